@@ -1,0 +1,44 @@
+# Shared build rules for the suite's libraries, programs and tests.
+
+set(HORALUX_TEST_DATA_DIR ${CMAKE_SOURCE_DIR}/tests/data)
+
+# Warnings and string rules for our own targets.
+function(horalux_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+endfunction()
+
+# horalux_library(name [WIDGETS] SOURCES ... [LIBS ...])
+# A static library of one area. Logic targets link Qt Core only; WIDGETS adds the window toolkit.
+function(horalux_library name)
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Gui)
+    target_precompile_headers(${name} PRIVATE <QtWidgets/QWidget> <QtCore/QString> <QtCore/QVariant>)
+  else()
+    target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QVariant>)
+  endif()
+  horalux_target_defaults(${name})
+endfunction()
+
+# horalux_test(name SOURCES ... LIBS ...)
+# One GoogleTest program per area. The shared test main starts an offscreen QApplication.
+function(horalux_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} platform_testing GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    HORALUX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    HORALUX_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    HORALUX_TEST_DATA_DIR="${HORALUX_TEST_DATA_DIR}")
+  horalux_target_defaults(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8" TIMEOUT 300)
+endfunction()

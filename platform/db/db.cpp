@@ -1,0 +1,397 @@
+#include "platform/db/db.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace platform::db {
+
+DbError::DbError(int code, int extendedCode, const QString &message)
+    : std::runtime_error(message.toStdString()), m_code(code), m_extended(extendedCode), m_message(message)
+{
+}
+
+DbError::Kind DbError::kind() const
+{
+    switch (m_code) {
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_FULL:
+        return Kind::Network;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_NOTADB:
+    case SQLITE_READONLY:
+        return Kind::Server;
+    default:
+        return Kind::General;
+    }
+}
+
+// ---- Statement ------------------------------------------------------------
+
+Statement::Statement(Connection *conn, sqlite3_stmt *stmt) : m_conn(conn), m_stmt(stmt) {}
+
+Statement::Statement(Statement &&other) noexcept : m_conn(other.m_conn), m_stmt(other.m_stmt)
+{
+    other.m_stmt = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_conn = other.m_conn;
+        m_stmt = other.m_stmt;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        m_conn->fail(rc);
+}
+
+Statement &Statement::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    check(rc);
+    return *this;
+}
+
+Statement &Statement::bind(const QString &name, const QVariant &value)
+{
+    const int index = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    if (index == 0)
+        throw DbError(SQLITE_RANGE, SQLITE_RANGE, QStringLiteral("no parameter named %1").arg(name));
+    return bind(index, value);
+}
+
+Statement &Statement::bindAll(std::initializer_list<QVariant> values)
+{
+    int i = 1;
+    for (const QVariant &v : values)
+        bind(i++, v);
+    return *this;
+}
+
+Statement &Statement::bindAll(const std::vector<QVariant> &values)
+{
+    int i = 1;
+    for (const QVariant &v : values)
+        bind(i++, v);
+    return *this;
+}
+
+bool Statement::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    m_conn->fail(rc);
+}
+
+int Statement::execute()
+{
+    while (next()) {
+    }
+    return sqlite3_changes(m_conn->handle());
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QString Statement::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+}
+
+int Statement::columnIndex(const QString &name) const
+{
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i) {
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int Statement::requireColumn(const QString &name) const
+{
+    const int index = columnIndex(name);
+    if (index < 0)
+        throw DbError(SQLITE_RANGE, SQLITE_RANGE, QStringLiteral("no column named %1").arg(name));
+    return index;
+}
+
+QVariant Statement::value(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index)),
+                                          sqlite3_column_bytes(m_stmt, index)));
+    case SQLITE_BLOB: {
+        const void *data = sqlite3_column_blob(m_stmt, index);
+        return QVariant(QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_stmt, index)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant Statement::value(const QString &name) const { return value(requireColumn(name)); }
+QString Statement::text(int index) const { return value(index).toString(); }
+QString Statement::text(const QString &name) const { return value(name).toString(); }
+qint64 Statement::integer(int index) const { return value(index).toLongLong(); }
+qint64 Statement::integer(const QString &name) const { return value(name).toLongLong(); }
+double Statement::real(int index) const { return value(index).toDouble(); }
+double Statement::real(const QString &name) const { return value(name).toDouble(); }
+QByteArray Statement::blob(const QString &name) const { return value(name).toByteArray(); }
+bool Statement::isNull(const QString &name) const
+{
+    return sqlite3_column_type(m_stmt, requireColumn(name)) == SQLITE_NULL;
+}
+
+// ---- Row ------------------------------------------------------------------
+
+QVariant Row::value(const QString &name) const
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return m_values[i];
+    }
+    throw DbError(SQLITE_RANGE, SQLITE_RANGE, QStringLiteral("no column named %1").arg(name));
+}
+
+// ---- Connection -----------------------------------------------------------
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::fail(int rc) const
+{
+    const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        message = QStringLiteral("데이터베이스가 다른 사용자에 의해 잠겨 있습니다 (%1)").arg(message);
+    throw DbError(rc & 0xff, extended, message);
+}
+
+void Connection::open(const QString &path, int busyTimeoutSeconds, bool create)
+{
+    close();
+    sqlite3 *db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int extended = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        throw DbError(rc & 0xff, extended, message + QStringLiteral(": ") + path);
+    }
+    m_db = db;
+    m_path = path;
+    m_timeout = busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 5;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_timeout * 1000);
+    try {
+        // Reading the schema checks that the file is a database at all.
+        execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = WAL; "
+                                  "SELECT count(*) FROM sqlite_master;"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+Statement Connection::prepare(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(SQLITE_MISUSE, SQLITE_MISUSE, QStringLiteral("database is not open"));
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return Statement(this, stmt);
+}
+
+int Connection::exec(const QString &sql, std::initializer_list<QVariant> params)
+{
+    return prepare(sql).bindAll(params).execute();
+}
+
+int Connection::exec(const QString &sql, const std::vector<QVariant> &params)
+{
+    return prepare(sql).bindAll(params).execute();
+}
+
+std::vector<Row> Connection::rows(const QString &sql, std::initializer_list<QVariant> params)
+{
+    return rows(sql, std::vector<QVariant>(params));
+}
+
+std::vector<Row> Connection::rows(const QString &sql, const std::vector<QVariant> &params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    std::vector<Row> result;
+    std::vector<QString> names;
+    for (int i = 0; i < st.columnCount(); ++i)
+        names.push_back(st.columnName(i));
+    while (st.next()) {
+        Row row;
+        row.names = names;
+        row.m_values.reserve(names.size());
+        for (int i = 0; i < int(names.size()); ++i)
+            row.m_values.push_back(st.value(i));
+        result.push_back(std::move(row));
+    }
+    return result;
+}
+
+QVariant Connection::scalar(const QString &sql, std::initializer_list<QVariant> params)
+{
+    return scalar(sql, std::vector<QVariant>(params));
+}
+
+QVariant Connection::scalar(const QString &sql, const std::vector<QVariant> &params)
+{
+    Statement st = prepare(sql);
+    st.bindAll(params);
+    if (st.next())
+        return st.value(0);
+    return QVariant();
+}
+
+void Connection::execScript(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(SQLITE_MISUSE, SQLITE_MISUSE, QStringLiteral("database is not open"));
+    char *err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(err);
+        fail(rc);
+    }
+}
+
+qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+bool Connection::tableExists(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                  {table})
+               .toInt() > 0;
+}
+
+// ---- Transaction ------------------------------------------------------------
+
+namespace {
+std::atomic<int> savepointCounter{0};
+}
+
+Transaction::Transaction(Connection &conn) : m_conn(conn)
+{
+    if (conn.inTransaction()) {
+        m_savepoint = QStringLiteral("sp%1").arg(++savepointCounter);
+        conn.execScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        // IMMEDIATE takes the write lock now, so a busy file waits here, before any change.
+        conn.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_done || !m_conn.isOpen())
+        return;
+    try {
+        if (m_savepoint.isEmpty()) {
+            if (m_conn.inTransaction())
+                m_conn.execScript(QStringLiteral("ROLLBACK"));
+        } else {
+            m_conn.execScript(QStringLiteral("ROLLBACK TO ") + m_savepoint + QStringLiteral("; RELEASE ") + m_savepoint);
+        }
+    } catch (...) {
+        // A failed rollback leaves SQLite to roll back when the connection closes.
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    if (m_savepoint.isEmpty())
+        m_conn.execScript(QStringLiteral("COMMIT"));
+    else
+        m_conn.execScript(QStringLiteral("RELEASE ") + m_savepoint);
+    m_done = true;
+}
+
+} // namespace platform::db

@@ -1,0 +1,163 @@
+// The database layer: one SQLite connection, bound statements, rows, transactions, one error type.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QByteArray>
+
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::db {
+
+// Every failure of the engine, with its code and message. kind() sorts it for the error box.
+class DbError : public std::runtime_error {
+public:
+    enum class Kind { Network, Server, General };
+
+    DbError(int code, int extendedCode, const QString &message);
+
+    int code() const { return m_code; }
+    int extendedCode() const { return m_extended; }
+    QString message() const { return m_message; }
+    // Network: lost file, I/O failure, busy past the time-out, cannot open.
+    // Server: refused access, not a database. General: everything else.
+    Kind kind() const;
+
+private:
+    int m_code;
+    int m_extended;
+    QString m_message;
+};
+
+class Connection;
+
+// One prepared statement. Parameters are numbered from 1 or named (":name").
+// Values: QString (text), integers, double (real), QByteArray (blob), a null QVariant (null).
+class Statement {
+public:
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement();
+
+    Statement &bind(int index, const QVariant &value);
+    Statement &bind(const QString &name, const QVariant &value);
+    Statement &bindAll(std::initializer_list<QVariant> values);
+    Statement &bindAll(const std::vector<QVariant> &values);
+
+    // Steps to the next row; false when the result is exhausted. Throws DbError on failure.
+    bool next();
+    // Runs the statement to its end and returns the number of rows it changed.
+    int execute();
+    // Resets the statement so it can be bound and run again (bindings are cleared).
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    int columnIndex(const QString &name) const;   // -1 when the result has no such column
+
+    // Column values of the current row, by 0-based index or by name (case-insensitive).
+    QVariant value(int index) const;
+    QVariant value(const QString &name) const;
+    QString text(int index) const;
+    QString text(const QString &name) const;
+    qint64 integer(int index) const;
+    qint64 integer(const QString &name) const;
+    double real(int index) const;
+    double real(const QString &name) const;
+    QByteArray blob(const QString &name) const;
+    bool isNull(const QString &name) const;
+
+private:
+    friend class Connection;
+    Statement(Connection *conn, sqlite3_stmt *stmt);
+    int requireColumn(const QString &name) const;
+    void check(int rc) const;
+
+    Connection *m_conn = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// A row copied out of a result, for callers that collect a whole result.
+class Row {
+public:
+    QVariant value(const QString &name) const;
+    QVariant value(int index) const { return m_values.at(index); }
+    QString text(const QString &name) const { return value(name).toString(); }
+    qint64 integer(const QString &name) const { return value(name).toLongLong(); }
+    double real(const QString &name) const { return value(name).toDouble(); }
+    int size() const { return int(m_values.size()); }
+
+    std::vector<QString> names;
+    std::vector<QVariant> m_values;
+};
+
+// The one connection to a database file.
+class Connection {
+public:
+    enum class State { Closed, Open };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens (creating when missing) the file; WAL journal, no foreign keys,
+    // busy time-out in seconds. Throws DbError; on failure the connection stays closed.
+    void open(const QString &path, int busyTimeoutSeconds = 5, bool create = true);
+    void close();
+    State state() const { return m_db ? State::Open : State::Closed; }
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    int busyTimeoutSeconds() const { return m_timeout; }
+
+    Statement prepare(const QString &sql);
+    // Runs one statement with the given parameters and returns the rows it changed.
+    int exec(const QString &sql, std::initializer_list<QVariant> params = {});
+    int exec(const QString &sql, const std::vector<QVariant> &params);
+    // Runs a query and returns every row.
+    std::vector<Row> rows(const QString &sql, std::initializer_list<QVariant> params = {});
+    std::vector<Row> rows(const QString &sql, const std::vector<QVariant> &params);
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, std::initializer_list<QVariant> params = {});
+    QVariant scalar(const QString &sql, const std::vector<QVariant> &params);
+    // Runs several statements without parameters (schema scripts only).
+    void execScript(const QString &sql);
+
+    qint64 lastInsertId() const;
+    bool inTransaction() const;
+    bool tableExists(const QString &table);
+
+    sqlite3 *handle() const { return m_db; }
+    [[noreturn]] void fail(int rc) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    int m_timeout = 5;
+};
+
+// Commits on commit(); rolls back in the destructor otherwise, on every way out.
+// Nested scopes become savepoints, so a helper that opens its own scope composes.
+class Transaction {
+public:
+    explicit Transaction(Connection &conn);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Connection &m_conn;
+    QString m_savepoint;   // empty for the outermost scope
+    bool m_done = false;
+};
+
+} // namespace platform::db

@@ -1,0 +1,91 @@
+#include "platform/db/schema.h"
+
+#include <QStringList>
+
+namespace platform::db {
+
+namespace {
+
+const char *typeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Text:
+        return "TEXT";
+    case ColumnType::Integer:
+        return "INTEGER";
+    case ColumnType::Real:
+        return "REAL";
+    case ColumnType::Blob:
+        return "BLOB";
+    }
+    return "TEXT";
+}
+
+} // namespace
+
+const Table *findTable(const QString &name)
+{
+    for (const Table &t : schemaTables()) {
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+QString createTableSql(const Table &table)
+{
+    QStringList parts;
+    for (const Column &c : table.columns) {
+        QString def = QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(typeName(c.type));
+        if (c.notNull)
+            def += QStringLiteral(" NOT NULL");
+        if (c.defaultValue)
+            def += QStringLiteral(" DEFAULT ") + QString::fromUtf8(c.defaultValue);
+        parts << def;
+    }
+    if (!table.primaryKey.empty()) {
+        QStringList keys;
+        for (const char *k : table.primaryKey)
+            keys << QLatin1String(k);
+        parts << QStringLiteral("PRIMARY KEY (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return QStringLiteral("CREATE TABLE ") + QLatin1String(table.name) + QStringLiteral(" (\n  ") +
+           parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+}
+
+void createSchema(Connection &conn)
+{
+    Transaction tx(conn);
+    for (const Table &t : schemaTables()) {
+        conn.execScript(createTableSql(t));
+        int n = 0;
+        for (const auto &index : t.indexes) {
+            QStringList cols;
+            for (const char *c : index)
+                cols << QLatin1String(c);
+            conn.execScript(QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)")
+                                .arg(QLatin1String(t.name))
+                                .arg(++n)
+                                .arg(cols.join(QStringLiteral(", "))));
+        }
+    }
+    insertShippedRows(conn);
+    conn.execScript(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion()));
+    tx.commit();
+}
+
+void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds)
+{
+    conn.open(path, busyTimeoutSeconds, true);
+    try {
+        const int version = conn.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        const int tables = conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt();
+        if (version == 0 && tables == 0)
+            createSchema(conn);
+    } catch (...) {
+        conn.close();
+        throw;
+    }
+}
+
+} // namespace platform::db

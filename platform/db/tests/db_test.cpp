@@ -1,0 +1,147 @@
+#include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/testing/testing.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform::db;
+
+namespace {
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.path() + QStringLiteral("/t.db");
+        conn.open(path, 1);
+        conn.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, r REAL, b BLOB)"));
+    }
+    QTemporaryDir dir;
+    QString path;
+    Connection conn;
+};
+
+TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)
+{
+    const QString tricky = QStringLiteral("홍길동's \"quoted\"; DROP TABLE t; --");
+    const QByteArray bytes("\x00\x01\xff", 3);
+    conn.exec(QStringLiteral("INSERT INTO t (k, s, r, b) VALUES (?1, ?2, ?3, ?4)"), {7, tricky, 2.5, bytes});
+    conn.exec(QStringLiteral("INSERT INTO t (k, s) VALUES (:k, :s)"), {});  // unbound parameters read as null
+
+    Statement st = conn.prepare(QStringLiteral("SELECT k, s, r, b FROM t WHERE s = ?1"));
+    st.bind(1, tricky);
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.integer(QStringLiteral("K")), 7);
+    EXPECT_EQ(st.text(QStringLiteral("s")), tricky);
+    EXPECT_DOUBLE_EQ(st.real(2), 2.5);
+    EXPECT_EQ(st.blob(QStringLiteral("b")), bytes);
+    EXPECT_FALSE(st.next());
+
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t WHERE s IS NULL")).toInt(), 1);
+    EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT s FROM t WHERE k = -1")).isNull());
+}
+
+TEST_F(DbTest, UnknownColumnAndBadSqlThrow)
+{
+    conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)"));
+    Statement st = conn.prepare(QStringLiteral("SELECT k FROM t"));
+    ASSERT_TRUE(st.next());
+    EXPECT_THROW(st.value(QStringLiteral("nope")), DbError);
+    try {
+        conn.exec(QStringLiteral("SELECT * FROM missing_table"));
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::General);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("missing_table")));
+    }
+}
+
+TEST_F(DbTest, FailedTransactionLeavesNothing)
+{
+    try {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)"));
+        {
+            Transaction inner(conn);   // a nested scope becomes a savepoint
+            conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (2)"));
+            inner.commit();
+        }
+        conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)"));   // duplicate key
+        tx.commit();
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::General);
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+
+    {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (3)"));
+        {
+            Transaction inner(conn);
+            conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (4)"));
+        }   // inner scope rolled back alone
+        tx.commit();
+    }
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM t")).toString(), QStringLiteral("3"));
+}
+
+TEST_F(DbTest, TwoConnectionsSeeEachOthersCommits)
+{
+    Connection other;
+    other.open(path, 1);
+    conn.exec(QStringLiteral("INSERT INTO t (k, s) VALUES (1, '하나')"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT s FROM t WHERE k = 1")).toString(), QStringLiteral("하나"));
+    other.exec(QStringLiteral("UPDATE t SET s = '둘' WHERE k = 1"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT s FROM t WHERE k = 1")).toString(), QStringLiteral("둘"));
+}
+
+TEST_F(DbTest, WriteAgainstLockedFileWaitsForTheTimeOutThenFails)
+{
+    Connection other;
+    other.open(path, 1);
+    Transaction holding(other);
+    other.exec(QStringLiteral("INSERT INTO t (k) VALUES (9)"));
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (10)"));
+        FAIL() << "write went through a held lock";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Network);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("잠겨")));
+    }
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST(DbOpen, NotADatabaseIsAServerClassErrorAndLeavesTheConnectionClosed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/junk.db");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Connection conn;
+    try {
+        conn.open(path, 1);
+        FAIL() << "opened a file that is not a database";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Server);
+    }
+    EXPECT_EQ(conn.state(), Connection::State::Closed);
+
+    try {
+        conn.open(dir.path() + QStringLiteral("/no/such/folder/x.db"), 1);
+        FAIL() << "opened a path in a missing folder";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Network);
+    }
+}
+
+} // namespace

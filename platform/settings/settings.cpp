@@ -1,0 +1,219 @@
+#include "platform/settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace platform::settings {
+
+QString programFolder()
+{
+    QString folder = qEnvironmentVariable("HORALUX_HOME");
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.local/share/Horalux");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString programPath(const QString &relative) { return programFolder() + QLatin1Char('/') + relative; }
+
+QString iniPath() { return programPath(QStringLiteral("Horalux.INI")); }
+
+namespace {
+
+bool isSectionLine(const QString &trimmed) { return trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']')); }
+
+QString sectionName(const QString &trimmed)
+{
+    return trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
+}
+
+QString keyOf(const QString &line)
+{
+    const int eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.left(eq).trimmed();
+}
+
+// Finds the section's header line and the line after its last line; -1 when missing.
+void sectionBounds(const QStringList &lines, const QString &section, int &header, int &end)
+{
+    header = -1;
+    end = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        if (!isSectionLine(t))
+            continue;
+        if (header >= 0) {
+            end = i;
+            return;
+        }
+        if (sectionName(t).compare(section, Qt::CaseInsensitive) == 0)
+            header = i;
+    }
+    if (header >= 0)
+        end = int(lines.size());
+}
+
+int findKey(const QStringList &lines, int header, int end, const QString &key)
+{
+    for (int i = header + 1; i < end; ++i) {
+        const QString t = lines[i].trimmed();
+        if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+            continue;
+        if (keyOf(lines[i]).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QStringList IniFile::lines() const
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList out = text.split(QLatin1Char('\n'));
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+bool IniFile::save(const QStringList &lines) const
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    for (const QString &l : lines)
+        bytes += l.toUtf8() + "\r\n";
+    f.write(bytes);
+    return f.commit();
+}
+
+QString IniFile::read(const QString &section, const QString &key) const
+{
+    const QStringList all = lines();
+    int header, end;
+    sectionBounds(all, section, header, end);
+    if (header < 0)
+        return {};
+    const int i = findKey(all, header, end, key);
+    if (i < 0)
+        return {};
+    QString value = all[i].mid(all[i].indexOf(QLatin1Char('=')) + 1).trimmed();
+    const QByteArray utf8 = value.toUtf8();
+    if (utf8.size() > kMaxIniValueLength) {
+        // Cut at the byte limit without splitting a character.
+        int n = kMaxIniValueLength;
+        while (n > 0 && (uchar(utf8[n]) & 0xC0) == 0x80)
+            --n;
+        value = QString::fromUtf8(utf8.left(n));
+    }
+    return value;
+}
+
+bool IniFile::write(const QString &section, const QString &key, const QString &value) const
+{
+    QStringList all = lines();
+    int header, end;
+    sectionBounds(all, section, header, end);
+    const QString line = key + QLatin1Char('=') + value;
+    if (header < 0) {
+        if (!all.isEmpty() && !all.last().trimmed().isEmpty())
+            all << QString();
+        all << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        return save(all);
+    }
+    const int i = findKey(all, header, end, key);
+    if (i >= 0) {
+        all[i] = keyOf(all[i]) + QLatin1Char('=') + value;
+    } else {
+        int at = end;
+        while (at > header + 1 && all[at - 1].trimmed().isEmpty())
+            --at;
+        all.insert(at, line);
+    }
+    return save(all);
+}
+
+bool IniFile::remove(const QString &section, const QString &key) const
+{
+    QStringList all = lines();
+    int header, end;
+    sectionBounds(all, section, header, end);
+    if (header < 0)
+        return true;
+    const int i = findKey(all, header, end, key);
+    if (i < 0)
+        return true;
+    all.removeAt(i);
+    return save(all);
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    const QStringList all = lines();
+    int header, end;
+    sectionBounds(all, section, header, end);
+    QStringList out;
+    for (int i = header + 1; header >= 0 && i < end; ++i) {
+        const QString k = keyOf(all[i]);
+        if (!k.isEmpty())
+            out << k;
+    }
+    return out;
+}
+
+QString readIni(const QString &section, const QString &key) { return IniFile().read(section, key); }
+
+bool writeIni(const QString &section, const QString &key, const QString &value)
+{
+    return IniFile().write(section, key, value);
+}
+
+// ---- UserStore ------------------------------------------------------------
+
+namespace {
+QString settingsKey(const QString &key) { return QStringLiteral("Settings/") + key; }
+}
+
+UserStore::UserStore(QString application) : m_application(std::move(application)) {}
+
+QString UserStore::value(const QString &key, const QString &defaultValue) const
+{
+    QSettings s(QStringLiteral("Horalux"), m_application);
+    return s.value(settingsKey(key), defaultValue).toString();
+}
+
+void UserStore::setValue(const QString &key, const QString &value) const
+{
+    QSettings s(QStringLiteral("Horalux"), m_application);
+    s.setValue(settingsKey(key), value);
+    s.sync();
+}
+
+void UserStore::remove(const QString &key) const
+{
+    QSettings s(QStringLiteral("Horalux"), m_application);
+    s.remove(settingsKey(key));
+    s.sync();
+}
+
+void UserStore::clearSection() const
+{
+    QSettings s(QStringLiteral("Horalux"), m_application);
+    s.remove(QStringLiteral("Settings"));
+    s.sync();
+}
+
+} // namespace platform::settings

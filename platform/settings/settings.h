@@ -1,0 +1,60 @@
+// The program folder, the settings file (Horalux.INI) and the per-user settings store.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::settings {
+
+// $HORALUX_HOME when set, otherwise ~/.local/share/Horalux. Created when missing.
+QString programFolder();
+// A path inside the program folder ("Data/Horalux.db", "Files", ...).
+QString programPath(const QString &relative);
+// The settings file, programFolder()/Horalux.INI.
+QString iniPath();
+
+// Longest value the settings file hands back; longer values arrive cut.
+constexpr int kMaxIniValueLength = 1023;
+
+// An INI file read and written line by line: sections and keys match without regard to case,
+// text is UTF-8, a write replaces only its own key's line and keeps every other line as it was.
+class IniFile {
+public:
+    explicit IniFile(QString path = iniPath());
+
+    // The value, or empty text when the file, section or key is missing.
+    QString read(const QString &section, const QString &key) const;
+    // Writes one key, creating the file and the section as needed. False when the file
+    // cannot be written.
+    bool write(const QString &section, const QString &key, const QString &value) const;
+    // Removes one key; false when the file cannot be written.
+    bool remove(const QString &section, const QString &key) const;
+    QStringList keys(const QString &section) const;
+    QString path() const { return m_path; }
+
+private:
+    QStringList lines() const;
+    bool save(const QStringList &lines) const;
+    QString m_path;
+};
+
+// Shorthands over the program's settings file.
+QString readIni(const QString &section, const QString &key);
+bool writeIni(const QString &section, const QString &key, const QString &value);
+
+// The per-user store: QSettings of organisation "Horalux" under an application name,
+// section "Settings".
+class UserStore {
+public:
+    explicit UserStore(QString application = QStringLiteral("Horalux"));
+    QString value(const QString &key, const QString &defaultValue = QString()) const;
+    void setValue(const QString &key, const QString &value) const;
+    void remove(const QString &key) const;
+    // Removes the whole section "Settings" of this application.
+    void clearSection() const;
+
+private:
+    QString m_application;
+};
+
+} // namespace platform::settings

@@ -1,0 +1,50 @@
+// Shared test support: a temporary program folder and per-user store, a new database,
+// and a scripted prompter. Window tests run offscreen.
+#pragma once
+
+#include "platform/db/db.h"
+#include "platform/ui/prompter.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace platform::testing {
+
+// Points HORALUX_HOME at a fresh temporary folder and empties the per-user store.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+// Fixture for logic and window tests: a temporary program folder, a new database with the
+// schema and shipped rows at Data/Horalux.db, and a scripted prompter.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    platform::db::Connection &db() { return *m_db; }
+    platform::ui::ScriptedPrompter &prompts() { return **m_prompter; }
+    QString homePath() const { return m_home->path(); }
+    QString dbPath() const;
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<platform::db::Connection> m_db;
+    std::unique_ptr<platform::ui::ScriptedPrompterGuard> m_prompter;
+};
+
+// Writes a widget to a PNG file under the build tree's screenshots folder (for a person to look at).
+QString grabToPng(class QWidget *widget, const QString &name);
+
+} // namespace platform::testing
