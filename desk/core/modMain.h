@@ -1,0 +1,76 @@
+// Program-wide values of Horadesk: who is logged in, which workplace and terminal family are
+// in force, where the database is, and the connections every screen runs its queries on.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+namespace modMain {
+
+// Application identity.
+inline const QString AppTitle = QStringLiteral("드라비콘");
+inline const QString ProductName = QStringLiteral("Horalux");
+inline const QString ExeName = QStringLiteral("Horadesk");
+
+// The main connection; every query of every screen runs on it.
+platform::db::Connection &DbConn();
+
+// Server settings (settings file section SERVER).
+inline QString ServerName;
+inline QString ServerPort;
+inline QString ConnTimeout;
+inline QString DbPath;
+
+// Terminal model code; its first two characters select the terminal family.
+inline QString DeviceCode;
+
+// The logged-in administrator; UserId is empty while nobody is logged in.
+inline QString UserId;
+inline QString UserPwd;
+inline QString UserName;
+inline QString UserLevel;
+inline QString UserLevelName;
+inline QString LastLogin;
+
+// Workplace code chosen at login: five digits.
+inline QString CompCode;
+// Date of login, "yyyy-mm-dd", and the moment of login to the whole second.
+inline QString Today;
+inline QDateTime LoginTime;
+
+inline QWidget *MainForm = nullptr;
+inline bool MainLoaded = false;
+// Dialog hand-back flags: set by a dialog that saved something / by a modal start-up step.
+inline bool Proceed = false;
+inline bool DialogOk = false;
+inline int DialogChoice = -1;
+// Values handed to and back from pop-ups, and the row a list hands to its detail window.
+inline QString PopupArg;
+inline QString PopupArg2;
+inline int SelRow = 0;
+// The screen whose grid the print preview shows, and the screen that asked for a log download.
+inline QWidget *ReportForm = nullptr;
+inline QWidget *CallerForm = nullptr;
+
+// Term names (settings file section Alias).
+inline QString AliasOvertime = QStringLiteral("잔업");
+inline QString AliasNight = QStringLiteral("심야");
+inline QString AliasHoliday = QStringLiteral("특근");
+inline QString AliasHolidayOvertime = QStringLiteral("특잔");
+inline QString AliasAdvance = QStringLiteral("가지급금");
+inline QString AliasMutualAid = QStringLiteral("상조회비");
+inline QString AliasOtherDeduction = QStringLiteral("기타공제");
+
+// Opens (or reopens) DbConn on DbPath with the ConnTimeout; never throws. The result and
+// DbConn().state() tell the outcome; the failure is kept for the start-up message.
+bool OpenDatabase();
+void CloseDatabase();
+// The error of the last failed OpenDatabase (code 0 when it succeeded).
+int LastOpenErrorCode();
+QString LastOpenErrorMessage();
+
+} // namespace modMain
