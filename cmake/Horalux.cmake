@@ -42,3 +42,27 @@ function(horalux_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8" TIMEOUT 300)
 endfunction()
+
+# horalux_area(prefix [LIBS ...] [UI_LIBS ...] [TEST_LIBS ...])
+# One area of a program folder, laid out as
+#   *.cpp        its logic (rules, calculations, SQL): library <prefix>, Qt Core only
+#   ui/*.cpp     its windows: library <prefix>_ui, with Qt Widgets
+#   tests/*.cpp  its tests: one program <prefix>_tests
+# Files are found by pattern, so adding a file needs no change here.
+function(horalux_area prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS;UI_LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB logic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.qrc)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  horalux_library(${prefix} SOURCES ${logic_sources} LIBS ${ARG_LIBS})
+  set(test_libs ${prefix} ${ARG_TEST_LIBS})
+  if(ui_sources)
+    horalux_library(${prefix}_ui WIDGETS SOURCES ${ui_sources} LIBS ${prefix} ${ARG_UI_LIBS})
+    set_target_properties(${prefix}_ui PROPERTIES AUTORCC ON)
+    list(APPEND test_libs ${prefix}_ui)
+  endif()
+  if(test_sources)
+    horalux_test(${prefix}_tests SOURCES ${test_sources} LIBS ${test_libs})
+  endif()
+endfunction()
