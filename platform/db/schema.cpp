@@ -53,6 +53,18 @@ QString createTableSql(const Table &table)
            parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
 }
 
+namespace {
+
+QString joinColumns(const std::vector<const char *> &columns)
+{
+    QStringList cols;
+    for (const char *c : columns)
+        cols << QLatin1String(c);
+    return cols.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 void createSchema(Connection &conn)
 {
     Transaction tx(conn);
@@ -60,13 +72,17 @@ void createSchema(Connection &conn)
         conn.execScript(createTableSql(t));
         int n = 0;
         for (const auto &index : t.indexes) {
-            QStringList cols;
-            for (const char *c : index)
-                cols << QLatin1String(c);
             conn.execScript(QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)")
                                 .arg(QLatin1String(t.name))
                                 .arg(++n)
-                                .arg(cols.join(QStringLiteral(", "))));
+                                .arg(joinColumns(index)));
+        }
+        n = 0;
+        for (const auto &index : t.uniqueIndexes) {
+            conn.execScript(QStringLiteral("CREATE UNIQUE INDEX ux_%1_%2 ON %1 (%3)")
+                                .arg(QLatin1String(t.name))
+                                .arg(++n)
+                                .arg(joinColumns(index)));
         }
     }
     insertShippedRows(conn);

@@ -24,6 +24,9 @@ struct Table {
     std::vector<const char *> primaryKey;   // empty: the table has SQLite's rowid only
     int sinceVersion = 1;
     std::vector<std::vector<const char *>> indexes = {};
+    // Natural keys of tables whose row key is a row number: a second row with the same
+    // values fails instead of leaving two rows that the screens cannot tell apart.
+    std::vector<std::vector<const char *>> uniqueIndexes = {};
 };
 
 // The schema version that a new file gets; PRAGMA user_version records it.
