@@ -1,0 +1,54 @@
+// Reads back what a written workbook holds (cells, formats, merges, columns, rows), so that
+// tests check the file itself rather than our own model of it. Unpacks with the unzip program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace platform::xlsx {
+
+struct ReadFormat {
+    double fontSize = 0;
+    bool bold = false;
+    QString fontColor;    // "FF0000FF" as stored, empty when default
+    QString fill;         // "FFC0C0C0", empty when none
+    QString hAlign;       // "left", "center", "right" or empty
+    QString vAlign;       // "center" or empty
+    QString numFormat;    // "@", "General", "#,##0", ...
+    bool border = false;  // a thin line on all four edges
+};
+
+struct ReadCell {
+    QString text;         // the string, or the number as written in the file
+    bool isNumber = false;
+    ReadFormat format;
+};
+
+struct ReadColumn {
+    double width = 0;
+    bool hidden = false;
+    std::optional<ReadFormat> format;
+};
+
+struct ReadSheet {
+    std::map<std::pair<int, int>, ReadCell> cells;   // (row, column), 1-based
+    std::map<int, ReadColumn> columns;
+    std::map<int, double> rowHeights;
+    double defaultRowHeight = 0;
+    QStringList merges;                               // "A1:C1"
+    QString selection;                                // "A12"
+
+    const ReadCell *cell(int row, int column) const;
+    QString text(int row, int column) const;
+    // The cell's own format, or its column's when the cell is not in the file.
+    ReadFormat format(int row, int column) const;
+};
+
+// The first worksheet of the workbook at path; nullopt with *error set when it cannot be read.
+std::optional<ReadSheet> readFirstSheet(const QString &path, QString *error = nullptr);
+
+} // namespace platform::xlsx

@@ -1,0 +1,103 @@
+// One worksheet held in memory the way a spreadsheet program holds it while a report is being
+// typed in: column settings, cells with their own formats, merges, the selected cell. The
+// export fills a Sheet with range operations in any order and writes it once at the end
+// (writer.h); tests read the Sheet directly.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform::xlsx {
+
+enum class HAlign { General, Left, Centre, Right };
+enum class VAlign { Bottom, Centre };
+
+// Number formats the reports use.
+inline const QString kTextFormat = QStringLiteral("@");
+inline const QString kGeneralFormat;   // empty: the general format
+
+// The format of a cell or of a whole column. Colours are 0xRRGGBB; nullopt is the default.
+struct Style {
+    double fontSize = 11;
+    bool bold = false;
+    std::optional<unsigned> fontColor;
+    HAlign hAlign = HAlign::General;
+    VAlign vAlign = VAlign::Bottom;
+    QString numFormat;   // kGeneralFormat or kTextFormat (or any format code)
+    std::optional<unsigned> fill;
+    bool border = false;   // thin continuous line on all four edges
+
+    bool operator==(const Style &) const = default;
+};
+
+// The colours of the default 56-colour palette that the reports name by index.
+unsigned paletteColor(int index);
+
+// The column letter of a 1-based column number: 1 A, 26 Z, 27 AA.
+QString columnLetter(int column);
+// The 1-based column number of a letter ("A" 1, "AK" 37); 0 when the text is no column name.
+int columnNumber(const QString &letters);
+
+struct Cell {
+    QString text;
+    Style style;
+    bool hasText = false;
+};
+
+// Rows and columns count from 1, as on the sheet.
+class Sheet {
+public:
+    explicit Sheet(QString name = QStringLiteral("Sheet1")) : m_name(std::move(name)) {}
+
+    QString name() const { return m_name; }
+
+    // Column settings. A column-wide change also reaches every cell already in the column,
+    // and cells created later start from the column's format.
+    void setColumnWidth(int column, double width);
+    std::optional<double> columnWidth(int column) const;
+    void formatColumns(int first, int last, const std::function<void(Style &)> &change);
+    Style columnStyle(int column) const;
+
+    void setDefaultRowHeight(double points) { m_defaultRowHeight = points; }
+    double defaultRowHeight() const { return m_defaultRowHeight; }
+    void setRowHeight(int row, double points) { m_rowHeights[row] = points; }
+    std::optional<double> rowHeight(int row) const;
+
+    // Puts a text into a cell, keeping its format.
+    void write(int row, int column, const QString &text);
+    // Changes the format of every cell of the range (creating the cells as needed).
+    void formatRange(int row1, int col1, int row2, int col2, const std::function<void(Style &)> &change);
+    void merge(int row1, int col1, int row2, int col2);
+    void select(int row, int column) { m_selection = {row, column}; }
+
+    // Reading back.
+    const Cell *cell(int row, int column) const;
+    QString text(int row, int column) const;
+    Style style(int row, int column) const;
+    struct Range { int row1, col1, row2, col2; };
+    const std::vector<Range> &merges() const { return m_merges; }
+    std::pair<int, int> selection() const { return m_selection; }
+    const std::map<std::pair<int, int>, Cell> &cells() const { return m_cells; }
+    const std::map<int, double> &columnWidths() const { return m_widths; }
+    const std::map<int, Style> &columnStyles() const { return m_columnStyles; }
+    const std::map<int, double> &rowHeights() const { return m_rowHeights; }
+
+private:
+    Cell &cellRef(int row, int column);
+
+    QString m_name;
+    std::map<int, double> m_widths;
+    std::map<int, Style> m_columnStyles;
+    std::map<int, double> m_rowHeights;
+    std::map<std::pair<int, int>, Cell> m_cells;   // (row, column)
+    std::vector<Range> m_merges;
+    std::pair<int, int> m_selection{1, 1};
+    double m_defaultRowHeight = 15;
+};
+
+} // namespace platform::xlsx

@@ -1,0 +1,25 @@
+// Writes a Sheet as a one-sheet .xlsx workbook (libxlsxwriter).
+#pragma once
+
+#include "platform/xlsx/sheet.h"
+
+#include <QString>
+
+namespace platform::xlsx {
+
+// How a cell's text is stored. A cell in the text format keeps its text. Elsewhere a text that
+// reads back unchanged as a number is stored as a number, as a spreadsheet program does when
+// the text is typed in; texts that would change on the way (leading zeros, "1.50") stay text,
+// so that keys such as employee numbers never lose digits.
+struct StoredValue {
+    bool isNumber = false;
+    double number = 0;
+    QString numFormat;   // the format a number with thousands separators gets ("#,##0")
+};
+StoredValue storedValue(const QString &text, const Style &style);
+
+// Writes the workbook to path, replacing a file of that name. False with *error set when the
+// file cannot be written.
+bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error = nullptr);
+
+} // namespace platform::xlsx
