@@ -1,0 +1,105 @@
+#include "platform/ui/grid_delegate.h"
+
+#include "platform/ui/grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace platform::ui {
+
+GridDelegate::GridDelegate(Grid *grid)
+    : QStyledItemDelegate(grid)
+    , m_grid(grid)
+{
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int col = index.column();
+    const int row = index.row() + 1;
+    option->text = m_grid->shownText(col, row);
+    option->displayAlignment = m_grid->alignment(col, row);
+    option->backgroundBrush = m_grid->paintBack(col, row);
+    const QColor fore = m_grid->foreColor(col, row);
+    option->palette.setColor(QPalette::Text, fore);
+    // Selection only shades the row; coloured texts keep their colour.
+    option->palette.setColor(QPalette::HighlightedText, fore);
+    if (selectionColor.isValid())
+        option->palette.setColor(QPalette::Highlight, selectionColor);
+    option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    option->features &= ~QStyleOptionViewItem::HasDecoration;
+}
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const int col = index.column();
+    const int row = index.row() + 1;
+    if (m_grid->cellType(col, row) != CellType::Check) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+    QStyleOptionViewItem box = opt;
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget);
+    box.rect = QStyle::alignedRect(opt.direction, opt.displayAlignment, QSize(w, h), opt.rect);
+    box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_HasFocus);
+    box.state |= m_grid->isChecked(col, row) ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    const int col = index.column();
+    const int row = index.row() + 1;
+    if (m_grid->cellType(col, row) == CellType::Combo) {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(m_grid->comboItems(col, row));
+        // A choice ends the edit at once, as a drop-down list cell does.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            emit const_cast<GridDelegate *>(this)->commitData(combo);
+            emit const_cast<GridDelegate *>(this)->closeEditor(combo);
+        });
+        return combo;
+    }
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    edit->setAlignment(m_grid->alignment(col, row) & Qt::AlignHorizontal_Mask);
+    Q_UNUSED(option);
+    return edit;
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const int col = index.column();
+    const int row = index.row() + 1;
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        combo->setCurrentIndex(m_grid->comboIndex(col, row));
+        return;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        edit->setText(m_grid->text(col, row));
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+{
+    const int col = index.column();
+    const int row = index.row() + 1;
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        m_grid->userSetComboIndex(col, row, combo->currentIndex());
+        return;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        m_grid->userSetText(col, row, edit->text());
+}
+
+} // namespace platform::ui

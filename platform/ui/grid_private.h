@@ -1,0 +1,62 @@
+// The grid's internals shared by its source files: item data roles under which it keeps its
+// per-cell properties, and its column defaults and state.
+#pragma once
+
+#include "platform/ui/grid.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform::ui {
+
+enum GridRole {
+    TypeRole = Qt::UserRole + 1, // CellType as int; absent: the column's type
+    LockRole,                    // bool; absent: the column's or the grid's lock
+    ValueRole,                   // number cells: the double shown
+    ComboItemsRole,              // QStringList; absent: the column's entries
+    ComboIndexRole,              // int, -1 for no entry
+    DecimalsRole,                // number cells: decimals; absent: the column's
+    SeparatorsRole,              // number cells: thousands separators; absent: the column's
+    RowHeightRole,               // on column 0: the row's height in points
+    RowHiddenRole,               // on column 0: the row is hidden
+};
+
+constexpr double kDefaultColWidth = 8;
+constexpr double kDefaultRowHeight = 13;
+constexpr double kDefaultFontSize = 9;
+// Room for the cell's own margins, so that a width of n characters shows n characters.
+constexpr int kCellPadding = 4;
+
+
+struct Grid::ColumnDefaults {
+    double width = kDefaultColWidth;
+    bool hidden = false;
+    std::optional<CellType> type;
+    std::optional<Qt::Alignment> alignment;
+    std::optional<bool> locked;
+    QStringList comboItems;
+    int decimals = 0;
+    bool separators = false;
+    bool merge = false;
+};
+
+struct Grid::Private {
+    std::vector<ColumnDefaults> cols{ColumnDefaults{}};
+    Qt::Alignment defaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool gridLocked = false;
+    double headerHeight = kDefaultRowHeight;
+    OperationMode mode = OperationMode::Normal;
+    bool permanentEdit = false;
+    bool sortOnHeader = false;
+    int sortCol = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    bool redraw = true;
+    bool spansDirty = false;
+    bool spansQueued = false;
+    std::vector<GridSpan> explicitSpans;
+    bool keyConsumed = false;
+    bool settingGeometry = false;
+    GridDelegate *delegate = nullptr;
+};
+
+} // namespace platform::ui
