@@ -1,0 +1,263 @@
+#include "desk/core/modError.h"
+
+#include "desk/core/modHyDroc.h"
+#include "desk/core/modMain.h"
+#include "platform/settings/settings.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QVersionNumber>
+
+#include <cmath>
+
+namespace modError {
+
+using platform::settings::IniFile;
+
+namespace {
+
+IniFile iniFor(const QString &file)
+{
+    return file.isEmpty() ? IniFile() : IniFile(file);
+}
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString ReadIni(const QString &section, const QString &key, const QString &file)
+{
+    return iniFor(file).read(section, key);
+}
+
+int WriteIni(const QString &section, const QString &key, const QString &value, const QString &file)
+{
+    iniFor(file).write(section, key, value);
+    return 0;
+}
+
+void LoadServerSettings(const QString &section, const QString &portDefault)
+{
+    modMain::ServerName = ReadIni(section, QStringLiteral("S_Name"));
+    modMain::ServerPort = ReadIni(section, QStringLiteral("S_Port"));
+    modMain::ConnTimeout = ReadIni(section, QStringLiteral("S_Time"));
+    if (modMain::ServerName.isEmpty()) {
+        modMain::ServerName = QStringLiteral("127.0.0.1");
+        WriteIni(section, QStringLiteral("S_Name"), modMain::ServerName);
+    }
+    if (!isNumber(modMain::ServerPort)) {
+        modMain::ServerPort = portDefault;
+        WriteIni(section, QStringLiteral("S_Port"), modMain::ServerPort);
+    }
+    if (!isNumber(modMain::ConnTimeout)) {
+        modMain::ConnTimeout = QStringLiteral("5");
+        WriteIni(section, QStringLiteral("S_Time"), modMain::ConnTimeout);
+    }
+}
+
+void SaveServerSettings(const QString &section)
+{
+    WriteIni(section, QStringLiteral("S_Name"), modMain::ServerName);
+    WriteIni(section, QStringLiteral("S_Port"), modMain::ServerPort);
+    WriteIni(section, QStringLiteral("S_Time"), modMain::ConnTimeout);
+}
+
+void SaveVersionInfo(const QString &section, const QString &name, const QString &version)
+{
+    WriteIni(section, QStringLiteral("V_Name"), name);
+    WriteIni(section, QStringLiteral("V_Vers"), version);
+}
+
+QString ProgramVersion()
+{
+    QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    if (v.isNull())
+        v = QVersionNumber(1, 0, 0);
+    return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+}
+
+ErrorReport DescribeError(const platform::db::DbError &error)
+{
+    using Kind = platform::db::DbError::Kind;
+    switch (error.kind()) {
+    case Kind::Network:
+        return {ErrorClass::Network, NetworkErrorText};
+    case Kind::Server:
+        return {ErrorClass::Server, ServerErrorText};
+    case Kind::General:
+        break;
+    }
+    return DescribeError(error.message(), error.code());
+}
+
+ErrorReport DescribeError(const QString &description, qint64 number)
+{
+    return {ErrorClass::General,
+            QStringLiteral("다음과 같은 사항으로 인하여 오류가 발생 되었습니다.    \r\n\r\n오류내용 : ") + description +
+                QStringLiteral("\r\n오류코드 : ") + QString::number(number)};
+}
+
+QString ScrambleIdNumber(const QString &idNumber, const QString &empId)
+{
+    return modHyDroc::EncodeText(idNumber, empId.left(1));
+}
+
+QString UnscrambleIdNumber(const QString &scrambled, const QString &empId)
+{
+    return modHyDroc::DecodeText(scrambled, empId.left(1));
+}
+
+namespace {
+
+QString hoursMinutes(qint64 minutes)
+{
+    const qint64 h = minutes / 60;
+    const qint64 m = minutes % 60;
+    return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
+}
+
+QString decimalHours(qint64 minutes)
+{
+    // One decimal, halves to even, as the screens have always shown it.
+    const double tenths = std::nearbyint(double(minutes) / 6.0);
+    return QString::number(tenths / 10.0, 'f', 1);
+}
+
+qint64 minutesOf(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    return qint64(std::floor(v.toDouble() + 0.0));
+}
+
+} // namespace
+
+QString FormatMinutes(const QVariant &minutes, int decimal)
+{
+    const qint64 m = minutesOf(minutes);
+    if (m <= 0)
+        return {};
+    return decimal != 0 ? decimalHours(m) : hoursMinutes(m);
+}
+
+QString FormatMinutesAlways(const QVariant &minutes, int decimal)
+{
+    const qint64 m = minutesOf(minutes);
+    return decimal != 0 ? decimalHours(m) : hoursMinutes(m);
+}
+
+int ParseHourMinute(const QVariant &text, int decimal)
+{
+    const QString t = text.isNull() ? QString() : text.toString().trimmed();
+    if (t.isEmpty())
+        return 0;
+    if (decimal != 0) {
+        bool ok = false;
+        const double hours = QString(t).remove(QLatin1Char(',')).toDouble(&ok);
+        if (!ok)
+            return 0;
+        const double rounded = std::round(hours * 10.0) / 10.0;
+        return int(std::llround(rounded * 60.0));
+    }
+    return t.left(2).toInt() * 60 + t.right(2).toInt();
+}
+
+QString DutyCodeSymbol(const QString &code)
+{
+    bool ok = false;
+    const int n = code.right(2).trimmed().toInt(&ok);
+    if (!ok)
+        return {};
+    switch (n) {
+    case 1: return QStringLiteral("①");
+    case 2: return QStringLiteral("②");
+    case 3: return QStringLiteral("③");
+    case 4: return QStringLiteral("④");
+    case 10: return QStringLiteral("ⓗ");
+    case 20: return QStringLiteral("ⓐ");
+    case 30: return QStringLiteral("ⓢ");
+    default: return {};
+    }
+}
+
+QString TransferStepText(int step)
+{
+    switch (step) {
+    case 0: return QStringLiteral("≫ 자료 전송 준비 중...");
+    case 1: return QStringLiteral("≫ 단말기 -> PC 전송 중...");
+    case 2: return QStringLiteral("≫ PC -> 단말기 전송 중...");
+    case 3: return QStringLiteral("≫ 단말기 인증기록 삭제 중...");
+    case 4: return QStringLiteral("≫ 단말기 인증기록 전송완료...");
+    case 5: return QStringLiteral("≫ 근무기록 전송 중...");
+    case 6: return QStringLiteral("≫ 근무기록 전송완료...");
+    default: return {};
+    }
+}
+
+QDate ParseDate(const QString &text)
+{
+    return QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString DateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString FormatDateParts(const QString &date, int mode, const QString &separator)
+{
+    const QDate d = ParseDate(date);
+    if (!d.isValid())
+        return {};
+    const QString mm = d.toString(QStringLiteral("MM"));
+    const QString dd = d.toString(QStringLiteral("dd"));
+    switch (mode) {
+    case 1: return mm + separator + dd;
+    case 2: return dd;
+    case 3: return d.toString(QStringLiteral("yyyy")) + separator + mm + separator + dd;
+    default: return d.toString(QStringLiteral("yy")) + separator + mm + separator + dd;
+    }
+}
+
+QString FirstDayOfMonth(const QString &date)
+{
+    const QDate d = ParseDate(date);
+    if (!d.isValid())
+        return DateText(QDate::currentDate());
+    return DateText(QDate(d.year(), d.month(), 1));
+}
+
+QString LastDayOfMonth(const QString &date)
+{
+    const QDate d = ParseDate(date);
+    if (!d.isValid())
+        return DateText(QDate::currentDate());
+    return DateText(QDate(d.year(), d.month(), d.daysInMonth()));
+}
+
+int MealKeyToTerminalKey(int key)
+{
+    switch (key) {
+    case 0: case 10: return 10;
+    case 1: case 16: return 16;
+    case 2: case 17: return 17;
+    case 3: case 18: return 18;
+    case 4: case 19: return 19;
+    default: return 0;
+    }
+}
+
+int TerminalKeyToMealKey(int key)
+{
+    switch (key) {
+    case 1: case 16: return 1;
+    case 2: case 17: return 2;
+    case 3: case 18: return 3;
+    case 4: case 19: return 4;
+    default: return 0;
+    }
+}
+
+} // namespace modError

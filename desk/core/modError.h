@@ -1,0 +1,98 @@
+// modError, the logic half: the settings file and the server settings, the version record,
+// the formatting of minutes, dates, day symbols and function keys that every screen shows,
+// the resident-number scrambling, and the texts of the error box. The error box itself, the
+// yes/no box and the combo helpers live in desk/core/ui/modError.h.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <exception>
+
+namespace modError {
+
+// ---- Settings file (Horalux.INI in the program folder unless file is given) ----
+
+// The key's value, or empty text when the file, section or key is missing; values longer than
+// 1023 bytes arrive cut.
+QString ReadIni(const QString &section, const QString &key, const QString &file = QString());
+// Writes one key, creating file and section as needed. Always 0: nothing tests the write.
+int WriteIni(const QString &section, const QString &key, const QString &value, const QString &file = QString());
+
+// Reads S_Name, S_Port, S_Time of section into modMain::ServerName, ServerPort, ConnTimeout;
+// an empty name becomes "127.0.0.1", a non-numeric port "7331", a non-numeric time-out "5",
+// each written back at once. portDefault lets Horaenrol write its own port default.
+void LoadServerSettings(const QString &section = QStringLiteral("SERVER"),
+                        const QString &portDefault = QStringLiteral("7331"));
+// Writes modMain::ServerName, ServerPort, ConnTimeout into section as they are.
+void SaveServerSettings(const QString &section = QStringLiteral("SERVER"));
+// Writes V_Name = name and V_Vers = version into section.
+void SaveVersionInfo(const QString &section, const QString &name, const QString &version);
+
+// The program version as "major.minor.revision" without leading zeros.
+QString ProgramVersion();
+
+// ---- Error box texts ----
+
+enum class ErrorClass { Network, Server, General };
+
+struct ErrorReport {
+    ErrorClass kind;
+    QString text;    // the whole message of the box
+};
+
+// The box for a database failure: lost file, I/O failure or busy past the time-out (network,
+// the box then reopens the connection), refused access or not a database (server), or any
+// other (general, with the engine's message and code).
+ErrorReport DescribeError(const platform::db::DbError &error);
+// The general box for any other failure, with its description and number.
+ErrorReport DescribeError(const QString &description, qint64 number);
+
+inline const QString NetworkErrorText =
+    QStringLiteral("일반 네트워크 오류입니다. 네트워크가 정상적으로 작동 하는지 확인 하십시오.");
+inline const QString ServerErrorText =
+    QStringLiteral("서버에 접근 할 수 없습니다. 서버관리자에게 문의[ERROR CODE : -2147217843]를 해 주십시오.");
+
+// ---- Resident numbers ----
+
+// Scrambles a resident number under the first character of the employee number.
+QString ScrambleIdNumber(const QString &idNumber, const QString &empId);
+QString UnscrambleIdNumber(const QString &scrambled, const QString &empId);
+
+// ---- Minutes, dates, symbols, keys ----
+
+// Minutes as "HH:MM" (decimal 0; hours of three or more digits in full) or as decimal hours
+// "0.0" (decimal not 0). Null, 0 and negative values give empty text.
+QString FormatMinutes(const QVariant &minutes, int decimal = 0);
+// The same without the test for a value above 0: 0 gives "00:00" or "0.0".
+QString FormatMinutesAlways(const QVariant &minutes, int decimal = 0);
+// "HH:MM" (decimal 0) or decimal hours (decimal not 0) back to minutes; empty gives 0.
+int ParseHourMinute(const QVariant &text, int decimal = 0);
+
+// The grid symbol of a day's time key (last two characters): ①②③④ for 1-4, ⓗ 10, ⓐ 20, ⓢ 30.
+QString DutyCodeSymbol(const QString &code);
+
+// The progress text of a log-download step 0..6; empty for any other step.
+QString TransferStepText(int step);
+
+// Date parts: mode 1 "MM<sep>DD", 2 "DD", 3 "yyyy<sep>MM<sep>DD", other "yy<sep>MM<sep>DD";
+// a text that is not a date gives empty text.
+QString FormatDateParts(const QString &date, int mode, const QString &separator);
+// First and last day of the date's month, "yyyy-mm-dd"; a text that is not a date gives today.
+QString FirstDayOfMonth(const QString &date);
+QString LastDayOfMonth(const QString &date);
+
+// Meal keys 0-4 and terminal function keys 10, 16-19.
+int MealKeyToTerminalKey(int key);
+int TerminalKeyToMealKey(int key);
+
+// ---- Shared date helpers ----
+
+// Parses "yyyy-mm-dd"; an invalid QDate when the text is not such a date.
+QDate ParseDate(const QString &text);
+QString DateText(const QDate &date);
+
+} // namespace modError

@@ -1,0 +1,160 @@
+#include "desk/core/modUtil.h"
+
+#include "desk/core/modError.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace modUtil {
+
+QVariant NullToEmpty(const QVariant &value)
+{
+    return value.isNull() || !value.isValid() ? QVariant(QString()) : value;
+}
+
+bool IsNumeric(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*[+-]?(\d{1,3}(,\d{3})+|\d+)?(\.\d*)?([eE][+-]?\d+)?\s*$)"));
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !t.contains(QRegularExpression(QStringLiteral("\\d"))))
+        return false;
+    const auto m = pattern.match(t);
+    if (!m.hasMatch())
+        return false;
+    // An exponent needs digits before it.
+    return !(m.captured(1).isEmpty() && m.captured(3).size() <= 1);
+}
+
+double TextToNumber(const QString &text)
+{
+    if (!IsNumeric(text))
+        return 0;
+    return QString(text.trimmed()).remove(QLatin1Char(',')).toDouble();
+}
+
+double RoundToDecimals(const QVariant &value, int decimals)
+{
+    if (value.isNull() || !value.isValid())
+        return 0;
+    const QString text = value.toString();
+    if (!IsNumeric(text))
+        return 0;
+    const int places = decimals >= 0 && decimals <= 2 ? decimals : 3;
+    const double scale = std::pow(10.0, places);
+    const double v = TextToNumber(text);
+    // A small nudge keeps values such as 1.005 from losing their half to binary fractions.
+    return std::round(v * scale + (v >= 0 ? 1e-9 : -1e-9)) / scale;
+}
+
+int DaysInMonth(const QString &date)
+{
+    const QDate d = modError::ParseDate(date);
+    return d.isValid() ? d.daysInMonth() : 0;
+}
+
+namespace {
+
+QString grouped(double value, int maxDecimals)
+{
+    const bool negative = value < 0;
+    const double scale = std::pow(10.0, maxDecimals);
+    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    QString digits = QString::number(rounded, 'f', maxDecimals);
+    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
+    QString frac = maxDecimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
+        intPart.insert(i, QLatin1Char(','));
+    if (intPart == QStringLiteral("0"))
+        intPart.clear();   // "###,###" writes no leading zero
+    QString out = intPart;
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac;
+    if (negative && !out.isEmpty())
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+} // namespace
+
+QString FormatAmountText(const QString &text)
+{
+    const QString t = text.trimmed();
+    const int dot = int(t.indexOf(QLatin1Char('.')));
+    if (dot >= 0 && t.size() - dot - 1 < 3)
+        return text;
+    if (!IsNumeric(t))
+        return text;
+    return grouped(TextToNumber(t), dot < 0 ? 0 : 3);
+}
+
+bool IsValidEmail(const QString &text)
+{
+    static const QString allowed = QStringLiteral("@._-abcdefghijklmnopqrstuvwxyz0123456789");
+    for (const QChar c : text) {
+        if (!allowed.contains(c.toLower()))
+            return false;
+    }
+    const int at = int(text.indexOf(QLatin1Char('@')));
+    if (text.startsWith(QLatin1Char('.')) || text.contains(QLatin1Char(' ')) || at < 1)
+        return false;
+    if (text.indexOf(QLatin1Char('@'), at + 1) >= 0)
+        return false;
+    const int dot = int(text.indexOf(QLatin1Char('.'), at));
+    if (dot < 0 || dot <= at + 1)
+        return false;
+    return !text.endsWith(QLatin1Char('.'));
+}
+
+QString MonthPeriodEnd(const QString &date)
+{
+    const QDate d = modError::ParseDate(date);
+    if (!d.isValid())
+        return {};
+    return modError::DateText(d.addMonths(1).addDays(-1));
+}
+
+QString NormalizeDateText(const QString &text)
+{
+    const QString t = text.trimmed();
+    QString candidate;
+    if (t.size() == 10)
+        candidate = t;
+    else if (t.size() == 8)
+        candidate = t.left(4) + QLatin1Char('-') + t.mid(4, 2) + QLatin1Char('-') + t.mid(6, 2);
+    else
+        return {};
+    return modError::ParseDate(candidate).isValid() && candidate.size() == 10 ? candidate : QString();
+}
+
+QString MaskTimeToText(const QString &text)
+{
+    if (text == QStringLiteral("__:__") || text == QStringLiteral("__:__:__"))
+        return {};
+    QString t = QString(text).replace(QStringLiteral("__"), QStringLiteral("00"));
+    if (t.size() == 5)
+        t += QStringLiteral(":00");
+    return t;
+}
+
+int MaskTimeToMinutes(const QString &text)
+{
+    if (text == QStringLiteral("__:__"))
+        return 0;
+    const QString t = QString(text).replace(QStringLiteral("__"), QStringLiteral("00"));
+    return t.left(2).toInt() * 60 + t.right(2).toInt();
+}
+
+QString MinutesToMaskTime(qint64 minutes)
+{
+    if (minutes == 0)
+        return QStringLiteral("__:__");
+    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')).right(2); };
+    return two(minutes / 60) + QLatin1Char(':') + two(minutes % 60);
+}
+
+} // namespace modUtil
