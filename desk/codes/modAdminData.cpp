@@ -1,0 +1,154 @@
+#include "desk/codes/modAdminData.h"
+
+#include "desk/core/modHyDroc.h"
+
+namespace modAdminData {
+
+using platform::db::Connection;
+using platform::db::Transaction;
+
+std::vector<Level> Levels(Connection &conn)
+{
+    std::vector<Level> levels;
+    for (const auto &row : conn.rows(QStringLiteral("SELECT scode, name FROM TCode WHERE mcode = ? AND isview = 1 "
+                                                    "ORDER BY scode"),
+                                     {LevelGroup}))
+        levels.push_back({row.text(QStringLiteral("scode")).toInt(), row.text(QStringLiteral("name"))});
+    return levels;
+}
+
+QString LevelCode(int item)
+{
+    return LevelGroup + QStringLiteral("%1").arg(item, 3, 10, QLatin1Char('0')).right(3);
+}
+
+std::vector<ListRow> List(Connection &conn, bool validOnes, const QString &today)
+{
+    const QString valid = QStringLiteral("(m.insdate <= ?1 AND m.enddate >= ?1)");
+    const QString sql = QStringLiteral("SELECT m.empid, m.name, n.name AS adname FROM TMaster m "
+                                       "LEFT OUTER JOIN TCode n ON m.admin = n.mcode || n.scode "
+                                       "WHERE m.isview >= 1 AND %1 "
+                                       "ORDER BY length(m.empid), m.empid")
+                            .arg(validOnes ? valid : QStringLiteral("NOT COALESCE(%1, 0)").arg(valid));
+    std::vector<ListRow> list;
+    for (const auto &row : conn.rows(sql, {today}))
+        list.push_back({row.text(QStringLiteral("empid")), row.text(QStringLiteral("name")),
+                        row.text(QStringLiteral("adname"))});
+    return list;
+}
+
+std::optional<Admin> Load(Connection &conn, const QString &empid)
+{
+    const auto rows = conn.rows(QStringLiteral("SELECT * FROM TMaster WHERE isview = 1 AND empid = ?"), {empid});
+    if (rows.empty())
+        return std::nullopt;
+    const auto &r = rows.front();
+    Admin a;
+    a.empid = r.text(QStringLiteral("empid"));
+    a.password = modHyDroc::DecodeText(r.text(QStringLiteral("empcd")), modHyDroc::PasswordKey);
+    a.name = r.text(QStringLiteral("name"));
+    a.tel = r.text(QStringLiteral("tel"));
+    a.email = r.text(QStringLiteral("email"));
+    a.insdate = r.text(QStringLiteral("insdate"));
+    a.enddate = r.text(QStringLiteral("enddate"));
+    a.level = r.text(QStringLiteral("admin"));
+    return a;
+}
+
+std::optional<Refusal> CheckInput(const Admin &admin, const QString &family)
+{
+    const QString number = admin.empid.trimmed();
+    const QString password = admin.password.trimmed();
+    const auto startsWithZero = [](const QString &s) { return s.startsWith(QLatin1Char('0')); };
+    const QString zeroNumber = QStringLiteral("관리번호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. ");
+
+    if (family == QLatin1String("30")) {
+        // The model-30 terminal keeps numbers as 1 to 9 digits without a leading zero and PINs of four digits.
+        if (startsWithZero(number))
+            return Refusal{zeroNumber, Field::Number};
+        if (number.size() > 9)
+            return Refusal{QStringLiteral("관리번호를 1-9자리 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "), Field::Number};
+        if (!password.isEmpty() && startsWithZero(password))
+            return Refusal{QStringLiteral("관리암호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "),
+                           Field::Password};
+        if (!password.isEmpty() && password.size() != 4)
+            return Refusal{QStringLiteral("관리암호를 4자리로 입력 하십시오. "), Field::Password};
+        return std::nullopt;
+    }
+    if (family == QLatin1String("70") && startsWithZero(number))
+        return Refusal{zeroNumber, Field::Number};
+    if (password.size() == 1 || password.size() == 2)
+        return Refusal{QStringLiteral("관리암호를 입력하시려면 3자리 이상으로 입력하십시오."), std::nullopt, false};
+    return std::nullopt;
+}
+
+bool Exists(Connection &conn, const QString &empid)
+{
+    return conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE empid = ?"), {empid}).toInt() > 0;
+}
+
+bool OtherValidExists(Connection &conn, const QString &empid, const QString &today)
+{
+    return conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE isview = 1 AND empid <> ?1 "
+                                      "AND insdate <= ?2 AND enddate >= ?2"),
+                       {empid, today})
+               .toInt()
+           > 0;
+}
+
+QString LastAdminMessage()
+{
+    return QStringLiteral("관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
+}
+
+std::optional<Refusal> CheckKeepsValidAdmin(Connection &conn, const Admin &admin, const QString &today)
+{
+    const bool staysValid = admin.insdate <= today && admin.enddate >= today;
+    if (staysValid || OtherValidExists(conn, admin.empid.trimmed(), today))
+        return std::nullopt;
+    // Only a change of the one valid administrator can lock everybody out; a new row or a
+    // row that was not valid anyway leaves the login as it was.
+    const bool wasValid = conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE isview = 1 AND empid = ?1 "
+                                                     "AND insdate <= ?2 AND enddate >= ?2"),
+                                      {admin.empid.trimmed(), today})
+                              .toInt()
+                          > 0;
+    if (!wasValid)
+        return std::nullopt;
+    return Refusal{LastAdminMessage(), Field::Dates};
+}
+
+bool Save(Connection &conn, const Admin &admin, const QString &compCode, const QString &userId)
+{
+    const QString number = admin.empid.trimmed();
+    const QString password = admin.password.trimmed();
+    const QString stored = modHyDroc::EncodeText(password.isEmpty() ? modHyDroc::DefaultPin : password,
+                                                 modHyDroc::PasswordKey);
+    Transaction tx(conn);
+    const bool add = !Exists(conn, number);
+    if (add) {
+        conn.exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, empcd, name, admin, tel, email, insdate, enddate, "
+                                 "regid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {compCode, number, stored, admin.name.trimmed(), admin.level, admin.tel.trimmed(),
+                   admin.email.trimmed(), admin.insdate, admin.enddate, userId});
+    } else {
+        conn.exec(QStringLiteral("UPDATE TMaster SET empcd = ?, name = ?, admin = ?, tel = ?, email = ?, insdate = ?, "
+                                 "enddate = ? WHERE empid = ?"),
+                  {stored, admin.name.trimmed(), admin.level, admin.tel.trimmed(), admin.email.trimmed(), admin.insdate,
+                   admin.enddate, number});
+    }
+    tx.commit();
+    return add;
+}
+
+std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QString &today)
+{
+    Transaction tx(conn);
+    if (!OtherValidExists(conn, empid, today))
+        return Refusal{LastAdminMessage(), std::nullopt};
+    conn.exec(QStringLiteral("DELETE FROM TMaster WHERE empid = ?"), {empid});
+    tx.commit();
+    return std::nullopt;
+}
+
+} // namespace modAdminData

@@ -1,0 +1,136 @@
+#include "desk/codes/modAdminData.h"
+
+#include "desk/core/modHyDroc.h"
+#include "platform/testing/testing.h"
+
+#include <ostream>
+
+using namespace modAdminData;
+
+namespace {
+
+const QString kToday = QStringLiteral("2026-06-15");
+
+class AdminData : public platform::testing::AppFixture {
+protected:
+    void add(const QString &id, const QString &from, const QString &to, const QString &level = QStringLiteral("E05001"))
+    {
+        Save(db(), Admin{id, QString(), QStringLiteral("관리자") + id, {}, {}, from, to, level}, QStringLiteral("00001"),
+             QStringLiteral("1"));
+    }
+};
+
+TEST_F(AdminData, ListsByValidityWithLevelName)
+{
+    add(QStringLiteral("12"), QStringLiteral("2026-01-01"), NoEnd);
+    add(QStringLiteral("3"), QStringLiteral("2026-01-01"), NoEnd, QStringLiteral("E05099"));
+    add(QStringLiteral("7"), QStringLiteral("2025-01-01"), QStringLiteral("2026-06-14"));   // ended yesterday
+    add(QStringLiteral("8"), QStringLiteral("2026-07-01"), QStringLiteral("2026-01-01"));   // start after end
+
+    const auto valid = List(db(), true, kToday);
+    ASSERT_EQ(valid.size(), 2u);
+    EXPECT_EQ(valid[0].empid, QStringLiteral("3"));   // shorter numbers first
+    EXPECT_EQ(valid[0].levelName, QString());          // level without a code
+    EXPECT_EQ(valid[1].empid, QStringLiteral("12"));
+    EXPECT_EQ(valid[1].levelName, QStringLiteral("전체관리자"));
+
+    const auto invalid = List(db(), false, kToday);
+    ASSERT_EQ(invalid.size(), 2u);
+    EXPECT_EQ(invalid[0].empid, QStringLiteral("7"));
+    EXPECT_EQ(invalid[1].empid, QStringLiteral("8"));
+}
+
+TEST_F(AdminData, EmptyPasswordIsStoredAsScrambledDefaultPin)
+{
+    Admin a{QStringLiteral("5"), QStringLiteral("  "), QStringLiteral(" 홍길동 "), QStringLiteral("010"),
+            QStringLiteral("a@b.c"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(3)};
+    EXPECT_TRUE(Save(db(), a, QStringLiteral("00002"), QStringLiteral("9")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT empcd FROM TMaster WHERE empid = '5'")).toString(),
+              modHyDroc::EncodeText(QStringLiteral("7395"), QStringLiteral("qj")));
+    const auto loaded = Load(db(), QStringLiteral("5"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->password, QStringLiteral("7395"));
+    EXPECT_EQ(loaded->name, QStringLiteral("홍길동"));
+    EXPECT_EQ(loaded->level, QStringLiteral("E05003"));
+}
+
+TEST_F(AdminData, SavingAnExistingNumberChangesItAndKeepsItsOrigin)
+{
+    add(QStringLiteral("5"), QStringLiteral("2026-01-01"), NoEnd);
+    Admin a{QStringLiteral("5"), QStringLiteral("1234"), QStringLiteral("새이름"), {}, {}, QStringLiteral("2026-02-01"),
+            NoEnd, LevelCode(2)};
+    EXPECT_FALSE(Save(db(), a, QStringLiteral("00009"), QStringLiteral("77")));
+    const auto row = db().rows(QStringLiteral("SELECT * FROM TMaster WHERE empid = '5'"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].text(QStringLiteral("compcode")), QStringLiteral("00001"));
+    EXPECT_EQ(row[0].text(QStringLiteral("regid")), QStringLiteral("1"));
+    EXPECT_EQ(row[0].text(QStringLiteral("name")), QStringLiteral("새이름"));
+    EXPECT_EQ(row[0].text(QStringLiteral("admin")), QStringLiteral("E05002"));
+    EXPECT_EQ(Load(db(), QStringLiteral("5"))->password, QStringLiteral("1234"));
+}
+
+struct InputCase {
+    const char *family;
+    const char *number;
+    const char *password;
+    const char *message;   // nullptr: accepted
+};
+
+void PrintTo(const InputCase &c, std::ostream *os) { *os << c.family << " " << c.number << " " << c.password; }
+
+class AdminInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(AdminInput, FamilyRules)
+{
+    const InputCase &c = GetParam();
+    Admin admin;
+    admin.empid = QString::fromUtf8(c.number);
+    admin.password = QString::fromUtf8(c.password);
+    const auto refusal = CheckInput(admin, QString::fromUtf8(c.family));
+    if (!c.message) {
+        EXPECT_FALSE(refusal) << refusal->message.toStdString();
+        return;
+    }
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, QString::fromUtf8(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdminInput,
+    ::testing::Values(
+        InputCase{"30", "1234567890", "", "관리번호를 1-9자리 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
+        InputCase{"30", "0123", "", "관리번호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
+        InputCase{"30", "123", "0123", "관리암호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
+        InputCase{"30", "123", "123", "관리암호를 4자리로 입력 하십시오. "},
+        InputCase{"30", "123456789", "", nullptr}, InputCase{"30", "123", "1234", nullptr},
+        InputCase{"71", "0123", "12", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."},
+        InputCase{"71", "0123", "123", nullptr}, InputCase{"71", "0123", "", nullptr},
+        InputCase{"70", "0123", "123", "관리번호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
+        InputCase{"", "0", "1", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."}));
+
+TEST_F(AdminData, LastValidAdministratorStays)
+{
+    add(QStringLiteral("1"), QStringLiteral("2026-01-01"), NoEnd);
+    add(QStringLiteral("2"), QStringLiteral("2025-01-01"), QStringLiteral("2026-01-01"));   // ended
+
+    // Deleting the only valid one is refused; the ended one does not count as remaining.
+    auto refusal = Delete(db(), QStringLiteral("1"), kToday);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, QStringLiteral("관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
+    EXPECT_TRUE(Exists(db(), QStringLiteral("1")));
+
+    // Ending its validity by a change is refused the same way; a valid change passes.
+    Admin ending{QStringLiteral("1"), {}, QStringLiteral("a"), {}, {}, QStringLiteral("2026-01-01"),
+                 QStringLiteral("2026-06-14"), LevelCode(1)};
+    EXPECT_TRUE(CheckKeepsValidAdmin(db(), ending, kToday));
+    ending.enddate = kToday;
+    EXPECT_FALSE(CheckKeepsValidAdmin(db(), ending, kToday));
+
+    // The ended one may go; and with a second valid one, the first may go too.
+    EXPECT_FALSE(Delete(db(), QStringLiteral("2"), kToday));
+    add(QStringLiteral("3"), QStringLiteral("2026-06-15"), QStringLiteral("2026-06-15"));
+    EXPECT_FALSE(Delete(db(), QStringLiteral("1"), kToday));
+    EXPECT_FALSE(Exists(db(), QStringLiteral("1")));
+}
+
+} // namespace
