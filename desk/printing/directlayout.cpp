@@ -1,0 +1,126 @@
+#include "desk/printing/directlayout.h"
+
+#include <cmath>
+
+namespace desk::printing {
+
+using platform::print::Orientation;
+using platform::print::Page;
+
+namespace {
+
+constexpr double kBand = 5;
+
+Measure orDefault(const Measure &measure)
+{
+    if (measure)
+        return measure;
+    return [](const QString &text, double points, bool bold) {
+        return platform::print::textWidthMm(text, points, bold);
+    };
+}
+
+// The ruled cells of one band: left borders, texts placed by their alignment.
+void drawBand(Page &page, const GridTable &grid, const DirectModel &m, int row, double bandTop, bool trim,
+              const Measure &measure)
+{
+    float x = 0;
+    for (int c = 1; c < grid.maxCols(); ++c) {
+        if (grid.colWidth(c) <= 0)
+            continue;
+        const GridCell &cell = grid.cell(c, row);
+        const QString text = trim ? cell.text.trimmed() : cell.text;
+        const double width = m.widths[std::size_t(c)];
+        page.line(x + 2, bandTop, x + 2, bandTop + kBand);
+        double tx = x + 2;
+        if (cell.hAlign == AlignRight)
+            tx = x + 2 + width - measure(text, 8, false);
+        else if (cell.hAlign == AlignCentre)
+            tx = x + 2 + (width - measure(text, 8, false)) / 2;
+        if (!text.isEmpty())
+            page.text(tx, bandTop + 1, text);
+        x += std::nearbyint(float(width) * 10.0f) / 10.0f;
+    }
+    page.line(m.tableWidth + 2, bandTop, m.tableWidth + 2, bandTop + kBand);
+}
+
+} // namespace
+
+DirectModel directModel(const GridTable &grid)
+{
+    DirectModel m;
+    float sum = 0;
+    for (int c = 1; c < grid.maxCols(); ++c)
+        sum += float(grid.colWidth(c));
+    const bool portrait = sum <= 95.0f;
+    m.orientation = portrait ? Orientation::Portrait : Orientation::Landscape;
+    m.rowsPerPage = portrait ? 45 : 32;
+    m.tableWidth = portrait ? 192 : 275;
+    m.pageHeight = portrait ? 275 : 192;
+    m.top = portrait ? 15 : 5;
+    m.roundedSum = int(std::nearbyint(sum));
+    m.widths.assign(std::size_t(grid.maxCols() + 1), 0.0);
+    if (m.roundedSum != 0) {
+        for (int c = 1; c < grid.maxCols(); ++c)
+            m.widths[std::size_t(c)] = double(float(m.tableWidth) * float(grid.colWidth(c)) / float(m.roundedSum));
+    }
+    return m;
+}
+
+std::optional<std::vector<Page>> directPages(const GridTable &grid, const DirectRequest &request,
+                                             const QDateTime &printedAt, double printableWidth,
+                                             const Measure &measureIn)
+{
+    const Measure measure = orDefault(measureIn);
+    const DirectModel m = directModel(grid);
+    bool anyColumn = false;
+    for (int c = 1; c < grid.maxCols(); ++c)
+        anyColumn = anyColumn || grid.colWidth(c) > 0;
+    if (anyColumn && m.roundedSum <= 0)
+        return std::nullopt;
+    if (printableWidth <= 0)
+        printableWidth = platform::print::a4Size(m.orientation).width();
+
+    std::vector<Page> pages(1);
+    pages.back().orientation = m.orientation;
+    const double top = m.top;
+    {
+        Page &first = pages.back();
+        first.text(printableWidth / 2 - measure(request.title, 18, true) / 2, top, request.title, 18, true);
+        for (int i = 0; i < 3; ++i)
+            first.text(2, top + 5 * (i + 1),
+                       request.labels[std::size_t(i)] + QStringLiteral(" : ") + request.values[std::size_t(i)]);
+        first.text(2, top + 20, QStringLiteral("출력일자 : ") + printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+
+    int onPage = 0;
+    int pageNo = 1;
+    double bandTop = top + 31;
+    for (int r = 1; r <= grid.maxRows(); ++r) {
+        if (onPage == 0) {
+            // A new page is begun only when a row needs it, so a full last page leaves no blank one.
+            if (r > 1) {
+                pages.emplace_back();
+                pages.back().orientation = m.orientation;
+            }
+            Page &page = pages.back();
+            page.text(2, top, QStringLiteral("출력쪽수 : %1").arg(pageNo));
+            page.line(2, top + 25, m.tableWidth + 2, top + 25);
+            drawBand(page, grid, m, 0, top + 25, true, measure);
+            page.line(2, top + 30, m.tableWidth + 2, top + 30);
+            page.line(2, top + 30.5, m.tableWidth + 2, top + 30.5);
+            bandTop = top + 31;
+        }
+        Page &page = pages.back();
+        drawBand(page, grid, m, r, bandTop, false, measure);
+        page.line(2, bandTop + kBand, m.tableWidth + 2, bandTop + kBand);
+        bandTop += kBand;
+        if (++onPage == m.rowsPerPage) {
+            onPage = 0;
+            ++pageNo;
+        }
+    }
+    return pages;
+}
+
+} // namespace desk::printing

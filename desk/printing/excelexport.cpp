@@ -1,0 +1,295 @@
+#include "desk/printing/excelexport.h"
+
+#include "platform/settings/settings.h"
+#include "platform/xlsx/writer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace desk::printing {
+
+using platform::xlsx::HAlign;
+using platform::xlsx::Sheet;
+using platform::xlsx::Style;
+using platform::xlsx::VAlign;
+
+namespace {
+
+constexpr unsigned kBlue = 0x0000FF;
+constexpr unsigned kWhite = 0xFFFFFF;
+const unsigned kGrey = platform::xlsx::paletteColor(15);
+const unsigned kBlockYellow = platform::xlsx::paletteColor(36);
+
+void shade(Sheet &s, int row, int lastCol, unsigned colour)
+{
+    s.formatRange(row, 1, row, lastCol, [colour](Style &st) { st.fill = colour; });
+}
+
+void borders(Sheet &s, int row1, int col1, int row2, int col2)
+{
+    s.formatRange(row1, col1, row2, col2, [](Style &st) { st.border = true; });
+}
+
+void centre(Sheet &s, int row1, int col1, int row2, int col2)
+{
+    s.formatRange(row1, col1, row2, col2, [](Style &st) { st.hAlign = HAlign::Centre; });
+}
+
+// Whether grid column c is a key column: among the first `count` shown columns.
+std::vector<bool> textColumns(const GridTable &grid, int count)
+{
+    std::vector<bool> text(std::size_t(grid.maxCols() + 1), false);
+    int shown = 0;
+    for (int c = 1; c < grid.maxCols(); ++c) {
+        text[std::size_t(c)] = shown < count;
+        if (grid.colWidth(c) > 0)
+            ++shown;
+    }
+    return text;
+}
+
+// Sheet-wide settings and one sheet column per grid column (1 to MaxCols - 1).
+void setUpColumns(Sheet &s, const GridTable &grid, int lastCol, int textCount)
+{
+    s.formatColumns(1, lastCol, [](Style &st) {
+        st.vAlign = VAlign::Centre;
+        st.hAlign = HAlign::Left;
+        st.fontSize = 9;
+    });
+    s.setDefaultRowHeight(14.5);
+    const std::vector<bool> text = textColumns(grid, textCount);
+    for (int c = 1; c < grid.maxCols(); ++c) {
+        const int align = grid.cell(c, 1).hAlign;
+        s.formatColumns(c, c, [&](Style &st) {
+            if (align == AlignRight)
+                st.hAlign = HAlign::Right;
+            else if (align == AlignCentre)
+                st.hAlign = HAlign::Centre;
+            else if (align == AlignLeft)
+                st.hAlign = HAlign::Left;
+            st.numFormat = text[std::size_t(c)] ? platform::xlsx::kTextFormat : platform::xlsx::kGeneralFormat;
+        });
+        s.setColumnWidth(c, grid.colWidth(c));
+    }
+}
+
+// Title in row 1 and the four condition lines in rows 2 to 5, each merged over three columns
+// from firstCol; borders from borderRow to row 5.
+void titleBlock(Sheet &s, const ExcelReport &report, int firstCol, int borderRow)
+{
+    const int lastCol = firstCol + 2;
+    s.formatRange(1, firstCol, 1, firstCol, [](Style &st) { st.bold = true; });
+    for (int row = 1; row <= 5; ++row) {
+        s.merge(row, firstCol, row, lastCol);
+        s.formatRange(row, firstCol, row, lastCol,
+                      [row](Style &st) { st.hAlign = row == 1 ? HAlign::Centre : HAlign::Left; });
+    }
+    s.select(1, firstCol);
+    s.write(1, firstCol, report.title);
+    s.setRowHeight(1, 20);
+    for (int i = 0; i < 4; ++i)
+        s.write(i + 2, firstCol,
+                QStringLiteral(" - ") + report.labels[std::size_t(i)] + QStringLiteral(" : ") + report.values[std::size_t(i)]);
+    borders(s, borderRow, firstCol, 5, lastCol);
+}
+
+// Writes grid row r into sheet row sheetRow, columns fromCol to MaxCols, skipping columns of
+// width minWidth or less; blue text stays blue.
+void writeRow(Sheet &s, const GridTable &grid, int r, int sheetRow, int fromCol, double minWidth)
+{
+    for (int c = fromCol; c <= grid.maxCols(); ++c) {
+        if (grid.colWidth(c) <= minWidth)
+            continue;
+        const GridCell &cell = grid.cell(c, r);
+        if (cell.fore == kBlue)
+            s.formatRange(sheetRow, c, sheetRow, c, [](Style &st) { st.fontColor = kBlue; });
+        s.write(sheetRow, c, cell.text);
+    }
+}
+
+} // namespace
+
+int lastReportColumn(const GridTable &grid)
+{
+    for (int c = grid.maxCols() - 1; c >= 1; --c) {
+        if (grid.colWidth(c) > 0)
+            return c;
+    }
+    return 1;
+}
+
+Sheet listSheet(const GridTable &grid, const ExcelReport &report)
+{
+    Sheet s;
+    const int L = lastReportColumn(grid);
+    setUpColumns(s, grid, L, report.keyColumns);
+    int blockCol = 1;
+    if (s.columnWidth(1).value_or(8.43) < 4) {
+        // A narrow first column is the tick column: hidden, and the title moves right of it.
+        s.setColumnWidth(1, 0);
+        blockCol = 2;
+    }
+    titleBlock(s, report, blockCol, 1);
+    shade(s, 7, L, kGrey);
+    centre(s, 7, 1, 7, L);
+    for (int r = 0; r <= grid.maxRows(); ++r) {
+        const int row = r + 7;
+        writeRow(s, grid, r, row, 1, 3);
+        if (grid.cell(grid.maxCols(), r).back != kWhite)
+            shade(s, row, L, kGrey);
+        s.select(r + 1, 1);
+    }
+    borders(s, 7, 1, grid.maxRows() + 7, L);
+    return s;
+}
+
+Sheet employeeDutySheet(const GridTable &grid, const ExcelReport &report)
+{
+    Sheet s;
+    const int L = lastReportColumn(grid);
+    setUpColumns(s, grid, L, report.keyColumns + 1);
+    titleBlock(s, report, 1, 1);
+    shade(s, 6, L, kGrey);
+    centre(s, 6, 1, 6, L);
+    for (int r = 0; r <= grid.maxRows(); ++r) {
+        writeRow(s, grid, r, r + 6, 1, 0);
+        s.select(r + 1, 1);
+    }
+    shade(s, grid.maxRows() + 6, L, kGrey);
+    borders(s, 6, 1, grid.maxRows() + 6, L);
+    return s;
+}
+
+Sheet summarySheet(const GridTable &grid, const ExcelReport &report)
+{
+    Sheet s;
+    const int L = lastReportColumn(grid);
+    setUpColumns(s, grid, L, report.keyColumns + 1);
+    titleBlock(s, report, 1, 2);
+    shade(s, 7, L, kGrey);
+    centre(s, 7, 1, 7, L);
+    QString lastKey = grid.text(0, 1);
+    for (int r = 0; r <= grid.maxRows(); ++r) {
+        const int row = r + 7;
+        if (r == 0) {
+            writeRow(s, grid, r, row, 1, 0);
+        } else {
+            for (int c = 1; c <= 3 && c <= grid.maxCols(); ++c) {
+                if (grid.cell(c, r).fore == kBlue)
+                    s.formatRange(row, c, row, c, [](Style &st) { st.fontColor = kBlue; });
+            }
+            writeRow(s, grid, r, row, 4, 0);
+            const QString key = grid.text(1, r);
+            if (key != lastKey) {
+                for (int c = 1; c <= 3; ++c)
+                    s.write(row, c, grid.text(c, r));
+                lastKey = key;
+            }
+        }
+        if (grid.cell(4, r).back != kWhite)
+            shade(s, row, L, kGrey);
+        s.select(r + 1, 1);
+    }
+    borders(s, 7, 1, grid.maxRows() + 7, L);
+    return s;
+}
+
+Sheet dailySheet(const GridTable &mainGrid, const GridTable &summaryGrid, const ExcelReport &report)
+{
+    Sheet s;
+    const int L = lastReportColumn(mainGrid);
+    setUpColumns(s, mainGrid, L, report.keyColumns + 1);
+    titleBlock(s, report, 1, 1);
+
+    shade(s, 6, L, kGrey);
+    for (int r = 0; r <= summaryGrid.maxRows(); ++r) {
+        writeRow(s, summaryGrid, r, r + 6, 1, 0);
+        if (r > 5)
+            s.select(r + 1, 1);
+    }
+    const int e = summaryGrid.maxRows() + 6;
+    // The first block's lines reach column N whatever the grid's width.
+    borders(s, 6, 1, e, std::max(L, 14));
+    centre(s, 6, 3, 36, 14);
+
+    const int b = e + 2;
+    shade(s, b, L, kGrey);
+    centre(s, b, 1, b, L);
+    for (int r = 0; r <= mainGrid.maxRows(); ++r) {
+        writeRow(s, mainGrid, r, b + r, 1, 0);
+        s.select(r + 1, 1);
+    }
+    borders(s, b, 1, b + mainGrid.maxRows(), L);
+    return s;
+}
+
+Sheet monthlySheet(const GridTable &grid, int rowsPerBlock, const ExcelReport &report)
+{
+    Sheet s;
+    int lastGridCol = 0;
+    for (int c = grid.maxCols() - 1; c >= 0; --c) {
+        if (grid.colWidth(c) > 0) {
+            lastGridCol = c;
+            break;
+        }
+    }
+    const int L = std::max(lastGridCol + 1, 3);
+    s.formatColumns(1, L, [](Style &st) {
+        st.vAlign = VAlign::Centre;
+        st.hAlign = HAlign::Centre;
+        st.fontSize = 9;
+    });
+    s.setDefaultRowHeight(14.5);
+    s.formatColumns(2, 3, [](Style &st) { st.hAlign = HAlign::Left; });
+    s.setColumnWidth(1, grid.colWidth(0));
+    s.setColumnWidth(2, grid.colWidth(1));
+    s.setColumnWidth(3, grid.colWidth(1));
+    for (int c = 4; c <= L; ++c)
+        s.setColumnWidth(c, grid.colWidth(4));
+    s.formatColumns(1, L, [](Style &st) { st.numFormat = platform::xlsx::kTextFormat; });
+
+    titleBlock(s, report, 1, 2);
+    shade(s, 7, L, kGrey);
+    centre(s, 7, 1, 7, L);
+    QString lastMarker;
+    for (int r = 0; r <= grid.maxRows(); ++r) {
+        const int row = r + 7;
+        for (int c = 0; c <= grid.maxCols(); ++c) {
+            if (grid.colWidth(c) > 0)
+                s.write(row, c + 1, grid.text(c, r));
+        }
+        const QString marker = grid.text(0, r);
+        if (r >= 1 && !marker.trimmed().isEmpty() && marker != lastMarker) {
+            shade(s, row, L, kBlockYellow);
+            if (rowsPerBlock > 2) {
+                for (int c = 1; c <= 3; ++c)
+                    s.merge(row + 1, c, row + rowsPerBlock - 1, c);
+            }
+            lastMarker = marker;
+        }
+        if (r > 10)
+            s.select(r + 1, 1);
+    }
+    borders(s, 7, 1, grid.maxRows() + 7, L);
+    return s;
+}
+
+QString reportPath(const QString &title, const QDateTime &when)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString name = title.trimmed();
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("report");
+    return platform::settings::programPath(QStringLiteral("Files/%1_%2.xlsx")
+                                               .arg(name, when.toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+}
+
+bool writeReport(const Sheet &sheet, const QString &path, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return platform::xlsx::writeWorkbook(path, sheet, error);
+}
+
+} // namespace desk::printing

@@ -1,0 +1,90 @@
+#include "platform/print/page.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace platform::print {
+
+namespace {
+constexpr double kMmPerInch = 25.4;
+constexpr double kMeasureDpi = 1200;
+constexpr double kLineWidthMm = 0.2;
+} // namespace
+
+QSizeF a4Size(Orientation orientation)
+{
+    return orientation == Orientation::Portrait ? QSizeF(210, 297) : QSizeF(297, 210);
+}
+
+QStringList Page::textsInReadingOrder() const
+{
+    std::vector<TextItem> sorted = texts;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TextItem &a, const TextItem &b) {
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.x < b.x;
+    });
+    QStringList out;
+    for (const auto &t : sorted)
+        out << t.text;
+    return out;
+}
+
+QFont pageFont(double points, bool bold)
+{
+    QFont font(QStringLiteral("NanumGothic"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+double textWidthMm(const QString &text, double points, bool bold)
+{
+    static QImage surface = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(int(kMeasureDpi / kMmPerInch * 1000));
+        img.setDotsPerMeterY(int(kMeasureDpi / kMmPerInch * 1000));
+        return img;
+    }();
+    const QFontMetricsF metrics(pageFont(points, bold), &surface);
+    return metrics.horizontalAdvance(text) / (surface.logicalDpiX() / kMmPerInch);
+}
+
+void drawPage(QPainter &painter, const Page &page, double pixelsPerMm)
+{
+    painter.save();
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, kLineWidthMm * pixelsPerMm));
+    painter.setPen(pen);
+    for (const auto &l : page.lines)
+        painter.drawLine(QPointF(l.x1 * pixelsPerMm, l.y1 * pixelsPerMm), QPointF(l.x2 * pixelsPerMm, l.y2 * pixelsPerMm));
+    for (const auto &t : page.texts) {
+        painter.setFont(pageFont(t.points, t.bold));
+        const QRectF box(t.x * pixelsPerMm, t.y * pixelsPerMm, 1e6, 1e6);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, t.text);
+    }
+    painter.restore();
+}
+
+QImage renderPage(const Page &page, double zoom)
+{
+    const double dpi = 96.0 * zoom;
+    const double pxPerMm = dpi / kMmPerInch;
+    const QSizeF mm = a4Size(page.orientation);
+    QImage image(QSize(int(mm.width() * pxPerMm + 0.5), int(mm.height() * pxPerMm + 0.5)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dpi / kMmPerInch * 1000 + 0.5));
+    image.setDotsPerMeterY(int(dpi / kMmPerInch * 1000 + 0.5));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawPage(painter, page, pxPerMm);
+    return image;
+}
+
+} // namespace platform::print

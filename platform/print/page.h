@@ -1,0 +1,64 @@
+// A printed page as plain values: lines and texts placed in millimetres from the page's top
+// left corner. Layout code builds Pages without any device; drawPage() puts one on a painter
+// (a preview image or a printer) at any scale.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QPainter;
+
+namespace platform::print {
+
+enum class Orientation { Portrait, Landscape };
+
+// A4 in millimetres, in the given orientation.
+QSizeF a4Size(Orientation orientation);
+
+struct TextItem {
+    double x = 0;        // left edge, mm
+    double y = 0;        // top of the text line, mm
+    QString text;
+    double points = 8;
+    bool bold = false;
+};
+
+struct LineItem {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // mm
+};
+
+struct Page {
+    Orientation orientation = Orientation::Portrait;
+    std::vector<LineItem> lines;
+    std::vector<TextItem> texts;
+
+    void line(double x1, double y1, double x2, double y2) { lines.push_back({x1, y1, x2, y2}); }
+    void text(double x, double y, const QString &s, double points = 8, bool bold = false)
+    {
+        texts.push_back({x, y, s, points, bold});
+    }
+    // Every text of the page, top to bottom and left to right, for tests.
+    QStringList textsInReadingOrder() const;
+};
+
+// The face every page is printed in; it has the Korean glyphs.
+QFont pageFont(double points, bool bold);
+
+// Width in millimetres of a text in pageFont(points, bold) when printed. Measured on a fixed
+// high-resolution surface, so a layout is the same for the preview and the printer.
+double textWidthMm(const QString &text, double points, bool bold = false);
+
+// Draws the page with its top left corner at the painter's origin. pixelsPerMm is the scale of
+// the painter's device; fonts are set in points and so must match the device's resolution
+// (a QImage with that resolution, or a QPrinter).
+void drawPage(QPainter &painter, const Page &page, double pixelsPerMm);
+
+// The page drawn on a white image at the given zoom (1.0: 96 pixels to the inch).
+QImage renderPage(const Page &page, double zoom);
+
+} // namespace platform::print

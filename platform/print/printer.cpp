@@ -1,0 +1,81 @@
+#include "platform/print/printer.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace platform::print {
+
+namespace {
+PrinterChooser &chooserSlot()
+{
+    static PrinterChooser chooser;
+    return chooser;
+}
+} // namespace
+
+void preparePrinter(QPrinter &printer, Orientation orientation)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setFullPage(false);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *error)
+{
+    if (pages.empty())
+        return true;
+    preparePrinter(printer, pages.front().orientation);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("프린터를 시작할 수 없습니다.");
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double pxPerMm = printer.resolution() / 25.4;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            if (pages[i].orientation != pages[i - 1].orientation)
+                printer.setPageOrientation(pages[i].orientation == Orientation::Portrait ? QPageLayout::Portrait
+                                                                                          : QPageLayout::Landscape);
+            if (!printer.newPage()) {
+                painter.end();
+                if (error)
+                    *error = QStringLiteral("새 쪽을 시작할 수 없습니다.");
+                return false;
+            }
+        }
+        drawPage(painter, pages[i], pxPerMm);
+    }
+    return painter.end();
+}
+
+bool printPagesToPdf(const QString &path, const std::vector<Page> &pages, QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return printPages(printer, pages, error);
+}
+
+PrinterChooser setPrinterChooser(PrinterChooser chooser)
+{
+    PrinterChooser previous = std::move(chooserSlot());
+    chooserSlot() = std::move(chooser);
+    return previous;
+}
+
+bool choosePrinter(QPrinter &printer, QWidget *parent)
+{
+    if (chooserSlot())
+        return chooserSlot()(printer, parent);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("인쇄"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace platform::print

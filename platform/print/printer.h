@@ -1,0 +1,33 @@
+// Pages on a printer or into a PDF file through QPrinter, A4, in millimetres.
+#pragma once
+
+#include "platform/print/page.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace platform::print {
+
+// Sets A4, the orientation and the smallest margins the printer allows; the printer's page
+// origin then is the corner of its printable area, which the pages' millimetres count from.
+void preparePrinter(QPrinter &printer, Orientation orientation);
+
+// Prints the pages as one document. False (with *error set) when the printer cannot be
+// started or a page cannot be begun; an empty list prints nothing and succeeds.
+bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *error = nullptr);
+
+// Prints the pages into a PDF file.
+bool printPagesToPdf(const QString &path, const std::vector<Page> &pages, QString *error = nullptr);
+
+// How the program asks for a printer before printing: by default the system print dialog.
+// Tests install a chooser that points the printer at a PDF file (or answers cancel).
+using PrinterChooser = std::function<bool(QPrinter &printer, QWidget *parent)>;
+PrinterChooser setPrinterChooser(PrinterChooser chooser);
+bool choosePrinter(QPrinter &printer, QWidget *parent);
+
+} // namespace platform::print
