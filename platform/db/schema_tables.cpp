@@ -14,6 +14,10 @@ constexpr const char *kNowStamp = "(strftime('%Y-%m-%d %H:%M:%S', 'now', 'localt
 Column text(const char *name) { return {name, T::Text}; }
 Column integer(const char *name, const char *def = nullptr) { return {name, T::Integer, def}; }
 Column rowNumber() { return {"num", T::Integer}; }
+// Text that readers test for emptiness or splice into lists: never null.
+Column emptyText(const char *name) { return {name, T::Text, "''"}; }
+// Minutes, counts and amounts that readers add up: never null.
+Column zero(const char *name) { return {name, T::Integer, "0"}; }
 Column isview(const char *def = "1") { return {"isview", T::Integer, def}; }
 Column stamp(const char *name) { return {name, T::Text, kNowStamp}; }
 
@@ -77,6 +81,206 @@ void addCoreTables(std::vector<Table> &tables)
                       {}});
 }
 
+// The employee register: every per-employee table refers to Temp.empid.
+void addEmployeeTables(std::vector<Table> &tables)
+{
+    tables.push_back({"Temp",
+                      {rowNumber(), text("compcode"), {"empid", T::Text, nullptr, true}, text("empcd"),
+                       emptyText("barcode"), text("name"), emptyText("jumin"), text("sex"), emptyText("admin"),
+                       emptyText("staff"), emptyText("staffname"), emptyText("station"), emptyText("statname"),
+                       emptyText("nation"), emptyText("zipcode"), emptyText("address"), emptyText("details"),
+                       emptyText("photo"), emptyText("tel"), emptyText("email"), text("paytype"), text("service"),
+                       text("insdate"), emptyText("enddate"), emptyText("bankown"), emptyText("bank"),
+                       emptyText("banknum"), zero("plusF1"), zero("finger"), isview(), text("regid"), stamp("regdate")},
+                      {"num"},
+                      1,
+                      {{"staff"}},
+                      {{"empid"}}});
+
+    tables.push_back({"TPhoto", {{"empid", T::Text, nullptr, true}, {"photo", T::Blob}, integer("psize")}, {"empid"}});
+
+    // Only ever appended to; nothing reads it back by key.
+    tables.push_back({"TEmpCareer",
+                      {text("empid"), text("name"), text("insdate"), text("enddate"), emptyText("etc"), text("regid")},
+                      {}});
+}
+
+// Shift definitions per work type and team, and each employee's one work setting.
+void addWorkTimeTables(std::vector<Table> &tables)
+{
+    tables.push_back({"TETimeSet",
+                      {rowNumber(), text("code"), text("timecode"), integer("instime"), integer("lunstime"),
+                       integer("lunetime"), integer("outtime"), integer("ovetime"), integer("alltime"),
+                       integer("etctime"), integer("endtime"), zero("evtime1"), zero("evtime2"), emptyText("part"),
+                       text("datetype"), text("datename"), text("insdate"), zero("maxove"), zero("maxall"),
+                       zero("maxetc"), zero("sgab"), zero("egab"), zero("time1"), zero("time2"), zero("time3"),
+                       emptyText("intergab"), text("regid"), isview(), stamp("regdate")},
+                      {"num"},
+                      1,
+                      {{"code", "timecode"}}});
+
+    tables.push_back({"TEmpSet",
+                      {rowNumber(), text("empid"), text("insdate"), text("code"), text("codename"), text("times"),
+                       zero("empgroup"), emptyText("groupname"), emptyText("holiday"), emptyText("part"),
+                       text("dummy1"), text("regid"), isview(), stamp("regdate")},
+                      {"num"},
+                      1,
+                      {},
+                      {{"empid"}}});
+}
+
+// Terminals, their download dates, and the raw authentication records they deliver.
+void addTerminalTables(std::vector<Table> &tables)
+{
+    tables.push_back({"TMechine",
+                      {{"code", T::Text, nullptr, true}, text("name"), zero("ntype"), {"nKey", T::Text, nullptr, true},
+                       isview()},
+                      {"code", "nKey"}});
+
+    tables.push_back({"TInitLog",
+                      {rowNumber(), text("comcode"), text("mechine"), text("regdate")},
+                      {"num"},
+                      1,
+                      {},
+                      {{"mechine"}}});
+
+    // A new record is unprocessed until a processor writes its result.
+    tables.push_back({"TEHistory",
+                      {rowNumber(), text("empid"), text("hisdate"), text("histime"), integer("funckey"),
+                       zero("btype"), text("hardno"), isview("0"), integer("attoption"), emptyText("etc")},
+                      {"num"},
+                      1,
+                      {{"empid", "hisdate"}, {"hisdate", "histime"}, {"isview"}}});
+}
+
+// One attendance row per employee and work day, and the outings of a day.
+void addAttendanceTables(std::vector<Table> &tables)
+{
+    tables.push_back({"TEAttend",
+                      {rowNumber(), text("attid"), text("attdate"), text("atttime"), text("attpart"),
+                       emptyText("enddate"), emptyText("endtime"), emptyText("endpart"), text("moddate"),
+                       emptyText("attetc"), emptyText("timekey"), zero("defset"), zero("holdate"), zero("mindate"),
+                       isview(), emptyText("bccid"), zero("jobtime"), zero("gostime"), zero("lattime"),
+                       zero("eartime"), zero("alptime"), zero("ovetime"), zero("etctime"), zero("spatime"),
+                       zero("alltime"), zero("plstime")},
+                      {"num"},
+                      1,
+                      {{"attdate"}, {"attid", "moddate"}},
+                      {{"attid", "attdate"}}});
+
+    tables.push_back({"TESalDuty",
+                      {rowNumber(), text("attid"), text("moddate"), emptyText("outdate"), emptyText("outtime"),
+                       emptyText("outpart"), emptyText("insdate"), emptyText("instime"), emptyText("inspart"),
+                       integer("funcode"), zero("jobtime"), emptyText("memo"), emptyText("timekey"), zero("defset"),
+                       emptyText("bccid"), isview()},
+                      {"num"},
+                      1,
+                      {{"attid", "moddate"}, {"outdate"}}});
+}
+
+// Pay rules, each employee's pay basis, the yearly allowance catalogue and amounts, and
+// the monthly pay records.
+void addPayTables(std::vector<Table> &tables)
+{
+    tables.push_back({"TEPaySet",
+                      {rowNumber(), text("paytype"), text("payname"), text("service"), integer("dftday"),
+                       integer("dfttime"), integer("overate"), integer("allrate"), integer("etcrate"),
+                       integer("sptrate"), integer("sptoverate"), integer("sptallrate"), integer("foodpay"),
+                       integer("abslog"), integer("latlog"), integer("earlog"), text("insdate"), text("regid"), isview(),
+                       stamp("regdate")},
+                      {"num"},
+                      1,
+                      {},
+                      {{"paytype", "service"}}});
+
+    tables.push_back({"TESaleSet",
+                      {rowNumber(), text("empid"), text("insdate"), emptyText("paydate"), zero("salepay"),
+                       zero("datepay"), zero("timepay"), zero("option1"), zero("option2"), zero("option3"),
+                       zero("option4"), integer("option5", "1"), zero("pluspay1"), zero("pluspay2"), text("regid"),
+                       isview()},
+                      {"num"},
+                      1,
+                      {},
+                      {{"empid"}}});
+
+    std::vector<Column> catalogue{rowNumber(), text("compcode"), text("insdate")};
+    static const char *const slotCodes[] = {"boncode1", "boncode2", "boncode3", "boncode4",
+                                            "boncode5", "boncode6", "boncode7", "boncode8", "boncode9"};
+    static const char *const slotValues[] = {"bonus1", "bonus2", "bonus3", "bonus4", "bonus5",
+                                             "bonus6", "bonus7", "bonus8", "bonus9"};
+    static const char *const slotNames[] = {"bonname1", "bonname2", "bonname3", "bonname4", "bonname5",
+                                            "bonname6", "bonname7", "bonname8", "bonname9"};
+    for (int i = 0; i < 8; ++i)
+        catalogue.push_back(emptyText(slotCodes[i]));
+    // In the catalogue the bonus columns hold the slot names.
+    for (int i = 0; i < 8; ++i)
+        catalogue.push_back(emptyText(slotValues[i]));
+    // Several rows of one year are tolerated: readers take the first one.
+    tables.push_back({"TBonusCode", catalogue, {"num"}, 1, {{"insdate"}}});
+
+    std::vector<Column> allowances{rowNumber(), text("empid"), text("insdate")};
+    for (int i = 0; i < 9; ++i)
+        allowances.push_back(emptyText(slotCodes[i]));
+    for (int i = 0; i < 9; ++i)
+        allowances.push_back(zero(slotValues[i]));
+    tables.push_back({"TEBonus", allowances, {"num"}, 1, {{"empid", "insdate"}}});
+
+    std::vector<Column> income{rowNumber(), text("compcode"), text("empid"), text("paytype"), text("insdate"),
+                               zero("workdate"), zero("worktime"), zero("workpay"), zero("salepay"), zero("datepay"),
+                               zero("timepay"), zero("foodpay"), zero("monpay"), zero("bonus")};
+    for (const char *c : {"mintax1", "mintax2", "mintax3", "mintax4", "mintax5", "minpay1", "minpay2", "minpay3"})
+        income.push_back(zero(c));
+    for (int i = 0; i < 9; ++i)
+        income.push_back(emptyText(slotNames[i]));
+    for (int i = 0; i < 9; ++i)
+        income.push_back(zero(slotValues[i]));
+    for (const char *c : {"ovepay1", "ovepay2", "ovepay3", "ovepay4", "ovepay5", "ovepay6", "ovepay7", "ovetime1",
+                          "ovetime2", "ovetime3", "ovetime4", "ovetime5", "ovetime6", "ovetime7", "ovetime8",
+                          "ovetime9", "sumpay1", "sumpay2", "sumpay3", "sumpay4", "sumpay5", "sumpay6"})
+        income.push_back(zero(c));
+    // An empty closing date is an open record.
+    income.insert(income.end(), {emptyText("clsdate"), emptyText("memo"), text("regid"), isview()});
+    tables.push_back({"TEIncome", income, {"num"}, 1, {{"insdate"}}, {{"empid", "insdate"}}});
+}
+
+// Meal periods and menus, each employee's meal group, and the meal records.
+void addMealTables(std::vector<Table> &tables)
+{
+    tables.push_back({"TFoodSet",
+                      {{"compcode", T::Text, nullptr, true}, {"code", T::Text, nullptr, true}, text("name"),
+                       integer("instime"), integer("endtime"), text("insdate"), text("modid"), isview()},
+                      {"compcode", "code"}});
+
+    tables.push_back({"TFoodMenu",
+                      {{"foodcd", T::Text, nullptr, true}, {"menucd", T::Text, nullptr, true}, text("name"),
+                       zero("sales1"), zero("sales2"), zero("sales3"), integer("funckey"), isview()},
+                      {"foodcd", "menucd"}});
+
+    // A new member may take one meal per meal, key and day until a count is set.
+    tables.push_back({"TFoodMan",
+                      {{"empid", T::Text, nullptr, true}, text("code"), integer("iscount", "1"), isview()},
+                      {"empid"}});
+
+    tables.push_back({"TFAttend",
+                      {rowNumber(), text("compcode"), text("attid"), text("attdate"), text("atttime"), text("foodcd"),
+                       text("menucd"), text("menunm"), zero("sales1"), zero("sales2"), integer("iscount", "1"),
+                       zero("funckey"), text("modid"), stamp("moddate"), emptyText("memo"), isview()},
+                      {"num"},
+                      1,
+                      {{"attid", "attdate"}, {"attdate"}}});
+}
+
+// Fingerprint templates of employees and administrators, per terminal family.
+void addEnrolmentTables(std::vector<Table> &tables)
+{
+    tables.push_back({"TFingers",
+                      {{"ID", T::Integer}, text("empid"), {"fingerID", T::Blob}, zero("fingers"), zero("nmaster"),
+                       text("devices"), isview()},
+                      {"ID"},
+                      1,
+                      {{"empid", "devices", "nmaster"}}});
+}
+
 } // namespace
 
 int schemaVersion() { return 1; }
@@ -86,6 +290,13 @@ const std::vector<Table> &schemaTables()
     static const std::vector<Table> tables = [] {
         std::vector<Table> all;
         addCoreTables(all);
+        addEmployeeTables(all);
+        addWorkTimeTables(all);
+        addTerminalTables(all);
+        addAttendanceTables(all);
+        addPayTables(all);
+        addMealTables(all);
+        addEnrolmentTables(all);
         return all;
     }();
     return tables;

@@ -40,7 +40,10 @@ QString declaredDefault(const Column &c)
 // A missing declaration must fail as well as a wrong one, so the tables the programs use
 // are named here once more.
 const char *const kRequiredTables[] = {
-    "TLog", "TInitLoad", "TMaster", "TLOffice", "TCode", "TBodCode", "TLHoliday", "TLOption", "ZipCode",
+    "TLog",      "TInitLoad", "TMaster",   "TLOffice",   "TCode",     "TBodCode", "TLHoliday", "TLOption",
+    "ZipCode",   "Temp",      "TPhoto",    "TEmpCareer", "TETimeSet", "TEmpSet",  "TEHistory", "TMechine",
+    "TInitLog",  "TEAttend",  "TESalDuty", "TEPaySet",   "TESaleSet", "TEBonus",  "TBonusCode", "TEIncome",
+    "TFoodSet",  "TFoodMenu", "TFoodMan",  "TFAttend",   "TFingers",
 };
 
 TEST_F(SchemaTest, EveryDeclaredColumnExistsWithItsTypeKeyAndDefault)
@@ -139,52 +142,108 @@ TEST_F(SchemaTest, ClosingDaysAreNamedLikeTheWorkplaceScreenWritesThem)
         EXPECT_TRUE(days.contains(day)) << day;
 }
 
+// A row inserted with only its key, and what a reader of one column must find there.
+struct DefaultCase {
+    const char *table;
+    const char *keyColumn;
+    const char *column;
+    const char *expected;
+};
+
 TEST_F(SchemaTest, DefaultsTheReadersRelyOn)
 {
-    db().exec(QStringLiteral("INSERT INTO TLog (login) VALUES ('AT')"));
-    const QString logdate = db().scalar(QStringLiteral("SELECT logdate FROM TLog")).toString();
-    EXPECT_TRUE(QDateTime::fromString(logdate, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()) << logdate.toStdString();
-    EXPECT_LE(qAbs(QDateTime::fromString(logdate, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                       .secsTo(QDateTime::currentDateTime())),
-              120);
-
-    db().exec(QStringLiteral("INSERT INTO TMaster (empid) VALUES ('1000')"));
-    const auto admin = db().rows(QStringLiteral("SELECT isview, enddate FROM TMaster"));
-    EXPECT_EQ(admin.at(0).integer(QStringLiteral("isview")), 1);
-    EXPECT_EQ(admin.at(0).text(QStringLiteral("enddate")), QStringLiteral("9999-12-31"));
-
-    // The import of departments writes only the group, item and name.
-    db().exec(QStringLiteral("INSERT INTO TCode (mcode, scode, name) VALUES ('E01', '900', '수입부서')"));
-    const auto code = db().rows(QStringLiteral("SELECT isview, ischeck, num FROM TCode WHERE scode = '900'"));
-    EXPECT_EQ(code.at(0).integer(QStringLiteral("isview")), 1);
-    EXPECT_EQ(code.at(0).integer(QStringLiteral("ischeck")), 0);
-    EXPECT_GT(code.at(0).integer(QStringLiteral("num")), 0);
-
-    for (const char *sql : {"INSERT INTO TLOffice (code, name) VALUES ('00001', 'a')",
-                            "INSERT INTO TLOption (code) VALUES ('T')", "INSERT INTO TLHoliday (insdate) VALUES ('2026-01-01')"}) {
-        db().exec(QLatin1String(sql));
+    const DefaultCase cases[] = {
+        {"TMaster", "empid", "isview", "1"},        {"TMaster", "empid", "enddate", "9999-12-31"},
+        {"TMaster", "empid", "finger", "0"},        {"TLOffice", "code", "isview", "1"},
+        {"TCode", "mcode", "isview", "1"},          {"TCode", "mcode", "ischeck", "0"},
+        {"TLHoliday", "insdate", "isview", "1"},    {"TLOption", "code", "isview", "1"},
+        {"Temp", "empid", "isview", "1"},           {"Temp", "empid", "enddate", ""},
+        {"Temp", "empid", "finger", "0"},           {"TETimeSet", "code", "isview", "1"},
+        {"TETimeSet", "code", "evtime1", "0"},      {"TEmpSet", "empid", "holiday", ""},
+        {"TEmpSet", "empid", "part", ""},           {"TEmpSet", "empid", "groupname", ""},
+        {"TEmpSet", "empid", "isview", "1"},        {"TEHistory", "empid", "isview", "0"},
+        {"TMechine", "code", "isview", "1"},        {"TEAttend", "attid", "enddate", ""},
+        {"TEAttend", "attid", "endtime", ""},       {"TEAttend", "attid", "attetc", ""},
+        {"TEAttend", "attid", "holdate", "0"},      {"TEAttend", "attid", "plstime", "0"},
+        {"TEAttend", "attid", "defset", "0"},       {"TEAttend", "attid", "isview", "1"},
+        {"TESalDuty", "attid", "insdate", ""},      {"TESalDuty", "attid", "instime", ""},
+        {"TESalDuty", "attid", "memo", ""},         {"TESalDuty", "attid", "defset", "0"},
+        {"TESalDuty", "attid", "isview", "1"},      {"TEPaySet", "paytype", "isview", "1"},
+        {"TESaleSet", "empid", "isview", "1"},      {"TEIncome", "empid", "clsdate", ""},
+        {"TEIncome", "empid", "isview", "1"},       {"TEIncome", "empid", "bonus9", "0"},
+        {"TFoodSet", "compcode", "isview", "1"},    {"TFoodMenu", "foodcd", "isview", "1"},
+        {"TFoodMan", "empid", "iscount", "1"},      {"TFoodMan", "empid", "isview", "1"},
+        {"TFAttend", "attid", "iscount", "1"},      {"TFAttend", "attid", "isview", "1"},
+        {"TFingers", "empid", "isview", "1"},       {"TFingers", "empid", "fingers", "0"},
+    };
+    for (const DefaultCase &c : cases) {
+        const QString table = QLatin1String(c.table);
+        const std::string where = table.toStdString() + "." + c.column;
+        // Tables keyed by two columns need both; the second gets a fixed value.
+        QString columns = QLatin1String(c.keyColumn);
+        QString values = QStringLiteral("?1");
+        if (table == QLatin1String("TFoodSet") || table == QLatin1String("TFoodMenu") ||
+            table == QLatin1String("TMechine")) {
+            const Table *t = findTable(table);
+            columns += QLatin1Char(',') + QLatin1String(t->primaryKey.at(1));
+            values += QStringLiteral(",'10001'");
+        }
+        // A fresh key per case, so the natural keys never collide.
+        static int serial = 0;
+        const QString key = QStringLiteral("k%1").arg(++serial);
+        db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, values), {key});
+        const QVariant v = db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                                           .arg(QLatin1String(c.column), table, QLatin1String(c.keyColumn)),
+                                       {key});
+        EXPECT_FALSE(v.isNull()) << where;
+        EXPECT_EQ(v.toString(), QString::fromUtf8(c.expected)) << where;
     }
-    for (const char *table : {"TLOffice", "TLOption", "TLHoliday"}) {
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT isview FROM %1").arg(QLatin1String(table))).toInt(), 1) << table;
+}
+
+TEST_F(SchemaTest, StampsDefaultToTheMomentOfInsertInLocalTime)
+{
+    // table, a column to insert, the stamp column
+    const char *const cases[][3] = {
+        {"TLog", "login", "logdate"}, {"Temp", "empid", "regdate"}, {"TFAttend", "attid", "moddate"},
+        {"TEmpSet", "empid", "regdate"}, {"TETimeSet", "code", "regdate"}, {"TEPaySet", "paytype", "regdate"},
+    };
+    for (const auto &c : cases) {
+        db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('x')").arg(QLatin1String(c[0]), QLatin1String(c[1])));
+        const QString value =
+            db().scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c[2]), QLatin1String(c[0]))).toString();
+        const QDateTime when = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        ASSERT_TRUE(when.isValid()) << c[0] << " " << value.toStdString();
+        EXPECT_LE(qAbs(when.secsTo(QDateTime::currentDateTime())), 120) << c[0];
     }
 }
 
 TEST_F(SchemaTest, NaturalKeysRefuseASecondRow)
 {
-    // Two administrators adding a code or workplace at the same moment read the same maximum.
+    // Writers count before they insert; two PCs doing so at the same moment must not both
+    // succeed.
     const char *const twice[] = {
         "INSERT INTO TCode (mcode, scode, name) VALUES ('E01', '001', '중복')",
         "INSERT INTO TBodCode (num, bod, code, name) VALUES (99, 'E', '01', '중복')",
         "INSERT INTO TMaster (empid) VALUES ('1')",
         "INSERT INTO TLHoliday (insdate, name) VALUES ('2026-03-01', '삼일절')",
+        "INSERT INTO Temp (empid) VALUES ('1')",
+        "INSERT INTO TEmpSet (empid) VALUES ('1')",
+        "INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')",
+        "INSERT INTO TEIncome (empid, insdate) VALUES ('1', '2026-03-01')",
+        "INSERT INTO TESaleSet (empid) VALUES ('1')",
+        "INSERT INTO TEPaySet (paytype, service) VALUES ('E04001', 'E06001')",
+        "INSERT INTO TFoodMan (empid) VALUES ('1')",
+        "INSERT INTO TLOffice (code, name) VALUES ('00001', 'a')",
+        "INSERT INTO TMechine (code, nKey) VALUES ('1', '30')",
+        "INSERT INTO TInitLog (mechine) VALUES ('1')",
     };
-    db().exec(QStringLiteral("INSERT INTO TMaster (empid) VALUES ('1')"));
-    db().exec(QStringLiteral("INSERT INTO TLHoliday (insdate, name) VALUES ('2026-03-01', '삼일절')"));
+    for (const char *sql : twice) {
+        if (QByteArray(sql).contains("TCode") || QByteArray(sql).contains("TBodCode"))
+            continue;   // the shipped rows already hold these keys
+        db().exec(QLatin1String(sql));
+    }
     for (const char *sql : twice)
         EXPECT_THROW(db().exec(QLatin1String(sql)), DbError) << sql;
-
-    db().exec(QStringLiteral("INSERT INTO TLOffice (code, name) VALUES ('00001', 'a')"));
-    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO TLOffice (code, name) VALUES ('00001', 'b')")), DbError);
 }
 
 } // namespace
