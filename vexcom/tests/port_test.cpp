@@ -1,0 +1,132 @@
+// Port search: stored index first, COM3 to COM64, silent and wrong terminals skipped.
+#include "sim_fixture.h"
+
+#include <filesystem>
+
+#include <unistd.h>
+
+using namespace vextest;
+
+namespace {
+
+int openDescriptors()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(PortSearch, TriesTheStoredIndexBeforeTheLowerPorts)
+{
+    PortDir dir;
+    vexsim::Device seventh, third;
+    seventh.linkAs(dir.path(), 7);
+    ASSERT_EQ(VEX_OpenPort(), 0);
+    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 6);
+    EXPECT_EQ(VEX_ClosePort(), 0);
+    EXPECT_EQ(VEX_ClosePort(), 0);
+
+    third.linkAs(dir.path(), 3);
+    seventh.clearRequests();
+    ASSERT_EQ(VEX_OpenPort(), 0);
+    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 6);
+    EXPECT_TRUE(third.requests().empty());
+    EXPECT_EQ(seventh.commands(), std::vector<std::uint32_t> {1});
+
+    // Once the stored port is gone the search starts again at COM3.
+    VEX_ClosePort();
+    ::unlink(dir.file("COM7").c_str());
+    ASSERT_EQ(VEX_OpenPort(), 0);
+    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 2);
+    EXPECT_EQ(VEX_CheckConnection(), 0);
+}
+
+TEST(PortSearch, NeverProbesCom1Com2OrBeyondCom64AndLeavesNothingOpen)
+{
+    PortDir dir;
+    vexsim::Device first, second, beyond;
+    first.linkAs(dir.path(), 1);
+    second.linkAs(dir.path(), 2);
+    beyond.linkAs(dir.path(), 65);
+    const int before = openDescriptors();
+    EXPECT_EQ(VEX_OpenPort(), 1);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_FALSE(vexcom::Port::instance().isOpen());
+    EXPECT_EQ(VEX_CheckConnection(), 2);
+    EXPECT_TRUE(first.requests().empty());
+    EXPECT_TRUE(second.requests().empty());
+    EXPECT_TRUE(beyond.requests().empty());
+}
+
+TEST(PortSearch, FindsTheLastPortCom64)
+{
+    PortDir dir;
+    vexsim::Device last;
+    last.linkAs(dir.path(), 64);
+    ASSERT_EQ(VEX_OpenPort(), 0);
+    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 63);
+}
+
+TEST(PortSearch, SkipsATerminalThatAnswersTheLinkCheckWrongly)
+{
+    PortDir dir;
+    vexsim::Device wrong, right;
+    wrong.with([](vexsim::Terminal &t) { t.behaviour.linkReply = 5; });
+    wrong.linkAs(dir.path(), 3);
+    right.linkAs(dir.path(), 4);
+    ASSERT_EQ(VEX_OpenPort(), 0);
+    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 3);
+    EXPECT_EQ(wrong.commands(), std::vector<std::uint32_t> {1});
+}
+
+TEST(PortSearch, WrongAnswerOnlyFindsNothingAndClosesThePort)
+{
+    PortDir dir;
+    vexsim::Device wrong;
+    wrong.with([](vexsim::Terminal &t) { t.behaviour.linkReply = 160; });
+    wrong.linkAs(dir.path(), 3);
+    const int before = openDescriptors();
+    EXPECT_EQ(VEX_OpenPort(), 1);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 2);
+}
+
+TEST(PortSearch, SilentPortCostsTheFiveSecondLinkCheckThenTheSearchGoesOn)
+{
+    PortDir dir;
+    vexsim::Device silent, right;
+    silent.with([](vexsim::Terminal &t) { t.behaviour.silent = true; });
+    silent.linkAs(dir.path(), 3);
+    right.linkAs(dir.path(), 5);
+    int result = -1;
+    const long long ms = elapsedMs([&] { result = VEX_OpenPort(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 4);
+    EXPECT_GE(ms, 4900);
+    EXPECT_LT(ms, 9000);
+}
+
+TEST(PortSearch, NamesFollowThePortFolderOrTheSerialDevices)
+{
+    {
+        PortDir dir;
+        EXPECT_EQ(vexcom::Port::pathForIndex(2), dir.path() + "/COM3");
+        EXPECT_EQ(vexcom::Port::pathForIndex(9), dir.path() + "/COM10");
+    }
+    EXPECT_EQ(vexcom::Port::pathForIndex(2), "/dev/ttyS2");
+    EXPECT_EQ(vexcom::Port::pathForIndex(63), "/dev/ttyS63");
+}
+
+TEST(PortSearch, FailedOpenKeepsTheErrorWithThePort)
+{
+    PortDir dir;
+    EXPECT_FALSE(vexcom::Port::instance().openIndex(2));
+    EXPECT_EQ(vexcom::Port::instance().lastError(), ENOENT);
+    writeFile(dir.file("COM3"), {1, 2, 3}); // not a tty
+    EXPECT_FALSE(vexcom::Port::instance().openIndex(2));
+    EXPECT_EQ(vexcom::Port::instance().lastError(), ENOTTY);
+    EXPECT_FALSE(vexcom::Port::instance().isOpen());
+}

@@ -1,0 +1,56 @@
+// Test support: a temporary port folder with simulated terminals linked in as COMn.
+#pragma once
+
+#include "vexcom/link.h"
+#include "vexcom/sim/device.h"
+#include "vexcom/vexcom.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vextest {
+
+// A temporary folder that VEXCOM_PORT_DIR points at while it lives.
+class PortDir {
+public:
+    PortDir();
+    ~PortDir();
+    const std::string &path() const { return m_path; }
+    std::string file(const std::string &name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+std::vector<std::uint8_t> readFile(const std::string &path);
+bool fileExists(const std::string &path);
+void writeFile(const std::string &path, const std::vector<std::uint8_t> &bytes);
+std::uint32_t pack(int year, int month, int day, int hour, int minute, int second);
+
+// Milliseconds a call took.
+template <class F>
+long long elapsedMs(F f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One simulated terminal on COM3, with the port open.
+class TerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    template <class F>
+    auto terminal(F f) { return device->with(f); }
+
+    std::unique_ptr<PortDir> dir;
+    std::unique_ptr<vexsim::Device> device;
+};
+
+} // namespace vextest

@@ -1,0 +1,1 @@
+// Long transfers against the simulated terminal.
