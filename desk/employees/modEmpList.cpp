@@ -1,0 +1,99 @@
+#include "desk/employees/modEmpList.h"
+
+#include "desk/core/modMain.h"
+
+#include <QVariant>
+
+namespace modEmpList {
+
+namespace {
+
+struct Condition {
+    QString sql;
+    std::vector<QVariant> params;
+
+    void add(const QString &fragment, const QVariant &value)
+    {
+        params.push_back(value);
+        sql += QStringLiteral(" and ") + fragment.arg(params.size());
+    }
+};
+
+// The state, date, department and type conditions, which the counts share with the list.
+Condition filterPart(const Filter &f)
+{
+    Condition c;
+    c.sql = QStringLiteral("where e.isview=?1");
+    c.params.push_back(f.state);
+    if (!f.fromDate.isEmpty())
+        c.add(QStringLiteral("e.insdate>=?%1"), f.fromDate);
+    if (!f.toDate.isEmpty())
+        c.add(QStringLiteral("e.insdate<=?%1"), f.toDate);
+    if (!f.staff.isEmpty())
+        c.add(QStringLiteral("e.staff=?%1"), f.staff);
+    if (!f.service.isEmpty())
+        c.add(QStringLiteral("e.service=?%1"), f.service);
+    return c;
+}
+
+// A code's name whatever workplace's TCode row carries it, so that an employee is listed once.
+QString codeName(const QString &column)
+{
+    return QStringLiteral("(select min(c.name) from TCode c where c.mcode || c.scode = e.%1)").arg(column);
+}
+
+QString dateOnly(const QString &stamp) { return stamp.left(10); }
+
+} // namespace
+
+std::vector<Row> load(const Filter &filter)
+{
+    Condition c = filterPart(filter);
+    if (!filter.idPart.isEmpty())
+        c.add(QStringLiteral("e.empid like ?%1"), QLatin1Char('%') + filter.idPart + QLatin1Char('%'));
+    if (!filter.namePart.isEmpty())
+        c.add(QStringLiteral("e.name like ?%1"), QLatin1Char('%') + filter.namePart + QLatin1Char('%'));
+
+    const QString sql = QStringLiteral("select e.compcode,e.empid,e.staffname,e.name,e.statname,e.sex,e.insdate,"
+                                       "e.enddate,%1 as servicename,%2 as nationname,e.plusF1,e.bank,e.banknum,"
+                                       "e.zipcode,e.address,e.details,e.regdate from Temp e %3 "
+                                       "order by length(e.empid),e.empid")
+                            .arg(codeName(QStringLiteral("service")), codeName(QStringLiteral("nation")), c.sql);
+    std::vector<Row> rows;
+    for (const auto &r : modMain::DbConn().rows(sql, c.params)) {
+        Row row;
+        row.compcode = r.text(QStringLiteral("compcode"));
+        row.empid = r.text(QStringLiteral("empid"));
+        row.staffName = r.text(QStringLiteral("staffname"));
+        row.name = r.text(QStringLiteral("name"));
+        row.statName = r.text(QStringLiteral("statname"));
+        row.sex = r.text(QStringLiteral("sex"));
+        row.insdate = dateOnly(r.text(QStringLiteral("insdate")));
+        row.enddate = dateOnly(r.text(QStringLiteral("enddate")));
+        row.serviceName = r.text(QStringLiteral("servicename"));
+        row.nationName = r.text(QStringLiteral("nationname"));
+        row.authMode = r.text(QStringLiteral("plusF1"));
+        row.bank = r.text(QStringLiteral("bank"));
+        row.bankNum = r.text(QStringLiteral("banknum"));
+        row.zip = r.text(QStringLiteral("zipcode"));
+        row.address = r.text(QStringLiteral("address")) + QLatin1Char(' ') + r.text(QStringLiteral("details"));
+        row.regdate = dateOnly(r.text(QStringLiteral("regdate")));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<DepartmentCount> countByDepartment(const Filter &filter)
+{
+    const Condition c = filterPart(filter);
+    std::vector<DepartmentCount> counts;
+    const QString sql = QStringLiteral("select e.staff,e.staffname,count(*) as n from Temp e %1 "
+                                       "group by e.staff,e.staffname order by e.staff")
+                            .arg(c.sql);
+    for (const auto &r : modMain::DbConn().rows(sql, c.params))
+        counts.push_back({r.text(QStringLiteral("staff")), r.text(QStringLiteral("staffname")),
+                          int(r.integer(QStringLiteral("n")))});
+    return counts;
+}
+
+} // namespace modEmpList

@@ -1,0 +1,131 @@
+#include "desk/employees/modEmpRetire.h"
+
+#include "empFixture.h"
+#include "platform/db/schema.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EmployeeRetire : public emptest::EmpFixture {
+protected:
+    void addTemplate(const QString &empid, const QString &devices, int nmaster)
+    {
+        db().exec(QStringLiteral("insert into TFingers(empid,devices,nmaster,isview) values(?1,?2,?3,1)"),
+                  {empid, devices, nmaster});
+    }
+    qint64 inUse(const QString &devices, int nmaster)
+    {
+        return count(QStringLiteral("select isview from TFingers where empid='5' and devices=?1 and nmaster=?2"),
+                     {devices, nmaster});
+    }
+};
+
+TEST_F(EmployeeRetire, RetireAndReenterKeepTheCareerAndTheTemplates)
+{
+    addEmployee(QStringLiteral("5"), QStringLiteral("김"), 1, QStringLiteral("E01001"), QStringLiteral("2024-01-01"));
+    addTemplate(QStringLiteral("5"), QStringLiteral("30"), 0);
+    addTemplate(QStringLiteral("5"), QStringLiteral("30"), 1);
+    addTemplate(QStringLiteral("5"), QStringLiteral("50"), 0);
+
+    modEmpRetire::retire(QStringLiteral("5"), QStringLiteral("2024-01-01"), QStringLiteral("2026-02-28"),
+                         QStringLiteral(" admin "), QStringLiteral("30"));
+    auto standing = modEmpRetire::standingOf(QStringLiteral("5"));
+    ASSERT_TRUE(standing);
+    EXPECT_EQ(standing->state, 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select enddate from Temp where empid='5'")).toString(),
+              QStringLiteral("2026-02-28"));
+    EXPECT_EQ(inUse(QStringLiteral("30"), 0), 0);
+    EXPECT_EQ(inUse(QStringLiteral("30"), 1), 1);   // administrator templates stay
+    EXPECT_EQ(inUse(QStringLiteral("50"), 0), 1);   // other families stay
+
+    modEmpRetire::reenter(QStringLiteral("5"), QStringLiteral("2024-01-01"), QStringLiteral("2026-04-01"),
+                          QStringLiteral("admin"), QStringLiteral("30"));
+    standing = modEmpRetire::standingOf(QStringLiteral("5"));
+    EXPECT_EQ(standing->state, 1);
+    EXPECT_EQ(standing->insdate, QStringLiteral("2026-04-01"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select enddate from Temp where empid='5'")).toString(), QString());
+    EXPECT_EQ(inUse(QStringLiteral("30"), 0), 1);
+
+    const auto career = db().rows(QStringLiteral("select name,insdate,enddate,etc,regid from TEmpCareer "
+                                                 "where empid='5' order by rowid"));
+    ASSERT_EQ(career.size(), 2u);
+    EXPECT_EQ(career[0].text(QStringLiteral("name")), QStringLiteral("퇴직처리"));
+    EXPECT_EQ(career[0].text(QStringLiteral("enddate")), QStringLiteral("2026-02-28"));
+    EXPECT_EQ(career[0].text(QStringLiteral("regid")), QStringLiteral("admin"));
+    EXPECT_EQ(career[1].text(QStringLiteral("name")), QStringLiteral("입사처리"));
+    EXPECT_EQ(career[1].text(QStringLiteral("insdate")), QStringLiteral("2024-01-01"));
+    EXPECT_EQ(career[1].text(QStringLiteral("enddate")), QStringLiteral("2026-04-01"));
+    EXPECT_EQ(career[1].text(QStringLiteral("etc")), QString());
+}
+
+TEST_F(EmployeeRetire, RetireWithoutAFamilyLeavesTheTemplates)
+{
+    addEmployee(QStringLiteral("5"), QStringLiteral("김"));
+    addTemplate(QStringLiteral("5"), QStringLiteral("30"), 0);
+    modEmpRetire::retire(QStringLiteral("5"), QStringLiteral("2025-01-02"), QStringLiteral("2026-03-10"),
+                         QStringLiteral("admin"));
+    EXPECT_EQ(inUse(QStringLiteral("30"), 0), 1);
+    EXPECT_EQ(modEmpRetire::standingOf(QStringLiteral("5"))->state, 0);
+}
+
+// Every table that carries an employee number, filled for two employees; the deletion of one
+// must leave no row of it anywhere and every row of the other.
+TEST_F(EmployeeRetire, DeleteRemovesTheEmployeeFromEveryTable)
+{
+    addEmployee(QStringLiteral("5"), QStringLiteral("김"), 0);
+    addEmployee(QStringLiteral("6"), QStringLiteral("이"), 0);
+    db().exec(QStringLiteral("insert into TMaster(empid,name) values('5','관리자')"));
+
+    std::vector<std::pair<QString, QString>> keyed;
+    for (const auto &table : platform::db::schemaTables()) {
+        const QString name = QString::fromLatin1(table.name);
+        for (const auto &column : table.columns) {
+            const QString col = QString::fromLatin1(column.name).toLower();
+            if (col != QStringLiteral("empid") && col != QStringLiteral("attid"))
+                continue;
+            keyed.emplace_back(name, QString::fromLatin1(column.name));
+            if (name != QStringLiteral("Temp") && name != QStringLiteral("TMaster")) {
+                for (const char *id : {"5", "6"})
+                    db().exec(QStringLiteral("insert into %1(%2) values(?1)").arg(name, keyed.back().second),
+                              {QString::fromLatin1(id)});
+            }
+        }
+    }
+    ASSERT_GE(keyed.size(), 13u);
+
+    modEmpRetire::deleteEverywhere(QStringLiteral("5"));
+
+    for (const auto &[table, column] : keyed) {
+        const auto sql = QStringLiteral("select count(*) from %1 where %2=?1").arg(table, column);
+        if (table == QStringLiteral("TMaster")) {
+            EXPECT_EQ(count(sql, {QStringLiteral("5")}), 1) << "administrator accounts stay";
+            continue;
+        }
+        EXPECT_EQ(count(sql, {QStringLiteral("5")}), 0) << table.toStdString();
+        EXPECT_EQ(count(sql, {QStringLiteral("6")}), 1) << table.toStdString();
+    }
+}
+
+TEST_F(EmployeeRetire, DeleteThatFailsLeavesEverything)
+{
+    addEmployee(QStringLiteral("5"), QStringLiteral("김"), 0);
+    db().exec(QStringLiteral("insert into TEmpCareer(empid,name) values('5','퇴직처리')"));
+    db().execScript(QStringLiteral("drop table TFoodMan"));   // the last table of the shared routine
+    EXPECT_THROW(modEmpRetire::deleteEverywhere(QStringLiteral("5")), platform::db::DbError);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='5'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEmpCareer where empid='5'")), 1);
+}
+
+TEST(EmployeeRetireTexts, Questions)
+{
+    EXPECT_EQ(modEmpRetire::deleteQuestion(QStringLiteral("김"), QStringLiteral("5"), QStringLiteral("2026-03-10")),
+              QStringLiteral("선택하신 사원을 삭제 하실 경우,\n사원과 관련된 인사, 지문, 근무, 식수정보등등 모든 기록이 "
+                             "삭제 됩니다. \n\n김(사원번호: 5)님을 [2026/03/10]일자로 삭제처리 하시겠습니까? "));
+    EXPECT_EQ(modEmpRetire::retireQuestionFromList(QStringLiteral("김"), QStringLiteral("2026-03-10")),
+              QStringLiteral("김님을 [2026-03-10]일자로 퇴직처리 하시겠습니까? "));
+    EXPECT_EQ(modEmpRetire::reenterQuestion(QStringLiteral("김"), QStringLiteral("2026-03-10")),
+              QStringLiteral("김님을 [2026-03-10]일 입사처리 하시겠습니까? "));
+}
+
+} // namespace
