@@ -1,15 +1,255 @@
 #include "desk/core/ui/frmMain.h"
 
+#include "desk/core/menu_rights.h"
+#include "desk/core/modMain.h"
+#include "desk/core/ui/mainwindow_icons.h"
+#include "platform/ui/prompter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QKeySequence>
+#include <QLinearGradient>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+using namespace desk::menus;
 
 frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Horalux"));
+    modMain::MainForm = this;
+    modMain::MainLoaded = true;
+
     m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiMain"));
+    QLinearGradient background(0, 0, 0, 1);
+    background.setCoordinateMode(QGradient::ObjectMode);
+    background.setColorAt(0, QColor(0x5a, 0x76, 0x93));
+    background.setColorAt(1, QColor(0x2c, 0x3e, 0x52));
+    m_mdi->setBackground(background);
     setCentralWidget(m_mdi);
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &frmMain::onTimer);
+
+    restorePlacement();
+    applyRights();
+
+    m_timer->stop();
+    SetStatusBar(1, QStringLiteral("자료 전송완료"));
+    m_timer->start();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    if (modMain::MainForm == this) {
+        modMain::MainForm = nullptr;
+        modMain::MainLoaded = false;
+    }
+}
 
-void frmMain::applyRights() {}
+void frmMain::buildMenus()
+{
+    for (const MenuGroupDef &group : menuBarDefs()) {
+        QMenu *menu = menuBar()->addMenu(group.caption);
+        menu->setObjectName(group.name);
+        menu->menuAction()->setObjectName(group.name + QStringLiteral("Action"));
+        menu->menuAction()->setVisible(!group.hidden);
+        m_groups.insert(group.name, menu);
+        for (const MenuItemDef &item : group.items) {
+            QAction *action = item.kind == ItemKind::Separator ? menu->addSeparator() : menu->addAction(item.caption);
+            action->setObjectName(item.name);
+            action->setVisible(!item.hidden);
+            if (!item.shortcut.isEmpty())
+                action->setShortcut(QKeySequence(item.shortcut, QKeySequence::PortableText));
+            if (item.checkable) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+            m_items.insert(item.name, action);
+            const QString name = item.name;
+            if (item.kind == ItemKind::Screen)
+                connect(action, &QAction::triggered, this, [this, name] { openScreen(name); });
+            else if (item.kind == ItemKind::Command)
+                connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
+        }
+    }
+    m_windowMenu = m_groups.value(QStringLiteral("mnuW"));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::fillWindowMenu);
+}
+
+void frmMain::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("tbToolBar"));
+    m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    for (const ToolButtonDef &def : toolBarDefs()) {
+        if (def.kind == ButtonKind::Separator) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction *button = m_toolBar->addAction(desk::mainwin::toolIcon(def.key), def.tooltip);
+        button->setObjectName(def.key);
+        button->setToolTip(def.tooltip);
+        m_buttons.insert(def.key, button);
+        const QString key = def.key;
+        connect(button, &QAction::triggered, this, [this, key] { onToolButton(key); });
+    }
+}
+
+void frmMain::applyRights()
+{
+    const QString title = platform::ui::messageTitle().isEmpty() ? modMain::AppTitle : platform::ui::messageTitle();
+    setWindowTitle(title + QLatin1Char(' '));
+    m_items.value(QStringLiteral("mnuFileDBConn"))->setEnabled(false);
+    RunModelCommand(QStringLiteral("menu"));
+
+    const MenuRights rights = menuRights(modMain::UserLevel, modMain::DeviceCode);
+    const QStringList &controlled = levelControlled();
+    const auto allowed = [&](const QString &name) { return !controlled.contains(name) || rights.enabled.contains(name); };
+
+    for (const MenuGroupDef &group : menuBarDefs()) {
+        const bool groupOn = allowed(group.name);
+        QMenu *menu = m_groups.value(group.name);
+        menu->setEnabled(groupOn);
+        menu->menuAction()->setEnabled(groupOn);
+        for (const MenuItemDef &item : group.items) {
+            if (item.kind == ItemKind::Separator || item.name == QLatin1String("mnuFileDBConn"))
+                continue;
+            // Items follow their menu so that their shortcuts die with it.
+            bool on = groupOn && allowed(item.name);
+            if (item.kind == ItemKind::Screen)
+                on = on && screenAvailable(item.name);
+            m_items.value(item.name)->setEnabled(on);
+        }
+    }
+
+    m_toolBar->setEnabled(rights.toolbar);
+    for (const ToolButtonDef &def : toolBarDefs()) {
+        if (def.kind == ButtonKind::Separator)
+            continue;
+        bool on = allowed(def.key);
+        if (def.kind == ButtonKind::Screen)
+            on = on && screenAvailable(def.menuItem);
+        m_buttons.value(def.key)->setEnabled(on);
+    }
+    showStatusUser();
+}
+
+bool frmMain::screenAvailable(const QString &menuItem) const
+{
+    return desk::ScreenRegistry::instance().contains(screenKeyFor(menuItem, modMain::DeviceCode));
+}
+
+void frmMain::runCommand(const QString &name)
+{
+    if (name == QLatin1String("mnuFileDBConn")) {
+        connectCommand();
+    } else if (name == QLatin1String("mnuFileClose")) {
+        if (QMdiSubWindow *sub = m_mdi->currentSubWindow())
+            sub->close();
+    } else if (name == QLatin1String("mnuFileExit")) {
+        close();
+    } else if (name == QLatin1String("mnuViewToolbar")) {
+        m_toolBar->setVisible(m_items.value(name)->isChecked());
+    } else if (name == QLatin1String("mnuViewStatusBar")) {
+        statusBar()->setVisible(m_items.value(name)->isChecked());
+    } else if (name == QLatin1String("mnuViewMain")) {
+        m_mdi->closeAllSubWindows();
+    } else if (name == QLatin1String("mnuEFinger")) {
+        const LaunchResult result = startHoraenrol(QCoreApplication::applicationDirPath(), modMain::CompCode);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Horaenrol");
+        if (result == LaunchResult::Missing)
+            platform::ui::info(QStringLiteral("지문등록 프로그램을 찾을 수 없습니다.\n%1").arg(program));
+        else if (result == LaunchResult::Failed)
+            platform::ui::error(QStringLiteral("지문등록 프로그램을 시작할 수 없습니다.\n%1").arg(program));
+    } else if (name == QLatin1String("mnuLAbsence")) {
+        startActMode(modMain::UserId);
+    } else if (name == QLatin1String("mnuWindowCascade")) {
+        m_mdi->cascadeSubWindows();
+    } else if (name == QLatin1String("mnuWindowTileHorizontal") || name == QLatin1String("mnuWindowTileVertical")) {
+        const bool stacked = name == QLatin1String("mnuWindowTileHorizontal");
+        QList<QMdiSubWindow *> windows;
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (!sub->isMinimized())
+                windows.append(sub);
+        const QRect area = m_mdi->viewport()->rect();
+        for (int i = 0; i < windows.size(); ++i) {
+            windows[i]->showNormal();
+            const int n = int(windows.size());
+            windows[i]->setGeometry(stacked ? QRect(0, area.height() * i / n, area.width(), area.height() / n)
+                                            : QRect(area.width() * i / n, 0, area.width() / n, area.height()));
+        }
+    } else if (name == QLatin1String("mnuHHelp")) {
+        QDesktopServices::openUrl(QUrl(remoteSupportAddress()));
+    }
+}
+
+void frmMain::onToolButton(const QString &key)
+{
+    for (const ToolButtonDef &def : toolBarDefs()) {
+        if (def.key != key)
+            continue;
+        switch (def.kind) {
+        case ButtonKind::Screen:
+            openScreen(def.menuItem);
+            return;
+        case ButtonKind::Command:
+            if (key == QLatin1String("DBConn"))
+                connectCommand();
+            else if (key == QLatin1String("Main"))
+                m_mdi->closeAllSubWindows();
+            else if (key == QLatin1String("Floor"))
+                runCommand(QStringLiteral("mnuFileClose"));
+            return;
+        case ButtonKind::ListOp:
+            if (key == QLatin1String("Register"))
+                runListOp(desk::ListOp::Ins_Data);
+            else if (key == QLatin1String("Delete"))
+                runListOp(desk::ListOp::DelRow);
+            else if (key == QLatin1String("Printer"))
+                runListOp(desk::ListOp::Print_View);
+            else if (key == QLatin1String("Excel"))
+                runListOp(desk::ListOp::Excel_View);
+            return;
+        case ButtonKind::Separator:
+            return;
+        }
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        m_timer->stop();
+        savePlacement(isMaximized() || isMinimized(), QRect(pos(), size()));
+        if (desk::mainwin::ExitStep)
+            desk::mainwin::ExitStep();
+        modMain::CloseDatabase();
+    }
+    event->accept();
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        showStatusUser();
+    QMainWindow::changeEvent(event);
+}

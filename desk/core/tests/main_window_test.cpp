@@ -1,0 +1,331 @@
+#include "desk/core/ui/frmMain.h"
+
+#include "desk/core/menu_rights.h"
+#include "desk/core/modMain.h"
+#include "desk/core/screens.h"
+#include "platform/settings/settings.h"
+#include "platform/testing/testing.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using desk::ListOp;
+
+// A list screen that records which operations reached it.
+class FakeList : public QWidget, public desk::ListScreen {
+public:
+    FakeList(QSet<ListOp> ops, QStringList *log, const QString &caption)
+        : m_ops(std::move(ops)), m_log(log)
+    {
+        setWindowTitle(caption);
+    }
+    QSet<ListOp> operations() const override { return m_ops; }
+    void GetData() override { m_log->append(QStringLiteral("GetData")); }
+    void Ins_Data() override { m_log->append(QStringLiteral("Ins_Data")); }
+    void DelRow() override { m_log->append(QStringLiteral("DelRow")); }
+    void Print_View() override { m_log->append(QStringLiteral("Print_View")); }
+    void Excel_View() override { m_log->append(QStringLiteral("Excel_View")); }
+
+private:
+    QSet<ListOp> m_ops;
+    QStringList *m_log;
+};
+
+// Tests register under menu items that nothing else in this program registers; the registry
+// lives for the whole program, so each name keeps one meaning across the tests.
+QStringList listLog;
+int absenceCreated = 0;
+QWidget *callerSeen = nullptr;
+int downloadsOpened = 0;
+
+void registerTestScreens()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto &registry = desk::ScreenRegistry::instance();
+    registry.add(QStringLiteral("mnuEAbsence"), desk::ScreenKind::Child, [](QWidget *) {
+        ++absenceCreated;
+        return new FakeList({ListOp::GetData, ListOp::Ins_Data, ListOp::DelRow}, &listLog,
+                            QStringLiteral("휴무기록 관리"));
+    });
+    registry.add(QStringLiteral("mnuNWolAttend"), desk::ScreenKind::Child, [](QWidget *) {
+        auto *w = new QWidget;
+        w->setWindowTitle(QStringLiteral("사원별 근무집계표"));
+        return w;
+    });
+    // The login under another name: switches to the meals administrator and closes.
+    registry.add(QStringLiteral("mnuLLogin"), desk::ScreenKind::Modal, [](QWidget *parent) {
+        auto *dialog = new QDialog(parent);
+        QTimer::singleShot(0, dialog, [dialog] {
+            modMain::UserLevel = QStringLiteral("S21340");
+            dialog->accept();
+        });
+        return dialog;
+    });
+    registry.add(desk::menus::DownloadScreen30, desk::ScreenKind::Modal, [](QWidget *parent) {
+        ++downloadsOpened;
+        callerSeen = modMain::CallerForm;
+        auto *dialog = new QDialog(parent);
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (auto *caller = dynamic_cast<desk::ListScreen *>(modMain::CallerForm))
+                caller->run(ListOp::GetData);
+            dialog->accept();
+        });
+        return dialog;
+    });
+}
+
+class MainWindowTest : public platform::testing::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        registerTestScreens();
+        listLog.clear();
+        absenceCreated = 0;
+        callerSeen = nullptr;
+        downloadsOpened = 0;
+        modMain::UserId = QStringLiteral("1001");
+        modMain::UserName = QStringLiteral("김관리");
+        modMain::UserLevel = QStringLiteral("E05001");
+        modMain::UserLevelName = QStringLiteral("전체관리자");
+        modMain::LastLogin = QStringLiteral("2006-04-20 09:05:00");
+        modMain::DeviceCode = QStringLiteral("30");
+        modMain::CompCode = QStringLiteral("00001");
+        modMain::LoginTime = QDateTime::currentDateTime();
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        modMain::CloseDatabase();
+        modMain::UserLevel.clear();
+        modMain::DeviceCode.clear();
+        AppFixture::TearDown();
+    }
+
+    frmMain &window()
+    {
+        if (!m_main) {
+            m_main = std::make_unique<frmMain>();
+            // Child windows become active only in a shown, active frame.
+            m_main->show();
+            QApplication::setActiveWindow(m_main.get());
+        }
+        return *m_main;
+    }
+    QAction *item(const char *name) { return window().findChild<QAction *>(QString::fromLatin1(name)); }
+    QMenu *group(const char *name) { return window().findChild<QMenu *>(QString::fromLatin1(name)); }
+    bool groupOn(const char *name) { return group(name)->menuAction()->isEnabled(); }
+    QToolBar *toolBar() { return window().findChild<QToolBar *>(QStringLiteral("tbToolBar")); }
+    bool buttonUsable(const char *key) { return toolBar()->isEnabled() && item(key)->isEnabled(); }
+
+    std::unique_ptr<frmMain> m_main;
+};
+
+TEST_F(MainWindowTest, MenusFollowTheLevel)
+{
+    struct Case {
+        const char *level;
+        std::vector<const char *> on;
+        std::vector<const char *> off;
+    };
+    const Case cases[] = {
+        {"E05001", {"mnuE", "mnuA", "mnuS", "mnuM", "mnuC", "mnuL"}, {}},
+        {"S21340", {"mnuM", "mnuC", "mnuL", "mnuN", "mnuF"}, {"mnuE", "mnuA", "mnuS"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        modMain::UserLevel = QString::fromLatin1(c.level);
+        window().applyRights();
+        for (const char *name : c.on)
+            EXPECT_TRUE(groupOn(name)) << name;
+        for (const char *name : c.off)
+            EXPECT_FALSE(groupOn(name)) << name;
+    }
+    // Meals level: the items of a disabled menu go with it, so their shortcuts do not reach
+    // the screens; the administrator item stays off though its menu is on.
+    EXPECT_FALSE(item("mnuEList")->isEnabled());
+    EXPECT_FALSE(item("mnuLManager")->isEnabled());
+    EXPECT_FALSE(buttonUsable("TimeSet"));
+    EXPECT_FALSE(buttonUsable("Manager"));
+    EXPECT_TRUE(buttonUsable("Register"));
+    // Family 30 has no enrolment item; the connect item waits for a dropped connection.
+    EXPECT_FALSE(item("mnuEFinger")->isVisible());
+    EXPECT_FALSE(item("mnuFileDBConn")->isEnabled());
+    // After login the program's title is the workplace's name.
+    const QString before = platform::ui::messageTitle();
+    platform::ui::setMessageTitle(QStringLiteral("본사"));
+    window().applyRights();
+    platform::ui::setMessageTitle(before);
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("본사 "));
+    EXPECT_EQ(window().statusText(2), QStringLiteral("관리자: 김관리"));
+    EXPECT_EQ(window().statusText(4), QStringLiteral("최근로그: 2006년 4월 20일 9시 5분"));
+}
+
+TEST_F(MainWindowTest, UnknownLevelDoesNotOutliveTheNextLogin)
+{
+    modMain::UserLevel = QStringLiteral("E05099");
+    window();
+    EXPECT_FALSE(toolBar()->isEnabled());
+    EXPECT_FALSE(groupOn("mnuA"));
+    EXPECT_FALSE(groupOn("mnuL"));
+    EXPECT_TRUE(groupOn("mnuN"));
+
+    modMain::UserLevel = QStringLiteral("E05003");
+    window().applyRights();
+    EXPECT_TRUE(toolBar()->isEnabled());
+    EXPECT_TRUE(groupOn("mnuA"));
+    EXPECT_TRUE(buttonUsable("Floor"));
+}
+
+TEST_F(MainWindowTest, ScreensOpenOnceAndUnregisteredOnesAreDisabled)
+{
+    EXPECT_TRUE(item("mnuNGabFoods")->isVisible());
+    EXPECT_FALSE(item("mnuNGabFoods")->isEnabled());
+    EXPECT_FALSE(window().openScreen(QStringLiteral("mnuNGabFoods")));
+    ASSERT_TRUE(item("mnuEAbsence")->isEnabled());
+
+    item("mnuEAbsence")->trigger();
+    QMdiSubWindow *absence = window().mdiArea()->currentSubWindow();
+    ASSERT_NE(absence, nullptr);
+    item("mnuNWolAttend")->trigger();
+    EXPECT_NE(window().mdiArea()->currentSubWindow(), absence);
+
+    item("mnuEAbsence")->trigger();
+    EXPECT_EQ(absenceCreated, 1);
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(window().mdiArea()->currentSubWindow(), absence);
+
+    // Closed, it is created afresh on the next choice.
+    item("Floor")->trigger();
+    item("mnuEAbsence")->trigger();
+    EXPECT_EQ(absenceCreated, 2);
+
+    item("mnuViewMain")->trigger();
+    EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, ToolbarOperationsReachTheActiveListOnly)
+{
+    for (const char *key : {"Register", "Delete", "Printer", "Excel", "Floor"})
+        item(key)->trigger();   // no child window: nothing happens
+    EXPECT_TRUE(listLog.isEmpty());
+
+    item("mnuEAbsence")->trigger();
+    for (const char *key : {"Register", "Delete", "Printer", "Excel"})
+        item(key)->trigger();
+    EXPECT_EQ(listLog, (QStringList{QStringLiteral("Ins_Data"), QStringLiteral("DelRow")}));
+
+    // A summary window without the operations is left alone.
+    listLog.clear();
+    item("mnuNWolAttend")->trigger();
+    for (const char *key : {"Register", "Delete", "Printer", "Excel"})
+        item(key)->trigger();
+    EXPECT_TRUE(listLog.isEmpty());
+    EXPECT_TRUE(prompts().entries().empty());
+}
+
+TEST_F(MainWindowTest, LoginUnderAnotherNameAppliesTheNewRights)
+{
+    ASSERT_TRUE(groupOn("mnuA"));
+    ASSERT_TRUE(item("mnuLLogin")->isEnabled());
+    item("mnuLLogin")->trigger();
+    EXPECT_FALSE(groupOn("mnuA"));
+    EXPECT_TRUE(groupOn("mnuM"));
+}
+
+TEST_F(MainWindowTest, DownloadRecordsTheCallerAndReloadsIt)
+{
+    item("mnuEAbsence")->trigger();
+    QWidget *history = window().activeChild();
+    desk::mainwin::RunModelCommand(QStringLiteral("HIST"));
+    EXPECT_EQ(downloadsOpened, 1);
+    EXPECT_EQ(callerSeen, history);
+    EXPECT_EQ(listLog, QStringList{QStringLiteral("GetData")});
+    EXPECT_EQ(modMain::CallerForm, nullptr);
+
+    // Family 10 has no download window.
+    modMain::DeviceCode = QStringLiteral("10");
+    window().RunModelCommand(QStringLiteral("hist"));
+    EXPECT_EQ(downloadsOpened, 1);
+    EXPECT_TRUE(item("mnuEFinger")->isVisible());
+}
+
+TEST_F(MainWindowTest, TimerShowsTheConnectionAndOffersToReconnect)
+{
+    modMain::DbPath = dbPath();
+    window();
+    EXPECT_EQ(window().statusText(1), QStringLiteral("자료 전송완료"));
+    window().onTimer();
+    EXPECT_EQ(window().statusText(1), QStringLiteral("연결끊김"));
+    EXPECT_TRUE(item("mnuFileDBConn")->isEnabled());
+    EXPECT_TRUE(window().statusText(5).endsWith(QStringLiteral(" 사용중")));
+
+    item("mnuFileDBConn")->trigger();
+    EXPECT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_FALSE(item("mnuFileDBConn")->isEnabled());
+    window().onTimer();
+    EXPECT_EQ(window().statusText(1), QStringLiteral("연결완료"));
+}
+
+TEST_F(MainWindowTest, ExitSavesPlacementRunsTheExitStepAndClosesTheConnection)
+{
+    const platform::settings::UserStore store(QStringLiteral("Horadesk"));
+    store.setValue(QStringLiteral("MainLeft"), QStringLiteral("1500"));
+    store.setValue(QStringLiteral("MainTop"), QStringLiteral("750"));
+    store.setValue(QStringLiteral("MainWidth"), QStringLiteral("12000"));
+    store.setValue(QStringLiteral("MainHeight"), QStringLiteral("9000"));
+    modMain::DbPath = dbPath();
+    ASSERT_TRUE(modMain::OpenDatabase());
+    int exitSteps = 0;
+    desk::mainwin::ExitStep = [&] { ++exitSteps; };
+
+    EXPECT_FALSE(window().isMaximized());
+    EXPECT_EQ(window().size(), QSize(800, 600));
+    window().move(200, 100);
+    window().close();
+    desk::mainwin::ExitStep = nullptr;
+
+    EXPECT_EQ(exitSteps, 1);
+    EXPECT_FALSE(modMain::DbConn().isOpen());
+    EXPECT_EQ(store.value(QStringLiteral("MainLeft")), QStringLiteral("3000"));
+    EXPECT_EQ(store.value(QStringLiteral("MainTop")), QStringLiteral("1500"));
+    EXPECT_EQ(store.value(QStringLiteral("MainWidth")), QStringLiteral("12000"));
+}
+
+TEST_F(MainWindowTest, LooksRightForTwoAdministrators)
+{
+    for (const char *level : {"E05001", "S21340"}) {
+        modMain::UserLevel = QString::fromLatin1(level);
+        modMain::UserLevelName = modMain::UserLevel == QLatin1String("E05001") ? QStringLiteral("전체관리자")
+                                                                              : QStringLiteral("식수관리자");
+        m_main.reset();
+        window().showNormal();
+        window().resize(1100, 650);
+        item("mnuEAbsence")->trigger();
+        item("mnuNWolAttend")->trigger();
+        window().mdiArea()->cascadeSubWindows();
+        const QString name = QStringLiteral("main_window_%1").arg(QString::fromLatin1(level));
+        EXPECT_FALSE(platform::testing::grabToPng(&window(), name).isEmpty());
+        QMenu *admin = group("mnuL");
+        admin->popup(window().mapToGlobal(QPoint(300, 30)));
+        platform::testing::grabToPng(admin, name + QStringLiteral("_menuL"));
+        admin->hide();
+    }
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "desk/core/menu_rights.h"
+
+#include "platform/settings/settings.h"
+#include "platform/testing/testing.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace desk::menus;
+
+namespace {
+
+QSet<QString> names(std::initializer_list<const char *> list)
+{
+    QSet<QString> out;
+    for (const char *n : list)
+        out.insert(QString::fromLatin1(n));
+    return out;
+}
+
+QString sorted(const QSet<QString> &set)
+{
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list.join(QLatin1Char(' '));
+}
+
+struct RightsCase {
+    const char *level;
+    const char *device;
+    QSet<QString> enabled;
+    bool toolbar;
+    QSet<QString> hidden;
+};
+
+class MenuRightsTable : public ::testing::TestWithParam<RightsCase> {};
+
+TEST_P(MenuRightsTable, LevelAndFamilyGiveTheirMenus)
+{
+    const RightsCase &c = GetParam();
+    const MenuRights rights = menuRights(QString::fromUtf8(c.level), QString::fromUtf8(c.device));
+    EXPECT_EQ(sorted(rights.enabled).toStdString(), sorted(c.enabled).toStdString());
+    EXPECT_EQ(rights.toolbar, c.toolbar);
+    EXPECT_EQ(sorted(rights.hidden).toStdString(), sorted(c.hidden).toStdString());
+}
+
+const QSet<QString> all = names({"mnuE", "mnuA", "mnuS", "mnuM", "mnuC", "mnuL", "mnuLManager", "TimeSet",
+                                 "SaleSet", "PayList", "Manager"});
+const QSet<QString> fingerHidden = names({"mnuEFinger", "mnuEBar0"});
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, MenuRightsTable,
+    ::testing::Values(
+        RightsCase{"E05001", "30", all, true, fingerHidden},
+        RightsCase{"E05002", "10", names({"mnuE", "mnuC", "mnuL"}), true, {}},
+        RightsCase{"E05003", "11", names({"mnuA", "mnuC", "mnuL", "TimeSet"}), true, {}},
+        RightsCase{"E05004", "50", names({"mnuS", "mnuM", "mnuC", "mnuL", "SaleSet", "PayList"}), true, {}},
+        RightsCase{"S21340", "71", names({"mnuM", "mnuC", "mnuL"}), true,
+                   names({"mnuEFinger", "mnuEBar0", "mnuViewWebBrowser"})},
+        RightsCase{"E05005", "3001", names({"mnuM", "mnuC", "mnuL"}), true, fingerHidden},
+        // Levels outside the table get nothing that a level decides, attendance included.
+        RightsCase{"E05006", "72", {}, false, {}},
+        RightsCase{"e05001", "40", {}, false, {}},
+        RightsCase{"", "", {}, false, {}},
+        RightsCase{"E05001", "3", all, true, {}}));
+
+TEST(MenuRights, FamilyChoosesDownloadAndTerminalWindows)
+{
+    struct Case {
+        const char *device;
+        QString download;
+        QString terminal;
+    };
+    const QString terminalList = QStringLiteral("mnuMFoodM");
+    const Case cases[] = {
+        {"30", DownloadScreen30, terminalList}, {"3002", DownloadScreen30, terminalList},
+        {"50", DownloadScreen50, TerminalScreen50}, {"11", DownloadScreen70, terminalList},
+        {"71", DownloadScreen70, terminalList}, {"10", QString(), terminalList},
+        {"40", QString(), terminalList}, {"72", QString(), terminalList},
+        {"x5", QString(), terminalList}, {"", QString(), terminalList},
+    };
+    for (const Case &c : cases) {
+        const QString device = QString::fromLatin1(c.device);
+        EXPECT_EQ(downloadScreenFor(device).toStdString(), c.download.toStdString()) << c.device;
+        EXPECT_EQ(screenKeyFor(QStringLiteral("mnuMFoodM"), device).toStdString(), c.terminal.toStdString()) << c.device;
+    }
+    EXPECT_EQ(screenKeyFor(QStringLiteral("mnuEList"), QStringLiteral("50")), QStringLiteral("mnuEList"));
+}
+
+TEST(MenuRights, MenuAndToolbarDefinitionsAgree)
+{
+    QSet<QString> seen;
+    QSet<QString> screenItems;
+    for (const MenuGroupDef &group : menuBarDefs()) {
+        EXPECT_FALSE(seen.contains(group.name)) << group.name.toStdString();
+        seen.insert(group.name);
+        for (const MenuItemDef &item : group.items) {
+            EXPECT_FALSE(seen.contains(item.name)) << item.name.toStdString();
+            seen.insert(item.name);
+            if (item.kind == ItemKind::Screen)
+                screenItems.insert(item.name);
+        }
+    }
+    for (const ToolButtonDef &button : toolBarDefs()) {
+        if (button.kind == ButtonKind::Screen) {
+            EXPECT_TRUE(screenItems.contains(button.menuItem)) << button.key.toStdString();
+        }
+        if (button.kind != ButtonKind::Separator) {
+            EXPECT_FALSE(seen.contains(button.key)) << button.key.toStdString();
+        }
+        seen.insert(button.key);
+    }
+    for (const QString &name : levelControlled())
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+}
+
+TEST(MainStatusTexts, ElapsedTimeAndLastLogin)
+{
+    const QDateTime login(QDate(2026, 3, 1), QTime(8, 0, 0));
+    struct Case {
+        qint64 seconds;
+        const char *text;
+    };
+    const Case cases[] = {{0, "00:00:00"}, {3661, "01:01:01"}, {25 * 3600, "01:00:00"},
+                          {24 * 3600 - 1, "23:59:59"}, {-30, "00:00:00"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(elapsedText(login, login.addSecs(c.seconds)), QString::fromLatin1(c.text) + QStringLiteral(" 사용중"))
+            << c.seconds;
+
+    EXPECT_EQ(lastLoginText(QStringLiteral("2006-04-20 09:05:00")), QStringLiteral("최근로그: 2006년 4월 20일 9시 5분"));
+    EXPECT_EQ(lastLoginText(QStringLiteral("2026-12-31 23:59:59")), QStringLiteral("최근로그: 2026년 12월 31일 23시 59분"));
+    EXPECT_EQ(lastLoginText(QString()), QStringLiteral("최근로그: 없음"));
+    EXPECT_EQ(lastLoginText(QStringLiteral("어제")), QStringLiteral("최근로그: 없음"));
+
+    EXPECT_EQ(connectionText(ConnState::Closed), QStringLiteral("연결끊김"));
+    EXPECT_EQ(connectionText(ConnState::Open), QStringLiteral("연결완료"));
+}
+
+TEST(MainPlacement, SavedInTwipsAndRestored)
+{
+    platform::testing::TempHome home;
+    const platform::settings::UserStore store(QStringLiteral("Horadesk"));
+    const QSize screen(1600, 900);
+
+    EXPECT_TRUE(loadPlacement(screen).maximised) << "first start";
+
+    savePlacement(false, QRect(100, 50, 800, 600));
+    EXPECT_EQ(store.value(QStringLiteral("MainLeft")), QStringLiteral("1500"));
+    EXPECT_EQ(store.value(QStringLiteral("MainHeight")), QStringLiteral("9000"));
+    Placement p = loadPlacement(screen);
+    EXPECT_FALSE(p.maximised);
+    EXPECT_EQ(p.rect, QRect(100, 50, 800, 600));
+
+    // Maximised: only the left is written, and it leads to a maximised start whatever the
+    // window system reported as position.
+    savePlacement(true, QRect(0, 0, 1600, 900));
+    EXPECT_LE(store.value(QStringLiteral("MainLeft")).toInt(), 0);
+    EXPECT_EQ(store.value(QStringLiteral("MainWidth")), QStringLiteral("12000"));
+    EXPECT_TRUE(loadPlacement(screen).maximised);
+
+    // A left without the other values takes top 0 and the screen's size.
+    store.clearSection();
+    store.setValue(QStringLiteral("MainLeft"), QStringLiteral("300"));
+    p = loadPlacement(screen);
+    EXPECT_FALSE(p.maximised);
+    EXPECT_EQ(p.rect, QRect(20, 0, 1600, 900));
+}
+
+TEST(StartHoraenrol, HandsOverTheWorkplaceOnlyWhenTheProgramRuns)
+{
+    platform::testing::TempHome home;
+    const platform::settings::UserStore store(QStringLiteral("Horalux"));
+    const QString binDir = home.path();
+    QStringList started;
+    const Launcher ok = [&](const QString &program) { started << program; return true; };
+    const Launcher fails = [&](const QString &program) { started << program; return false; };
+
+    EXPECT_EQ(startHoraenrol(binDir, QStringLiteral("00003"), ok), LaunchResult::Missing);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(store.value(QStringLiteral("Horalux")), QString());
+
+    QFile program(binDir + QStringLiteral("/Horaenrol"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+
+    EXPECT_EQ(startHoraenrol(binDir, QStringLiteral("00003"), fails), LaunchResult::Failed);
+    EXPECT_EQ(store.value(QStringLiteral("Horalux")), QString()) << "no stale hand-over";
+
+    EXPECT_EQ(startHoraenrol(binDir, QStringLiteral("00003"), ok), LaunchResult::Started);
+    EXPECT_EQ(started.last(), binDir + QStringLiteral("/Horaenrol"));
+    EXPECT_EQ(store.value(QStringLiteral("Horalux")), QStringLiteral("00003"));
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The screen host of the main window: child windows, modal dialogs, the model dispatcher and the
+// toolbar's list operations on the active child window.
+#include "desk/core/ui/frmMain.h"
+
+#include "desk/core/menu_rights.h"
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "platform/ui/prompter.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+using namespace desk::menus;
+
+namespace {
+
+// Runs a screen operation so that a failure it did not trap itself still ends in the error box.
+template <typename F>
+bool guarded(F &&f)
+{
+    try {
+        return f();
+    } catch (const platform::db::DbError &e) {
+        platform::ui::error(modError::DescribeError(e).text);
+    } catch (const std::exception &e) {
+        platform::ui::error(modError::DescribeError(QString::fromLocal8Bit(e.what()), 0).text);
+    }
+    return false;
+}
+
+} // namespace
+
+bool frmMain::openScreen(const QString &menuItem)
+{
+    const desk::ScreenEntry *entry =
+        desk::ScreenRegistry::instance().find(screenKeyFor(menuItem, modMain::DeviceCode));
+    if (!entry)
+        return false;
+
+    if (entry->kind == desk::ScreenKind::Modal) {
+        QWidget *created = nullptr;
+        guarded([&] { created = entry->create(this); return created != nullptr; });
+        if (!created)
+            return false;
+        runModal(created);
+        if (menuItem == QLatin1String("mnuLLogin"))
+            applyRights();
+        return true;
+    }
+
+    const bool single = !opensNewEachTime(menuItem);
+    if (single) {
+        // A window just closed waits for its deletion outside the area's list: open a new one.
+        QMdiSubWindow *open = m_children.value(menuItem);
+        if (open && m_mdi->subWindowList().contains(open)) {
+            if (open->isMinimized())
+                open->showNormal();
+            m_mdi->setActiveSubWindow(open);
+            return true;
+        }
+        if (QWidget *owned = m_ownedWindows.value(menuItem); owned && owned->isVisible()) {
+            owned->raise();
+            owned->activateWindow();
+            return true;
+        }
+    }
+
+    QWidget *screen = nullptr;
+    guarded([&] { screen = entry->create(this); return screen != nullptr; });
+    if (!screen)
+        return false;
+    // A dialog registered as a child stays a window of its own, owned by the frame.
+    if (qobject_cast<QDialog *>(screen)) {
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        if (single)
+            m_ownedWindows.insert(menuItem, screen);
+        screen->show();
+        screen->raise();
+        return true;
+    }
+    QMdiSubWindow *sub = m_mdi->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(menuItem + QStringLiteral("Window"));
+    if (single)
+        m_children.insert(menuItem, sub);
+    screen->show();
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    return true;
+}
+
+void frmMain::runModal(QWidget *dialog)
+{
+    QPointer<QWidget> guard(dialog);
+    if (auto *box = qobject_cast<QDialog *>(dialog)) {
+        box->exec();
+    } else {
+        dialog->setParent(this, Qt::Dialog);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QEventLoop loop;
+        connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+        dialog->show();
+        loop.exec();
+    }
+    if (guard)
+        guard->deleteLater();
+}
+
+void frmMain::RunModelCommand(const QString &command, int option)
+{
+    Q_UNUSED(option);
+    const QString cmd = command.trimmed().toLower();
+    // The family never changes during a run, so every call may set the family's items again.
+    const MenuRights rights = menuRights(modMain::UserLevel, modMain::DeviceCode);
+    for (const MenuGroupDef &group : menuBarDefs())
+        for (const MenuItemDef &item : group.items)
+            if (!item.hidden)
+                m_items.value(item.name)->setVisible(!rights.hidden.contains(item.name));
+
+    if (cmd != QLatin1String("hist"))
+        return;
+    const desk::ScreenEntry *entry = desk::ScreenRegistry::instance().find(downloadScreenFor(modMain::DeviceCode));
+    if (!entry)
+        return;
+    modMain::CallerForm = activeChild();
+    QWidget *window = nullptr;
+    guarded([&] { window = entry->create(this); return window != nullptr; });
+    if (window)
+        runModal(window);
+    // The download window reloads the caller while it closes; afterwards the pointer would dangle.
+    modMain::CallerForm = nullptr;
+}
+
+QWidget *frmMain::activeChild() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+bool frmMain::runListOp(desk::ListOp op)
+{
+    auto *screen = dynamic_cast<desk::ListScreen *>(activeChild());
+    if (!screen)
+        return false;
+    return guarded([&] { return screen->run(op); });
+}
+
+void frmMain::fillWindowMenu()
+{
+    qDeleteAll(m_windowListActions);
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList();
+    if (windows.isEmpty())
+        return;
+    m_windowListActions.append(m_windowMenu->addSeparator());
+    int number = 0;
+    for (QMdiSubWindow *sub : windows) {
+        ++number;
+        QAction *entry = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(sub->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(sub == m_mdi->currentSubWindow());
+        QPointer<QMdiSubWindow> target(sub);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_mdi->setActiveSubWindow(target);
+        });
+        m_windowListActions.append(entry);
+    }
+}
+
+void desk::mainwin::RunModelCommand(const QString &command, int option)
+{
+    if (auto *frame = qobject_cast<frmMain *>(modMain::MainForm))
+        frame->RunModelCommand(command, option);
+}
