@@ -396,6 +396,30 @@ TEST(Grid, SelectionFollowsTheOperationMode)
     EXPECT_EQ(grid->activeRow(), 2) << "a row beyond the grid is not taken";
 }
 
+TEST(Grid, FocusSignalsCountTheCellEditorAsTheGrid)
+{
+    QWidget window;
+    auto *grid = new Grid(&window);
+    auto *other = new QLineEdit(&window);
+    grid->setMaxCols(2);
+    grid->setMaxRows(2);
+    window.show();
+    window.activateWindow();
+    Spy got(grid, &Grid::gotFocus);
+    Spy lost(grid, &Grid::lostFocus);
+
+    other->setFocus();
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(got.count(), 1);
+    EXPECT_TRUE(typeInto(*grid, 1, 1, QStringLiteral("x")));
+    EXPECT_EQ(lost.count(), 0) << "the editor taking the focus is still the grid";
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(got.count(), 1);
+}
+
 TEST(Grid, DoubleClickReportsColumnAndRow)
 {
     auto grid = filledGrid(3, 3);

@@ -1,0 +1,456 @@
+// The grid's look and behaviour: alignment, locks, sizes, colours, modes, keys and the active cell.
+#include "platform/ui/grid.h"
+
+#include "platform/ui/grid_delegate.h"
+#include "platform/ui/grid_private.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <set>
+
+namespace platform::ui {
+// ---- alignment, locks -----------------------------------------------------------------------
+
+Qt::Alignment Grid::alignment(int col, int row) const
+{
+    if (const QTableWidgetItem *it = validCell(col, row) ? cellItem(col, row) : nullptr) {
+        const QVariant a = it->data(Qt::TextAlignmentRole);
+        if (a.isValid())
+            return Qt::Alignment(a.toInt());
+    }
+    if (row == 0)
+        return Qt::AlignCenter;
+    if (col >= 0 && col <= maxCols() && d->cols[col].alignment)
+        return *d->cols[col].alignment;
+    return d->defaultAlignment;
+}
+
+void Grid::setAlignment(int col, int row, Qt::Alignment alignment)
+{
+    if (validCell(col, row))
+        ensureItem(col, row)->setData(Qt::TextAlignmentRole, int(alignment));
+}
+
+void Grid::setColAlignment(int col, Qt::Alignment alignment)
+{
+    if (col >= 0 && col <= maxCols()) {
+        d->cols[col].alignment = alignment;
+        viewport()->update();
+    }
+}
+
+void Grid::setDefaultAlignment(Qt::Alignment alignment)
+{
+    d->defaultAlignment = alignment;
+    viewport()->update();
+}
+
+bool Grid::isLocked(int col, int row) const
+{
+    if (const QTableWidgetItem *it = validCell(col, row) ? cellItem(col, row) : nullptr) {
+        const QVariant l = it->data(LockRole);
+        if (l.isValid())
+            return l.toBool();
+    }
+    if (col >= 0 && col <= maxCols() && d->cols[col].locked)
+        return *d->cols[col].locked;
+    return d->gridLocked;
+}
+
+void Grid::setLocked(int col, int row, bool locked)
+{
+    if (validCell(col, row) && row > 0)
+        ensureItem(col, row)->setData(LockRole, locked);
+}
+
+void Grid::setColLocked(int col, bool locked)
+{
+    if (col >= 0 && col <= maxCols())
+        d->cols[col].locked = locked;
+}
+
+void Grid::setGridLocked(bool locked) { d->gridLocked = locked; }
+
+// ---- geometry -------------------------------------------------------------------------------
+
+double Grid::colWidth(int col) const
+{
+    if (col < 0 || col > maxCols())
+        return 0;
+    return d->cols[col].width;
+}
+
+void Grid::setColWidth(int col, double width)
+{
+    if (col < 0 || col > maxCols())
+        return;
+    d->cols[col].width = std::max(0.0, width);
+    applyColumnGeometry(col);
+}
+
+bool Grid::isColHidden(int col) const
+{
+    if (col < 0 || col > maxCols())
+        return true;
+    return d->cols[col].hidden || d->cols[col].width <= 0;
+}
+
+void Grid::setColHidden(int col, bool hidden)
+{
+    if (col < 0 || col > maxCols())
+        return;
+    d->cols[col].hidden = hidden;
+    applyColumnGeometry(col);
+}
+
+double Grid::rowHeight(int row) const
+{
+    if (row == 0)
+        return d->headerHeight;
+    if (row < 0 || row > maxRows())
+        return 0;
+    const QTableWidgetItem *it = cellItem(0, row);
+    const QVariant h = it ? it->data(RowHeightRole) : QVariant();
+    return h.isValid() ? h.toDouble() : kDefaultRowHeight;
+}
+
+void Grid::setRowHeight(int row, double height)
+{
+    height = std::max(0.0, height);
+    if (row == 0) {
+        d->headerHeight = height;
+    } else if (row >= 1 && row <= maxRows()) {
+        ensureItem(0, row)->setData(RowHeightRole, height);
+    } else {
+        return;
+    }
+    applyRowGeometry(row);
+}
+
+bool Grid::isRowHidden(int row) const
+{
+    if (row == 0)
+        return horizontalHeader()->isHidden();
+    if (row < 1 || row > maxRows())
+        return true;
+    return QTableWidget::isRowHidden(row - 1);
+}
+
+void Grid::setRowHidden(int row, bool hidden)
+{
+    if (row == 0) {
+        horizontalHeader()->setVisible(!hidden && d->headerHeight > 0);
+    } else if (row >= 1 && row <= maxRows()) {
+        ensureItem(0, row)->setData(RowHiddenRole, hidden);
+        applyRowGeometry(row);
+    }
+}
+
+double Grid::fontSize() const { return font().pointSizeF(); }
+
+void Grid::setFontSize(double points)
+{
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+void Grid::changeEvent(QEvent *event)
+{
+    QTableWidget::changeEvent(event);
+    // The column unit is a character of the grid font, so widths follow the font.
+    if (event->type() == QEvent::FontChange) {
+        for (int c = 0; c <= maxCols(); ++c)
+            applyColumnGeometry(c);
+    }
+}
+
+double Grid::zeroWidth() const
+{
+    return std::max(1.0, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0')));
+}
+
+int Grid::rowPixels(double points) const { return qRound(points * logicalDpiY() / 72.0); }
+
+void Grid::applyColumnGeometry(int col)
+{
+    const ColumnDefaults &c = d->cols[col];
+    const bool hidden = c.hidden || c.width <= 0;
+    d->settingGeometry = true;
+    setColumnHidden(col, hidden);
+    if (!hidden)
+        setColumnWidth(col, qRound(c.width * zeroWidth()) + kCellPadding);
+    d->settingGeometry = false;
+}
+
+void Grid::applyRowGeometry(int row)
+{
+    if (row == 0) {
+        const int px = rowPixels(d->headerHeight);
+        horizontalHeader()->setVisible(px > 0);
+        if (px > 0)
+            horizontalHeader()->setFixedHeight(px);
+        return;
+    }
+    const QTableWidgetItem *it = cellItem(0, row);
+    const bool hidden = it && it->data(RowHiddenRole).toBool();
+    const int px = rowPixels(rowHeight(row));
+    QTableWidget::setRowHidden(row - 1, hidden || px <= 0);
+    if (px > 0)
+        QTableWidget::setRowHeight(row - 1, px);
+}
+
+// ---- colours --------------------------------------------------------------------------------
+
+QColor Grid::foreColor(int col, int row) const
+{
+    if (const QTableWidgetItem *it = validCell(col, row) ? cellItem(col, row) : nullptr) {
+        const QVariant c = it->data(Qt::ForegroundRole);
+        if (c.isValid())
+            return c.value<QBrush>().color();
+    }
+    return palette().color(row == 0 ? QPalette::ButtonText : QPalette::Text);
+}
+
+void Grid::setForeColor(int col, int row, const QColor &color)
+{
+    if (validCell(col, row))
+        ensureItem(col, row)->setData(Qt::ForegroundRole, QBrush(color));
+}
+
+QColor Grid::backColor(int col, int row) const
+{
+    if (const QTableWidgetItem *it = validCell(col, row) ? cellItem(col, row) : nullptr) {
+        const QVariant c = it->data(Qt::BackgroundRole);
+        if (c.isValid())
+            return c.value<QBrush>().color();
+    }
+    return (row == 0 || col == 0) ? palette().color(QPalette::Button) : QColor(Qt::white);
+}
+
+void Grid::setBackColor(int col, int row, const QColor &color)
+{
+    if (validCell(col, row))
+        ensureItem(col, row)->setData(Qt::BackgroundRole, QBrush(color));
+}
+
+void Grid::setRowBackColor(int row, const QColor &color)
+{
+    if (row < 1 || row > maxRows())
+        return;
+    for (int c = 1; c <= maxCols(); ++c)
+        setBackColor(c, row, color);
+}
+
+void Grid::setSelBackColor(const QColor &color)
+{
+    d->delegate->selectionColor = color;
+    viewport()->update();
+}
+
+QColor Grid::paintBack(int col, int row) const { return backColor(col, row); }
+
+QString Grid::shownText(int col, int row) const
+{
+    return cellType(col, row) == CellType::Check ? QString() : text(col, row);
+}
+
+// ---- behaviour ------------------------------------------------------------------------------
+
+OperationMode Grid::operationMode() const { return d->mode; }
+
+void Grid::setOperationMode(OperationMode mode)
+{
+    d->mode = mode;
+    applySelectionMode();
+}
+
+void Grid::setEditModePermanent(bool permanent)
+{
+    d->permanentEdit = permanent;
+    applySelectionMode();
+}
+
+void Grid::setSortOnHeaderClick(bool sort) { d->sortOnHeader = sort; }
+
+void Grid::applySelectionMode()
+{
+    if (state() == EditingState && d->mode != OperationMode::Normal) {
+        // Leaving the edit mode keeps what the user typed.
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    switch (d->mode) {
+    case OperationMode::Normal: {
+        setSelectionBehavior(SelectItems);
+        setSelectionMode(SingleSelection);
+        EditTriggers triggers = DoubleClicked | EditKeyPressed | AnyKeyPressed;
+        if (d->permanentEdit)
+            triggers |= CurrentChanged | SelectedClicked;
+        setEditTriggers(triggers);
+        break;
+    }
+    case OperationMode::ReadOnly:
+        setSelectionBehavior(SelectItems);
+        setSelectionMode(NoSelection);
+        setEditTriggers(NoEditTriggers);
+        clearSelection();
+        break;
+    case OperationMode::SingleRow:
+        setSelectionBehavior(SelectRows);
+        setSelectionMode(SingleSelection);
+        setEditTriggers(NoEditTriggers);
+        if (currentIndex().isValid())
+            selectRow(currentIndex().row());
+        break;
+    case OperationMode::MultiRow:
+        setSelectionBehavior(SelectRows);
+        setSelectionMode(ExtendedSelection);
+        setEditTriggers(NoEditTriggers);
+        break;
+    }
+}
+
+bool Grid::userCanEdit(int col, int row) const
+{
+    return d->mode == OperationMode::Normal && row >= 1 && col >= 1 && validCell(col, row) &&
+           !isLocked(col, row) && cellType(col, row) != CellType::Static;
+}
+
+bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!index.isValid())
+        return QTableWidget::edit(index, trigger, event);
+    const int col = index.column();
+    const int row = index.row() + 1;
+    if (cellType(col, row) == CellType::Check) {
+        if (!userCanEdit(col, row) || !event)
+            return false;
+        bool toggle = false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            toggle = me->button() == Qt::LeftButton && visualRect(index).contains(me->position().toPoint());
+        } else if (event->type() == QEvent::KeyPress) {
+            toggle = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+        }
+        if (toggle)
+            userToggle(col, row);
+        return toggle;
+    }
+    if (!userCanEdit(col, row))
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
+void Grid::keyPressEvent(QKeyEvent *event)
+{
+    d->keyConsumed = false;
+    emit keyDown(event->key(), event->modifiers());
+    if (d->keyConsumed) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Taken here so that Enter in a list never falls through to a dialog's default button.
+        emit enterPressed(activeCol(), activeRow());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void Grid::consumeKey() { d->keyConsumed = true; }
+
+void Grid::userSetText(int col, int row, const QString &text)
+{
+    const QString old = this->text(col, row);
+    setText(col, row, text);
+    if (this->text(col, row) != old)
+        emit valueChanged(col, row);
+}
+
+void Grid::userSetComboIndex(int col, int row, int index)
+{
+    const int old = comboIndex(col, row);
+    setComboIndex(col, row, index);
+    emit comboChosen(col, row, comboIndex(col, row));
+    if (comboIndex(col, row) != old)
+        emit valueChanged(col, row);
+}
+
+void Grid::userToggle(int col, int row)
+{
+    const bool checked = !isChecked(col, row);
+    setChecked(col, row, checked);
+    emit checkToggled(col, row, checked);
+    emit valueChanged(col, row);
+}
+
+void Grid::onFocusChanged(QWidget *old, QWidget *now)
+{
+    // Editors and their drop-down lists are separate windows, so walk across windows.
+    auto inside = [this](QWidget *w) {
+        for (; w; w = w->parentWidget())
+            if (w == this)
+                return true;
+        return false;
+    };
+    const bool was = inside(old);
+    const bool is = inside(now);
+    if (!was && is)
+        emit gotFocus();
+    else if (was && !is)
+        emit lostFocus();
+}
+
+// ---- active cell ----------------------------------------------------------------------------
+
+int Grid::activeCol() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
+
+int Grid::activeRow() const { return currentIndex().isValid() ? currentIndex().row() + 1 : 0; }
+
+void Grid::setActiveCell(int col, int row)
+{
+    if (row < 1 || row > maxRows() || col < 0 || col > maxCols())
+        return;
+    setCurrentCell(row - 1, col);
+    scrollTo(model()->index(row - 1, col));
+}
+
+void Grid::setActiveRow(int row) { setActiveCell(activeCol() > 0 ? activeCol() : 1, row); }
+
+std::vector<int> Grid::selectedRows() const
+{
+    std::set<int> rows;
+    for (const QModelIndex &i : selectedIndexes())
+        rows.insert(i.row() + 1);
+    return {rows.begin(), rows.end()};
+}
+
+// ---- redraw ---------------------------------------------------------------------------------
+
+bool Grid::redraw() const { return d->redraw; }
+
+void Grid::setRedraw(bool on)
+{
+    if (on == d->redraw)
+        return;
+    d->redraw = on;
+    if (on) {
+        if (d->spansDirty)
+            applySpans();
+        setUpdatesEnabled(true);
+        viewport()->update();
+    } else {
+        setUpdatesEnabled(false);
+    }
+}
+
+} // namespace platform::ui
