@@ -32,6 +32,19 @@ QPushButton *defaultButton(QWidget *window)
     return nullptr;
 }
 
+// The next control in tab order that takes the focus by Tab, as Tab itself would choose.
+void focusNext(QWidget *from)
+{
+    QWidget *window = from->window();
+    for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled()
+            && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 class InputBehaviour : public QObject {
 public:
     using QObject::QObject;
@@ -48,8 +61,7 @@ protected:
             if (enter && key->modifiers() == Qt::NoModifier && !defaultButton(w->window())) {
                 if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible())
                     return false;
-                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QApplication::sendEvent(w, &tab);
+                focusNext(w);
                 return true;
             }
         } else if (event->type() == QEvent::FocusIn) {
@@ -64,9 +76,12 @@ protected:
 
 void installInputBehaviour(QWidget *window)
 {
-    auto *filter = window->findChild<InputBehaviour *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!filter)
+    static const QString name = QStringLiteral("platform_ui_input_behaviour");
+    QObject *filter = window->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+    if (!filter) {
         filter = new InputBehaviour(window);
+        filter->setObjectName(name);
+    }
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (isEditControl(w) && !(qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parent()))) {
             w->removeEventFilter(filter);

@@ -1,0 +1,201 @@
+// The helpers windows call: error box, yes/no box, required fields, code combos, Enter as Tab,
+// the list-grid set-up and the count of ticked rows.
+#include "desk/core/tests/core_fixture.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
+#include "desk/core/ui/modUtil.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+using coretest::CoreFixture;
+using platform::db::DbError;
+using platform::ui::MessageIcon;
+
+using UiHelpers = CoreFixture;
+
+void pressEnter(QWidget *w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST_F(UiHelpers, ErrorBoxSortsFailuresAndReopensAfterANetworkError)
+{
+    modMain::CloseDatabase();
+    EXPECT_FALSE(modError::ShowError(DbError(10, 522, QStringLiteral("disk I/O error"))));
+    EXPECT_TRUE(modMain::DbConn().isOpen()) << "the network case reopens the connection";
+    EXPECT_EQ(prompts().lastText(), modError::NetworkErrorText);
+    EXPECT_EQ(prompts().entries().back().icon, MessageIcon::Error);
+
+    modMain::CloseDatabase();
+    EXPECT_TRUE(modError::ShowError(DbError(26, 26, QStringLiteral("file is not a database"))));
+    EXPECT_FALSE(modMain::DbConn().isOpen()) << "no reconnection outside the network case";
+    EXPECT_EQ(prompts().lastText(), modError::ServerErrorText);
+
+    EXPECT_TRUE(modError::ShowError(std::runtime_error("bad value")));
+    EXPECT_TRUE(prompts().lastText().endsWith(QStringLiteral("오류내용 : bad value\r\n오류코드 : 0")));
+}
+
+TEST_F(UiHelpers, TrapRestoresTheCursorAndReportsTheFailure)
+{
+    EXPECT_TRUE(modError::Trap([] {}));
+    EXPECT_FALSE(modError::Trap([] { modMain::DbConn().exec(QStringLiteral("select * from NoSuchTable")); }));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("NoSuchTable")));
+}
+
+TEST_F(UiHelpers, YesNoBoxDefaultButton)
+{
+    prompts().answer(true);
+    EXPECT_TRUE(modError::AskYesNo(QStringLiteral("삭제 하시겠습니까?"), 1));
+    prompts().answer(false);
+    EXPECT_FALSE(modError::AskYesNo(QStringLiteral("삭제 하시겠습니까?"), 2));
+    EXPECT_EQ(prompts().entries().size(), 2u);
+    EXPECT_TRUE(prompts().entries().back().question);
+}
+
+TEST_F(UiHelpers, RequiredFieldsNameTheFieldAndTakeTheFocus)
+{
+    QWidget w;
+    auto *box = new QLineEdit(QStringLiteral("   "), &w);
+    auto *combo = new QComboBox(&w);
+    combo->addItem(QString(), 0);
+    combo->addItem(QStringLiteral("총무부"), 1);
+    w.show();
+
+    EXPECT_FALSE(modUtil::CheckRequiredText(box, QStringLiteral("사원번호")));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("사원번호을(를) 입력하십시오."));
+    EXPECT_EQ(prompts().entries().back().icon, MessageIcon::Error);
+    EXPECT_TRUE(box->text().isEmpty());
+    box->setText(QStringLiteral(" 1001 "));
+    EXPECT_TRUE(modUtil::CheckRequiredText(box, QStringLiteral("사원번호")));
+    EXPECT_EQ(box->text(), QStringLiteral("1001"));
+
+    combo->setCurrentIndex(0);
+    EXPECT_FALSE(modUtil::CheckRequiredCombo(combo, QStringLiteral("부서")));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("부서을(를) 선택하십시요."));
+    combo->setCurrentIndex(1);
+    EXPECT_TRUE(modUtil::CheckRequiredCombo(combo, QStringLiteral("부서")));
+}
+
+TEST_F(UiHelpers, CodeCombosFillSelectAndReadBack)
+{
+    platform::ui::CodeCombo combo;
+    modCdLt::FillSubCodeCombo(&combo, QStringLiteral("A03"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1,
+                              QStringLiteral("전체"));
+    ASSERT_GT(combo.count(), 2);
+    EXPECT_EQ(combo.tag(), QStringLiteral("A03"));
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("전체"));
+    EXPECT_EQ(modError::GetComboCode(&combo), QStringLiteral("A03000"));
+    combo.setCurrentIndex(2);
+    EXPECT_EQ(modError::GetComboCode(&combo), QStringLiteral("A03") + QStringLiteral("%1").arg(combo.currentNumber(), 3, 10, QLatin1Char('0')));
+
+    QComboBox workplaces;
+    db().exec(QStringLiteral("insert into TLOffice(code,name,paydate) values('00007','본사',25),('00012','공장',25)"));
+    modCdLt::FillComboFromTable(&workplaces, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
+                                QStringLiteral("isview=?"), {1}, QStringLiteral("code"));
+    ASSERT_EQ(workplaces.count(), 2);
+    modError::SelectComboItem(&workplaces, 1, QStringLiteral("00012"));
+    EXPECT_EQ(workplaces.currentText(), QStringLiteral("공장"));
+    EXPECT_EQ(modError::GetComboItemDataPadded(&workplaces, 5), QStringLiteral("00012"));
+    modError::SelectComboItem(&workplaces, 0, QStringLiteral("본사"));
+    EXPECT_EQ(workplaces.currentIndex(), 0);
+    workplaces.setCurrentIndex(1);
+    modError::SelectComboItem(&workplaces, 1, QStringLiteral("00099"));
+    EXPECT_EQ(workplaces.currentIndex(), 0) << "no match leaves the first entry selected";
+}
+
+TEST_F(UiHelpers, EnterMovesOnUnlessTheWindowHasADefaultButton)
+{
+    QDialog dlg;
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *first = new QLineEdit(&dlg);
+    auto *second = new QLineEdit(QStringLiteral("abc"), &dlg);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dlg);
+    ok->setAutoDefault(false);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(ok);
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    modUtil::InstallInputBehaviour(&dlg);
+    dlg.show();
+    dlg.activateWindow();
+    QApplication::setActiveWindow(&dlg);
+    QApplication::processEvents();
+    first->setFocus();
+    pressEnter(first);
+    EXPECT_EQ(dlg.focusWidget(), second);
+    QApplication::processEvents();
+    EXPECT_EQ(second->selectedText(), QStringLiteral("abc"));
+    EXPECT_EQ(clicks, 0);
+
+    ok->setDefault(true);
+    pressEnter(second);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiHelpers, ListGridSetUpAndTickedRows)
+{
+    platform::ui::Grid grid;
+    modSpread::InitListGrid(&grid, {QString(), QStringLiteral("사번"), QStringLiteral(" "), QString()}, {4, 8, 10, 6}, 3);
+    EXPECT_EQ(grid.maxCols(), 3);
+    EXPECT_EQ(grid.maxRows(), 0);
+    EXPECT_EQ(grid.rowHeight(0), 13);
+    EXPECT_EQ(grid.colWidth(0), 0) << "an empty first header hides the row-header column";
+    EXPECT_EQ(grid.colWidth(1), 8);
+    EXPECT_EQ(grid.colWidth(2), 10) << "a blank header is not empty";
+    EXPECT_TRUE(grid.isColHidden(3));
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("사번"));
+    EXPECT_EQ(grid.operationMode(), platform::ui::OperationMode::SingleRow);
+    grid.setMaxRows(2);
+    EXPECT_TRUE(grid.isLocked(1, 1));
+
+    QLineEdit search;
+    grid.setMaxRows(0);
+    EXPECT_EQ(modTransper_Att::CountCheckedRows(&grid, 1, &search, QStringLiteral("사원정보관리")), 0);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("목록에서 검색된 내용이 없습니다. 다시 확인 하십시오. "));
+    EXPECT_EQ(prompts().entries().back().title, QStringLiteral("사원정보관리"));
+
+    grid.setMaxRows(7);
+    grid.setColType(1, platform::ui::CellType::Check);
+    EXPECT_EQ(modTransper_Att::CountCheckedRows(&grid, 1, &search, QStringLiteral("사원정보관리")), 0);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "));
+    grid.setText(1, 2, QStringLiteral("1"));
+    grid.setText(1, 5, QStringLiteral("1"));
+    prompts().clear();
+    EXPECT_EQ(modTransper_Att::CountCheckedRows(&grid, 1, &search, QStringLiteral("사원정보관리")), 2);
+    EXPECT_TRUE(prompts().entries().empty());
+}
+
+TEST(TimeEdits, MinutesInAndOut)
+{
+    platform::ui::TimeEdit time;
+    EXPECT_EQ(time.minutes(), -1);
+    time.setMinutes(510);
+    EXPECT_EQ(time.text(), QStringLiteral("08:30"));
+    EXPECT_EQ(time.minutes(), 510);
+    time.setMinutes(1500);
+    EXPECT_EQ(time.minutes(), 1500) << "a time of the next day";
+
+    platform::ui::MinutesEdit duration;
+    duration.setMinutes(90);
+    EXPECT_EQ(duration.text(), QStringLiteral("01:30"));
+    duration.setDecimalHours(true);
+    EXPECT_EQ(duration.text(), QStringLiteral("1.5"));
+    EXPECT_EQ(duration.minutes(), 90);
+}
+
+} // namespace

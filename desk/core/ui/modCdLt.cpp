@@ -1,0 +1,45 @@
+#include "desk/core/ui/modCdLt.h"
+
+#include <QComboBox>
+
+namespace modCdLt {
+
+namespace {
+
+void fill(QComboBox *combo, const std::vector<ComboEntry> &entries, int addFirst, const QString &firstText)
+{
+    combo->clear();
+    if (addFirst != 0)
+        combo->addItem(firstText, QVariant(qint64(0)));
+    for (const auto &e : entries)
+        combo->addItem(e.text, QVariant(e.data));
+}
+
+} // namespace
+
+void FillComboFromTable(QComboBox *combo, const QString &table, const QString &valueColumn, const QString &textColumn,
+                        const QString &condition, const std::vector<QVariant> &params, const QString &order,
+                        int addFirst, const QString &firstText)
+{
+    fill(combo, TableEntries(table, valueColumn, textColumn, condition, params, order), addFirst, firstText);
+}
+
+void FillSubCodeCombo(QComboBox *combo, const QString &group, const QString &extraCondition, const QString &order,
+                      int addFirst, const QString &firstText)
+{
+    const auto entries = SubCodeEntries(group, extraCondition, order);
+    fill(combo, entries, addFirst, firstText);
+    combo->setProperty("tag", group);
+}
+
+void FillComboFromQuery(QComboBox *combo, const QString &table, const QString &columns, const QString &marker,
+                        const QString &condition, const std::vector<QVariant> &params)
+{
+    const auto entries = QueryEntries(table, columns, marker, condition, params);
+    combo->addItem(QString(), QVariant(qint64(0)));
+    combo->setCurrentIndex(combo->count() - 1);
+    for (const auto &e : entries)
+        combo->addItem(e.text, QVariant(e.data));
+}
+
+} // namespace modCdLt

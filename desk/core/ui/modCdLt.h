@@ -1,0 +1,34 @@
+// modCdLt, the window half: the combo fillers. The shared database routines and the rows
+// behind the fillers are desk/core/modCdLt.h, included here. Every filler throws
+// platform::db::DbError on a database failure.
+#pragma once
+
+#include "desk/core/modCdLt.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+class QComboBox;
+
+namespace modCdLt {
+
+// Fills combo from the rows of modCdLt::TableEntries: each entry shows textColumn and carries
+// valueColumn as its number. With addFirst not 0 a first entry firstText with number 0 comes
+// before them. Values in condition are "?" bound from params.
+void FillComboFromTable(QComboBox *combo, const QString &table, const QString &valueColumn,
+                        const QString &textColumn, const QString &condition = QString(),
+                        const std::vector<QVariant> &params = {}, const QString &order = QString(),
+                        int addFirst = 0, const QString &firstText = QString());
+// Fills combo with the items of a TCode group (name shown, scode as number) and sets its tag
+// to the group, so modError::GetComboCode gives the six-character code.
+void FillSubCodeCombo(QComboBox *combo, const QString &group, const QString &extraCondition = QString(),
+                      const QString &order = QStringLiteral("scode"), int addFirst = 0,
+                      const QString &firstText = QString());
+// Appends an empty, selected entry and then the distinct earlier values (modCdLt::QueryEntries);
+// the combo is not cleared first.
+void FillComboFromQuery(QComboBox *combo, const QString &table, const QString &columns, const QString &marker,
+                        const QString &condition = QString(), const std::vector<QVariant> &params = {});
+
+} // namespace modCdLt

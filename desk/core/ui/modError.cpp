@@ -1,0 +1,122 @@
+#include "desk/core/ui/modError.h"
+
+#include "desk/core/modMain.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/prompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+
+namespace modError {
+
+namespace {
+
+bool show(const ErrorReport &report)
+{
+    platform::ui::error(report.text);
+    if (report.kind == ErrorClass::Network) {
+        modMain::OpenDatabase();
+        return false;
+    }
+    return true;
+}
+
+// Restores the cursor on every way out of a handler.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+bool ShowError(const platform::db::DbError &error) { return show(DescribeError(error)); }
+
+bool ShowError(const std::exception &error)
+{
+    if (const auto *db = dynamic_cast<const platform::db::DbError *>(&error))
+        return ShowError(*db);
+    return ShowError(QString::fromLocal8Bit(error.what()), 0);
+}
+
+bool ShowError(const QString &description, qint64 number) { return show(DescribeError(description, number)); }
+
+bool Trap(const std::function<void()> &body)
+{
+    std::exception_ptr failure;
+    {
+        WaitCursor cursor;
+        try {
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!failure)
+        return true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        ShowError(e);
+    } catch (...) {
+        ShowError(QStringLiteral("unknown error"), 0);
+    }
+    return false;
+}
+
+bool AskYesNo(const QString &question, int defaultChoice)
+{
+    return platform::ui::askYesNo(question, defaultChoice == 1);
+}
+
+void ShowTransferStep(QLabel *label, int step) { label->setText(TransferStepText(step)); }
+
+void SelectComboItem(QComboBox *combo, int byCode, const QString &value)
+{
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    for (int i = 0; i < combo->count(); ++i) {
+        const bool match = byCode == 0
+                               ? combo->itemText(i) == value
+                               : (QStringLiteral("00000") + QString::number(combo->itemData(i).toLongLong()))
+                                         .right(value.size()) == value;
+        if (match) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+QString GetComboCode(const QComboBox *combo)
+{
+    const qint64 number = combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
+    return combo->property("tag").toString() + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QString GetComboItemDataPadded(const QComboBox *combo, int length)
+{
+    const qint64 number = combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
+    return (QStringLiteral("000000000000") + QString::number(number)).right(length);
+}
+
+void LoadEmployeePhoto(QLabel *label, const QString &empId, int loadStored)
+{
+    QPixmap picture(platform::settings::programPath(QStringLiteral("Files/empimg.jpg")));
+    if (loadStored != 0) {
+        try {
+            const auto rows = modMain::DbConn().rows(QStringLiteral("select photo, psize from TPhoto where empid=?"), {empId});
+            if (!rows.empty()) {
+                const QByteArray bytes = rows.front().value(QStringLiteral("photo")).toByteArray();
+                QPixmap stored;
+                if (stored.loadFromData(bytes.left(int(rows.front().integer(QStringLiteral("psize"))))))
+                    picture = stored;
+            }
+        } catch (const std::exception &) {
+            // The default picture stays.
+        }
+    }
+    label->setPixmap(picture);
+}
+
+} // namespace modError

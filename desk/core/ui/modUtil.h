@@ -1,0 +1,42 @@
+// modUtil, the window half: the helpers that act on controls. Windows call
+// InstallInputBehaviour once when their controls exist (Enter as Tab, select-all on focus),
+// and the required-field checks first in every save handler, in the window's field order,
+// stopping at the first false. The text helpers are desk/core/modUtil.h, included here.
+#pragma once
+
+#include "desk/core/modUtil.h"
+
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace modUtil {
+
+// Enter in a text box, combo box or date box moves on like Tab (or presses the window's
+// default button when it has one); text boxes select their text on focus.
+void InstallInputBehaviour(QWidget *window);
+// Selects the whole text of an input; any other control is left alone.
+void SelectAllText(QWidget *control);
+
+// "<label>을(를) 입력하십시오." for a box that is blank after trimming (the trimmed text is
+// written back); the box gets the focus; false.
+bool CheckRequiredText(QLineEdit *box, const QString &label);
+// "<label>을(를) 선택하십시요." when the first (blank or all) entry or nothing is chosen.
+bool CheckRequiredCombo(QComboBox *combo, const QString &label);
+
+// The box's number (trimmed text written back; 0 for a non-numeric text).
+double TextBoxToNumber(QLineEdit *box);
+// Regroups the amount in the box as the user types and puts the caret at the end.
+void FormatAmountTextBox(QLineEdit *box);
+
+// Masked date boxes: the mask "####-##-##" while the box holds a date, eight plain digits
+// while the user types.
+void SetDateMask(QLineEdit *box);
+void ClearDateMask(QLineEdit *box);
+
+// Opens a file or folder with the desktop's default program; false when that fails.
+bool RunProgram(const QString &path);
+
+} // namespace modUtil
