@@ -229,6 +229,9 @@ std::optional<ReadSheet> readFirstSheet(const QString &path, QString *error)
             sheet.merges << a.value(QStringLiteral("ref")).toString();
         }
     }
+    // A workbook whose selection is the first cell does not record it.
+    if (sheet.selection.isEmpty())
+        sheet.selection = QStringLiteral("A1");
     return sheet;
 }
 
