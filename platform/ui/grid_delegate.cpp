@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -37,8 +40,19 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 {
     const int col = index.column();
     const int row = index.row() + 1;
-    if (m_grid->cellType(col, row) != CellType::Check) {
+    const CellType type = m_grid->cellType(col, row);
+    if (type != CellType::Check) {
         QStyledItemDelegate::paint(painter, option, index);
+        // The drop-down button shows on the active row, where the user can open it.
+        if (type == CellType::Combo && row == m_grid->activeRow() && m_grid->userCanEdit(col, row)) {
+            QStyleOption arrow;
+            arrow.initFrom(option.widget);
+            const int side = std::min(option.rect.height(), 12);
+            arrow.rect = QRect(option.rect.right() - side - 1, option.rect.center().y() - side / 2, side, side);
+            const QWidget *widget = option.widget;
+            (widget ? widget->style() : QApplication::style())
+                ->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, widget);
+        }
         return;
     }
     QStyleOptionViewItem opt = option;
@@ -88,6 +102,26 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor))
         edit->setText(m_grid->text(col, row));
+}
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool upDown = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        // Screens steer their edit grids with these keys even while a cell is being edited
+        // (and with the edit mode permanent a cell always is): the typed value goes into the
+        // cell first, then the grid handles the key as if no editor were open.
+        if (enter || (upDown && !qobject_cast<QComboBox *>(editor))) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            m_grid->keyPressEvent(key);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const

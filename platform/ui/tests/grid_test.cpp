@@ -370,6 +370,46 @@ TEST(Grid, KeysReachTheScreenAndEnterNamesTheActiveCell)
     EXPECT_EQ(grid->activeRow(), 3);
 }
 
+// An edit grid whose cells stay in edit mode still tells the screen of Enter and the arrows,
+// with the typed value already in the cell.
+TEST(Grid, KeysInACellEditorReachTheScreenAfterTheValue)
+{
+    auto grid = filledGrid(3, 3);
+    grid->setEditModePermanent(true);
+    grid->show();
+    Spy enter(grid.get(), &Grid::enterPressed);
+    QString seen;
+    QObject::connect(grid.get(), &Grid::keyDown, grid.get(), [&](int key) {
+        seen = grid->text(grid->activeCol(), grid->activeRow());
+        if (key == Qt::Key_Return) {
+            grid->setActiveCell(1, grid->activeRow() + 1);
+            grid->consumeKey();
+        }
+    });
+    const auto editor = [&] {
+        for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return e;
+        return static_cast<QLineEdit *>(nullptr);
+    };
+
+    grid->setActiveCell(2, 1);
+    ASSERT_NE(editor(), nullptr) << "the active cell opens for editing at once";
+    editor()->setText(QStringLiteral("09:30"));
+    pressKey(editor(), Qt::Key_Return);
+    EXPECT_EQ(seen, QStringLiteral("09:30"));
+    EXPECT_EQ(grid->text(2, 1), QStringLiteral("09:30"));
+    EXPECT_EQ(grid->activeRow(), 2);
+    EXPECT_EQ(grid->activeCol(), 1);
+    EXPECT_EQ(enter.count(), 0) << "the screen took Enter";
+
+    ASSERT_NE(editor(), nullptr);
+    editor()->setText(QStringLiteral("x"));
+    pressKey(editor(), Qt::Key_Down);
+    EXPECT_EQ(grid->text(1, 2), QStringLiteral("x"));
+    EXPECT_EQ(grid->activeRow(), 3);
+}
+
 TEST(Grid, SelectionFollowsTheOperationMode)
 {
     auto grid = filledGrid(3, 4);
