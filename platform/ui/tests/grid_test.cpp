@@ -749,3 +749,35 @@ TEST(Grid, FilledListGridLooksRight)
     const QString path = platform::testing::grabToPng(&grid, QStringLiteral("grid_list"));
     EXPECT_TRUE(QFileInfo::exists(path));
 }
+
+TEST(Grid, FilledEditGridLooksRight)
+{
+    Grid grid;
+    grid.resize(420, 140);
+    grid.setMaxCols(4);
+    grid.setMaxRows(4);
+    const QStringList headers{QString(), QStringLiteral("식사구분"), QStringLiteral("메뉴구분"),
+                              QStringLiteral("식사시간"), QStringLiteral("익일")};
+    for (int c = 0; c <= 4; ++c) {
+        grid.setText(c, 0, headers[c]);
+        grid.setColWidth(c, c == 4 ? 4 : 10);
+    }
+    const QStringList labels{QStringLiteral("출근시간"), QStringLiteral("휴식시작"), QStringLiteral("휴식종료"),
+                             QStringLiteral("퇴근시간")};
+    for (int r = 1; r <= 4; ++r)
+        grid.setText(0, r, labels[r - 1]);
+    grid.setColType(1, CellType::Combo);
+    grid.setColComboItems(1, {QStringLiteral("조식"), QStringLiteral("중식"), QStringLiteral("석식")});
+    grid.setColType(4, CellType::Check);
+    grid.setColAlignment(4, Qt::AlignCenter);
+    grid.setText(1, 1, QStringLiteral("중식"));
+    grid.setText(2, 1, QStringLiteral("비빔밥"));
+    grid.setText(3, 1, QStringLiteral("12:10"));
+    grid.setChecked(4, 2, true);
+    grid.setLocked(4, 1, true);
+    grid.setBackColor(4, 1, QColor(192, 192, 192));
+    grid.show();
+    grid.setActiveCell(3, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(platform::testing::grabToPng(&grid, QStringLiteral("grid_edit"))));
+}
