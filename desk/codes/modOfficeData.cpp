@@ -37,11 +37,18 @@ QString InstallModel(const QString &deviceCode)
     return deviceCode.trimmed().isEmpty() ? QStringLiteral("30") : deviceCode.trimmed();
 }
 
-std::optional<Refusal> CheckSave(Connection &conn, const QString &selected, const QString &code, const QString &name)
+std::optional<Refusal> CheckCode(const QString &code)
 {
     static const QRegularExpression fiveDigits(QStringLiteral("^[0-9]{5}$"));
     if (!fiveDigits.match(code).hasMatch())
         return Refusal{QStringLiteral("업장코드를 5자리 숫자로 입력 하십시오. "), Field::Code};
+    return std::nullopt;
+}
+
+std::optional<Refusal> CheckSave(Connection &conn, const QString &selected, const QString &code, const QString &name)
+{
+    if (auto refusal = CheckCode(code))
+        return refusal;
     if (!selected.isEmpty()) {
         if (code != selected)
             return Refusal{QStringLiteral("업장코드는 변경 할 수 없습니다. 다시 확인 하십시오. "), Field::Code};

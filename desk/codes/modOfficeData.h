@@ -41,6 +41,9 @@ QString ClosingDayText(int day);
 // The model code written with a workplace's login row: the installation's, or "30" when unset.
 QString InstallModel(const QString &deviceCode);
 
+// The code must be five digits.
+std::optional<Refusal> CheckCode(const QString &code);
+
 // The checks of a save before the question: code of five digits, no change of the selected
 // code (selected = the code being edited, empty for a new workplace), and for a new one no
 // existing code or name. Code and name come trimmed; the required fields are the caller's.

@@ -1,0 +1,95 @@
+#include "desk/codes/modAccessLog.h"
+
+#include <QDate>
+
+namespace modAccessLog {
+
+using platform::db::Connection;
+
+namespace {
+
+// The join and conditions both queries share. The end of the period is compared with the next
+// day so that the attempts of the last day count whatever their time.
+QString whereClause(const Filter &filter, std::vector<QVariant> &params)
+{
+    QString where = QStringLiteral(" FROM TLog m INNER JOIN TMaster n ON n.empid = m.logacc "
+                                   "WHERE m.logdate >= ? AND m.logdate < ?");
+    params.emplace_back(filter.from);
+    const QDate last = QDate::fromString(filter.to, QStringLiteral("yyyy-MM-dd"));
+    params.emplace_back(last.isValid() ? last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : filter.to);
+
+    if (!filter.text.isEmpty()) {
+        // The typed text is a literal part: LIKE's wildcards in it match only themselves.
+        QString pattern = filter.text;
+        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        const char *column = filter.kind == SearchKind::Pc ? "m.logpc" : filter.kind == SearchKind::Ip ? "m.logip" : "n.name";
+        where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
+        params.emplace_back(QStringLiteral("%") + pattern + QStringLiteral("%"));
+    }
+    switch (filter.result) {
+    case ResultFilter::Success:
+        where += QStringLiteral(" AND m.login = 'AT'");
+        break;
+    case ResultFilter::Password:
+        where += QStringLiteral(" AND m.login = 'SF'");
+        break;
+    case ResultFilter::Account:
+        where += QStringLiteral(" AND NOT (COALESCE(m.login, '') IN ('AT', 'SF'))");
+        break;
+    case ResultFilter::All:
+        break;
+    }
+    return where;
+}
+
+} // namespace
+
+QString ResultText(const QString &code)
+{
+    if (code == QLatin1String("AT"))
+        return QStringLiteral("인증성공");
+    if (code == QLatin1String("SF"))
+        return QStringLiteral("암호실패");
+    return QStringLiteral("계정실패");
+}
+
+std::vector<Entry> List(Connection &conn, const Filter &filter)
+{
+    std::vector<QVariant> params;
+    const QString where = whereClause(filter, params);
+    std::vector<Entry> out;
+    for (const auto &r : conn.rows(QStringLiteral("SELECT m.num, m.logacc, n.name, m.logpc, m.logip, m.login, m.logdate") +
+                                       where + QStringLiteral(" ORDER BY m.logdate, m.logacc"),
+                                   params))
+        out.push_back({r.integer(QStringLiteral("num")), r.text(QStringLiteral("logacc")), r.text(QStringLiteral("name")),
+                       r.text(QStringLiteral("logdate")).left(19), r.text(QStringLiteral("logpc")),
+                       r.text(QStringLiteral("logip")), ResultText(r.text(QStringLiteral("login")))});
+    return out;
+}
+
+std::vector<Count> Counts(Connection &conn, const Filter &filter)
+{
+    std::vector<QVariant> params;
+    const QString where = whereClause(filter, params);
+    std::vector<Count> out;
+    for (const auto &r : conn.rows(QStringLiteral("SELECT n.name AS name, m.logip AS logip, COUNT(*) AS attempts") +
+                                       where + QStringLiteral(" GROUP BY n.name, m.logip ORDER BY n.name, m.logip"),
+                                   params))
+        out.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("logip")),
+                       int(r.integer(QStringLiteral("attempts")))});
+    return out;
+}
+
+int Delete(Connection &conn, const std::vector<qint64> &nums)
+{
+    platform::db::Transaction tx(conn);
+    int deleted = 0;
+    for (qint64 num : nums)
+        deleted += conn.exec(QStringLiteral("DELETE FROM TLog WHERE num = ?"), {num});
+    tx.commit();
+    return deleted;
+}
+
+} // namespace modAccessLog

@@ -1,0 +1,148 @@
+#include "desk/codes/ui/frmEManager.h"
+
+#include "codes_fixture.h"
+#include "desk/codes/modAdminData.h"
+#include "platform/ui/grid.h"
+
+#include "platform/ui/inputs.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+
+#include <ostream>
+
+namespace {
+
+using platform::ui::Grid;
+
+class ManagerWindow : public CodesWindowTest {
+protected:
+    void SetUp() override
+    {
+        CodesWindowTest::SetUp();
+        modAdminData::Save(db(), {QStringLiteral("1"), QStringLiteral("1111"), QStringLiteral("첫관리자"), {}, {},
+                                  QStringLiteral("2020-01-01"), modAdminData::NoEnd, QStringLiteral("E05001")},
+                           QStringLiteral("00001"), QStringLiteral("1"));
+    }
+    int rowOf(Grid *grid, const QString &id)
+    {
+        for (int r = 1; r <= grid->maxRows(); ++r)
+            if (grid->text(2, r) == id)
+                return r;
+        return 0;
+    }
+};
+
+TEST_F(ManagerWindow, AddSelectChangeAndDelete)
+{
+    frmEManager w;
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    ASSERT_EQ(grid->maxRows(), 1);
+    EXPECT_EQ(grid->text(4, 1), QStringLiteral("전체관리자"));
+    platform::testing::grabToPng(&w, QStringLiteral("frmEManager"));
+
+    type(&w, "txtEmpID", QStringLiteral("25"));
+    type(&w, "txtName", QStringLiteral("김관리"));
+    child<platform::ui::CodeCombo>(&w, "cmbAdmin")->setCurrentIndex(2);
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("김관리님을 근태관리자으로 등록 하시겠습니까? "));
+    ASSERT_EQ(grid->maxRows(), 2);
+    EXPECT_TRUE(child<QPushButton>(&w, "cmdDelete")->isEnabled());
+
+    // Selecting loads the boxes; the empty password shows as the default PIN.
+    click(&w, "cmdSearch");
+    EXPECT_EQ(child<QLineEdit>(&w, "txtEmpID")->text(), QString());
+    emit grid->clickedAt(3, rowOf(grid, QStringLiteral("25")));
+    EXPECT_TRUE(grid->isChecked(1, rowOf(grid, QStringLiteral("25"))));
+    EXPECT_EQ(child<QLineEdit>(&w, "txtEmpCd")->text(), QStringLiteral("7395"));
+    EXPECT_EQ(child<QComboBox>(&w, "cmbAdmin")->currentText(), QStringLiteral("근태관리자"));
+
+    type(&w, "txtName", QStringLiteral("김수정"));
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("김수정님을 근태관리자으로 수정 하시겠습니까? "));
+    EXPECT_FALSE(child<QPushButton>(&w, "cmdDelete")->isEnabled());
+    EXPECT_EQ(grid->text(3, rowOf(grid, QStringLiteral("25"))), QStringLiteral("김수정"));
+
+    // A "No" writes nothing.
+    type(&w, "txtName", QStringLiteral("안바뀜"));
+    prompts().answer(false);
+    click(&w, "cmdSave");
+    EXPECT_EQ(modAdminData::Load(db(), QStringLiteral("25"))->name, QStringLiteral("김수정"));
+
+    emit grid->clickedAt(2, rowOf(grid, QStringLiteral("25")));
+    click(&w, "cmdDelete");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("김수정님을 관리자 정보에서 삭제 하시겠습니까? "));
+    EXPECT_EQ(grid->maxRows(), 1);
+    EXPECT_FALSE(modAdminData::Exists(db(), QStringLiteral("25")));
+}
+
+TEST_F(ManagerWindow, TheOnlyValidAdministratorStays)
+{
+    frmEManager w;
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    emit grid->clickedAt(2, 1);
+    click(&w, "cmdDelete");
+    EXPECT_EQ(prompts().lastText(), modAdminData::LastAdminMessage());
+    EXPECT_EQ(prompts().entries().back().icon, platform::ui::MessageIcon::Error);
+    EXPECT_TRUE(modAdminData::Exists(db(), QStringLiteral("1")));
+
+    // Nor can a change end its validity.
+    child<QDateEdit>(&w, "dtEndDate")->setDate(QDate::currentDate().addDays(-1));
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), modAdminData::LastAdminMessage());
+    EXPECT_EQ(modAdminData::Load(db(), QStringLiteral("1"))->enddate, modAdminData::NoEnd);
+}
+
+TEST_F(ManagerWindow, EndedAdministratorsAreListedApart)
+{
+    modAdminData::Save(db(), {QStringLiteral("9"), {}, QStringLiteral("퇴직자"), {}, {}, QStringLiteral("2020-01-01"),
+                              QStringLiteral("2020-12-31"), QStringLiteral("E05002")},
+                       QStringLiteral("00001"), QStringLiteral("1"));
+    frmEManager w;
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    EXPECT_EQ(grid->maxRows(), 1);
+    child<QComboBox>(&w, "cmbSearch1")->setCurrentIndex(1);
+    click(&w, "cmdSearch");
+    ASSERT_EQ(grid->maxRows(), 1);
+    EXPECT_EQ(grid->text(2, 1), QStringLiteral("9"));
+}
+
+struct SaveCase {
+    const char *device;
+    const char *id;
+    const char *password;
+    const char *name;
+    const char *message;
+};
+
+void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.device << " [" << c.id << "] [" << c.password << "]"; }
+
+class ManagerRefusal : public ManagerWindow, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(ManagerRefusal, NothingIsWritten)
+{
+    const SaveCase &c = GetParam();
+    modMain::DeviceCode = QString::fromUtf8(c.device);
+    frmEManager w;
+    type(&w, "txtEmpID", QString::fromUtf8(c.id));
+    type(&w, "txtEmpCd", QString::fromUtf8(c.password));
+    type(&w, "txtName", QString::fromUtf8(c.name));
+    click(&w, "cmdSave");
+    ASSERT_FALSE(prompts().entries().empty());
+    EXPECT_EQ(prompts().lastText(), QString::fromUtf8(c.message));
+    EXPECT_FALSE(prompts().entries().back().question);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TMaster")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManagerRefusal,
+    ::testing::Values(SaveCase{"30", "  ", "", "이름", "관리번호을(를) 입력하십시오."},
+                      SaveCase{"30", "5", "", "  ", "관리자명을(를) 입력하십시오."},
+                      SaveCase{"30", "1234567890", "", "이름",
+                               "관리번호를 1-9자리 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
+                      SaveCase{"30", "5", "123", "이름", "관리암호를 4자리로 입력 하십시오. "},
+                      SaveCase{"70", "05", "", "이름",
+                               "관리번호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
+                      SaveCase{"50", "5", "12", "이름", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."}));
+
+} // namespace

@@ -1,0 +1,313 @@
+#include "desk/codes/ui/frmEManager.h"
+
+#include "desk/codes/ui/listgrid.h"
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using platform::ui::CodeCombo;
+using platform::ui::Grid;
+
+namespace {
+
+const QString kCaption = QStringLiteral("관리자 관리");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QDateEdit *dateBox(QWidget *parent, const char *name)
+{
+    auto *box = new QDateEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDisplayFormat(kDateFormat);
+    box->setCalendarPopup(true);
+    box->setMaximumDate(QDate(9999, 12, 31));
+    return box;
+}
+
+QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, bool digitsOnly = false)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(maxLength);
+    // Pasted text is held to the same rule as typed keys.
+    if (digitsOnly)
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    return box;
+}
+
+} // namespace
+
+frmEManager::frmEManager(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEManager"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildUi();
+    modUtil::InstallInputBehaviour(this);
+
+    modError::Trap([this] {
+        for (const auto &level : modAdminData::Levels(modMain::DbConn()))
+            cmbAdmin->addEntry(level.name, level.item);
+        cmbAdmin->setTag(modAdminData::LevelGroup);
+        cmbAdmin->setCurrentIndex(cmbAdmin->count() > 0 ? 0 : -1);
+        cmbSearch1->addItems({QStringLiteral("사용가능 관리자"), QStringLiteral("사용불가 관리자")});
+        cmbSearch1->setCurrentIndex(0);
+        dtInsdate->setDate(QDate::currentDate());
+        dtEndDate->setDate(QDate(9999, 12, 31));
+        GetData();
+    });
+}
+
+void frmEManager::buildUi()
+{
+    fpSpread1 = new Grid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    desk::codes::initListGrid(fpSpread1,
+                              {QStringLiteral(" "), QStringLiteral("CK"), QStringLiteral("관리번호"),
+                               QStringLiteral("관리자명"), QStringLiteral("관리권한")},
+                              {3, 3, 10, 11, 10});
+    fpSpread1->setColType(1, platform::ui::CellType::Check);
+    fpSpread1->setColAlignment(3, Qt::AlignLeft | Qt::AlignVCenter);
+    fpSpread1->setMinimumWidth(330);
+    connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) { selectRow(row); });
+    connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { selectRow(row); });
+
+    cmbSearch1 = new QComboBox(this);
+    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
+    cmdSearch = new QPushButton(QStringLiteral("검색"), this);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setAutoDefault(false);
+    connect(cmdSearch, &QPushButton::clicked, this, [this] {
+        modError::Trap([this] {
+            GetInit();
+            GetData();
+        });
+    });
+
+    txtEmpID = textBox(this, "txtEmpID", 15, true);
+    txtEmpCd = textBox(this, "txtEmpCd", 15, true);
+    txtName = textBox(this, "txtName", 20);
+    txtTel = textBox(this, "txtTel", 20);
+    txtEmail = textBox(this, "txtEmail", 50);
+    dtInsdate = dateBox(this, "dtInsdate");
+    dtEndDate = dateBox(this, "dtEndDate");
+    cmbAdmin = new CodeCombo(this);
+    cmbAdmin->setObjectName(QStringLiteral("cmbAdmin"));
+
+    auto *form = new QFormLayout;
+    form->addRow(platform::ui::captionFor(txtEmpID, QStringLiteral("관리번호 :"), this), txtEmpID);
+    form->addRow(platform::ui::captionFor(txtEmpCd, QStringLiteral("관리암호 :"), this), txtEmpCd);
+    form->addRow(platform::ui::captionFor(txtName, QStringLiteral("관리자명 :"), this), txtName);
+    form->addRow(platform::ui::captionFor(txtTel, QStringLiteral("연락번호 :"), this), txtTel);
+    form->addRow(platform::ui::captionFor(txtEmail, QStringLiteral("전자우편 :"), this), txtEmail);
+    auto *dates = new QVBoxLayout;
+    dates->addWidget(dtInsdate);
+    dates->addWidget(dtEndDate);
+    form->addRow(platform::ui::captionFor(dtInsdate, QStringLiteral("사용기간 :"), this), dates);
+    form->addRow(platform::ui::captionFor(cmbAdmin, QStringLiteral("관리권한 :"), this), cmbAdmin);
+
+    auto *filter = new QHBoxLayout;
+    filter->addWidget(cmbSearch1, 1);
+    filter->addWidget(cmdSearch);
+
+    cmdDelete = new QPushButton(QStringLiteral("삭제(&D)"), this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdDelete->setEnabled(false);
+    cmdSave = new QPushButton(QStringLiteral("등록(&S)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
+    cmdExt->setObjectName(QStringLiteral("cmdExt"));
+    for (QPushButton *b : {cmdDelete, cmdSave, cmdExt})
+        b->setAutoDefault(false);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { modError::Trap([this] { save(); }); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { modError::Trap([this] { remove(); }); });
+    connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExt);
+
+    auto *right = new QVBoxLayout;
+    right->addLayout(filter);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    right->addWidget(line);
+    right->addLayout(form);
+    right->addStretch();
+    right->addLayout(buttons);
+
+    auto *title = new QGroupBox(QStringLiteral("관리권한 설정"), this);
+    auto *notes = new QVBoxLayout(title);
+    notes->addWidget(new QLabel(QStringLiteral("▣ 관리권한 설정은 근무기록 또는 급여에 관련 하여,"), title));
+    notes->addWidget(new QLabel(QStringLiteral("    수정 또는 삭제의 권한을 부여 할 수 있습니다."), title));
+    notes->addWidget(new QLabel(QStringLiteral("▣ 관리자번호는 사원번호와 별도로 관리 하십시오."), title));
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(fpSpread1, 1);
+    body->addLayout(right);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(title);
+    outer->addLayout(body, 1);
+    resize(640, 420);
+}
+
+QString frmEManager::today() { return QDate::currentDate().toString(kDateFormat); }
+
+void frmEManager::GetData()
+{
+    m_markedRow = 0;
+    fpSpread1->setMaxRows(0);
+    const auto list = modAdminData::List(modMain::DbConn(), cmbSearch1->currentIndex() <= 0, today());
+    fpSpread1->setRedraw(false);
+    for (const auto &admin : list) {
+        const int row = desk::codes::appendRow(fpSpread1);
+        fpSpread1->setChecked(1, row, false);
+        fpSpread1->setText(2, row, admin.empid);
+        fpSpread1->setText(3, row, admin.name);
+        fpSpread1->setText(4, row, admin.levelName);
+    }
+    fpSpread1->setRedraw(true);
+}
+
+void frmEManager::GetInit()
+{
+    for (QLineEdit *box : {txtEmpID, txtEmpCd, txtName, txtTel, txtEmail})
+        box->clear();
+}
+
+void frmEManager::GetInfo(const QString &empid)
+{
+    GetInit();
+    const auto admin = modAdminData::Load(modMain::DbConn(), empid);
+    if (!admin)
+        return;
+    txtEmpID->setText(admin->empid);
+    txtEmpCd->setText(admin->password);
+    txtName->setText(admin->name);
+    txtTel->setText(admin->tel);
+    txtEmail->setText(admin->email);
+    const QDate from = QDate::fromString(admin->insdate, kDateFormat);
+    const QDate to = QDate::fromString(admin->enddate, kDateFormat);
+    if (from.isValid())
+        dtInsdate->setDate(from);
+    if (to.isValid())
+        dtEndDate->setDate(to);
+    modError::SelectComboItem(cmbAdmin, 1, admin->level.right(3));
+    cmdDelete->setEnabled(true);
+}
+
+void frmEManager::selectRow(int row)
+{
+    if (row < 1 || row > fpSpread1->maxRows())
+        return;
+    modError::Trap([this, row] {
+        if (m_markedRow > 0 && m_markedRow <= fpSpread1->maxRows())
+            fpSpread1->setChecked(1, m_markedRow, false);
+        fpSpread1->setChecked(1, row, true);
+        m_markedRow = row;
+        GetInfo(fpSpread1->text(2, row));
+    });
+}
+
+modAdminData::Admin frmEManager::boxes() const
+{
+    modAdminData::Admin a;
+    a.empid = txtEmpID->text().trimmed();
+    a.password = txtEmpCd->text().trimmed();
+    a.name = txtName->text().trimmed();
+    a.tel = txtTel->text().trimmed();
+    a.email = txtEmail->text().trimmed();
+    a.insdate = dtInsdate->date().toString(kDateFormat);
+    a.enddate = dtEndDate->date().toString(kDateFormat);
+    a.level = modAdminData::LevelCode(int(cmbAdmin->currentNumber()));
+    return a;
+}
+
+void frmEManager::showRefusal(const modAdminData::Refusal &refusal)
+{
+    using platform::ui::MessageIcon;
+    if (refusal.dialogTitle) {
+        const bool last = refusal.message == modAdminData::LastAdminMessage();
+        platform::ui::prompter().message(refusal.message, last ? MessageIcon::Error : MessageIcon::Information,
+                                         kCaption);
+    } else {
+        platform::ui::prompter().message(refusal.message, MessageIcon::None, platform::ui::messageTitle());
+    }
+    if (!refusal.focus)
+        return;
+    switch (*refusal.focus) {
+    case modAdminData::Field::Number: txtEmpID->setFocus(); break;
+    case modAdminData::Field::Password: txtEmpCd->setFocus(); break;
+    case modAdminData::Field::Name: txtName->setFocus(); break;
+    case modAdminData::Field::Dates: dtEndDate->setFocus(); break;
+    }
+}
+
+void frmEManager::save()
+{
+    if (!modUtil::CheckRequiredText(txtEmpID, QStringLiteral("관리번호")))
+        return;
+    const QString family = modMain::DeviceCode.left(2);
+    if (const auto refusal = modAdminData::CheckInput(boxes(), family)) {
+        showRefusal(*refusal);
+        return;
+    }
+    if (!modUtil::CheckRequiredText(txtName, QStringLiteral("관리자명")))
+        return;
+    if (cmbAdmin->currentIndex() < 0) {   // no level in use at all
+        platform::ui::error(QStringLiteral("관리권한을(를) 선택하십시요."));
+        cmbAdmin->setFocus();
+        return;
+    }
+    auto &conn = modMain::DbConn();
+    const modAdminData::Admin admin = boxes();
+    if (const auto refusal = modAdminData::CheckKeepsValidAdmin(conn, admin, today())) {
+        showRefusal(*refusal);
+        return;
+    }
+    const bool exists = modAdminData::Exists(conn, admin.empid);
+    const QString question = admin.name + QStringLiteral("님을 ") + cmbAdmin->currentText() + QStringLiteral("으로 ")
+                             + (exists ? QStringLiteral("수정") : QStringLiteral("등록"))
+                             + QStringLiteral(" 하시겠습니까? ");
+    if (!modError::AskYesNo(question, 2))
+        return;
+    const bool added = modAdminData::Save(conn, admin, modMain::CompCode, modMain::UserId);
+    cmdDelete->setEnabled(added);
+    GetData();
+}
+
+void frmEManager::remove()
+{
+    if (!modUtil::CheckRequiredText(txtEmpID, QStringLiteral("관리번호")))
+        return;
+    auto &conn = modMain::DbConn();
+    const QString number = txtEmpID->text();
+    if (!modAdminData::OtherValidExists(conn, number, today())) {
+        showRefusal({modAdminData::LastAdminMessage(), std::nullopt});
+        return;
+    }
+    if (!modError::AskYesNo(txtName->text() + QStringLiteral("님을 관리자 정보에서 삭제 하시겠습니까? "), 2))
+        return;
+    if (const auto refusal = modAdminData::Delete(conn, number, today())) {
+        showRefusal(*refusal);
+        return;
+    }
+    cmdDelete->setEnabled(false);
+    GetInit();
+    GetData();
+}
