@@ -392,7 +392,9 @@ void Grid::setComboItems(int col, int row, const QStringList &items)
         return;
     const int index = comboIndex(col, row);
     ensureItem(col, row)->setData(ComboItemsRole, items);
-    setComboIndex(col, row, index < items.size() ? index : -1);
+    // A cell that becomes a combo cell later keeps its text until then.
+    if (cellType(col, row) == CellType::Combo)
+        setComboIndex(col, row, index < items.size() ? index : -1);
 }
 
 void Grid::setColComboItems(int col, const QStringList &items)
@@ -401,7 +403,8 @@ void Grid::setColComboItems(int col, const QStringList &items)
         return;
     std::vector<std::pair<int, int>> indexes;
     for (int r = 1; r <= maxRows(); ++r)
-        if (const QTableWidgetItem *it = cellItem(col, r); it && !it->data(ComboItemsRole).isValid())
+        if (const QTableWidgetItem *it = cellItem(col, r);
+            it && !it->data(ComboItemsRole).isValid() && cellType(col, r) == CellType::Combo)
             indexes.emplace_back(r, comboIndex(col, r));
     d->cols[col].comboItems = items;
     for (const auto &[r, index] : indexes)

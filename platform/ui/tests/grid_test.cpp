@@ -289,6 +289,13 @@ TEST(Grid, ComboCellsChooseAnEntryByTextOrIndex)
     grid.setText(1, 1, QStringLiteral("B"));
     EXPECT_EQ(grid.text(1, 1), QStringLiteral("B"));
     EXPECT_EQ(grid.comboItems(1, 2).size(), 3);
+
+    // Entries given before the type leave the text alone until the cell becomes a combo cell.
+    grid.setText(2, 1, QStringLiteral("석식"));
+    grid.setComboItems(2, 1, {QStringLiteral("조식"), QStringLiteral("석식")});
+    EXPECT_EQ(grid.text(2, 1), QStringLiteral("석식"));
+    grid.setCellType(2, 1, CellType::Combo);
+    EXPECT_EQ(grid.comboIndex(2, 1), 1);
 }
 
 TEST(Grid, UserChoosesAComboEntry)
