@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 using namespace vextest;
@@ -129,4 +130,26 @@ TEST(PortSearch, FailedOpenKeepsTheErrorWithThePort)
     EXPECT_FALSE(vexcom::Port::instance().openIndex(2));
     EXPECT_EQ(vexcom::Port::instance().lastError(), ENOTTY);
     EXPECT_FALSE(vexcom::Port::instance().isOpen());
+}
+
+TEST(SharedLibrary, ExportsTheVexFunctionsAndHidesEverythingElse)
+{
+    void *lib = dlopen(HORALUX_BINARY_DIR "/bin/libvexcom.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    const char *names[] = {
+        "VEX_OpenPort", "VEX_ClosePort", "VEX_CheckConnection", "VEX_GetFwVersion", "VEX_GetBootVersion",
+        "VEX_GetTime", "VEX_SetTime", "VEX_GetSysInfo", "VEX_SetSysInfo", "VEX_MakeRegTime", "VEX_ExtractRegTime",
+        "VEX_GetUserCount", "VEX_GetMasterCount", "VEX_GetAllUserInfo", "VEX_GetAllMasterInfo", "VEX_GetUserInfo",
+        "VEX_GetMasterInfo", "VEX_AddUser", "VEX_AddMaster", "VEX_DeleteUser", "VEX_DeleteMaster",
+        "VEX_DeleteAllUser", "VEX_DeleteAllMaster", "VEX_InitDevice", "VEX_GetFingerPrintData", "VEX_GetImage",
+        "VEX_GetTimeLog", "VEX_AddTimeLog", "VEX_DeleteAllTimeLog", "VEX_GetOption", "VEX_SetOption",
+        "VEX_SetIntegration", "VEX_EraseFirmware", "VEX_UpgradeFirmware", "VEX_EraseProductInfo",
+        "VEX_WriteDeviceInfo", "VEX_ReadDeviceInfo", "VEX_WriteManufactureDate", "VEX_ReadManufactureDate",
+        "VEX_TestKeypad", "VEX_TestFlash", "VEX_InitFlash", "VEX_SetUpgradeProgress"};
+    EXPECT_EQ(std::size(names), 43u);
+    for (const char *name : names)
+        EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    EXPECT_EQ(dlsym(lib, "_ZN6vexcom9byteSum32Ej"), nullptr);
+    EXPECT_EQ(dlsym(lib, "_ZN6vexcom4Port8instanceEv"), nullptr);
+    dlclose(lib);
 }

@@ -170,6 +170,9 @@ TEST_F(TimeLog, ShortChunksCountWhatCameAndBadChunksWriteNothing)
         EXPECT_EQ(count, -1) << c.name;
         EXPECT_EQ(readFile(path), Bytes {9}) << c.name;
     }
+    terminal([](vexsim::Terminal &t) { t.behaviour = {}; });
+    EXPECT_EQ(VEX_GetTimeLog(&from, &from, dir->file("no/such/folder").c_str(), &count), 1);
+    EXPECT_EQ(count, -1);
 }
 
 TEST_F(TimeLog, AddTimeLogSendsTheRecordAndKeepsTheCallersCopy)
