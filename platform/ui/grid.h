@@ -9,6 +9,10 @@
 //
 // Units: column widths are in characters (one '0' of the grid font); a width of 0 hides the
 // column. Row heights are in points; a height of 0 hides the row (row 0: the header row).
+//
+// Column 0 is an ordinary table column drawn like a header (it can be merged and coloured like
+// any other) and scrolls sideways with the rows. The inherited QTableWidget calls (item(),
+// cellClicked(), ...) still count from 0 with the row first; screens use the calls below.
 #pragma once
 
 #include <QColor>
