@@ -245,6 +245,8 @@ void CTermflashDlg::setBusy(bool busy)
     for (QWidget *w : {static_cast<QWidget *>(m_editPath), static_cast<QWidget *>(m_browse),
                        static_cast<QWidget *>(m_upgrade), static_cast<QWidget *>(m_cancel)})
         w->setEnabled(!busy);
+    for (QAction *action : actions())
+        action->setEnabled(!busy);
 }
 
 void CTermflashDlg::setProgress(int value)

@@ -118,18 +118,21 @@ typedef struct OptionPair {
  * is kept only when it answers the link check within 5 seconds. COM1 and COM2
  * are never tried. An open port is closed first.
  * @return 0 found and open; 1 no terminal answered, and no port is left open.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_OpenPort(void);
 
 /**
  * Closes the port. Harmless when none is open.
  * @return 0 always.
+ * Thread: not while another call runs.
  */
 VEXCOM_API int32_t VEX_ClosePort(void);
 
 /**
  * Link check: command 1, 5 seconds.
  * @return 0 the terminal answered as a model-30 terminal; 2 otherwise.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_CheckConnection(void);
 
@@ -139,6 +142,7 @@ VEXCOM_API int32_t VEX_CheckConnection(void);
  * Reads the firmware version.
  * @param[out] version receives the version; must not be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetFwVersion(int32_t *version);
 
@@ -146,6 +150,7 @@ VEXCOM_API int32_t VEX_GetFwVersion(int32_t *version);
  * Reads the boot version (after a link check).
  * @param[out] version receives the version; must not be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetBootVersion(int32_t *version);
 
@@ -153,6 +158,7 @@ VEXCOM_API int32_t VEX_GetBootVersion(int32_t *version);
  * Reads the terminal's clock. The parts are unpacked without range checks.
  * @param[out] date, time receive the clock; neither may be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetTime(DateParts *date, TimeParts *time);
 
@@ -160,6 +166,7 @@ VEXCOM_API int32_t VEX_GetTime(DateParts *date, TimeParts *time);
  * Sets the terminal's clock. The parts are packed without checks, so pass them in range.
  * @param[in] date, time the new clock; neither may be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_SetTime(const DateParts *date, const TimeParts *time);
 
@@ -167,6 +174,7 @@ VEXCOM_API int32_t VEX_SetTime(const DateParts *date, const TimeParts *time);
  * Reads the system information (after a link check).
  * @param[out] info receives the record in host order; must not be null.
  * @return 0; 1 null argument or a reply without the 32-byte record; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetSysInfo(SysInfoRecord *info);
 
@@ -174,6 +182,7 @@ VEXCOM_API int32_t VEX_GetSysInfo(SysInfoRecord *info);
  * Writes the system information (after a link check). The caller's record is not changed.
  * @param[in] info the record in host order; must not be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_SetSysInfo(const SysInfoRecord *info);
 
@@ -183,6 +192,7 @@ VEXCOM_API int32_t VEX_SetSysInfo(const SysInfoRecord *info);
  *            against the month), hour 0-23, minute 0-59, second 0-59.
  * @param[out] packed receives the packed word, or 0 when a part is out of range.
  * @return 0 packed; 1 a part out of range or a null argument.
+ * Thread: safe from any thread at any time; touches no shared state.
  */
 VEXCOM_API int32_t VEX_MakeRegTime(const DateParts *date, const TimeParts *time, int32_t *packed);
 
@@ -192,6 +202,7 @@ VEXCOM_API int32_t VEX_MakeRegTime(const DateParts *date, const TimeParts *time,
  * @param[out] date, time receive the parts, or all zeros when one is out of the
  *             ranges of VEX_MakeRegTime.
  * @return 0 in range; 1 out of range or a null argument.
+ * Thread: safe from any thread at any time; touches no shared state.
  */
 VEXCOM_API int32_t VEX_ExtractRegTime(int32_t packed, DateParts *date, TimeParts *time);
 
@@ -201,10 +212,14 @@ VEXCOM_API int32_t VEX_ExtractRegTime(int32_t packed, DateParts *date, TimeParts
  * Reads the terminal's two user counts (after a link check); their meaning is the terminal's.
  * @param[out] first, second receive p1 and p2 of the reply; neither may be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetUserCount(int32_t *first, int32_t *second);
 
-/** As VEX_GetUserCount, for the administrators. */
+/**
+ * As VEX_GetUserCount, for the administrators.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_GetMasterCount(int32_t *first, int32_t *second);
 
 /**
@@ -214,10 +229,14 @@ VEXCOM_API int32_t VEX_GetMasterCount(int32_t *first, int32_t *second);
  * @param[out] count receives the number of records; must not be null.
  * @return 0; 1 the file can't be created or written, or the reply holds fewer records
  *         than it announces; 2 (the file stays empty when the command got no reply).
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetAllUserInfo(const char *path, int32_t *count);
 
-/** As VEX_GetAllUserInfo, for the administrators. */
+/**
+ * As VEX_GetAllUserInfo, for the administrators.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_GetAllMasterInfo(const char *path, int32_t *count);
 
 /**
@@ -225,10 +244,14 @@ VEXCOM_API int32_t VEX_GetAllMasterInfo(const char *path, int32_t *count);
  * @param[in] userId the id looked for.
  * @param[out] record receives the first matching record in host order; must not be null.
  * @return 0 found; 1 not found, no users, or a malformed reply; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetUserInfo(int32_t userId, TerminalUserRecord *record);
 
-/** As VEX_GetUserInfo, for the administrators. */
+/**
+ * As VEX_GetUserInfo, for the administrators.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_GetMasterInfo(int32_t userId, TerminalUserRecord *record);
 
 /**
@@ -238,31 +261,46 @@ VEXCOM_API int32_t VEX_GetMasterInfo(int32_t userId, TerminalUserRecord *record)
  * @param[in] block the fingerprint; required when record->fingerprintFlag is 1.
  * @param[in] flag non-zero sets bit 2 of the request's flags.
  * @return 0 accepted; 1 refused or a required argument null; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_AddUser(const TerminalUserRecord *record, const FingerprintBlock *block, int32_t flag);
 
-/** As VEX_AddUser, for an administrator. */
+/**
+ * As VEX_AddUser, for an administrator.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_AddMaster(const TerminalUserRecord *record, const FingerprintBlock *block, int32_t flag);
 
 /**
  * Deletes a user; the reply's content is not looked at.
  * @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_DeleteUser(int32_t userId);
 
 /**
  * Deletes an administrator.
  * @return 0; 1 refused; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_DeleteMaster(int32_t userId);
 
-/** Deletes every user. @return 0, 2. */
+/**
+ * Deletes every user. @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_DeleteAllUser(void);
 
-/** Deletes every administrator. @return 0, 2. */
+/**
+ * Deletes every administrator. @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_DeleteAllMaster(void);
 
-/** Returns the terminal to its initial state (up to 60 seconds). @return 0, 2. */
+/**
+ * Returns the terminal to its initial state (up to 60 seconds). @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_InitDevice(void);
 
 /* ---- Fingerprints and images ------------------------------------------------------------- */
@@ -273,6 +311,7 @@ VEXCOM_API int32_t VEX_InitDevice(void);
  * @param[in] userId the user.
  * @param[out] block receives the block in host order; must not be null.
  * @return 0; 1 no fingerprint, a reply shorter than 808 bytes, or a null argument; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetFingerPrintData(int32_t kind, int32_t userId, FingerprintBlock *block);
 
@@ -282,6 +321,7 @@ VEXCOM_API int32_t VEX_GetFingerPrintData(int32_t kind, int32_t userId, Fingerpr
  * @param[out] buffer at least VEX_IMAGE_BUFFER_SIZE bytes; must not be null. On
  *             failure it keeps the blocks copied before.
  * @return 0; 1 a block refused or longer than 1,024 bytes; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetImage(uint8_t *buffer);
 
@@ -295,6 +335,7 @@ VEXCOM_API int32_t VEX_GetImage(uint8_t *buffer);
  * @param[in] path the file; must not be null. Not touched when the range is empty.
  * @param[out] count receives the number of records; must not be null.
  * @return 0; 1 the file can't be written or a reply is malformed; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetTimeLog(const DateParts *from, const DateParts *to, const char *path, int32_t *count);
 
@@ -302,10 +343,14 @@ VEXCOM_API int32_t VEX_GetTimeLog(const DateParts *from, const DateParts *to, co
  * Hands one record to the terminal. The caller's record is not changed.
  * @param[in] record in host order; must not be null.
  * @return 0; 1 null argument; 2 no reply; 3 the link check failed.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_AddTimeLog(const TimeLogRecord *record);
 
-/** Deletes every time-log record. @return 0, 2. */
+/**
+ * Deletes every time-log record. @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_DeleteAllTimeLog(void);
 
 /* ---- Options ----------------------------------------------------------------------------- */
@@ -314,6 +359,7 @@ VEXCOM_API int32_t VEX_DeleteAllTimeLog(void);
  * Reads the option pair.
  * @param[out] pair must not be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_GetOption(OptionPair *pair);
 
@@ -321,15 +367,22 @@ VEXCOM_API int32_t VEX_GetOption(OptionPair *pair);
  * Writes the option pair.
  * @param[in] pair must not be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_SetOption(const OptionPair *pair);
 
-/** Sends the integration value (after a link check). @return 0, 2. */
+/**
+ * Sends the integration value (after a link check). @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_SetIntegration(int32_t value);
 
 /* ---- Firmware and manufacturing data ----------------------------------------------------- */
 
-/** Erases the firmware (after a link check). @return 0, 2. */
+/**
+ * Erases the firmware (after a link check). @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_EraseFirmware(void);
 
 /**
@@ -340,6 +393,7 @@ VEXCOM_API int32_t VEX_EraseFirmware(void);
  * @param[out] detail set to 0 before anything else; may be null.
  * @return 0 every block acknowledged; 1 file missing, unreadable or of the wrong
  *         length, or a block refused; 2 no link, or a block without reply.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_UpgradeFirmware(const char *path, int32_t *detail);
 
@@ -353,16 +407,21 @@ typedef void (*VEX_ProgressFn)(int32_t done, int32_t total, void *context);
 /**
  * Sets (or with null clears) the handler VEX_UpgradeFirmware reports its blocks to.
  * @return 0 always.
+ * Thread: not while VEX_UpgradeFirmware runs.
  */
 VEXCOM_API int32_t VEX_SetUpgradeProgress(VEX_ProgressFn handler, void *context);
 
-/** Erases the product information (after a link check). @return 0, 2. */
+/**
+ * Erases the product information (after a link check). @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_EraseProductInfo(void);
 
 /**
  * Writes the 18 device-information bytes as given (after a link check).
  * @param[in] info must not be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_WriteDeviceInfo(const DeviceInfoRecord *info);
 
@@ -370,6 +429,7 @@ VEXCOM_API int32_t VEX_WriteDeviceInfo(const DeviceInfoRecord *info);
  * Reads the 18 device-information bytes (after a link check).
  * @param[out] info must not be null.
  * @return 0; 1 a reply shorter than 18 bytes or a null argument; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_ReadDeviceInfo(DeviceInfoRecord *info);
 
@@ -377,6 +437,7 @@ VEXCOM_API int32_t VEX_ReadDeviceInfo(DeviceInfoRecord *info);
  * Writes the manufacture date (after a link check): p1 = first * 65536 + second, p2 = third.
  * The second part must fit in 16 bits.
  * @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_WriteManufactureDate(int32_t first, int32_t second, int32_t third);
 
@@ -384,18 +445,28 @@ VEXCOM_API int32_t VEX_WriteManufactureDate(int32_t first, int32_t second, int32
  * Reads the manufacture date (after a link check).
  * @param[out] first, second, third the upper and lower 16 bits of p1, and p2; none may be null.
  * @return 0, 1 (null argument), 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */
 VEXCOM_API int32_t VEX_ReadManufactureDate(int32_t *first, int32_t *second, int32_t *third);
 
 /* ---- Self-tests -------------------------------------------------------------------------- */
 
-/** Runs the keypad test (after a link check; up to 60 seconds). @return 0, 2. */
+/**
+ * Runs the keypad test (after a link check; up to 60 seconds). @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_TestKeypad(void);
 
-/** Runs the flash test (after a link check). @return 0 passed; 1 failed; 2. */
+/**
+ * Runs the flash test (after a link check). @return 0 passed; 1 failed; 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_TestFlash(void);
 
-/** Initialises the flash (after a link check; up to 60 seconds). @return 0, 2. */
+/**
+ * Initialises the flash (after a link check; up to 60 seconds). @return 0, 2.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
 VEXCOM_API int32_t VEX_InitFlash(void);
 
 #ifdef __cplusplus

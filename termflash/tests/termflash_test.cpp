@@ -131,9 +131,19 @@ TEST_F(TermflashTest, UpdatesTheTerminalWithTheChosenFileWhileTheBarMoves)
     // Typing into the box does not change the file that is written.
     m_dialog->findChild<QLineEdit *>(QStringLiteral("txtPath"))->setText(m_dir.filePath(QStringLiteral("typed.frm")));
     m_steps.clear();
+    // Closing while blocks are written would leave the flash half written: it is ignored.
+    bool cancelEnabledMidway = true;
+    QObject::connect(m_progress, &QProgressBar::valueChanged, [&](int v) {
+        if (v != 64)
+            return;
+        cancelEnabledMidway = m_dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->isEnabled();
+        m_dialog->reject();
+    });
 
     click("cmdUpgrade");
 
+    EXPECT_FALSE(cancelEnabledMidway);
+    EXPECT_TRUE(m_dialog->isVisible());
     ASSERT_EQ(m_script.questions.size(), 1);
     EXPECT_EQ(m_script.questions.front(),
               text("펌웨어를 업데이트 합니다.\n\n- 업데이터 중에 프로그램을 중단하거나 연결 케이블을 뽑으면   \n"

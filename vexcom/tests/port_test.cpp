@@ -110,6 +110,22 @@ TEST(PortSearch, SilentPortCostsTheFiveSecondLinkCheckThenTheSearchGoesOn)
     EXPECT_LT(ms, 9000);
 }
 
+TEST(PortSearch, ZeroSecondTimeOutWaitsAFifthOfASecond)
+{
+    PortDir dir;
+    vexsim::Device silent;
+    silent.with([](vexsim::Terminal &t) { t.behaviour.silent = true; });
+    silent.linkAs(dir.path(), 3);
+    ASSERT_TRUE(vexcom::Port::instance().openIndex(2));
+    vexcom::Packet packet;
+    packet.command = 4;
+    bool answered = true;
+    const long long ms = elapsedMs([&] { answered = vexcom::Port::instance().exchange(packet, 0); });
+    EXPECT_FALSE(answered);
+    EXPECT_GE(ms, 195);
+    EXPECT_LT(ms, 1500);
+}
+
 TEST(PortSearch, NamesFollowThePortFolderOrTheSerialDevices)
 {
     {

@@ -273,7 +273,7 @@ TEST_F(Firmware, WrongLengthOrMissingFileIsRefusedBeforeAnythingIsErased)
     EXPECT_FALSE(terminal([](vexsim::Terminal &t) { return t.firmwareErased; }));
 }
 
-TEST_F(Firmware, RefusedOrUnansweredBlockStopsTheUpgrade)
+TEST_F(Firmware, RefusedBlockStopsTheUpgrade)
 {
     const std::string path = dir->file("fw.frm");
     writeFile(path, firmwareFile(VEX_FIRMWARE_FILE_SIZE));
@@ -284,17 +284,19 @@ TEST_F(Firmware, RefusedOrUnansweredBlockStopsTheUpgrade)
     EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.firmware.size(); }), 3u);
     EXPECT_EQ(device->commands().size(), 4u + 4u) << "no block after the refused one";
 
-    // The erase's answer is not looked at; device information is.
-    terminal([](vexsim::Terminal &t) {
-        t.behaviour = {};
-        t.behaviour.silentOn = 38;
-    });
-    EXPECT_EQ(VEX_UpgradeFirmware(path.c_str(), &detail), 0);
     terminal([](vexsim::Terminal &t) {
         t.behaviour = {};
         t.behaviour.refuseOn = 62;
     });
-    EXPECT_EQ(VEX_UpgradeFirmware(path.c_str(), &detail), 2);
+    EXPECT_EQ(VEX_UpgradeFirmware(path.c_str(), &detail), 2) << "device information is required";
+}
+
+TEST_F(Firmware, UnansweredEraseIsIgnoredButAnUnansweredBlockIsNoLink)
+{
+    const std::string path = dir->file("fw.frm");
+    writeFile(path, firmwareFile(VEX_FIRMWARE_FILE_SIZE));
+    terminal([](vexsim::Terminal &t) { t.behaviour.silentOn = 38; });
+    EXPECT_EQ(VEX_UpgradeFirmware(path.c_str(), nullptr), 0);
 
     terminal([](vexsim::Terminal &t) {
         t.behaviour = {};

@@ -249,3 +249,7 @@ TEST(Records, UserRecordKeepsPasswordBytesAndEveryRecordRoundTrips)
     fromWire(infoWire.data(), infoBack);
     EXPECT_EQ(std::memcmp(&infoBack, &info, sizeof info), 0);
 }
+
+extern "C" int vexcom_header_packs_in_c(void);
+
+TEST(Header, CompilesAndWorksFromC) { EXPECT_EQ(vexcom_header_packs_in_c(), 1); }
