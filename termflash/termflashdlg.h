@@ -27,8 +27,7 @@ public slots:
     void OnBrowse();
     void OnUpgradeFirmware();
     void OnAbout();
-
-protected:
+    // Ignored while an upgrade runs.
     void reject() override;
 
 private:
