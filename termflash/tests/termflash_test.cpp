@@ -138,6 +138,7 @@ TEST_F(TermflashTest, UpdatesTheTerminalWithTheChosenFileWhileTheBarMoves)
             return;
         cancelEnabledMidway = m_dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->isEnabled();
         m_dialog->reject();
+        platform::testing::grabToPng(m_dialog.get(), QStringLiteral("termflash_writing"));
     });
 
     click("cmdUpgrade");
