@@ -169,3 +169,52 @@ TEST(SharedLibrary, ExportsTheVexFunctionsAndHidesEverythingElse)
     EXPECT_EQ(dlsym(lib, "_ZN6vexcom4Port8instanceEv"), nullptr);
     dlclose(lib);
 }
+
+namespace {
+
+// A line that never stops sending noise, on a clock that moves 1 ms per read: the wait must
+// end by that clock, whatever the bytes.
+struct EndlessNoise {
+    static inline std::uint64_t clock = 0;
+    static inline std::uint32_t seed = 1;
+    static inline int reads = 0;
+    static int open(const char *, int *) { return 7; }
+    static void close(int) {}
+    static void purge(int) {}
+    static bool write(int, const std::uint8_t *, std::size_t, int) { return true; }
+    static long read(int, std::uint8_t *buffer, std::size_t capacity, int)
+    {
+        ++clock;
+        ++reads;
+        const std::size_t n = capacity < 64 ? capacity : 64;
+        for (std::size_t i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const auto byte = std::uint8_t(seed >> 16);
+            buffer[i] = byte == 0x7E ? 0x00 : byte; // never a frame start: pure noise
+        }
+        return long(n);
+    }
+    static std::uint64_t now() { return clock; }
+};
+
+const vexcom::PortOps kEndlessNoise {EndlessNoise::open, EndlessNoise::close, EndlessNoise::purge,
+                                     EndlessNoise::write, EndlessNoise::read, EndlessNoise::now};
+
+} // namespace
+
+TEST(PortOps, WaitEndsByThePortClockEvenWhileBytesKeepComing)
+{
+    vexcom::Port &port = vexcom::Port::instance();
+    port.setOps(&kEndlessNoise);
+    ASSERT_TRUE(port.openIndex(2));
+    EndlessNoise::reads = 0;
+    vexcom::Packet packet;
+    packet.command = 4;
+    EXPECT_FALSE(port.exchange(packet, 5));
+    EXPECT_EQ(EndlessNoise::reads, 5000);
+    EndlessNoise::reads = 0;
+    EXPECT_FALSE(port.exchange(packet, 0));
+    EXPECT_EQ(EndlessNoise::reads, 200);
+    port.close();
+    port.setOps(nullptr);
+}
