@@ -3,6 +3,7 @@
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -75,10 +76,11 @@ void frmEManager::buildUi()
 {
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    desk::codes::initListGrid(fpSpread1,
+    modSpread::InitListGrid(fpSpread1,
                               {QStringLiteral(" "), QStringLiteral("CK"), QStringLiteral("관리번호"),
                                QStringLiteral("관리자명"), QStringLiteral("관리권한")},
-                              {3, 3, 10, 11, 10});
+                              {3, 3, 10, 11, 10}, 4);
+    fpSpread1->setFontSize(9);
     fpSpread1->setColType(1, platform::ui::CellType::Check);
     fpSpread1->setColAlignment(3, Qt::AlignLeft | Qt::AlignVCenter);
     fpSpread1->setMinimumWidth(330);

@@ -4,6 +4,7 @@
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -45,10 +46,10 @@ void frmLManager::buildUi()
 {
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    desk::codes::initListGrid(fpSpread1,
+    modSpread::InitListGrid(fpSpread1,
                               {QStringLiteral(" "), QString(), QStringLiteral("업장코드"), QStringLiteral("사업장명"),
                                QStringLiteral("마감일자")},
-                              {3, 0, 10, 14, 10});
+                              {3, 0, 10, 14, 10}, 4);
     fpSpread1->setColAlignment(3, Qt::AlignLeft | Qt::AlignVCenter);
     fpSpread1->setMinimumWidth(320);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { selectRow(row); });

@@ -1,6 +1,9 @@
 #include "desk/codes/ui/register.h"
 
+#include "desk/codes/ui/frmBodCode.h"
+#include "desk/codes/ui/frmCodeList.h"
 #include "desk/codes/ui/frmEManager.h"
+#include "desk/codes/ui/frmLHoliday.h"
 #include "desk/codes/ui/frmLManager.h"
 #include "desk/core/screens.h"
 
@@ -11,4 +14,12 @@ void registerCodesScreens()
                  [](QWidget *parent) { return new frmEManager(parent); });
     registry.add(QStringLiteral("mnuLCompany"), desk::ScreenKind::Modal,
                  [](QWidget *parent) { return new frmLManager(parent); });
+    registry.add(QStringLiteral("mnuCHoliday"), desk::ScreenKind::Modal,
+                 [](QWidget *parent) { return new frmLHoliday(parent); });
+    registry.add(QStringLiteral("mnuCodeB"), desk::ScreenKind::Modal,
+                 [](QWidget *parent) { return new frmBodCode(parent); });
+    // A dialog of its own beside the frame (not a child window): the frame shows it modeless
+    // and brings it to the front when chosen again.
+    registry.add(QStringLiteral("mnuCodeD"), desk::ScreenKind::Child,
+                 [](QWidget *parent) { return new frmCodeList(parent); });
 }
