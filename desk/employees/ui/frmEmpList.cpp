@@ -1,0 +1,353 @@
+#include "desk/employees/ui/frmEmpList.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/employees/modEmpRetire.h"
+#include "desk/employees/modEmpRules.h"
+#include "desk/employees/ui/frmEmpMod.h"
+#include "desk/employees/ui/frmEmpNew.h"
+#include "desk/employees/ui/listOutput.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using platform::ui::Grid;
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
+struct ListColumn {
+    const char *header;
+    double width;
+    Qt::Alignment align;
+};
+
+// Column 0 is the row-header column; 1 (workplace), 16 (registered) and 17 stay hidden.
+const std::vector<ListColumn> &listColumns()
+{
+    static const std::vector<ListColumn> columns = {
+        {" ", 3, kCentre},       {"사 업 장", 0, kCentre}, {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft},
+        {"사원이름", 10, kLeft}, {"직위구분", 10, kLeft},  {"성별", 5, kCentre},      {"입사일자", 10, kCentre},
+        {"퇴사일자", 10, kCentre}, {"사원구분", 7, kCentre}, {"국적", 7, kCentre},      {"인증", 4, kCentre},
+        {"입금은행", 8, kCentre}, {"계좌번호", 11, kCentre}, {"우편번호", 7, kCentre}, {"주    소", 33, kLeft},
+        {"등록일자", 0, kCentre}, {" ", 0, kCentre},
+    };
+    return columns;
+}
+
+QLineEdit *dateBox(QWidget *parent, const char *name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), box));
+    box->setMaxLength(10);
+    return box;
+}
+
+int family() { return modEmpRules::familyOf(modMain::DeviceCode); }
+
+} // namespace
+
+frmEmpList::frmEmpList(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmEmpList"));
+    setWindowTitle(QStringLiteral("사원정보관리"));
+
+    fpSpread1 = new Grid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setAccessibleName(QStringLiteral("사원 목록"));
+    fpSpread2 = new Grid(this);
+    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread2->setAccessibleName(QStringLiteral("부서별 인원수"));
+    nKeyName1 = new QLineEdit(this);
+    nKeyName1->setObjectName(QStringLiteral("nKeyName1"));
+    nKeyName1->hide();
+    nKeyName2 = new QLineEdit(this);
+    nKeyName2->setObjectName(QStringLiteral("nKeyName2"));
+    nKeyName2->hide();
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(buildFilters());
+    left->addWidget(fpSpread2, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(fpSpread1, 1);
+    fpSpread2->setFixedWidth(220);
+
+    connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
+        if (fpSpread1->maxRows() > 0 && row > 0)
+            openDetail(row);
+    });
+    connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openDetail(row); });
+    connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOK->setDefault(false); });
+
+    modUtil::InstallInputBehaviour(this);
+    modError::Trap([this] {
+        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        cmbSearch2->setCurrentIndex(0);
+        cmbSearch3->setCurrentIndex(0);
+        setUpGrids();
+    });
+}
+
+QWidget *frmEmpList::buildFilters()
+{
+    auto *frame = new QGroupBox(QStringLiteral("검색"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    cmbSearch1 = new QComboBox(frame);
+    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
+    cmbSearch1->addItems({QStringLiteral("퇴직사원"), QStringLiteral("재직사원"), QStringLiteral("대기사원")});
+    cmbSearch1->setCurrentIndex(1);
+    cmbSearch2 = new QComboBox(frame);
+    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
+    cmbSearch3 = new QComboBox(frame);
+    cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
+    txtSearch1 = new QLineEdit(frame);
+    txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
+    txtSearch1->setMaxLength(50);
+    txtSearch2 = new QLineEdit(frame);
+    txtSearch2->setObjectName(QStringLiteral("txtSearch2"));
+    txtSearch2->setMaxLength(50);
+    MkSh1 = dateBox(frame, "MkSh1");
+    MkSh2 = dateBox(frame, "MkSh2");
+    MkSh2->setAccessibleName(QStringLiteral("입사일자 끝"));
+    cmdOK = new QPushButton(QStringLiteral("검색"), frame);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        cmdOK->setDefault(false);
+        GetData();
+    });
+
+    auto *grid = new QGridLayout(frame);
+    const auto row = [&](int r, const QString &caption, QWidget *input) {
+        grid->addWidget(platform::ui::captionFor(input, caption, frame), r, 0, Qt::AlignRight);
+        grid->addWidget(input, r, 1);
+    };
+    row(0, QStringLiteral("재직구분:"), cmbSearch1);
+    row(1, QStringLiteral("부서구분:"), cmbSearch2);
+    row(2, QStringLiteral("사원구분:"), cmbSearch3);
+    row(3, QStringLiteral("사원번호:"), txtSearch1);
+    row(4, QStringLiteral("사원이름:"), txtSearch2);
+    row(5, QStringLiteral("입사일자:"), MkSh1);
+    grid->addWidget(new QLabel(QStringLiteral("~"), frame), 6, 0, Qt::AlignRight);
+    grid->addWidget(MkSh2, 6, 1);
+    grid->addWidget(cmdOK, 7, 1, Qt::AlignRight);
+    for (QWidget *box : {static_cast<QWidget *>(txtSearch1), static_cast<QWidget *>(txtSearch2),
+                         static_cast<QWidget *>(MkSh1), static_cast<QWidget *>(MkSh2)})
+        box->installEventFilter(this);
+    frame->setFixedWidth(220);
+    return frame;
+}
+
+void frmEmpList::setUpGrids()
+{
+    QStringList headers;
+    std::vector<double> widths;
+    for (const auto &c : listColumns()) {
+        headers << QString::fromUtf8(c.header);
+        widths.push_back(c.width);
+    }
+    modSpread::InitListGrid(fpSpread1, headers, widths, int(headers.size()) - 1);
+    modSpread::InitListGrid(fpSpread2, {QStringLiteral(" "), QStringLiteral("구    분"), QStringLiteral("인원수"),
+                                        QStringLiteral(" ")},
+                            {3, 13.5, 7, 0}, 3);
+    fpSpread2->setColAlignment(1, kLeft);
+    fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
+}
+
+QSet<desk::ListOp> frmEmpList::operations() const
+{
+    return {desk::ListOp::GetData, desk::ListOp::Ins_Data, desk::ListOp::DelRow, desk::ListOp::Print_View,
+            desk::ListOp::Excel_View};
+}
+
+modEmpList::Filter frmEmpList::filter() const
+{
+    modEmpList::Filter f;
+    f.state = qMax(0, cmbSearch1->currentIndex());
+    f.fromDate = modUtil::NormalizeDateText(MkSh1->text().remove(QLatin1Char('-')));
+    f.toDate = modUtil::NormalizeDateText(MkSh2->text().remove(QLatin1Char('-')));
+    if (cmbSearch2->currentIndex() > 0)
+        f.staff = modError::GetComboCode(cmbSearch2);
+    if (cmbSearch3->currentIndex() > 0)
+        f.service = modError::GetComboCode(cmbSearch3);
+    f.idPart = txtSearch1->text();
+    f.namePart = txtSearch2->text();
+    return f;
+}
+
+void frmEmpList::GetData()
+{
+    modError::Trap([this] {
+        const modEmpList::Filter f = filter();
+        fillList(modEmpList::load(f));
+        fillCounts(modEmpList::countByDepartment(f));
+    });
+}
+
+void frmEmpList::fillList(const std::vector<modEmpList::Row> &rows)
+{
+    fpSpread1->setRedraw(false);
+    fpSpread1->setMaxRows(0);
+    const double height = fpSpread1->rowHeight(0);
+    for (const auto &r : rows) {
+        const int row = fpSpread1->maxRows() + 1;
+        fpSpread1->setMaxRows(row);
+        fpSpread1->setRowHeight(row, height);
+        const QStringList cells = {r.compcode, r.empid,       r.staffName,  r.name,     r.statName, r.sex,
+                                   r.insdate,  r.enddate,     r.serviceName, r.nationName, r.authMode, r.bank,
+                                   r.bankNum,  r.zip,         r.address,    r.regdate,  QString()};
+        for (int col = 1; col <= int(cells.size()); ++col) {
+            fpSpread1->setText(col, row, cells.at(col - 1));
+            fpSpread1->setAlignment(col, row, listColumns().at(col).align);
+        }
+    }
+    fpSpread1->setRedraw(true);
+}
+
+void frmEmpList::fillCounts(const std::vector<modEmpList::DepartmentCount> &counts)
+{
+    fpSpread2->setMaxRows(0);
+    const double height = fpSpread2->rowHeight(0);
+    for (const auto &c : counts) {
+        const int row = fpSpread2->maxRows() + 1;
+        fpSpread2->setMaxRows(row);
+        fpSpread2->setRowHeight(row, height);
+        fpSpread2->setText(1, row, c.staffName);
+        fpSpread2->setAlignment(1, row, kLeft);
+        fpSpread2->setText(2, row, QString::number(c.count));
+        fpSpread2->setAlignment(2, row, kCentre);
+    }
+}
+
+void frmEmpList::Ins_Data()
+{
+    if (family() == 71)
+        return;
+    frmEmpNew dialog(modMain::MainForm ? modMain::MainForm : this);
+    dialog.exec();
+}
+
+void frmEmpList::openDetail(int row)
+{
+    modMain::SelRow = row;
+    frmEmpMod dialog(fpSpread1, row, modMain::MainForm ? modMain::MainForm : this);
+    dialog.exec();
+}
+
+void frmEmpList::DelRow()
+{
+    const int row = fpSpread1->activeRow() > 0 ? fpSpread1->activeRow() : 1;
+    if (row > fpSpread1->maxRows())
+        return;
+    GetRetire(fpSpread1->text(2, row), fpSpread1->text(4, row));
+}
+
+void frmEmpList::GetRetire(const QString &empid, const QString &name)
+{
+    const int row = fpSpread1->activeRow();
+    bool changed = false;
+    modError::Trap([&] {
+        const auto standing = modEmpRetire::standingOf(empid);
+        if (!standing || modUtil::NormalizeDateText(standing->insdate).isEmpty())
+            return;
+        const QString day = modMain::Today;
+        changed = standing->state == modEmpData::Active ? retireOnList(empid, name, standing->insdate, day)
+                                                        : deleteOnList(empid, name, day);
+    });
+    if (!changed)
+        return;
+    GetData();
+    if (fpSpread1->maxRows() > 0)
+        modSpread::GotoRow(fpSpread1, qBound(1, row - 1, fpSpread1->maxRows()));
+}
+
+bool frmEmpList::retireOnList(const QString &empid, const QString &name, const QString &entryDate, const QString &day)
+{
+    // A retire date before the entry date would leave the employee employed on no day at all.
+    if (day < entryDate) {
+        platform::ui::info(modEmpRetire::RetireBeforeEntryText);
+        return false;
+    }
+    if (!modError::AskYesNo(modEmpRetire::retireQuestionFromList(name, day), 2))
+        return false;
+    if (modEmpRetire::familySyncsUsers(family())
+        && !modEmpRetire::terminalUserSync().removeUserFromNodes(empid, modError::DateText(QDate::currentDate())))
+        return false;
+    modEmpRetire::retire(empid, entryDate, day, modMain::UserId);
+    return true;
+}
+
+bool frmEmpList::deleteOnList(const QString &empid, const QString &name, const QString &day)
+{
+    if (!modError::AskYesNo(modEmpRetire::deleteQuestion(name, empid, day), 2))
+        return false;
+    if (modEmpRetire::familySyncsUsers(family()) && !modEmpRetire::terminalUserSync().deleteServerUser(empid))
+        return false;
+    modEmpRetire::deleteEverywhere(empid);
+    return true;
+}
+
+void frmEmpList::Print_View()
+{
+    if (fpSpread1->maxRows() == 0)
+        return;
+    modMain::ReportForm = this;
+    nKeyName1->setText(QStringLiteral("A"));
+    nKeyName2->clear();
+    modError::Trap([this] {
+        emplist::showPreview(fpSpread1, windowTitle(), nKeyName1->text(), nKeyName2->text(),
+                             {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분")},
+                             {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()});
+    });
+    setEnabled(true);
+}
+
+void frmEmpList::Excel_View()
+{
+    const auto range = [](const QLineEdit *box) {
+        return modUtil::NormalizeDateText(box->text().remove(QLatin1Char('-')));
+    };
+    modError::Trap([&] {
+        emplist::exportList(fpSpread1, windowTitle(), 15,
+                            {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                             QStringLiteral("입사일자")},
+                            {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                             range(MkSh1) + QLatin1Char('-') + range(MkSh2)});
+    });
+}
+
+bool frmEmpList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtSearch1 || watched == txtSearch2) {
+            cmdOK->setDefault(true);
+            modUtil::SelectAllText(static_cast<QWidget *>(watched));
+        } else if (watched == MkSh1 || watched == MkSh2) {
+            modUtil::ClearDateMask(static_cast<QLineEdit *>(watched));
+            modUtil::SelectAllText(static_cast<QWidget *>(watched));
+        }
+    } else if (event->type() == QEvent::FocusOut && (watched == MkSh1 || watched == MkSh2)) {
+        modUtil::SetDateMask(static_cast<QLineEdit *>(watched));
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,10 @@
+#include "desk/employees/ui/register.h"
+
+#include "desk/core/screens.h"
+#include "desk/employees/ui/frmEmpList.h"
+
+void registerEmployeesScreens()
+{
+    desk::ScreenRegistry::instance().add(QStringLiteral("mnuEList"), desk::ScreenKind::Child,
+                                         [](QWidget *parent) { return new frmEmpList(parent); });
+}

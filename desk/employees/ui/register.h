@@ -1,0 +1,4 @@
+// The employee screens under the main-window menu items that open them.
+#pragma once
+
+void registerEmployeesScreens();
