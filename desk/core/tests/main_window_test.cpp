@@ -26,21 +26,28 @@ using desk::ListOp;
 // A list screen that records which operations reached it.
 class FakeList : public QWidget, public desk::ListScreen {
 public:
-    FakeList(QSet<ListOp> ops, QStringList *log, const QString &caption)
-        : m_ops(std::move(ops)), m_log(log)
+    FakeList(QSet<ListOp> ops, QStringList *log, const QString &caption, bool throws = false)
+        : m_ops(std::move(ops)), m_log(log), m_throws(throws)
     {
         setWindowTitle(caption);
+        resize(520, 320);
     }
     QSet<ListOp> operations() const override { return m_ops; }
     void GetData() override { m_log->append(QStringLiteral("GetData")); }
     void Ins_Data() override { m_log->append(QStringLiteral("Ins_Data")); }
     void DelRow() override { m_log->append(QStringLiteral("DelRow")); }
     void Print_View() override { m_log->append(QStringLiteral("Print_View")); }
-    void Excel_View() override { m_log->append(QStringLiteral("Excel_View")); }
+    void Excel_View() override
+    {
+        if (m_throws)
+            throw platform::db::DbError(1, 1, QStringLiteral("no such table: TFAttend"));
+        m_log->append(QStringLiteral("Excel_View"));
+    }
 
 private:
     QSet<ListOp> m_ops;
     QStringList *m_log;
+    bool m_throws;
 };
 
 // Tests register under menu items that nothing else in this program registers; the registry
@@ -65,7 +72,12 @@ void registerTestScreens()
     registry.add(QStringLiteral("mnuNWolAttend"), desk::ScreenKind::Child, [](QWidget *) {
         auto *w = new QWidget;
         w->setWindowTitle(QStringLiteral("사원별 근무집계표"));
+        w->resize(520, 320);
         return w;
+    });
+    // A screen whose export fails without trapping its own error.
+    registry.add(QStringLiteral("mnuMDayFood"), desk::ScreenKind::Child, [](QWidget *) {
+        return new FakeList({ListOp::Excel_View}, &listLog, QStringLiteral("일일별 식수기록관리"), true);
     });
     // The login under another name: switches to the meals administrator and closes.
     registry.add(QStringLiteral("mnuLLogin"), desk::ScreenKind::Modal, [](QWidget *parent) {
@@ -237,6 +249,14 @@ TEST_F(MainWindowTest, ToolbarOperationsReachTheActiveListOnly)
         item(key)->trigger();
     EXPECT_TRUE(listLog.isEmpty());
     EXPECT_TRUE(prompts().entries().empty());
+
+    // An operation that fails ends in the error box, and the frame goes on.
+    item("mnuMDayFood")->trigger();
+    item("Excel")->trigger();
+    ASSERT_EQ(prompts().entries().size(), 1u);
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("no such table"))) << prompts().lastText().toStdString();
+    item("Register")->trigger();
+    EXPECT_EQ(prompts().entries().size(), 1u);
 }
 
 TEST_F(MainWindowTest, LoginUnderAnotherNameAppliesTheNewRights)
@@ -318,7 +338,6 @@ TEST_F(MainWindowTest, LooksRightForTwoAdministrators)
         window().resize(1100, 650);
         item("mnuEAbsence")->trigger();
         item("mnuNWolAttend")->trigger();
-        window().mdiArea()->cascadeSubWindows();
         const QString name = QStringLiteral("main_window_%1").arg(QString::fromLatin1(level));
         EXPECT_FALSE(platform::testing::grabToPng(&window(), name).isEmpty());
         QMenu *admin = group("mnuL");

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeySequence>
-#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -26,18 +25,17 @@ frmMain::frmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Horalux"));
+    setWindowIcon(desk::mainwin::toolIcon(QStringLiteral("TimeSet")));
     modMain::MainForm = this;
     modMain::MainLoaded = true;
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
-    QLinearGradient background(0, 0, 0, 1);
-    background.setCoordinateMode(QGradient::ObjectMode);
-    background.setColorAt(0, QColor(0x5a, 0x76, 0x93));
-    background.setColorAt(1, QColor(0x2c, 0x3e, 0x52));
-    m_mdi->setBackground(background);
+    m_mdi->setBackground(QColor(0x46, 0x5f, 0x7a));
     setCentralWidget(m_mdi);
 
+    // The frame's own toolbar menu would hide the toolbar behind the back of "도구 모음(&T)".
+    setContextMenuPolicy(Qt::NoContextMenu);
     buildMenus();
     buildToolBar();
     buildStatusBar();

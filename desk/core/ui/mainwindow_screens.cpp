@@ -3,11 +3,11 @@
 #include "desk/core/ui/frmMain.h"
 
 #include "desk/core/menu_rights.h"
-#include "desk/core/modError.h"
+#include "desk/core/ui/modError.h"
 #include "desk/core/modMain.h"
-#include "platform/ui/prompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMdiArea>
@@ -24,10 +24,8 @@ bool guarded(F &&f)
 {
     try {
         return f();
-    } catch (const platform::db::DbError &e) {
-        platform::ui::error(modError::DescribeError(e).text);
     } catch (const std::exception &e) {
-        platform::ui::error(modError::DescribeError(QString::fromLocal8Bit(e.what()), 0).text);
+        modError::ShowError(e);
     }
     return false;
 }
@@ -82,13 +80,19 @@ bool frmMain::openScreen(const QString &menuItem)
         screen->raise();
         return true;
     }
+    // A screen that chose its size keeps it; the area would otherwise shrink it to its hint.
+    const QSize chosen = screen->testAttribute(Qt::WA_Resized) ? screen->size() : QSize();
     QMdiSubWindow *sub = m_mdi->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setObjectName(menuItem + QStringLiteral("Window"));
+    if (screen->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
+        sub->setWindowIcon(windowIcon());
     if (single)
         m_children.insert(menuItem, sub);
     screen->show();
     sub->show();
+    if (chosen.isValid())
+        sub->resize(chosen + sub->size() - screen->size());
     m_mdi->setActiveSubWindow(sub);
     return true;
 }
