@@ -70,9 +70,9 @@ frmZipSearch::frmZipSearch(QWidget *parent)
     MsGrid->setGridLocked(true);
     MsGrid->setOperationMode(platform::ui::OperationMode::SingleRow);
     MsGrid->setSelBackColor(QColor(0, 0, 255));
-    QPalette palette = MsGrid->palette();
-    palette.setColor(QPalette::HighlightedText, QColor(255, 255, 192));
-    MsGrid->setPalette(palette);
+    // The grid draws a selected cell's text in the cell's own colour: the chosen row gets the
+    // light text that reads on the blue selection.
+    connect(MsGrid, &QTableWidget::itemSelectionChanged, this, [this] { markRow(MsGrid->activeRow()); });
     connect(MsGrid, &Grid::doubleClickedAt, this, [this](int, int row) { choose(row); });
     connect(MsGrid, &Grid::enterPressed, this, [this](int, int row) { choose(row); });
 
@@ -105,6 +105,7 @@ void frmZipSearch::search()
         platform::ui::info(QStringLiteral("검색결과 값이 없습니다."));
         return;
     }
+    m_markedRow = 0;
     MsGrid->setMaxRows(0);
     MsGrid->setRedraw(false);
     for (const auto &address : found) {
@@ -115,6 +116,18 @@ void frmZipSearch::search()
     }
     MsGrid->setRedraw(true);
     MsGrid->setActiveCell(1, 1);
+}
+
+void frmZipSearch::markRow(int row)
+{
+    for (int r : {m_markedRow, row}) {
+        if (r < 1 || r > MsGrid->maxRows())
+            continue;
+        const QColor color = r == row ? QColor(255, 255, 192) : QColor(Qt::black);
+        for (int col = 1; col <= MsGrid->maxCols(); ++col)
+            MsGrid->setForeColor(col, r, color);
+    }
+    m_markedRow = row;
 }
 
 void frmZipSearch::choose(int row)

@@ -26,8 +26,10 @@ protected:
 private:
     void search();
     void choose(int row);
+    void markRow(int row);
 
     QLineEdit *txtName = nullptr;
     QPushButton *cmdSearch = nullptr;
     platform::ui::Grid *MsGrid = nullptr;
+    int m_markedRow = 0;
 };
