@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace desk::menus;
 
 namespace {
@@ -34,6 +36,8 @@ struct RightsCase {
     bool toolbar;
     QSet<QString> hidden;
 };
+
+void PrintTo(const RightsCase &c, std::ostream *os) { *os << c.level << '/' << c.device; }
 
 class MenuRightsTable : public ::testing::TestWithParam<RightsCase> {};
 
@@ -64,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         RightsCase{"E05006", "72", {}, false, {}},
         RightsCase{"e05001", "40", {}, false, {}},
         RightsCase{"", "", {}, false, {}},
-        RightsCase{"E05001", "3", all, true, {}}));
+        RightsCase{"E05001", "3", all, true, {}}),
+    [](const ::testing::TestParamInfo<RightsCase> &info) {
+        const auto part = [](const char *text) { return *text ? std::string(text) : std::string("none"); };
+        return part(info.param.level) + "_" + part(info.param.device);
+    });
 
 TEST(MenuRights, FamilyChoosesDownloadAndTerminalWindows)
 {
