@@ -56,6 +56,7 @@ QStringList listLog;
 int absenceCreated = 0;
 QWidget *callerSeen = nullptr;
 int downloadsOpened = 0;
+int ownedCreated = 0;
 
 void registerTestScreens()
 {
@@ -74,6 +75,11 @@ void registerTestScreens()
         w->setWindowTitle(QStringLiteral("사원별 근무집계표"));
         w->resize(520, 320);
         return w;
+    });
+    // A modeless window owned by the frame (registered as a child, made as a dialog).
+    registry.add(QStringLiteral("mnuEPayU"), desk::ScreenKind::Child, [](QWidget *parent) {
+        ++ownedCreated;
+        return new QDialog(parent);
     });
     // A screen whose export fails without trapping its own error.
     registry.add(QStringLiteral("mnuMDayFood"), desk::ScreenKind::Child, [](QWidget *) {
@@ -229,6 +235,13 @@ TEST_F(MainWindowTest, ScreensOpenOnceAndUnregisteredOnesAreDisabled)
 
     item("mnuViewMain")->trigger();
     EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
+
+    // A dialog opened from the menu stays a window of its own, once.
+    ownedCreated = 0;
+    item("mnuEPayU")->trigger();
+    item("mnuEPayU")->trigger();
+    EXPECT_EQ(ownedCreated, 1);
+    EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(MainWindowTest, ToolbarOperationsReachTheActiveListOnly)
@@ -325,6 +338,16 @@ TEST_F(MainWindowTest, ExitSavesPlacementRunsTheExitStepAndClosesTheConnection)
     EXPECT_EQ(store.value(QStringLiteral("MainLeft")), QStringLiteral("3000"));
     EXPECT_EQ(store.value(QStringLiteral("MainTop")), QStringLiteral("1500"));
     EXPECT_EQ(store.value(QStringLiteral("MainWidth")), QStringLiteral("12000"));
+}
+
+TEST_F(MainWindowTest, FirstStartOpensMaximisedAndSoDoesTheNext)
+{
+    EXPECT_TRUE(window().isMaximized());
+    window().close();
+    const platform::settings::UserStore store(QStringLiteral("Horadesk"));
+    ASSERT_FALSE(store.value(QStringLiteral("MainLeft")).isEmpty());
+    EXPECT_LE(store.value(QStringLiteral("MainLeft")).toInt(), 0);
+    EXPECT_TRUE(store.value(QStringLiteral("MainTop")).isEmpty());
 }
 
 TEST_F(MainWindowTest, LooksRightForTwoAdministrators)
