@@ -1,0 +1,69 @@
+// The page preview: the screen's grid as A4 pages, paged, zoomed and printed.
+#pragma once
+
+#include "desk/printing/gridtable.h"
+#include "desk/printing/previewlayout.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QScrollBar;
+class QToolButton;
+
+class frmDutyView : public QDialog {
+    Q_OBJECT
+
+public:
+    // The grid is read once, when the window opens; later changes of the screen do not reach it.
+    frmDutyView(desk::printing::GridTable grid, desk::printing::PrintRequest request, QWidget *parent = nullptr);
+
+    int currentPage() const { return m_currentPage; }
+    int pageCount() const { return m_model.pageCount; }
+    int zoomLevel() const { return m_zoomLevel; }
+    double zoomFactor() const;
+    // The page shown, as laid out (for tests and for printing).
+    const platform::print::Page &shownPage() const { return m_shown; }
+
+    void GetZoomIn(int level);
+    void UpdatePageCount(int pageNumber, int pageCount);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetupToolbar();
+    void DrawPage(int pageIndex);
+    void layoutPageArea();
+    void movePicture();
+    void nextClicked();
+    void previousClicked();
+    void zoomClicked();
+    void printClicked();
+
+    desk::printing::GridTable m_grid;
+    desk::printing::PrintRequest m_request;
+    desk::printing::PreviewModel m_model;
+    QDateTime m_printedAt;
+    platform::print::Page m_shown;
+    int m_zoomLevel = 3;
+    int m_zoomStep = 1;
+    int m_currentPage = 0;
+
+    QWidget *fpSpread1;
+    QToolButton *cmdNext;
+    QToolButton *cmdPrevious;
+    QToolButton *cmdZoom;
+    QToolButton *cmdPrint;
+    QToolButton *cmdSetup;
+    QToolButton *cmdClose;
+    QLabel *lblPage;
+    QFrame *PbBg;
+    QLabel *PbPrn;
+    QScrollBar *VScroll1;
+    QScrollBar *HScroll1;
+    QWidget *PbEtc;
+};

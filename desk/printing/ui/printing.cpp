@@ -1,0 +1,111 @@
+#include "desk/printing/ui/printing.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/frmDutyView.h"
+#include "desk/printing/ui/gridsource.h"
+#include "platform/print/printer.h"
+#include "platform/ui/grid.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPrinter>
+
+namespace desk::printing {
+
+namespace {
+
+bool &openReportsFlag()
+{
+    static bool open = qEnvironmentVariable("HORALUX_NO_OPEN") != QStringLiteral("1");
+    return open;
+}
+
+// Writes the sheet under Files/ and opens it; the error box on failure.
+QString finish(const platform::xlsx::Sheet &sheet, const QString &title)
+{
+    const QString path = reportPath(title, QDateTime::currentDateTime());
+    QString error;
+    if (!writeReport(sheet, path, &error)) {
+        QApplication::restoreOverrideCursor();
+        modError::ShowError(error, 0);
+        return QString();
+    }
+    QApplication::restoreOverrideCursor();
+    if (openReportsFlag())
+        modUtil::RunProgram(path);
+    return path;
+}
+
+} // namespace
+
+void printView(QWidget *screen, const platform::ui::Grid &grid, const PrintRequest &request, PreviewOptions options)
+{
+    if (grid.maxRows() <= 0 && !options.openWhenEmpty)
+        return;
+    PrintRequest r = request;
+    if (r.title.isEmpty() && screen)
+        r.title = screen->windowTitle();
+    // The screen being printed is known to the program only while the window opens.
+    modMain::ReportForm = screen;
+    frmDutyView view(tableOf(grid), r, modMain::MainForm ? modMain::MainForm : screen);
+    modMain::ReportForm = nullptr;
+    view.exec();
+}
+
+bool choosePrinter(QWidget *parent, QPrinter &printer)
+{
+    return platform::print::choosePrinter(printer, parent);
+}
+
+bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer)
+{
+    const GridTable table = tableOf(grid);
+    const DirectModel model = directModel(table);
+    platform::print::preparePrinter(printer, model.orientation);
+    const double printable = printer.pageLayout().paintRect(QPageLayout::Millimeter).width();
+    const auto pages = directPages(table, request, QDateTime::currentDateTime(), printable);
+    if (!pages)
+        return false;
+    return platform::print::printPages(printer, *pages);
+}
+
+QString excelList(const platform::ui::Grid &grid, const ExcelReport &report)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return finish(listSheet(tableOf(grid), report), report.title);
+}
+
+QString excelSummary(const platform::ui::Grid &grid, const ExcelReport &report)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return finish(summarySheet(tableOf(grid), report), report.title);
+}
+
+QString excelEmployeeDuty(const platform::ui::Grid &grid, const ExcelReport &report)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return finish(employeeDutySheet(tableOf(grid), report), report.title);
+}
+
+QString excelDaily(const platform::ui::Grid &mainGrid, const platform::ui::Grid &summaryGrid, const ExcelReport &report)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return finish(dailySheet(tableOf(mainGrid), tableOf(summaryGrid), report), report.title);
+}
+
+QString excelMonthly(const platform::ui::Grid &grid, int rowsPerBlock, const ExcelReport &report)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return finish(monthlySheet(tableOf(grid), rowsPerBlock, report), report.title);
+}
+
+bool setOpenReports(bool open)
+{
+    const bool previous = openReportsFlag();
+    openReportsFlag() = open;
+    return previous;
+}
+
+} // namespace desk::printing

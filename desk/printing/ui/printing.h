@@ -1,0 +1,66 @@
+// Page preview, direct printing and workbook export of a screen's grid: the one-line calls
+// behind the list screens' Print_View and Excel_View.
+//
+//   Print_View of a list screen (the preview window frmDutyView, modal, owned by the main window):
+//     desk::printing::printView(this, *fpSpread1,
+//         {windowTitle(), {label1, label2, label3}, {value1, value2, value3},
+//          desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+//   It does nothing when the grid has no rows; the per-employee screens, which preview their
+//   header even without rows, pass PreviewOptions{.openWhenEmpty = true}.
+//
+//   Printing without the preview (one document per call, after choosePrinter):
+//     QPrinter printer;
+//     if (desk::printing::choosePrinter(this, printer))
+//         desk::printing::printGridToPrinter(*fpSpread1, {title, {l1, l2, l3}, {v1, v2, v3}}, printer);
+//
+//   Excel_View: one of five report shapes, written to Files/<title>_<stamp>.xlsx and opened
+//   with the desktop's program for .xlsx (not when HORALUX_NO_OPEN=1 or setOpenReports(false)):
+//     desk::printing::excelList(*fpSpread1, {windowTitle(), {l1, l2, l3, l4}, {v1, v2, v3, v4}, keyColumns});
+//     excelSummary, excelEmployeeDuty: the same arguments; excelDaily(main, summary, report);
+//     excelMonthly(grid, rowsPerBlock, report).
+//   The last sheet column always follows the grid's shown columns; keyColumns counts shown
+//   columns (see ExcelReport). Failures show the error box; the result is the file's path, or
+//   empty text when nothing was written.
+#pragma once
+
+#include "desk/printing/directlayout.h"
+#include "desk/printing/excelexport.h"
+#include "desk/printing/previewlayout.h"
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace platform::ui {
+class Grid;
+}
+
+namespace desk::printing {
+
+struct PreviewOptions {
+    bool openWhenEmpty = false;
+};
+
+// Shows the preview of grid for screen (its caption is the window's caption unless the request
+// names a title). Returns when the window is closed.
+void printView(QWidget *screen, const platform::ui::Grid &grid, const PrintRequest &request,
+               PreviewOptions options = {});
+
+// The system print dialog (or the chooser a test installed). False when cancelled.
+bool choosePrinter(QWidget *parent, QPrinter &printer);
+// Prints grid straight to printer as one document. False, with nothing printed, when the
+// printer fails or the column widths leave nothing to lay out; no message is shown.
+bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer);
+
+QString excelList(const platform::ui::Grid &grid, const ExcelReport &report);
+QString excelSummary(const platform::ui::Grid &grid, const ExcelReport &report);
+QString excelEmployeeDuty(const platform::ui::Grid &grid, const ExcelReport &report);
+QString excelDaily(const platform::ui::Grid &mainGrid, const platform::ui::Grid &summaryGrid, const ExcelReport &report);
+QString excelMonthly(const platform::ui::Grid &grid, int rowsPerBlock, const ExcelReport &report);
+
+// Whether finished workbooks are opened with the desktop's program (default: yes, unless the
+// environment sets HORALUX_NO_OPEN=1). Returns the previous setting.
+bool setOpenReports(bool open);
+
+} // namespace desk::printing
