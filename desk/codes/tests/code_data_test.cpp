@@ -10,13 +10,6 @@ namespace {
 
 class CodeData : public platform::testing::AppFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        // Until the employee register's table ships, the columns the rename rewrites.
-        db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Temp (empid TEXT, compcode TEXT, staff TEXT, "
-                                 "staffname TEXT, station TEXT, statname TEXT)"));
-    }
     void addCodeRow(const QString &mcode, const QString &scode, const QString &name, const QString &comp)
     {
         db().exec(QStringLiteral("INSERT INTO TCode (compcode, mcode, scode, name) VALUES (?, ?, ?, ?)"),

@@ -88,12 +88,6 @@ TEST_F(CodeGroupWindow, Refusals)
 
 class CodeListWindow : public CodesWindowTest {
 protected:
-    void SetUp() override
-    {
-        CodesWindowTest::SetUp();
-        db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Temp (empid TEXT, compcode TEXT, staff TEXT, "
-                                 "staffname TEXT, station TEXT, statname TEXT)"));
-    }
     Grid *openGroup(frmCodeList &w, const QString &group)
     {
         click(&w, "cmdCategoryE");

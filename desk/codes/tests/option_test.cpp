@@ -39,6 +39,11 @@ protected:
             parts << (x.isNull() ? QStringLiteral("-") : x.toString());
         return parts.join(QLatin1Char(','));
     }
+    QString mealValues()
+    {
+        const auto rows = stored(QStringLiteral("FD"));
+        return rows.size() == 1 ? show(Values(rows[0].begin(), rows[0].begin() + 2)) : QStringLiteral("rows: %1").arg(rows.size());
+    }
     static void page(frmLOption &w, int row) { w.findChild<QListWidget *>(QStringLiteral("listNode"))->setCurrentRow(row); }
     static QString title(frmLOption &w) { return w.findChild<QLabel *>(QStringLiteral("lblTitle"))->text(); }
     static int index(frmLOption &w, const QString &name) { return w.findChild<QComboBox *>(name)->currentIndex(); }
@@ -51,6 +56,8 @@ struct CalcCase {
     std::vector<std::pair<const char *, int>> choices;
     const char *stored;   // A1..A6 then B1..B6
 };
+
+void PrintTo(const CalcCase &c, std::ostream *os) { *os << c.name; }
 
 class WorkCalcPageTest : public OptionWindowTest, public ::testing::WithParamInterface<CalcCase> {};
 
@@ -248,13 +255,11 @@ TEST_F(OptionWindowTest, MealDayEndAndThePeriodForStrayMeals)
         EXPECT_EQ(periods->itemText(2), QStringLiteral("저녁으로 처리"));
         EXPECT_EQ(w.findChild<QComboBox *>(QStringLiteral("cmbFoodset_0"))->itemText(16), QStringLiteral("익일 08시00분 까지"));
         click(&w, QStringLiteral("cmdSaveAs"));
-        EXPECT_EQ(show(Values(stored(QStringLiteral("FD"))[0].begin(), stored(QStringLiteral("FD"))[0].begin() + 2)),
-                  QStringLiteral("1440,0"));
+        EXPECT_EQ(mealValues(), QStringLiteral("1440,0"));
         choose(&w, QStringLiteral("cmbFoodset_0"), 16);
         choose(&w, QStringLiteral("cmbFoodset_1"), 2);
         click(&w, QStringLiteral("cmdSaveAs"));
-        EXPECT_EQ(show(Values(stored(QStringLiteral("FD"))[0].begin(), stored(QStringLiteral("FD"))[0].begin() + 2)),
-                  QStringLiteral("1920,3"));
+        EXPECT_EQ(mealValues(), QStringLiteral("1920,3"));
     }
     {
         frmLOption w;
@@ -268,7 +273,7 @@ TEST_F(OptionWindowTest, MealDayEndAndThePeriodForStrayMeals)
     page(w, 4);
     EXPECT_EQ(index(w, QStringLiteral("cmbFoodset_1")), 0);
     click(&w, QStringLiteral("cmdSaveAs"));
-    EXPECT_EQ(stored(QStringLiteral("FD"))[0][1].toInt(), 0);
+    EXPECT_EQ(mealValues(), QStringLiteral("1920,0"));
 }
 
 TEST_F(OptionWindowTest, NoMealGroupInUseOffersOnlyTheBlankPeriod)
