@@ -64,7 +64,13 @@ void drawPage(QPainter &painter, const Page &page, double pixelsPerMm)
     for (const auto &l : page.lines)
         painter.drawLine(QPointF(l.x1 * pixelsPerMm, l.y1 * pixelsPerMm), QPointF(l.x2 * pixelsPerMm, l.y2 * pixelsPerMm));
     for (const auto &t : page.texts) {
-        painter.setFont(pageFont(t.points, t.bold));
+        QFont font = pageFont(t.points, t.bold);
+        if (!t.family.isEmpty())
+            font.setFamily(t.family);
+        font.setItalic(t.italic);
+        font.setUnderline(t.underline);
+        font.setStrikeOut(t.strikeOut);
+        painter.setFont(font);
         const QRectF box(t.x * pixelsPerMm, t.y * pixelsPerMm, 1e6, 1e6);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, t.text);
     }

@@ -26,6 +26,10 @@ struct TextItem {
     QString text;
     double points = 8;
     bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    QString family;      // empty: the page face
 };
 
 struct LineItem {
@@ -40,7 +44,13 @@ struct Page {
     void line(double x1, double y1, double x2, double y2) { lines.push_back({x1, y1, x2, y2}); }
     void text(double x, double y, const QString &s, double points = 8, bool bold = false)
     {
-        texts.push_back({x, y, s, points, bold});
+        TextItem t;
+        t.x = x;
+        t.y = y;
+        t.text = s;
+        t.points = points;
+        t.bold = bold;
+        texts.push_back(t);
     }
     // Every text of the page, top to bottom and left to right, for tests.
     QStringList textsInReadingOrder() const;
