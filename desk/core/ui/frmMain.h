@@ -84,6 +84,9 @@ private:
     void restorePlacement();
     void fillWindowMenu();
     void runModal(QWidget *dialog);
+    bool bringToFront(const QString &menuItem);
+    // Shows a screen inside the frame; menuItem is empty for windows opened anew on every use.
+    void addChild(QWidget *screen, const QString &menuItem);
     bool screenAvailable(const QString &menuItem) const;
 
     QMdiArea *m_mdi = nullptr;

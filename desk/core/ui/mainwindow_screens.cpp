@@ -38,63 +38,71 @@ bool frmMain::openScreen(const QString &menuItem)
         desk::ScreenRegistry::instance().find(screenKeyFor(menuItem, modMain::DeviceCode));
     if (!entry)
         return false;
-
-    if (entry->kind == desk::ScreenKind::Modal) {
-        QWidget *created = nullptr;
-        guarded([&] { created = entry->create(this); return created != nullptr; });
-        if (!created)
-            return false;
-        runModal(created);
-        if (menuItem == QLatin1String("mnuLLogin"))
-            applyRights();
+    const bool single = entry->kind == desk::ScreenKind::Child && !opensNewEachTime(menuItem);
+    if (single && bringToFront(menuItem))
         return true;
-    }
-
-    const bool single = !opensNewEachTime(menuItem);
-    if (single) {
-        // A window just closed waits for its deletion outside the area's list: open a new one.
-        QMdiSubWindow *open = m_children.value(menuItem);
-        if (open && m_mdi->subWindowList().contains(open)) {
-            if (open->isMinimized())
-                open->showNormal();
-            m_mdi->setActiveSubWindow(open);
-            return true;
-        }
-        if (QWidget *owned = m_ownedWindows.value(menuItem); owned && owned->isVisible()) {
-            owned->raise();
-            owned->activateWindow();
-            return true;
-        }
-    }
 
     QWidget *screen = nullptr;
     guarded([&] { screen = entry->create(this); return screen != nullptr; });
     if (!screen)
         return false;
-    // A dialog registered as a child stays a window of its own, owned by the frame.
-    if (qobject_cast<QDialog *>(screen)) {
+    if (entry->kind == desk::ScreenKind::Modal) {
+        runModal(screen);
+        if (menuItem == QLatin1String("mnuLLogin"))
+            applyRights();
+    } else if (qobject_cast<QDialog *>(screen)) {
+        // A dialog registered as a child stays a window of its own, owned by the frame.
         screen->setAttribute(Qt::WA_DeleteOnClose);
         if (single)
             m_ownedWindows.insert(menuItem, screen);
         screen->show();
         screen->raise();
+    } else {
+        addChild(screen, single ? menuItem : QString());
+    }
+    return true;
+}
+
+bool frmMain::bringToFront(const QString &menuItem)
+{
+    // A window just closed waits for its deletion outside the area's list: open a new one.
+    QMdiSubWindow *open = m_children.value(menuItem);
+    if (open && m_mdi->subWindowList().contains(open)) {
+        if (open->isMinimized())
+            open->showNormal();
+        m_mdi->setActiveSubWindow(open);
         return true;
     }
+    if (QWidget *owned = m_ownedWindows.value(menuItem); owned && owned->isVisible()) {
+        owned->raise();
+        owned->activateWindow();
+        return true;
+    }
+    return false;
+}
+
+void frmMain::addChild(QWidget *screen, const QString &menuItem)
+{
     // A screen that chose its size keeps it; the area would otherwise shrink it to its hint.
     const QSize chosen = screen->testAttribute(Qt::WA_Resized) ? screen->size() : QSize();
+    const bool maximised = screen->windowState().testFlag(Qt::WindowMaximized);
     QMdiSubWindow *sub = m_mdi->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setObjectName(menuItem + QStringLiteral("Window"));
     if (screen->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
         sub->setWindowIcon(windowIcon());
-    if (single)
+    if (!menuItem.isEmpty()) {
+        sub->setObjectName(menuItem + QStringLiteral("Window"));
         m_children.insert(menuItem, sub);
+    }
     screen->show();
-    sub->show();
-    if (chosen.isValid())
-        sub->resize(chosen + sub->size() - screen->size());
+    if (maximised) {
+        sub->showMaximized();
+    } else {
+        sub->show();
+        if (chosen.isValid())
+            sub->resize(chosen + sub->size() - screen->size());
+    }
     m_mdi->setActiveSubWindow(sub);
-    return true;
 }
 
 void frmMain::runModal(QWidget *dialog)
