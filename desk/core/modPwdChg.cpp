@@ -1,0 +1,51 @@
+#include "desk/core/modPwdChg.h"
+
+#include "desk/core/modHyDroc.h"
+#include "desk/core/modMain.h"
+#include "platform/settings/settings.h"
+
+namespace modPwdChg {
+
+namespace {
+bool badLength(const QString &text) { return text.size() < 4 || text.size() > 12; }
+}
+
+std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm)
+{
+    const QString o = oldPwd.trimmed(), n = newPwd.trimmed(), c = confirm.trimmed();
+    if (o.isEmpty())
+        return Refusal{Field::Old, QString()};
+    if (n.isEmpty())
+        return Refusal{Field::New, QString()};
+    if (c.isEmpty())
+        return Refusal{Field::Confirm, QString()};
+    if (badLength(o))
+        return Refusal{Field::Old, QStringLiteral("이전암호를 4~12자 이내로 설정하십시오. ")};
+    if (badLength(n))
+        return Refusal{Field::New, QStringLiteral("새암호를 4~12자 이내로 설정하십시오. ")};
+    if (badLength(c))
+        return Refusal{Field::Confirm, QStringLiteral("확인암호를 4~12자 이내로 설정하십시오. ")};
+    if (n != c)
+        return Refusal{Field::Confirm, QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오."), true};
+    return std::nullopt;
+}
+
+bool OldPasswordMatches(platform::db::Connection &conn, const QString &userId, const QString &oldPwd)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TMaster WHERE empid = ? AND empcd = ?"),
+                       {userId, modHyDroc::EncodeText(oldPwd.trimmed(), modHyDroc::PasswordKey)})
+               .toInt() > 0;
+}
+
+void StorePassword(platform::db::Connection &conn, const QString &userId, const QString &newPwd)
+{
+    const QString plain = newPwd.trimmed();
+    conn.exec(QStringLiteral("UPDATE TMaster SET empcd = ? WHERE empid = ?"),
+              {modHyDroc::EncodeText(plain, modHyDroc::PasswordKey), userId});
+    if (userId == modMain::UserId) {
+        modMain::UserPwd = plain;
+        platform::settings::UserStore().setValue(QStringLiteral("LogPW"), plain);
+    }
+}
+
+} // namespace modPwdChg

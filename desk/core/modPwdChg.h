@@ -1,0 +1,35 @@
+// The logged-in administrator's password change: the input rules, the check of the old
+// password and the store of the new one.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace modPwdChg {
+
+enum class Field { Old, New, Confirm };
+
+// An input refused: the box to correct and the message (empty for an empty box, which is
+// refused without a message); info marks the mismatch, shown with the information icon.
+struct Refusal {
+    Field focus;
+    QString message;
+    bool info = false;
+};
+
+// The rules on the three texts (each taken without surrounding blanks): none empty, each of 4 to
+// 12 characters, the new one and its confirmation equal.
+std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm);
+
+// Whether userId's stored password is oldPwd (blanks around it ignored).
+bool OldPasswordMatches(platform::db::Connection &conn, const QString &userId, const QString &oldPwd);
+
+// Stores newPwd scrambled on every row of userId. When userId is the logged-in administrator,
+// the program-wide password and the saved LogPW follow, so the next hand-over carries the new
+// one. Throws DbError; the store is a single statement.
+void StorePassword(platform::db::Connection &conn, const QString &userId, const QString &newPwd);
+
+} // namespace modPwdChg

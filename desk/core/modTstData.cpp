@@ -1,0 +1,257 @@
+#include "desk/core/modTstData.h"
+
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "platform/settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace modTstData {
+
+namespace {
+
+const QString PathKey = QStringLiteral("B_PATH");
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// A raw handle on a file that is not (yet) the database: the platform connection would switch
+// it to the shared journal mode, which a copy under check must not get.
+class RawFile {
+public:
+    RawFile(const QString &path, int flags)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK)
+            m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        if (m_db)
+            sqlite3_busy_timeout(m_db, 2000);
+    }
+    ~RawFile() { sqlite3_close(m_db); }
+    RawFile(const RawFile &) = delete;
+    RawFile &operator=(const RawFile &) = delete;
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    // The first column of every row of sql; sets error() and returns nothing on failure.
+    QStringList column(const char *sql)
+    {
+        QStringList out;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return out;
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        if (rc != SQLITE_DONE)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_error;
+};
+
+// Makes a checked file one self-contained file: no write-ahead log beside it.
+QString makeSingleFile(const QString &path)
+{
+    RawFile file(path, SQLITE_OPEN_READWRITE);
+    if (!file.ok())
+        return file.error();
+    const QStringList mode = file.column("PRAGMA journal_mode = DELETE");
+    if (!file.ok())
+        return file.error();
+    if (mode.value(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("journal mode %1").arg(mode.value(0));
+    return QString();
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool syncFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    return f.flush() && ::fsync(f.handle()) == 0;
+}
+
+} // namespace
+
+QString DefaultBackupFolder() { return withSlash(platform::settings::programPath(QStringLiteral("BACKUP"))); }
+
+QString BackupFolder(const QString &section)
+{
+    const QString stored = modError::ReadIni(section, PathKey).trimmed();
+    return stored.isEmpty() ? DefaultBackupFolder() : withSlash(stored);
+}
+
+void SetBackupFolder(const QString &folder, const QString &section)
+{
+    modError::WriteIni(section, PathKey, withSlash(folder));
+}
+
+QString ExitBackupName(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.db"); }
+QString ManualBackupName(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MH.db"); }
+
+bool IsBackupName(const QString &fileName) { return fileName.endsWith(QLatin1String(".db"), Qt::CaseInsensitive); }
+
+std::vector<BackupFile> ListBackups(const QString &folder)
+{
+    std::vector<BackupFile> out;
+    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &info : infos)
+        if (IsBackupName(info.fileName()))
+            out.push_back({withSlash(folder) + info.fileName(), info.size(), info.lastModified()});
+    return out;
+}
+
+QString CheckDatabaseFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("파일이 없습니다: %1").arg(path);
+    RawFile file(path, SQLITE_OPEN_READONLY);
+    if (!file.ok())
+        return file.error();
+    const QStringList integrity = file.column("PRAGMA integrity_check");
+    if (!file.ok())
+        return file.error();
+    if (integrity != QStringList{QStringLiteral("ok")})
+        return integrity.mid(0, 3).join(QLatin1Char(' '));
+    const QStringList tables = file.column("SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!file.ok())
+        return file.error();
+    for (const char *needed : {"TMaster", "TLOffice", "TCode", "TLog", "TLOption"})
+        if (!tables.contains(QLatin1String(needed), Qt::CaseInsensitive))
+            return QStringLiteral("근태관리 데이터 파일이 아닙니다(%1 없음).").arg(QLatin1String(needed));
+    return QString();
+}
+
+Result BackupDatabase(const QString &folder, const QString &fileName)
+{
+    const QString dir = withSlash(folder);
+    if (!QFileInfo(dir).isDir())
+        return {false, QStringLiteral("백업 폴더가 없습니다: %1").arg(dir)};
+    const QString target = dir + fileName;
+    const QString temp = dir + QLatin1Char('.') + fileName + QStringLiteral(".tmp");
+    QFile::remove(temp);
+
+    QString failure;
+    try {
+        platform::db::Connection own;
+        platform::db::Connection *conn = &modMain::DbConn();
+        if (!conn->isOpen()) {
+            own.open(modMain::DbPath, 5, false);
+            conn = &own;
+        }
+        conn->exec(QStringLiteral("VACUUM INTO ?"), {temp});
+    } catch (const platform::db::DbError &e) {
+        failure = QStringLiteral("백업 파일을 쓸 수 없습니다: %1").arg(e.message());
+    }
+    if (failure.isEmpty()) {
+        const QString single = makeSingleFile(temp);
+        const QString check = single.isEmpty() ? CheckDatabaseFile(temp) : single;
+        if (!check.isEmpty())
+            failure = QStringLiteral("백업 파일 검사에 실패하였습니다: %1").arg(check);
+    }
+    if (failure.isEmpty() && !(syncFile(temp) && renameOver(temp, target)))
+        failure = QStringLiteral("백업 파일의 이름을 바꿀 수 없습니다: %1").arg(target);
+    if (!failure.isEmpty()) {
+        QFile::remove(temp);
+        return {false, failure};
+    }
+    return {true, QString()};
+}
+
+int PruneBackups(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const auto copies = ListBackups(folder);
+    if (copies.size() <= 60)
+        return 0;
+    int deleted = 0;
+    for (size_t i = 0; i + 32 < copies.size(); ++i)
+        if (QFile::remove(copies[i].path))
+            ++deleted;
+    return deleted;
+}
+
+Result RestoreDatabase(const QString &target, const QString &copy)
+{
+    const QString damaged = CheckDatabaseFile(copy);
+    if (!damaged.isEmpty())
+        return {false, QStringLiteral("복원 파일을 사용할 수 없습니다: %1").arg(damaged)};
+
+    const QFileInfo targetInfo(target);
+    const QString temp = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".restore");
+    QFile::remove(temp);
+    if (!QFile::copy(copy, temp)) {
+        QFile::remove(temp);
+        return {false, QStringLiteral("복원 파일을 복사할 수 없습니다: %1").arg(temp)};
+    }
+    QFile(temp).setPermissions(QFile(temp).permissions() | QFileDevice::WriteOwner);
+    QString failure = makeSingleFile(temp);
+    if (failure.isEmpty())
+        failure = CheckDatabaseFile(temp);
+    if (failure.isEmpty() && !syncFile(temp))
+        failure = QStringLiteral("복원 파일을 저장할 수 없습니다: %1").arg(temp);
+    if (!failure.isEmpty()) {
+        QFile::remove(temp);
+        return {false, QStringLiteral("복원 파일을 복사할 수 없습니다: %1").arg(failure)};
+    }
+
+    modMain::CloseDatabase();
+    // Leaving write-ahead mode needs the file to itself: it fails while another program holds
+    // it, and it folds the log into the file so that nothing stale lies beside the new one.
+    if (QFileInfo::exists(target)) {
+        const QString alone = makeSingleFile(target);
+        if (!alone.isEmpty())
+            failure = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다. 모든 프로그램을 닫은 후 다시 "
+                                     "시도하십시오. (%1)")
+                          .arg(alone);
+    }
+    if (failure.isEmpty()) {
+        QFile::remove(target + QStringLiteral("-wal"));
+        QFile::remove(target + QStringLiteral("-shm"));
+        if (!renameOver(temp, target))
+            failure = QStringLiteral("데이터 파일을 바꿀 수 없습니다: %1").arg(target);
+    }
+    QFile::remove(temp);
+    const bool reopened = modMain::OpenDatabase();
+    if (!failure.isEmpty())
+        return {false, failure};
+    if (!reopened)
+        return {false, QStringLiteral("복원한 데이터 파일을 열 수 없습니다: %1").arg(modMain::LastOpenErrorMessage())};
+    return {true, QString()};
+}
+
+int DeleteFiles(const std::vector<QString> &paths)
+{
+    int failures = 0;
+    for (const QString &path : paths)
+        if (!QFile::remove(path))
+            ++failures;
+    return failures;
+}
+
+} // namespace modTstData

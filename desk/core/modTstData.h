@@ -1,0 +1,65 @@
+// Backups of the database file: compacted, checked copies in the backup folder, their list and
+// thinning, and the restore of a copy over the working file. The working file is never put
+// at risk: a copy is written and checked under a temporary name before it takes its own, and
+// a restore replaces the working file in one rename only after the copy was checked.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace modTstData {
+
+// The outcome of a backup or restore; reason says why it failed (empty on success).
+struct Result {
+    bool ok = false;
+    QString reason;
+};
+
+// The default backup folder: the program folder's BACKUP folder, with a trailing '/'.
+QString DefaultBackupFolder();
+// The folder of key B_PATH of section in the settings file, or the default when it is empty;
+// always with a trailing '/'.
+QString BackupFolder(const QString &section = QStringLiteral("BACKUP"));
+// Writes folder as B_PATH of section.
+void SetBackupFolder(const QString &folder, const QString &section = QStringLiteral("BACKUP"));
+
+// Names of the copies: the day followed by "00_MX.db" (exit step) or "00_MH.db" (by hand).
+QString ExitBackupName(const QDate &day = QDate::currentDate());
+QString ManualBackupName(const QDate &day = QDate::currentDate());
+// Whether a file name is a copy: it ends in ".db", any letter case.
+bool IsBackupName(const QString &fileName);
+
+struct BackupFile {
+    QString path;        // folder + name
+    qint64 bytes = 0;
+    QDateTime modified;
+};
+// The copies in folder by ascending name (oldest first, as every name starts with its date).
+std::vector<BackupFile> ListBackups(const QString &folder);
+
+// Writes a compacted copy of the database (modMain::DbPath, through modMain::DbConn() when it
+// is open) as folder + fileName, replacing a copy of that name only once the new one passed
+// the integrity check. The folder is not created. Leaves the working file and the main
+// connection as they were.
+Result BackupDatabase(const QString &folder, const QString &fileName);
+
+// Creates folder when missing; when it holds more than 60 copies, deletes the oldest until 32
+// remain. Returns the number of copies deleted.
+int PruneBackups(const QString &folder);
+
+// Checks a file that is to become the database: it opens, passes the integrity check and holds
+// the system's tables. Empty text when it does, the reason otherwise.
+QString CheckDatabaseFile(const QString &path);
+
+// Replaces target (the working file, modMain::DbPath) by the copy: checks the copy, closes the
+// main connection, copies it beside the target under a temporary name, renames it over the
+// target and opens the main connection again. Any failure after the check leaves target as it
+// was and the main connection reopened on it.
+Result RestoreDatabase(const QString &target, const QString &copy);
+
+// Deletes the files; returns how many could not be deleted.
+int DeleteFiles(const std::vector<QString> &paths);
+
+} // namespace modTstData

@@ -1,0 +1,256 @@
+#include "admin_fixture.h"
+
+#include "desk/core/modTstData.h"
+#include "desk/core/ui/frmLBackUp.h"
+#include "desk/core/ui/frmLCloseLoad.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/grid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+namespace {
+
+class BackupTest : public AdminTest {
+protected:
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        // Only the main connection may hold the working file, as in the running program.
+        db().close();
+        folder = modTstData::DefaultBackupFolder();
+        QDir().mkpath(folder);
+        setMarker(QStringLiteral("before"));
+    }
+    void setMarker(const QString &name)
+    {
+        modMain::DbConn().exec(QStringLiteral("DELETE FROM TLHoliday"));
+        modMain::DbConn().exec(QStringLiteral("INSERT INTO TLHoliday (name, insdate, defday) VALUES (?, '2026-05-05', 0)"),
+                               {name});
+    }
+    QString marker() { return modMain::DbConn().scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(); }
+    QStringList names()
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    void touch(const QString &name) { QFile f(folder + name); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("x"); }
+
+    QString folder;
+};
+
+TEST_F(BackupTest, BackupListAndRestoreRoundTrip)
+{
+    const QString name = modTstData::ManualBackupName();
+    EXPECT_EQ(name, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MH.db"));
+    const auto result = modTstData::BackupDatabase(folder, name);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(names(), QStringList{name});   // no temporary file left behind
+    EXPECT_TRUE(modTstData::CheckDatabaseFile(folder + name).isEmpty());
+    EXPECT_TRUE(modMain::DbConn().isOpen());
+
+    // A second backup on the same day replaces the first.
+    setMarker(QStringLiteral("second"));
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, name).ok);
+    EXPECT_EQ(names(), QStringList{name});
+
+    setMarker(QStringLiteral("after"));
+    const auto restored = modTstData::RestoreDatabase(modMain::DbPath, folder + name);
+    ASSERT_TRUE(restored.ok) << restored.reason.toStdString();
+    ASSERT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_EQ(marker(), QStringLiteral("second"));
+    EXPECT_EQ(QDir(QFileInfo(modMain::DbPath).absolutePath()).entryList({QStringLiteral(".*restore*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    // The restored file takes changes as before.
+    setMarker(QStringLiteral("later"));
+    EXPECT_EQ(marker(), QStringLiteral("later"));
+}
+
+TEST_F(BackupTest, ABackupIntoAMissingFolderFailsAndLeavesNothing)
+{
+    const auto result = modTstData::BackupDatabase(folder + QStringLiteral("missing"), modTstData::ExitBackupName());
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_TRUE(names().isEmpty());
+    EXPECT_EQ(marker(), QStringLiteral("before"));
+}
+
+TEST_F(BackupTest, ADamagedOrForeignCopyLeavesTheWorkingFileUntouched)
+{
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("good.db")).ok);
+    QFile good(folder + QStringLiteral("good.db"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+
+    // Cut short, overwritten in the middle, not a database, and a database of something else.
+    auto write = [&](const QString &name, const QByteArray &data) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write(QStringLiteral("cut.db"), bytes.left(bytes.size() / 2));
+    QByteArray scribbled = bytes;
+    for (int i = 4096; i < 4096 + 2048 && i < scribbled.size(); ++i)
+        scribbled[i] = char(0x5a);
+    write(QStringLiteral("scribbled.db"), scribbled);
+    write(QStringLiteral("text.db"), "not a database at all");
+    {
+        platform::db::Connection other;
+        other.open(folder + QStringLiteral("other.db"));
+        other.exec(QStringLiteral("CREATE TABLE t (x)"));
+    }
+
+    setMarker(QStringLiteral("working"));
+    for (const char *name : {"cut.db", "scribbled.db", "text.db", "other.db", "absent.db"}) {
+        const auto result = modTstData::RestoreDatabase(modMain::DbPath, folder + QLatin1String(name));
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_FALSE(result.reason.isEmpty()) << name;
+        ASSERT_TRUE(modMain::DbConn().isOpen()) << name;
+        EXPECT_EQ(marker(), QStringLiteral("working")) << name;
+    }
+}
+
+TEST_F(BackupTest, ARestoreWhileAnotherProgramHoldsTheFileIsRefused)
+{
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("copy.db")).ok);
+    setMarker(QStringLiteral("working"));
+    platform::db::Connection other;
+    other.open(modMain::DbPath);
+    other.scalar(QStringLiteral("SELECT COUNT(*) FROM TLHoliday"));
+    const auto result = modTstData::RestoreDatabase(modMain::DbPath, folder + QStringLiteral("copy.db"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.contains(QStringLiteral("사용 중"))) << result.reason.toStdString();
+    ASSERT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_EQ(marker(), QStringLiteral("working"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(), QStringLiteral("working"));
+}
+
+TEST_F(BackupTest, PruningKeepsThirtyTwoOfMoreThanSixty)
+{
+    struct Case {
+        int copies;
+        int deleted;
+    };
+    for (const Case c : {Case{60, 0}, Case{61, 29}, Case{70, 38}}) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        for (int i = 0; i < c.copies; ++i)
+            touch(QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.") +
+                  (i % 2 ? QStringLiteral("db") : QStringLiteral("DB")));
+        touch(QStringLiteral("00000000_notes.txt"));
+        EXPECT_EQ(modTstData::PruneBackups(folder), c.deleted) << c.copies;
+        const auto left = modTstData::ListBackups(folder);
+        ASSERT_EQ(int(left.size()), c.copies - c.deleted);
+        // The oldest went first.
+        EXPECT_EQ(QFileInfo(left.front().path).fileName().left(8),
+                  QDate(2026, 1, 1).addDays(c.deleted).toString(QStringLiteral("yyyyMMdd")));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("00000000_notes.txt")));
+    }
+    QDir(folder).removeRecursively();
+    modTstData::PruneBackups(folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(BackupTest, TheExitStepPrunesAndWritesTheDaysCopyOnce)
+{
+    QDir(folder).removeRecursively();
+    modTstData::SetBackupFolder(folder);
+    for (int run = 0; run < 2; ++run) {
+        setMarker(run == 0 ? QStringLiteral("first exit") : QStringLiteral("second exit"));
+        frmLCloseLoad w;
+        w.GetProcess();
+    }
+    EXPECT_EQ(names(), QStringList{modTstData::ExitBackupName()});
+    platform::db::Connection copy;
+    copy.open(folder + modTstData::ExitBackupName(), 5, false);
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(), QStringLiteral("second exit"));
+}
+
+class BackupWindowTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        frmLBackUp::PickOpenPath = [this](QWidget *) { return openPath; };
+        frmLBackUp::PickSavePath = [this](QWidget *, const QString &) { return savePath; };
+    }
+    void TearDown() override
+    {
+        frmLBackUp::PickOpenPath = nullptr;
+        frmLBackUp::PickSavePath = nullptr;
+        BackupTest::TearDown();
+    }
+    QString openPath;
+    QString savePath;
+};
+
+TEST_F(BackupWindowTest, BacksUpListsRestoresAndDeletes)
+{
+    QDir(folder).removeRecursively();
+    frmLBackUp w;
+    // No B_PATH: the default folder is created and written.
+    EXPECT_EQ(platform::settings::readIni(QStringLiteral("BACKUP"), QStringLiteral("B_PATH")), folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    auto *grid = child<platform::ui::Grid>(&w, QStringLiteral("fpSpread1"));
+    EXPECT_EQ(grid->maxRows(), 0);
+    EXPECT_EQ(child<QLabel>(&w, QStringLiteral("lblSize"))->text(), QStringLiteral("0.00 M"));
+    EXPECT_FALSE(child<QAbstractButton>(&w, QStringLiteral("cmdDel"))->isEnabled());
+
+    click(&w, QStringLiteral("cmdSave"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터를 정상적으로 백업하였습니다. "));
+    ASSERT_EQ(grid->maxRows(), 1);
+    EXPECT_EQ(grid->text(2, 1), folder + modTstData::ManualBackupName());
+    EXPECT_TRUE(grid->text(3, 1).endsWith(QStringLiteral(" M")));
+    EXPECT_TRUE(child<QAbstractButton>(&w, QStringLiteral("cmdDel"))->isEnabled());
+    platform::testing::grabToPng(&w, QStringLiteral("frmLBackUp"));
+
+    // The working file itself cannot be its own copy, in any letter case.
+    openPath = modMain::DbPath.left(modMain::DbPath.size() - 3) + QStringLiteral(".DB");
+    click(&w, QStringLiteral("cmdFile"));
+    click(&w, QStringLiteral("cmdMod"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("같은 파일을 백업 복구 하실 수 없습니다. 다시 확인 하십시오. "));
+
+    // A file of another kind is refused.
+    for (const char *bad : {"/tmp/copy.mdb", "/tmp/copy"}) {
+        openPath = QString::fromLatin1(bad);
+        click(&w, QStringLiteral("cmdFile"));
+        EXPECT_EQ(prompts().lastText(), QStringLiteral("복원 파일 형식이 맞지 않습니다. 다시 확인 하십시오. "));
+    }
+
+    emit grid->doubleClickedAt(2, 1);
+    EXPECT_TRUE(child<QAbstractButton>(&w, QStringLiteral("cmdMod"))->isEnabled());
+    setMarker(QStringLiteral("changed"));
+    prompts().answer(false);
+    click(&w, QStringLiteral("cmdMod"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터가 정상적으로 복원 되지 않았습니다. "));
+    EXPECT_EQ(marker(), QStringLiteral("changed"));
+
+    click(&w, QStringLiteral("cmdMod"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터를 정상적으로 복원하였습니다."));
+    EXPECT_EQ(marker(), QStringLiteral("before"));
+
+    click(&w, QStringLiteral("cmdDel"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("삭제 할 백업파일이 선택되지 않았습니다. 다시 확인 하십시오. "));
+    emit grid->clickedAt(2, 1);
+    EXPECT_EQ(grid->backColor(2, 1), QColor(240, 240, 240));
+    click(&w, QStringLiteral("cmdDel"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터 파일[ 1 / 1 ]이 정상적으로 삭제하였습니다. "));
+    EXPECT_EQ(grid->maxRows(), 0);
+    EXPECT_FALSE(child<QAbstractButton>(&w, QStringLiteral("cmdDel"))->isEnabled());
+}
+
+TEST_F(BackupWindowTest, TheFolderButtonChangesTheBackupFolder)
+{
+    frmLBackUp w;
+    const QString other = homePath() + QStringLiteral("/elsewhere/");
+    QDir().mkpath(other);
+    savePath = other + QStringLiteral("2026031114_MH.db");
+    w.FileDown();
+    EXPECT_EQ(w.backupFolder(), other);
+    EXPECT_EQ(platform::settings::readIni(QStringLiteral("BACKUP"), QStringLiteral("B_PATH")), other);
+    EXPECT_FALSE(QFile::exists(savePath));   // only the folder was chosen
+    click(&w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(QFile::exists(other + modTstData::ManualBackupName()));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "desk/core/ui/frmLoginOther.h"
+
+#include "desk/core/modLogin.h"
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
+#include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmLoginOther::frmLoginOther(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLoginOther"));
+    setWindowTitle(QStringLiteral("다른 이름으로 로그인"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    txtUserName = new QLineEdit(this);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    cmdOK = new QPushButton(QStringLiteral("확인"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("취소"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    form->addRow(platform::ui::captionFor(txtUserName, QStringLiteral("관리번호(&A):"), this), txtUserName);
+    form->addRow(platform::ui::captionFor(txtPassword, QStringLiteral("관리암호(&P):"), this), txtPassword);
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(rule);
+    layout->addLayout(buttons);
+    setFixedWidth(320);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        cmdOK->setDefault(false);
+        modError::Trap([this] { Match_Info(); });
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    platform::ui::installInputBehaviour(this);
+}
+
+void frmLoginOther::Match_Info()
+{
+    if (!modUtil::CheckRequiredText(txtUserName, QStringLiteral("관리번호")))
+        return;
+    if (!modUtil::CheckRequiredText(txtPassword, QStringLiteral("관리암호")))
+        return;
+    GetMatchPass(modMain::CompCode);
+}
+
+void frmLoginOther::GetMatchPass(const QString &compCode)
+{
+    switch (modLogin::Login(compCode, txtUserName->text(), txtPassword->text())) {
+    case modLogin::Outcome::NoAccount:
+        platform::ui::info(QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. "));
+        txtUserName->setFocus();
+        break;
+    case modLogin::Outcome::WrongPassword:
+        platform::ui::info(QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오."));
+        cmdOK->setDefault(true);
+        txtPassword->setFocus();
+        txtPassword->selectAll();
+        break;
+    case modLogin::Outcome::LoggedIn:
+        accept();
+        break;
+    }
+}
