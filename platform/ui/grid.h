@@ -155,7 +155,8 @@ public:
     double fontSize() const;
     void setFontSize(double points);
 
-    // Colours: per cell (row 0 the header row), a whole row, and the selection's background.
+    // Colours: per cell (row 0 the header row), every data column of a row, and the selection's
+    // background. Unset colours read as the shown defaults (white cells, header-grey column 0).
     QColor foreColor(int col, int row) const;
     void setForeColor(int col, int row, const QColor &color);
     QColor backColor(int col, int row) const;
@@ -198,7 +199,8 @@ signals:
     // whose arguments run row first.)
     void clickedAt(int col, int row);
     void doubleClickedAt(int col, int row);
-    // Keys: every key pressed in the grid, before the grid handles it; Enter on the active cell.
+    // Keys: every key pressed in the grid, before the grid handles it (Enter and the Up and Down
+    // arrows also from a cell editor, once its value is in the cell); Enter on the active cell.
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void enterPressed(int col, int row);
     // Changes made by the user (never by the calls above).
