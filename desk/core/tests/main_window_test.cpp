@@ -50,20 +50,16 @@ private:
     bool m_throws;
 };
 
-// Tests register under menu items that nothing else in this program registers; the registry
-// lives for the whole program, so each name keeps one meaning across the tests.
 QStringList listLog;
 int absenceCreated = 0;
 QWidget *callerSeen = nullptr;
 int downloadsOpened = 0;
 int ownedCreated = 0;
 
+// Registered again before every test: another test of this program may have put the real
+// windows under the same names.
 void registerTestScreens()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     auto &registry = desk::ScreenRegistry::instance();
     registry.add(QStringLiteral("mnuEAbsence"), desk::ScreenKind::Child, [](QWidget *) {
         ++absenceCreated;
@@ -113,6 +109,7 @@ protected:
     {
         AppFixture::SetUp();
         registerTestScreens();
+        desk::mainwin::ExitStep = nullptr;
         listLog.clear();
         absenceCreated = 0;
         callerSeen = nullptr;
