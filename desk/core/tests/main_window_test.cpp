@@ -241,6 +241,33 @@ TEST_F(MainWindowTest, ScreensOpenOnceAndUnregisteredOnesAreDisabled)
     EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
 }
 
+TEST_F(MainWindowTest, WindowMenuArrangesAndListsTheChildren)
+{
+    window().showNormal();
+    window().resize(1000, 700);
+    item("mnuEAbsence")->trigger();
+    item("mnuNWolAttend")->trigger();
+    const QList<QMdiSubWindow *> subs = window().mdiArea()->subWindowList();
+    ASSERT_EQ(subs.size(), 2);
+    const QRect area = window().mdiArea()->viewport()->rect();
+
+    item("mnuWindowTileVertical")->trigger();
+    EXPECT_EQ(subs[0]->geometry(), QRect(0, 0, area.width() / 2, area.height()));
+    EXPECT_EQ(subs[1]->geometry(), QRect(area.width() / 2, 0, area.width() / 2, area.height()));
+    item("mnuWindowTileHorizontal")->trigger();
+    EXPECT_EQ(subs[1]->geometry(), QRect(0, area.height() / 2, area.width(), area.height() / 2));
+
+    QMenu *menu = group("mnuW");
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator() && a->objectName().isEmpty())
+            entries << a->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("&1 휴무기록 관리"), QStringLiteral("&2 사원별 근무집계표")}));
+    emit menu->aboutToShow();   // filled afresh, not twice
+    EXPECT_EQ(menu->actions().size(), 3 + 1 + 2);
+}
+
 TEST_F(MainWindowTest, ToolbarOperationsReachTheActiveListOnly)
 {
     for (const char *key : {"Register", "Delete", "Printer", "Excel", "Floor"})

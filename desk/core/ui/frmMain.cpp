@@ -182,20 +182,24 @@ void frmMain::runCommand(const QString &name)
     } else if (name == QLatin1String("mnuWindowCascade")) {
         m_mdi->cascadeSubWindows();
     } else if (name == QLatin1String("mnuWindowTileHorizontal") || name == QLatin1String("mnuWindowTileVertical")) {
-        const bool stacked = name == QLatin1String("mnuWindowTileHorizontal");
-        QList<QMdiSubWindow *> windows;
-        for (QMdiSubWindow *sub : m_mdi->subWindowList())
-            if (!sub->isMinimized())
-                windows.append(sub);
-        const QRect area = m_mdi->viewport()->rect();
-        for (int i = 0; i < windows.size(); ++i) {
-            windows[i]->showNormal();
-            const int n = int(windows.size());
-            windows[i]->setGeometry(stacked ? QRect(0, area.height() * i / n, area.width(), area.height() / n)
-                                            : QRect(area.width() * i / n, 0, area.width() / n, area.height()));
-        }
+        tileChildren(name == QLatin1String("mnuWindowTileHorizontal"));
     } else if (name == QLatin1String("mnuHHelp")) {
         QDesktopServices::openUrl(QUrl(remoteSupportAddress()));
+    }
+}
+
+void frmMain::tileChildren(bool stacked)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (!sub->isMinimized())
+            windows.append(sub);
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(stacked ? QRect(0, area.height() * i / n, area.width(), area.height() / n)
+                                        : QRect(area.width() * i / n, 0, area.width() / n, area.height()));
     }
 }
 

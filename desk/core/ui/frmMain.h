@@ -80,6 +80,8 @@ private:
     void buildStatusBar();
     void runCommand(const QString &name);
     void onToolButton(const QString &key);
+    // Child windows one above the other (stacked) or side by side.
+    void tileChildren(bool stacked);
     void showStatusUser();
     void restorePlacement();
     void fillWindowMenu();
