@@ -1,0 +1,68 @@
+#include "desk/worktime/modETimeList.h"
+
+#include "desk/core/modMain.h"
+
+#include <QStringList>
+#include <QVariant>
+
+namespace modETimeList {
+
+std::vector<Row> load(const Filter &filter)
+{
+    QStringList where{QStringLiteral("e.isview=?1")};
+    std::vector<QVariant> params{filter.state};
+    const auto add = [&](const QString &fragment, const QVariant &value) {
+        params.push_back(value);
+        where << fragment.arg(params.size());
+    };
+    if (!filter.staff.isEmpty())
+        add(QStringLiteral("e.staff=?%1"), filter.staff);
+    if (!filter.code.isEmpty())
+        add(QStringLiteral("m.code=?%1"), filter.code);
+    if (!filter.name.trimmed().isEmpty())
+        add(QStringLiteral("e.name like ?%1"), QLatin1Char('%') + filter.name.trimmed() + QLatin1Char('%'));
+    if (!filter.empid.trimmed().isEmpty())
+        add(QStringLiteral("e.empid like ?%1"), QLatin1Char('%') + filter.empid.trimmed() + QLatin1Char('%'));
+
+    const QString sql = QStringLiteral(
+        "select m.num,e.empid,e.staffname,e.name,m.insdate,m.codename,m.groupname,m.times,m.holiday,m.dummy1 "
+        "from Temp e left outer join (select num,empid,code,codename,groupname,insdate,times,holiday,dummy1 "
+        "from TEmpSet where isview=1) m on m.empid=e.empid where ")
+        + where.join(QStringLiteral(" and ")) + QStringLiteral(" order by length(e.empid),e.empid");
+
+    std::vector<Row> list;
+    for (const auto &r : modMain::DbConn().rows(sql, params)) {
+        Row row;
+        row.num = r.integer(QStringLiteral("num"));
+        row.empid = r.text(QStringLiteral("empid"));
+        row.staffName = r.text(QStringLiteral("staffname"));
+        row.name = r.text(QStringLiteral("name"));
+        row.insdate = r.text(QStringLiteral("insdate")).left(10);
+        row.codename = r.text(QStringLiteral("codename"));
+        row.groupname = r.text(QStringLiteral("groupname"));
+        row.times = r.text(QStringLiteral("times"));
+        row.holiday = r.text(QStringLiteral("holiday"));
+        row.dummy1 = r.text(QStringLiteral("dummy1"));
+        list.push_back(row);
+    }
+    return list;
+}
+
+std::vector<qint64> applySetting(const std::vector<QString> &empids, const modEmpSet::SettingInput &input,
+                                 const QString &userId)
+{
+    platform::db::Transaction tx(modMain::DbConn());
+    std::vector<qint64> nums;
+    nums.reserve(empids.size());
+    for (const QString &empid : empids) {
+        try {
+            nums.push_back(modEmpSet::saveSetting(empid, input, userId));
+        } catch (const platform::db::DbError &) {
+            nums.push_back(0);
+        }
+    }
+    tx.commit();
+    return nums;
+}
+
+} // namespace modETimeList

@@ -1,0 +1,307 @@
+// The work-time settings window and its three entry grids, driven as a person would.
+#include "desk/worktime/tests/worktime_fixture.h"
+#include "desk/worktime/ui/frmETimeSetMod.h"
+#include "platform/ui/grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using platform::ui::Grid;
+
+namespace {
+
+class TimeSetWindowTest : public wttest::WorktimeFixture {
+protected:
+    void SetUp() override
+    {
+        WorktimeFixture::SetUp();
+        window = std::make_unique<frmETimeSetMod>();
+        work = child<Grid>(window.get(), "fpSpread2");
+        limits = child<Grid>(window.get(), "fpSpread3");
+        breaks = child<Grid>(window.get(), "fpSpread4");
+        list = child<Grid>(window.get(), "fpSpread1");
+        days = child<QListWidget>(window.get(), "lstDay");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        WorktimeFixture::TearDown();
+    }
+
+    void showActive()
+    {
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+    }
+    static void press(QWidget *w, int key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+        QApplication::processEvents();
+    }
+    void tickDays(const QString &digits)
+    {
+        for (int i = 0; i < 7; ++i)
+            days->item(i)->setCheckState(digits.contains(QString::number(i + 1)) ? Qt::Checked : Qt::Unchecked);
+    }
+    // A day shift typed into the editor for work type 정규근무, team 1, Monday to Friday.
+    void typeDayShift()
+    {
+        child<QComboBox>(window.get(), "cmbTime1")->setCurrentIndex(1);
+        child<QComboBox>(window.get(), "cmbTime2")->setCurrentIndex(1);
+        const char *times[] = {"09:00", "12:00", "13:00", "18:00", "18:00", "22:00", "22:00", "06:00"};
+        for (int row = 1; row <= 8; ++row)
+            work->setText(1, row, QString::fromLatin1(times[row - 1]));
+        work->setChecked(2, 8, true);
+        tickDays(QStringLiteral("23456"));
+    }
+
+    std::unique_ptr<frmETimeSetMod> window;
+    Grid *work = nullptr;
+    Grid *limits = nullptr;
+    Grid *breaks = nullptr;
+    Grid *list = nullptr;
+    QListWidget *days = nullptr;
+};
+
+TEST_F(TimeSetWindowTest, OpensEmptyWithTheRightControlsEnabled)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("근무설정관리"));
+    EXPECT_EQ(child<QComboBox>(window.get(), "cmbTime1")->currentIndex(), 0);
+    EXPECT_EQ(child<QComboBox>(window.get(), "cmbTime1")->count(), 4);
+    EXPECT_EQ(child<QComboBox>(window.get(), "cmbTime2")->currentIndex(), 0);
+    EXPECT_EQ(child<QDateEdit>(window.get(), "txtInsDate")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<QComboBox>(window.get(), "cmbSpatype")->currentText(), QStringLiteral("적용"));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(days->item(i)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(child<QCheckBox>(window.get(), "chkHolyType")->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(window.get(), "frmHol")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(window.get(), "chkEar1_0")->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(window.get(), "txtEar1_0")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window.get(), "cmdDelete")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(window.get(), "cmdSaveAs")->isEnabled());
+    EXPECT_EQ(work->text(0, 5), QStringLiteral("잔업시작"));
+    EXPECT_EQ(limits->text(0, 4), QStringLiteral("최대심야"));
+    EXPECT_EQ(list->text(13, 0), QStringLiteral("특근적용"));
+
+    // Modify before anything is loaded does nothing.
+    click(window.get(), "cmdSaveAs");
+    EXPECT_TRUE(prompts().entries().empty());
+    showActive();
+    platform::testing::grabToPng(window.get(), QStringLiteral("frmETimeSetMod_empty"));
+}
+
+TEST_F(TimeSetWindowTest, RegisterLoadModifyAndDelete)
+{
+    typeDayShift();
+    work->setChecked(2, 4, false);
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(prompts().entries().size(), 1u);
+    EXPECT_TRUE(prompts().entries()[0].question);
+    EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("정규근무의 1조 시간을 등록 하시겠습니까?"));
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 1);
+    EXPECT_EQ(count(QStringLiteral("select endtime from TETimeSet")), 1800);
+    EXPECT_EQ(count(QStringLiteral("select maxove from TETimeSet")), 0);
+
+    // The reset keeps the typed times for the next team but clears the next-day boxes.
+    EXPECT_EQ(work->text(1, 8), QStringLiteral("06:00"));
+    EXPECT_FALSE(work->isChecked(2, 8));
+    EXPECT_FALSE(child<QPushButton>(window.get(), "cmdSaveAs")->isEnabled());
+    ASSERT_EQ(list->maxRows(), 1);
+    EXPECT_EQ(list->text(1, 1), QStringLiteral("26-03-01"));
+    EXPECT_EQ(list->text(3, 1), QStringLiteral("1조"));
+    EXPECT_EQ(list->text(4, 1), QStringLiteral("월.화.수.목.금"));
+    EXPECT_EQ(list->text(12, 1), QStringLiteral("06:00"));
+    EXPECT_EQ(list->foreColor(12, 1), QColor(Qt::red));
+    EXPECT_NE(list->foreColor(11, 1), QColor(Qt::red));
+    EXPECT_EQ(list->text(13, 1), QStringLiteral("O"));
+
+    window->GetData(1);
+    EXPECT_TRUE(work->isChecked(2, 8));
+    EXPECT_TRUE(child<QPushButton>(window.get(), "cmdDelete")->isEnabled());
+    work->setText(1, 4, QStringLiteral("19:00"));
+    prompts().clear();
+    click(window.get(), "cmdSaveAs");
+    ASSERT_EQ(prompts().entries().size(), 1u);
+    EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("정규근무의 1조 시간을 수정 하시겠습니까?"));
+    EXPECT_EQ(count(QStringLiteral("select outtime from TETimeSet")), 1140);
+    EXPECT_FALSE(child<QPushButton>(window.get(), "cmdDelete")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(window.get(), "cmdSaveAs")->isEnabled());
+    EXPECT_EQ(list->text(8, 1), QStringLiteral("19:00"));
+
+    window->GetData(1);
+    prompts().clear();
+    prompts().answer(false);
+    click(window.get(), "cmdDelete");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 1) << "No keeps the row";
+    ASSERT_EQ(prompts().entries().size(), 1u);
+    EXPECT_EQ(prompts().entries()[0].text,
+              QStringLiteral("근무설정을 삭제 할 경우 선택한 설정으로 지정된 사원의 정보를 변경하셔야 합니다. \n\n"
+                             "정규근무의 근무시간을 삭제 하시겠습니까? "));
+    click(window.get(), "cmdDelete");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 0);
+    EXPECT_EQ(list->maxRows(), 0);
+    EXPECT_FALSE(child<QPushButton>(window.get(), "cmdDelete")->isEnabled());
+}
+
+TEST_F(TimeSetWindowTest, RefusalsPutTheCursorOnTheField)
+{
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("근무구분을(를) 선택하십시요."));
+
+    typeDayShift();
+    work->setText(1, 3, QStringLiteral("11:00"));
+    prompts().clear();
+    click(window.get(), "cmdSave");
+    ASSERT_EQ(prompts().entries().size(), 1u);
+    EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("휴식종료가 휴식시작보다 작을 수 없습니다."));
+    EXPECT_EQ(prompts().entries()[0].title, QStringLiteral("휴식종료 입력에러"));
+    EXPECT_EQ(work->activeRow(), 3);
+    EXPECT_EQ(work->activeCol(), 1);
+
+    // An overlapping Monday of the same work type and team is refused; nothing is written.
+    modTimeSet::addDefinition(dayShift(QStringLiteral("E07001"), 1, QStringLiteral("2")));
+    work->setText(1, 3, QStringLiteral("13:00"));
+    prompts().clear();
+    click(window.get(), "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("교대구분, 요일설정 내용이 중복적일 수 있습니다. 다시 확인 하십시오."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 1);
+}
+
+TEST_F(TimeSetWindowTest, LoadShowsEveryStoredValue)
+{
+    auto d = dayShift(QStringLiteral("E07002"), 3, QStringLiteral("7"));
+    d.instime = 1500;
+    d.outtime = 1500;
+    d.lunstime = 1450;
+    d.lunetime = 1460;
+    d.intergab = QStringLiteral("13");
+    d.time1 = 90;
+    d.time2 = 30;
+    d.time3 = 1;
+    d.part.clear();
+    d.sgab = 10;
+    modTimeSet::addDefinition(d);
+    window->GetDataList();
+    window->GetData(1);
+
+    EXPECT_EQ(child<QComboBox>(window.get(), "cmbTime1")->currentText(), QStringLiteral("교대근무"));
+    EXPECT_EQ(child<QComboBox>(window.get(), "cmbTime2")->currentText(), QStringLiteral("3조"));
+    EXPECT_EQ(work->text(1, 1), QStringLiteral("25:00"));
+    EXPECT_EQ(work->text(1, 4), QStringLiteral("01:00"));
+    EXPECT_TRUE(work->isChecked(2, 4));
+    EXPECT_EQ(limits->text(1, 1), QStringLiteral("00:10"));
+    EXPECT_EQ(child<QComboBox>(window.get(), "cmbSpatype")->currentText(), QStringLiteral("없음"));
+    EXPECT_EQ(days->item(6)->checkState(), Qt::Checked);
+    EXPECT_EQ(days->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkHolyType")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkHolyType")->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(window.get(), "frmHol")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkHol_0")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(window.get(), "chkHol_1")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkHol_2")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkEar1_0")->isChecked());
+    const char *early[] = {"01", "30", "00", "30"};
+    for (int i = 0; i < 4; ++i) {
+        auto *box = child<QLineEdit>(window.get(), QStringLiteral("txtEar%1_0").arg(i + 1).toLatin1().constData());
+        EXPECT_EQ(box->text(), QString::fromLatin1(early[i]));
+        EXPECT_TRUE(box->isEnabled());
+    }
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkLate")->isChecked());
+    EXPECT_EQ(list->foreColor(5, 1), list->foreColor(2, 1)) << "the arrival column is never red";
+
+    // Unticking Saturday takes the weeks away: they are not stored by the next save.
+    days->item(6)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(child<QGroupBox>(window.get(), "frmHol")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(window.get(), "chkHolyType")->isEnabled());
+    showActive();
+    platform::testing::grabToPng(window.get(), QStringLiteral("frmETimeSetMod_loaded"));
+}
+
+TEST_F(TimeSetWindowTest, BiweeklyWeeksFollowTheSwitch)
+{
+    auto *holy = child<QCheckBox>(window.get(), "chkHolyType");
+    auto *frame = child<QGroupBox>(window.get(), "frmHol");
+    tickDays(QStringLiteral("7"));
+    EXPECT_TRUE(holy->isEnabled());
+    EXPECT_FALSE(frame->isEnabled()) << "the weeks wait for the switch";
+    holy->setChecked(true);
+    EXPECT_TRUE(frame->isEnabled());
+    holy->setChecked(false);
+    EXPECT_FALSE(frame->isEnabled());
+}
+
+TEST_F(TimeSetWindowTest, LeavingTheWorkGridFillsEmptyMaxima)
+{
+    showActive();
+    work->setText(1, 5, QStringLiteral("18:00"));
+    work->setText(1, 6, QStringLiteral("22:00"));
+    work->setText(1, 7, QStringLiteral("22:00"));
+    work->setText(1, 8, QStringLiteral("06:00"));
+    work->setChecked(2, 8, true);
+    limits->setText(1, 4, QStringLiteral("x"));
+    work->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(work->operationMode(), platform::ui::OperationMode::Normal);
+    days->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(work->operationMode(), platform::ui::OperationMode::ReadOnly);
+    EXPECT_EQ(limits->text(1, 3), QStringLiteral("04:00"));
+    EXPECT_EQ(limits->text(1, 4), QStringLiteral("x")) << "a cell holding anything is left alone";
+}
+
+TEST_F(TimeSetWindowTest, KeysMoveBetweenTheGrids)
+{
+    showActive();
+    work->setFocus();
+    work->setActiveCell(1, 7);
+    press(work, Qt::Key_Return);
+    EXPECT_EQ(work->activeRow(), 8);
+    press(work, Qt::Key_Return);
+    EXPECT_TRUE(limits->hasFocus());
+    EXPECT_EQ(limits->activeRow(), 1);
+    press(limits, Qt::Key_Up);
+    EXPECT_TRUE(work->hasFocus());
+    EXPECT_EQ(work->activeRow(), 8);
+    press(work, Qt::Key_Up);
+    EXPECT_EQ(work->activeRow(), 7) << "Up inside the grid is the grid's own move";
+
+    work->setActiveCell(1, 1);
+    press(work, Qt::Key_Up);
+    EXPECT_TRUE(days->hasFocus());
+
+    // With early arrival off its hours box is disabled: the switch takes the focus.
+    breaks->setFocus();
+    breaks->setActiveCell(1, 2);
+    press(breaks, Qt::Key_Down);
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkEar1_0")->hasFocus());
+    child<QCheckBox>(window.get(), "chkEar1_0")->setChecked(true);
+    limits->setFocus();
+    limits->setActiveCell(1, 4);
+    press(limits, Qt::Key_Return);
+    EXPECT_TRUE(child<QLineEdit>(window.get(), "txtEar1_0")->hasFocus());
+
+    // Delete empties a time cell and leaves a next-day box ticked.
+    work->setFocus();
+    work->setText(1, 4, QStringLiteral("18:00"));
+    work->setChecked(2, 4, true);
+    work->setActiveCell(1, 4);
+    press(work, Qt::Key_Delete);
+    EXPECT_EQ(work->text(1, 4), QString());
+    work->setActiveCell(2, 4);
+    press(work, Qt::Key_Delete);
+    EXPECT_TRUE(work->isChecked(2, 4));
+}
+
+} // namespace

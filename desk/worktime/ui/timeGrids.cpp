@@ -1,0 +1,224 @@
+#include "desk/worktime/ui/timeGrids.h"
+
+#include "platform/ui/grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+using platform::ui::CellType;
+using platform::ui::Grid;
+using platform::ui::OperationMode;
+
+namespace {
+
+constexpr int kTimeCol = 1;
+constexpr int kBoxCol = 2;
+constexpr double kRowHeight = 13;
+
+void fitToRows(Grid *grid)
+{
+    int width = 2 * grid->frameWidth();
+    for (int c = 0; c < grid->columnCount(); ++c)
+        width += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+    int height = 2 * grid->frameWidth();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        height += grid->rowHeight(r);
+    grid->setFixedSize(width, height);
+}
+
+} // namespace
+
+TimeGrids::TimeGrids(Grid *work, Grid *limits, Grid *breaks, QWidget *upTarget, QWidget *earlyHours,
+                     QWidget *earlyFallback, QObject *parent)
+    : QObject(parent)
+    , m_work(work)
+    , m_limits(limits)
+    , m_breaks(breaks)
+    , m_upTarget(upTarget)
+    , m_earlyHours(earlyHours)
+    , m_earlyFallback(earlyFallback)
+{
+    setUp();
+}
+
+void TimeGrids::GirdType(Grid *grid, const QStringList &labels, int colCount, int rowCount)
+{
+    grid->setSelBackColor(QColor(240, 240, 240));
+    grid->setOperationMode(OperationMode::ReadOnly);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setMaxCols(colCount);
+    grid->setMaxRows(rowCount);
+    grid->setDefaultAlignment(Qt::AlignCenter);
+    const double widths[] = {11, 7, 4, 0};
+    for (int c = 0; c <= colCount && c < 4; ++c)
+        grid->setColWidth(c, widths[c]);
+    // Only the time column is typed into; labels, unit texts and the hidden column never are.
+    grid->setColLocked(0, true);
+    grid->setColLocked(kBoxCol, true);
+    if (colCount >= 3)
+        grid->setColLocked(3, true);
+    for (int i = 0; i < labels.size(); ++i) {
+        grid->setRowHeight(i, kRowHeight);
+        grid->setAlignment(0, i, Qt::AlignCenter);
+        grid->setText(0, i, labels.at(i));
+    }
+    grid->setRowHeight(0, 0);
+    fitToRows(grid);
+}
+
+void TimeGrids::setUp()
+{
+    const auto withCorner = [](const QString &corner, const QStringList &rows) { return QStringList{corner} + rows; };
+
+    GirdType(m_work, withCorner(QStringLiteral("근무구분"), modTimeSet::workRowLabels()), 3, 8);
+    m_work->setText(kTimeCol, 0, QStringLiteral("시  간"));
+    m_work->setText(kBoxCol, 0, QStringLiteral("익일"));
+    for (int row = 2; row <= 8; ++row) {
+        m_work->setCellType(kBoxCol, row, CellType::Check);
+        m_work->setLocked(kBoxCol, row, false);
+        m_work->setAlignment(kBoxCol, row, Qt::AlignCenter);
+    }
+
+    GirdType(m_limits, withCorner(QStringLiteral("기타구분"), modTimeSet::limitRowLabels()), 3, 4);
+    m_limits->setText(kTimeCol, 0, QStringLiteral("시  간"));
+    m_limits->setText(kBoxCol, 0, QStringLiteral(" "));
+    for (int row = 1; row <= 4; ++row) {
+        m_limits->setCellType(kBoxCol, row, CellType::Static);
+        m_limits->setText(kBoxCol, row, QStringLiteral("분"));
+    }
+
+    GirdType(m_breaks, withCorner(QStringLiteral("기타구분"), modTimeSet::breakRowLabels()), 3, 2);
+    m_breaks->setText(kTimeCol, 0, QStringLiteral("시  간"));
+    m_breaks->setText(kBoxCol, 0, QStringLiteral("익일"));
+    for (int row = 1; row <= 2; ++row) {
+        m_breaks->setCellType(kBoxCol, row, CellType::Check);
+        m_breaks->setLocked(kBoxCol, row, false);
+        m_breaks->setAlignment(kBoxCol, row, Qt::AlignCenter);
+    }
+
+    for (Grid *grid : {m_work, m_limits, m_breaks})
+        connectGrid(grid);
+}
+
+void TimeGrids::connectGrid(Grid *grid)
+{
+    connect(grid, &Grid::keyDown, this, [this, grid](int key, Qt::KeyboardModifiers) { onKey(grid, key); });
+    connect(grid, &Grid::gotFocus, this, [grid] { grid->setOperationMode(OperationMode::Normal); });
+    connect(grid, &Grid::lostFocus, this, [this, grid] {
+        if (grid == m_work)
+            fillMaxima();
+        grid->setOperationMode(OperationMode::ReadOnly);
+    });
+}
+
+void TimeGrids::onKey(Grid *grid, int key)
+{
+    const int row = grid->activeRow();
+    const int col = grid->activeCol();
+    const bool last = row == grid->maxRows();
+    switch (key) {
+    case Qt::Key_Delete:
+        if (col == kTimeCol && row > 0)
+            grid->setText(kTimeCol, row, QString());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (last)
+            leaveDown(grid);
+        else if (row > 0)
+            grid->setActiveCell(kTimeCol, row + 1);
+        grid->consumeKey();
+        break;
+    case Qt::Key_Down:
+        if (last) {
+            leaveDown(grid);
+            grid->consumeKey();
+        }
+        break;
+    case Qt::Key_Up:
+        if (row == 1) {
+            leaveUp(grid);
+            grid->consumeKey();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TimeGrids::leaveDown(Grid *grid)
+{
+    if (grid == m_work) {
+        m_limits->setFocus(Qt::TabFocusReason);
+        m_limits->setActiveCell(kTimeCol, 1);
+        return;
+    }
+    // The early-arrival hours are disabled while early arrival is off: its switch comes next.
+    QWidget *target = m_earlyHours->isEnabled() ? m_earlyHours : m_earlyFallback;
+    target->setFocus(Qt::TabFocusReason);
+}
+
+void TimeGrids::leaveUp(Grid *grid)
+{
+    if (grid == m_limits) {
+        m_work->setFocus(Qt::BacktabFocusReason);
+        m_work->setActiveCell(kTimeCol, m_work->maxRows());
+        return;
+    }
+    m_upTarget->setFocus(Qt::BacktabFocusReason);
+}
+
+void TimeGrids::show(const modTimeSet::Definition &d)
+{
+    const int work[] = {d.instime, d.lunstime, d.lunetime, d.outtime, d.ovetime, d.alltime, d.etctime, d.endtime};
+    for (int row = 1; row <= 8; ++row) {
+        const auto cell = modTimeSet::cellTimeOf(work[row - 1], row > 1);
+        m_work->setText(kTimeCol, row, cell.text);
+        if (row > 1)
+            m_work->setChecked(kBoxCol, row, cell.nextDay);
+    }
+    const int limits[] = {d.sgab, d.egab, d.maxove, d.maxall};
+    for (int row = 1; row <= 4; ++row)
+        m_limits->setText(kTimeCol, row, modTimeSet::cellTimeOf(limits[row - 1], false).text);
+    const int breaks[] = {d.evtime1, d.evtime2};
+    for (int row = 1; row <= 2; ++row) {
+        const auto cell = modTimeSet::cellTimeOf(breaks[row - 1], true);
+        m_breaks->setText(kTimeCol, row, cell.text);
+        m_breaks->setChecked(kBoxCol, row, cell.nextDay);
+    }
+}
+
+void TimeGrids::readInto(modTimeSet::Entry &entry) const
+{
+    for (int row = 1; row <= 8; ++row) {
+        entry.work[std::size_t(row - 1)] = m_work->text(kTimeCol, row);
+        entry.workNextDay[std::size_t(row - 1)] = row > 1 && m_work->isChecked(kBoxCol, row);
+    }
+    for (int row = 1; row <= 4; ++row)
+        entry.limits[std::size_t(row - 1)] = m_limits->text(kTimeCol, row);
+    for (int row = 1; row <= 2; ++row) {
+        entry.breaks[std::size_t(row - 1)] = m_breaks->text(kTimeCol, row);
+        entry.breakNextDay[std::size_t(row - 1)] = m_breaks->isChecked(kBoxCol, row);
+    }
+}
+
+void TimeGrids::clearWorkNextDay()
+{
+    for (int row = 2; row <= 8; ++row)
+        m_work->setChecked(kBoxCol, row, false);
+}
+
+void TimeGrids::fillMaxima()
+{
+    const auto fill = [this](int startRow, int limitRow) {
+        if (!m_limits->text(kTimeCol, limitRow).isEmpty())
+            return;
+        m_limits->setText(kTimeCol, limitRow,
+                          modTimeSet::derivedMaximum(m_work->text(kTimeCol, startRow), m_work->isChecked(kBoxCol, startRow),
+                                                     m_work->text(kTimeCol, startRow + 1),
+                                                     m_work->isChecked(kBoxCol, startRow + 1)));
+    };
+    fill(5, 3);
+    fill(7, 4);
+}
