@@ -35,13 +35,8 @@ frmBodCode::frmBodCode(QWidget *parent)
     modError::Trap([this] { loadCategories(); });
 }
 
-void frmBodCode::buildUi()
+void frmBodCode::buildGrids()
 {
-    fpSpread3 = new QLabel(QStringLiteral("1. 코드등록: 코드등록은 [대분류] 코드를 선택 한 후 추가등록하면 됩니다."), this);
-    fpSpread3->setObjectName(QStringLiteral("fpSpread3"));
-    fpSpread3->setStyleSheet(QStringLiteral("color: blue"));
-    fpSpread3->setFrameShape(QFrame::StyledPanel);
-
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     modSpread::InitListGrid(fpSpread1, {QStringLiteral(" "), QStringLiteral("코드명"), QStringLiteral("이  름")},
@@ -61,6 +56,16 @@ void frmBodCode::buildUi()
         if (key == Qt::Key_Up || key == Qt::Key_Down)   // load the row the key moves to
             QTimer::singleShot(0, this, [this] { chooseGroup(fpSpread2->activeRow()); });
     });
+}
+
+void frmBodCode::buildUi()
+{
+    fpSpread3 = new QLabel(QStringLiteral("1. 코드등록: 코드등록은 [대분류] 코드를 선택 한 후 추가등록하면 됩니다."), this);
+    fpSpread3->setObjectName(QStringLiteral("fpSpread3"));
+    fpSpread3->setStyleSheet(QStringLiteral("color: blue"));
+    fpSpread3->setFrameShape(QFrame::StyledPanel);
+
+    buildGrids();
 
     txtCode1 = new QLineEdit(this);
     txtCode1->setObjectName(QStringLiteral("txtCode1"));

@@ -24,6 +24,7 @@ public:
 
 private:
     void buildUi();
+    void buildGrids();
     void loadCategories();
     void chooseCategory(int row);
     void chooseGroup(int row);

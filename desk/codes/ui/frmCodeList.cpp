@@ -40,19 +40,8 @@ frmCodeList::frmCodeList(QWidget *parent)
     modError::Trap([this] { loadCategoryBar(); });
 }
 
-void frmCodeList::buildUi()
+void frmCodeList::buildGrids()
 {
-    fpSpread1 = new QLabel(QStringLiteral("1. 코드등록: 코드등록은 [대분류] 코드를 선택 한 후 추가등록하면 됩니다."), this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setStyleSheet(QStringLiteral("color: blue"));
-    fpSpread1->setFrameShape(QFrame::StyledPanel);
-
-    fpSpread4 = new QWidget(this);
-    fpSpread4->setObjectName(QStringLiteral("fpSpread4"));
-    auto *bar = new QHBoxLayout(fpSpread4);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addStretch();
-
     fpSpread2 = new Grid(this);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     modSpread::InitListGrid(fpSpread2, {QStringLiteral(" "), QStringLiteral("코드번호"), QStringLiteral("대 분 류")},
@@ -73,6 +62,22 @@ void frmCodeList::buildUi()
         if (key == Qt::Key_Up || key == Qt::Key_Down)   // load the row the key moves to
             QTimer::singleShot(0, this, [this] { selectCode(fpSpread3->activeRow()); });
     });
+}
+
+void frmCodeList::buildUi()
+{
+    fpSpread1 = new QLabel(QStringLiteral("1. 코드등록: 코드등록은 [대분류] 코드를 선택 한 후 추가등록하면 됩니다."), this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setStyleSheet(QStringLiteral("color: blue"));
+    fpSpread1->setFrameShape(QFrame::StyledPanel);
+
+    fpSpread4 = new QWidget(this);
+    fpSpread4->setObjectName(QStringLiteral("fpSpread4"));
+    auto *bar = new QHBoxLayout(fpSpread4);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch();
+
+    buildGrids();
 
     txtCode1 = new QLineEdit(this);
     txtCode1->setObjectName(QStringLiteral("txtCode1"));

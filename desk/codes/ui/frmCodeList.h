@@ -27,6 +27,7 @@ public:
 
 private:
     void buildUi();
+    void buildGrids();
     void loadCategoryBar();
     void chooseCategory(QPushButton *button);
     void chooseGroup(int row);

@@ -72,7 +72,7 @@ frmEManager::frmEManager(QWidget *parent)
     });
 }
 
-void frmEManager::buildUi()
+void frmEManager::buildGrid()
 {
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
@@ -86,7 +86,10 @@ void frmEManager::buildUi()
     fpSpread1->setMinimumWidth(330);
     connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) { selectRow(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { selectRow(row); });
+}
 
+QVBoxLayout *frmEManager::buildForm()
+{
     cmbSearch1 = new QComboBox(this);
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
     cmdSearch = new QPushButton(QStringLiteral("검색"), this);
@@ -125,6 +128,20 @@ void frmEManager::buildUi()
     filter->addWidget(cmbSearch1, 1);
     filter->addWidget(cmdSearch);
 
+    auto *right = new QVBoxLayout;
+    right->addLayout(filter);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    right->addWidget(line);
+    right->addLayout(form);
+    right->addStretch();
+    return right;
+}
+
+void frmEManager::buildUi()
+{
+    buildGrid();
+    QVBoxLayout *right = buildForm();
     cmdDelete = new QPushButton(QStringLiteral("삭제(&D)"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
     cmdDelete->setEnabled(false);
@@ -143,13 +160,6 @@ void frmEManager::buildUi()
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdExt);
 
-    auto *right = new QVBoxLayout;
-    right->addLayout(filter);
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    right->addWidget(line);
-    right->addLayout(form);
-    right->addStretch();
     right->addLayout(buttons);
 
     auto *title = new QGroupBox(QStringLiteral("관리권한 설정"), this);

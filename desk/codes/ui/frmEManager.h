@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -31,6 +32,8 @@ public:
 
 private:
     void buildUi();
+    void buildGrid();
+    QVBoxLayout *buildForm();
     void selectRow(int row);
     void save();
     void remove();
