@@ -3,6 +3,7 @@
 #include "desk/employees/ui/frmEmpList.h"
 #include "desk/employees/ui/frmEmpMod.h"
 #include "desk/employees/ui/frmEmpNew.h"
+#include "desk/employees/ui/register.h"
 
 #include "empFixture.h"
 #include "platform/ui/grid.h"
@@ -155,6 +156,26 @@ TEST_F(EmployeeWindows, NewEmployeeWindowRefusesAndKeepsWhatWasTyped)
     EXPECT_EQ(f->txtEmpID->text(), QStringLiteral("123"));
     typeText(f->txtJumin, QStringLiteral("8x0"));
     EXPECT_EQ(f->txtJumin->text(), QStringLiteral("80"));
+}
+
+TEST_F(EmployeeWindows, AddressLookupFillsPostalCodeAndAddress)
+{
+    frmEmpNew w;
+    w.show();
+    QTimer::singleShot(0, [] {
+        QWidget *lookup = QApplication::activeModalWidget();
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->objectName(), QStringLiteral("frmZipSearch"));
+        lookup->findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("역삼"));
+        lookup->findChild<QPushButton *>(QStringLiteral("cmdSearch"))->click();
+        auto *grid = lookup->findChild<platform::ui::Grid *>(QStringLiteral("MsGrid"));
+        ASSERT_GE(grid->maxRows(), 1);
+        emit grid->enterPressed(1, 1);
+    });
+    child<QPushButton>(&w, "cmdZip")->click();
+    EXPECT_EQ(w.fields()->txtZip->text(), QStringLiteral("135-080"));
+    EXPECT_TRUE(w.fields()->txtAddress0->text().contains(QStringLiteral("역삼동")));
+    EXPECT_EQ(modMain::PopupArg, QString());
 }
 
 TEST_F(EmployeeWindows, PhotoMustBeAPicture)
@@ -437,6 +458,24 @@ TEST_F(EmployeeDetailWindow, RightClickDeletesTheStoredPhoto)
               QStringLiteral("p.png"));
     w.Set_Data();
     EXPECT_EQ(db().scalar(QStringLiteral("select photo from Temp where empid='102'")).toString(), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmployeeWindows, ListOpensFromItsMenuItem)
+{
+    registerEmployeesScreens();
+    const desk::ScreenEntry *entry = desk::ScreenRegistry::instance().find(QStringLiteral("mnuEList"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->kind, desk::ScreenKind::Child);
+    std::unique_ptr<QWidget> screen(entry->create(nullptr));
+    EXPECT_EQ(screen->objectName(), QStringLiteral("frmEmpList"));
+    EXPECT_EQ(screen->windowTitle(), QStringLiteral("사원정보관리"));
+    auto *list = dynamic_cast<desk::ListScreen *>(screen.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->operations().size(), 5);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/core/screens.h"
+#include "desk/codes/ui/frmZipSearch.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
@@ -385,15 +385,10 @@ void EmpFields::clearPicture() { imgPhoto->clear(); }
 
 void EmpFields::lookUpAddress(const QString &windowName)
 {
-    const desk::ScreenEntry *lookup = desk::ScreenRegistry::instance().find(QStringLiteral("frmZipSearch"));
-    if (!lookup)
-        return;
     modMain::PopupArg = windowName;
-    if (QWidget *dialog = lookup->create(modMain::MainForm ? modMain::MainForm : window())) {
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowModality(Qt::ApplicationModal);
-        if (auto *box = qobject_cast<QDialog *>(dialog))
-            box->exec();
+    {
+        frmZipSearch lookup(modMain::MainForm ? modMain::MainForm : window());
+        lookup.exec();
     }
     modMain::PopupArg.clear();
     txtAddress1->setFocus();
