@@ -1,6 +1,7 @@
 #include "desk/core/modMain.h"
 
 #include "platform/db/schema.h"
+#include "platform/settings/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,11 +19,23 @@ platform::db::Connection &DbConn()
     return conn;
 }
 
+QString LocalDatabasePath() { return platform::settings::programPath(QStringLiteral("Data/Horalux.db")); }
+
 bool OpenDatabase()
 {
     CloseDatabase();
     lastCode = 0;
     lastMessage.clear();
+    const QFileInfo file(DbPath);
+    if (QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath())) {
+        QDir().mkpath(file.absolutePath());
+    } else if (!file.exists()) {
+        // A missing shared file means the share is not there: creating an empty database in
+        // its place would hide the real one.
+        lastCode = 14;   // SQLITE_CANTOPEN
+        lastMessage = QStringLiteral("unable to open database file");
+        return false;
+    }
     bool ok = false;
     const int timeout = ConnTimeout.toInt(&ok);
     try {

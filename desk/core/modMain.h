@@ -65,6 +65,10 @@ inline QString AliasAdvance = QStringLiteral("가지급금");
 inline QString AliasMutualAid = QStringLiteral("상조회비");
 inline QString AliasOtherDeduction = QStringLiteral("기타공제");
 
+// The database file on this machine: Data/Horalux.db in the program folder. OpenDatabase
+// creates it (with the schema) when it is missing; a file on a server share is never created.
+QString LocalDatabasePath();
+
 // Opens (or reopens) DbConn on DbPath with the ConnTimeout; never throws. The result and
 // DbConn().state() tell the outcome; the failure is kept for the start-up message.
 bool OpenDatabase();

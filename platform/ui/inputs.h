@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QObject>
 
-class QLabel;
+#include <QLabel>
 
 namespace platform::ui {
 

@@ -5,6 +5,11 @@
 #include "desk/core/modMain.h"
 #include "platform/testing/testing.h"
 
+#include <ostream>
+
+// Failures show texts as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace coretest {
 
 inline void resetProgramValues()

@@ -1,0 +1,88 @@
+#include "desk/core/modAddComp.h"
+
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
+#include "platform/settings/settings.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace modAddComp {
+
+namespace {
+
+bool allDigits(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+} // namespace
+
+Refusal Check(const Input &input)
+{
+    const QString code = input.code.trimmed();
+    if (code.size() != 5 || !allDigits(code))
+        return {Field::Code, QStringLiteral("업장코드를 5자리 숫자로 입력 하십시오. ")};
+    const QString id = input.adminId.trimmed();
+    if (id.startsWith(QLatin1Char('0')))
+        return {Field::AdminId,
+                QStringLiteral("관리번호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. ")};
+    if (id.size() < 3)
+        return {Field::AdminId, QStringLiteral("관리번호는 기본적으로 3자리 이상으로 입력 하여 주십시오.")};
+    const QString pw = input.adminPassword.trimmed();
+    if (pw.startsWith(QLatin1Char('0')))
+        return {Field::AdminPassword,
+                QStringLiteral("관리암호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. ")};
+    if (pw.size() < 3)
+        return {Field::AdminPassword, QStringLiteral("관리암호는 기본적으로 3자리 이상으로 입력 하여 주십시오.")};
+    // A password that is not a number would be stored as the default PIN while the message
+    // names what was typed, so it is refused here.
+    if (input.createAdmin && !allDigits(pw))
+        return {Field::AdminPassword, QStringLiteral("관리암호는 숫자로 입력 하여 주십시오.")};
+    return {};
+}
+
+bool AdministratorsExist()
+{
+    return modMain::DbConn().scalar(QStringLiteral("select count(*) from TMaster")).toLongLong() > 0;
+}
+
+void Save(const Input &input, const QString &modelCode)
+{
+    auto &db = modMain::DbConn();
+    const QString code = input.code.trimmed();
+    const QString name = input.name.trimmed();
+    {
+        platform::db::Transaction tx(db);
+        db.exec(QStringLiteral("insert into TLOffice(code, name, paydate, regname) values(?,?,?,?)"),
+                {code, name, input.closingDay, modMain::UserName});
+        if (input.createAdmin) {
+            modTransper_Att::InsertAdministrator(code, input.adminId.trimmed(), QStringLiteral("Master"),
+                                                 QStringLiteral("E05001"), input.adminPassword.trimmed(),
+                                                 modError::DateText(QDate::currentDate()));
+        }
+        db.exec(QStringLiteral("insert into TInitLoad(comcode, dummy1, mechine) values(?,?,?)"),
+                {code.toLongLong(), name, modelCode});
+        tx.commit();
+    }
+    modMain::Proceed = true;
+    modMain::DialogOk = true;
+    modError::SaveVersionInfo(QStringLiteral("VERSION"), modMain::ProductName, modError::ProgramVersion());
+    if (input.createAdmin)
+        modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, input.adminId);
+    else
+        platform::settings::UserStore(modMain::ProductName).clearSection();
+}
+
+QString DoneMessage(const Input &input)
+{
+    const QString done = QStringLiteral("초기설정이 정상적으로 처리 되었습니다. ");
+    if (!input.createAdmin)
+        return done;
+    return done + QStringLiteral("\r\n프로그램 관리번호 : ") + input.adminId + QStringLiteral("\r\n프로그램 관리암호 : ") +
+           input.adminPassword + QStringLiteral(" 로 로그인 인증하십시오. ");
+}
+
+} // namespace modAddComp

@@ -1,0 +1,101 @@
+#include "desk/core/modLogin.h"
+
+#include "desk/core/modError.h"
+#include "desk/core/modHyDroc.h"
+#include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
+#include "platform/net/hostinfo.h"
+#include "platform/settings/settings.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace modLogin {
+
+namespace {
+
+platform::db::Connection &db() { return modMain::DbConn(); }
+
+QString today() { return modError::DateText(QDate::currentDate()); }
+
+platform::settings::UserStore productStore() { return platform::settings::UserStore(modMain::ProductName); }
+
+} // namespace
+
+std::vector<Workplace> Workplaces()
+{
+    std::vector<Workplace> out;
+    for (const auto &row : db().rows(QStringLiteral("select comcode, dummy1 from TInitLoad order by dummy1")))
+        out.push_back({row.text(QStringLiteral("dummy1")), row.integer(QStringLiteral("comcode"))});
+    return out;
+}
+
+QString WorkplaceCode(qint64 number)
+{
+    return (QStringLiteral("00000") + QString::number(number)).right(5);
+}
+
+bool MasterCheck()
+{
+    try {
+        return db().scalar(QStringLiteral("select count(*) from TMaster")).toLongLong() > 0;
+    } catch (const platform::db::DbError &) {
+        return false;
+    }
+}
+
+void CreateFirstAdministrator(const QString &compCode)
+{
+    modTransper_Att::InsertAdministrator(compCode, compCode, QStringLiteral("Master"), QStringLiteral("E05001"),
+                                         compCode, today());
+}
+
+Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword)
+{
+    modMain::CompCode = compCode;
+    const QString id = typedId.trimmed();
+    const QString password = typedPassword.trimmed();
+    const QString day = today();
+    const auto rows = db().rows(
+        QStringLiteral("select m.compcode, m.empid, m.empcd, m.name, m.admin, c.name as adname, m.lastlog "
+                       "from TMaster m inner join TCode c on c.mcode || c.scode = m.admin "
+                       "where m.empid = ? and coalesce(m.admin, '') <> '' and m.isview >= 1 "
+                       "and m.insdate <= ? and m.enddate >= ?"),
+        {id, day, day});
+    if (rows.empty()) {
+        WriteLog(compCode, NoAccountCode, id);
+        return Outcome::NoAccount;
+    }
+    const auto &row = rows.front();
+    const QString empId = row.text(QStringLiteral("empid"));
+    if (modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey) != password) {
+        WriteLog(compCode, WrongPasswordCode, empId);
+        return Outcome::WrongPassword;
+    }
+    modMain::LastLogin = row.text(QStringLiteral("lastlog"));
+    modMain::UserId = empId;
+    modMain::UserPwd = password;
+    modMain::UserName = row.text(QStringLiteral("name"));
+    modMain::UserLevelName = row.text(QStringLiteral("adname"));
+    modMain::UserLevel = row.text(QStringLiteral("admin"));
+    modMain::DialogOk = true;
+    productStore().setValue(QStringLiteral("LogID"), modMain::UserId);
+    productStore().setValue(QStringLiteral("LogPW"), modMain::UserPwd);
+    db().exec(QStringLiteral("update TMaster set lastlog = ? where empid = ?"),
+              {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), modMain::UserId});
+    WriteLog(compCode, LoggedInCode, modMain::UserId);
+    return Outcome::LoggedIn;
+}
+
+void WriteLog(const QString &compCode, const QString &result, const QString &account)
+{
+    db().exec(QStringLiteral("insert into TLog(compcode, logpc, logip, logpath, login, logacc) values(?,?,?,?,?,?)"),
+              {compCode, platform::net::localHostName(), platform::net::localIPv4Address(), VersionText(), result,
+               account});
+}
+
+QString VersionText() { return QStringLiteral("R/I VO=") + modError::ProgramVersion(); }
+
+QString LastLoginId() { return productStore().value(QStringLiteral("LogID")); }
+
+} // namespace modLogin

@@ -1,0 +1,117 @@
+#include "desk/core/startup.h"
+
+#include "desk/core/modCdLt.h"
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "platform/net/hostinfo.h"
+#include "platform/settings/settings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLockFile>
+
+#include <memory>
+
+namespace startup {
+
+namespace {
+
+std::unique_ptr<QLockFile> &lockFile()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+// Opens the database, offering the server dialog once when it cannot; false when even the
+// second attempt failed.
+bool openDatabase(const Hooks &hooks)
+{
+    if (!modMain::DbConn().isOpen())
+        modMain::OpenDatabase();
+    if (!modMain::DbConn().isOpen())
+        hooks.serverDialog();
+    if (!modMain::DbConn().isOpen())
+        modMain::OpenDatabase();
+    return modMain::DbConn().isOpen();
+}
+
+} // namespace
+
+bool acquireInstanceLock()
+{
+    auto &lock = lockFile();
+    if (lock && lock->isLocked())
+        return true;
+    lock = std::make_unique<QLockFile>(platform::settings::programPath(QStringLiteral("Horadesk.lock")));
+    // A lock left by a process that died is taken over; a live holder keeps it.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return true;
+    lock.reset();
+    return false;
+}
+
+void releaseInstanceLock() { lockFile().reset(); }
+
+void ResolveDatabasePath()
+{
+    if (platform::net::isThisMachine(modMain::ServerName))
+        modMain::DbPath = modMain::LocalDatabasePath();
+    else
+        modMain::DbPath = QStringLiteral("/mnt/") + modMain::ServerName.trimmed() + QStringLiteral("/Hora-050101/Horalux.db");
+}
+
+void LoadAliases()
+{
+    const auto term = [](const char *key, const char *fallback) {
+        const QString v = modError::ReadIni(QStringLiteral("Alias"), QLatin1String(key));
+        return v.isEmpty() ? QString::fromUtf8(fallback) : v;
+    };
+    modMain::AliasOvertime = term("Alias0", "잔업");
+    modMain::AliasNight = term("Alias1", "심야");
+    modMain::AliasHoliday = term("Alias2", "특근");
+    modMain::AliasAdvance = term("Alias5", "가지급금");
+    modMain::AliasMutualAid = term("Alias6", "상조회비");
+    modMain::AliasOtherDeduction = term("Alias7", "기타공제");
+    modMain::AliasHolidayOvertime = modMain::AliasHoliday.left(1) + modMain::AliasOvertime.left(1);
+}
+
+Result run(const Hooks &hooks)
+{
+    if (!acquireInstanceLock()) {
+        hooks.inform(SecondInstanceText);
+        return Result::Ended;
+    }
+    try {
+        modMain::Proceed = true;
+        modMain::DialogOk = true;
+        modError::LoadServerSettings(QStringLiteral("SERVER"));
+        ResolveDatabasePath();
+        if (!openDatabase(hooks)) {
+            hooks.inform(NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
+            return Result::Ended;
+        }
+        LoadAliases();
+        if (!modCdLt::HasCompany()) {
+            modMain::DialogOk = hooks.firstRun();
+            if (!modMain::DialogOk)
+                return Result::Ended;
+        }
+        modMain::DeviceCode = modCdLt::GetTerminalModelCode();
+        hooks.login();
+        if (modMain::UserId.isEmpty())
+            return Result::Ended;
+        modMain::Today = modError::DateText(QDate::currentDate());
+        const QDateTime now = QDateTime::currentDateTime();
+        modMain::LoginTime = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        hooks.openMainWindow();
+        return Result::Running;
+    } catch (const platform::db::DbError &e) {
+        hooks.inform(e.message());
+    } catch (const std::exception &e) {
+        hooks.inform(QString::fromLocal8Bit(e.what()));
+    }
+    return Result::Ended;
+}
+
+} // namespace startup

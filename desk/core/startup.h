@@ -1,0 +1,48 @@
+// The start of Horadesk, from the single-instance check to the main window, with every dialog
+// it shows passed in, so that a test can drive each path.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace startup {
+
+struct Hooks {
+    // An information box titled with the application title.
+    std::function<void(const QString &text)> inform;
+    // The server-settings dialog, modal, without owner.
+    std::function<void()> serverDialog;
+    // The first-run set-up, modal: true when it saved the first workplace.
+    std::function<bool()> firstRun;
+    // The login window, modal: modMain::UserId is set when an administrator logged in.
+    std::function<void()> login;
+    // Creates and shows the main window (and registers the screens first).
+    std::function<void()> openMainWindow;
+};
+
+enum class Result { Running, Ended };
+
+inline const QString SecondInstanceText = QStringLiteral("프로그램이 이미 실행중입니다. 다시 확인 하십시오. ");
+inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[");
+
+// Runs the start sequence: one instance (a lock held in the program folder for the life of the
+// process), the server settings, the database path and connection (the server dialog once
+// when the database cannot be opened, then the message with the error number), the term
+// names, the first-run set-up when there is no workplace, the terminal model code, the login,
+// and the main window. Running when the main window is open; Ended when the program is to end.
+Result run(const Hooks &hooks);
+
+// The lock that keeps a second Horadesk from starting; false when another process holds it.
+bool acquireInstanceLock();
+void releaseInstanceLock();
+
+// Sets modMain::DbPath from modMain::ServerName: Data/Horalux.db in the program folder when the
+// server is this machine, else /mnt/<server>/Hora-050101/Horalux.db.
+void ResolveDatabasePath();
+
+// Reads the term names of section Alias (defaults for empty keys) and forms the combined
+// holiday-overtime term from the first characters of the holiday and overtime terms.
+void LoadAliases();
+
+} // namespace startup

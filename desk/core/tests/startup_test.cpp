@@ -1,0 +1,159 @@
+// The start sequence with its dialogs replaced: one instance, settings repaired, database
+// missing or unreachable, first run, login, main window.
+#include "desk/core/modAddComp.h"
+#include "desk/core/modMain.h"
+#include "desk/core/startup.h"
+#include "desk/core/tests/core_fixture.h"
+#include "platform/settings/settings.h"
+#include "platform/testing/testing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+namespace {
+
+using platform::settings::IniFile;
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        coretest::resetProgramValues();
+        hooks.inform = [this](const QString &text) { messages << text; };
+        hooks.serverDialog = [this] { ++serverDialogs; };
+        hooks.firstRun = [this] {
+            ++firstRuns;
+            modAddComp::Input in{QStringLiteral("00001"), QStringLiteral("본사"), 25, true, QStringLiteral("1000"),
+                                 QStringLiteral("1234")};
+            modAddComp::Save(in, QStringLiteral("30"));
+            return true;
+        };
+        hooks.login = [this] {
+            ++logins;
+            modMain::UserId = QStringLiteral("1000");
+        };
+        hooks.openMainWindow = [this] { ++mainWindows; };
+    }
+    void TearDown() override
+    {
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        coretest::resetProgramValues();
+    }
+
+    QString ini(const QString &section, const QString &key) { return IniFile().read(section, key); }
+
+    platform::testing::TempHome home;
+    startup::Hooks hooks;
+    QStringList messages;
+    int serverDialogs = 0, firstRuns = 0, logins = 0, mainWindows = 0;
+};
+
+TEST_F(Startup, FreshMachineCreatesTheDatabaseRunsFirstRunLoginAndMainWindow)
+{
+    EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ini(QStringLiteral("SERVER"), QStringLiteral("S_Name")), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ini(QStringLiteral("SERVER"), QStringLiteral("S_Port")), QStringLiteral("7331"));
+    EXPECT_EQ(ini(QStringLiteral("SERVER"), QStringLiteral("S_Time")), QStringLiteral("5"));
+    EXPECT_EQ(modMain::DbPath, home.file(QStringLiteral("Data/Horalux.db")));
+    EXPECT_TRUE(QFile::exists(modMain::DbPath));
+    EXPECT_EQ((std::tuple{serverDialogs, firstRuns, logins, mainWindows}), (std::tuple{0, 1, 1, 1}));
+    EXPECT_EQ(modMain::DeviceCode, QStringLiteral("30"));
+    EXPECT_EQ(modMain::Today, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(modMain::LoginTime.time().msec(), 0);
+
+    // The next start finds the workplace and skips the set-up.
+    startup::releaseInstanceLock();
+    modMain::CloseDatabase();
+    EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+    EXPECT_EQ(firstRuns, 1);
+}
+
+TEST_F(Startup, SecondInstanceIsRefused)
+{
+    ASSERT_TRUE(startup::acquireInstanceLock());
+    QLockFile other(platform::settings::programPath(QStringLiteral("Horadesk.lock")));
+    EXPECT_FALSE(other.tryLock(0)) << "the lock is held for the life of the process";
+    startup::releaseInstanceLock();
+
+    ASSERT_TRUE(other.tryLock(0));   // another Horadesk holds it now
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ(messages, QStringList{startup::SecondInstanceText});
+    EXPECT_EQ(logins + serverDialogs, 0);
+    EXPECT_TRUE(modMain::ServerName.isEmpty()) << "nothing else happens";
+}
+
+TEST_F(Startup, SettingsAreRepaired)
+{
+    IniFile().write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("abc"));
+    IniFile().write(QStringLiteral("SERVER"), QStringLiteral("S_Time"), QStringLiteral("0"));
+    IniFile().write(QStringLiteral("Alias"), QStringLiteral("Alias2"), QStringLiteral("휴일"));
+    IniFile().write(QStringLiteral("Alias"), QStringLiteral("Alias0"), QString());
+    EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+    EXPECT_EQ(ini(QStringLiteral("SERVER"), QStringLiteral("S_Name")), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ini(QStringLiteral("SERVER"), QStringLiteral("S_Port")), QStringLiteral("7331"));
+    EXPECT_EQ(ini(QStringLiteral("SERVER"), QStringLiteral("S_Time")), QStringLiteral("0")) << "0 is numeric";
+    EXPECT_EQ(modMain::AliasHoliday, QStringLiteral("휴일"));
+    EXPECT_EQ(modMain::AliasOvertime, QStringLiteral("잔업"));
+    EXPECT_EQ(modMain::AliasHolidayOvertime, QStringLiteral("휴잔"));
+    EXPECT_EQ(modMain::AliasNight, QStringLiteral("심야"));
+}
+
+TEST_F(Startup, UnreachableServerShowsTheDialogOnceThenTheErrorNumber)
+{
+    IniFile().write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("fileserver-not-here"));
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ(modMain::DbPath, QStringLiteral("/mnt/fileserver-not-here/Hora-050101/Horalux.db"));
+    EXPECT_EQ(serverDialogs, 1);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[14]")});
+    EXPECT_FALSE(QDir(QStringLiteral("/mnt/fileserver-not-here")).exists()) << "a share path is never created";
+    EXPECT_EQ(logins, 0);
+}
+
+TEST_F(Startup, CorrectingTheServerInTheDialogOpensTheDatabaseWithoutAMessage)
+{
+    IniFile().write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("fileserver-not-here"));
+    hooks.serverDialog = [this] {
+        ++serverDialogs;
+        modMain::ServerName = QStringLiteral("localhost");
+        startup::ResolveDatabasePath();
+    };
+    EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+    EXPECT_EQ(serverDialogs, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(modMain::DbPath, home.file(QStringLiteral("Data/Horalux.db")));
+}
+
+TEST_F(Startup, CancellingFirstRunOrLoginEndsSilently)
+{
+    hooks.firstRun = [this] {
+        ++firstRuns;
+        return false;
+    };
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ((std::tuple{firstRuns, logins, mainWindows}), (std::tuple{1, 0, 0}));
+
+    startup::releaseInstanceLock();
+    SetUp();
+    hooks.login = [this] { ++logins; };
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ((std::tuple{logins, mainWindows}), (std::tuple{1, 0}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Startup, ADatabaseFileThatIsNotADatabaseEndsWithItsErrorNumber)
+{
+    QDir().mkpath(home.file(QStringLiteral("Data")));
+    QFile f(home.file(QStringLiteral("Data/Horalux.db")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ(serverDialogs, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front(), QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[26]"));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "desk/core/ui/frmSystem.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/startup.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
+#include "platform/ui/inputs.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmSystem::frmSystem(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSystem"));
+    setWindowTitle(QStringLiteral("서버설정"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    const auto box = [this](const char *name, int limit) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setMaxLength(limit);
+        return edit;
+    };
+    txtMainIP = box("txtMainIP", 20);
+    txtMainPort = box("txtMainPort", 5);
+    txtMainTime = box("txtMainTime", 2);
+    txtMainIP->setText(QStringLiteral("127.0.0.1"));
+    txtMainPort->setText(QStringLiteral("7331"));
+    txtMainTime->setText(QStringLiteral("15"));
+    cmdSave = new QPushButton(QStringLiteral("확 인"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdCancel = new QPushButton(QStringLiteral("취 소"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton *b : {cmdSave, cmdCancel})
+        b->setAutoDefault(false);
+
+    auto *grid = new QGridLayout;
+    int row = 0;
+    for (auto [edit, caption] : {std::pair{txtMainIP, "서버명(주소):"}, std::pair{txtMainPort, "통신 포트:"},
+                                 std::pair{txtMainTime, "대기시간(초):"}}) {
+        grid->addWidget(platform::ui::captionFor(edit, QString::fromUtf8(caption), this), row, 0);
+        grid->addWidget(edit, row++, 1);
+    }
+    txtMainIP->setMinimumWidth(160);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmSystem::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    modError::Trap([this] {
+        modError::LoadServerSettings(QStringLiteral("SERVER"));
+        txtMainIP->setText(modMain::ServerName);
+        txtMainPort->setText(modMain::ServerPort);
+        txtMainTime->setText(modMain::ConnTimeout.toInt() == 0 ? QStringLiteral("5") : modMain::ConnTimeout);
+    });
+    modUtil::InstallInputBehaviour(this);
+}
+
+void frmSystem::cmdSave_Click()
+{
+    if (!modUtil::CheckRequiredText(txtMainIP, QStringLiteral("서버 주소")) ||
+        !modUtil::CheckRequiredText(txtMainTime, QStringLiteral("대기 시간")))
+        return;
+    modMain::ServerName = txtMainIP->text().trimmed();
+    modMain::ServerPort = txtMainPort->text().trimmed();
+    modMain::ConnTimeout = txtMainTime->text().trimmed();
+    modError::SaveServerSettings(QStringLiteral("SERVER"));
+    startup::ResolveDatabasePath();
+    accept();
+}

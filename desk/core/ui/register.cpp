@@ -1,0 +1,11 @@
+#include "desk/core/ui/register.h"
+
+#include "desk/core/screens.h"
+#include "desk/core/ui/frmSystem.h"
+
+void registerCoreScreens()
+{
+    auto &registry = desk::ScreenRegistry::instance();
+    registry.add(QStringLiteral("mnuFileSystem"), desk::ScreenKind::Modal,
+                 [](QWidget *parent) -> QWidget * { return new frmSystem(parent); });
+}

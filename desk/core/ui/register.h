@@ -1,0 +1,4 @@
+// The screens of the core that the main window's menu items open.
+#pragma once
+
+void registerCoreScreens();

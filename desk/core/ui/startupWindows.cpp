@@ -1,0 +1,33 @@
+#include "desk/core/ui/startupWindows.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/ui/DravikInfo.h"
+#include "desk/core/ui/frmAddComp.h"
+#include "desk/core/ui/frmSystem.h"
+#include "platform/ui/prompter.h"
+
+namespace startup {
+
+Hooks windowHooks(std::function<void()> openMainWindow)
+{
+    Hooks hooks;
+    hooks.inform = [](const QString &text) {
+        platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, modMain::AppTitle);
+    };
+    hooks.serverDialog = [] {
+        frmSystem dialog;
+        dialog.exec();
+    };
+    hooks.firstRun = [] {
+        frmAddComp dialog;
+        return dialog.exec() == QDialog::Accepted && modMain::DialogOk;
+    };
+    hooks.login = [] {
+        DravikInfo dialog;
+        dialog.exec();
+    };
+    hooks.openMainWindow = std::move(openMainWindow);
+    return hooks;
+}
+
+} // namespace startup
