@@ -2,7 +2,11 @@
 
 #include "desk/codes/modAccessLog.h"
 #include "desk/codes/ui/frmLLogList.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
+
+#include <QDir>
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -149,6 +153,29 @@ TEST_F(AccessLogTest, WindowSearchesTicksAndDeletes)
 
     w.DelRow();
     EXPECT_EQ(prompts().lastText(), QStringLiteral("목록에서 검색된 내용이 없습니다. 다시 확인 하십시오. "));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccessLogTest, PreviewNeedsRowsExportDoesNot)
+{
+    const bool previous = desk::printing::setOpenReports(false);
+    frmLLogList w;
+    EXPECT_TRUE(w.operations().contains(desk::ListOp::Print_View));
+    EXPECT_TRUE(w.operations().contains(desk::ListOp::Excel_View));
+    modMain::ReportForm = nullptr;
+    w.Print_View();
+    EXPECT_EQ(modMain::ReportForm, nullptr);
+    EXPECT_TRUE(prompts().entries().empty());
+
+    w.Excel_View();
+    EXPECT_TRUE(prompts().entries().empty()) << prompts().lastText().toStdString();
+    const QStringList books = QDir(platform::settings::programPath(QStringLiteral("Files")))
+                                  .entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+    EXPECT_EQ(books.size(), 1);
+    desk::printing::setOpenReports(previous);
 }
 
 } // namespace

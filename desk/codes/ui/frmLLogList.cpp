@@ -3,6 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
+#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -29,6 +30,7 @@ QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
     box->setObjectName(QString::fromLatin1(name));
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     box->setCalendarPopup(true);
+    box->setMinimumWidth(110);
     return box;
 }
 
@@ -46,7 +48,7 @@ frmLLogList::frmLLogList(QWidget *parent) : QWidget(parent)
                                 {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("관리번호"), QStringLiteral("관리자명"),
                                  QStringLiteral("접속일자"), QStringLiteral("접속컴퓨터"), QStringLiteral("접속아이피"),
                                  QStringLiteral("접속결과"), QStringLiteral("비    고"), QString()},
-                                {3, 3, 10, 10, 15, 15, 10, 10, 10, 0}, NumCol);
+                                {3, 3, 10, 10, 18, 15, 12, 10, 10, 0}, NumCol);
         fpSpread1->setColType(1, platform::ui::CellType::Check);
         fpSpread1->setColAlignment(5, Qt::AlignLeft | Qt::AlignVCenter);
         fpSpread1->setColAlignment(6, Qt::AlignLeft | Qt::AlignVCenter);
@@ -100,6 +102,12 @@ void frmLLogList::buildUi()
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    nKeyName1 = new QLineEdit(this);
+    nKeyName1->setObjectName(QStringLiteral("nKeyName1"));
+    nKeyName1->hide();
+    nKeyName2 = new QLineEdit(this);
+    nKeyName2->setObjectName(QStringLiteral("nKeyName2"));
+    nKeyName2->hide();
     chkAll = new QCheckBox(QStringLiteral("전체선택"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     connect(chkAll, &QCheckBox::toggled, this, &frmLLogList::onCheckAll);
@@ -123,11 +131,14 @@ void frmLLogList::buildUi()
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addLayout(right, 1);
-    frame->setFixedWidth(260);
-    fpSpread2->setFixedWidth(260);
+    frame->setFixedWidth(300);
+    fpSpread2->setFixedWidth(300);
 }
 
-QSet<desk::ListOp> frmLLogList::operations() const { return {desk::ListOp::DelRow}; }
+QSet<desk::ListOp> frmLLogList::operations() const
+{
+    return {desk::ListOp::DelRow, desk::ListOp::Print_View, desk::ListOp::Excel_View};
+}
 
 modAccessLog::Filter frmLLogList::filter() const
 {
@@ -200,5 +211,37 @@ void frmLLogList::DelRow()
                 nums.push_back(fpSpread1->text(NumCol, row).toLongLong());
         modAccessLog::Delete(modMain::DbConn(), nums);
         GetData();
+    });
+}
+
+void frmLLogList::Print_View()
+{
+    if (fpSpread1->maxRows() == 0)
+        return;
+    modError::Trap([&] {
+        modMain::ReportForm = this;
+        nKeyName1->setText(QStringLiteral("A"));
+        const modAccessLog::Filter f = filter();
+        const QString period = modError::FormatDateParts(f.from, 0, QStringLiteral("/")) + QStringLiteral(" - ") +
+                               modError::FormatDateParts(f.to, 0, QStringLiteral("/"));
+        desk::printing::printView(this, *fpSpread1,
+                                  {windowTitle(),
+                                   {QStringLiteral("접속구분"), QStringLiteral("접속결과"), QStringLiteral("접속일자")},
+                                   {cmbSearch1->currentText(), cmbSearch2->currentText(), period},
+                                   desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+    });
+}
+
+void frmLLogList::Excel_View()
+{
+    modError::Trap([&] {
+        const modAccessLog::Filter f = filter();
+        const QString period = modError::FormatDateParts(f.from, 1, QStringLiteral("/")) + QStringLiteral("-") +
+                               modError::FormatDateParts(f.to, 1, QStringLiteral("/"));
+        desk::printing::excelList(*fpSpread1, {Caption,
+                                               {QStringLiteral("접속구분"), QStringLiteral("접속결과"),
+                                                QStringLiteral("접속사원"), QStringLiteral("접속기간")},
+                                               {cmbSearch1->currentText(), cmbSearch2->currentText(), f.text, period},
+                                               3});
     });
 }

@@ -27,6 +27,8 @@ public:
     // Reloads the list and the count with the filter of the controls.
     void GetData() override;
     void DelRow() override;
+    void Print_View() override;
+    void Excel_View() override;
 
     // The filter the controls describe.
     modAccessLog::Filter filter() const;
@@ -44,6 +46,9 @@ private:
     QLineEdit *txtSearch1 = nullptr;
     QPushButton *cmdOK = nullptr;
     QCheckBox *chkAll = nullptr;
+    // The preview reads the page-header choice from these two hidden boxes.
+    QLineEdit *nKeyName1 = nullptr;
+    QLineEdit *nKeyName2 = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
     platform::ui::Grid *fpSpread2 = nullptr;
 };
