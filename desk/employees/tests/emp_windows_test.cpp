@@ -6,11 +6,14 @@
 #include "desk/employees/ui/register.h"
 
 #include "empFixture.h"
+#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
+#include "platform/xlsx/readback.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -476,6 +479,41 @@ TEST_F(EmployeeWindows, ListOpensFromItsMenuItem)
     auto *list = dynamic_cast<desk::ListScreen *>(screen.get());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->operations().size(), 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmployeeListWindow, PreviewAndWorkbookOfTheList)
+{
+    frmEmpList w;
+    w.Print_View();   // no rows: nothing opens
+    w.GetData();
+
+    QString previewTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            previewTitle = modal->objectName() + QLatin1Char('/') + modal->windowTitle();
+            modal->close();
+        }
+    });
+    w.Print_View();
+    EXPECT_EQ(previewTitle, QStringLiteral("frmDutyView/사원정보관리"));
+
+    const bool previous = desk::printing::setOpenReports(false);
+    w.Excel_View();
+    desk::printing::setOpenReports(previous);
+    const QStringList files = QDir(homePath() + QStringLiteral("/Files")).entryList({QStringLiteral("*.xlsx")});
+    ASSERT_EQ(files.size(), 1);
+    const auto sheet = platform::xlsx::readFirstSheet(homePath() + QStringLiteral("/Files/") + files.front());
+    ASSERT_TRUE(sheet);
+    QStringList texts;
+    for (const auto &[at, cell] : sheet->cells)
+        texts << cell.text;
+    const QString all = texts.join(QLatin1Char('|'));
+    for (const char *expected : {"사원정보관리", "사원번호", "이둘", "박셋", "재직사원"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "desk/employees/modEmpRules.h"
 #include "desk/employees/ui/frmEmpMod.h"
 #include "desk/employees/ui/frmEmpNew.h"
-#include "desk/employees/ui/listOutput.h"
+#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -315,9 +315,12 @@ void frmEmpList::Print_View()
     nKeyName1->setText(QStringLiteral("A"));
     nKeyName2->clear();
     modError::Trap([this] {
-        emplist::showPreview(fpSpread1, windowTitle(), nKeyName1->text(), nKeyName2->text(),
-                             {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분")},
-                             {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()});
+        desk::printing::printView(
+            this, *fpSpread1,
+            {windowTitle(),
+             {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분")},
+             {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()},
+             desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
     });
     setEnabled(true);
 }
@@ -328,11 +331,13 @@ void frmEmpList::Excel_View()
         return modUtil::NormalizeDateText(box->text().remove(QLatin1Char('-')));
     };
     modError::Trap([&] {
-        emplist::exportList(fpSpread1, windowTitle(), 15,
-                            {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                             QStringLiteral("입사일자")},
-                            {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
-                             range(MkSh1) + QLatin1Char('-') + range(MkSh2)});
+        desk::printing::excelList(*fpSpread1,
+                                  {windowTitle(),
+                                   {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                                    QStringLiteral("입사일자")},
+                                   {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                                    range(MkSh1) + QLatin1Char('-') + range(MkSh2)},
+                                   15});
     });
 }
 
