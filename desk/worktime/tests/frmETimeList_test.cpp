@@ -174,6 +174,7 @@ TEST_F(ETimeListTest, ChoosesAnEmployeeAndAppliesTheSettingToTheTicked)
     EXPECT_EQ(list->backColor(3, 1), QColor(Qt::white));
     EXPECT_TRUE(child<QPushButton>(&window, "cmdMod")->isEnabled());
 
+    window.resize(1150, 560);
     window.show();
     platform::testing::grabToPng(&window, QStringLiteral("frmETimeList"));
 }

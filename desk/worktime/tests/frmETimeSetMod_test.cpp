@@ -305,3 +305,21 @@ TEST_F(TimeSetWindowTest, KeysMoveBetweenTheGrids)
 }
 
 } // namespace
+
+#include "desk/core/screens.h"
+#include "desk/worktime/ui/register.h"
+
+namespace {
+
+TEST(WorktimeScreens, OpenFromTheirMenuItems)
+{
+    registerWorktimeScreens();
+    const auto *settings = desk::ScreenRegistry::instance().find(QStringLiteral("mnuETimeN"));
+    const auto *perEmployee = desk::ScreenRegistry::instance().find(QStringLiteral("mnuETimeP"));
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(perEmployee);
+    EXPECT_EQ(settings->kind, desk::ScreenKind::Modal);
+    EXPECT_EQ(perEmployee->kind, desk::ScreenKind::Child);
+}
+
+} // namespace

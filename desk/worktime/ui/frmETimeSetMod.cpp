@@ -20,7 +20,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using platform::ui::CodeCombo;
 using platform::ui::Grid;
@@ -296,6 +299,11 @@ void frmETimeSetMod::setUpList()
                                  N + QStringLiteral("종료"), modMain::AliasHoliday + QStringLiteral("적용"),
                                  QString(), QString()};
     modSpread::InitListGrid(fpSpread1, headers, {3, 8, 12, 5.5, 14, 7, 7, 7, 7, 7, 7, 7, 7, 7, 0, 0}, 15);
+    // Wide enough for every column without scrolling sideways.
+    int width = 2 * fpSpread1->frameWidth() + fpSpread1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < fpSpread1->columnCount(); ++c)
+        width += fpSpread1->isColumnHidden(c) ? 0 : fpSpread1->columnWidth(c);
+    fpSpread1->setMinimumWidth(std::max(727, width));
 }
 
 void frmETimeSetMod::GetDataList()

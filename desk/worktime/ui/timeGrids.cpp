@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
 using platform::ui::CellType;
 using platform::ui::Grid;
@@ -20,9 +21,9 @@ void fitToRows(Grid *grid)
     int width = 2 * grid->frameWidth();
     for (int c = 0; c < grid->columnCount(); ++c)
         width += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
-    int height = 2 * grid->frameWidth();
-    for (int r = 0; r < grid->rowCount(); ++r)
-        height += grid->rowHeight(r);
+    int height = 2 * grid->frameWidth() + grid->verticalHeader()->length();
+    if (grid->horizontalHeader()->isVisible())
+        height += grid->horizontalHeader()->height();
     grid->setFixedSize(width, height);
 }
 
@@ -97,8 +98,27 @@ void TimeGrids::setUp()
         m_breaks->setAlignment(kBoxCol, row, Qt::AlignCenter);
     }
 
-    for (Grid *grid : {m_work, m_limits, m_breaks})
+    for (Grid *grid : {m_work, m_limits, m_breaks}) {
         connectGrid(grid);
+        grid->installEventFilter(this);
+    }
+}
+
+bool TimeGrids::eventFilter(QObject *watched, QEvent *event)
+{
+    // Row heights and column widths follow the font the window gives the grid when it is shown:
+    // each grid keeps showing all of its rows, without scrolling.
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        if (auto *grid = qobject_cast<Grid *>(watched))
+            QTimer::singleShot(0, grid, [grid] { fitToRows(grid); });
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TimeGrids::connectGrid(Grid *grid)

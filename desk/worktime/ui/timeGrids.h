@@ -38,6 +38,9 @@ public:
     // Fills the empty maximum cells of the limits grid from the overtime and night periods.
     void fillMaxima();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setUp();
     void connectGrid(platform::ui::Grid *grid);
