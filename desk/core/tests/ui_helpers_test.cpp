@@ -9,6 +9,9 @@
 #include "platform/ui/inputs.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +181,51 @@ TEST_F(UiHelpers, ListGridSetUpAndTickedRows)
     prompts().clear();
     EXPECT_EQ(modTransper_Att::CountCheckedRows(&grid, 1, &search, QStringLiteral("사원정보관리")), 2);
     EXPECT_TRUE(prompts().entries().empty());
+}
+
+TEST_F(UiHelpers, EmployeePhotoFromItsStoredBytesOrTheDefaultPicture)
+{
+    QImage image(30, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // Bytes past psize are not part of the picture file.
+    db().exec(QStringLiteral("insert into TPhoto(empid, photo, psize) values('100001', ?, ?)"),
+              {bytes + QByteArray(20000, 'z'), bytes.size()});
+    QLabel label;
+    modError::LoadEmployeePhoto(&label, QStringLiteral("100001"));
+    EXPECT_EQ(label.pixmap().size(), QSize(30, 40));
+    modError::LoadEmployeePhoto(&label, QStringLiteral("100001"), 0);
+    EXPECT_TRUE(label.pixmap().isNull()) << "no default picture in the Files folder";
+    modError::LoadEmployeePhoto(&label, QStringLiteral("999999"));
+    EXPECT_TRUE(label.pixmap().isNull());
+}
+
+TEST(TextBoxes, AmountsNumbersAndDateMasks)
+{
+    QLineEdit box;
+    box.setText(QStringLiteral("1234567"));
+    modUtil::FormatAmountTextBox(&box);
+    EXPECT_EQ(box.text(), QStringLiteral("1,234,567"));
+    EXPECT_EQ(box.cursorPosition(), box.text().size());
+    EXPECT_DOUBLE_EQ(modUtil::TextBoxToNumber(&box), 1234567);
+    box.setText(QStringLiteral(" 12x "));
+    EXPECT_DOUBLE_EQ(modUtil::TextBoxToNumber(&box), 0);
+    EXPECT_EQ(box.text(), QStringLiteral("12x"));
+
+    QLineEdit date(QStringLiteral("2026-01-05"));
+    modUtil::ClearDateMask(&date);
+    EXPECT_EQ(date.text(), QStringLiteral("20260105"));
+    modUtil::SetDateMask(&date);
+    EXPECT_EQ(date.text(), QStringLiteral("2026-01-05"));
+    EXPECT_EQ(modUtil::NormalizeDateText(date.text()), QStringLiteral("2026-01-05"));
+    date.setInputMask(QString());
+    date.clear();
+    modUtil::SetDateMask(&date);
+    EXPECT_TRUE(date.inputMask().isEmpty());
+    EXPECT_TRUE(date.text().isEmpty());
 }
 
 TEST(TimeEdits, MinutesInAndOut)
