@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -404,7 +405,14 @@ TEST_F(FileCreateUi, TicksAndDeletesFiles)
 
     emit grid->clickedAt(2, 1);
     EXPECT_EQ(grid->text(1, 1), QStringLiteral("0"));
-    emit grid->clickedAt(1, 1);
+    // A real mouse click on the tick cell.
+    w.show();
+    const QRect cellRect = grid->visualRect(grid->model()->index(0, 1));   // grid row 1 is model row 0
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(cellRect.center()), grid->viewport()->mapToGlobal(QPointF(cellRect.center())),
+                          Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &click);
+    }
     EXPECT_EQ(grid->text(1, 1), QStringLiteral("1"));
     EXPECT_EQ(grid->backColor(2, 1), QColor(240, 240, 240));
     emit grid->clickedAt(1, 1);
