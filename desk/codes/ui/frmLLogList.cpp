@@ -40,6 +40,7 @@ frmLLogList::frmLLogList(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmLLogList"));
     setWindowTitle(Caption);
+    setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
 
@@ -48,7 +49,7 @@ frmLLogList::frmLLogList(QWidget *parent) : QWidget(parent)
                                 {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("관리번호"), QStringLiteral("관리자명"),
                                  QStringLiteral("접속일자"), QStringLiteral("접속컴퓨터"), QStringLiteral("접속아이피"),
                                  QStringLiteral("접속결과"), QStringLiteral("비    고"), QString()},
-                                {3, 3, 10, 10, 18, 15, 12, 10, 10, 0}, NumCol);
+                                {3, 3, 10, 10, 20, 15, 12, 10, 10, 0}, NumCol);
         fpSpread1->setColType(1, platform::ui::CellType::Check);
         fpSpread1->setColAlignment(5, Qt::AlignLeft | Qt::AlignVCenter);
         fpSpread1->setColAlignment(6, Qt::AlignLeft | Qt::AlignVCenter);

@@ -17,6 +17,7 @@
 frmBrowser::frmBrowser(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmBrowser"));
+    setWindowState(Qt::WindowMaximized);
     if (!OpenUrl)
         OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     StartingAddress = HomeAddress();

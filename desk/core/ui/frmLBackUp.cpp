@@ -77,7 +77,7 @@ frmLBackUp::frmLBackUp(QWidget *parent) : QDialog(parent)
         modSpread::InitListGrid(fpSpread1,
                                 {QString(), QStringLiteral("CK"), QStringLiteral("백 업 명"), QStringLiteral("파일크기"),
                                  QStringLiteral("생성일자"), QStringLiteral(" ")},
-                                {0, 3, 48, 8, 18, 0}, 5);
+                                {0, 3, 48, 8, 20, 0}, 5);
         fpSpread1->setColType(1, platform::ui::CellType::Check);
         fpSpread1->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
         fpSpread1->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
