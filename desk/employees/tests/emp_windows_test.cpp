@@ -310,20 +310,24 @@ TEST_F(EmployeeListWindow, ServerRefusalChangesNothing)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEmpCareer")), 0);
 }
 
-TEST_F(EmployeeListWindow, RegisterDoesNothingForFamily71)
+TEST_F(EmployeeListWindow, RegisterOpensTheNewEmployeeWindowExceptForFamily71)
 {
-    modMain::DeviceCode = QStringLiteral("7101");
     frmEmpList w;
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened = true;
-            modal->close();
-        }
-    });
-    w.Ins_Data();
-    QApplication::processEvents();
-    EXPECT_FALSE(opened);
+    const auto registerOpens = [&w] {
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+        w.Ins_Data();
+        QApplication::processEvents();
+        return opened;
+    };
+    EXPECT_EQ(registerOpens(), QStringLiteral("frmEmpNew"));
+    modMain::DeviceCode = QStringLiteral("7101");
+    EXPECT_EQ(registerOpens(), QString());
 }
 
 class EmployeeDetailWindow : public EmployeeListWindow {
@@ -387,6 +391,10 @@ TEST_F(EmployeeDetailWindow, StatesShowTheirButtons)
     EXPECT_FALSE(child<QPushButton>(&waiting, "cmdRetire")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(&waiting, "cmdSave")->isEnabled());
     EXPECT_TRUE(waiting.fields()->cmbTime->isVisibleTo(&waiting));
+    waiting.show();
+    waiting.fields()->cmdCalendar->click();
+    grabToPng(&waiting, QStringLiteral("frmEmpMod_waiting"));
+    waiting.fields()->monView->hide();
 
     // Saving the waiting employee makes it active with its first work setting.
     waiting.fields()->txtInsdate->setText(QStringLiteral("2026-02-01"));
@@ -420,6 +428,11 @@ TEST_F(EmployeeDetailWindow, DefaultPinIsHiddenOnlyForFamily30)
 TEST_F(EmployeeDetailWindow, RetireAndReenterByDate)
 {
     frmEmpMod w(list->list(), 2);   // 100, entered 2025-01-02
+    w.show();
+    child<QPushButton>(&w, "cmdRetire")->click();
+    EXPECT_TRUE(child<QWidget>(&w, "spRetire")->isVisible());
+    EXPECT_EQ(child<QCalendarWidget>(&w, "MonthView1")->selectedDate(), QDate(2026, 3, 10));
+    grabToPng(&w, QStringLiteral("frmEmpMod_retire"));
     auto *enddate = child<QLineEdit>(&w, "txtEnddate");
     w.GetRetire(QDate(2025, 1, 2));
     EXPECT_EQ(prompts().lastText(), QStringLiteral("퇴사일자가 입사일자보다 작습니다. 다시 확인 하십시오"));
