@@ -3,6 +3,8 @@
 #include "desk/codes/modOption.h"
 #include "desk/codes/ui/frmHelp.h"
 #include "desk/codes/ui/frmLOption.h"
+#include "desk/codes/ui/register_settings.h"
+#include "desk/core/screens.h"
 #include "desk/core/modCdLt.h"
 #include "platform/settings/settings.h"
 
@@ -356,6 +358,20 @@ TEST(HelpText, TwentySevenLinesWithTheirEmptyLines)
     EXPECT_EQ(lines[20], QStringLiteral("          예로 2시간 30분으로 설정을 할 경우, 인사->급여및 시간설정에서 설정한 최초의 설정값을 기준으로 "));
     EXPECT_EQ(lines[26], QStringLiteral("          계산하는 방식임."));
     EXPECT_EQ(help.windowTitle(), QStringLiteral("옵션 설정 도움말"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SettingsRegistration, MenuItemsOpenTheirWindows)
+{
+    registerSettingsScreens();
+    const auto &registry = desk::ScreenRegistry::instance();
+    ASSERT_TRUE(registry.contains(QStringLiteral("mnuCodeS")));
+    EXPECT_EQ(registry.find(QStringLiteral("mnuCodeS"))->kind, desk::ScreenKind::Modal);
+    ASSERT_TRUE(registry.contains(QStringLiteral("mnuCLog")));
+    EXPECT_EQ(registry.find(QStringLiteral("mnuCLog"))->kind, desk::ScreenKind::Child);
 }
 
 } // namespace
