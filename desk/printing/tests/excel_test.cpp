@@ -4,7 +4,11 @@
 #include "platform/testing/testing.h"
 #include "platform/xlsx/readback.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,8 @@ ExcelReport report(int keyColumns)
     return r;
 }
 
+void renderSheet(const ReadSheet &s, const QString &name);
+
 ReadSheet writeAndRead(const platform::xlsx::Sheet &sheet, const QString &name)
 {
     const QString path = reportPath(name, QDateTime(QDate(2006, 4, 20), QTime(9, 0)));
@@ -33,7 +39,68 @@ ReadSheet writeAndRead(const platform::xlsx::Sheet &sheet, const QString &name)
     EXPECT_TRUE(writeReport(sheet, path, &error)) << error.toStdString();
     auto read = platform::xlsx::readFirstSheet(path, &error);
     EXPECT_TRUE(read) << error.toStdString();
+    if (read)
+        renderSheet(*read, name);
     return read ? *read : ReadSheet{};
+}
+
+// Draws the sheet roughly as a spreadsheet program shows it (widths, heights, fills, lines,
+// texts, merges), for a person to look at under the build tree's screenshots folder.
+void renderSheet(const ReadSheet &s, const QString &name)
+{
+    int maxRow = 1, maxCol = 1;
+    for (const auto &[key, cell] : s.cells) {
+        maxRow = std::max(maxRow, key.first);
+        maxCol = std::max(maxCol, key.second);
+    }
+    std::vector<int> x(std::size_t(maxCol + 2), 40), y(std::size_t(maxRow + 2), 0);
+    for (int c = 1; c <= maxCol; ++c) {
+        const auto it = s.columns.find(c);
+        const double w = it == s.columns.end() ? 8.43 : (it->second.hidden ? 0 : it->second.width);
+        x[std::size_t(c + 1)] = x[std::size_t(c)] + int(w * 7);
+    }
+    for (int r = 1; r <= maxRow; ++r) {
+        const auto it = s.rowHeights.find(r);
+        y[std::size_t(r + 1)] = y[std::size_t(r)] + int((it == s.rowHeights.end() ? s.defaultRowHeight : it->second) * 1.33);
+    }
+    QImage img(x.back() + 10, y.back() + 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    for (const auto &[key, cell] : s.cells) {
+        const QRect box(x[std::size_t(key.second)], y[std::size_t(key.first)],
+                        x[std::size_t(key.second + 1)] - x[std::size_t(key.second)],
+                        y[std::size_t(key.first + 1)] - y[std::size_t(key.first)]);
+        if (!cell.format.fill.isEmpty())
+            p.fillRect(box, QColor(QStringLiteral("#") + cell.format.fill.mid(2)));
+        p.setPen(QColor(220, 220, 220));
+        p.drawRect(box);
+        if (cell.format.border) {
+            p.setPen(Qt::black);
+            p.drawRect(box);
+        }
+    }
+    for (const auto &[key, cell] : s.cells) {
+        if (cell.text.isEmpty())
+            continue;
+        int right = x[std::size_t(key.second + 1)];
+        for (const QString &m : s.merges)
+            if (m.startsWith(platform::xlsx::columnLetter(key.second) + QString::number(key.first) + QLatin1Char(':')))
+                right = x[std::size_t(platform::xlsx::columnNumber(m.section(QLatin1Char(':'), 1).remove(QRegularExpression(QStringLiteral("[0-9]")))) + 1)];
+        const QRect box(x[std::size_t(key.second)] + 2, y[std::size_t(key.first)], right - x[std::size_t(key.second)] - 4,
+                        y[std::size_t(key.first + 1)] - y[std::size_t(key.first)]);
+        QFont f(QStringLiteral("NanumGothic"));
+        f.setPixelSize(int((cell.format.fontSize > 0 ? cell.format.fontSize : 11) * 1.33));
+        f.setBold(cell.format.bold);
+        p.setFont(f);
+        p.setPen(cell.format.fontColor.isEmpty() ? QColor(Qt::black) : QColor(QStringLiteral("#") + cell.format.fontColor.mid(2)));
+        const Qt::Alignment h = cell.format.hAlign == QStringLiteral("center") ? Qt::AlignHCenter
+            : cell.format.hAlign == QStringLiteral("right") || (cell.isNumber && cell.format.hAlign.isEmpty()) ? Qt::AlignRight
+                                                                                                              : Qt::AlignLeft;
+        p.drawText(box, int(h | Qt::AlignVCenter), cell.text);
+    }
+    p.end();
+    QDir().mkpath(QStringLiteral(HORALUX_BINARY_DIR "/screenshots"));
+    img.save(QStringLiteral(HORALUX_BINARY_DIR "/screenshots/sheet_") + name + QStringLiteral(".png"));
 }
 
 void expectTitleBlock(const ReadSheet &s, const QString &firstCol, int borderFrom)
