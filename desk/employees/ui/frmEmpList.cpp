@@ -22,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -339,6 +341,17 @@ void frmEmpList::Excel_View()
                                     range(MkSh1) + QLatin1Char('-') + range(MkSh2)},
                                    15});
     });
+}
+
+void frmEmpList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The register opens maximised inside the main window.
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        QTimer::singleShot(0, frame, &QMdiSubWindow::showMaximized);
 }
 
 bool frmEmpList::eventFilter(QObject *watched, QEvent *event)

@@ -42,6 +42,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildFilters();
@@ -64,4 +65,5 @@ private:
     platform::ui::Grid *fpSpread2 = nullptr;
     QLineEdit *nKeyName1 = nullptr;
     QLineEdit *nKeyName2 = nullptr;
+    bool m_shown = false;
 };
