@@ -1,6 +1,6 @@
 #include "desk/core/ui/DravikInfo.h"
 
-#include "desk/core/modCdLt.h"
+#include "desk/core/modInitSetting.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmSystem.h"
@@ -123,7 +123,7 @@ void DravikInfo::Form_Load()
 {
     const QVersionNumber v = QVersionNumber::fromString(modError::ProgramVersion());
     lblVer->setText(QStringLiteral("지문인식 근태관리 ( Ver. %1.%2.x )").arg(v.majorVersion()).arg(v.minorVersion()));
-    lblDevice->setText(QStringLiteral("Device Model. ") + modCdLt::TerminalModelName(modMain::DeviceCode));
+    lblDevice->setText(QStringLiteral("Device Model. ") + modInitSetting::TerminalModelName());
     txtUserName->setText(modLogin::LastLoginId());
     modError::Trap([this] {
         cmbCompany->clear();
