@@ -4,7 +4,9 @@
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/frmLFileCreate.h"
 #include "desk/printing/ui/gridsource.h"
+#include "desk/core/screens.h"
 #include "desk/printing/ui/printing.h"
+#include "desk/printing/ui/register.h"
 #include "platform/print/printer.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/grid.h"
@@ -481,4 +483,14 @@ TEST_F(FileCreateUi, FolderChoiceMovesTheList)
     EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("txtBackUp"))->text(), other + QStringLiteral("/"));
     EXPECT_EQ(platform::settings::readIni(QStringLiteral("fileup"), QStringLiteral("f_path")), other + QStringLiteral("/"));
     EXPECT_EQ(w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"))->maxRows(), 1);
+}
+
+TEST_F(FileCreateUi, MenuItemOpensTheWindowModally)
+{
+    registerPrintingScreens();
+    const desk::ScreenEntry *entry = desk::ScreenRegistry::instance().find(QStringLiteral("mnuViewFtp"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->kind, desk::ScreenKind::Modal);
+    std::unique_ptr<QWidget> w(entry->create(nullptr));
+    EXPECT_EQ(w->objectName(), QStringLiteral("frmLFileCreate"));
 }
