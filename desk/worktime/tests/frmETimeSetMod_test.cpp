@@ -1,6 +1,8 @@
 // The work-time settings window and its three entry grids, driven as a person would.
+#include "desk/core/screens.h"
 #include "desk/worktime/tests/worktime_fixture.h"
 #include "desk/worktime/ui/frmETimeSetMod.h"
+#include "desk/worktime/ui/register.h"
 #include "platform/ui/grid.h"
 
 #include <QApplication>
@@ -305,9 +307,6 @@ TEST_F(TimeSetWindowTest, KeysMoveBetweenTheGrids)
 }
 
 } // namespace
-
-#include "desk/core/screens.h"
-#include "desk/worktime/ui/register.h"
 
 namespace {
 
