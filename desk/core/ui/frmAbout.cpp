@@ -1,6 +1,6 @@
 #include "desk/core/ui/frmAbout.h"
 
-#include "desk/core/modCdLt.h"
+#include "desk/core/modInitSetting.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "platform/settings/settings.h"
@@ -39,7 +39,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
         QStringLiteral("지문인식 근태관리(Veltoris)"),
         QString(),
         QStringLiteral("프로그램 : 근무기록 관리 실행파일"),
-        QStringLiteral("단말기명 : ") + modCdLt::TerminalModelName(modMain::DeviceCode),
+        QStringLiteral("단말기명 : ") + modInitSetting::TerminalModelName(),
     };
     QString description;
     for (const QString &line : lines)
