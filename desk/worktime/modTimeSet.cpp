@@ -132,6 +132,37 @@ std::optional<InputError> checkOvertimeBreak(const Definition &d)
     return std::nullopt;
 }
 
+// Reads the time cells of one grid (next-day boxes added) into out; the first text that is no
+// time refuses the entry on its row.
+template <std::size_t N>
+std::optional<InputError> readCells(Field field, const QStringList &labels, const std::array<QString, N> &texts,
+                                    const std::array<bool, N> &nextDay, std::array<int, N> &out)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        const auto m = minutesOf(texts[i], nextDay[i]);
+        if (!m)
+            return notATime(field, int(i) + 1, labels.at(int(i)));
+        out[i] = *m;
+    }
+    return std::nullopt;
+}
+
+// The values that need no check: work type, team, holiday work, valid-from date, early
+// arrival, the lateness offset and the bi-weekly weeks (kept only while their frame is enabled).
+void takeOtherValues(const Entry &entry, Definition &d)
+{
+    d.code = entry.code;
+    d.timecode = entry.timecode;
+    d.part = entry.holidayWork ? QStringLiteral("Y") : QString();
+    d.insdate = entry.insdate;
+    if (entry.earlyArrival) {
+        d.time1 = int(std::lround(entry.earlyHours * 60 + entry.earlyMinutes));
+        d.time2 = int(std::lround(entry.creditHours * 60 + entry.creditMinutes));
+    }
+    d.time3 = entry.lateOffset ? 1 : 0;
+    d.intergab = entry.biweeklyEnabled ? weeksOf(entry.weeks) : QString();
+}
+
 } // namespace
 
 QString teamCode(int team) { return QStringLiteral("E0700") + QString::number(team); }
@@ -246,16 +277,11 @@ EntryResult readEntry(const Entry &entry, const QString &regid)
     EntryResult result;
     Definition &d = result.definition;
 
-    const QStringList workLabels = workRowLabels();
+    std::array<bool, 8> workNextDay = entry.workNextDay;
+    workNextDay[0] = false;   // the arrival row has no next-day box
     std::array<int, 8> work{};
-    for (int i = 0; i < 8; ++i) {
-        const auto m = minutesOf(entry.work[std::size_t(i)], i > 0 && entry.workNextDay[std::size_t(i)]);
-        if (!m) {
-            result.error = notATime(Field::WorkGrid, i + 1, workLabels.at(i));
-            return result;
-        }
-        work[std::size_t(i)] = *m;
-    }
+    if ((result.error = readCells(Field::WorkGrid, workRowLabels(), entry.work, workNextDay, work)))
+        return result;
     d.instime = work[0];
     d.lunstime = work[1];
     d.lunetime = work[2];
@@ -267,31 +293,17 @@ EntryResult readEntry(const Entry &entry, const QString &regid)
     if ((result.error = checkWorkTimes(d)))
         return result;
 
-    const QStringList limitLabels = limitRowLabels();
     std::array<int, 4> limits{};
-    for (int i = 0; i < 4; ++i) {
-        const auto m = minutesOf(entry.limits[std::size_t(i)]);
-        if (!m) {
-            result.error = notATime(Field::LimitsGrid, i + 1, limitLabels.at(i));
-            return result;
-        }
-        limits[std::size_t(i)] = *m;
-    }
+    if ((result.error = readCells(Field::LimitsGrid, limitRowLabels(), entry.limits, std::array<bool, 4>{}, limits)))
+        return result;
     d.sgab = limits[0];
     d.egab = limits[1];
     d.maxove = limits[2];
     d.maxall = limits[3];
 
-    const QStringList breakLabels = breakRowLabels();
     std::array<int, 2> breaks{};
-    for (int i = 0; i < 2; ++i) {
-        const auto m = minutesOf(entry.breaks[std::size_t(i)], entry.breakNextDay[std::size_t(i)]);
-        if (!m) {
-            result.error = notATime(Field::BreakGrid, i + 1, breakLabels.at(i));
-            return result;
-        }
-        breaks[std::size_t(i)] = *m;
-    }
+    if ((result.error = readCells(Field::BreakGrid, breakRowLabels(), entry.breaks, entry.breakNextDay, breaks)))
+        return result;
     d.evtime1 = breaks[0];
     d.evtime2 = breaks[1];
     if ((result.error = checkOvertimeBreak(d)))
@@ -305,17 +317,7 @@ EntryResult readEntry(const Entry &entry, const QString &regid)
     }
     d.datetype = days.datetype;
     d.datename = days.datename;
-
-    d.code = entry.code;
-    d.timecode = entry.timecode;
-    d.part = entry.holidayWork ? QStringLiteral("Y") : QString();
-    d.insdate = entry.insdate;
-    if (entry.earlyArrival) {
-        d.time1 = int(std::lround(entry.earlyHours * 60 + entry.earlyMinutes));
-        d.time2 = int(std::lround(entry.creditHours * 60 + entry.creditMinutes));
-    }
-    d.time3 = entry.lateOffset ? 1 : 0;
-    d.intergab = entry.biweeklyEnabled ? weeksOf(entry.weeks) : QString();
+    takeOtherValues(entry, d);
     d.regid = regid.trimmed();
     return result;
 }
