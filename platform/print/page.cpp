@@ -36,7 +36,10 @@ QStringList Page::textsInReadingOrder() const
 
 QFont pageFont(double points, bool bold)
 {
-    QFont font(QStringLiteral("NanumGothic"));
+    // NanumBarunGothic first: PDFs printed with NanumGothic map its blank to U+0001, so copied
+    // or searched text loses its blanks.
+    QFont font;
+    font.setFamilies({QStringLiteral("NanumBarunGothic"), QStringLiteral("NanumGothic")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -66,7 +69,7 @@ void drawPage(QPainter &painter, const Page &page, double pixelsPerMm)
     for (const auto &t : page.texts) {
         QFont font = pageFont(t.points, t.bold);
         if (!t.family.isEmpty())
-            font.setFamily(t.family);
+            font.setFamilies({t.family, QStringLiteral("NanumBarunGothic")});
         font.setItalic(t.italic);
         font.setUnderline(t.underline);
         font.setStrikeOut(t.strikeOut);

@@ -64,13 +64,13 @@ bool pdfLandscape(const QString &pdf)
     return false;
 }
 
-// The text of one page with every blank removed: the page font's blank comes back from the
-// extraction as U+0001, so texts are compared without blanks (see has()).
+// The text of one page with every blank removed, so that the extraction's spacing between
+// words does not matter (see has()).
 QString pdfText(const QString &pdf, int page)
 {
     QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                                                      QString::number(page), pdf, QStringLiteral("-")});
-    return text.remove(QRegularExpression(QStringLiteral("[\\s\\x01]")));
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 bool has(const QString &pageText, QString expected)
