@@ -120,9 +120,8 @@ void frmETimeSetMod::buildUi()
     });
 }
 
-QWidget *frmETimeSetMod::buildEditor()
+QGridLayout *frmETimeSetMod::buildFields(QWidget *editor)
 {
-    auto *editor = new QWidget(SSPanel1);
     cmbTime1 = new CodeCombo(editor);
     cmbTime1->setObjectName(QStringLiteral("cmbTime1"));
     cmbTime2 = new CodeCombo(editor);
@@ -141,7 +140,6 @@ QWidget *frmETimeSetMod::buildEditor()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
     }
-    lstDay->setFixedWidth(121);
     connect(lstDay, &QListWidget::itemChanged, this, [this] { lstDay_Click(); });
 
     auto *fields = new QGridLayout;
@@ -156,6 +154,13 @@ QWidget *frmETimeSetMod::buildEditor()
     row(3, QStringLiteral("휴일근무:"), cmbSpatype);
     row(4, QStringLiteral("요일설정:"), lstDay);
     fields->setRowStretch(4, 1);
+    return fields;
+}
+
+QWidget *frmETimeSetMod::buildEditor()
+{
+    auto *editor = new QWidget(SSPanel1);
+    QGridLayout *fields = buildFields(editor);
 
     fpSpread2 = new Grid(editor);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));

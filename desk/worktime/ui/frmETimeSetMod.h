@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -49,6 +50,7 @@ protected:
 private:
     void buildUi();
     QWidget *buildEditor();
+    QGridLayout *buildFields(QWidget *editor);
     QWidget *buildOtherSettings();
     QWidget *buildBiweekly();
     void fillCombos();
