@@ -50,7 +50,7 @@ const std::vector<ListColumn> &listColumns()
 {
     static const std::vector<ListColumn> columns = {
         {" ", 3, kCentre},       {"CK", 3, kCentre},       {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft},
-        {"사원이름", 10, kLeft}, {"기준일자", 9, kCentre}, {"근무구분", 10, kLeft},   {"교대주기", 9, kCentre},
+        {"사원이름", 10, kLeft}, {"기준일자", 10.5, kCentre}, {"근무구분", 10, kLeft},   {"교대주기", 9, kCentre},
         {"교대시작", 9, kCentre}, {"휴무일자", 11, kLeft},  {"주차구분", 9, kCentre}, {"", 0, kCentre},
         {"", 0, kCentre},
     };
