@@ -127,7 +127,9 @@ void DeleteEmployeeData(const QString &empId)
 
 QString NextEmployeeId()
 {
-    const auto rows = db().rows(QStringLiteral("select max(cast(empid as integer)), max(length(empid)) from Temp"));
+    // Numbers with other characters (from imports) are passed over, not read as their digits.
+    const auto rows = db().rows(QStringLiteral("select max(cast(empid as integer)), max(length(empid)) from Temp "
+                                               "where empid <> '' and empid not glob '*[^0-9]*'"));
     qint64 next = 100000;
     int length = 6;
     if (!rows.empty() && !rows.front().value(0).isNull()) {

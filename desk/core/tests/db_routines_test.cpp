@@ -99,6 +99,8 @@ TEST_F(DbRoutines, NextEmployeeNumber)
     db().exec(QStringLiteral("delete from Temp"));
     db().exec(QStringLiteral("insert into Temp(empid) values('00000123'), ('7')"));
     EXPECT_EQ(modCdLt::NextEmployeeId(), QStringLiteral("124"));
+    db().exec(QStringLiteral("insert into Temp(empid) values('999X'), ('A-5000'), ('')"));
+    EXPECT_EQ(modCdLt::NextEmployeeId(), QStringLiteral("124")) << "numbers with other characters are passed over";
     modMain::DeviceCode = QStringLiteral("50");
     EXPECT_EQ(modCdLt::NextEmployeeId(), QStringLiteral("00000124"));
 }
