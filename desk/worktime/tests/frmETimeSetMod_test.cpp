@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -261,6 +262,30 @@ TEST_F(TimeSetWindowTest, LeavingTheWorkGridFillsEmptyMaxima)
     EXPECT_EQ(work->operationMode(), platform::ui::OperationMode::ReadOnly);
     EXPECT_EQ(limits->text(1, 3), QStringLiteral("04:00"));
     EXPECT_EQ(limits->text(1, 4), QStringLiteral("x")) << "a cell holding anything is left alone";
+}
+
+TEST_F(TimeSetWindowTest, ATimeTypedIntoACellIsKeptAndEnterMovesDown)
+{
+    showActive();
+    work->setFocus();
+    QApplication::processEvents();
+    const QPoint at = work->visualRect(work->model()->index(2, 1)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, work->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(work->viewport(), &event);
+    }
+    ASSERT_EQ(work->activeRow(), 3);
+    static_cast<QAbstractItemView *>(work)->edit(work->model()->index(2, 1));
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : work->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr) << "the cell is editable while the grid has the focus";
+    editor->setText(QStringLiteral("13:00"));
+    press(editor, Qt::Key_Return);
+    EXPECT_EQ(work->text(1, 3), QStringLiteral("13:00"));
+    EXPECT_EQ(work->activeRow(), 4);
 }
 
 TEST_F(TimeSetWindowTest, KeysMoveBetweenTheGrids)
