@@ -262,6 +262,23 @@ TEST_F(TimeSetWindowTest, LeavingTheWorkGridFillsEmptyMaxima)
     EXPECT_EQ(work->operationMode(), platform::ui::OperationMode::ReadOnly);
     EXPECT_EQ(limits->text(1, 3), QStringLiteral("04:00"));
     EXPECT_EQ(limits->text(1, 4), QStringLiteral("x")) << "a cell holding anything is left alone";
+
+    // A time still in its cell editor when the grid is left counts too.
+    limits->setText(1, 3, QString());
+    work->setFocus();
+    work->setActiveCell(1, 6);
+    static_cast<QAbstractItemView *>(work)->edit(work->model()->index(5, 1));
+    QApplication::processEvents();
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : work->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("20:30"));
+    days->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(work->text(1, 6), QStringLiteral("20:30"));
+    EXPECT_EQ(limits->text(1, 3), QStringLiteral("02:30"));
 }
 
 TEST_F(TimeSetWindowTest, ATimeTypedIntoACellIsKeptAndEnterMovesDown)
