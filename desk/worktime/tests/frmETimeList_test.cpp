@@ -11,9 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,33 @@ TEST_F(ETimeListTest, ReloadResetsTheChoiceAndExportWritesAWorkbook)
     EXPECT_EQ(books.size(), 1) << books.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(window.operations().contains(desk::ListOp::Excel_View));
     EXPECT_FALSE(window.operations().contains(desk::ListOp::DelRow));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ETimeListTest, StandardSettingsOpenFromTheWindow)
+{
+    int opened = 0;
+    desk::ScreenRegistry::instance().add(QStringLiteral("mnuCodeS"), desk::ScreenKind::Modal,
+                                         [&opened](QWidget *parent) -> QWidget * {
+                                             ++opened;
+                                             auto *dialog = new QDialog(parent);
+                                             QTimer::singleShot(0, dialog, &QDialog::reject);
+                                             return dialog;
+                                         });
+    frmETimeList window;
+    click(&window, "cmdOpt");
+    EXPECT_EQ(opened, 1);
+
+    // Nothing to preview in an empty list: the Printer button does nothing.
+    child<QComboBox>(&window, "cmbSearch3")->setCurrentIndex(3);
+    click(&window, "cmdOk");
+    ASSERT_EQ(window.list()->maxRows(), 0);
+    modMain::ReportForm = nullptr;
+    window.Print_View();
+    EXPECT_EQ(modMain::ReportForm, nullptr);
 }
 
 } // namespace
