@@ -1,5 +1,6 @@
 // Termflash: writes a firmware file into a model-30 terminal.
 #include "termflash/termflashdlg.h"
+#include "platform/ui/locale.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ public:
 int main(int argc, char **argv)
 {
     CTermflashApp app(argc, argv);
+    platform::ui::installKoreanTexts(app);
     CTermflashApp::setApplicationName(QStringLiteral("Termflash"));
     CTermflashApp::setApplicationVersion(QStringLiteral("1.0.2.0"));
     return app.InitInstance();

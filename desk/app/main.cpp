@@ -2,6 +2,7 @@
 #include "desk/app/register_screens.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/startupWindows.h"
+#include "platform/ui/locale.h"
 #include "platform/ui/prompter.h"
 
 #if __has_include("desk/core/ui/frmMain.h")
@@ -29,6 +30,7 @@ void openMainWindow()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    platform::ui::installKoreanTexts(app);
     QApplication::setApplicationName(modMain::ExeName);
     QApplication::setOrganizationName(modMain::ProductName);
     QApplication::setApplicationVersion(QStringLiteral(HORALUX_VERSION));
