@@ -1,5 +1,5 @@
 // The helpers windows call: error box, yes/no box, required fields, code combos, Enter as Tab,
-// the list-grid set-up and the count of ticked rows.
+// the list-grid set-up (from headers or a column table) and the count of ticked rows.
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
@@ -181,6 +181,31 @@ TEST_F(UiHelpers, ListGridSetUpAndTickedRows)
     prompts().clear();
     EXPECT_EQ(modTransper_Att::CountCheckedRows(&grid, 1, &search, QStringLiteral("사원정보관리")), 2);
     EXPECT_TRUE(prompts().entries().empty());
+}
+
+TEST_F(UiHelpers, ListGridFromAColumnTable)
+{
+    const std::vector<modSpread::ListColumn> columns = {
+        {" ", 3, Qt::AlignCenter},
+        {"사원이름", 10, Qt::AlignLeft | Qt::AlignVCenter},
+        {"", 7, Qt::AlignRight | Qt::AlignVCenter},
+        {"입사일자", 10.5, Qt::AlignCenter},
+    };
+    platform::ui::Grid grid;
+    modSpread::InitListGrid(&grid, columns);
+    EXPECT_EQ(grid.maxCols(), 3) << "entry 0 is the row-header column";
+    EXPECT_EQ(grid.colWidth(0), 3);
+    EXPECT_EQ(grid.colWidth(1), 10);
+    EXPECT_TRUE(grid.isColHidden(2)) << "an empty header hides its column whatever its width";
+    EXPECT_EQ(grid.colWidth(3), 10.5);
+    EXPECT_EQ(grid.text(1, 0), QStringLiteral("사원이름"));
+
+    grid.setMaxRows(2);
+    modSpread::AlignListRow(&grid, 2, columns);
+    EXPECT_EQ(grid.alignment(1, 2), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(grid.alignment(2, 2), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(grid.alignment(3, 2), Qt::AlignCenter);
+    EXPECT_EQ(grid.alignment(1, 1), Qt::AlignCenter) << "other rows keep the grid's default";
 }
 
 TEST_F(UiHelpers, EmployeePhotoFromItsStoredBytesOrTheDefaultPicture)

@@ -24,6 +24,23 @@ void InitListGrid(Grid *grid, const QStringList &headers, const std::vector<doub
     }
 }
 
+void InitListGrid(Grid *grid, const std::vector<ListColumn> &columns)
+{
+    QStringList headers;
+    std::vector<double> widths;
+    for (const auto &c : columns) {
+        headers << QString::fromUtf8(c.header);
+        widths.push_back(c.width);
+    }
+    InitListGrid(grid, headers, widths, int(columns.size()) - 1);
+}
+
+void AlignListRow(Grid *grid, int row, const std::vector<ListColumn> &columns)
+{
+    for (int col = 1; col < int(columns.size()); ++col)
+        grid->setAlignment(col, row, columns[std::size_t(col)].align);
+}
+
 namespace {
 
 void markSeparator(Grid *grid, int row, const QColor &color)

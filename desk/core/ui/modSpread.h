@@ -23,6 +23,21 @@ namespace modSpread {
 void InitListGrid(platform::ui::Grid *grid, const QStringList &headers, const std::vector<double> &widths,
                   int colCount);
 
+// One column of a list grid: its header (UTF-8; empty hides the column), its width in characters
+// and the alignment of its data cells.
+struct ListColumn {
+    const char *header;
+    double width;
+    Qt::Alignment align;
+};
+
+// InitListGrid over a column table whose entry 0 is the row-header column: the grid gets
+// columns.size() - 1 data columns.
+void InitListGrid(platform::ui::Grid *grid, const std::vector<ListColumn> &columns);
+
+// Aligns the cells of row in columns 1 to columns.size() - 1 as the table says.
+void AlignListRow(platform::ui::Grid *grid, int row, const std::vector<ListColumn> &columns);
+
 // A thin separator row (height 1) after a block of a summary, light or dark grey.
 void MarkSeparatorRowLight(platform::ui::Grid *grid, int row);
 void MarkSeparatorRowDark(platform::ui::Grid *grid, int row);

@@ -35,11 +35,7 @@ namespace {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
-struct ListColumn {
-    const char *header;
-    double width;
-    Qt::Alignment align;
-};
+using modSpread::ListColumn;
 
 // Column 0 is the row-header column; 1 (workplace), 16 (registered) and 17 stay hidden.
 const std::vector<ListColumn> &listColumns()
@@ -162,13 +158,7 @@ QWidget *frmEmpList::buildFilters()
 
 void frmEmpList::setUpGrids()
 {
-    QStringList headers;
-    std::vector<double> widths;
-    for (const auto &c : listColumns()) {
-        headers << QString::fromUtf8(c.header);
-        widths.push_back(c.width);
-    }
-    modSpread::InitListGrid(fpSpread1, headers, widths, int(headers.size()) - 1);
+    modSpread::InitListGrid(fpSpread1, listColumns());
     modSpread::InitListGrid(fpSpread2, {QStringLiteral(" "), QStringLiteral("구    분"), QStringLiteral("인원수"),
                                         QStringLiteral(" ")},
                             {3, 13.5, 7, 0}, 3);
@@ -218,10 +208,9 @@ void frmEmpList::fillList(const std::vector<modEmpList::Row> &rows)
         const QStringList cells = {r.compcode, r.empid,       r.staffName,  r.name,     r.statName, r.sex,
                                    r.insdate,  r.enddate,     r.serviceName, r.nationName, r.authMode, r.bank,
                                    r.bankNum,  r.zip,         r.address,    r.regdate,  QString()};
-        for (int col = 1; col <= int(cells.size()); ++col) {
+        for (int col = 1; col <= int(cells.size()); ++col)
             fpSpread1->setText(col, row, cells.at(col - 1));
-            fpSpread1->setAlignment(col, row, listColumns().at(col).align);
-        }
+        modSpread::AlignListRow(fpSpread1, row, listColumns());
     }
     fpSpread1->setRedraw(true);
 }

@@ -40,11 +40,7 @@ constexpr int kTickCol = 1;
 constexpr int kKeyCol = 12;
 const QColor kTicked(240, 240, 240);
 
-struct ListColumn {
-    const char *header;
-    double width;
-    Qt::Alignment align;
-};
+using modSpread::ListColumn;
 
 const std::vector<ListColumn> &listColumns()
 {
@@ -236,13 +232,7 @@ void frmETimeList::fillBoxes()
 
 void frmETimeList::setUpGrid()
 {
-    QStringList headers;
-    std::vector<double> widths;
-    for (const auto &c : listColumns()) {
-        headers << QString::fromUtf8(c.header);
-        widths.push_back(c.width);
-    }
-    modSpread::InitListGrid(fpSpread1, headers, widths, 12);
+    modSpread::InitListGrid(fpSpread1, listColumns());
     fpSpread1->setColType(kTickCol, CellType::Check);
 }
 
@@ -305,9 +295,7 @@ void frmETimeList::fillRow(int row, const modETimeList::Row &r)
     fpSpread1->setText(9, row, modEmpSet::dayOffText(r.holiday));
     fpSpread1->setText(10, row, modEmpSet::allowanceText(r.dummy1));
     fpSpread1->setText(kKeyCol, row, QString::number(r.num));
-    const auto &columns = listColumns();
-    for (int col = 1; col <= 12; ++col)
-        fpSpread1->setAlignment(col, row, columns[std::size_t(col)].align);
+    modSpread::AlignListRow(fpSpread1, row, listColumns());
 }
 
 void frmETimeList::GetTimeData(int row)
