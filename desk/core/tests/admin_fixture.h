@@ -3,22 +3,14 @@
 #pragma once
 
 #include "desk/core/modHyDroc.h"
-#include "desk/core/modMain.h"
-#include "platform/testing/testing.h"
+#include "desk/core/tests/desk_fixture.h"
 
-#include <QAbstractButton>
-#include <QDate>
-#include <QLineEdit>
-#include <QWidget>
-
-class AdminTest : public platform::testing::AppFixture {
+class AdminTest : public desktest::DeskFixture<> {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        modMain::DbPath = dbPath();
         modMain::ConnTimeout = QStringLiteral("5");
-        ASSERT_TRUE(modMain::OpenDatabase());
+        DeskFixture::SetUp();
         modMain::CompCode = QStringLiteral("00001");
         modMain::UserId = QStringLiteral("1");
         modMain::UserName = QStringLiteral("관리자");
@@ -28,17 +20,10 @@ protected:
     }
     void TearDown() override
     {
-        modMain::CloseDatabase();
-        modMain::UserId.clear();
-        modMain::UserPwd.clear();
-        modMain::UserName.clear();
-        modMain::UserLevel.clear();
-        modMain::UserLevelName.clear();
-        modMain::LastLogin.clear();
-        AppFixture::TearDown();
+        DeskFixture::TearDown();
+        desktest::clearLogin();
     }
 
-    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
     static QString day(int offset) { return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); }
 
     void addAdmin(const QString &id, const QString &name, const QString &level, const QString &password,
@@ -49,14 +34,4 @@ protected:
                                  "VALUES ('00009', ?, ?, ?, ?, ?, ?, ?)"),
                   {id, modHyDroc::EncodeText(password, modHyDroc::PasswordKey), name, level, from, to, isview});
     }
-
-    template <typename T = QWidget>
-    static T *child(QWidget *w, const QString &name)
-    {
-        T *c = w->findChild<T *>(name);
-        EXPECT_NE(c, nullptr) << name.toStdString();
-        return c;
-    }
-    static void click(QWidget *w, const QString &name) { child<QAbstractButton>(w, name)->click(); }
-    static void type(QWidget *w, const QString &name, const QString &text) { child<QLineEdit>(w, name)->setText(text); }
 };

@@ -2,8 +2,7 @@
 // program-wide connection opened on it and the program-wide values of a fresh start.
 #pragma once
 
-#include "desk/core/modMain.h"
-#include "platform/testing/testing.h"
+#include "desk/core/tests/desk_fixture.h"
 
 #include <ostream>
 
@@ -19,33 +18,25 @@ inline void resetProgramValues()
     modMain::ConnTimeout.clear();
     modMain::DbPath.clear();
     modMain::DeviceCode.clear();
-    modMain::UserId.clear();
-    modMain::UserPwd.clear();
-    modMain::UserName.clear();
-    modMain::UserLevel.clear();
-    modMain::UserLevelName.clear();
-    modMain::LastLogin.clear();
+    desktest::clearLogin();
     modMain::CompCode.clear();
     modMain::Proceed = false;
     modMain::DialogOk = false;
     modMain::MainForm = nullptr;
 }
 
-class CoreFixture : public platform::testing::AppFixture {
+class CoreFixture : public desktest::DeskFixture<> {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
         resetProgramValues();
-        modMain::DbPath = dbPath();
         modMain::ConnTimeout = QStringLiteral("5");
-        ASSERT_TRUE(modMain::OpenDatabase());
+        DeskFixture::SetUp();
     }
     void TearDown() override
     {
-        modMain::CloseDatabase();
+        DeskFixture::TearDown();
         resetProgramValues();
-        AppFixture::TearDown();
     }
 };
 

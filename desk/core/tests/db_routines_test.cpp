@@ -8,10 +8,6 @@ namespace {
 
 class DbRoutines : public coretest::CoreFixture {
 protected:
-    int count(const QString &sql, std::initializer_list<QVariant> params = {})
-    {
-        return db().scalar(sql, params).toInt();
-    }
     void addEmployee(const char *id, const char *entry, const char *leave, int isview, const char *staff = "E01001",
                      const char *service = "E06001")
     {

@@ -2,31 +2,21 @@
 // logged-in administrator, a workplace, and a quick way to put employees into the register.
 #pragma once
 
-#include "desk/core/modMain.h"
+#include "desk/core/tests/desk_fixture.h"
 #include "desk/employees/modEmpData.h"
-#include "platform/testing/testing.h"
-
-#include <gtest/gtest.h>
 
 namespace emptest {
 
-class EmpFixture : public platform::testing::AppFixture {
+class EmpFixture : public desktest::DeskFixture<> {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        modMain::DbPath = dbPath();
-        ASSERT_TRUE(modMain::OpenDatabase());
+        DeskFixture::SetUp();
         modMain::UserId = QStringLiteral("admin");
         modMain::DeviceCode = QStringLiteral("3001");
         modMain::Today = QStringLiteral("2026-03-10");
         db().exec(QStringLiteral("insert into TLOffice(code,name,isview) values('00001','본사',1)"));
         db().exec(QStringLiteral("insert into TLOffice(code,name,isview) values('00002','지사',1)"));
-    }
-    void TearDown() override
-    {
-        modMain::CloseDatabase();
-        AppFixture::TearDown();
     }
 
     // An employee as the tests need one; the other columns keep their defaults.
@@ -38,11 +28,6 @@ protected:
                                  "sex,plusF1) values('00001',?1,?2,?3,"
                                  "(select name from TCode where mcode||scode=?3),?4,?5,?6,?7,'남',1)"),
                   {empid, name, staff, service, insdate, enddate, state});
-    }
-
-    qint64 count(const QString &sql, std::initializer_list<QVariant> params = {})
-    {
-        return db().scalar(sql, params).toLongLong();
     }
 
 public:

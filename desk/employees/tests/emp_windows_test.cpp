@@ -30,14 +30,6 @@ namespace {
 
 using platform::testing::grabToPng;
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
 void typeText(QWidget *box, const QString &text)
 {
     for (const QChar c : text) {

@@ -1,6 +1,7 @@
 // The preview window, the printing and workbook entry points the screens call, and the
 // text-export window, run offscreen. Printed output goes to PDF files read back with poppler.
 #include "desk/core/modMain.h"
+#include "desk/core/tests/desk_fixture.h"
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/frmLFileCreate.h"
 #include "desk/printing/ui/gridsource.h"
@@ -327,21 +328,18 @@ TEST_F(PrintingUi, WorkbookOfAScreenGridLandsInFiles)
     EXPECT_FALSE(s->format(9, 5).border);   // the filler column is outside the table
 }
 
-class FileCreateUi : public PrintingUi {
+class FileCreateUi : public desktest::DeskFixture<PrintingUi> {
 protected:
     void SetUp() override
     {
-        PrintingUi::SetUp();
-        modMain::DbPath = dbPath();
         modMain::ConnTimeout = QStringLiteral("5");
-        ASSERT_TRUE(modMain::OpenDatabase());
+        DeskFixture::SetUp();
     }
     void TearDown() override
     {
-        modMain::CloseDatabase();
+        DeskFixture::TearDown();
         modMain::UserId.clear();
         modMain::Today.clear();
-        PrintingUi::TearDown();
     }
     QString folder() const { return homePath() + QStringLiteral("/LogFile/"); }
     void writeFile(const QString &name, int bytes)

@@ -1,25 +1,15 @@
 #include "desk/worktime/modEmpSet.h"
 
-#include "desk/core/modMain.h"
-#include "platform/testing/testing.h"
-
-#include <gtest/gtest.h>
+#include "desk/core/tests/desk_fixture.h"
 
 namespace {
 
-class EmpSetTest : public platform::testing::AppFixture {
+class EmpSetTest : public desktest::DeskFixture<> {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        modMain::DbPath = dbPath();
-        ASSERT_TRUE(modMain::OpenDatabase());
+        DeskFixture::SetUp();
         modMain::UserId = QStringLiteral("admin");
-    }
-    void TearDown() override
-    {
-        modMain::CloseDatabase();
-        AppFixture::TearDown();
     }
 
     void addShift(const QString &code, const QString &team, int isview = 1)

@@ -3,35 +3,22 @@
 // employees into it.
 #pragma once
 
-#include "desk/core/modMain.h"
+#include "desk/core/tests/desk_fixture.h"
 #include "desk/worktime/modTimeSet.h"
-#include "platform/testing/testing.h"
-
-#include <QAbstractButton>
-#include <QWidget>
-
-#include <gtest/gtest.h>
 
 namespace wttest {
 
-class WorktimeFixture : public platform::testing::AppFixture {
+class WorktimeFixture : public desktest::DeskFixture<> {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
-        modMain::DbPath = dbPath();
-        ASSERT_TRUE(modMain::OpenDatabase());
+        DeskFixture::SetUp();
         modMain::UserId = QStringLiteral("admin");
         modMain::DeviceCode = QStringLiteral("30");
         modMain::Today = QStringLiteral("2026-03-10");
         modMain::AliasOvertime = QStringLiteral("잔업");
         modMain::AliasNight = QStringLiteral("심야");
         modMain::AliasHoliday = QStringLiteral("특근");
-    }
-    void TearDown() override
-    {
-        modMain::CloseDatabase();
-        AppFixture::TearDown();
     }
 
     // A day shift 09:00-18:00 with a 12:00-13:00 break, overtime 18:00-22:00, night 22:00-06:00.
@@ -66,20 +53,6 @@ protected:
                                  "'2025-01-02',?4,'남','E04002','E06001','admin')"),
                   {empid, name, staff, state});
     }
-
-    qint64 count(const QString &sql, std::initializer_list<QVariant> params = {})
-    {
-        return db().scalar(sql, params).toLongLong();
-    }
-
-    template <typename T = QWidget>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static void click(QWidget *w, const char *name) { child<QAbstractButton>(w, name)->click(); }
 };
 
 } // namespace wttest

@@ -1,0 +1,76 @@
+// Base of the Horadesk tests that work through the program's main connection: modMain's connection
+// opened on the fixture's new database before each test and closed after it, and the ways a window
+// test finds and drives controls by object name. Each area's fixture derives from it and sets the
+// logged-in user and the other program-wide values its tests expect; a value that must be in place
+// before the connection opens (the connection time-out) is set before calling SetUp here.
+#pragma once
+
+#include "desk/core/modMain.h"
+#include "platform/testing/testing.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace desktest {
+
+// Forgets the logged-in user.
+inline void clearLogin()
+{
+    modMain::UserId.clear();
+    modMain::UserPwd.clear();
+    modMain::UserName.clear();
+    modMain::UserLevel.clear();
+    modMain::UserLevelName.clear();
+    modMain::LastLogin.clear();
+}
+
+// Base is the fixture underneath: AppFixture, or one of its descendants with set-up of its own.
+template <typename Base = platform::testing::AppFixture>
+class DeskFixture : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        modMain::DbPath = this->dbPath();
+        ASSERT_TRUE(modMain::OpenDatabase());
+    }
+    void TearDown() override
+    {
+        modMain::CloseDatabase();
+        Base::TearDown();
+    }
+
+    // The first column of the first row of sql, as a number.
+    qint64 count(const QString &sql, std::initializer_list<QVariant> params = {})
+    {
+        return this->db().scalar(sql, params).toLongLong();
+    }
+
+    static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+    // The child of w with that object name; a missing one fails the test (and gives null).
+    template <typename T = QWidget>
+    static T *child(QWidget *w, const QString &name)
+    {
+        T *c = w->findChild<T *>(name);
+        EXPECT_NE(c, nullptr) << name.toStdString();
+        return c;
+    }
+    template <typename T = QWidget>
+    static T *child(QWidget *w, const char *name)
+    {
+        return child<T>(w, QString::fromLatin1(name));
+    }
+    static void click(QWidget *w, const QString &name) { child<QAbstractButton>(w, name)->click(); }
+    static void click(QWidget *w, const char *name) { click(w, QString::fromLatin1(name)); }
+    static void type(QWidget *w, const QString &name, const QString &text) { child<QLineEdit>(w, name)->setText(text); }
+    static void type(QWidget *w, const char *name, const QString &text) { type(w, QString::fromLatin1(name), text); }
+};
+
+} // namespace desktest
