@@ -7,6 +7,7 @@
 #include "desk/core/screens.h"
 #include "platform/ui/grid.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -122,6 +123,24 @@ TEST_F(CodeListWindow, AddCodeAndRenameADepartment)
     EXPECT_EQ(codes->text(2, 1), QStringLiteral("경영관리부"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT staffname FROM Temp WHERE empid = '1'")).toString(),
               QStringLiteral("경영관리부"));
+}
+
+TEST_F(CodeListWindow, ArrowKeysLoadTheCodeTheyMoveTo)
+{
+    frmCodeList w;
+    w.show();
+    auto *codes = openGroup(w, QStringLiteral("E01"));
+    ASSERT_GE(codes->maxRows(), 2);
+    codes->setActiveRow(1);
+    emit codes->clickedAt(2, 1);
+    EXPECT_EQ(child<QLineEdit>(&w, "txtCode2")->text(), codes->text(2, 1));
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(codes, &down);
+    QApplication::processEvents();
+    EXPECT_EQ(codes->activeRow(), 2);
+    EXPECT_EQ(child<QLineEdit>(&w, "txtCode2")->text(), codes->text(2, 2));
+    EXPECT_EQ(child<QPushButton>(&w, "cmdSave")->text(), QStringLiteral("수정(&A)"));
 }
 
 TEST_F(CodeListWindow, RefusalsKeepTheCode)

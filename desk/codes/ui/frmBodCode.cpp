@@ -1,6 +1,7 @@
 #include "desk/codes/ui/frmBodCode.h"
 
 #include "desk/codes/modCodeData.h"
+#include "desk/codes/ui/catalogue.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using platform::ui::Grid;
@@ -52,30 +52,17 @@ void frmBodCode::buildGrids()
                             {3, 9, 15, 5}, 3);
     fpSpread2->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
     connect(fpSpread2, &Grid::clickedAt, this, [this](int, int row) { chooseGroup(row); });
-    connect(fpSpread2, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Up || key == Qt::Key_Down)   // load the row the key moves to
-            QTimer::singleShot(0, this, [this] { chooseGroup(fpSpread2->activeRow()); });
-    });
+    desk::codes::chooseOnArrowKeys(fpSpread2, this, [this](int row) { chooseGroup(row); });
 }
 
 void frmBodCode::buildUi()
 {
-    fpSpread3 = new QLabel(QStringLiteral("1. 코드등록: 코드등록은 [대분류] 코드를 선택 한 후 추가등록하면 됩니다."), this);
-    fpSpread3->setObjectName(QStringLiteral("fpSpread3"));
-    fpSpread3->setStyleSheet(QStringLiteral("color: blue"));
-    fpSpread3->setFrameShape(QFrame::StyledPanel);
+    fpSpread3 = desk::codes::registrationNote("fpSpread3", this);
 
     buildGrids();
 
-    txtCode1 = new QLineEdit(this);
-    txtCode1->setObjectName(QStringLiteral("txtCode1"));
-    txtCode1->setReadOnly(true);
-    txtCode1->setMaxLength(20);
-    txtCode1->setStyleSheet(QStringLiteral("background: #ffffe1"));
-    txtCode2 = new QLineEdit(this);
-    txtCode2->setObjectName(QStringLiteral("txtCode2"));
-    txtCode2->setMaxLength(20);
-    connect(txtCode2, &QLineEdit::textChanged, this, [this] { onNameEdited(); });
+    txtCode1 = desk::codes::parentNameBox(this);
+    txtCode2 = desk::codes::nameBox(this, [this] { onNameEdited(); });
     cmbUse = new QComboBox(this);
     cmbUse->setObjectName(QStringLiteral("cmbUse"));
 

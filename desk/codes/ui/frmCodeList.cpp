@@ -1,6 +1,7 @@
 #include "desk/codes/ui/frmCodeList.h"
 
 #include "desk/codes/modCodeData.h"
+#include "desk/codes/ui/catalogue.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using platform::ui::Grid;
@@ -58,18 +58,12 @@ void frmCodeList::buildGrids()
                             {3, 9, 15, 6, 6, 6, 0}, 6);
     fpSpread3->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
     connect(fpSpread3, &Grid::clickedAt, this, [this](int, int row) { selectCode(row); });
-    connect(fpSpread3, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Up || key == Qt::Key_Down)   // load the row the key moves to
-            QTimer::singleShot(0, this, [this] { selectCode(fpSpread3->activeRow()); });
-    });
+    desk::codes::chooseOnArrowKeys(fpSpread3, this, [this](int row) { selectCode(row); });
 }
 
 void frmCodeList::buildUi()
 {
-    fpSpread1 = new QLabel(QStringLiteral("1. 코드등록: 코드등록은 [대분류] 코드를 선택 한 후 추가등록하면 됩니다."), this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setStyleSheet(QStringLiteral("color: blue"));
-    fpSpread1->setFrameShape(QFrame::StyledPanel);
+    fpSpread1 = desk::codes::registrationNote("fpSpread1", this);
 
     fpSpread4 = new QWidget(this);
     fpSpread4->setObjectName(QStringLiteral("fpSpread4"));
@@ -79,15 +73,8 @@ void frmCodeList::buildUi()
 
     buildGrids();
 
-    txtCode1 = new QLineEdit(this);
-    txtCode1->setObjectName(QStringLiteral("txtCode1"));
-    txtCode1->setReadOnly(true);
-    txtCode1->setMaxLength(20);
-    txtCode1->setStyleSheet(QStringLiteral("background: #ffffe1"));
-    txtCode2 = new QLineEdit(this);
-    txtCode2->setObjectName(QStringLiteral("txtCode2"));
-    txtCode2->setMaxLength(20);
-    connect(txtCode2, &QLineEdit::textChanged, this, [this] { onNameEdited(); });
+    txtCode1 = desk::codes::parentNameBox(this);
+    txtCode2 = desk::codes::nameBox(this, [this] { onNameEdited(); });
     txtCode3 = new QLineEdit(this);
     txtCode3->setObjectName(QStringLiteral("txtCode3"));
     txtCode3->setMaxLength(20);
@@ -106,10 +93,8 @@ void frmCodeList::buildUi()
     form->addRow(platform::ui::captionFor(txtCode3, QStringLiteral("약어:"), this), txtCode3);
     form->addRow(platform::ui::captionFor(cmbUse, QStringLiteral("사용여부:"), this), cmbUse);
 
-    SSPanel2 = new QLabel(QStringLiteral("1. 구분 : 고정인 경우 사용않함, 변경불가\n2. 사용 : O , 사용않함: X"), this);
-    SSPanel2->setObjectName(QStringLiteral("SSPanel2"));
-    SSPanel2->setStyleSheet(QStringLiteral("color: blue"));
-    SSPanel2->setFrameShape(QFrame::StyledPanel);
+    SSPanel2 = desk::codes::notePanel(QStringLiteral("1. 구분 : 고정인 경우 사용않함, 변경불가\n2. 사용 : O , 사용않함: X"),
+                                      "SSPanel2", this);
 
     cmdSave = new QPushButton(QStringLiteral("등록(&S)"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
