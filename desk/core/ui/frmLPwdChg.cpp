@@ -3,15 +3,13 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modPwdChg.h"
 #include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QFormLayout>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,32 +32,17 @@ frmLPwdChg::frmLPwdChg(QWidget *parent) : QDialog(parent)
     txtOldPwd = passwordBox(this, "txtOldPwd");
     txtNewPwd = passwordBox(this, "txtNewPwd");
     txtPwdCon = passwordBox(this, "txtPwdCon");
-    cmdOK = new QPushButton(QStringLiteral("확인"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("취소"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
 
     auto *form = new QFormLayout;
     form->addRow(platform::ui::captionFor(txtOldPwd, QStringLiteral("이전 암호(&P):"), this), txtOldPwd);
     form->addRow(platform::ui::captionFor(txtNewPwd, QStringLiteral("새 암호(&N):"), this), txtNewPwd);
     form->addRow(platform::ui::captionFor(txtPwdCon, QStringLiteral("암호 확인(&C):"), this), txtPwdCon);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(rule);
-    layout->addLayout(buttons);
+    const auto buttons = modUtil::LayOutFormDialog(this, form);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
     setFixedWidth(340);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLPwdChg::onOK);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     // Enter presses "확인", whose silent refusal of an empty box moves the focus on to it.
     platform::ui::installInputBehaviour(this);
 }

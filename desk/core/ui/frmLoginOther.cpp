@@ -8,11 +8,8 @@
 #include "platform/ui/prompter.h"
 
 #include <QFormLayout>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 frmLoginOther::frmLoginOther(QWidget *parent) : QDialog(parent)
 {
@@ -25,34 +22,19 @@ frmLoginOther::frmLoginOther(QWidget *parent) : QDialog(parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
-    cmdOK = new QPushButton(QStringLiteral("확인"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("취소"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
 
     auto *form = new QFormLayout;
     form->addRow(platform::ui::captionFor(txtUserName, QStringLiteral("관리번호(&A):"), this), txtUserName);
     form->addRow(platform::ui::captionFor(txtPassword, QStringLiteral("관리암호(&P):"), this), txtPassword);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(rule);
-    layout->addLayout(buttons);
+    const auto buttons = modUtil::LayOutFormDialog(this, form);
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
     setFixedWidth(320);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         cmdOK->setDefault(false);
         modError::Trap([this] { Match_Info(); });
     });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     platform::ui::installInputBehaviour(this);
 }
 

@@ -4,8 +4,14 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace modUtil {
 
@@ -53,6 +59,30 @@ void ClearDateMask(QLineEdit *box)
 bool RunProgram(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form)
+{
+    auto *ok = new QPushButton(QStringLiteral("확인"), dialog);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("취소"), dialog);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+
+    auto *rule = new QFrame(dialog);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addWidget(rule);
+    layout->addLayout(buttons);
+    return {ok, cancel};
 }
 
 } // namespace modUtil

@@ -9,7 +9,10 @@
 #include <QString>
 
 class QComboBox;
+class QDialog;
+class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace modUtil {
@@ -35,6 +38,15 @@ void FormatAmountTextBox(QLineEdit *box);
 // while the user types.
 void SetDateMask(QLineEdit *box);
 void ClearDateMask(QLineEdit *box);
+
+// The buttons of a small form dialog: "확인" (cmdOK, the default button) and "취소" (cmdCancel,
+// which rejects the dialog).
+struct OkCancelButtons {
+    QPushButton *ok;
+    QPushButton *cancel;
+};
+// Lays dialog out as form, a rule, and the two buttons at the right under it.
+OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form);
 
 // Opens a file or folder with the desktop's default program; false when that fails.
 bool RunProgram(const QString &path);
