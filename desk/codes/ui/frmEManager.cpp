@@ -1,5 +1,6 @@
 #include "desk/codes/ui/frmEManager.h"
 
+#include "desk/codes/ui/editButtons.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
@@ -142,25 +143,14 @@ void frmEManager::buildUi()
 {
     buildGrid();
     QVBoxLayout *right = buildForm();
-    cmdDelete = new QPushButton(QStringLiteral("삭제(&D)"), this);
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    const auto buttons = desk::codes::makeEditButtons(
+        this, "cmdDelete", [this] { save(); }, [this] { remove(); });
+    cmdDelete = buttons.remove;
+    cmdSave = buttons.save;
+    cmdExt = buttons.close;
     cmdDelete->setEnabled(false);
-    cmdSave = new QPushButton(QStringLiteral("등록(&S)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
-    cmdExt->setObjectName(QStringLiteral("cmdExt"));
-    for (QPushButton *b : {cmdDelete, cmdSave, cmdExt})
-        b->setAutoDefault(false);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { modError::Trap([this] { save(); }); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { modError::Trap([this] { remove(); }); });
-    connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdDelete);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExt);
 
-    right->addLayout(buttons);
+    right->addLayout(buttons.row);
 
     auto *title = new QGroupBox(QStringLiteral("관리권한 설정"), this);
     auto *notes = new QVBoxLayout(title);

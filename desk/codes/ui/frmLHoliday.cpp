@@ -1,6 +1,7 @@
 #include "desk/codes/ui/frmLHoliday.h"
 
 #include "desk/codes/modHolidayData.h"
+#include "desk/codes/ui/editButtons.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
@@ -81,28 +82,18 @@ void frmLHoliday::buildUi()
     form->addRow(platform::ui::captionFor(dtInsDate, QStringLiteral("휴일일자:"), this), dtInsDate);
     form->addRow(platform::ui::captionFor(txtName, QStringLiteral("휴일이름:"), this), txtName);
 
-    cmdDelete = new QPushButton(QStringLiteral("삭제(&D)"), this);
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    cmdSave = new QPushButton(QStringLiteral("등록(&S)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
-    cmdExt->setObjectName(QStringLiteral("cmdExt"));
-    for (QPushButton *b : {cmdSearch, cmdDelete, cmdSave, cmdExt})
-        b->setAutoDefault(false);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { modError::Trap([this] { SetData(); }); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { modError::Trap([this] { remove(); }); });
-    connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdDelete);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExt);
+    const auto buttons = desk::codes::makeEditButtons(
+        this, "cmdDelete", [this] { SetData(); }, [this] { remove(); });
+    cmdDelete = buttons.remove;
+    cmdSave = buttons.save;
+    cmdExt = buttons.close;
+    cmdSearch->setAutoDefault(false);
 
     auto *right = new QVBoxLayout;
     right->addWidget(notes);
     right->addLayout(form);
     right->addStretch();
-    right->addLayout(buttons);
+    right->addLayout(buttons.row);
 
     auto *body = new QHBoxLayout;
     body->addWidget(fpSpread1, 1);

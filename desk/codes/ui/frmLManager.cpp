@@ -1,6 +1,7 @@
 #include "desk/codes/ui/frmLManager.h"
 
 #include "desk/codes/modOfficeData.h"
+#include "desk/codes/ui/editButtons.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
@@ -82,28 +83,17 @@ void frmLManager::buildUi()
                                             "    마감일자는 근무계산을 할 경우 적용되는 일자입니다."),
                              this);
 
-    cmdCancel = new QPushButton(QStringLiteral("삭제(&D)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdSave = new QPushButton(QStringLiteral("등록(&S)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
-    cmdExt->setObjectName(QStringLiteral("cmdExt"));
-    for (QPushButton *b : {cmdCancel, cmdSave, cmdExt})
-        b->setAutoDefault(false);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { modError::Trap([this] { save(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { modError::Trap([this] { remove(); }); });
-    connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExt);
+    const auto buttons = desk::codes::makeEditButtons(
+        this, "cmdCancel", [this] { save(); }, [this] { remove(); });
+    cmdCancel = buttons.remove;
+    cmdSave = buttons.save;
+    cmdExt = buttons.close;
 
     auto *right = new QVBoxLayout;
     right->addWidget(box);
     right->addWidget(notes);
     right->addStretch();
-    right->addLayout(buttons);
+    right->addLayout(buttons.row);
 
     auto *outer = new QHBoxLayout(this);
     outer->addWidget(fpSpread1, 1);
