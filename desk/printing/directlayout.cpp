@@ -11,15 +11,6 @@ namespace {
 
 constexpr double kBand = 5;
 
-Measure orDefault(const Measure &measure)
-{
-    if (measure)
-        return measure;
-    return [](const QString &text, double points, bool bold) {
-        return platform::print::textWidthMm(text, points, bold);
-    };
-}
-
 // The ruled cells of one band: left borders, texts placed by their alignment.
 void drawBand(Page &page, const GridTable &grid, const DirectModel &m, int row, double bandTop, bool trim,
               const Measure &measure)
@@ -71,7 +62,7 @@ std::optional<std::vector<Page>> directPages(const GridTable &grid, const Direct
                                              const QDateTime &printedAt, double printableWidth,
                                              const Measure &measureIn)
 {
-    const Measure measure = orDefault(measureIn);
+    const Measure measure = measureOrDefault(measureIn);
     const DirectModel m = directModel(grid);
     bool anyColumn = false;
     for (int c = 1; c < grid.maxCols(); ++c)

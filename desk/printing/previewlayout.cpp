@@ -13,7 +13,9 @@ constexpr double kTextPoints = 8;
 constexpr double kTitlePoints = 18;
 constexpr double kRowHeight = 5;
 
-Measure orDefault(const Measure &measure)
+} // namespace
+
+Measure measureOrDefault(const Measure &measure)
 {
     if (measure)
         return measure;
@@ -21,8 +23,6 @@ Measure orDefault(const Measure &measure)
         return platform::print::textWidthMm(text, points, bold);
     };
 }
-
-} // namespace
 
 HeaderVariant headerVariantFor(const QString &key1, const QString &key2)
 {
@@ -74,7 +74,7 @@ std::pair<int, int> pageRows(const GridTable &grid, const PreviewModel &model, i
 Page previewPage(const GridTable &grid, const PrintRequest &request, const PreviewModel &m, int pageIndex,
                  const QDateTime &printedAt, const Measure &measureIn)
 {
-    const Measure measure = orDefault(measureIn);
+    const Measure measure = measureOrDefault(measureIn);
     Page page;
     page.orientation = m.orientation;
     const double T = m.top;

@@ -43,6 +43,9 @@ struct PreviewModel {
 // Text widths in mm (platform::print::textWidthMm by default; tests may pass a fixed measure).
 using Measure = std::function<double(const QString &text, double points, bool bold)>;
 
+// measure, or platform::print::textWidthMm when measure is empty.
+Measure measureOrDefault(const Measure &measure);
+
 // Chooses orientation, rows per page and table width from the printed columns (1 to
 // MaxCols - 1 of width above 0), and scales the columns to the table width.
 PreviewModel previewModel(const GridTable &grid);
