@@ -8,23 +8,13 @@ namespace modEmpList {
 
 namespace {
 
-struct Condition {
-    QString sql;
-    std::vector<QVariant> params;
-
-    void add(const QString &fragment, const QVariant &value)
-    {
-        params.push_back(value);
-        sql += QStringLiteral(" and ") + fragment.arg(params.size());
-    }
-};
+using platform::db::Conditions;
 
 // The state, date, department and type conditions, which the counts share with the list.
-Condition filterPart(const Filter &f)
+Conditions filterPart(const Filter &f)
 {
-    Condition c;
-    c.sql = QStringLiteral("where e.isview=?1");
-    c.params.push_back(f.state);
+    Conditions c;
+    c.add(QStringLiteral("e.isview=?%1"), f.state);
     if (!f.fromDate.isEmpty())
         c.add(QStringLiteral("e.insdate>=?%1"), f.fromDate);
     if (!f.toDate.isEmpty())
@@ -48,7 +38,7 @@ QString dateOnly(const QString &stamp) { return stamp.left(10); }
 
 std::vector<Row> load(const Filter &filter)
 {
-    Condition c = filterPart(filter);
+    Conditions c = filterPart(filter);
     if (!filter.idPart.isEmpty())
         c.add(QStringLiteral("e.empid like ?%1"), QLatin1Char('%') + filter.idPart + QLatin1Char('%'));
     if (!filter.namePart.isEmpty())
@@ -58,9 +48,10 @@ std::vector<Row> load(const Filter &filter)
                                        "e.enddate,%1 as servicename,%2 as nationname,e.plusF1,e.bank,e.banknum,"
                                        "e.zipcode,e.address,e.details,e.regdate from Temp e %3 "
                                        "order by length(e.empid),e.empid")
-                            .arg(codeName(QStringLiteral("service")), codeName(QStringLiteral("nation")), c.sql);
+                            .arg(codeName(QStringLiteral("service")), codeName(QStringLiteral("nation")),
+                                 c.whereClause());
     std::vector<Row> rows;
-    for (const auto &r : modMain::DbConn().rows(sql, c.params)) {
+    for (const auto &r : modMain::DbConn().rows(sql, c.params())) {
         Row row;
         row.compcode = r.text(QStringLiteral("compcode"));
         row.empid = r.text(QStringLiteral("empid"));
@@ -85,12 +76,12 @@ std::vector<Row> load(const Filter &filter)
 
 std::vector<DepartmentCount> countByDepartment(const Filter &filter)
 {
-    const Condition c = filterPart(filter);
+    const Conditions c = filterPart(filter);
     std::vector<DepartmentCount> counts;
     const QString sql = QStringLiteral("select e.staff,e.staffname,count(*) as n from Temp e %1 "
                                        "group by e.staff,e.staffname order by e.staff")
-                            .arg(c.sql);
-    for (const auto &r : modMain::DbConn().rows(sql, c.params))
+                            .arg(c.whereClause());
+    for (const auto &r : modMain::DbConn().rows(sql, c.params()))
         counts.push_back({r.text(QStringLiteral("staff")), r.text(QStringLiteral("staffname")),
                           int(r.integer(QStringLiteral("n")))});
     return counts;

@@ -2,36 +2,31 @@
 
 #include "desk/core/modMain.h"
 
-#include <QStringList>
 #include <QVariant>
 
 namespace modETimeList {
 
 std::vector<Row> load(const Filter &filter)
 {
-    QStringList where{QStringLiteral("e.isview=?1")};
-    std::vector<QVariant> params{filter.state};
-    const auto add = [&](const QString &fragment, const QVariant &value) {
-        params.push_back(value);
-        where << fragment.arg(params.size());
-    };
+    platform::db::Conditions where;
+    where.add(QStringLiteral("e.isview=?%1"), filter.state);
     if (!filter.staff.isEmpty())
-        add(QStringLiteral("e.staff=?%1"), filter.staff);
+        where.add(QStringLiteral("e.staff=?%1"), filter.staff);
     if (!filter.code.isEmpty())
-        add(QStringLiteral("m.code=?%1"), filter.code);
+        where.add(QStringLiteral("m.code=?%1"), filter.code);
     if (!filter.name.trimmed().isEmpty())
-        add(QStringLiteral("e.name like ?%1"), QLatin1Char('%') + filter.name.trimmed() + QLatin1Char('%'));
+        where.add(QStringLiteral("e.name like ?%1"), QLatin1Char('%') + filter.name.trimmed() + QLatin1Char('%'));
     if (!filter.empid.trimmed().isEmpty())
-        add(QStringLiteral("e.empid like ?%1"), QLatin1Char('%') + filter.empid.trimmed() + QLatin1Char('%'));
+        where.add(QStringLiteral("e.empid like ?%1"), QLatin1Char('%') + filter.empid.trimmed() + QLatin1Char('%'));
 
     const QString sql = QStringLiteral(
         "select m.num,e.empid,e.staffname,e.name,m.insdate,m.codename,m.groupname,m.times,m.holiday,m.dummy1 "
         "from Temp e left outer join (select num,empid,code,codename,groupname,insdate,times,holiday,dummy1 "
-        "from TEmpSet where isview=1) m on m.empid=e.empid where ")
-        + where.join(QStringLiteral(" and ")) + QStringLiteral(" order by length(e.empid),e.empid");
+        "from TEmpSet where isview=1) m on m.empid=e.empid ")
+        + where.whereClause() + QStringLiteral(" order by length(e.empid),e.empid");
 
     std::vector<Row> list;
-    for (const auto &r : modMain::DbConn().rows(sql, params)) {
+    for (const auto &r : modMain::DbConn().rows(sql, where.params())) {
         Row row;
         row.num = r.integer(QStringLiteral("num"));
         row.empid = r.text(QStringLiteral("empid"));

@@ -394,4 +394,14 @@ void Transaction::commit()
     m_done = true;
 }
 
+void Conditions::add(const QString &fragment, const QVariant &value)
+{
+    m_params.push_back(value);
+    if (!m_sql.isEmpty())
+        m_sql += QStringLiteral(" and ");
+    m_sql += fragment.arg(m_params.size());
+}
+
+QString Conditions::whereClause() const { return m_sql.isEmpty() ? QString() : QStringLiteral("where ") + m_sql; }
+
 } // namespace platform::db

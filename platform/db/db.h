@@ -144,6 +144,20 @@ private:
     int m_timeout = 5;
 };
 
+// The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),
+// joined by "and". A fragment holds %1 where its parameter's number goes: "e.staff=?%1".
+class Conditions {
+public:
+    void add(const QString &fragment, const QVariant &value);
+    // "where a and b ..."; empty without conditions.
+    QString whereClause() const;
+    const std::vector<QVariant> &params() const { return m_params; }
+
+private:
+    QString m_sql;
+    std::vector<QVariant> m_params;
+};
+
 // Commits on commit(); rolls back in the destructor otherwise, on every way out.
 // Nested scopes become savepoints, so a helper that opens its own scope composes.
 class Transaction {

@@ -44,6 +44,23 @@ TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)
     EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT s FROM t WHERE k = -1")).isNull());
 }
 
+TEST_F(DbTest, ConditionsNumberTheirParametersInOrder)
+{
+    EXPECT_EQ(Conditions().whereClause(), QString());
+    conn.exec(QStringLiteral("INSERT INTO t (k, s, r) VALUES (1, 'a%b', 1.5), (2, 'a%b', 2.5), (3, 'axb', 1.5)"));
+    Conditions where;
+    where.add(QStringLiteral("s like ?%1"), QStringLiteral("a%"));
+    where.add(QStringLiteral("r<?%1"), 2.0);
+    where.add(QStringLiteral("k<>?%1"), 9);
+    EXPECT_EQ(where.whereClause(), QStringLiteral("where s like ?1 and r<?2 and k<>?3"));
+    ASSERT_EQ(where.params().size(), 3u);
+    const auto rows = conn.rows(QStringLiteral("SELECT k FROM t ") + where.whereClause() + QStringLiteral(" ORDER BY k"),
+                                where.params());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].integer(QStringLiteral("k")), 1);
+    EXPECT_EQ(rows[1].integer(QStringLiteral("k")), 3);
+}
+
 TEST_F(DbTest, UnknownColumnAndBadSqlThrow)
 {
     conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)"));
