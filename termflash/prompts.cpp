@@ -25,8 +25,11 @@ void BoxPrompts::message(QWidget *parent, const QString &text, Icon icon)
 
 QString BoxPrompts::openFirmwareFile(QWidget *parent, const QString &folder)
 {
+    // The pattern of each entry is kept out of sight, so the list reads "FRM file(*.frm)"
+    // and "All files".
     QFileDialog dialog(parent, QString(), folder,
                        QStringLiteral("FRM file(*.frm) (*.frm);;All files (*)"));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("frm"));

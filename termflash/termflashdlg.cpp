@@ -87,6 +87,8 @@ CTermflashDlg::~CTermflashDlg() = default;
 
 void CTermflashDlg::buildControls()
 {
+    // One grid: the picture and the file caption share the left column, so the instructions,
+    // the path box and the bar start on one line, and the buttons end with the path box.
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picIcon"));
     picture->setPixmap(terminalPicture(32, true));
@@ -98,12 +100,6 @@ void CTermflashDlg::buildControls()
                              "PC와 스탬포라을 USB 케이블로  연결하십시오.",
                              "펌웨어 화일을 선택하신 후에 업데이트 버튼을 누르십시오."})
         intro->addWidget(new QLabel(text(line), this));
-
-    auto *top = new QHBoxLayout;
-    top->addSpacing(8);
-    top->addWidget(picture);
-    top->addSpacing(14);
-    top->addLayout(intro, 1);
 
     auto *caption = new QLabel(text("펌웨어 화일:"), this);
     caption->setObjectName(QStringLiteral("lblPath"));
@@ -121,14 +117,6 @@ void CTermflashDlg::buildControls()
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
-    grid->addWidget(caption, 0, 0, Qt::AlignRight);
-    grid->addWidget(m_editPath, 0, 1);
-    grid->addWidget(m_browse, 0, 2);
-    grid->addWidget(m_progress, 1, 1);
-    grid->setColumnStretch(1, 1);
-
     m_upgrade = new QPushButton(text("업데이트"), this);
     m_upgrade->setObjectName(QStringLiteral("cmdUpgrade"));
     m_upgrade->setDefault(true);
@@ -139,15 +127,20 @@ void CTermflashDlg::buildControls()
     buttons->addStretch(1);
     buttons->addWidget(m_upgrade);
     buttons->addWidget(m_cancel);
-    buttons->addSpacing(32);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addSpacing(10);
-    layout->addLayout(grid);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(picture, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    grid->addLayout(intro, 0, 1);
+    grid->setRowMinimumHeight(1, 10);
+    grid->addWidget(caption, 2, 0, Qt::AlignRight);
+    grid->addWidget(m_editPath, 2, 1);
+    grid->addWidget(m_browse, 2, 2);
+    grid->addWidget(m_progress, 3, 1);
+    grid->addLayout(buttons, 4, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_browse, &QPushButton::clicked, this, &CTermflashDlg::OnBrowse);
     connect(m_upgrade, &QPushButton::clicked, this, &CTermflashDlg::OnUpgradeFirmware);
@@ -200,16 +193,13 @@ void CTermflashDlg::OnUpgradeFirmware()
     setProgress(40);
 
     std::int32_t detail = 0;
-    VEX_SetUpgradeProgress(&CTermflashDlg::onBlockWritten, this);
     const std::int32_t result = VEX_UpgradeFirmware(path.constData(), &detail);
-    VEX_SetUpgradeProgress(nullptr, nullptr);
     if (result == 0) {
         setProgress(100);
         pause();
         setBusy(false);
         m_prompts->message(this, text("펌웨어 업데이트를 완료하였습니다."), termflash::Prompts::Icon::Information);
     } else {
-        setProgress(40);
         setBusy(false);
         m_prompts->message(this,
                            detail == 1 ? text("모델명이 기록되어 있지 않습니다.\n업데이트를 중단합니다.")
@@ -217,13 +207,6 @@ void CTermflashDlg::OnUpgradeFirmware()
                            termflash::Prompts::Icon::Error);
     }
     VEX_ClosePort();
-}
-
-void CTermflashDlg::onBlockWritten(int done, int total, void *context)
-{
-    auto *dialog = static_cast<CTermflashDlg *>(context);
-    if (total > 0)
-        dialog->setProgress(40 + 60 * done / total);
 }
 
 void CTermflashDlg::OnAbout()
@@ -253,7 +236,7 @@ void CTermflashDlg::setProgress(int value)
 {
     m_progress->setValue(value);
     if (m_busy) {
-        // The upgrade runs on this thread; let the bar paint between blocks.
+        // The upgrade blocks this thread; show each step before the next wait.
         m_progress->repaint();
         QCoreApplication::processEvents();
     }

@@ -35,7 +35,6 @@ private:
     void setBusy(bool busy);
     void setProgress(int value);
     void pause();
-    static void onBlockWritten(int done, int total, void *context);
 
     std::unique_ptr<termflash::Prompts> m_prompts;
     QString m_strPath;

@@ -21,8 +21,14 @@ bool makeTransparent(int fd)
     // A Linux tty starts cooked; every translation and special character must go so
     // that all 256 byte values pass both ways. Hardware handshake stays as reported.
     tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
+#ifdef IUCLC
+    tio.c_iflag &= ~IUCLC; // would fold 'A' to 'Z' into lower case even in raw input
+#endif
     tio.c_oflag &= ~OPOST;
     tio.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
+#ifdef FLUSHO
+    tio.c_lflag &= ~FLUSHO; // left set, it throws away everything written
+#endif
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB);
     tio.c_cflag |= CS8 | CREAD | CLOCAL;
     tio.c_cc[VMIN] = 1;

@@ -10,9 +10,6 @@
 namespace vexcom {
 namespace {
 
-VEX_ProgressFn g_progress = nullptr;
-void *g_progressContext = nullptr;
-
 void planRun(std::vector<LogChunk> &plan, std::int32_t first, std::int32_t end)
 {
     for (std::int32_t i = first; i < end; i += kLogChunkRecords)
@@ -173,16 +170,7 @@ VEXCOM_API int32_t VEX_UpgradeFirmware(const char *path, int32_t *detail)
             return NoLink;
         if (packet.p2 != 1)
             return Refused;
-        if (g_progress)
-            g_progress(k + 1, kFirmwareBlocks, g_progressContext);
     }
-    return Done;
-}
-
-VEXCOM_API int32_t VEX_SetUpgradeProgress(VEX_ProgressFn handler, void *context)
-{
-    g_progress = handler;
-    g_progressContext = context;
     return Done;
 }
 

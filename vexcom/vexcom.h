@@ -398,20 +398,6 @@ VEXCOM_API int32_t VEX_EraseFirmware(void);
 VEXCOM_API int32_t VEX_UpgradeFirmware(const char *path, int32_t *detail);
 
 /**
- * Called by VEX_UpgradeFirmware on the caller's thread after each acknowledged block.
- * @param done blocks written so far (1 to total); total the number of blocks (10);
- *        context the pointer given to VEX_SetUpgradeProgress.
- */
-typedef void (*VEX_ProgressFn)(int32_t done, int32_t total, void *context);
-
-/**
- * Sets (or with null clears) the handler VEX_UpgradeFirmware reports its blocks to.
- * @return 0 always.
- * Thread: not while VEX_UpgradeFirmware runs.
- */
-VEXCOM_API int32_t VEX_SetUpgradeProgress(VEX_ProgressFn handler, void *context);
-
-/**
  * Erases the product information (after a link check). @return 0, 2.
  * Thread: one call at a time; no other VEX_ call may run meanwhile.
  */

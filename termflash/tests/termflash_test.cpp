@@ -6,8 +6,10 @@
 #include "vexcom/vexcom.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -120,7 +122,7 @@ protected:
 
 } // namespace
 
-TEST_F(TermflashTest, UpdatesTheTerminalWithTheChosenFileWhileTheBarMoves)
+TEST_F(TermflashTest, UpdatesTheTerminalWithTheChosenFileInTheProgressSteps)
 {
     attachTerminal();
     m_dialog->setStepPause(500);
@@ -131,10 +133,10 @@ TEST_F(TermflashTest, UpdatesTheTerminalWithTheChosenFileWhileTheBarMoves)
     // Typing into the box does not change the file that is written.
     m_dialog->findChild<QLineEdit *>(QStringLiteral("txtPath"))->setText(m_dir.filePath(QStringLiteral("typed.frm")));
     m_steps.clear();
-    // Closing while blocks are written would leave the flash half written: it is ignored.
+    // Closing during the upgrade would leave the flash half written: it is ignored.
     bool cancelEnabledMidway = true;
     QObject::connect(m_progress, &QProgressBar::valueChanged, [&](int v) {
-        if (v != 64)
+        if (v != 40)
             return;
         cancelEnabledMidway = m_dialog->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->isEnabled();
         m_dialog->reject();
@@ -151,7 +153,7 @@ TEST_F(TermflashTest, UpdatesTheTerminalWithTheChosenFileWhileTheBarMoves)
                    "  단말기에 심각한 문제가 발생할 수 있습니다.\n\n- 예상 소요 시간: 20초"));
     EXPECT_EQ(m_script.messages, QStringList {text("펌웨어 업데이트를 완료하였습니다.")});
     EXPECT_EQ(m_script.icons.back(), termflash::Prompts::Icon::Information);
-    EXPECT_EQ(m_steps, (std::vector<int> {5, 20, 30, 40, 46, 52, 58, 64, 70, 76, 82, 88, 94, 100}));
+    EXPECT_EQ(m_steps, (std::vector<int> {5, 20, 30, 40, 100}));
     const QByteArray file = firmware(VEX_FIRMWARE_FILE_SIZE, 5);
     const auto flashed = m_device->with([](vexsim::Terminal &t) { return t.flashedImage(); });
     ASSERT_EQ(flashed.size(), std::size_t(VEX_FIRMWARE_FILE_SIZE - 22));
@@ -207,14 +209,38 @@ TEST_F(TermflashTest, RejectedFileEndsAtFortyWithTheLinkClosed)
     EXPECT_FALSE(m_device->with([](vexsim::Terminal &t) { return t.firmwareErased; }));
     EXPECT_EQ(VEX_CheckConnection(), 2);
 
-    // A block the terminal refuses ends the same way, after the bar has moved.
+    // A block the terminal refuses ends the same way, after part of the image was written.
     browse(writeFirmware(QStringLiteral("good.frm"), VEX_FIRMWARE_FILE_SIZE));
     m_device->with([](vexsim::Terminal &t) { t.behaviour.refuseFirmwareBlock = 4; });
     m_steps.clear();
     click("cmdUpgrade");
     EXPECT_EQ(m_script.messages.back(), text("펌웨어를 업데이트를 할 수 없습니다."));
-    EXPECT_EQ(m_progress->value(), 40);
-    EXPECT_NE(std::find(m_steps.begin(), m_steps.end(), 64), m_steps.end());
+    EXPECT_EQ(m_steps, (std::vector<int> {5, 20, 30, 40}));
+    EXPECT_EQ(m_device->with([](vexsim::Terminal &t) { return t.firmware.size(); }), 4u);
+    EXPECT_EQ(VEX_CheckConnection(), 2);
+}
+
+TEST(TermflashFileDialog, ListsFrmFilesFirstThenAllFiles)
+{
+    QTemporaryDir dir;
+    QFile frm(dir.filePath(QStringLiteral("a.frm")));
+    ASSERT_TRUE(frm.open(QIODevice::WriteOnly));
+    frm.close();
+    QStringList shown;
+    QString chosen = QStringLiteral("unchanged");
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+        dialog->reject();
+    });
+    termflash::BoxPrompts prompts;
+    chosen = prompts.openFirmwareFile(nullptr, dir.path());
+    EXPECT_EQ(shown, (QStringList {QStringLiteral("FRM file(*.frm)"), QStringLiteral("All files")}));
+    EXPECT_TRUE(chosen.isEmpty()) << "a cancelled dialog chooses nothing";
 }
 
 TEST_F(TermflashTest, CaptionsAndTheAboutBox)

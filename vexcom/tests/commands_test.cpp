@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 using namespace vextest;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -202,6 +206,33 @@ TEST_F(Commands, LineCarriesEveryByteValueBothWays)
     ASSERT_EQ(VEX_GetImage(image.data()), 0);
     for (std::size_t i = 0; i < VEX_IMAGE_SIZE; ++i)
         ASSERT_EQ(image[i], std::uint8_t(i)) << i;
+}
+
+TEST_F(Commands, PortLeftInOddSettingsByAnotherProgramStillCarriesEveryByte)
+{
+    // Upper-case folding, stripping to seven bits, CR/LF translation, flow control and
+    // line editing: whatever the last program left on the port, the next open undoes it.
+    VEX_ClosePort();
+    const int fd = ::open(device->slavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios tio {};
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    tio.c_iflag |= IUCLC | ISTRIP | INLCR | ICRNL | IXON | IXOFF;
+    tio.c_oflag |= OPOST | OLCUC | ONLCR | OCRNL;
+    tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+    ::close(fd);
+    ASSERT_EQ(VEX_OpenPort(), 0);
+
+    DeviceInfoRecord written {};
+    const std::uint8_t bytes[18] = {'A', 'Z', 'm', 0x0D, 0x0A, 0x03, 0x11, 0x13, 0x7F,
+                                    0x80, 0xC1, 0xFF, 0x00, 0x1A, 0x04, 0x7E, 0x0D, 0x0A};
+    std::memcpy(written.bytes, bytes, 18);
+    ASSERT_EQ(VEX_WriteDeviceInfo(&written), 0);
+    EXPECT_EQ(terminal([&](vexsim::Terminal &t) { return std::memcmp(t.deviceInfo.bytes, bytes, 18); }), 0);
+    DeviceInfoRecord read {};
+    ASSERT_EQ(VEX_ReadDeviceInfo(&read), 0);
+    EXPECT_EQ(std::memcmp(read.bytes, bytes, 18), 0);
 }
 
 TEST_F(Commands, UsersAndMastersDownloadFindAndCount)

@@ -1,7 +1,10 @@
 // Port search: stored index first, COM3 to COM64, silent and wrong terminals skipped.
 #include "sim_fixture.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -161,13 +164,24 @@ TEST(SharedLibrary, ExportsTheVexFunctionsAndHidesEverythingElse)
         "VEX_GetTimeLog", "VEX_AddTimeLog", "VEX_DeleteAllTimeLog", "VEX_GetOption", "VEX_SetOption",
         "VEX_SetIntegration", "VEX_EraseFirmware", "VEX_UpgradeFirmware", "VEX_EraseProductInfo",
         "VEX_WriteDeviceInfo", "VEX_ReadDeviceInfo", "VEX_WriteManufactureDate", "VEX_ReadManufactureDate",
-        "VEX_TestKeypad", "VEX_TestFlash", "VEX_InitFlash", "VEX_SetUpgradeProgress"};
-    EXPECT_EQ(std::size(names), 43u);
+        "VEX_TestKeypad", "VEX_TestFlash", "VEX_InitFlash"};
+    EXPECT_EQ(std::size(names), 42u);
     for (const char *name : names)
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
-    EXPECT_EQ(dlsym(lib, "_ZN6vexcom9byteSum32Ej"), nullptr);
-    EXPECT_EQ(dlsym(lib, "_ZN6vexcom4Port8instanceEv"), nullptr);
     dlclose(lib);
+
+    // Nothing else leaves the library: no helper, no internal class, no extra function.
+    std::FILE *pipe = popen("nm -D --defined-only " HORALUX_BINARY_DIR "/bin/libvexcom.so", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> exported;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string symbol(line);
+        symbol.erase(symbol.find_last_not_of("\r\n") + 1);
+        exported.insert(symbol.substr(symbol.find_last_of(' ') + 1));
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(exported, std::set<std::string>(std::begin(names), std::end(names)));
 }
 
 namespace {

@@ -231,15 +231,8 @@ TEST_F(Firmware, WritesTenBlocksWithTheirAddressesAndPhases)
     const std::string path = dir->file("fw.frm");
     const Bytes file = firmwareFile(VEX_FIRMWARE_FILE_SIZE);
     writeFile(path, file);
-    std::vector<std::int32_t> progress;
-    VEX_SetUpgradeProgress(
-        [](std::int32_t done, std::int32_t total, void *context) {
-            static_cast<std::vector<std::int32_t> *>(context)->push_back(done * 100 + total);
-        },
-        &progress);
     std::int32_t detail = 7;
     ASSERT_EQ(VEX_UpgradeFirmware(path.c_str(), &detail), 0);
-    VEX_SetUpgradeProgress(nullptr, nullptr);
     EXPECT_EQ(detail, 0);
     EXPECT_EQ(device->commands(), (std::vector<std::uint32_t> {1, 1, 62, 38, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36}));
     const auto blocks = terminal([](vexsim::Terminal &t) { return t.firmware; });
@@ -253,7 +246,6 @@ TEST_F(Firmware, WritesTenBlocksWithTheirAddressesAndPhases)
     EXPECT_EQ(blocks.back().address, 4096000);
     EXPECT_EQ(phases, (std::vector<std::int32_t> {0, 1, 1, 1, 1, 1, 1, 1, 1, 2}));
     EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.flashedImage(); }), Bytes(file.begin() + 22, file.end()));
-    EXPECT_EQ(progress, (std::vector<std::int32_t> {110, 210, 310, 410, 510, 610, 710, 810, 910, 1010}));
 }
 
 TEST_F(Firmware, WrongLengthOrMissingFileIsRefusedBeforeAnythingIsErased)
