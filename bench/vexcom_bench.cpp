@@ -103,7 +103,7 @@ BENCHMARK(BM_TimeLogDownload)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 // The reply state machine over full 100-record chunk replies, without any I/O.
 void BM_ReplyParser(benchmark::State &state)
 {
-    vexcom::Packet reply;
+    vexcom::TerminalPacket reply;
     reply.command = 12;
     reply.p1 = 100;
     reply.payload.assign(1200, 0x5A);

@@ -8,10 +8,10 @@
 
 namespace vexcom {
 
-bool linkAndExchange(Packet &packet, int timeoutSeconds, bool checkFirst)
+bool linkAndExchange(TerminalPacket &packet, int timeoutSeconds, bool checkFirst)
 {
-    Port &port = Port::instance();
-    if (checkFirst && port.checkLink() != 0)
+    TerminalPort &port = TerminalPort::instance();
+    if (checkFirst && port.CheckLink() != 0)
         return false;
     return port.exchange(packet, timeoutSeconds);
 }
@@ -31,7 +31,7 @@ namespace {
 std::int32_t simpleCommand(std::uint32_t command, int seconds, bool checkFirst, std::int32_t p1 = 0,
                            std::int32_t p2 = 0)
 {
-    Packet packet = makeRequest(command, p1, p2);
+    TerminalPacket packet = makeRequest(command, p1, p2);
     return linkAndExchange(packet, seconds, checkFirst) ? Done : NoLink;
 }
 
@@ -39,7 +39,7 @@ std::int32_t readCounts(std::uint32_t command, std::int32_t *first, std::int32_t
 {
     if (!first || !second)
         return Refused;
-    Packet packet = makeRequest(command);
+    TerminalPacket packet = makeRequest(command);
     if (!linkAndExchange(packet, 5, true))
         return NoLink;
     *first = packet.p1;
@@ -48,7 +48,7 @@ std::int32_t readCounts(std::uint32_t command, std::int32_t *first, std::int32_t
 }
 
 // The records a list reply announces, or -1 when the payload can't hold them.
-std::int32_t checkedRecordCount(const Packet &reply)
+std::int32_t checkedRecordCount(const TerminalPacket &reply)
 {
     if (reply.p1 < 0 || std::size_t(reply.p1) > reply.payload.size() / kUserSize)
         return -1;
@@ -59,12 +59,12 @@ std::int32_t downloadList(std::uint32_t command, int seconds, const char *path, 
 {
     if (!path || !count)
         return Refused;
-    if (Port::instance().checkLink() != 0)
+    if (TerminalPort::instance().CheckLink() != 0)
         return NoLink;
     if (!writeWholeFile(path, nullptr, 0))
         return Refused;
-    Packet packet = makeRequest(command);
-    if (!Port::instance().exchange(packet, seconds))
+    TerminalPacket packet = makeRequest(command);
+    if (!TerminalPort::instance().exchange(packet, seconds))
         return NoLink;
     const std::int32_t n = checkedRecordCount(packet);
     if (n < 0)
@@ -83,7 +83,7 @@ std::int32_t findOne(std::uint32_t command, int seconds, std::int32_t userId, Te
 {
     if (!out)
         return Refused;
-    Packet packet = makeRequest(command);
+    TerminalPacket packet = makeRequest(command);
     if (!linkAndExchange(packet, seconds, true))
         return NoLink;
     const std::int32_t n = checkedRecordCount(packet);
@@ -115,7 +115,7 @@ std::int32_t addPerson(std::uint32_t command, const TerminalUserRecord *record, 
         flags |= 2;
     if (flag != 0)
         flags |= 4;
-    Packet packet = makeRequest(command, flags);
+    TerminalPacket packet = makeRequest(command, flags);
     packet.payload.resize(withBlock ? kUserSize + kFingerprintSize : kUserSize);
     toWire(*record, packet.payload.data());
     if (withBlock)
@@ -132,21 +132,21 @@ using namespace vexcom;
 
 extern "C" {
 
-VEXCOM_API int32_t VEX_OpenPort(void) { return Port::instance().scanAndOpen(); }
+VEXCOM_API int32_t VEX_OpenPort(void) { return TerminalPort::instance().ScanAndOpen(); }
 
 VEXCOM_API int32_t VEX_ClosePort(void)
 {
-    Port::instance().close();
+    TerminalPort::instance().CloseComPort();
     return Done;
 }
 
-VEXCOM_API int32_t VEX_CheckConnection(void) { return Port::instance().checkLink(); }
+VEXCOM_API int32_t VEX_CheckConnection(void) { return TerminalPort::instance().CheckLink(); }
 
 VEXCOM_API int32_t VEX_GetFwVersion(int32_t *version)
 {
     if (!version)
         return Refused;
-    Packet packet = makeRequest(CmdFwVersion);
+    TerminalPacket packet = makeRequest(CmdFwVersion);
     if (!linkAndExchange(packet, 5, false))
         return NoLink;
     *version = packet.p1;
@@ -157,7 +157,7 @@ VEXCOM_API int32_t VEX_GetBootVersion(int32_t *version)
 {
     if (!version)
         return Refused;
-    Packet packet = makeRequest(CmdBootVersion);
+    TerminalPacket packet = makeRequest(CmdBootVersion);
     if (!linkAndExchange(packet, 5, true))
         return NoLink;
     *version = packet.p1;
@@ -168,7 +168,7 @@ VEXCOM_API int32_t VEX_GetTime(DateParts *date, TimeParts *time)
 {
     if (!date || !time)
         return Refused;
-    Packet packet = makeRequest(CmdGetTime);
+    TerminalPacket packet = makeRequest(CmdGetTime);
     if (!linkAndExchange(packet, 5, false))
         return NoLink;
     unpackUnchecked(std::uint32_t(packet.p1), *date, *time);
@@ -186,7 +186,7 @@ VEXCOM_API int32_t VEX_GetSysInfo(SysInfoRecord *info)
 {
     if (!info)
         return Refused;
-    Packet packet = makeRequest(CmdGetSysInfo);
+    TerminalPacket packet = makeRequest(CmdGetSysInfo);
     if (!linkAndExchange(packet, 5, true))
         return NoLink;
     if (packet.payload.size() < kSysInfoSize)
@@ -199,7 +199,7 @@ VEXCOM_API int32_t VEX_SetSysInfo(const SysInfoRecord *info)
 {
     if (!info)
         return Refused;
-    Packet packet = makeRequest(CmdSetSysInfo);
+    TerminalPacket packet = makeRequest(CmdSetSysInfo);
     packet.payload.resize(kSysInfoSize);
     toWire(*info, packet.payload.data());
     return linkAndExchange(packet, 5, true) ? Done : NoLink;
@@ -269,7 +269,7 @@ VEXCOM_API int32_t VEX_DeleteUser(int32_t userId) { return simpleCommand(CmdDele
 
 VEXCOM_API int32_t VEX_DeleteMaster(int32_t userId)
 {
-    Packet packet = makeRequest(CmdDeleteMaster, userId);
+    TerminalPacket packet = makeRequest(CmdDeleteMaster, userId);
     if (!linkAndExchange(packet, 5, false))
         return NoLink;
     return packet.p1 == 0 ? Refused : Done;
@@ -283,7 +283,7 @@ VEXCOM_API int32_t VEX_GetFingerPrintData(int32_t kind, int32_t userId, Fingerpr
 {
     if (!block)
         return Refused;
-    Packet packet = makeRequest(CmdFingerprint, userId, kind);
+    TerminalPacket packet = makeRequest(CmdFingerprint, userId, kind);
     if (!linkAndExchange(packet, 5, true))
         return NoLink;
     if (packet.p2 == 0 || packet.payload.size() < kFingerprintSize)
@@ -298,7 +298,7 @@ VEXCOM_API int32_t VEX_GetOption(OptionPair *pair)
 {
     if (!pair)
         return Refused;
-    Packet packet = makeRequest(CmdGetOption);
+    TerminalPacket packet = makeRequest(CmdGetOption);
     if (!linkAndExchange(packet, 5, false))
         return NoLink;
     pair->first = packet.p1;
@@ -322,7 +322,7 @@ VEXCOM_API int32_t VEX_WriteDeviceInfo(const DeviceInfoRecord *info)
 {
     if (!info)
         return Refused;
-    Packet packet = makeRequest(CmdWriteDeviceInfo);
+    TerminalPacket packet = makeRequest(CmdWriteDeviceInfo);
     packet.payload.assign(info->bytes, info->bytes + kDeviceInfoSize);
     return linkAndExchange(packet, 10, true) ? Done : NoLink;
 }
@@ -331,7 +331,7 @@ VEXCOM_API int32_t VEX_ReadDeviceInfo(DeviceInfoRecord *info)
 {
     if (!info)
         return Refused;
-    Packet packet = makeRequest(CmdReadDeviceInfo);
+    TerminalPacket packet = makeRequest(CmdReadDeviceInfo);
     if (!linkAndExchange(packet, 10, true))
         return NoLink;
     if (packet.payload.size() < kDeviceInfoSize)
@@ -351,7 +351,7 @@ VEXCOM_API int32_t VEX_ReadManufactureDate(int32_t *first, int32_t *second, int3
 {
     if (!first || !second || !third)
         return Refused;
-    Packet packet = makeRequest(CmdReadManufactureDate);
+    TerminalPacket packet = makeRequest(CmdReadManufactureDate);
     if (!linkAndExchange(packet, 10, true))
         return NoLink;
     *first = std::int32_t(std::uint32_t(packet.p1) >> 16);
@@ -364,7 +364,7 @@ VEXCOM_API int32_t VEX_TestKeypad(void) { return simpleCommand(CmdTestKeypad, 60
 
 VEXCOM_API int32_t VEX_TestFlash(void)
 {
-    Packet packet = makeRequest(CmdTestFlash);
+    TerminalPacket packet = makeRequest(CmdTestFlash);
     if (!linkAndExchange(packet, 10, true))
         return NoLink;
     return packet.p1 == 1 ? Done : Refused;

@@ -50,9 +50,9 @@ enum Command : std::uint32_t {
 
 enum Result : std::int32_t { Done = 0, Refused = 1, NoLink = 2, LinkCheckFailed = 3 };
 
-inline Packet makeRequest(std::uint32_t command, std::int32_t p1 = 0, std::int32_t p2 = 0)
+inline TerminalPacket makeRequest(std::uint32_t command, std::int32_t p1 = 0, std::int32_t p2 = 0)
 {
-    Packet packet;
+    TerminalPacket packet;
     packet.command = command;
     packet.p1 = p1;
     packet.p2 = p2;
@@ -60,7 +60,7 @@ inline Packet makeRequest(std::uint32_t command, std::int32_t p1 = 0, std::int32
 }
 
 // Runs the link check first when asked; true when the command got its reply.
-bool linkAndExchange(Packet &packet, int timeoutSeconds, bool checkFirst);
+bool linkAndExchange(TerminalPacket &packet, int timeoutSeconds, bool checkFirst);
 
 // Creates or empties the file and writes the bytes; false when it can't.
 bool writeWholeFile(const char *path, const std::uint8_t *bytes, std::size_t count);

@@ -22,7 +22,7 @@ void putWord(std::vector<std::uint8_t> &out, std::uint32_t word)
 
 } // namespace
 
-std::uint32_t byteSum32(std::uint32_t word)
+std::uint32_t ByteSum32(std::uint32_t word)
 {
     return (word >> 24) + ((word >> 16) & 0xFF) + ((word >> 8) & 0xFF) + (word & 0xFF);
 }
@@ -30,7 +30,7 @@ std::uint32_t byteSum32(std::uint32_t word)
 std::uint32_t headerSum(std::uint32_t command, std::uint32_t p1, std::uint32_t p2, std::uint32_t length,
                         std::uint32_t p3)
 {
-    return byteSum32(command) + byteSum32(p1) + byteSum32(p2) + byteSum32(length) + byteSum32(p3);
+    return ByteSum32(command) + ByteSum32(p1) + ByteSum32(p2) + ByteSum32(length) + ByteSum32(p3);
 }
 
 std::uint32_t payloadSum(const std::uint8_t *bytes, std::size_t count)
@@ -41,7 +41,7 @@ std::uint32_t payloadSum(const std::uint8_t *bytes, std::size_t count)
     return sum;
 }
 
-std::vector<std::uint8_t> sealFrame(const Packet &packet)
+std::vector<std::uint8_t> sealFrame(const TerminalPacket &packet)
 {
     const auto length = std::uint32_t(packet.payload.size());
     std::vector<std::uint8_t> frame;
@@ -124,13 +124,13 @@ ReplyParser::Status ReplyParser::endOfHeader()
     return Status::More;
 }
 
-Port &Port::instance()
+TerminalPort &TerminalPort::instance()
 {
-    static Port port;
+    static TerminalPort port;
     return port;
 }
 
-std::string Port::pathForIndex(int index)
+std::string TerminalPort::pathForIndex(int index)
 {
     char name[32];
     const char *dir = std::getenv("VEXCOM_PORT_DIR");
@@ -142,9 +142,9 @@ std::string Port::pathForIndex(int index)
     return name;
 }
 
-bool Port::openIndex(int index)
+bool TerminalPort::OpenComPort(int index)
 {
-    close();
+    CloseComPort();
     m_name = pathForIndex(index);
     int error = 0;
     m_handle = m_ops->open(m_name.c_str(), &error);
@@ -152,62 +152,62 @@ bool Port::openIndex(int index)
     return m_handle >= 0;
 }
 
-void Port::close()
+void TerminalPort::CloseComPort()
 {
     if (m_handle >= 0)
         m_ops->close(m_handle);
     m_handle = -1;
 }
 
-int Port::scanAndOpen()
+int TerminalPort::ScanAndOpen()
 {
     const int stored = m_storedIndex;
-    if (openIndex(stored)) {
-        if (checkLink() == 0)
+    if (OpenComPort(stored)) {
+        if (CheckLink() == 0)
             return 0;
-        close();
+        CloseComPort();
     }
     for (int index = kFirstSearchIndex; index <= kLastSearchIndex; ++index) {
         if (index == stored)
             continue;
-        if (!openIndex(index))
+        if (!OpenComPort(index))
             continue;
-        if (checkLink() == 0) {
+        if (CheckLink() == 0) {
             m_storedIndex = index;
             return 0;
         }
-        close();
+        CloseComPort();
     }
     return 1;
 }
 
-int Port::checkLink()
+int TerminalPort::CheckLink()
 {
-    Packet packet;
+    TerminalPacket packet;
     packet.command = kLinkCommand;
     if (!exchange(packet, kLinkTimeout))
         return 2;
     return packet.command == kLinkReply ? 0 : 2;
 }
 
-bool Port::exchange(Packet &packet, int timeoutSeconds)
+bool TerminalPort::exchange(TerminalPacket &packet, int timeoutSeconds)
 {
     if (m_handle < 0)
         return false;
     const int limitMs = timeoutSeconds <= 0 ? 200 : timeoutSeconds * 1000;
     // A write that can't finish shows up as a missing reply, like any other write failure.
-    send(packet, limitMs);
-    return receive(packet, timeoutSeconds);
+    SendPacket(packet, limitMs);
+    return ReceivePacket(packet, timeoutSeconds);
 }
 
-bool Port::send(const Packet &packet, int timeoutMs)
+bool TerminalPort::SendPacket(const TerminalPacket &packet, int timeoutMs)
 {
     m_ops->purge(m_handle);
     const std::vector<std::uint8_t> frame = sealFrame(packet);
     return m_ops->write(m_handle, frame.data(), frame.size(), timeoutMs);
 }
 
-bool Port::receive(Packet &packet, int timeoutSeconds)
+bool TerminalPort::ReceivePacket(TerminalPacket &packet, int timeoutSeconds)
 {
     const std::uint64_t limitMs = timeoutSeconds <= 0 ? 200 : std::uint64_t(timeoutSeconds) * 1000u;
     const std::uint64_t start = m_ops->nowMs();

@@ -17,7 +17,7 @@ constexpr std::uint8_t kStartByte = 0x7E;
 constexpr std::size_t kHeaderSize = 25;
 
 // One request or reply; the fields are in host order.
-struct Packet {
+struct TerminalPacket {
     std::uint32_t command = 0;
     std::int32_t p1 = 0;
     std::int32_t p2 = 0;
@@ -25,13 +25,13 @@ struct Packet {
     std::vector<std::uint8_t> payload;
 };
 
-std::uint32_t byteSum32(std::uint32_t word);
+std::uint32_t ByteSum32(std::uint32_t word);
 std::uint32_t headerSum(std::uint32_t command, std::uint32_t p1, std::uint32_t p2, std::uint32_t length,
                         std::uint32_t p3);
 std::uint32_t payloadSum(const std::uint8_t *bytes, std::size_t count);
 
 // The request as it goes on the wire (p3 is sent as given; requests use 0).
-std::vector<std::uint8_t> sealFrame(const Packet &packet);
+std::vector<std::uint8_t> sealFrame(const TerminalPacket &packet);
 
 // Reads a reply one byte at a time, as the terminal's frames arrive.
 class ReplyParser {
@@ -40,7 +40,7 @@ public:
 
     Status feed(std::uint8_t byte);
     // The reply, valid once feed() said Done.
-    Packet &packet() { return m_packet; }
+    TerminalPacket &packet() { return m_packet; }
 
 private:
     enum class State { Start, Command, P1, P2, Length, P3, HeaderSum, Payload, PayloadSum };
@@ -50,24 +50,27 @@ private:
     int m_shifted = 0;
     std::uint32_t m_word = 0;
     std::uint32_t m_command = 0, m_p1 = 0, m_p2 = 0, m_length = 0, m_p3 = 0;
-    Packet m_packet;
+    TerminalPacket m_packet;
 };
 
 // The single serial port of the process.
-class Port {
+class TerminalPort {
 public:
-    static Port &instance();
+    static TerminalPort &instance();
 
     // Finds the terminal as VEX_OpenPort does: 0 found and open, 1 none.
-    int scanAndOpen();
-    bool openIndex(int index);
-    void close();
+    int ScanAndOpen();
+    // Opens port COM(index + 1) at 115200 8N1 after closing any open one; false when it
+    // can't be opened or configured (the errno stays in lastError()).
+    bool OpenComPort(int index);
+    // Closes the port; harmless when none is open.
+    void CloseComPort();
     bool isOpen() const { return m_handle >= 0; }
     // Link check: 0 when the answer is a model-30 link reply, 2 otherwise.
-    int checkLink();
+    int CheckLink();
     // Sends the request and waits up to timeoutSeconds (0 means 0.2 s) for a reply with
     // correct sums. On success the reply replaces the packet.
-    bool exchange(Packet &packet, int timeoutSeconds);
+    bool exchange(TerminalPacket &packet, int timeoutSeconds);
 
     int storedIndex() const { return m_storedIndex; }
     void setStoredIndex(int index) { m_storedIndex = index; }
@@ -79,8 +82,8 @@ public:
     static std::string pathForIndex(int index);
 
 private:
-    bool send(const Packet &packet, int timeoutMs);
-    bool receive(Packet &packet, int timeoutSeconds);
+    bool SendPacket(const TerminalPacket &packet, int timeoutMs);
+    bool ReceivePacket(TerminalPacket &packet, int timeoutSeconds);
 
     const PortOps *m_ops = &posixPortOps();
     int m_handle = -1;

@@ -20,8 +20,8 @@ void planRun(std::vector<LogChunk> &plan, std::int32_t first, std::int32_t end)
 // announces more records than asked or than its payload holds.
 std::int32_t fetchChunk(const LogChunk &chunk, std::vector<TimeLogRecord> &records)
 {
-    Packet packet = makeRequest(CmdLogChunk, chunk.first, chunk.first + chunk.count - 1);
-    if (!Port::instance().exchange(packet, 10))
+    TerminalPacket packet = makeRequest(CmdLogChunk, chunk.first, chunk.first + chunk.count - 1);
+    if (!TerminalPort::instance().exchange(packet, 10))
         return NoLink;
     const std::int32_t n = packet.p1;
     if (n < 0 || n > chunk.count || std::size_t(n) > packet.payload.size() / kTimeLogSize)
@@ -81,13 +81,13 @@ VEXCOM_API int32_t VEX_GetTimeLog(const DateParts *from, const DateParts *to, co
 {
     if (!from || !to || !path || !count)
         return Refused;
-    if (Port::instance().checkLink() != 0)
+    if (TerminalPort::instance().CheckLink() != 0)
         return NoLink;
     const TimeParts dayStart {0, 0, 0};
     const TimeParts dayEnd {23, 59, 59};
-    Packet range = makeRequest(CmdLogRange, std::int32_t(packUnchecked(*from, dayStart)),
+    TerminalPacket range = makeRequest(CmdLogRange, std::int32_t(packUnchecked(*from, dayStart)),
                                std::int32_t(packUnchecked(*to, dayEnd)));
-    if (!Port::instance().exchange(range, 10))
+    if (!TerminalPort::instance().exchange(range, 10))
         return NoLink;
     const std::int32_t first = range.p1;
     const std::int32_t last = range.p2;
@@ -115,23 +115,23 @@ VEXCOM_API int32_t VEX_AddTimeLog(const TimeLogRecord *record)
 {
     if (!record)
         return Refused;
-    if (Port::instance().checkLink() != 0)
+    if (TerminalPort::instance().CheckLink() != 0)
         return LinkCheckFailed;
-    Packet packet = makeRequest(CmdAddTimeLog);
+    TerminalPacket packet = makeRequest(CmdAddTimeLog);
     packet.payload.resize(kTimeLogSize);
     toWire(*record, packet.payload.data());
-    return Port::instance().exchange(packet, 10) ? Done : NoLink;
+    return TerminalPort::instance().exchange(packet, 10) ? Done : NoLink;
 }
 
 VEXCOM_API int32_t VEX_GetImage(uint8_t *buffer)
 {
     if (!buffer)
         return Refused;
-    if (Port::instance().checkLink() != 0)
+    if (TerminalPort::instance().CheckLink() != 0)
         return NoLink;
     for (std::int32_t offset = 0;; offset += kImageBlock) {
-        Packet packet = makeRequest(CmdImageBlock, offset, kImageBlock);
-        if (!Port::instance().exchange(packet, 30))
+        TerminalPacket packet = makeRequest(CmdImageBlock, offset, kImageBlock);
+        if (!TerminalPort::instance().exchange(packet, 30))
             return NoLink;
         if (packet.p2 == 0 || packet.payload.size() > std::size_t(kImageBlock))
             return Refused;
@@ -150,7 +150,7 @@ VEXCOM_API int32_t VEX_UpgradeFirmware(const char *path, int32_t *detail)
         *detail = 0;
     if (!path)
         return Refused;
-    if (Port::instance().checkLink() != 0)
+    if (TerminalPort::instance().CheckLink() != 0)
         return NoLink;
     DeviceInfoRecord info;
     if (VEX_ReadDeviceInfo(&info) != Done)
@@ -159,14 +159,14 @@ VEXCOM_API int32_t VEX_UpgradeFirmware(const char *path, int32_t *detail)
     if (!readFirmwareImage(path, image))
         return Refused;
     // The erase's answer doesn't matter: a terminal that missed it still takes the blocks.
-    Packet erase = makeRequest(CmdEraseFirmware);
-    Port::instance().exchange(erase, 5);
+    TerminalPacket erase = makeRequest(CmdEraseFirmware);
+    TerminalPort::instance().exchange(erase, 5);
     for (std::int32_t k = 0; k < kFirmwareBlocks; ++k) {
         const std::int32_t address = kFirmwareBase + k * kFirmwareBlock;
-        Packet packet = makeRequest(CmdFirmwareBlock, address, firmwarePhase(address));
+        TerminalPacket packet = makeRequest(CmdFirmwareBlock, address, firmwarePhase(address));
         const auto begin = image.begin() + std::ptrdiff_t(k) * kFirmwareBlock;
         packet.payload.assign(begin, begin + kFirmwareBlock);
-        if (!Port::instance().exchange(packet, 10))
+        if (!TerminalPort::instance().exchange(packet, 10))
             return NoLink;
         if (packet.p2 != 1)
             return Refused;

@@ -29,14 +29,14 @@ TEST(PortSearch, TriesTheStoredIndexBeforeTheLowerPorts)
     vexsim::Device seventh, third;
     seventh.linkAs(dir.path(), 7);
     ASSERT_EQ(VEX_OpenPort(), 0);
-    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 6);
+    EXPECT_EQ(vexcom::TerminalPort::instance().storedIndex(), 6);
     EXPECT_EQ(VEX_ClosePort(), 0);
     EXPECT_EQ(VEX_ClosePort(), 0);
 
     third.linkAs(dir.path(), 3);
     seventh.clearRequests();
     ASSERT_EQ(VEX_OpenPort(), 0);
-    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 6);
+    EXPECT_EQ(vexcom::TerminalPort::instance().storedIndex(), 6);
     EXPECT_TRUE(third.requests().empty());
     EXPECT_EQ(seventh.commands(), std::vector<std::uint32_t> {1});
 
@@ -44,7 +44,7 @@ TEST(PortSearch, TriesTheStoredIndexBeforeTheLowerPorts)
     VEX_ClosePort();
     ::unlink(dir.file("COM7").c_str());
     ASSERT_EQ(VEX_OpenPort(), 0);
-    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 2);
+    EXPECT_EQ(vexcom::TerminalPort::instance().storedIndex(), 2);
     EXPECT_EQ(VEX_CheckConnection(), 0);
 }
 
@@ -58,7 +58,7 @@ TEST(PortSearch, NeverProbesCom1Com2OrBeyondCom64AndLeavesNothingOpen)
     const int before = openDescriptors();
     EXPECT_EQ(VEX_OpenPort(), 1);
     EXPECT_EQ(openDescriptors(), before);
-    EXPECT_FALSE(vexcom::Port::instance().isOpen());
+    EXPECT_FALSE(vexcom::TerminalPort::instance().isOpen());
     EXPECT_EQ(VEX_CheckConnection(), 2);
     EXPECT_TRUE(first.requests().empty());
     EXPECT_TRUE(second.requests().empty());
@@ -71,7 +71,7 @@ TEST(PortSearch, FindsTheLastPortCom64)
     vexsim::Device last;
     last.linkAs(dir.path(), 64);
     ASSERT_EQ(VEX_OpenPort(), 0);
-    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 63);
+    EXPECT_EQ(vexcom::TerminalPort::instance().storedIndex(), 63);
 }
 
 TEST(PortSearch, SkipsATerminalThatAnswersTheLinkCheckWrongly)
@@ -82,7 +82,7 @@ TEST(PortSearch, SkipsATerminalThatAnswersTheLinkCheckWrongly)
     wrong.linkAs(dir.path(), 3);
     right.linkAs(dir.path(), 4);
     ASSERT_EQ(VEX_OpenPort(), 0);
-    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 3);
+    EXPECT_EQ(vexcom::TerminalPort::instance().storedIndex(), 3);
     EXPECT_EQ(wrong.commands(), std::vector<std::uint32_t> {1});
 }
 
@@ -95,7 +95,7 @@ TEST(PortSearch, WrongAnswerOnlyFindsNothingAndClosesThePort)
     const int before = openDescriptors();
     EXPECT_EQ(VEX_OpenPort(), 1);
     EXPECT_EQ(openDescriptors(), before);
-    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 2);
+    EXPECT_EQ(vexcom::TerminalPort::instance().storedIndex(), 2);
 }
 
 TEST(PortSearch, SilentPortCostsTheFiveSecondLinkCheckThenTheSearchGoesOn)
@@ -108,7 +108,7 @@ TEST(PortSearch, SilentPortCostsTheFiveSecondLinkCheckThenTheSearchGoesOn)
     int result = -1;
     const long long ms = elapsedMs([&] { result = VEX_OpenPort(); });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(vexcom::Port::instance().storedIndex(), 4);
+    EXPECT_EQ(vexcom::TerminalPort::instance().storedIndex(), 4);
     EXPECT_GE(ms, 4900);
     EXPECT_LT(ms, 9000);
 }
@@ -119,11 +119,11 @@ TEST(PortSearch, ZeroSecondTimeOutWaitsAFifthOfASecond)
     vexsim::Device silent;
     silent.with([](vexsim::Terminal &t) { t.behaviour.silent = true; });
     silent.linkAs(dir.path(), 3);
-    ASSERT_TRUE(vexcom::Port::instance().openIndex(2));
-    vexcom::Packet packet;
+    ASSERT_TRUE(vexcom::TerminalPort::instance().OpenComPort(2));
+    vexcom::TerminalPacket packet;
     packet.command = 4;
     bool answered = true;
-    const long long ms = elapsedMs([&] { answered = vexcom::Port::instance().exchange(packet, 0); });
+    const long long ms = elapsedMs([&] { answered = vexcom::TerminalPort::instance().exchange(packet, 0); });
     EXPECT_FALSE(answered);
     EXPECT_GE(ms, 195);
     EXPECT_LT(ms, 1500);
@@ -133,22 +133,22 @@ TEST(PortSearch, NamesFollowThePortFolderOrTheSerialDevices)
 {
     {
         PortDir dir;
-        EXPECT_EQ(vexcom::Port::pathForIndex(2), dir.path() + "/COM3");
-        EXPECT_EQ(vexcom::Port::pathForIndex(9), dir.path() + "/COM10");
+        EXPECT_EQ(vexcom::TerminalPort::pathForIndex(2), dir.path() + "/COM3");
+        EXPECT_EQ(vexcom::TerminalPort::pathForIndex(9), dir.path() + "/COM10");
     }
-    EXPECT_EQ(vexcom::Port::pathForIndex(2), "/dev/ttyS2");
-    EXPECT_EQ(vexcom::Port::pathForIndex(63), "/dev/ttyS63");
+    EXPECT_EQ(vexcom::TerminalPort::pathForIndex(2), "/dev/ttyS2");
+    EXPECT_EQ(vexcom::TerminalPort::pathForIndex(63), "/dev/ttyS63");
 }
 
 TEST(PortSearch, FailedOpenKeepsTheErrorWithThePort)
 {
     PortDir dir;
-    EXPECT_FALSE(vexcom::Port::instance().openIndex(2));
-    EXPECT_EQ(vexcom::Port::instance().lastError(), ENOENT);
+    EXPECT_FALSE(vexcom::TerminalPort::instance().OpenComPort(2));
+    EXPECT_EQ(vexcom::TerminalPort::instance().lastError(), ENOENT);
     writeFile(dir.file("COM3"), {1, 2, 3}); // not a tty
-    EXPECT_FALSE(vexcom::Port::instance().openIndex(2));
-    EXPECT_EQ(vexcom::Port::instance().lastError(), ENOTTY);
-    EXPECT_FALSE(vexcom::Port::instance().isOpen());
+    EXPECT_FALSE(vexcom::TerminalPort::instance().OpenComPort(2));
+    EXPECT_EQ(vexcom::TerminalPort::instance().lastError(), ENOTTY);
+    EXPECT_FALSE(vexcom::TerminalPort::instance().isOpen());
 }
 
 TEST(SharedLibrary, ExportsTheVexFunctionsAndHidesEverythingElse)
@@ -218,17 +218,17 @@ const vexcom::PortOps kEndlessNoise {EndlessNoise::open, EndlessNoise::close, En
 
 TEST(PortOps, WaitEndsByThePortClockEvenWhileBytesKeepComing)
 {
-    vexcom::Port &port = vexcom::Port::instance();
+    vexcom::TerminalPort &port = vexcom::TerminalPort::instance();
     port.setOps(&kEndlessNoise);
-    ASSERT_TRUE(port.openIndex(2));
+    ASSERT_TRUE(port.OpenComPort(2));
     EndlessNoise::reads = 0;
-    vexcom::Packet packet;
+    vexcom::TerminalPacket packet;
     packet.command = 4;
     EXPECT_FALSE(port.exchange(packet, 5));
     EXPECT_EQ(EndlessNoise::reads, 5000);
     EndlessNoise::reads = 0;
     EXPECT_FALSE(port.exchange(packet, 0));
     EXPECT_EQ(EndlessNoise::reads, 200);
-    port.close();
+    port.CloseComPort();
     port.setOps(nullptr);
 }

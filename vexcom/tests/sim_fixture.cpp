@@ -15,7 +15,7 @@ PortDir::PortDir()
         throw std::runtime_error("mkdtemp");
     m_path = name;
     setenv("VEXCOM_PORT_DIR", m_path.c_str(), 1);
-    vexcom::Port::instance().setStoredIndex(2);
+    vexcom::TerminalPort::instance().setStoredIndex(2);
 }
 
 PortDir::~PortDir()

@@ -15,7 +15,7 @@ namespace {
 
 Bytes frameOf(std::uint32_t command, std::int32_t p1, std::int32_t p2, Bytes payload = {})
 {
-    Packet p;
+    TerminalPacket p;
     p.command = command;
     p.p1 = p1;
     p.p2 = p2;
@@ -52,7 +52,7 @@ TEST(Frame, PayloadFrameCarriesLengthBytesAndWrappedByteSum)
                                 0x00, 0x00, 0x04, 0x0A};
     EXPECT_EQ(header, expectedHeader);
     EXPECT_EQ(Bytes(frame.begin() + 25, frame.end()), (Bytes {0x01, 0x02, 0xFF, 0x00, 0x00, 0x01, 0x02}));
-    EXPECT_EQ(byteSum32(0xFFFFFFFF), 1020u);
+    EXPECT_EQ(ByteSum32(0xFFFFFFFF), 1020u);
 }
 
 TEST(Frame, ZeroBytesInsideFrameHaveNoMeaningAndStartByteInPayloadIsPlainData)
