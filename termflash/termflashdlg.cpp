@@ -264,10 +264,14 @@ CAboutDlg::CAboutDlg(const QIcon &icon, QWidget *parent)
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // Picture lower left of the version line, OK at the top right, as a short wide box.
     auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 12, 24);
     layout->addWidget(picture, 0, Qt::AlignTop);
-    layout->addSpacing(10);
+    layout->addSpacing(12);
     layout->addWidget(version, 1, Qt::AlignTop);
+    layout->addSpacing(60);
     layout->addWidget(ok, 0, Qt::AlignTop);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    picture->setContentsMargins(0, 10, 0, 0);
 }
