@@ -278,7 +278,9 @@ Frame Terminal::handle(const Frame &request, bool &answer)
                 if (!person && p.record.userId == request.p1)
                     person = &p;
         const bool found = person && person->finger && !refuse;
-        Frame f = reply(request, request.p1, found ? request.p2 : 0);
+        // p2 says whether a block follows; the kind asked for (the level, 0 for a plain user) is
+        // no part of the answer.
+        Frame f = reply(request, request.p1, found ? 1 : 0);
         if (found) {
             f.payload.resize(808);
             put32(&f.payload[0], std::uint32_t(person->finger->first));

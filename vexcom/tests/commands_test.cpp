@@ -350,6 +350,12 @@ TEST_F(Commands, AddSendsFlagsAndPayloadWithoutTouchingTheCallersRecords)
     EXPECT_EQ(std::memcmp(&read, &sentBlock, sizeof read), 0);
     EXPECT_EQ(device->requests().back().p2, 1) << "the kind goes as p2";
     EXPECT_EQ(VEX_GetFingerPrintData(1, 100, &read), 1) << "no fingerprint";
+    // A plain user's fingerprint is asked for with kind 0, his level.
+    const TerminalUserRecord user = person(300, 0, 1, 0);
+    const FingerprintBlock userBlock = fingerprint(9);
+    ASSERT_EQ(VEX_AddUser(&user, &userBlock, 0), 0);
+    ASSERT_EQ(VEX_GetFingerPrintData(0, 300, &read), 0);
+    EXPECT_EQ(std::memcmp(&read, &userBlock, sizeof read), 0);
     EXPECT_EQ(VEX_AddUser(&withFinger, nullptr, 0), 1) << "a block is required with fingerprint flag 1";
 
     terminal([](vexsim::Terminal &t) { t.behaviour.refuseOn = 13; });
