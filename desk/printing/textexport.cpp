@@ -105,6 +105,11 @@ int slotWidth(const QString &text)
     const double v = t.toDouble(&ok);
     if (t.isEmpty() || !ok || !std::isfinite(v))
         return 0;
+    // Kept inside int before rounding: exportLine refuses anything outside 0..kMaxSlotWidth.
+    if (v > kMaxSlotWidth)
+        return kMaxSlotWidth + 1;
+    if (v < -1)
+        return -1;
     return int(std::lround(v));
 }
 
@@ -119,7 +124,7 @@ std::optional<QString> exportLine(const ExportLayout &layout, const ExportRecord
             continue;
         }
         const int w = slotWidth(slot.text);
-        if (w < 0) {
+        if (w < 0 || w > kMaxSlotWidth) {
             if (error)
                 *error = QStringLiteral("자리수가 잘못되었습니다: %1").arg(slot.text.trimmed());
             return std::nullopt;

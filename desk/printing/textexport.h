@@ -45,8 +45,16 @@ bool exportLayoutSaved(const platform::settings::IniFile &ini);
 QString exportFolder(const platform::settings::IniFile &ini);
 void setExportFolder(const platform::settings::IniFile &ini, const QString &folder);
 
+// The widest field a slot may ask for. A typed width beyond it (a slip of the keyboard such as
+// 9999999999) would otherwise make a line of gigabytes of blanks; it stops the run as a
+// negative width does.
+constexpr int kMaxSlotWidth = 32767;
+
 // The width a slot text stands for: trimmed, rounded to a whole number; empty or non-numeric 0.
+// A number beyond kMaxSlotWidth gives kMaxSlotWidth + 1, one below -1 gives -1.
 int slotWidth(const QString &text);
+
+
 
 struct ExportRecord {
     QString empid;
@@ -55,7 +63,8 @@ struct ExportRecord {
     QString kind;   // kind code: "0".."4" for authentications, "01".."04" for attendance
 };
 
-// One line without its line end; nullopt with *error set when a slot has a negative width.
+// One line without its line end; nullopt with *error set when a slot's width is negative or
+// beyond kMaxSlotWidth.
 std::optional<QString> exportLine(const ExportLayout &layout, const ExportRecord &record, QString *error = nullptr);
 
 // The line's bytes in code page 949 followed by CR LF. A character the code page lacks becomes "?".

@@ -71,9 +71,14 @@ TEST(TextExportLine, SlotsJoinInOrder)
     EXPECT_EQ(line(l, rec), QStringLiteral("001234 20060420080501A"));
     EXPECT_EQ(encodeLine(line(l, rec)), QByteArray("001234 20060420080501A\r\n"));
 
-    QString error;
-    EXPECT_FALSE(exportLine(layoutOf({{EmployeeNumber, "6"}, {Blanks, "-1"}}), rec, &error));
-    EXPECT_FALSE(error.isEmpty());
+    // Widths that cannot stand for a field stop the line; the widest allowed one still works.
+    for (const char *bad : {"-1", "32768", "9999999999", "1e300"}) {
+        QString error;
+        EXPECT_FALSE(exportLine(layoutOf({{EmployeeNumber, "6"}, {Blanks, bad}}), rec, &error)) << bad;
+        EXPECT_FALSE(error.isEmpty()) << bad;
+        EXPECT_FALSE(exportLine(layoutOf({{EmployeeNumber, bad}}), rec)) << bad;
+    }
+    EXPECT_EQ(line(layoutOf({{Blanks, "32767"}}), rec).size(), 32767);
 }
 
 TEST(TextExportLine, CodePage949)
