@@ -4,6 +4,7 @@
 #include "platform/xlsx/writer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -289,7 +290,11 @@ QString reportPath(const QString &title, const QDateTime &when)
 bool writeReport(const Sheet &sheet, const QString &path, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return platform::xlsx::writeWorkbook(path, sheet, error);
+    if (platform::xlsx::writeWorkbook(path, sheet, error))
+        return true;
+    // A workbook that failed half-way is no report: nothing of it stays behind.
+    QFile::remove(path);
+    return false;
 }
 
 } // namespace desk::printing

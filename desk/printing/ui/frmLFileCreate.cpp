@@ -98,7 +98,7 @@ void frmLFileCreate::buildControls()
     cmdBackup->setObjectName(QStringLiteral("cmdBackup"));
     fpSpread1 = new platform::ui::Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setMinimumSize(520, 330);
+    fpSpread1->setMinimumSize(560, 330);
 
     chkAll = new QCheckBox(QStringLiteral("전체선택"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
@@ -212,7 +212,7 @@ void frmLFileCreate::setUp()
     modSpread::InitListGrid(fpSpread1,
                             {QStringLiteral(" "), QStringLiteral("CK"), QStringLiteral("백업이름"), QStringLiteral("파일크기"),
                              QStringLiteral("수정일자"), QStringLiteral(" ")},
-                            {3, 3, 38.5, 7.5, 14.5, 0}, 5);
+                            {3, 3, 38.5, 7.5, 19.5, 0}, 5);
     fpSpread1->setColType(1, platform::ui::CellType::Check);
     fpSpread1->setColAlignment(1, Qt::AlignCenter);
     fpSpread1->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
