@@ -179,6 +179,45 @@ TEST_F(ExcelExport, ListWithTickColumnMovesTheTitleBlock)
     EXPECT_EQ(s.selection, QStringLiteral("A3"));
 }
 
+TEST_F(ExcelExport, EmployeeListShapeFollowsItsShownColumns)
+{
+    // The employee list: 17 columns; 1 (workplace) and 16 (registered) hidden, 17 the filler.
+    // Its screen asks for 15 text columns, more than it shows; the table ends at O whatever it asks.
+    const std::vector<std::pair<const char *, double>> columns = {
+        {" ", 3},     {"사 업 장", 0}, {"사원번호", 10}, {"부서구분", 13}, {"사원이름", 10}, {"직위구분", 10},
+        {"성별", 5},  {"입사일자", 10}, {"퇴사일자", 10}, {"사원구분", 7},  {"국적", 7},      {"인증", 4},
+        {"입금은행", 8}, {"계좌번호", 11}, {"우편번호", 7}, {"주    소", 33}, {"등록일자", 0},  {" ", 0}};
+    GridTable g(17, 2);
+    for (int c = 0; c <= 17; ++c) {
+        g.setColWidth(c, columns[std::size_t(c)].second);
+        g.setText(c, 0, QString::fromUtf8(columns[std::size_t(c)].first));
+    }
+    g.setRow(1, {QStringLiteral("00001"), QStringLiteral("0012"), QStringLiteral("총무부"), QStringLiteral("이둘"),
+                 QStringLiteral("대리"), QStringLiteral("남"), QStringLiteral("2006-01-02"), QString(),
+                 QStringLiteral("정규직"), QStringLiteral("한국"), QStringLiteral("지문"), QStringLiteral("국민"),
+                 QStringLiteral("123-45"), QStringLiteral("04524"), QStringLiteral("서울시 중구"),
+                 QStringLiteral("2006-01-02")});
+    g.setRow(2, {QStringLiteral("00001"), QStringLiteral("0013"), QStringLiteral("영업부"), QStringLiteral("박셋")});
+    EXPECT_EQ(lastReportColumn(g), 15);
+
+    const ReadSheet s = writeAndRead(listSheet(g, report(15)), QStringLiteral("employee_list"));
+    // Column A (hidden workplace) is narrower than 4: the block moves to B:D.
+    expectTitleBlock(s, QStringLiteral("B"), 1);
+    EXPECT_TRUE(s.columns.at(1).hidden);
+    EXPECT_TRUE(s.columns.at(16).hidden);
+    EXPECT_EQ(s.text(7, 2), QStringLiteral("사원번호"));
+    EXPECT_EQ(s.text(7, 15), QStringLiteral("주    소"));
+    EXPECT_EQ(s.text(8, 2), QStringLiteral("0012"));
+    EXPECT_EQ(s.text(8, 14), QStringLiteral("04524"));
+    EXPECT_EQ(s.text(8, 16), QString());   // hidden: never written
+    for (const int c : {2, 8, 14, 15})
+        EXPECT_EQ(s.format(8, c).numFormat, QStringLiteral("@")) << c;
+    EXPECT_EQ(s.format(7, 15).fill, kGrey);
+    EXPECT_TRUE(s.format(9, 15).border);
+    EXPECT_EQ(s.format(7, 16).fill, QString());
+    EXPECT_FALSE(s.format(9, 16).border);
+}
+
 TEST_F(ExcelExport, EmptyListKeepsHeaderAndBlockInColumnA)
 {
     GridTable g(3, 0);
