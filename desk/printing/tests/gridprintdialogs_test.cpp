@@ -69,6 +69,10 @@ TEST_F(GridPrintDialogs, PreviewPagesAndPrintsARange)
         return true;
     });
     spPrintDlg dlg(&preview);
+    preview.show();
+    platform::testing::grabToPng(&preview, QStringLiteral("spPreview"));
+    dlg.show();
+    platform::testing::grabToPng(&dlg, QStringLiteral("spPrintDlg"));
     dlg.findChild<QRadioButton *>(QStringLiteral("optPages"))->setChecked(true);
     dlg.findChild<QLineEdit *>(QStringLiteral("txtFrom"))->setText(QStringLiteral("2"));
     dlg.findChild<QLineEdit *>(QStringLiteral("txtTo"))->setText(QStringLiteral("3"));
@@ -85,6 +89,8 @@ TEST_F(GridPrintDialogs, PageSetupWritesMarginsAndOrientation)
 {
     spPreview preview;
     spPagesetup setup(&preview);
+    setup.show();
+    platform::testing::grabToPng(&setup, QStringLiteral("spPagesetup"));
     EXPECT_EQ(setup.findChild<QLineEdit *>(QStringLiteral("txtTop"))->text(), QStringLiteral("0.75"));
     setup.findChild<QLineEdit *>(QStringLiteral("txtLeft"))->setText(QStringLiteral("0.5"));
     setup.findChild<QRadioButton *>(QStringLiteral("optLandscape"))->setChecked(true);
@@ -102,6 +108,8 @@ TEST_F(GridPrintDialogs, HeaderEditorSavesWhatItLoaded)
     EXPECT_EQ(editor.grid()->text(5, 1), QStringLiteral("출력일자: <Date> <Time>"));
     EXPECT_EQ(editor.grid()->text(3, 1), kPagePlaceholder);
     editor.grid()->setText(1, 2, QStringLiteral("비고"));
+    editor.show();
+    platform::testing::grabToPng(&editor, QStringLiteral("spHeaderfooter"));
     editor.SaveConfiguration();
     HeaderGrid back;
     ASSERT_TRUE(parseHeaderString(printSettingsOf(m_grid).footer, back));

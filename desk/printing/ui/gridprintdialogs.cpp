@@ -523,7 +523,7 @@ spHeaderfooter::spHeaderfooter(QWidget *parent)
     optFooter->setObjectName(QStringLiteral("optFooter"));
     fpSpread1 = new platform::ui::Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setMinimumSize(560, 260);
+    fpSpread1->setMinimumSize(640, 260);   // every column without scrolling
     cmdSave = new QPushButton(QStringLiteral("Save Header Text"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     auto *cmdOk = new QPushButton(QStringLiteral("OK"), this);
@@ -596,7 +596,7 @@ void spHeaderfooter::InitSpread()
 {
     fpSpread1->setMaxCols(6);
     fpSpread1->setMaxRows(HeaderGrid::kRows);
-    fpSpread1->setColWidth(0, 5);
+    fpSpread1->setColWidth(0, 6.5);   // room for "Line 9"
     const QString heads[] = {QStringLiteral("Left Justify"), QStringLiteral("Center"), QStringLiteral("Right Justify")};
     for (int i = 0; i < 3; ++i) {
         const int text = i * 2 + 1;
