@@ -54,8 +54,6 @@ constexpr int kMaxSlotWidth = 32767;
 // A number beyond kMaxSlotWidth gives kMaxSlotWidth + 1, one below -1 gives -1.
 int slotWidth(const QString &text);
 
-
-
 struct ExportRecord {
     QString empid;
     QString date;   // yyyy-mm-dd
