@@ -37,13 +37,61 @@ QString declaredDefault(const Column &c)
     return def;
 }
 
-// A missing declaration must fail as well as a wrong one, so the tables the programs use
-// are named here once more.
-const char *const kRequiredTables[] = {
-    "TLog",      "TInitLoad", "TMaster",   "TLOffice",   "TCode",     "TBodCode", "TLHoliday", "TLOption",
-    "ZipCode",   "Temp",      "TPhoto",    "TEmpCareer", "TETimeSet", "TEmpSet",  "TEHistory", "TMechine",
-    "TInitLog",  "TEAttend",  "TESalDuty", "TEPaySet",   "TESaleSet", "TEBonus",  "TBonusCode", "TEIncome",
-    "TFoodSet",  "TFoodMenu", "TFoodMan",  "TFAttend",   "TFingers",
+// Every table with the columns its readers and writers name, written out here once more so
+// that a column dropped or misspelt in the declaration fails.
+struct ExpectedTable {
+    const char *name;
+    const char *columns;
+};
+
+const ExpectedTable kExpectedTables[] = {
+    {"TLog", "num compcode logpc logip logpath login logacc logdate"},
+    {"TInitLoad", "comcode dummy1 mechine"},
+    {"TMaster", "compcode empid empcd name admin tel email insdate enddate regid lastlog plusF1 finger isview"},
+    {"TLOffice", "num code name paydate regname isview"},
+    {"TCode", "num compcode mcode scode name spkey ischeck isview"},
+    {"TBodCode", "num bod code name isview"},
+    {"TLHoliday", "name insdate defday isview"},
+    {"TLOption", "num code A1 A2 A3 A4 A5 A6 A7 A8 A9 B1 B2 B3 B4 B5 B6 regid isview"},
+    {"ZipCode", "Zipcode Sido GuGun Dong Bunji Note2"},
+    {"Temp", "num compcode empid empcd barcode name jumin sex admin staff staffname station statname nation "
+             "zipcode address details photo tel email paytype service insdate enddate bankown bank banknum "
+             "plusF1 finger isview regid regdate"},
+    {"TPhoto", "empid photo psize"},
+    {"TEmpCareer", "empid name insdate enddate etc regid"},
+    {"TETimeSet", "num code timecode instime lunstime lunetime outtime ovetime alltime etctime endtime evtime1 "
+                  "evtime2 part datetype datename insdate maxove maxall maxetc sgab egab time1 time2 time3 "
+                  "intergab regid isview regdate"},
+    {"TEmpSet", "num empid insdate code codename times empgroup groupname holiday part dummy1 regid isview "
+                "regdate"},
+    {"TEHistory", "num empid hisdate histime funckey btype hardno isview attoption etc"},
+    {"TMechine", "code name ntype nKey isview"},
+    {"TInitLog", "num comcode mechine regdate"},
+    {"TEAttend", "num attid attdate atttime attpart enddate endtime endpart moddate attetc timekey defset "
+                 "holdate mindate isview bccid jobtime gostime lattime eartime alptime ovetime etctime spatime "
+                 "alltime plstime"},
+    {"TESalDuty", "num attid moddate outdate outtime outpart insdate instime inspart funcode jobtime memo "
+                  "timekey defset bccid isview"},
+    {"TEPaySet", "num paytype payname service dftday dfttime overate allrate etcrate sptrate sptoverate "
+                 "sptallrate foodpay abslog latlog earlog insdate regid isview regdate"},
+    {"TESaleSet", "num empid insdate paydate salepay datepay timepay option1 option2 option3 option4 option5 "
+                  "pluspay1 pluspay2 regid isview"},
+    {"TEBonus", "num empid insdate boncode1 boncode2 boncode3 boncode4 boncode5 boncode6 boncode7 boncode8 "
+                "boncode9 bonus1 bonus2 bonus3 bonus4 bonus5 bonus6 bonus7 bonus8 bonus9"},
+    {"TBonusCode", "num compcode insdate boncode1 boncode2 boncode3 boncode4 boncode5 boncode6 boncode7 "
+                   "boncode8 bonus1 bonus2 bonus3 bonus4 bonus5 bonus6 bonus7 bonus8"},
+    {"TEIncome", "num compcode empid paytype insdate workdate worktime workpay salepay datepay timepay foodpay "
+                 "monpay bonus mintax1 mintax2 mintax3 mintax4 mintax5 minpay1 minpay2 minpay3 bonname1 "
+                 "bonname2 bonname3 bonname4 bonname5 bonname6 bonname7 bonname8 bonname9 bonus1 bonus2 "
+                 "bonus3 bonus4 bonus5 bonus6 bonus7 bonus8 bonus9 ovepay1 ovepay2 ovepay3 ovepay4 ovepay5 "
+                 "ovepay6 ovepay7 ovetime1 ovetime2 ovetime3 ovetime4 ovetime5 ovetime6 ovetime7 ovetime8 "
+                 "ovetime9 sumpay1 sumpay2 sumpay3 sumpay4 sumpay5 sumpay6 clsdate memo regid isview"},
+    {"TFoodSet", "compcode code name instime endtime insdate modid isview"},
+    {"TFoodMenu", "foodcd menucd name sales1 sales2 sales3 funckey isview"},
+    {"TFoodMan", "empid code iscount isview"},
+    {"TFAttend", "num compcode attid attdate atttime foodcd menucd menunm sales1 sales2 iscount funckey modid "
+                 "moddate memo isview"},
+    {"TFingers", "ID empid fingerID fingers nmaster devices isview"},
 };
 
 TEST_F(SchemaTest, EveryDeclaredColumnExistsWithItsTypeKeyAndDefault)
@@ -68,10 +116,23 @@ TEST_F(SchemaTest, EveryDeclaredColumnExistsWithItsTypeKeyAndDefault)
             EXPECT_EQ(row.integer(QStringLiteral("pk")), keyPos) << where;
         }
     }
-    for (const char *name : kRequiredTables) {
-        EXPECT_NE(findTable(QLatin1String(name)), nullptr) << name;
-        EXPECT_TRUE(db().tableExists(QLatin1String(name))) << name;
+    QStringList expectedNames;
+    for (const ExpectedTable &t : kExpectedTables) {
+        const QString table = QLatin1String(t.name);
+        expectedNames << table;
+        const QStringList expected = QString::fromLatin1(t.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList actual;
+        for (const auto &row : db().rows(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), {table}))
+            actual << row.text(QStringLiteral("name"));
+        EXPECT_EQ(actual.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString()) << t.name;
     }
+    // No table beyond these: a new one is added to the list above with its columns.
+    QStringList declared;
+    for (const Table &t : schemaTables())
+        declared << QLatin1String(t.name);
+    declared.sort(Qt::CaseInsensitive);
+    expectedNames.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(declared.join(QLatin1Char(' ')).toStdString(), expectedNames.join(QLatin1Char(' ')).toStdString());
     EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
 }
 
@@ -217,7 +278,7 @@ TEST_F(SchemaTest, StampsDefaultToTheMomentOfInsertInLocalTime)
     }
 }
 
-TEST_F(SchemaTest, NaturalKeysRefuseASecondRow)
+TEST_F(SchemaTest, NaturalKeysRefuseASecondRowAndRawRecordsRepeat)
 {
     // Writers count before they insert; two PCs doing so at the same moment must not both
     // succeed.
@@ -236,6 +297,9 @@ TEST_F(SchemaTest, NaturalKeysRefuseASecondRow)
         "INSERT INTO TLOffice (code, name) VALUES ('00001', 'a')",
         "INSERT INTO TMechine (code, nKey) VALUES ('1', '30')",
         "INSERT INTO TInitLog (mechine) VALUES ('1')",
+        "INSERT INTO TPhoto (empid, psize) VALUES ('1', 0)",
+        "INSERT INTO TFoodSet (compcode, code) VALUES ('10001', '10001')",
+        "INSERT INTO TFoodMenu (foodcd, menucd) VALUES ('10001', '10001')",
     };
     for (const char *sql : twice) {
         if (QByteArray(sql).contains("TCode") || QByteArray(sql).contains("TBodCode"))
@@ -244,6 +308,26 @@ TEST_F(SchemaTest, NaturalKeysRefuseASecondRow)
     }
     for (const char *sql : twice)
         EXPECT_THROW(db().exec(QLatin1String(sql)), DbError) << sql;
+
+    // Raw records and yearly sets have no key beyond their row number: the same record
+    // imported twice is two rows, and a year's second set must not fail the writer.
+    const char *const repeatable[] = {
+        "INSERT INTO TEHistory (empid, hisdate, histime, funckey, btype, hardno) "
+        "VALUES ('1', '2026-03-02', '08:00:00', 16, 0, '1')",
+        "INSERT INTO TLog (compcode, login, logacc) VALUES ('00001', 'IF', '1')",
+        "INSERT INTO TEmpCareer (empid, name) VALUES ('1', '퇴직처리')",
+        "INSERT INTO TESalDuty (attid, moddate, outdate, outtime) VALUES ('1', '2026-03-02', '2026-03-02', '10:00:00')",
+        "INSERT INTO TEBonus (empid, insdate) VALUES ('1', '2026-01-01')",
+        "INSERT INTO TBonusCode (compcode, insdate) VALUES ('00001', '2026-01-01')",
+        "INSERT INTO TFAttend (attid, attdate, foodcd, menucd) VALUES ('1', '2026-03-02', '10001', '10001')",
+        "INSERT INTO TFingers (empid, nmaster, devices) VALUES ('1', 0, '10')",
+        "INSERT INTO TLOption (code) VALUES ('T')",
+        "INSERT INTO TInitLoad (comcode, dummy1, mechine) VALUES (1, '본사', '3001')",
+    };
+    for (const char *sql : repeatable) {
+        EXPECT_NO_THROW(db().exec(QLatin1String(sql))) << sql;
+        EXPECT_NO_THROW(db().exec(QLatin1String(sql))) << sql;
+    }
 }
 
 } // namespace
