@@ -50,7 +50,7 @@ void CreateFirstAdministrator(const QString &compCode)
                                          compCode, today());
 }
 
-Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword)
+Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword, const Announce &announce)
 {
     modMain::CompCode = compCode;
     const QString id = typedId.trimmed();
@@ -63,12 +63,16 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
                        "and m.insdate <= ? and m.enddate >= ?"),
         {id, day, day});
     if (rows.empty()) {
+        if (announce)
+            announce(Outcome::NoAccount);
         WriteLog(compCode, NoAccountCode, id);
         return Outcome::NoAccount;
     }
     const auto &row = rows.front();
     const QString empId = row.text(QStringLiteral("empid"));
     if (modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey) != password) {
+        if (announce)
+            announce(Outcome::WrongPassword);
         WriteLog(compCode, WrongPasswordCode, empId);
         return Outcome::WrongPassword;
     }

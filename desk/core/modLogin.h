@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace modLogin {
@@ -38,8 +39,12 @@ inline const QString NoAccountCode = QStringLiteral("IF");
 // writes the TLog row of the attempt under compCode. On success it fills the program-wide
 // values of the logged-in administrator (modMain::UserId, UserPwd, UserName, UserLevel,
 // UserLevelName, LastLogin, CompCode, DialogOk), saves LogID and LogPW in the per-user store and
-// stamps TMaster.lastlog, all before the "AT" row. Throws platform::db::DbError.
-Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword);
+// stamps TMaster.lastlog, all before the "AT" row. A refusal is handed to announce first (the
+// window shows its message there), and its "IF" or "SF" row is written once announce returns,
+// so the row carries the moment the user closed the message. Throws platform::db::DbError.
+using Announce = std::function<void(Outcome)>;
+Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword,
+              const Announce &announce = {});
 
 // Adds one TLog row: the workplace, this machine's host name and first IPv4 address, the
 // program's version text, the result code and the administrator number.

@@ -97,8 +97,16 @@ TEST_F(Login, RefusalsWriteTheirRowsAndLeaveNobodyLoggedIn)
     for (const auto &c : cases) {
         modMain::UserId.clear();
         const int before = int(logRows().size());
-        EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QLatin1String(c.id), QLatin1String(c.password)), c.outcome)
+        // A refusal is announced before its row is written, never after; a login is not announced.
+        int rowsWhenAnnounced = -1;
+        const auto announce = [&](Outcome refusal) {
+            EXPECT_EQ(refusal, c.outcome) << c.id;
+            rowsWhenAnnounced = int(logRows().size());
+        };
+        EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QLatin1String(c.id), QLatin1String(c.password), announce),
+                  c.outcome)
             << c.id;
+        EXPECT_EQ(rowsWhenAnnounced, c.outcome == Outcome::LoggedIn ? -1 : before) << c.id;
         const QStringList rows = logRows();
         ASSERT_EQ(rows.size(), before + 1) << c.id;
         EXPECT_EQ(rows.back(), QLatin1String(c.log));

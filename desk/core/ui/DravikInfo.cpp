@@ -10,6 +10,8 @@
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -217,16 +219,24 @@ void DravikInfo::Match_Info()
         return;
     }
     const QString compCode = modLogin::WorkplaceCode(cmbCompany->currentNumber());
+    // The refusal's message comes before its row in the login log; while it waits for the user
+    // the pointer is not the hourglass of the lookup around it.
+    const auto announce = [](modLogin::Outcome refusal) {
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        platform::ui::info(refusal == modLogin::Outcome::NoAccount
+                               ? QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. ")
+                               : QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오."));
+    };
     auto outcome = modLogin::Outcome::NoAccount;
-    if (!modError::Trap([&] { outcome = modLogin::Login(compCode, txtUserName->text(), txtPassword->text()); }))
+    if (!modError::Trap(
+            [&] { outcome = modLogin::Login(compCode, txtUserName->text(), txtPassword->text(), announce); }))
         return;
     switch (outcome) {
     case modLogin::Outcome::NoAccount:
-        platform::ui::info(QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. "));
         txtUserName->setFocus();
         break;
     case modLogin::Outcome::WrongPassword:
-        platform::ui::info(QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오."));
         cmdAdmin->setDefault(true);
         txtPassword->clear();
         txtPassword->setFocus();
