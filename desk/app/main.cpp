@@ -1,13 +1,10 @@
 // Horadesk, the management program.
 #include "desk/app/register_screens.h"
 #include "desk/core/modMain.h"
+#include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/startupWindows.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/prompter.h"
-
-#if __has_include("desk/core/ui/frmMain.h")
-#include "desk/core/ui/frmMain.h"
-#endif
 
 #include <QApplication>
 
@@ -15,14 +12,11 @@ namespace {
 
 void openMainWindow()
 {
+    // The screens first: the frame enables the items of the registered screens as it loads.
     registerAllScreens();
-#if __has_include("desk/core/ui/frmMain.h")
     auto *window = new frmMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    modMain::MainForm = window;
-    window->applyRights();
     window->show();
-#endif
 }
 
 } // namespace

@@ -97,7 +97,13 @@ Result run(const Hooks &hooks)
             if (!modMain::DialogOk)
                 return Result::Ended;
         }
-        modMain::DeviceCode = modCdLt::GetTerminalModelCode();
+        try {
+            modMain::DeviceCode = modCdLt::GetTerminalModelCode();
+        } catch (const platform::db::DbError &e) {
+            modMain::DeviceCode.clear();
+            if (hooks.showError)
+                hooks.showError(e);
+        }
         hooks.login();
         if (modMain::UserId.isEmpty())
             return Result::Ended;

@@ -2,6 +2,8 @@
 // it shows passed in, so that a test can drive each path.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,6 +13,8 @@ namespace startup {
 struct Hooks {
     // An information box titled with the application title.
     std::function<void(const QString &text)> inform;
+    // The error box, for a failure the start reports and goes on after.
+    std::function<void(const platform::db::DbError &error)> showError;
     // The server-settings dialog, modal, without owner.
     std::function<void()> serverDialog;
     // The first-run set-up, modal: true when it saved the first workplace.
@@ -29,8 +33,9 @@ inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없�
 // Runs the start sequence: one instance (a lock held in the program folder for the life of the
 // process), the server settings, the database path and connection (the server dialog once
 // when the database cannot be opened, then the message with the error number), the term
-// names, the first-run set-up when there is no workplace, the terminal model code, the login,
-// and the main window. Running when the main window is open; Ended when the program is to end.
+// names, the first-run set-up when there is no workplace, the terminal model code (a failure to
+// read it goes to the error box and leaves the code empty), the login, and the main window.
+// Running when the main window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 
 // The lock that keeps a second Horadesk from starting; false when another process holds it.

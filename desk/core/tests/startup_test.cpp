@@ -71,6 +71,23 @@ TEST_F(Startup, FreshMachineCreatesTheDatabaseRunsFirstRunLoginAndMainWindow)
     EXPECT_EQ(firstRuns, 1);
 }
 
+TEST_F(Startup, AnUnreadableModelCodeIsReportedAndTheLoginFollows)
+{
+    QStringList errors;
+    hooks.showError = [&](const platform::db::DbError &e) { errors << e.message(); };
+    hooks.firstRun = [this] {
+        ++firstRuns;
+        modMain::DbConn().exec(QStringLiteral("insert into TLOffice(code, name, paydate) values('00001','본사',0)"));
+        modMain::DbConn().exec(QStringLiteral("drop table TInitLoad"));
+        return true;
+    };
+    EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(modMain::DeviceCode.isEmpty());
+    EXPECT_EQ((std::tuple{logins, mainWindows}), (std::tuple{1, 1}));
+    EXPECT_TRUE(messages.isEmpty()) << "the start goes on without the message that ends it";
+}
+
 TEST_F(Startup, SecondInstanceIsRefused)
 {
     ASSERT_TRUE(startup::acquireInstanceLock());

@@ -4,6 +4,7 @@
 #include "desk/core/ui/DravikInfo.h"
 #include "desk/core/ui/frmAddComp.h"
 #include "desk/core/ui/frmSystem.h"
+#include "desk/core/ui/modError.h"
 #include "platform/ui/prompter.h"
 
 namespace startup {
@@ -14,6 +15,7 @@ Hooks windowHooks(std::function<void()> openMainWindow)
     hooks.inform = [](const QString &text) {
         platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, modMain::AppTitle);
     };
+    hooks.showError = [](const platform::db::DbError &error) { modError::ShowError(error); };
     hooks.serverDialog = [] {
         frmSystem dialog;
         dialog.exec();
