@@ -88,6 +88,9 @@ TEST_F(FirstStart, SetUpLoginAndMainWindowWithTheLevelsMenus)
         ASSERT_NE(group, nullptr) << menu;
         EXPECT_TRUE(group->menuAction()->isEnabled()) << menu;
     }
+    // Offscreen there is no screen to maximise to: show it at a common desktop size.
+    main->showNormal();
+    main->resize(1024, 700);
     platform::testing::grabToPng(main.get(), QStringLiteral("first_start_main_window"));
 }
 
