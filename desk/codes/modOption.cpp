@@ -21,14 +21,6 @@ std::optional<int> intOrNull(const QVariant &v)
 
 QString columnName(QChar letter, int index) { return QString(letter) + QString::number(index + 1); }
 
-int positionOf(const std::vector<int> &values, int value, const char *what)
-{
-    for (size_t i = 0; i < values.size(); ++i)
-        if (values[i] == value)
-            return int(i);
-    throw OutOfRange(std::string(what) + ": " + std::to_string(value));
-}
-
 int checkedPosition(int position, int count, const char *what)
 {
     if (position < 0 || position >= count)
@@ -177,13 +169,26 @@ const std::vector<int> &OutingUnits()
     return units;
 }
 
+namespace {
+// The outing unit is chosen by its stored number; a number that no entry carries leaves the
+// list on its first (blank) entry instead of failing the page.
+int outingPosition(int unit)
+{
+    const auto &units = OutingUnits();
+    for (size_t i = 0; i < units.size(); ++i)
+        if (units[i] == unit)
+            return int(i);
+    return 0;
+}
+} // namespace
+
 std::array<int, 3> LimitsFromRow(const std::optional<OptionRow> &row)
 {
     if (!row)
         return {6, 1, 0};
     return {checkedPosition(row->a[0].value_or(0) - 10, 18, "look-back hours"),
             checkedPosition(row->a[1].value_or(0) - 1, 5, "duplicate minutes"),
-            positionOf(OutingUnits(), row->a[2].value_or(0), "outing unit")};
+            outingPosition(row->a[2].value_or(0))};
 }
 
 std::vector<int> LimitsToValues(const std::array<int, 3> &positions)

@@ -73,6 +73,8 @@ WorkCalcValues WorkCalcToValues(const WorkCalcPage &page);
 std::array<int, 9> DayColumnsFromRow(const std::optional<OptionRow> &row);
 
 // The three list positions of page C; without a row 16 hours, 2 minutes and no outing unit.
+// Hours or minutes outside their lists throw OutOfRange; an outing unit the list does not
+// offer shows its blank entry.
 std::array<int, 3> LimitsFromRow(const std::optional<OptionRow> &row);
 std::vector<int> LimitsToValues(const std::array<int, 3> &positions);
 // Stored values of the outing-unit list, by position.

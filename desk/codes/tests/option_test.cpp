@@ -241,6 +241,37 @@ TEST_F(OptionWindowTest, OtherSettingsStoreWhatRecordProcessingAndOutingReadersU
     EXPECT_EQ(index(again, QStringLiteral("cmbLimit_2")), 3);
 }
 
+TEST_F(OptionWindowTest, OtherSettingsOutOfRangeFailOnlyForTheTimeLimits)
+{
+    // An outing unit no entry carries is chosen by stored number: the blank entry, no error.
+    db().exec(QStringLiteral("INSERT INTO TLOption (code, A1, A2, A3) VALUES ('C', 20, 3, 15)"));
+    {
+        frmLOption w;
+        page(w, 2);
+        EXPECT_TRUE(prompts().entries().empty()) << prompts().lastText().toStdString();
+        EXPECT_EQ(index(w, QStringLiteral("cmbLimit_0")), 10);
+        EXPECT_EQ(index(w, QStringLiteral("cmbLimit_1")), 2);
+        EXPECT_EQ(index(w, QStringLiteral("cmbLimit_2")), 0);
+    }
+    // Look-back hours outside the list are a failure of the page.
+    db().exec(QStringLiteral("UPDATE TLOption SET A1 = 30 WHERE code = 'C'"));
+    frmLOption w;
+    page(w, 2);
+    ASSERT_FALSE(prompts().entries().empty());
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("다음과 같은 사항으로 인하여 오류가 발생 되었습니다.")));
+}
+
+TEST_F(OptionWindowTest, AFailedMealPeriodQueryOpensWithoutAPage)
+{
+    db().exec(QStringLiteral("DROP TABLE TFoodSet"));
+    frmLOption w;
+    ASSERT_FALSE(prompts().entries().empty());
+    EXPECT_TRUE(title(w).isEmpty());
+    EXPECT_EQ(w.findChild<QListWidget *>(QStringLiteral("listNode"))->count(), 6);
+    page(w, 0);
+    EXPECT_EQ(title(w), QStringLiteral("근무계산설정"));
+}
+
 TEST_F(OptionWindowTest, MealDayEndAndThePeriodForStrayMeals)
 {
     // Meal group M10 item 001 ("10001") is the first in use; its periods are offered.

@@ -62,16 +62,19 @@ frmLOption::frmLOption(QWidget *parent) : QDialog(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
 
-    modError::Trap([&] {
+    const bool filled = modError::Trap([&] {
         for (const PageDef &page : Pages) {
             auto *item = new QListWidgetItem(QString::fromUtf16(page.title), listNode);
             item->setData(Qt::UserRole, QString::fromUtf16(page.key));
         }
         fillMealPeriods();
     });
-    listNode->setCurrentRow(0);
+    // After a failure while filling, no page shows until one is chosen in the list.
+    if (filled)
+        listNode->setCurrentRow(0);
     connect(listNode, &QListWidget::currentRowChanged, this, &frmLOption::onPageChosen);
-    modError::Trap([&] { GetInfo(QString::fromUtf16(Pages[0].key)); });
+    if (filled)
+        modError::Trap([&] { GetInfo(QString::fromUtf16(Pages[0].key)); });
 }
 
 void frmLOption::buildUi()
