@@ -128,7 +128,7 @@ SaveResult ChangeCode(Connection &conn, const QString &code, const QString &oldN
         conn.scalar(QStringLiteral("SELECT ischeck FROM TCode WHERE mcode = ? AND scode = ?"), {mcode, scode}).toInt()
         == 1;
     if (fixed && isview == 0)
-        return {Refusal{QStringLiteral("선택한 코드는 기본설정 코드이므로 사용안함으로 전환 할 수 없습니다."), false},
+        return {Refusal{QStringLiteral("선택한 코드는 기본설정 코드이므로 사용안함으로 전환 할 수 없습니다."), false, false},
                 {}};
     if (conn.scalar(QStringLiteral("SELECT count(*) FROM TCode WHERE name = ? AND NOT (mcode = ? AND scode = ?)"),
                     {name, mcode, scode})

@@ -35,6 +35,7 @@ struct Code {
 struct Refusal {
     QString message;
     bool error = true;
+    bool windowTitle = true;   // false: the box carries the program's title
 };
 
 // The result of a save: the new number on success, or the refusal.

@@ -6,6 +6,7 @@
 #include "codes_fixture.h"
 #include "desk/core/screens.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/prompter.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -154,6 +155,7 @@ TEST_F(CodeListWindow, RefusalsKeepTheCode)
     child<QComboBox>(&w, "cmbUse")->setCurrentIndex(0);
     click(&w, "cmdSave");
     EXPECT_EQ(prompts().lastText(), QStringLiteral("선택한 코드는 기본설정 코드이므로 사용안함으로 전환 할 수 없습니다."));
+    EXPECT_EQ(prompts().entries().back().title, platform::ui::messageTitle());
     EXPECT_EQ(codes->text(4, 1), QStringLiteral("O"));
 
     child<QComboBox>(&w, "cmbUse")->setCurrentIndex(1);

@@ -219,10 +219,11 @@ void frmCodeList::onNameEdited()
     setMode(m_code.size() > 1 && txtCode2->text().trimmed() != m_code);
 }
 
-void frmCodeList::refuse(const QString &message, bool error, bool focusName)
+void frmCodeList::refuse(const QString &message, bool error, bool focusName, bool windowTitle)
 {
-    platform::ui::prompter().message(
-        message, error ? platform::ui::MessageIcon::Error : platform::ui::MessageIcon::Information, kCaption);
+    platform::ui::prompter().message(message,
+                                     error ? platform::ui::MessageIcon::Error : platform::ui::MessageIcon::Information,
+                                     windowTitle ? kCaption : platform::ui::messageTitle());
     if (focusName)
         txtCode2->setFocus();
 }
@@ -248,7 +249,7 @@ void frmCodeList::SetInsData()
     const auto result = modCodeData::ChangeCode(conn, m_code, m_oldName, name, spkey, isview, modMain::DeviceCode);
     if (!result.ok()) {
         const bool duplicate = result.refusal->message == modCodeData::DuplicateCodeNameMessage();
-        refuse(result.refusal->message, result.refusal->error, duplicate);
+        refuse(result.refusal->message, result.refusal->error, duplicate, result.refusal->windowTitle);
         return;
     }
     if (m_codeRow > 0) {

@@ -34,7 +34,7 @@ private:
     void selectCode(int row);
     void onNameEdited();
     void setMode(bool change);
-    void refuse(const QString &message, bool error, bool focusName);
+    void refuse(const QString &message, bool error, bool focusName, bool windowTitle = true);
 
     QLabel *fpSpread1 = nullptr;
     QWidget *fpSpread4 = nullptr;
