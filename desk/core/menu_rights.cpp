@@ -3,6 +3,7 @@
 #include "platform/settings/settings.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QProcess>
 
 namespace desk::menus {
@@ -394,8 +395,10 @@ LaunchResult startHoraenrol(const QString &binDir, const QString &compCode, cons
 LaunchResult startActMode(const QString &userId, const Launcher &launch)
 {
     platform::settings::UserStore(QStringLiteral("Horadesk")).setValue(QStringLiteral("tmpLogID"), userId);
-    const QString program = platform::settings::programPath(QStringLiteral("Act_Mode"));
+    QString program = platform::settings::programPath(QStringLiteral("Act_Mode"));
     if (!QFileInfo(program).isExecutable())
+        program = QStandardPaths::findExecutable(QStringLiteral("Act_Mode"));
+    if (program.isEmpty())
         return LaunchResult::Missing;
     return launch(program) ? LaunchResult::Started : LaunchResult::Failed;
 }

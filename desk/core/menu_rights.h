@@ -140,7 +140,8 @@ LaunchResult startHoraenrol(const QString &binDir, const QString &compCode,
                             const Launcher &launch = startDetached);
 
 // The outside program behind the hidden "지문인증관리(&A)": stores the administrator number
-// (application "Horadesk", key "tmpLogID") and starts it from the program folder when present.
+// (application "Horadesk", key "tmpLogID") and starts it from the program folder, or else from
+// the search path, when present.
 LaunchResult startActMode(const QString &userId, const Launcher &launch = startDetached);
 
 // The maker's web addresses.

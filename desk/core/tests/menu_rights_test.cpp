@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -204,3 +205,41 @@ TEST(StartHoraenrol, HandsOverTheWorkplaceOnlyWhenTheProgramRuns)
 }
 
 } // namespace
+
+namespace {
+
+void writeScript(const QString &path)
+{
+    QFile program(path);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+TEST(StartActMode, LooksInTheProgramFolderThenOnThePath)
+{
+    platform::testing::TempHome home;
+    QTemporaryDir onPath;
+    const QByteArray previousPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(onPath.path()));
+    QStringList started;
+    const Launcher ok = [&](const QString &program) { started << program; return true; };
+
+    EXPECT_EQ(startActMode(QStringLiteral("7"), ok), LaunchResult::Missing);
+    EXPECT_TRUE(started.isEmpty());
+
+    writeScript(onPath.path() + QStringLiteral("/Act_Mode"));
+    EXPECT_EQ(startActMode(QStringLiteral("7"), ok), LaunchResult::Started);
+    EXPECT_EQ(started.last(), onPath.path() + QStringLiteral("/Act_Mode"));
+
+    writeScript(home.file(QStringLiteral("Act_Mode")));
+    EXPECT_EQ(startActMode(QStringLiteral("7"), ok), LaunchResult::Started);
+    EXPECT_EQ(started.last(), home.file(QStringLiteral("Act_Mode")));
+    EXPECT_EQ(platform::settings::UserStore(QStringLiteral("Horadesk")).value(QStringLiteral("tmpLogID")),
+              QStringLiteral("7"));
+    qputenv("PATH", previousPath);
+}
+

@@ -178,7 +178,11 @@ void frmMain::runCommand(const QString &name)
         else if (result == LaunchResult::Failed)
             platform::ui::error(QStringLiteral("지문등록 프로그램을 시작할 수 없습니다.\n%1").arg(program));
     } else if (name == QLatin1String("mnuLAbsence")) {
-        startActMode(modMain::UserId);
+        const LaunchResult result = startActMode(modMain::UserId);
+        if (result == LaunchResult::Missing)
+            platform::ui::info(QStringLiteral("지문인증관리 프로그램(Act_Mode)이 설치되어 있지 않습니다."));
+        else if (result == LaunchResult::Failed)
+            platform::ui::error(QStringLiteral("지문인증관리 프로그램(Act_Mode)을 시작할 수 없습니다."));
     } else if (name == QLatin1String("mnuWindowCascade")) {
         m_mdi->cascadeSubWindows();
     } else if (name == QLatin1String("mnuWindowTileHorizontal") || name == QLatin1String("mnuWindowTileVertical")) {
