@@ -14,25 +14,51 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
+enum class PageIcon { Bolt, Flag };
+
 struct PageDef {
     const char16_t *title;
     const char16_t *key;
+    PageIcon icon;
 };
 
 constexpr std::array<PageDef, 6> Pages{{
-    {u"근무계산설정", u"T"},
-    {u"근무일지설정", u"D"},
-    {u"기타추가설정", u"C"},
-    {u"기본환경설정", u"Env"},
-    {u"식수기본설정", u"FD"},
-    {u"기본별칭설정", u"AL"},
+    {u"근무계산설정", u"T", PageIcon::Bolt},
+    {u"근무일지설정", u"D", PageIcon::Bolt},
+    {u"기타추가설정", u"C", PageIcon::Bolt},
+    {u"기본환경설정", u"Env", PageIcon::Bolt},
+    {u"식수기본설정", u"FD", PageIcon::Flag},
+    {u"기본별칭설정", u"AL", PageIcon::Bolt},
 }};
+
+// The small pictures of the page list: a lightning bolt for the work pages, a flag for meals.
+QIcon pageIcon(PageIcon kind)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 70, 0), 1));
+    if (kind == PageIcon::Bolt) {
+        p.setBrush(QColor(255, 204, 0));
+        p.drawPolygon(QPolygonF({QPointF(9, 1), QPointF(3, 9), QPointF(7.5, 9), QPointF(6, 15), QPointF(13, 6),
+                                 QPointF(8.5, 6), QPointF(10.5, 1)}));
+    } else {
+        p.drawLine(QPointF(3.5, 1), QPointF(3.5, 15));
+        p.setBrush(QColor(220, 40, 40));
+        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(14, 5), QPointF(4, 9)}));
+    }
+    return QIcon(pixmap);
+}
 
 QStringList hourEntries(int count, const QString &suffix)
 {
@@ -64,7 +90,7 @@ frmLOption::frmLOption(QWidget *parent) : QDialog(parent)
 
     const bool filled = modError::Trap([&] {
         for (const PageDef &page : Pages) {
-            auto *item = new QListWidgetItem(QString::fromUtf16(page.title), listNode);
+            auto *item = new QListWidgetItem(pageIcon(page.icon), QString::fromUtf16(page.title), listNode);
             item->setData(Qt::UserRole, QString::fromUtf16(page.key));
         }
         fillMealPeriods();
@@ -82,6 +108,7 @@ void frmLOption::buildUi()
     listNode = new QListWidget(this);
     listNode->setObjectName(QStringLiteral("listNode"));
     listNode->setViewMode(QListView::ListMode);
+    listNode->setIconSize(QSize(16, 16));
     listNode->setFixedWidth(150);
 
     lblTitle = new QLabel(this);
