@@ -38,6 +38,31 @@ void typeText(QWidget *box, const QString &text)
     }
 }
 
+// The caption that names an input (the label whose buddy it is).
+QString captionOf(QWidget *window, QWidget *input)
+{
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->buddy() == input)
+            return label->text();
+    }
+    return QString();
+}
+
+void pressKey(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::processEvents();
+}
+
+void showActive(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+}
+
 void selectText(QComboBox *box, const QString &text)
 {
     const int index = box->findText(text);
@@ -151,6 +176,37 @@ TEST_F(EmployeeWindows, NewEmployeeWindowRefusesAndKeepsWhatWasTyped)
     EXPECT_EQ(f->txtEmpID->text(), QStringLiteral("123"));
     typeText(f->txtJumin, QStringLiteral("8x0"));
     EXPECT_EQ(f->txtJumin->text(), QStringLiteral("80"));
+}
+
+TEST_F(EmployeeWindows, EnterMovesOnExceptInTheEntryDateBox)
+{
+    frmEmpNew w;
+    showActive(&w);
+    EmpFields *f = w.fields();
+    // Enter must not press a button of the window (the photo or address lookup would open).
+    QString opened;
+    const auto closeAnyDialog = [&opened] {
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+    };
+    f->txtName->setFocus();
+    closeAnyDialog();
+    pressKey(f->txtName, Qt::Key_Return);
+    EXPECT_EQ(opened, QString());
+    EXPECT_TRUE(f->txtEmpCD->hasFocus());
+
+    f->txtInsdate->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->txtInsdate->hasFocus());
+    closeAnyDialog();
+    pressKey(f->txtInsdate, Qt::Key_Return);
+    EXPECT_EQ(opened, QString());
+    EXPECT_TRUE(f->txtInsdate->hasFocus());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Temp")), 0);
 }
 
 TEST_F(EmployeeWindows, AddressLookupFillsPostalCodeAndAddress)
@@ -408,6 +464,9 @@ TEST_F(EmployeeDetailWindow, DefaultPinIsHiddenOnlyForFamily30)
     modEmpData::updateEmployee(QStringLiteral("99"), validForm(QStringLiteral("99")), QString(), std::nullopt);
     frmEmpMod family30(list->list(), 1);
     EXPECT_EQ(family30.fields()->txtEmpCD->text(), QString());
+    EXPECT_EQ(captionOf(&family30, family30.fields()->txtEmpCD), QStringLiteral("암 호:"));
+    frmEmpNew registering;
+    EXPECT_EQ(captionOf(&registering, registering.fields()->txtEmpCD), QStringLiteral("사원암호:"));
     modMain::DeviceCode = QStringLiteral("1001");
     frmEmpMod family10(list->list(), 1);
     EXPECT_EQ(family10.fields()->txtEmpCD->text(), QStringLiteral("7395"));
@@ -420,11 +479,21 @@ TEST_F(EmployeeDetailWindow, DefaultPinIsHiddenOnlyForFamily30)
 TEST_F(EmployeeDetailWindow, RetireAndReenterByDate)
 {
     frmEmpMod w(list->list(), 2);   // 100, entered 2025-01-02
-    w.show();
-    child<QPushButton>(&w, "cmdRetire")->click();
-    EXPECT_TRUE(child<QWidget>(&w, "spRetire")->isVisible());
+    showActive(&w);
+    auto *retireButton = child<QPushButton>(&w, "cmdRetire");
+    auto *panel = child<QWidget>(&w, "spRetire");
+    retireButton->click();
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(child<QCalendarWidget>(&w, "MonthView1")->selectedDate(), QDate(2026, 3, 10));
     grabToPng(&w, QStringLiteral("frmEmpMod_retire"));
+    // The panel closes when the focus leaves the calendar, and the button opens it again.
+    w.fields()->txtTel->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isVisible());
+    retireButton->click();
+    EXPECT_TRUE(panel->isVisible());
+    retireButton->click();
+    EXPECT_FALSE(panel->isVisible());
     auto *enddate = child<QLineEdit>(&w, "txtEnddate");
     w.GetRetire(QDate(2025, 1, 2));
     EXPECT_EQ(prompts().lastText(), QStringLiteral("퇴사일자가 입사일자보다 작습니다. 다시 확인 하십시오"));

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -115,6 +116,8 @@ void EmpFields::buildPhotoPanel(QGridLayout *outer)
     txtPhoto->setAccessibleName(QStringLiteral("사진 파일"));
     cmdPhoto = new QPushButton(QStringLiteral("찾기.."), this);
     cmdPhoto->setObjectName(QStringLiteral("cmdPhoto"));
+    // Enter moves between the fields; it never presses a button by itself.
+    cmdPhoto->setAutoDefault(false);
 
     auto *panel = new QVBoxLayout;
     m_photoPanel = panel;
@@ -153,6 +156,7 @@ void EmpFields::buildColumns(QGridLayout *outer)
     txtAddress1 = textBox(this, "txtAddress1", 60);
     cmdZip = new QPushButton(QStringLiteral("주소찾기"), this);
     cmdZip->setObjectName(QStringLiteral("cmdZip"));
+    cmdZip->setAutoDefault(false);
     cmbStaff = listBox(this, "cmbStaff");
     cmbStation = listBox(this, "cmbStation");
     cmbService = listBox(this, "cmbService");
@@ -169,6 +173,7 @@ void EmpFields::buildColumns(QGridLayout *outer)
     keepOnly(txtInsdate, QStringLiteral("[0-9-]*"));
     cmdCalendar = new QPushButton(QStringLiteral("날짜"), this);
     cmdCalendar->setObjectName(QStringLiteral("cmdCalendar"));
+    cmdCalendar->setAutoDefault(false);
 
     const auto caption = [this](QWidget *input, const char *text, bool red = false) {
         QLabel *label = platform::ui::captionFor(input, QString::fromUtf8(text), this);
@@ -182,7 +187,8 @@ void EmpFields::buildColumns(QGridLayout *outer)
     };
     put(0, 0, caption(txtEmpID, "사원번호:", true), txtEmpID);
     put(1, 0, caption(txtName, "사원이름:", true), txtName);
-    put(2, 0, caption(txtEmpCD, "사원암호:", true), txtEmpCD);
+    lblEmpCD = caption(txtEmpCD, "사원암호:", true);
+    put(2, 0, lblEmpCD, txtEmpCD);
     put(3, 0, caption(txtJumin, "주민번호:"), txtJumin);
     put(4, 0, caption(txtTel, "연락처:"), txtTel);
     put(5, 0, caption(cmbSex, "성별:"), cmbSex);
@@ -409,10 +415,20 @@ void EmpFields::toggleCalendar()
     monView->show();
 }
 
+void EmpFields::holdEnterInDateBox()
+{
+    txtInsdate->removeEventFilter(this);
+    txtInsdate->installEventFilter(this);
+}
+
 bool EmpFields::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtInsdate) {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        } else if (event->type() == QEvent::FocusIn) {
             monView->hide();
             modUtil::ClearDateMask(txtInsdate);
         } else if (event->type() == QEvent::FocusOut) {

@@ -47,6 +47,10 @@ public:
     // Opens the postal-code lookup for the window named windowName and takes its choice.
     void lookUpAddress(const QString &windowName);
 
+    // Enter moves on from every input but the masked entry-date box, where it stays. Run after
+    // the window's input behaviour is installed, so that the date box's own filter comes first.
+    void holdEnterInDateBox();
+
     // The grid of the three input columns, for the windows' own extra rows.
     QGridLayout *columns() const { return m_columns; }
     // The column of the heading, the picture and its file, for notes under the picture.
@@ -59,6 +63,7 @@ public:
     QLineEdit *txtEmpID;
     QLineEdit *txtName;
     QLineEdit *txtEmpCD;
+    QLabel *lblEmpCD;
     QLineEdit *txtJumin;
     QLineEdit *txtTel;
     QComboBox *cmbSex;

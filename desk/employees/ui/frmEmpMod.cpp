@@ -13,6 +13,7 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
@@ -69,6 +70,7 @@ frmEmpMod::frmEmpMod(platform::ui::Grid *list, int row, QWidget *parent)
     auto *photoHint = new QLabel(QStringLiteral("사진삭제>>오른쪽 마우스 클릭"), this);
     photoHint->setObjectName(QStringLiteral("lblPhotoHint"));
     m_fields->photoPanel()->insertWidget(m_fields->photoPanel()->indexOf(m_fields->imgPhoto) + 1, photoHint);
+    m_fields->lblEmpCD->setText(QStringLiteral("암 호:"));
     m_fields->txtEmpID->setReadOnly(true);
     m_fields->txtEmpID->setStyleSheet(kLockedStyle);
     m_fields->txtBarCode->hide();
@@ -107,6 +109,7 @@ frmEmpMod::frmEmpMod(platform::ui::Grid *list, int row, QWidget *parent)
     connect(m_fields, &EmpFields::datePicked, this, [this] { cmdSave->setFocus(); });
 
     modUtil::InstallInputBehaviour(this);
+    m_fields->holdEnterInDateBox();
     modError::Trap([this] {
         applyFamily();
         m_fields->fillBaseLists();
@@ -132,6 +135,11 @@ QFrame *frmEmpMod::buildRetirePanel()
     connect(MonthView1, &QCalendarWidget::clicked, this, [this](const QDate &day) {
         GetRetire(day);
         spRetire->hide();
+    });
+    // The panel closes when the focus leaves it; the retire button closes it by itself.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != cmdRetire && spRetire->isVisible() && !spRetire->isAncestorOf(now))
+            spRetire->hide();
     });
     return panel;
 }

@@ -51,6 +51,7 @@ frmEmpNew::frmEmpNew(QWidget *parent)
     connect(m_fields->cmbStaff, &QComboBox::currentIndexChanged, this, &frmEmpNew::departmentChosen);
 
     modUtil::InstallInputBehaviour(this);
+    m_fields->holdEnterInDateBox();
     load();
     m_fields->txtName->setFocus();
 }
