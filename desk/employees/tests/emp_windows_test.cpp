@@ -292,6 +292,19 @@ TEST_F(EmployeeListWindow, ListsAndCountsUnderTheFilters)
     EXPECT_EQ(list->text(8, 1), QStringLiteral("2024-12-31"));
 }
 
+TEST_F(EmployeeListWindow, EnterInASearchBoxSearches)
+{
+    frmEmpList w;
+    showActive(&w);
+    auto *name = child<QLineEdit>(&w, "txtSearch2");
+    name->setFocus();
+    QApplication::processEvents();
+    name->setText(QStringLiteral("이"));
+    pressKey(name, Qt::Key_Return);
+    EXPECT_EQ(listed(w.list()), QStringList{QStringLiteral("99")});
+    EXPECT_FALSE(child<QPushButton>(&w, "cmdOK")->isDefault());
+}
+
 TEST_F(EmployeeListWindow, DeleteRetiresActiveAndDeletesRetiredEmployees)
 {
     frmEmpList w;

@@ -149,9 +149,14 @@ QWidget *frmEmpList::buildFilters()
     grid->addWidget(new QLabel(QStringLiteral("~"), frame), 6, 0, Qt::AlignRight);
     grid->addWidget(MkSh2, 6, 1);
     grid->addWidget(cmdOK, 7, 1, Qt::AlignRight);
-    for (QWidget *box : {static_cast<QWidget *>(txtSearch1), static_cast<QWidget *>(txtSearch2),
-                         static_cast<QWidget *>(MkSh1), static_cast<QWidget *>(MkSh2)})
+    for (QLineEdit *box : {txtSearch1, txtSearch2, MkSh1, MkSh2}) {
         box->installEventFilter(this);
+        // A child window has no dialog to press its default button: the filter boxes do it.
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (cmdOK->isDefault())
+                cmdOK->click();
+        });
+    }
     frame->setFixedWidth(220);
     return frame;
 }
