@@ -134,6 +134,8 @@ QGridLayout *frmETimeSetMod::buildFields(QWidget *editor)
     cmbSpatype->setObjectName(QStringLiteral("cmbSpatype"));
     lstDay = new QListWidget(editor);
     lstDay->setObjectName(QStringLiteral("lstDay"));
+    // Room between the entries, so that each tick box stands apart from its neighbours.
+    lstDay->setSpacing(2);
     for (int i = 0; i < 7; ++i) {
         auto *item = new QListWidgetItem(modTimeSet::weekdayNames().at(i), lstDay);
         item->setData(Qt::UserRole, i + 1);
