@@ -454,6 +454,7 @@ TEST_F(EmployeeDetailWindow, StatesShowTheirButtons)
     EXPECT_TRUE(waiting.fields()->cmbTime->isVisibleTo(&waiting));
     waiting.show();
     waiting.fields()->cmdCalendar->click();
+    EXPECT_EQ(waiting.fields()->monView->selectedDate(), QDate(2026, 3, 10)) << "the login date";
     grabToPng(&waiting, QStringLiteral("frmEmpMod_waiting"));
     waiting.fields()->monView->hide();
 

@@ -87,6 +87,7 @@ EmpFields::EmpFields(QWidget *parent)
     monView = new QCalendarWidget(this);
     monView->setObjectName(QStringLiteral("monView"));
     monView->setGridVisible(true);
+    monView->setSelectedDate(QDate::fromString(modMain::Today, QStringLiteral("yyyy-MM-dd")));
     monView->hide();
     connect(monView, &QCalendarWidget::clicked, this, [this](const QDate &day) {
         txtInsdate->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
@@ -409,8 +410,6 @@ void EmpFields::toggleCalendar()
     const QPoint below = txtInsdate->mapTo(this, QPoint(0, txtInsdate->height()));
     monView->adjustSize();
     monView->move(qMin(below.x(), width() - monView->width()), below.y());
-    const QDate shown = QDate::fromString(txtInsdate->text(), QStringLiteral("yyyy-MM-dd"));
-    monView->setSelectedDate(shown.isValid() ? shown : QDate::fromString(modMain::Today, QStringLiteral("yyyy-MM-dd")));
     monView->raise();
     monView->show();
 }
