@@ -334,6 +334,21 @@ TEST_F(EmployeeListWindow, DeleteRetiresActiveAndDeletesRetiredEmployees)
     EXPECT_EQ(listed(w.list()), QStringList{QStringLiteral("7")});
 }
 
+TEST_F(EmployeeListWindow, NoRetireOnTheLoginDateBeforeTheEntryDate)
+{
+    // Retired before being hired, the employee would count as employed on no day at all.
+    addEmployee(QStringLiteral("200"), QStringLiteral("신입"), 1, QStringLiteral("E01001"), QStringLiteral("2026-04-01"));
+    frmEmpList w;
+    w.GetData();
+    w.list()->setActiveRow(4);
+    ASSERT_EQ(w.list()->text(2, 4), QStringLiteral("200"));
+    prompts().answer(true);
+    w.DelRow();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("퇴사일자가 입사일자보다 작습니다. 다시 확인 하십시오"));
+    EXPECT_EQ(count(QStringLiteral("select isview from Temp where empid='200'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEmpCareer")), 0);
+}
+
 class RefusingSync : public modEmpRetire::TerminalUserSync {
 public:
     explicit RefusingSync(QStringList *calls) : m_calls(calls) {}
