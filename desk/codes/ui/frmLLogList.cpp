@@ -3,6 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
+#include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -103,12 +104,8 @@ void frmLLogList::buildUi()
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    nKeyName1 = new QLineEdit(this);
-    nKeyName1->setObjectName(QStringLiteral("nKeyName1"));
-    nKeyName1->hide();
-    nKeyName2 = new QLineEdit(this);
-    nKeyName2->setObjectName(QStringLiteral("nKeyName2"));
-    nKeyName2->hide();
+    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
+    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
     chkAll = new QCheckBox(QStringLiteral("전체선택"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     connect(chkAll, &QCheckBox::toggled, this, &frmLLogList::onCheckAll);

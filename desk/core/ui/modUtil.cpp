@@ -56,6 +56,14 @@ void ClearDateMask(QLineEdit *box)
     box->setText(digits);
 }
 
+QLineEdit *HiddenTextBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->hide();
+    return box;
+}
+
 bool RunProgram(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

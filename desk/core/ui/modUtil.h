@@ -48,6 +48,10 @@ struct OkCancelButtons {
 // Lays dialog out as form, a rule, and the two buttons at the right under it.
 OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form);
 
+// A hidden text box named name: list screens keep the sort keys that pick their print
+// header variant in two of these.
+QLineEdit *HiddenTextBox(QWidget *parent, const QString &name);
+
 // Opens a file or folder with the desktop's default program; false when that fails.
 bool RunProgram(const QString &path);
 

@@ -75,12 +75,8 @@ frmEmpList::frmEmpList(QWidget *parent)
     fpSpread2 = new Grid(this);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread2->setAccessibleName(QStringLiteral("부서별 인원수"));
-    nKeyName1 = new QLineEdit(this);
-    nKeyName1->setObjectName(QStringLiteral("nKeyName1"));
-    nKeyName1->hide();
-    nKeyName2 = new QLineEdit(this);
-    nKeyName2->setObjectName(QStringLiteral("nKeyName2"));
-    nKeyName2->hide();
+    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
+    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(buildFilters());

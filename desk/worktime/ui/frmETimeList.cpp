@@ -79,12 +79,8 @@ frmETimeList::frmETimeList(QWidget *parent)
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     fpSpread1->setAccessibleName(QStringLiteral("사원별 근무설정 목록"));
-    nKeyName1 = new QLineEdit(this);
-    nKeyName1->setObjectName(QStringLiteral("nKeyName1"));
-    nKeyName1->hide();
-    nKeyName2 = new QLineEdit(this);
-    nKeyName2->setObjectName(QStringLiteral("nKeyName2"));
-    nKeyName2->hide();
+    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
+    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(buildSearch());
