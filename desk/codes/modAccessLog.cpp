@@ -10,13 +10,13 @@ namespace {
 
 // The join and conditions both queries share. The end of the period is compared with the next
 // day so that the attempts of the last day count whatever their time.
-QString whereClause(const Filter &filter, std::vector<QVariant> &params)
+platform::db::Conditions conditions(const Filter &filter)
 {
-    QString where = QStringLiteral(" FROM TLog m INNER JOIN TMaster n ON n.empid = m.logacc "
-                                   "WHERE m.logdate >= ? AND m.logdate < ?");
-    params.emplace_back(filter.from);
+    platform::db::Conditions c;
+    c.add(QStringLiteral("m.logdate >= ?%1"), filter.from);
     const QDate last = QDate::fromString(filter.to, QStringLiteral("yyyy-MM-dd"));
-    params.emplace_back(last.isValid() ? last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : filter.to);
+    c.add(QStringLiteral("m.logdate < ?%1"),
+          last.isValid() ? last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : filter.to);
 
     if (!filter.text.isEmpty()) {
         // The typed text is a literal part: LIKE's wildcards in it match only themselves.
@@ -25,23 +25,29 @@ QString whereClause(const Filter &filter, std::vector<QVariant> &params)
             .replace(QLatin1Char('%'), QStringLiteral("\\%"))
             .replace(QLatin1Char('_'), QStringLiteral("\\_"));
         const char *column = filter.kind == SearchKind::Pc ? "m.logpc" : filter.kind == SearchKind::Ip ? "m.logip" : "n.name";
-        where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
-        params.emplace_back(QStringLiteral("%") + pattern + QStringLiteral("%"));
+        c.add(QLatin1String(column) + QStringLiteral(" LIKE ?%1 ESCAPE '\\'"),
+              QStringLiteral("%") + pattern + QStringLiteral("%"));
     }
     switch (filter.result) {
     case ResultFilter::Success:
-        where += QStringLiteral(" AND m.login = 'AT'");
+        c.add(QStringLiteral("m.login = 'AT'"));
         break;
     case ResultFilter::Password:
-        where += QStringLiteral(" AND m.login = 'SF'");
+        c.add(QStringLiteral("m.login = 'SF'"));
         break;
     case ResultFilter::Account:
-        where += QStringLiteral(" AND NOT (COALESCE(m.login, '') IN ('AT', 'SF'))");
+        c.add(QStringLiteral("NOT (COALESCE(m.login, '') IN ('AT', 'SF'))"));
         break;
     case ResultFilter::All:
         break;
     }
-    return where;
+    return c;
+}
+
+// " FROM ... WHERE ..." of both queries.
+QString fromWhere(const platform::db::Conditions &c)
+{
+    return QStringLiteral(" FROM TLog m INNER JOIN TMaster n ON n.empid = m.logacc ") + c.whereClause();
 }
 
 } // namespace
@@ -57,12 +63,11 @@ QString ResultText(const QString &code)
 
 std::vector<Entry> List(Connection &conn, const Filter &filter)
 {
-    std::vector<QVariant> params;
-    const QString where = whereClause(filter, params);
+    const auto c = conditions(filter);
     std::vector<Entry> out;
     for (const auto &r : conn.rows(QStringLiteral("SELECT m.num, m.logacc, n.name, m.logpc, m.logip, m.login, m.logdate") +
-                                       where + QStringLiteral(" ORDER BY m.logdate, m.logacc"),
-                                   params))
+                                       fromWhere(c) + QStringLiteral(" ORDER BY m.logdate, m.logacc"),
+                                   c.params()))
         out.push_back({r.integer(QStringLiteral("num")), r.text(QStringLiteral("logacc")), r.text(QStringLiteral("name")),
                        r.text(QStringLiteral("logdate")).left(19), r.text(QStringLiteral("logpc")),
                        r.text(QStringLiteral("logip")), ResultText(r.text(QStringLiteral("login")))});
@@ -71,12 +76,11 @@ std::vector<Entry> List(Connection &conn, const Filter &filter)
 
 std::vector<Count> Counts(Connection &conn, const Filter &filter)
 {
-    std::vector<QVariant> params;
-    const QString where = whereClause(filter, params);
+    const auto c = conditions(filter);
     std::vector<Count> out;
     for (const auto &r : conn.rows(QStringLiteral("SELECT n.name AS name, m.logip AS logip, COUNT(*) AS attempts") +
-                                       where + QStringLiteral(" GROUP BY n.name, m.logip ORDER BY n.name, m.logip"),
-                                   params))
+                                       fromWhere(c) + QStringLiteral(" GROUP BY n.name, m.logip ORDER BY n.name, m.logip"),
+                                   c.params()))
         out.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("logip")),
                        int(r.integer(QStringLiteral("attempts")))});
     return out;

@@ -397,9 +397,14 @@ void Transaction::commit()
 void Conditions::add(const QString &fragment, const QVariant &value)
 {
     m_params.push_back(value);
+    add(fragment.arg(m_params.size()));
+}
+
+void Conditions::add(const QString &fragment)
+{
     if (!m_sql.isEmpty())
         m_sql += QStringLiteral(" and ");
-    m_sql += fragment.arg(m_params.size());
+    m_sql += fragment;
 }
 
 QString Conditions::whereClause() const { return m_sql.isEmpty() ? QString() : QStringLiteral("where ") + m_sql; }

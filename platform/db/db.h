@@ -149,6 +149,8 @@ private:
 class Conditions {
 public:
     void add(const QString &fragment, const QVariant &value);
+    // A condition without a value, such as "m.login = 'AT'".
+    void add(const QString &fragment);
     // "where a and b ..."; empty without conditions.
     QString whereClause() const;
     const std::vector<QVariant> &params() const { return m_params; }
