@@ -2,6 +2,8 @@
 
 #include "desk/core/modMain.h"
 
+#include <sqlite3.h>
+
 namespace modTransper_Att {
 
 using platform::db::DbError;
@@ -46,9 +48,12 @@ int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKe
         bindHistory(st, empId, stamp, funcKey, terminal, recordType);
         st.execute();
         return 1;
-    } catch (const DbError &) {
-        // The callers count or record the refusal; the row is simply not there.
-        return 2;
+    } catch (const DbError &e) {
+        // A row the database refuses is the record's own fault: the callers count or record it.
+        // A lost file, a busy database or a closed connection is no refusal and goes on up.
+        if (e.code() == SQLITE_CONSTRAINT)
+            return 2;
+        throw;
     }
 }
 

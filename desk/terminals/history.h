@@ -15,8 +15,9 @@ namespace modTransper_Att {
 // Record types of TEHistory.btype and kinds of TMechine.ntype.
 enum TerminalKind { KindAttendance = 0, KindMeals = 1, KindAccess = 2 };
 
-// Appends one unprocessed TEHistory row. Result 1 stored; 2 not stored (the stamp is no moment,
-// or the database refused the row; the error is not shown, the caller decides what 2 means).
+// Appends one unprocessed TEHistory row. Result 1 stored; 2 not stored: the stamp is no moment, or
+// the database refused the row (the caller decides what 2 means). Any other database failure (a
+// lost file, a busy or closed database) throws platform::db::DbError.
 int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType);
 // As above with the stamp as text: "yyyy-mm-dd hh:mm:ss", the same with "T", or a date alone.
 int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey, int terminal, int recordType);

@@ -65,6 +65,17 @@ TEST_F(HistoryTest, StampTextsAreReadOrRefused)
     }
 }
 
+TEST_F(HistoryTest, ARefusedRowIsReportedButALostDatabaseIsNoRefusal)
+{
+    db().exec(QStringLiteral("create trigger refuse before insert on TEHistory when new.empid='13' "
+                             "begin select raise(abort,'refused'); end"));
+    const QDateTime at(QDate(2006, 3, 15), QTime(8, 0));
+    EXPECT_EQ(InsertHistoryRecord(QStringLiteral("13"), at, 0, 1, 0), 2);
+    EXPECT_EQ(InsertHistoryRecord(QStringLiteral("14"), at, 0, 1, 0), 1);
+    modMain::CloseDatabase();
+    EXPECT_THROW(InsertHistoryRecord(QStringLiteral("15"), at, 0, 1, 0), platform::db::DbError);
+}
+
 TEST_F(HistoryTest, SaveTerminalRegistersNewTerminalsForAccessControlFirst)
 {
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('5','다른 계열',1,'50')"));

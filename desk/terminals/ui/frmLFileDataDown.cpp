@@ -24,7 +24,40 @@ namespace {
 QString counted(qint64 n) { return QLocale(QLocale::English).toString(n); }
 QString fourZeros() { return QStringLiteral("0000"); }
 
+QString allTerminalsQuestion()
+{
+    return QStringLiteral("모든 단말기가 정상적으로 작동하는지 확인 하십시오. \n\n"
+                          "모든 단말기의 인증기록을 전송 하시겠습니까? ");
+}
+
 } // namespace
+
+frmLFileDataDown::Options frmLFileDataDown::Options::model30()
+{
+    Options o;
+    o.question = QStringLiteral("선택한 단말기의 인증기록을 전송 하시겠습니까? ");
+    return o;
+}
+
+frmLFileDataDown::Options frmLFileDataDown::Options::family50()
+{
+    Options o;
+    o.stepZeroAtLoad = false;
+    o.stepFourAlways = true;
+    o.question = allTerminalsQuestion();
+    return o;
+}
+
+frmLFileDataDown::Options frmLFileDataDown::Options::family70()
+{
+    Options o = family50();
+    o.captionByMode = false;
+    o.datePickers = false;
+    o.checkDates = false;
+    o.directCaption = QStringLiteral("근무기록 바로전송:");
+    o.directRightAligned = true;
+    return o;
+}
 
 frmLFileDataDown::frmLFileDataDown(const Options &options, QWidget *parent)
     : QDialog(parent)

@@ -33,6 +33,12 @@ public:
         QString directCaption = QStringLiteral("근무기록 바로전송");
         bool directRightAligned = false;
         QString question;                 // asked before the download
+
+        // The model-30 window; the windows of the Portico terminals (family 50) and of the
+        // outside terminal database (families 11 and 71), which download from every terminal.
+        static Options model30();
+        static Options family50();
+        static Options family70();
     };
 
     // The mode (0 attendance, 1 meals) is read from modMain::PopupArg, which is emptied.

@@ -15,19 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-frmLFileDataDown::Options model30Options()
-{
-    frmLFileDataDown::Options o;
-    o.question = QStringLiteral("선택한 단말기의 인증기록을 전송 하시겠습니까? ");
-    return o;
-}
-
-} // namespace
-
 frmLFileDataDown_30::frmLFileDataDown_30(QWidget *parent)
-    : frmLFileDataDown(model30Options(), parent)
+    : frmLFileDataDown(Options::model30(), parent)
 {
     setObjectName(QStringLiteral("frmLFileDataDown_30"));
     buildFamilyArea();
