@@ -2,8 +2,7 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
-#include "desk/terminals/history_pending.h"
-#include "desk/terminals/modTerminalRegister.h"
+#include "desk/terminals/history.h"
 #include "desk/terminals/modTransper_Ext.h"
 #include "platform/settings/settings.h"
 #include "portico/client/tcpclient.h"
@@ -225,7 +224,7 @@ QString LoadServerUsers(const UserProgress &progress, int mode)
 }
 
 DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recordType,
-                                   const std::function<void(int done)> &progress)
+                                   desk::TransferProgress *progress)
 {
     DownloadOutcome outcome;
     outcome.message = CheckNodes();
@@ -240,16 +239,16 @@ DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recor
     outcome.count = int(logs.size());
     if (logs.empty())
         return outcome;
-    const std::vector<qint64> wanted = modTransper_Att::TerminalIdFilter(recordType);
-    int done = 0;
+    const QList<qint64> wanted = modTransper_Att::TerminalIdFilter(recordType);
+    if (progress)
+        progress->startBar(outcome.count);
     for (const portico::LogRecord &record : logs) {
-        if (std::find(wanted.begin(), wanted.end(), qint64(record.nodeId)) != wanted.end() &&
-            modTransper_Att::InsertHistoryRecord(record.userId, record.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                                 modError::MealKeyToTerminalKey(record.funcKey), record.nodeId,
-                                                 recordType) == 1)
+        if (wanted.contains(qint64(record.nodeId)) &&
+            modTransper_Att::InsertHistoryRecord(record.userId, record.time, modError::MealKeyToTerminalKey(record.funcKey),
+                                                 record.nodeId, recordType) == 1)
             ++outcome.stored;
         if (progress)
-            progress(++done);
+            progress->advanceBar();
     }
     platform::settings::UserStore(modMain::ProductName).setValue(HistoryKey, to.toString(QStringLiteral("yyyy-MM-dd")));
     return outcome;

@@ -4,6 +4,7 @@
 // TEHistory. The windows show the messages these routines return.
 #pragma once
 
+#include "desk/terminals/transferProgress.h"
 #include "portico/client/client.h"
 
 #include <QDate>
@@ -95,7 +96,7 @@ struct DownloadOutcome {
     QString message;
 };
 DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recordType,
-                                   const std::function<void(int done)> &progress = {});
+                                   desk::TransferProgress *progress = nullptr);
 
 // The per-user setting that remembers the end of the last download that found records.
 inline const QString HistoryKey = QStringLiteral("History_50");

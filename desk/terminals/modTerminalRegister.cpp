@@ -1,35 +1,93 @@
 #include "desk/terminals/modTerminalRegister.h"
 
 #include "desk/core/modMain.h"
+#include "desk/terminals/history.h"
 
-namespace modTransper_Att {
+#include <QRegularExpression>
 
-void SaveTerminal(const QString &code, const QString &name, int kind)
+#include <limits>
+
+namespace modTerminalRegister {
+
+namespace {
+QString familyKey() { return modMain::DeviceCode.left(2); }
+platform::db::Connection &db() { return modMain::DbConn(); }
+} // namespace
+
+const std::vector<QString> &KindNames()
 {
-    auto &db = modMain::DbConn();
-    const QString family = modMain::DeviceCode.left(2);
-    platform::db::Transaction tx(db);
-    const QVariant stored = db.scalar(QStringLiteral("select ntype from TMechine where code=?1 and nKey=?2"), {code, family});
-    if (stored.isNull()) {
-        db.exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values(?1,?2,2,?3)"), {code, name, family});
-    } else {
-        const int newKind = kind >= 9 ? stored.toInt() : kind;
-        db.exec(QStringLiteral("update TMechine set name=?1, ntype=?2 where code=?3 and nKey=?4"),
-                {name, newKind, code, family});
-    }
-    tx.commit();
+    static const std::vector<QString> names = {QStringLiteral("근무기록"), QStringLiteral("식수기록"),
+                                               QStringLiteral("출입통제")};
+    return names;
 }
 
-std::vector<qint64> TerminalIdFilter(int kind)
+QString KindName(int kind)
 {
-    std::vector<qint64> numbers;
-    for (const auto &row : modMain::DbConn().rows(QStringLiteral("select code from TMechine where ntype=?1 order by rowid"), {kind})) {
-        bool ok = false;
-        const qint64 number = row.text(QStringLiteral("code")).trimmed().toLongLong(&ok);
-        if (ok)
-            numbers.push_back(number);
-    }
-    return numbers;
+    return kind >= 0 && kind < int(KindNames().size()) ? KindNames()[std::size_t(kind)] : QString();
 }
 
-} // namespace modTransper_Att
+std::vector<TerminalRow> ListTerminals()
+{
+    std::vector<TerminalRow> out;
+    for (const auto &row : db().rows(QStringLiteral("select code,name,ntype from TMechine where isview=1 and nKey=?1 "
+                                                    "order by code"),
+                                     {familyKey()}))
+        out.push_back({row.text(QStringLiteral("code")), row.text(QStringLiteral("name")),
+                       int(row.integer(QStringLiteral("ntype")))});
+    return out;
+}
+
+bool MayTakeKind(int wanted, int current)
+{
+    if (wanted == modTransper_Att::KindAccess)
+        return true;
+    const qint64 count = db().scalar(QStringLiteral("select count(*) from TMechine where ntype=?1 and nKey=?2"),
+                                     {wanted, familyKey()})
+                             .toLongLong();
+    return count + (wanted == current ? 0 : 1) <= kMaxPerKind;
+}
+
+void UpdateTerminal(const QString &code, const QString &name, int kind)
+{
+    db().exec(QStringLiteral("update TMechine set name=?1,ntype=?2 where code=?3 and nKey=?4"),
+              {name.trimmed(), kind, code, familyKey()});
+}
+
+void DeleteTerminal(const QString &code)
+{
+    db().exec(QStringLiteral("delete from TMechine where code=?1 and nKey=?2"), {code, familyKey()});
+}
+
+std::optional<QString> RegisteredName(const QString &code)
+{
+    const auto rows = db().rows(QStringLiteral("select name from TMechine where code=?1 and nKey=?2"),
+                                {code.trimmed(), familyKey()});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().text(QStringLiteral("name"));
+}
+
+std::optional<qint64> ParseUnitNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return std::nullopt;
+    const qint64 n = t.toLongLong();
+    if (n > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return n;
+}
+
+void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name)
+{
+    if (!registeredCode.trimmed().isEmpty()) {
+        db().exec(QStringLiteral("update TMechine set name=?1 where code=?2 and nKey=?3"),
+                  {name.trimmed(), registeredCode.trimmed(), familyKey()});
+        return;
+    }
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values(?1,?2,?3,?4)"),
+              {QString::number(number), name.trimmed(), int(modTransper_Att::KindAttendance), familyKey()});
+}
+
+} // namespace modTerminalRegister

@@ -4,8 +4,7 @@
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
-#include "desk/terminals/history_pending.h"
-#include "desk/terminals/modTerminalRegister.h"
+#include "desk/terminals/history.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -216,9 +215,9 @@ int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode)
     return saved;
 }
 
-int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType)
+int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType, desk::TransferProgress *bar)
 {
-    const std::vector<qint64> terminals = TerminalIdFilter(recordType);
+    const QList<qint64> terminals = TerminalIdFilter(recordType);
     if (terminals.empty())
         return 0;
     openExt();
@@ -236,6 +235,8 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
                                                 "N_ACU_ID in(") + marks.join(QLatin1Char(',')) + QStringLiteral(") order by D_DATE"),
                                  params);
     auto mark = ext().prepare(QStringLiteral("update T_Log set N_ISUSE=? where N_ISUSE=0 and S_USER_ID=? and D_DATE=? and N_ACU_ID=?"));
+    if (bar)
+        bar->startBar(int(logs.size()));
     int count = 0;
     for (const auto &row : logs) {
         const QVariant moment = row.value(QStringLiteral("D_DATE"));
@@ -248,6 +249,8 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
         ++count;
         if (handled)
             handled(count);
+        if (bar)
+            bar->advanceBar();
     }
     return count;
 }

@@ -3,6 +3,8 @@
 // person, whichever source the person comes from.
 #pragma once
 
+#include "desk/terminals/transferProgress.h"
+
 #include <QString>
 
 #include <exception>
@@ -71,8 +73,10 @@ int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode);
 
 // Imports the untaken T_Log rows of the terminals registered with kind recordType (none
 // registered: nothing is read) in time order into TEHistory, marking each 1 when stored and 2
-// when not. handled receives the rows handled so far. Returns that number.
-int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType);
+// when not. handled receives the rows handled so far; bar, when given, runs over the rows read.
+// Returns that number.
+int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType,
+                             desk::TransferProgress *bar = nullptr);
 
 // Registers every T_ACU row as a terminal (kept kind, outside name).
 void ImportTerminalsFromTerminalDb();

@@ -2,15 +2,20 @@
 #include "desk/core/modExtConn.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/tests/desk_fixture.h"
-#include "desk/terminals/modTerminalRegister.h"
+#include "desk/terminals/history.h"
 #include "desk/terminals/modTransper_Ext.h"
+#include "desk/core/processors.h"
+#include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLDataSync.h"
+#include "desk/terminals/ui/frmLFileDataDown_70.h"
 #include "platform/odbc/sqlitesource.h"
 #include "platform/ui/grid.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -186,7 +191,7 @@ TEST_F(OutsideDb, TerminalFilterMatchesWholeNumbersOnly)
     for (const char *code : {"3", "12", "x"})
         db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values(?1,'',0,'71')"), {QString::fromLatin1(code)});
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('2','',1,'71')"));
-    EXPECT_EQ((std::vector<qint64>{3, 12}), TerminalIdFilter(0));
+    EXPECT_EQ((QList<qint64>{3, 12}), TerminalIdFilter(0));
     EXPECT_TRUE(TerminalIdFilter(2).empty());
 }
 
@@ -219,6 +224,49 @@ TEST_F(OutsideDb, SyncWindowImportsTheTickedNewUsers)
     choice->setCurrentIndex(2);
     window.GetData();
     EXPECT_EQ(3, grid->maxRows());
+}
+
+TEST_F(OutsideDb, DownloadWindowTakesTheLogsAndHandsThemToTheAttendanceDriver)
+{
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
+    addLog(QStringLiteral("2024-05-06 08:00:00"), QStringLiteral("1001"), 16, 12);
+    addLog(QStringLiteral("2024-05-06 18:00:00"), QStringLiteral("1001"), 17, 12);
+    int processed = -1;
+    desk::SetAttendanceProcessor([&](desk::ProgressSink &, int type) { processed = type; });
+
+    modMain::PopupArg = QStringLiteral("0");
+    frmLFileDataDown_70 window;
+    EXPECT_EQ(QStringLiteral("인증기록 내려받기"), window.windowTitle());
+    prompts().answer(true);
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_EQ(2, window.recordCount());
+    EXPECT_EQ(2, count(QStringLiteral("select count(*) from TEHistory where btype=0 and hardno='12'")));
+    EXPECT_EQ(0, processed);
+    EXPECT_EQ(QStringLiteral("≫ 단말기 인증기록 전송완료..."), child<QLabel>(&window, QStringLiteral("lblName"))->text());
+    platform::testing::grabToPng(&window, QStringLiteral("frmLFileDataDown_70"));
+    desk::SetAttendanceProcessor(nullptr);
+
+    // Nothing new: nothing stored, and the count says so.
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_EQ(0, window.recordCount());
+}
+
+TEST_F(OutsideDb, LoadWindowTakesAdministratorsBeforeEmployeesThenTheTerminals)
+{
+    addUser(QStringLiteral("900"), QStringLiteral("관리자"), 0, 0, 0);
+    addUser(QStringLiteral("1001"), QStringLiteral("O'Neil"), 1, 0, 0);
+    ext().exec(QStringLiteral("insert into T_ACU values('5','정문')"));
+    modMain::CloseExtDatabase();
+    frmLDataLoad window;
+    window.Timer1->stop();
+    window.GetProcess();
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='900'")));
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp where empid='900'")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001' and isview=2")));
+    EXPECT_EQ(2, count(QStringLiteral("select ntype from TMechine where code='5' and nKey='71'")));
+    EXPECT_TRUE(prompts().entries().empty());
+    platform::testing::grabToPng(&window, QStringLiteral("frmLDataLoad"));
 }
 
 } // namespace

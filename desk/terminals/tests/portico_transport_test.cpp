@@ -1,12 +1,18 @@
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/terminals/modDevice_50_1.h"
-#include "desk/terminals/modTerminalRegister.h"
+#include "desk/terminals/history.h"
+#include "desk/core/processors.h"
+#include "desk/terminals/ui/frmLDataLoad.h"
+#include "desk/terminals/ui/frmLFileDataDown_50.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
 #include "platform/settings/settings.h"
 #include "portico/client/localserver.h"
 #include "portico/client/tcpclient.h"
 
+#include <QDateEdit>
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -209,6 +215,44 @@ TEST_F(PorticoTransport, NodeReadinessFollowsStatusAndExtension)
     EXPECT_FALSE(IsNodeReady(4));
     EXPECT_FALSE(IsNodeReady(99));
     EXPECT_EQ(QStringLiteral("단말기가 정상적으로 연결 되어 있지 않습니다."), CheckNodes());
+}
+
+TEST_F(PorticoTransport, MealDownloadWindowConnectsStoresAndRunsTheMealProcessor)
+{
+    startServer(QStringLiteral(R"([{"id": 3, "status": 0}])"), QStringLiteral("{}"), true,
+                QStringLiteral(R"([{"node": 3, "time": "2006-02-01 12:00:00", "user": "1001", "key": 2}])"));
+    modTransper_Att::SaveTerminal(QStringLiteral("3"), QStringLiteral("식당"), 1);
+    modTransper_Att::SaveTerminal(QStringLiteral("3"), QStringLiteral("식당"), 1);
+    modMain::Today = QStringLiteral("2006-03-15");
+    int processed = -1;
+    desk::SetMealProcessor([&](desk::ProgressSink &, int type) { processed = type; });
+
+    modMain::PopupArg = QStringLiteral("1");
+    frmLFileDataDown_50 window;
+    EXPECT_EQ(QStringLiteral("식수 인증기록 내려받기"), window.windowTitle());
+    EXPECT_EQ(QDate(2006, 1, 1), child<QDateEdit>(&window, QStringLiteral("dtInsDate"))->date());
+    platform::testing::grabToPng(&window, QStringLiteral("frmLFileDataDown_50"));
+    prompts().answer(true);
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();   // not connected yet: connects first
+    desk::SetMealProcessor(nullptr);
+    EXPECT_EQ(1, window.recordCount());
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory where btype=1 and funckey=17 and hardno='3'")));
+    EXPECT_EQ(1, processed);
+    EXPECT_EQ(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+              platform::settings::UserStore(modMain::ProductName).value(HistoryKey));
+}
+
+TEST_F(PorticoTransport, LoadWindowWithoutAServerOnlyOffersToStartIt)
+{
+    startServer(ThreeNodes);
+    m_server.stop();   // nothing listens on the port any more
+    prompts().setDefaultAnswer(false);
+    frmLDataLoad window;
+    window.Timer1->stop();
+    window.GetProcess();
+    EXPECT_EQ(QStringList{ReconnectQuestion}, prompts().texts());
+    EXPECT_EQ(0, m_started);
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp")));
 }
 
 } // namespace

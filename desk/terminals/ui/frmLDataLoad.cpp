@@ -4,12 +4,14 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
+#include "desk/terminals/modDevice_30_1.h"
 #include "desk/terminals/modDevice_50_1.h"
 #include "desk/terminals/modTransper_Ext.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -35,6 +37,61 @@ void step(QProgressBar *b)
     if (b->value() < b->maximum())
         b->setValue(b->value() + 1);
     QApplication::processEvents();
+}
+
+// A download's progress on one of the window's bars.
+class BarProgress : public desk::TransferProgress {
+public:
+    explicit BarProgress(QProgressBar *bar) : m_bar(bar) {}
+    void showStep(int) override { QApplication::processEvents(); }
+    void startBar(int maximum) override
+    {
+        m_bar->setRange(0, std::max(1, maximum));
+        m_bar->setValue(0);
+    }
+    void advanceBar() override { step(m_bar); }
+
+private:
+    QProgressBar *m_bar;
+};
+
+// A person read from the model-30 terminal, saved as the other sources save theirs.
+int saveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)
+{
+    modTransper_Att::ImportedPerson person;
+    person.empid = number;
+    person.password = password;
+    person.level = level;
+    person.date = registered.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : registered;
+    try {
+        modTransper_Att::SaveImportedEmployee(person);
+    } catch (const platform::db::DbError &e) {
+        modError::ShowError(e);
+        return 0;
+    }
+    return 1;
+}
+
+// The model-30 steps: the unit number, then the administrators, then the users registered since
+// the unit's last user download; each on a link of its own, skipped when the terminal is absent.
+void loadFromModel30(QProgressBar *admins, QProgressBar *users)
+{
+    QString unit;
+    if (modDevice_30_1::OpenTerminal()) {
+        unit = modDevice_30_1::GetUnitId();
+        QApplication::processEvents();
+        modDevice_30_1::CloseTerminal();
+    }
+    const auto download = [](QProgressBar *bar, int mode, const QString &unitText) {
+        if (!modDevice_30_1::OpenTerminal())
+            return;
+        BarProgress progress(bar);
+        modError::Trap([&] { modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson); });
+        QApplication::processEvents();
+        modDevice_30_1::CloseTerminal();
+    };
+    download(admins, 1, QStringLiteral("0"));
+    download(users, 0, unit);
 }
 
 } // namespace
@@ -101,6 +158,8 @@ void frmLDataLoad::GetProcess()
             modTransper_Att::ImportUsersFromTerminalDb(progressOf(pB2), 0);
             modTransper_Att::ImportTerminalsFromTerminalDb();
         });
+    } else if (m_family == 30) {
+        loadFromModel30(pB1, pB2);
     } else if (m_family == 50) {
         if (!modDevice_50_1::ConnectServer()) {
             desk::mainwin::EnableConnectItem();

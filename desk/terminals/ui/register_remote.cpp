@@ -1,5 +1,6 @@
 #include "desk/terminals/ui/register_remote.h"
 
+#include "desk/core/menu_rights.h"
 #include "desk/core/screens.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
@@ -7,6 +8,8 @@
 #include "desk/terminals/modDevice_50_1.h"
 #include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLDataSync.h"
+#include "desk/terminals/ui/frmLFileDataDown_50.h"
+#include "desk/terminals/ui/frmLFileDataDown_70.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
 
 void registerRemoteTerminalScreens()
@@ -17,6 +20,10 @@ void registerRemoteTerminalScreens()
             return nullptr;
         return new frmLDataLoad(parent);
     });
+    registry.add(desk::menus::DownloadScreen50, desk::ScreenKind::Modal,
+                 [](QWidget *parent) { return new frmLFileDataDown_50(parent); });
+    registry.add(desk::menus::DownloadScreen70, desk::ScreenKind::Modal,
+                 [](QWidget *parent) { return new frmLFileDataDown_70(parent); });
     registry.add(QStringLiteral("mnuLDataSync"), desk::ScreenKind::Modal,
                  [](QWidget *parent) { return new frmLDataSync(parent); });
 
