@@ -28,21 +28,9 @@ ClientFactory &factory()
     return installed;
 }
 
-portico::Client &server()
-{
-    if (!client())
-        throw std::runtime_error("Portico 서버 연결이 준비되지 않았습니다.");
-    return *client();
-}
-
 QString withError(const QString &text, qint32 error)
 {
     return text + QStringLiteral(" [") + QString::number(error) + QLatin1Char(']');
-}
-
-bool usable(const portico::Node &node)
-{
-    return node.status == 0 || node.status == 8 || node.status == 9;
 }
 
 } // namespace
@@ -73,6 +61,13 @@ void ReleaseServerObjects()
 portico::Client *Server()
 {
     return client().get();
+}
+
+portico::Client &server()
+{
+    if (!client())
+        throw std::runtime_error("Portico 서버 연결이 준비되지 않았습니다.");
+    return *client();
 }
 
 bool IsLoggedIn()
@@ -126,19 +121,6 @@ bool IsNodeReady(int nodeId)
     return node.status == 8 || node.status == 9;
 }
 
-QString CheckNodes()
-{
-    const auto nodes = server().nodes();
-    if (server().lastError() != 0)
-        return QStringLiteral("단말기가 정상적으로 작동하지 않습니다. 다시 확인 하십시오. ");
-    if (nodes.empty())
-        return QStringLiteral("단말기가 설치 되어 있지 않습니다. 다시 확인 하십시오. ");
-    for (const portico::Node &node : nodes)
-        if (!usable(node))
-            return QStringLiteral("단말기가 정상적으로 연결 되어 있지 않습니다.");
-    return QString();
-}
-
 Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
 {
     portico::Client &s = server();
@@ -186,18 +168,6 @@ Outcome DeleteServerUser(const QString &empid)
     return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
 }
 
-void ImportServerUser(const QString &empid, int level)
-{
-    const portico::User user = server().loadUser(empid);
-    modTransper_Att::ImportedPerson person;
-    person.empid = empid;
-    person.name = user.name;
-    person.level = level;
-    person.date = user.registered.isValid() ? user.registered.toString(QStringLiteral("yyyy-MM-dd"))
-                                            : modError::DateText(QDate::currentDate());
-    modTransper_Att::SaveImportedEmployee(person);
-}
-
 QString LoadServerUsers(const UserProgress &progress, int mode)
 {
     portico::Client &s = server();
@@ -212,11 +182,11 @@ QString LoadServerUsers(const UserProgress &progress, int mode)
         progress.setUserMaximum(int(users.size()));
     for (const portico::User &user : users) {
         if (mode == 1 && user.level == 1) {
-            ImportServerUser(user.id, 1);
+            modDevice_50_2::ImportServerUser(user.id, 1);
             if (progress.adminDone)
                 progress.adminDone();
         }
-        ImportServerUser(user.id, 0);
+        modDevice_50_2::ImportServerUser(user.id, 0);
         if (progress.userDone)
             progress.userDone();
     }
@@ -227,7 +197,7 @@ DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recor
                                    desk::TransferProgress *progress)
 {
     DownloadOutcome outcome;
-    outcome.message = CheckNodes();
+    outcome.message = modDevice_50_2::CheckNodes();
     if (!outcome.message.isEmpty())
         return outcome;
     portico::Client &s = server();
@@ -255,3 +225,43 @@ DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recor
 }
 
 } // namespace modDevice_50_1
+
+namespace modDevice_50_2 {
+
+using modDevice_50_1::server;
+
+namespace {
+
+bool usable50(const portico::Node &node)
+{
+    return node.status == 0 || node.status == 8 || node.status == 9;
+}
+
+} // namespace
+
+QString CheckNodes()
+{
+    const auto nodes = server().nodes();
+    if (server().lastError() != 0)
+        return QStringLiteral("단말기가 정상적으로 작동하지 않습니다. 다시 확인 하십시오. ");
+    if (nodes.empty())
+        return QStringLiteral("단말기가 설치 되어 있지 않습니다. 다시 확인 하십시오. ");
+    for (const portico::Node &node : nodes)
+        if (!usable50(node))
+            return QStringLiteral("단말기가 정상적으로 연결 되어 있지 않습니다.");
+    return QString();
+}
+
+void ImportServerUser(const QString &empid, int level)
+{
+    const portico::User user = server().loadUser(empid);
+    modTransper_Att::ImportedPerson person;
+    person.empid = empid;
+    person.name = user.name;
+    person.level = level;
+    person.date = user.registered.isValid() ? user.registered.toString(QStringLiteral("yyyy-MM-dd"))
+                                            : modError::DateText(QDate::currentDate());
+    modTransper_Att::SaveImportedEmployee(person);
+}
+
+} // namespace modDevice_50_2

@@ -25,6 +25,8 @@ void CreateServerObjects();
 void ReleaseServerObjects();
 // The client, or nullptr before CreateServerObjects.
 portico::Client *Server();
+// The client; throws std::runtime_error before CreateServerObjects.
+portico::Client &server();
 // Whether the client exists, is connected and logged in.
 bool IsLoggedIn();
 
@@ -55,8 +57,6 @@ bool IsLinkError(qint32 error);
 // True when user operations can go to the node: connected and in step (extended status 0 or
 // 1), or with a user-count error (8) or a time restriction (9).
 bool IsNodeReady(int nodeId);
-// Empty when at least one node exists and every node is usable, else the message to show.
-QString CheckNodes();
 
 // ---- Employees on the server --------------------------------------------------------------------
 
@@ -73,10 +73,6 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date);
 void SetUserRetireDate(const QString &empid, const QString &date);
 // Deletes the user on the server; ok false with the message when the server refused.
 Outcome DeleteServerUser(const QString &empid);
-
-// Saves one server user through the shared import routine: level 0 as a waiting employee,
-// level 1 as an "E05001" administrator. Throws platform::db::DbError.
-void ImportServerUser(const QString &empid, int level);
 
 // Saves every server user as an employee and, in mode 1, the server's administrators also as
 // administrators. The two bars: administrators (maximum 10) and users. Returns the message to
@@ -102,3 +98,14 @@ DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recor
 inline const QString HistoryKey = QStringLiteral("History_50");
 
 } // namespace modDevice_50_1
+
+namespace modDevice_50_2 {
+
+// Empty when at least one node exists and every node is usable, else the message to show.
+QString CheckNodes();
+
+// Saves one server user through the shared import routine: level 0 as a waiting employee,
+// level 1 as an "E05001" administrator. Throws platform::db::DbError.
+void ImportServerUser(const QString &empid, int level);
+
+} // namespace modDevice_50_2

@@ -214,7 +214,7 @@ TEST_F(PorticoTransport, NodeReadinessFollowsStatusAndExtension)
     EXPECT_TRUE(IsNodeReady(3));
     EXPECT_FALSE(IsNodeReady(4));
     EXPECT_FALSE(IsNodeReady(99));
-    EXPECT_EQ(QStringLiteral("단말기가 정상적으로 연결 되어 있지 않습니다."), CheckNodes());
+    EXPECT_EQ(QStringLiteral("단말기가 정상적으로 연결 되어 있지 않습니다."), modDevice_50_2::CheckNodes());
 }
 
 TEST_F(PorticoTransport, MealDownloadWindowConnectsStoresAndRunsTheMealProcessor)

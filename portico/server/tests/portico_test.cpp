@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -191,6 +193,30 @@ TEST_F(PorticoTest, LogsOfAPeriodComeInTimeOrderWithBothEndsIncluded)
     EXPECT_EQ(2, logs[0].nodeId);
     EXPECT_EQ(QDateTime(QDate(2024, 3, 3), QTime(0, 0)), logs[1].time);
     EXPECT_EQ(QStringLiteral("1001"), logs[1].userId);
+}
+
+TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecords)
+{
+    const auto run = [&](const QStringList &args) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HORALUX_HOME"), m_home.path());
+        process.setProcessEnvironment(env);
+        process.start(ServerProgram, args);
+        EXPECT_TRUE(process.waitForFinished(10000));
+        return process.exitCode();
+    };
+    EXPECT_EQ(0, run({QStringLiteral("--setup"), QStringLiteral("900"), QStringLiteral("1234"), QStringLiteral("3")}));
+    EXPECT_EQ(0, run({QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"),
+                      QStringLiteral("2024-03-01 08:30:00"), QStringLiteral("1")}));
+    EXPECT_NE(0, run({QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"), QStringLiteral("soon"),
+                      QStringLiteral("1")}));
+    startServer();
+    connectAsAdmin();
+    EXPECT_EQ(3u, m_client.nodes().size());
+    const auto logs = m_client.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 1), QTime(23, 59)));
+    ASSERT_EQ(1u, logs.size());
+    EXPECT_EQ(2, logs[0].nodeId);
 }
 
 } // namespace
