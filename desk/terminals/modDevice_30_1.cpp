@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <chrono>
+#include <future>
 #include <limits>
 #include <stdexcept>
 
@@ -126,14 +128,27 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, cons
 
     progress.showStep(1);
     std::int32_t count = 0;
-    if (vexclient::VEX_GetTimeLog(dateParts(start.addDays(-2)), dateParts(today), path, count) != 0) {
+    // The transfer may take minutes on a serial line; the window keeps painting meanwhile. It is
+    // the only call into the library while it runs: the window is modal and its buttons are off.
+    auto transfer = std::async(std::launch::async, [&] {
+        return vexclient::VEX_GetTimeLog(dateParts(start.addDays(-2)), dateParts(today), path, count);
+    });
+    while (transfer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        progress.idle();
+    if (transfer.get() != 0) {
         removeIfPresent(path);
         return result;
     }
     if (count <= 0)
         return result;
     progress.startBar(count);
-    const int recordType = GetTerminalType(number);
+    int recordType = 0;
+    try {
+        recordType = GetTerminalType(number);
+    } catch (...) {
+        removeIfPresent(path);
+        throw;
+    }
     result = ImportTimeLogFile(progress, path, count, number, recordType);
     progress.showStep(3);
     SaveLastLogDate(QString::number(number), end);

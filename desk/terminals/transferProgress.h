@@ -11,6 +11,8 @@ public:
     virtual void showStep(int step) = 0;
     virtual void startBar(int maximum) = 0;   // value 0
     virtual void advanceBar() = 0;            // one record done; keeps the window responsive
+    // Called now and then while a transfer without records to count is under way.
+    virtual void idle() {}
 };
 
 } // namespace desk

@@ -60,6 +60,8 @@ TEST_F(DownloadWindowTest, EachFamilyDiffersOnlyWhereItsOptionsSay)
         EXPECT_EQ(child<QDateEdit>(&w, "dtInsDate")->isHidden(), !c.dates);
         EXPECT_EQ(child<QCheckBox>(&w, "chkDate")->isHidden(), !c.dates);
         EXPECT_TRUE(child<QCheckBox>(&w, "chkDirect")->isChecked());
+        w.show();
+        platform::testing::grabToPng(&w, QStringLiteral("frmLFileDataDown_family") + QString::fromLatin1(c.family));
 
         // An end before the start stops the windows with dates; the other one has none to check.
         child<QDateEdit>(&w, "dtInsDate")->setDate(QDate(2026, 3, 10));

@@ -140,7 +140,8 @@ TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
         t.loadLog(0, {logRecord(11, 1, QDateTime(start.addDays(-3), QTime(23, 59, 59))),   // before the range
                       logRecord(12, 1, QDateTime(start.addDays(-2), QTime(0, 0))),        // its first moment
                       logRecord(13, 2, QDateTime(start, QTime(9, 0))),
-                      logRecord(14, 3, QDateTime(today, QTime(0, 0, 1)))});
+                      logRecord(14, 3, QDateTime(today, QTime(0, 0, 1))),
+                      logRecord(15, 1, QDateTime(today.addDays(1), QTime(0, 0)))});   // after the range
         t.sysInfo.words[0] = 7;
     });
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30'),('7','x',0,'50')"));
@@ -148,7 +149,7 @@ TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
     const LogResult result = DownloadTimeLogs(progress, QStringLiteral(" 7 "), start, today.addDays(-1), today);
     EXPECT_EQ(result.stored, 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1 and hardno='7' and isview=0")), 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where empid='11'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where empid in ('11','15')")), 0);
     EXPECT_EQ(lastDownload(QStringLiteral("7")), QStringLiteral("00001/") + today.addDays(-1).toString(Qt::ISODate));
     EXPECT_EQ(progress.steps, (std::vector<int> {1, 3, 4}));
     EXPECT_EQ(logFiles(), QStringList {QFileInfo(result.file).fileName()});

@@ -1,6 +1,8 @@
 // The model-30 download, numbering and terminal list windows against the simulated terminal.
 #include "desk/core/processors.h"
+#include "desk/core/menu_rights.h"
 #include "desk/core/screens.h"
+#include "desk/terminals/ui/register.h"
 #include "desk/terminals/ui/frmLDeviceManager.h"
 #include "desk/terminals/ui/frmLDeviceSet_30.h"
 #include "desk/terminals/ui/frmLFileDataDown_30.h"
@@ -250,6 +252,21 @@ TEST_F(WindowsTest, TerminalNumberIsWrittenOnlyInTheModel30Family)
     click(&w, "cmdDevice");
     EXPECT_TRUE(prompts().entries().empty());
     EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }), 7);
+}
+
+TEST_F(WindowsTest, MainWindowOpensTheModel30DownloadAndTheTerminalList)
+{
+    registerTerminalsScreens();
+    const auto &registry = desk::ScreenRegistry::instance();
+    const desk::ScreenEntry *download = registry.find(desk::menus::downloadScreenFor(QStringLiteral("3001")));
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->kind, desk::ScreenKind::Modal);
+    std::unique_ptr<QWidget> window(download->create(nullptr));
+    EXPECT_NE(dynamic_cast<frmLFileDataDown_30 *>(window.get()), nullptr);
+    const desk::ScreenEntry *list = registry.find(desk::menus::screenKeyFor(QStringLiteral("mnuMFoodM"), QStringLiteral("3001")));
+    ASSERT_NE(list, nullptr);
+    std::unique_ptr<QWidget> manager(list->create(nullptr));
+    EXPECT_NE(dynamic_cast<frmLDeviceManager *>(manager.get()), nullptr);
 }
 
 } // namespace

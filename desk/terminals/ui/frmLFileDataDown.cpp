@@ -273,6 +273,8 @@ void frmLFileDataDown::advanceBar()
     QApplication::processEvents();
 }
 
+void frmLFileDataDown::idle() { QApplication::processEvents(); }
+
 void frmLFileDataDown::done(int result)
 {
     // A download in progress finishes first; its loop keeps the window responsive meanwhile.

@@ -57,6 +57,7 @@ public:
     void showStep(int step) override;
     void startBar(int maximum) override;
     void advanceBar() override;
+    void idle() override;
 
     void done(int result) override;
 
