@@ -30,7 +30,6 @@ void OpenExtDatabase()
     } catch (const platform::odbc::OdbcError &e) {
         lastError() = e.message();
         CloseExtDatabase();
-        DialogOk = false;
     }
 }
 

@@ -15,7 +15,7 @@ inline const QString ExtDataSource = QStringLiteral("Sodecu_ZUPXE");
 platform::odbc::Connection &ExtConn();
 
 // Opens ExtConn on ExtDataSource with the ConnTimeout; never throws. On failure the connection
-// stays closed (DialogOk is cleared) and the first outside query fails with its own error;
+// stays closed and the first outside query fails with its own error;
 // LastExtOpenError() tells why.
 void OpenExtDatabase();
 // Closes ExtConn; never throws.

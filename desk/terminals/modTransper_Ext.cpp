@@ -24,6 +24,14 @@ void openExt()
         modMain::OpenExtDatabase();
 }
 
+// The outside connection for one import: opened when closed, closed at the end on every way out.
+struct ExtSession {
+    ExtSession() { openExt(); }
+    ~ExtSession() { modMain::CloseExtDatabase(); }
+    ExtSession(const ExtSession &) = delete;
+    ExtSession &operator=(const ExtSession &) = delete;
+};
+
 QString threeDigits(qint64 number)
 {
     return QString::number(number).rightJustified(3, QLatin1Char('0'));
@@ -166,10 +174,7 @@ void MarkUserImported(const QString &empid)
 
 int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode)
 {
-    openExt();
-    struct CloseAtEnd {
-        ~CloseAtEnd() { modMain::CloseExtDatabase(); }
-    } closeAtEnd;
+    const ExtSession session;
 
     std::map<qint64, QString> departments, positions;
     if (mode == 0) {
@@ -220,10 +225,7 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
     const QList<qint64> terminals = TerminalIdFilter(recordType);
     if (terminals.empty())
         return 0;
-    openExt();
-    struct CloseAtEnd {
-        ~CloseAtEnd() { modMain::CloseExtDatabase(); }
-    } closeAtEnd;
+    const ExtSession session;
 
     QStringList marks;
     std::vector<QVariant> params;
@@ -314,10 +316,7 @@ int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::functio
 
 void ImportTerminalsFromTerminalDb()
 {
-    openExt();
-    struct CloseAtEnd {
-        ~CloseAtEnd() { modMain::CloseExtDatabase(); }
-    } closeAtEnd;
+    const ExtSession session;
     for (const auto &row : ext().rows(QStringLiteral("select S_ACU_ID, S_ACU_NAME from T_ACU")))
         SaveTerminal(row.text(QStringLiteral("S_ACU_ID")).trimmed(), row.text(QStringLiteral("S_ACU_NAME")), 9);
 }
