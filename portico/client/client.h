@@ -81,6 +81,34 @@ struct ServerSettings {
 enum class NodePart { Basic = 2, Sensor = 3, Options = 4 };
 using NodeValues = QMap<QString, int>;
 
+// The names of a node's settings and the values a node has until they are written.
+namespace option {
+inline const QString WarningBeep = QStringLiteral("warningBeep");         // 0 off, 1 on
+inline const QString VoiceGuide = QStringLiteral("voiceGuide");           // 0 off, 1 on
+inline const QString LogSaving = QStringLiteral("logSaving");             // 0 off, 1 on
+inline const QString RfCard = QStringLiteral("rfCard");                   // 0 off, 1 on
+inline const QString FunctionKeys = QStringLiteral("functionKeys");       // 1 on, 2 off
+inline const QString DoorOpenTime = QStringLiteral("doorOpenTime");       // seconds
+inline const QString DoorOpenWarning = QStringLiteral("doorOpenWarning"); // seconds
+inline const QString CommTimeLimit = QStringLiteral("commTimeLimit");     // seconds
+inline const QString AuthMode = QStringLiteral("authMode");               // 2 terminal, 3 server
+inline const QString Language = QStringLiteral("language");               // 1 Korean
+inline const QString Encryption = QStringLiteral("encryption");           // 1 DES
+inline const QString Extra1 = QStringLiteral("extra1");
+inline const QString Extra2 = QStringLiteral("extra2");
+} // namespace option
+namespace sensor {
+inline const QString Brightness = QStringLiteral("brightness");
+inline const QString Contrast = QStringLiteral("contrast");
+inline const QString Gain = QStringLiteral("gain");
+inline const QString Level11 = QStringLiteral("level11");
+inline const QString Level1N = QStringLiteral("level1N");
+inline const QString FingerTimeout = QStringLiteral("fingerTimeout");     // seconds
+inline const QString ResidualCheck = QStringLiteral("residualCheck");     // 0 off, 1 on
+} // namespace sensor
+NodeValues defaultNodeOptions();
+NodeValues defaultSensorSettings();
+
 struct SyncResult {
     int synced = 0;
     int failed = 0;

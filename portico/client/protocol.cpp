@@ -149,3 +149,21 @@ QByteArray line(const QJsonObject &message)
 }
 
 } // namespace portico::protocol
+
+namespace portico {
+
+NodeValues defaultNodeOptions()
+{
+    using namespace option;
+    return {{WarningBeep, 1}, {VoiceGuide, 1},     {LogSaving, 1},     {RfCard, 0},   {FunctionKeys, 2},
+            {DoorOpenTime, 5}, {DoorOpenWarning, 10}, {CommTimeLimit, 5}, {AuthMode, 2}, {Language, 1},
+            {Encryption, 1},   {Extra1, 0},         {Extra2, 0}};
+}
+
+NodeValues defaultSensorSettings()
+{
+    using namespace sensor;
+    return {{Brightness, 40}, {Contrast, 20}, {Gain, 2}, {Level11, 5}, {Level1N, 8}, {FingerTimeout, 5}, {ResidualCheck, 1}};
+}
+
+} // namespace portico

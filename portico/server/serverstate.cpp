@@ -288,8 +288,13 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         if (!reachable(record->node))
             return unreachable();
         const QString part = request.value(QStringLiteral("part")).toString();
-        if (op == QLatin1String("readNodeSettings"))
-            return ok(portico::protocol::toJson(part == QLatin1String("3") ? record->sensor : record->options));
+        if (op == QLatin1String("readNodeSettings")) {
+            // What was never written reads as the node's own default.
+            NodeValues values = part == QLatin1String("3") ? defaultSensorSettings() : defaultNodeOptions();
+            for (auto [key, value] : (part == QLatin1String("3") ? record->sensor : record->options).asKeyValueRange())
+                values.insert(key, value);
+            return ok(portico::protocol::toJson(values));
+        }
         if (op == QLatin1String("writeNodeSettings")) {
             (part == QLatin1String("3") ? record->sensor : record->options) =
                 valuesFrom(request.value(QStringLiteral("values")).toObject());

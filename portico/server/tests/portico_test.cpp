@@ -176,6 +176,15 @@ TEST_F(PorticoTest, NodesAndUsersFollowTheServersRules)
     m_client.modifyUser(m_client.loadUser(QStringLiteral("1001")));
     EXPECT_EQ(4660, m_client.lastError());
 
+    // Settings never written read as the node's defaults; written ones come back.
+    EXPECT_EQ(40, m_client.readNodeSettings(1, NodePart::Sensor).value(sensor::Brightness));
+    m_client.writeNodeSettings(1, NodePart::Options, {{option::DoorOpenTime, 9}});
+    const NodeValues options = m_client.readNodeSettings(1, NodePart::Options);
+    EXPECT_EQ(9, options.value(option::DoorOpenTime));
+    EXPECT_EQ(10, options.value(option::DoorOpenWarning));
+    m_client.readNodeSettings(4, NodePart::Options);
+    EXPECT_EQ(ErrNodeUnreachable, m_client.lastError());
+
     m_client.deleteUser(QStringLiteral("1001"));
     EXPECT_EQ(0, m_client.lastError());
     EXPECT_TRUE(m_client.nodesHoldingUser(QStringLiteral("1001")).empty());
