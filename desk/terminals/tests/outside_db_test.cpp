@@ -247,6 +247,14 @@ TEST_F(OutsideDb, DownloadWindowTakesTheLogsAndHandsThemToTheAttendanceDriver)
     platform::testing::grabToPng(&window, QStringLiteral("frmLFileDataDown_70"));
     desk::SetAttendanceProcessor(nullptr);
 
+    // A refresh that fails is shown, and what the outside database holds is read all the same.
+    addLog(QStringLiteral("2024-05-07 08:00:00"), QStringLiteral("1001"), 16, 12);
+    SetTerminalDbRefresher([](const QString &) { return false; });
+    prompts().clear();
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_TRUE(prompts().texts().contains(RefreshFailedText));
+    EXPECT_EQ(1, window.recordCount());
+
     // Nothing new: nothing stored, and the count says so.
     child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
     EXPECT_EQ(0, window.recordCount());
