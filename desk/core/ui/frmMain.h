@@ -27,6 +27,9 @@ inline std::function<void()> ExitStep;
 // returns false on any. Empty until that family's transport is built.
 inline std::function<bool()> ConnectPortico;
 
+// Makes "서버 연결(&D)" usable again (a connection that failed outside the connect command).
+void EnableConnectItem();
+
 // The model dispatcher for the screens: "menu" adapts the menus to the terminal family,
 // "hist" opens the family's log-download window for the active child window. Compared
 // without regard to case; option is not used. Does nothing while no main window exists.
@@ -74,6 +77,7 @@ public:
     void onTimer();
     // The connect command ("서버 연결(&D)" and the button "DBConn").
     void connectCommand();
+    void setConnectItemEnabled(bool enabled);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -94,6 +94,11 @@ void frmMain::connectCommand()
         connectItem->setEnabled(false);
 }
 
+void frmMain::setConnectItemEnabled(bool enabled)
+{
+    m_items.value(QStringLiteral("mnuFileDBConn"))->setEnabled(enabled);
+}
+
 void frmMain::restorePlacement()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -160,4 +165,10 @@ QString desk::mainwin::chooseSaveFile(QWidget *parent, const QString &suggestedN
     if (!suggestedName.isEmpty())
         start += QLatin1Char('/') + suggestedName;
     return QFileDialog::getSaveFileName(parent, QStringLiteral("저장하기"), start, QStringLiteral("모든 파일 (*)"));
+}
+
+void desk::mainwin::EnableConnectItem()
+{
+    if (auto *frame = qobject_cast<frmMain *>(modMain::MainForm))
+        frame->setConnectItemEnabled(true);
 }
