@@ -107,13 +107,11 @@ const ShiftRow *DutyCalc::shiftFor(const QString &code, const QString &timeKey, 
 
 namespace {
 
-// The problem text of an error that stopped an employee, and the description of a lost
-// connection for the message box.
-Problem classify(const std::exception &error, const QString &date, Outcome &out)
+Problem classify(const std::exception &error, const QString &date, std::optional<QString> &networkError)
 {
     const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
     if (db && db->kind() == platform::db::DbError::Kind::Network) {
-        out.networkError = db->message();
+        networkError = db->message();
         return {date, QStringLiteral("네트워크 오류")};
     }
     if (db && db->kind() == platform::db::DbError::Kind::Server)
@@ -123,28 +121,36 @@ Problem classify(const std::exception &error, const QString &date, Outcome &out)
 
 } // namespace
 
-Outcome DutyCalc::GetCal(const QString &empid)
+std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
+                                        const std::function<void(QString &lastDate)> &body,
+                                        std::optional<QString> &networkError)
 {
-    Outcome out;
     QString lastDate;
     std::optional<Problem> failure;
     try {
-        platform::db::Transaction tx(m_conn);
+        platform::db::Transaction tx(conn);
         try {
-            calculate(empid, out, lastDate);
+            body(lastDate);
         } catch (const std::exception &e) {
-            failure = classify(e, lastDate, out);
+            failure = classify(e, lastDate, networkError);
         }
-        // The rows written before a failure stay written.
         try {
             tx.commit();
         } catch (const platform::db::DbError &e) {
             if (!failure)
-                failure = classify(e, lastDate, out);
+                failure = classify(e, lastDate, networkError);
         }
     } catch (const platform::db::DbError &e) {
-        failure = classify(e, lastDate, out);   // the transaction could not begin
+        failure = classify(e, lastDate, networkError);   // the transaction could not begin
     }
+    return failure;
+}
+
+Outcome DutyCalc::GetCal(const QString &empid)
+{
+    Outcome out;
+    const auto failure = RunInTransaction(
+        m_conn, [&](QString &lastDate) { calculate(empid, out, lastDate); }, out.networkError);
     if (failure) {
         out.problems.push_back(*failure);
         out.result = 0;

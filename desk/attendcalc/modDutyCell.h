@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -56,6 +57,14 @@ struct Outcome {
     // A lost connection: the engine's description, for the message box before reconnecting.
     std::optional<QString> networkError;
 };
+
+// Runs body (the work of one employee) in one transaction that keeps what was written before a
+// failure. A failure becomes its problem text: "네트워크 오류" for a lost connection (whose
+// description goes to networkError), "서버권한 오류" for refused access, "일반접속 오류" for any
+// other; its date is what body left in lastDate.
+std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
+                                        const std::function<void(QString &lastDate)> &body,
+                                        std::optional<QString> &networkError);
 
 // One run over a period: the rows of each employee are recalculated in one transaction; when
 // an error stops an employee, the rows written before it stay written.
