@@ -205,3 +205,46 @@ TEST_F(DutyCalcTest, RoundingUnitsFromTheSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DutyCalcTest, TheDaysOutingMinutesCappedByItsWork)
+{
+    const QString e = QStringLiteral("7");
+    const qint64 work = day(e, QStringLiteral("2026-03-02"), QStringLiteral("09:00:00"), QString(), QString());
+    const qint64 off = day(e, QStringLiteral("2026-03-03"), QStringLiteral("00:00:00"), QString(), QString(), 0, 1);
+    const qint64 manual = day(e, QStringLiteral("2026-03-04"), QStringLiteral("09:00:00"), QString(), QString(), 1);
+    db().exec(QStringLiteral("update TEAttend set jobtime=240, spatime=0, gostime=77"));
+    for (const char *date : {"2026-03-02", "2026-03-03"}) {
+        db().exec(QStringLiteral("insert into TESalDuty (attid, moddate, jobtime) values ('7', ?1, 200), ('7', ?1, 100), "
+                                 "('7', ?1, 500)"),
+                  {QLatin1String(date)});
+    }
+    db().exec(QStringLiteral("update TESalDuty set isview=0 where jobtime=500"));
+    auto gostime = [&](qint64 num) {
+        return count(QStringLiteral("select gostime from TEAttend where num=?1"), {num});
+    };
+
+    modAtdCals::SetGoesTime(e, QStringLiteral("2026-03-02"), 10);
+    modAtdCals::SetGoesTime(e, QStringLiteral("2026-03-03"), 10);
+    modAtdCals::SetGoesTime(e, QStringLiteral("2026-03-04"), 10);
+    EXPECT_EQ(gostime(work), 240);
+    EXPECT_EQ(gostime(off), 0);
+    EXPECT_EQ(gostime(manual), 0);   // no outing that day
+
+    // Outings not counted: only automatic working days are reset.
+    db().exec(QStringLiteral("update TEAttend set gostime=77"));
+    for (const char *date : {"2026-03-02", "2026-03-03", "2026-03-04"})
+        modAtdCals::SetGoesTime(e, QLatin1String(date), 0);
+    EXPECT_EQ(gostime(work), 0);
+    EXPECT_EQ(gostime(off), 77);
+    EXPECT_EQ(gostime(manual), 77);
+    EXPECT_EQ(modAtdCals::GetGoesSum(e, QStringLiteral("2026-03-02"), 0), 0);
+    EXPECT_EQ(modAtdCals::GetGoesSum(e, QStringLiteral("2026-03-02"), 1), 300);
+
+    // A sum beyond a minute column is reported, not wrapped.
+    db().exec(QStringLiteral("update TESalDuty set jobtime=30000, isview=1"));
+    EXPECT_THROW(modAtdCals::SetGoesTime(e, QStringLiteral("2026-03-02"), 10), attendcalc::CalcError);
+}
+
+} // namespace

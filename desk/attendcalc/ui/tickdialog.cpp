@@ -122,6 +122,7 @@ TickDialog::TickDialog(const TickDialogSpec &spec, QWidget *parent) : QDialog(pa
     dates->addWidget(dtInsdate);
     dates->addWidget(new QLabel(QStringLiteral("-"), runBox));
     dates->addWidget(dtEnddate);
+    dates->addStretch(1);
     runForm->addRow(platform::ui::captionFor(dtInsdate, QStringLiteral("기록일자:"), runBox), dates);
     auto *runButton = new QHBoxLayout;
     runButton->addStretch(1);
@@ -140,8 +141,8 @@ TickDialog::TickDialog(const TickDialogSpec &spec, QWidget *parent) : QDialog(pa
     right->addWidget(runBox);
     right->addWidget(fpSpread2, 1);
     auto *body = new QHBoxLayout;
-    body->addWidget(fpSpread1, 11);
-    body->addLayout(right, 10);
+    body->addWidget(fpSpread1, 1);
+    body->addLayout(right, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(cmdExt);
@@ -149,7 +150,7 @@ TickDialog::TickDialog(const TickDialogSpec &spec, QWidget *parent) : QDialog(pa
     layout->addWidget(title);
     layout->addLayout(body, 1);
     layout->addLayout(bottom);
-    resize(635, 553);
+    resize(720, 560);
 
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
