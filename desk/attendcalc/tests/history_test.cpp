@@ -3,6 +3,7 @@
 #include "desk/attendcalc/tests/attend_fixture.h"
 
 #include "desk/attendcalc/historyresult.h"
+#include "desk/attendcalc/ui/register.h"
 
 namespace {
 
@@ -260,6 +261,23 @@ TEST(ResultTexts, FunctionKeyNamesBothWays)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(modTstData::ConvertFuncKey(QLatin1String(in)), QLatin1String(out)) << in;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AttendFixture, TheDownloadWindowsReachTheDriver)
+{
+    registerAttendcalcScreens();
+    setEmp(QStringLiteral("7"));
+    addShift({});
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 16);
+    attendtest::RecordingSink sink;
+    desk::ApplyAttendanceHistory(sink, 0);
+    EXPECT_EQ(sink.total, 1);
+    EXPECT_EQ(codes(), std::vector<int>{11});
+    desk::SetAttendanceProcessor({});
 }
 
 } // namespace
