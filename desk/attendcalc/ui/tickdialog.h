@@ -24,7 +24,7 @@ class QPushButton;
 
 namespace attendcalc {
 
-struct TickDialogSpec {
+struct TickDialogSetup {
     QString caption;                 // the window title
     QString heading;                 // lblMonth, red and bold
     QStringList notes;               // blue lines under the heading (Label5, Label3, ...)
@@ -57,7 +57,7 @@ public:
     QPushButton *cmdExt = nullptr;
 
 protected:
-    TickDialog(const TickDialogSpec &spec, QWidget *parent);
+    TickDialog(const TickDialogSetup &setup, QWidget *parent);
 
     // Rows of the search and run panels that the dialog adds before finish() lays them out.
     QFormLayout *searchForm = nullptr;
@@ -90,7 +90,7 @@ protected:
 private:
     void setTick(int row, bool on);
     void setRunning(bool running);
-    TickDialogSpec m_spec;
+    TickDialogSetup m_setup;
 };
 
 } // namespace attendcalc
