@@ -161,7 +161,13 @@ TickDialog::TickDialog(const TickDialogSetup &setup, QWidget *parent) : QDialog(
         if (row > 0 && row <= fpSpread1->maxRows())
             setTick(row, fpSpread1->text(1, row) != QStringLiteral("1"));
     });
-    connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOk->setDefault(false); });
+    // The list shows its selection bar only while it has the focus.
+    connect(fpSpread1, &Grid::gotFocus, this, [this] {
+        cmdOk->setDefault(false);
+        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
+    });
+    connect(fpSpread1, &Grid::lostFocus, this,
+            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
     txtSearch1->installEventFilter(this);
 }
 
@@ -189,6 +195,8 @@ void TickDialog::finish()
         modSpread::InitListGrid(fpSpread1, m_setup.employeeColumns);
         modSpread::InitListGrid(fpSpread2, m_setup.errorColumns);
         fpSpread1->setColType(1, CellType::Check);
+        fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
+        fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
     });
 }
 
