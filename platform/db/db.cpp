@@ -267,6 +267,10 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = %1; "
                                   "SELECT count(*) FROM sqlite_master;")
                        .arg(journal == Journal::Wal ? QLatin1String("WAL") : QLatin1String("DELETE")));
+        // With the write-ahead log a commit need not wait for the disk: a power cut may lose the
+        // last commits but never leaves the file inconsistent.
+        if (scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0)
+            execScript(QStringLiteral("PRAGMA synchronous = NORMAL"));
     } catch (...) {
         close();
         throw;
