@@ -1,0 +1,15 @@
+#include "desk/mealrecords/ui/register.h"
+
+#include "desk/core/screens.h"
+#include "desk/mealrecords/ui/summaryWindows.h"
+
+void registerMealrecordsScreens()
+{
+    auto &registry = desk::ScreenRegistry::instance();
+    registry.add(QStringLiteral("mnuNWolFoods"), desk::ScreenKind::Child,
+                 [](QWidget *parent) { return new frmNWolFoods(parent); });
+    registry.add(QStringLiteral("mnuNPartFoods"), desk::ScreenKind::Child,
+                 [](QWidget *parent) { return new frmNPartFoods(parent); });
+    registry.add(QStringLiteral("mnuNGabFoods"), desk::ScreenKind::Child,
+                 [](QWidget *parent) { return new frmNGabFoods(parent); });
+}
