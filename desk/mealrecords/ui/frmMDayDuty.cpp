@@ -191,7 +191,7 @@ QSet<desk::ListOp> frmMDayDuty::operations() const
             desk::ListOp::Excel_View};
 }
 
-bool frmMDayDuty::paneShown() const { return spMain->isVisible(); }
+bool frmMDayDuty::paneShown() const { return !spMain->isHidden(); }
 
 void frmMDayDuty::search()
 {

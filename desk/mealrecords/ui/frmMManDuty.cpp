@@ -234,7 +234,7 @@ QSet<desk::ListOp> frmMManDuty::operations() const
             desk::ListOp::Excel_View};
 }
 
-bool frmMManDuty::paneShown() const { return spMain->isVisible(); }
+bool frmMManDuty::paneShown() const { return !spMain->isHidden(); }
 
 void frmMManDuty::GetMonthData()
 {

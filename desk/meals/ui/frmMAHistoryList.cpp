@@ -33,7 +33,7 @@ const std::vector<modSpread::ListColumn> &columns()
 {
     static const std::vector<modSpread::ListColumn> list = {
         {" ", 4, kCentre},         {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft},     {"사원이름", 10, kLeft},
-        {"기록일자 및 시간", 15, kCentre}, {"단말기명", 10, kCentre}, {"인증번호", 10, kCentre}, {"결 과 값", 0, kCentre},
+        {"기록일자 및 시간", 19, kCentre}, {"단말기명", 10, kCentre}, {"인증번호", 10, kCentre}, {"결 과 값", 0, kCentre},
         {"비    고", 20, kLeft},   {"", 0, kCentre},
     };
     return list;

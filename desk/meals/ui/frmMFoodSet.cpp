@@ -99,7 +99,7 @@ frmMFoodSet::frmMFoodSet(QWidget *parent)
                                                                               {"구   분", 11, kLeft},
                                                                               {"시작시간", 10, kCentre},
                                                                               {"완료시간", 10, kCentre},
-                                                                              {"적용월일", 9.5, kCentre},
+                                                                              {"적용월일", 11, kCentre},
                                                                               {"", 0, kCentre}});
         fpSpread2->setGridLocked(false);
         fpSpread2->setMaxRows(kPeriodRows);
