@@ -3,15 +3,13 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/meals/ui/mealGrid.h"
+#include "desk/mealrecords/ui/dayPane.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
 #include <QDateEdit>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,22 +20,6 @@ namespace {
 
 constexpr int kFirstKind = 5;
 constexpr int kTotalCol = 14;
-
-std::vector<mealGrid::Choice> choicesOf(const platform::ui::CodeCombo *combo, int width)
-{
-    std::vector<mealGrid::Choice> out;
-    for (int i = 1; i < combo->count(); ++i)
-        out.push_back({combo->itemText(i), QStringLiteral("%1").arg(combo->number(i), width, 10, QLatin1Char('0'))});
-    return out;
-}
-
-QPushButton *button(QWidget *parent, const QString &text, const char *name)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -69,37 +51,7 @@ frmMDayDuty::frmMDayDuty(QWidget *parent)
     fpSpread3->setObjectName(QStringLiteral("fpSpread3"));
     fpSpread3->setAccessibleName(QStringLiteral("식수 합계"));
 
-    spMain = new QFrame(this);
-    spMain->setObjectName(QStringLiteral("spMain"));
-    spMain->setFrameShape(QFrame::StyledPanel);
-    spName = new QLabel(spMain);
-    spName->setObjectName(QStringLiteral("spName"));
-    auto *notice = new QLabel(QStringLiteral("1. 식수 수량이 [0]인 경우 식사내용이 삭제 됩니다."), spMain);
-    notice->setObjectName(QStringLiteral("Label4"));
-    notice->setStyleSheet(QStringLiteral("color: red;"));
-    fpSpread4 = new Grid(spMain);
-    fpSpread4->setObjectName(QStringLiteral("fpSpread4"));
-    fpSpread4->setAccessibleName(QStringLiteral("식사기록"));
-    cmdBack = button(spMain, QStringLiteral("&Back"), "cmdBack");
-    cmdNext = button(spMain, QStringLiteral("&Next"), "cmdNext");
-    cmdSave = button(spMain, QStringLiteral("등록(&S)"), "cmdSave");
-    cmdExit = button(spMain, QStringLiteral("닫기(&X)"), "cmdExit");
-    auto *top = new QHBoxLayout;
-    top->addWidget(spName);
-    top->addStretch(1);
-    top->addWidget(notice);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(cmdBack);
-    bottom->addWidget(cmdNext);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdSave);
-    bottom->addWidget(cmdExit);
-    auto *pane = new QVBoxLayout(spMain);
-    pane->addLayout(top);
-    pane->addWidget(fpSpread4, 1);
-    pane->addLayout(bottom);
-    spMain->setMinimumHeight(300);
-    spMain->hide();
+    spMain = new mealwin::DayPane(QStringLiteral("1. 식수 수량이 [0]인 경우 식사내용이 삭제 됩니다."), this);
 
     auto *content = new QWidget(this);
     auto *right = new QVBoxLayout(content);
@@ -127,22 +79,12 @@ frmMDayDuty::frmMDayDuty(QWidget *parent)
         });
     connect(fpSpread2, &Grid::lostFocus, this,
             [this] { fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly); });
-    connect(fpSpread4, &Grid::gotFocus, this, [this] { fpSpread4->setOperationMode(platform::ui::OperationMode::Normal); });
-    connect(cmdBack, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(cmdNext, &QPushButton::clicked, this, [this] { step(1); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        modError::Trap([this] {
-            if (mealGrid::SaveMealGrid(fpSpread4, m_empid, m_searchDate))
-                m_changed = true;
-        });
-    });
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
-        spMain->hide();
-        if (m_changed)
+    connect(spMain->back(), &QPushButton::clicked, this, [this] { step(-1); });
+    connect(spMain->next(), &QPushButton::clicked, this, [this] { step(1); });
+    connect(spMain->exit(), &QPushButton::clicked, this, [this] {
+        if (spMain->takeChanged())
             GetData();
-        m_changed = false;
     });
-    mealGrid::InstallMealGridKeys(fpSpread4, cmdSave);
 
     modError::Trap([this] {
         loadMealKinds(cmbSearch1);
@@ -152,7 +94,7 @@ frmMDayDuty::frmMDayDuty(QWidget *parent)
         cmbSearch5->addEntry(QStringLiteral("식수건수"), 0);
         cmbSearch5->addEntry(QStringLiteral("식수금액"), 1);
         cmbSearch5->setCurrentIndex(0);
-        mealGrid::InitMealGrid(fpSpread4, choicesOf(cmbSearch1, 5), choicesOf(cmbSearch2, 5));
+        spMain->setChoices(cmbSearch1, cmbSearch2);
         mealwin::setUpGrid(fpSpread1, m_kinds,
                            {{{QStringLiteral(" "), 3}, {QStringLiteral("사원번호"), 10}, {QStringLiteral("부서구분"), 13},
                              {QStringLiteral("사원이름"), 10}, {QStringLiteral("직급구분"), 10}},
@@ -192,6 +134,7 @@ QSet<desk::ListOp> frmMDayDuty::operations() const
 }
 
 bool frmMDayDuty::paneShown() const { return !spMain->isHidden(); }
+platform::ui::Grid *frmMDayDuty::editGrid() const { return spMain->grid(); }
 
 void frmMDayDuty::search()
 {
@@ -281,13 +224,7 @@ void frmMDayDuty::GetDutyData(int row)
 {
     if (row <= 0 || row > fpSpread1->maxRows())
         return;
-    m_empid = fpSpread1->text(1, row);
-    m_empName = fpSpread1->text(3, row);
-    spName->setText(m_empName + QStringLiteral("의 기록정보"));
-    modError::Trap([this] {
-        mealGrid::FillMealGrid(fpSpread4, m_empid, m_searchDate);
-        spMain->show();
-    });
+    spMain->open(fpSpread1->text(3, row) + QStringLiteral("의 기록정보"), fpSpread1->text(1, row), m_searchDate);
 }
 
 void frmMDayDuty::Ins_Data()
@@ -302,8 +239,8 @@ void frmMDayDuty::step(int by)
     if (row < 1 || row > fpSpread1->maxRows())
         return;
     m_currentRow = row;
-    cmdBack->setEnabled(row > 1);
-    cmdNext->setEnabled(row < fpSpread1->maxRows());
+    spMain->back()->setEnabled(row > 1);
+    spMain->next()->setEnabled(row < fpSpread1->maxRows());
     GetDutyData(row);
     fpSpread1->setActiveCell(1, row);
 }

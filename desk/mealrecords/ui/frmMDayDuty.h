@@ -5,9 +5,11 @@
 #include "desk/mealrecords/ui/mealWindow.h"
 
 class QDateEdit;
-class QFrame;
-class QLabel;
 class QLineEdit;
+
+namespace mealwin {
+class DayPane;
+}
 
 class frmMDayDuty : public mealwin::MealWindow {
     Q_OBJECT
@@ -27,7 +29,7 @@ public:
     platform::ui::Grid *dayList() const { return fpSpread1; }
     platform::ui::Grid *departments() const { return fpSpread2; }
     platform::ui::Grid *totals() const { return fpSpread3; }
-    platform::ui::Grid *editGrid() const { return fpSpread4; }
+    platform::ui::Grid *editGrid() const;
     bool paneShown() const;
 
 private:
@@ -37,9 +39,6 @@ private:
 
     QString m_searchDate;
     int m_currentRow = 0;
-    QString m_empid;
-    QString m_empName;
-    bool m_changed = false;
     modMealSum::MealFilter m_meals;
     modMealSum::EmployeeFilter m_emps;
     modMealKinds::Measure m_measure = modMealKinds::Measure::Count;
@@ -47,8 +46,6 @@ private:
     platform::ui::CodeCombo *cmbSearch1, *cmbSearch2, *cmbSearch3, *cmbSearch4, *cmbSearch5;
     QLineEdit *txtSearch1;
     QDateEdit *dtDate;
-    platform::ui::Grid *fpSpread1, *fpSpread2, *fpSpread3, *fpSpread4;
-    QFrame *spMain;
-    QLabel *spName;
-    QPushButton *cmdBack, *cmdNext, *cmdSave, *cmdExit;
+    platform::ui::Grid *fpSpread1, *fpSpread2, *fpSpread3;
+    mealwin::DayPane *spMain;
 };

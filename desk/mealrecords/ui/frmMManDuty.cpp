@@ -5,13 +5,12 @@
 #include "desk/core/modUtil.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/meals/ui/mealGrid.h"
+#include "desk/mealrecords/ui/dayPane.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
@@ -34,14 +33,6 @@ QPushButton *button(QWidget *parent, const QString &text, const char *name)
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-std::vector<mealGrid::Choice> choicesOf(const platform::ui::CodeCombo *combo)
-{
-    std::vector<mealGrid::Choice> out;
-    for (int i = 1; i < combo->count(); ++i)
-        out.push_back({combo->itemText(i), QStringLiteral("%1").arg(combo->number(i), 5, 10, QLatin1Char('0'))});
-    return out;
 }
 
 } // namespace
@@ -79,37 +70,7 @@ frmMManDuty::frmMManDuty(QWidget *parent)
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread2->setAccessibleName(QStringLiteral("사원목록"));
 
-    spMain = new QFrame(this);
-    spMain->setObjectName(QStringLiteral("spMain"));
-    spMain->setFrameShape(QFrame::StyledPanel);
-    spName = new QLabel(spMain);
-    spName->setObjectName(QStringLiteral("spName"));
-    auto *notice = new QLabel(QStringLiteral("1. 식수 수량이 [0]인 경우 식사항목이 삭제 됩니다."), spMain);
-    notice->setObjectName(QStringLiteral("Label4"));
-    notice->setStyleSheet(QStringLiteral("color: red;"));
-    fpSpread4 = new Grid(spMain);
-    fpSpread4->setObjectName(QStringLiteral("fpSpread4"));
-    fpSpread4->setAccessibleName(QStringLiteral("식사기록"));
-    cmdBack = button(spMain, QStringLiteral("&Back"), "cmdBack");
-    cmdNext = button(spMain, QStringLiteral("&Next"), "cmdNext");
-    cmdSave = button(spMain, QStringLiteral("등록(&S)"), "cmdSave");
-    cmdExit = button(spMain, QStringLiteral("닫기(&X)"), "cmdExit");
-    auto *paneTop = new QHBoxLayout;
-    paneTop->addWidget(spName);
-    paneTop->addStretch(1);
-    paneTop->addWidget(notice);
-    auto *paneBottom = new QHBoxLayout;
-    paneBottom->addWidget(cmdBack);
-    paneBottom->addWidget(cmdNext);
-    paneBottom->addStretch(1);
-    paneBottom->addWidget(cmdSave);
-    paneBottom->addWidget(cmdExit);
-    auto *pane = new QVBoxLayout(spMain);
-    pane->addLayout(paneTop);
-    pane->addWidget(fpSpread4, 1);
-    pane->addLayout(paneBottom);
-    spMain->setMinimumHeight(300);
-    spMain->hide();
+    spMain = new mealwin::DayPane(QStringLiteral("1. 식수 수량이 [0]인 경우 식사항목이 삭제 됩니다."), this);
 
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);
@@ -166,38 +127,28 @@ frmMManDuty::frmMManDuty(QWidget *parent)
             cmdOK->setDefault(false);
             g->setOperationMode(platform::ui::OperationMode::SingleRow);
         });
-    connect(fpSpread4, &Grid::gotFocus, this, [this] { fpSpread4->setOperationMode(platform::ui::OperationMode::Normal); });
-    connect(cmdBack, &QPushButton::clicked, this, [this] {
+    connect(spMain->back(), &QPushButton::clicked, this, [this] {
         --m_dayRow;
         if (m_dayRow <= 0)
             return;
-        cmdBack->setEnabled(m_dayRow > 1);
-        cmdNext->setEnabled(true);
+        spMain->back()->setEnabled(m_dayRow > 1);
+        spMain->next()->setEnabled(true);
         GetDutyData(m_dayRow);
         fpSpread1->setActiveCell(1, m_dayRow);
     });
-    connect(cmdNext, &QPushButton::clicked, this, [this] {
+    connect(spMain->next(), &QPushButton::clicked, this, [this] {
         ++m_dayRow;
         if (m_dayRow <= 0 || m_dayRow >= fpSpread1->maxRows())
             return;
-        cmdNext->setEnabled(m_dayRow + 1 < fpSpread1->maxRows());
-        cmdBack->setEnabled(true);
+        spMain->next()->setEnabled(m_dayRow + 1 < fpSpread1->maxRows());
+        spMain->back()->setEnabled(true);
         GetDutyData(m_dayRow);
         fpSpread1->setActiveCell(1, m_dayRow);
     });
-    connect(cmdSave, &QPushButton::clicked, this, [this] {
-        modError::Trap([this] {
-            if (mealGrid::SaveMealGrid(fpSpread4, m_empid, m_paneDate))
-                m_changed = true;
-        });
-    });
-    connect(cmdExit, &QPushButton::clicked, this, [this] {
-        spMain->hide();
-        if (m_changed && !m_empid.isEmpty())
+    connect(spMain->exit(), &QPushButton::clicked, this, [this] {
+        if (spMain->takeChanged() && !m_empid.isEmpty())
             modError::Trap([this] { loadRecords(m_empid); });
-        m_changed = false;
     });
-    mealGrid::InstallMealGridKeys(fpSpread4, cmdSave);
 
     const QDate login = modError::ParseDate(modMain::Today);
     m_monthKey = modError::DateText(QDate(login.year(), login.month(), 1));
@@ -213,7 +164,7 @@ frmMManDuty::frmMManDuty(QWidget *parent)
         cmbSearch6->addEntry(QStringLiteral("식수건수"), 0);
         cmbSearch6->addEntry(QStringLiteral("식수금액"), 1);
         cmbSearch6->setCurrentIndex(0);
-        mealGrid::InitMealGrid(fpSpread4, choicesOf(cmbSearch1), choicesOf(cmbSearch2));
+        spMain->setChoices(cmbSearch1, cmbSearch2);
         mealwin::setUpGrid(fpSpread1, m_kinds,
                            {{{QStringLiteral(" "), 3}, {QStringLiteral("근무일자"), 10}, {QStringLiteral("요   일"), 10}},
                             8,
@@ -235,6 +186,7 @@ QSet<desk::ListOp> frmMManDuty::operations() const
 }
 
 bool frmMManDuty::paneShown() const { return !spMain->isHidden(); }
+platform::ui::Grid *frmMManDuty::editGrid() const { return spMain->grid(); }
 
 void frmMManDuty::GetMonthData()
 {
@@ -377,12 +329,7 @@ void frmMManDuty::GetDutyData(int row)
 {
     if (row <= 0 || row >= fpSpread1->maxRows() || m_empid.isEmpty())
         return;
-    spName->setText(m_empName + QStringLiteral("사원 근무정보"));
-    m_paneDate = fpSpread1->text(1, row);
-    modError::Trap([this] {
-        mealGrid::FillMealGrid(fpSpread4, m_empid, m_paneDate);
-        spMain->show();
-    });
+    spMain->open(m_empName + QStringLiteral("사원 근무정보"), m_empid, fpSpread1->text(1, row));
 }
 
 void frmMManDuty::Ins_Data()

@@ -5,8 +5,11 @@
 #include "desk/mealrecords/ui/mealWindow.h"
 
 class QCheckBox;
-class QFrame;
 class QLabel;
+
+namespace mealwin {
+class DayPane;
+}
 
 class frmMManDuty : public mealwin::MealWindow {
     Q_OBJECT
@@ -33,7 +36,7 @@ public:
     QString periodStart() const { return m_periodStart; }
     platform::ui::Grid *monthGrid() const { return fpSpread1; }
     platform::ui::Grid *people() const { return fpSpread2; }
-    platform::ui::Grid *editGrid() const { return fpSpread4; }
+    platform::ui::Grid *editGrid() const;
     bool paneShown() const;
 
 private:
@@ -49,15 +52,11 @@ private:
     QString m_empName;
     int m_selectedRow = 0;
     int m_dayRow = 0;
-    QString m_paneDate;
-    bool m_changed = false;
 
     QLabel *spTitle;
     QPushButton *cmdB, *cmdReport, *cmdN, *cmdAllPrint;
     platform::ui::CodeCombo *cmbSearch1, *cmbSearch2, *cmbSearch3, *cmbSearch4, *cmbSearch5, *cmbSearch6;
     QCheckBox *chkAll;
-    platform::ui::Grid *fpSpread1, *fpSpread2, *fpSpread4;
-    QFrame *spMain;
-    QLabel *spName;
-    QPushButton *cmdBack, *cmdNext, *cmdSave, *cmdExit;
+    platform::ui::Grid *fpSpread1, *fpSpread2;
+    mealwin::DayPane *spMain;
 };

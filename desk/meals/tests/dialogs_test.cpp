@@ -110,6 +110,7 @@ TEST_F(MealDialogs, MenuDialogShowsStoredMenusAndSavesNewOnes)
 {
     standardMeals();
     frmMMenuSet dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("식사시간설정")) << "the menu dialog keeps the period dialog's caption";
     Grid *grid = dialog.grid();
     ASSERT_GE(grid->maxRows(), 9);
     EXPECT_EQ(grid->text(1, 2), QStringLiteral("중식"));
