@@ -12,7 +12,9 @@
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -72,6 +74,15 @@ TEST_F(MealScreens, EmployeeSummaryWindowAndItsWorkbook)
     EXPECT_EQ(g->text(13, 7), QStringLiteral("6"));
     EXPECT_EQ(g->backColor(1, 5), QColor(240, 240, 240)) << "the row after a subtotal is shaded";
     platform::testing::grabToPng(&w, QStringLiteral("frmNWolFoods"));
+    QString previewTitle;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            previewTitle = modal->objectName() + QLatin1Char('/') + modal->windowTitle();
+            modal->close();
+        }
+    });
+    w.Print_View();
+    EXPECT_EQ(previewTitle, QStringLiteral("frmDutyView/사원별 식수집계표"));
 
     child<QComboBox>(&w, "cmbSearch6")->setCurrentIndex(1);
     click(&w, "cmdOK");

@@ -41,15 +41,9 @@ frmMDayDuty::frmMDayDuty(QWidget *parent)
     addSearchRow(QStringLiteral("사원이름:"), txtSearch1);
     addSearchRow(QStringLiteral("식수일자:"), dtDate);
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setAccessibleName(QStringLiteral("일일 식수목록"));
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
-    fpSpread2->setAccessibleName(QStringLiteral("부서별 식수"));
-    fpSpread3 = new Grid(this);
-    fpSpread3->setObjectName(QStringLiteral("fpSpread3"));
-    fpSpread3->setAccessibleName(QStringLiteral("식수 합계"));
+    fpSpread1 = newGrid("fpSpread1", QStringLiteral("일일 식수목록"));
+    fpSpread2 = newGrid("fpSpread2", QStringLiteral("부서별 식수"));
+    fpSpread3 = newGrid("fpSpread3", QStringLiteral("식수 합계"));
 
     spMain = new mealwin::DayPane(QStringLiteral("1. 식수 수량이 [0]인 경우 식사내용이 삭제 됩니다."), this);
 
@@ -270,15 +264,9 @@ void frmMDayDuty::DelRow()
 
 void frmMDayDuty::Print_View()
 {
-    if (fpSpread1->maxRows() < 1)
-        return;
-    nKeyName1->clear();
-    nKeyName2->clear();
-    desk::printing::printView(this, *fpSpread1,
-                              {windowTitle(),
-                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
-                               {cmbSearch3->currentText(), cmbSearch4->currentText(), mealwin::slashDate(dtDate)},
-                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+    previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
+                {cmbSearch3->currentText(), cmbSearch4->currentText(), mealwin::slashDate(dtDate)}, QString(),
+                QString());
 }
 
 void frmMDayDuty::Excel_View()

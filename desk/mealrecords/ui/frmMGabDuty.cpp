@@ -40,12 +40,8 @@ frmMGabDuty::frmMGabDuty(QWidget *parent)
     connect(dtInsdate, &QDateEdit::dateChanged, this,
             [this](const QDate &d) { dtEnddate->setDate(QDate(d.year(), d.month(), d.daysInMonth())); });
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setAccessibleName(windowTitle());
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
-    fpSpread2->setAccessibleName(QStringLiteral("식사구분별 합계"));
+    fpSpread1 = newGrid("fpSpread1", windowTitle());
+    fpSpread2 = newGrid("fpSpread2", QStringLiteral("식사구분별 합계"));
     Pic = new QWidget(this);
     Pic->setObjectName(QStringLiteral("Pic"));
     pB = new QProgressBar(Pic);
@@ -154,16 +150,9 @@ void frmMGabDuty::GetSumData(Qt::Alignment align, const modMealKinds::Values &to
 
 void frmMGabDuty::Print_View()
 {
-    if (fpSpread1->maxRows() < 1)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::printView(this, *fpSpread1,
-                              {windowTitle(),
-                               {QStringLiteral("부서구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                               {cmbSearch3->currentText(), cmbSearch5->currentText(),
-                                mealwin::slashDate(dtInsdate) + QStringLiteral(" - ") + mealwin::slashDate(dtEnddate)},
-                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+    previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
+                {cmbSearch3->currentText(), cmbSearch5->currentText(),
+                                periodText(dtInsdate, dtEnddate, QStringLiteral(" - "))});
 }
 
 void frmMGabDuty::Excel_View()
@@ -173,6 +162,6 @@ void frmMGabDuty::Excel_View()
                                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("집계구분"),
                                 QStringLiteral("식수기간")},
                                {cmbSearch3->currentText(), cmbSearch4->currentText(), cmbSearch6->currentText(),
-                                mealwin::slashDate(dtInsdate) + QLatin1Char('-') + mealwin::slashDate(dtEnddate)},
+                                periodText(dtInsdate, dtEnddate, QStringLiteral("-"))},
                                20});
 }

@@ -63,12 +63,8 @@ frmMManDuty::frmMManDuty(QWidget *parent)
     chkAll->setObjectName(QStringLiteral("chkAll"));
     chkAll->setAccessibleName(QStringLiteral("전체선택"));
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setAccessibleName(QStringLiteral("월간 식수기록"));
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
-    fpSpread2->setAccessibleName(QStringLiteral("사원목록"));
+    fpSpread1 = newGrid("fpSpread1", QStringLiteral("월간 식수기록"));
+    fpSpread2 = newGrid("fpSpread2", QStringLiteral("사원목록"));
 
     spMain = new mealwin::DayPane(QStringLiteral("1. 식수 수량이 [0]인 경우 식사항목이 삭제 됩니다."), this);
 
@@ -362,16 +358,10 @@ void frmMManDuty::Print_View()
 {
     if (m_empid.isEmpty())
         return;
-    nKeyName1->setText(m_empid);
-    nKeyName2->setText(m_empName);
     const QString period = modError::FormatDateParts(m_monthKey, 3, QStringLiteral("/")) + QStringLiteral(" - ")
         + modError::FormatDateParts(modUtil::MonthPeriodEnd(m_monthKey), 3, QStringLiteral("/"));
-    desk::printing::printView(this, *fpSpread1,
-                              {windowTitle(),
-                               {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자")},
-                               {m_empid, m_empName, period},
-                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())},
-                              {true});
+    previewGrid(*fpSpread1, {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자")},
+                {m_empid, m_empName, period}, m_empid, m_empName, true);
 }
 
 void frmMManDuty::Excel_View()

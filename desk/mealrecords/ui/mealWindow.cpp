@@ -5,6 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -204,6 +205,33 @@ void MealWindow::keepPeriod(QDateEdit *from, QDateEdit *to)
             to->setDate(QDate(d.year(), d.month(), d.daysInMonth()));
         Q_UNUSED(from);
     });
+}
+
+Grid *MealWindow::newGrid(const char *name, const QString &accessibleName)
+{
+    auto *grid = new Grid(this);
+    grid->setObjectName(QLatin1String(name));
+    grid->setAccessibleName(accessibleName);
+    return grid;
+}
+
+void MealWindow::previewGrid(const Grid &grid, const std::array<QString, 3> &labels,
+                             const std::array<QString, 3> &values, const QString &key1, const QString &key2,
+                             bool openWhenEmpty)
+{
+    if (grid.maxRows() < 1 && !openWhenEmpty)
+        return;
+    nKeyName1->setText(key1);
+    nKeyName2->setText(key2);
+    desk::printing::printView(this, grid,
+                              {windowTitle(), labels, values,
+                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())},
+                              {openWhenEmpty});
+}
+
+QString MealWindow::periodText(const QDateEdit *from, const QDateEdit *to, const QString &between)
+{
+    return slashDate(from) + between + slashDate(to);
 }
 
 void MealWindow::finishLayout(QWidget *content, QWidget *belowButton)

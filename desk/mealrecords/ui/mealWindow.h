@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -90,6 +92,17 @@ protected:
     // The start box moves the end box to the end of its month when it leaves the end's month
     // or passes it.
     static void keepPeriod(QDateEdit *from, QDateEdit *to);
+
+    // A grid of this window, named name.
+    platform::ui::Grid *newGrid(const char *name, const QString &accessibleName);
+    // The print preview of grid under the window's caption with three condition lines; the two
+    // hidden key boxes take key1 and key2 (the page header's choice). Nothing without rows,
+    // unless openWhenEmpty.
+    void previewGrid(const platform::ui::Grid &grid, const std::array<QString, 3> &labels,
+                     const std::array<QString, 3> &values, const QString &key1 = QStringLiteral("A"),
+                     const QString &key2 = QStringLiteral("A"), bool openWhenEmpty = false);
+    // "yyyy/mm/dd" + between + "yyyy/mm/dd" of two date boxes.
+    static QString periodText(const QDateEdit *from, const QDateEdit *to, const QString &between);
 
     // Lays out frame, button and content; call once the rows are added.
     void finishLayout(QWidget *content, QWidget *belowButton = nullptr);

@@ -19,14 +19,6 @@ QDate loginDate() { return modError::ParseDate(modMain::Today); }
 QDate firstOfMonth() { return QDate(loginDate().year(), loginDate().month(), 1); }
 QDate lastOfMonth() { return QDate(loginDate().year(), loginDate().month(), loginDate().daysInMonth()); }
 
-Grid *newGrid(QWidget *parent, const QString &caption)
-{
-    auto *grid = new Grid(parent);
-    grid->setObjectName(QStringLiteral("fpSpread1"));
-    grid->setAccessibleName(caption);
-    return grid;
-}
-
 void costEntries(platform::ui::CodeCombo *box)
 {
     box->addEntry(QStringLiteral("전체부담"), 0);
@@ -40,11 +32,6 @@ void measureEntries(platform::ui::CodeCombo *box)
     box->addEntry(QStringLiteral("식수건수"), 0);
     box->addEntry(QStringLiteral("식수금액"), 1);
     box->setCurrentIndex(0);
-}
-
-QString period(const QDateEdit *from, const QDateEdit *to, const QString &between)
-{
-    return mealwin::slashDate(from) + between + mealwin::slashDate(to);
 }
 
 } // namespace
@@ -72,7 +59,7 @@ frmNWolFoods::frmNWolFoods(QWidget *parent)
     addSearchRow(QStringLiteral("사원이름:"), txtSearch1);
     addSearchRow(QStringLiteral("식수기간:"), dtInsdate, dtEnddate);
     keepPeriod(dtInsdate, dtEnddate);
-    fpSpread1 = newGrid(this, windowTitle());
+    fpSpread1 = newGrid("fpSpread1", windowTitle());
     finishLayout(fpSpread1);
     modError::Trap([this] {
         loadMealKinds(cmbSearch1);
@@ -110,16 +97,9 @@ void frmNWolFoods::GetData()
 
 void frmNWolFoods::Print_View()
 {
-    if (fpSpread1->maxRows() < 1)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::printView(this, *fpSpread1,
-                              {windowTitle(),
-                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
-                               {cmbSearch3->currentText(), cmbSearch4->currentText(),
-                                period(dtInsdate, dtEnddate, QStringLiteral(" - "))},
-                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+    previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
+                {cmbSearch3->currentText(), cmbSearch4->currentText(),
+                                periodText(dtInsdate, dtEnddate, QStringLiteral(" - "))});
 }
 
 void frmNWolFoods::Excel_View()
@@ -128,7 +108,7 @@ void frmNWolFoods::Excel_View()
                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},
                                               {cmbSearch3->currentText(), cmbSearch4->currentText(),
-                                               cmbSearch5->currentText(), period(dtInsdate, dtEnddate, QStringLiteral("-"))},
+                                               cmbSearch5->currentText(), periodText(dtInsdate, dtEnddate, QStringLiteral("-"))},
                                               13});
 }
 
@@ -151,7 +131,7 @@ frmNPartFoods::frmNPartFoods(QWidget *parent)
     addSearchRow(QStringLiteral("집계구분:"), cmbSearch5);
     addSearchRow(QStringLiteral("식수기간:"), dtInsDate, dtEndDate);
     keepPeriod(dtInsDate, dtEndDate);
-    fpSpread1 = newGrid(this, windowTitle());
+    fpSpread1 = newGrid("fpSpread1", windowTitle());
     finishLayout(fpSpread1);
     modError::Trap([this] {
         loadMealKinds(cmbSearch1);
@@ -197,16 +177,9 @@ void frmNPartFoods::GetData()
 
 void frmNPartFoods::Print_View()
 {
-    if (fpSpread1->maxRows() < 1)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::printView(this, *fpSpread1,
-                              {windowTitle(),
-                               {QStringLiteral("사원구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                               {cmbSearch3->currentText(), cmbSearch4->currentText(),
-                                period(dtInsDate, dtEndDate, QStringLiteral(" - "))},
-                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+    previewGrid(*fpSpread1, {QStringLiteral("사원구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
+                {cmbSearch3->currentText(), cmbSearch4->currentText(),
+                                periodText(dtInsDate, dtEndDate, QStringLiteral(" - "))});
 }
 
 void frmNPartFoods::Excel_View()
@@ -215,7 +188,7 @@ void frmNPartFoods::Excel_View()
                                               {QStringLiteral("식수구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},
                                               {cmbSearch1->currentText(), cmbSearch3->currentText(),
-                                               cmbSearch4->currentText(), period(dtInsDate, dtEndDate, QStringLiteral("-"))},
+                                               cmbSearch4->currentText(), periodText(dtInsDate, dtEndDate, QStringLiteral("-"))},
                                               mealwin::firstNarrowColumn(fpSpread1)});
 }
 
@@ -240,7 +213,7 @@ frmNGabFoods::frmNGabFoods(QWidget *parent)
     addSearchRow(QStringLiteral("집계구분:"), cmbSearch6);
     addSearchRow(QStringLiteral("식수기간:"), dtInsdate, dtEnddate);
     keepPeriod(dtInsdate, dtEnddate);
-    fpSpread1 = newGrid(this, windowTitle());
+    fpSpread1 = newGrid("fpSpread1", windowTitle());
     finishLayout(fpSpread1);
     modError::Trap([this] {
         loadMealKinds(cmbSearch1);
@@ -283,16 +256,9 @@ void frmNGabFoods::GetData()
 
 void frmNGabFoods::Print_View()
 {
-    if (fpSpread1->maxRows() < 1)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::printView(this, *fpSpread1,
-                              {windowTitle(),
-                               {QStringLiteral("부서구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                               {cmbSearch3->currentText(), cmbSearch5->currentText(),
-                                period(dtInsdate, dtEnddate, QStringLiteral(" - "))},
-                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+    previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
+                {cmbSearch3->currentText(), cmbSearch5->currentText(),
+                                periodText(dtInsdate, dtEnddate, QStringLiteral(" - "))});
 }
 
 void frmNGabFoods::Excel_View()
@@ -301,6 +267,6 @@ void frmNGabFoods::Excel_View()
                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},
                                               {cmbSearch3->currentText(), cmbSearch4->currentText(),
-                                               cmbSearch5->currentText(), period(dtInsdate, dtEnddate, QStringLiteral("-"))},
+                                               cmbSearch5->currentText(), periodText(dtInsdate, dtEnddate, QStringLiteral("-"))},
                                               mealwin::firstNarrowColumn(fpSpread1)});
 }
