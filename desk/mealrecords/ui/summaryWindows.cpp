@@ -16,90 +16,119 @@ namespace {
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 QDate loginDate() { return modError::ParseDate(modMain::Today); }
-QDate firstOfMonth() { return QDate(loginDate().year(), loginDate().month(), 1); }
 QDate lastOfMonth() { return QDate(loginDate().year(), loginDate().month(), loginDate().daysInMonth()); }
+QDate firstOfMonth() { return QDate(loginDate().year(), loginDate().month(), 1); }
 
-void costEntries(platform::ui::CodeCombo *box)
-{
-    box->addEntry(QStringLiteral("전체부담"), 0);
-    box->addEntry(QStringLiteral("개인부담"), 1);
-    box->addEntry(QStringLiteral("회사부담"), 2);
-    box->setCurrentIndex(0);
-}
-
-void measureEntries(platform::ui::CodeCombo *box)
-{
-    box->addEntry(QStringLiteral("식수건수"), 0);
-    box->addEntry(QStringLiteral("식수금액"), 1);
-    box->setCurrentIndex(0);
-}
+const QStringList kCostShares = {QStringLiteral("전체부담"), QStringLiteral("개인부담"), QStringLiteral("회사부담")};
+const QStringList kMeasures = {QStringLiteral("식수건수"), QStringLiteral("식수금액")};
 
 } // namespace
+
+namespace mealwin {
+
+SummaryWindow::SummaryWindow(const QString &objectName, const QString &caption, bool withDepartment, bool withName,
+                             const QDate &from, QWidget *parent)
+    : MealWindow(objectName, caption, parent)
+{
+    int n = 0;
+    const auto next = [&] { return newCombo(QStringLiteral("cmbSearch%1").arg(++n).toLatin1().constData()); };
+    m_meal = next();
+    m_menu = next();
+    if (withDepartment)
+        m_department = next();
+    m_type = next();
+    m_cost = next();
+    m_measure = next();
+    const bool dayNames = objectName == QLatin1String("frmNPartFoods");
+    m_from = newDate(dayNames ? "dtInsDate" : "dtInsdate", from);
+    m_to = newDate(dayNames ? "dtEndDate" : "dtEnddate", lastOfMonth());
+    addSearchRow(QStringLiteral("식수구분:"), m_meal);
+    addSearchRow(QStringLiteral("메뉴구분:"), m_menu);
+    if (m_department)
+        addSearchRow(QStringLiteral("부서구분:"), m_department);
+    addSearchRow(QStringLiteral("사원구분:"), m_type);
+    addSearchRow(QStringLiteral("비용구분:"), m_cost);
+    addSearchRow(QStringLiteral("집계구분:"), m_measure);
+    if (withName) {
+        m_name = newNameBox();
+        addSearchRow(QStringLiteral("사원이름:"), m_name);
+    }
+    addSearchRow(QStringLiteral("식수기간:"), m_from, m_to);
+    keepPeriod(m_from, m_to);
+    fpSpread1 = newGrid("fpSpread1", caption);
+    finishLayout(fpSpread1);
+}
+
+QSet<desk::ListOp> SummaryWindow::operations() const
+{
+    return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
+}
+
+void SummaryWindow::fillFilters(const char *departmentOrder, const char *typeOrder, const HeaderSpec &spec)
+{
+    loadMealKinds(m_meal);
+    fillMenus(m_menu);
+    if (m_department)
+        fillCodes(m_department, "E01", departmentOrder);
+    fillCodes(m_type, "E06", typeOrder);
+    for (int i = 0; i < kCostShares.size(); ++i)
+        m_cost->addEntry(kCostShares[i], i);
+    for (int i = 0; i < kMeasures.size(); ++i)
+        m_measure->addEntry(kMeasures[i], i);
+    m_cost->setCurrentIndex(0);
+    m_measure->setCurrentIndex(0);
+    setUpGrid(fpSpread1, m_kinds, spec);
+}
+
+modMealSum::MealFilter SummaryWindow::mealFilter() const
+{
+    return {modError::DateText(m_from->date()), modError::DateText(m_to->date()), chosenCode(m_meal),
+            chosenCode(m_menu)};
+}
+
+modMealSum::EmployeeFilter SummaryWindow::employeeFilter() const
+{
+    return {m_department ? chosenTCode(m_department) : QString(), chosenTCode(m_type),
+            m_name ? m_name->text() : QString()};
+}
+
+modMealKinds::Measure SummaryWindow::measure() const
+{
+    return modMealKinds::summaryMeasure(m_measure->currentIndex(), m_cost->currentIndex());
+}
+
+QString SummaryWindow::departmentText() const { return m_department ? m_department->currentText() : QString(); }
+
+} // namespace mealwin
 
 // ---- per employee ----
 
 frmNWolFoods::frmNWolFoods(QWidget *parent)
-    : MealWindow(QStringLiteral("frmNWolFoods"), QStringLiteral("사원별 식수집계표"), parent)
+    : SummaryWindow(QStringLiteral("frmNWolFoods"), QStringLiteral("사원별 식수집계표"), true, true, firstOfMonth(),
+                    parent)
 {
-    cmbSearch1 = newCombo("cmbSearch1");
-    cmbSearch2 = newCombo("cmbSearch2");
-    cmbSearch3 = newCombo("cmbSearch3");
-    cmbSearch4 = newCombo("cmbSearch4");
-    cmbSearch5 = newCombo("cmbSearch5");
-    cmbSearch6 = newCombo("cmbSearch6");
-    txtSearch1 = newNameBox();
-    dtInsdate = newDate("dtInsdate", firstOfMonth());
-    dtEnddate = newDate("dtEnddate", lastOfMonth());
-    addSearchRow(QStringLiteral("식수구분:"), cmbSearch1);
-    addSearchRow(QStringLiteral("메뉴구분:"), cmbSearch2);
-    addSearchRow(QStringLiteral("부서구분:"), cmbSearch3);
-    addSearchRow(QStringLiteral("사원구분:"), cmbSearch4);
-    addSearchRow(QStringLiteral("비용구분:"), cmbSearch5);
-    addSearchRow(QStringLiteral("집계구분:"), cmbSearch6);
-    addSearchRow(QStringLiteral("사원이름:"), txtSearch1);
-    addSearchRow(QStringLiteral("식수기간:"), dtInsdate, dtEnddate);
-    keepPeriod(dtInsdate, dtEnddate);
-    fpSpread1 = newGrid("fpSpread1", windowTitle());
-    finishLayout(fpSpread1);
     modError::Trap([this] {
-        loadMealKinds(cmbSearch1);
-        fillMenus(cmbSearch2);
-        fillCodes(cmbSearch3, "E01", "name");
-        fillCodes(cmbSearch4, "E06", "scode");
-        costEntries(cmbSearch5);
-        measureEntries(cmbSearch6);
-        mealwin::setUpGrid(fpSpread1, m_kinds,
-                           {{{QStringLiteral(" "), 3}, {QStringLiteral("사원번호"), 10}, {QStringLiteral("부서구분"), 15},
-                             {QStringLiteral("사원이름"), 9}},
-                            8,
-                            {{QStringLiteral("소    계"), 8}, {QStringLiteral(" "), 0}}});
+        fillFilters("name", "scode",
+                    {{{QStringLiteral(" "), 3}, {QStringLiteral("사원번호"), 10}, {QStringLiteral("부서구분"), 15},
+                      {QStringLiteral("사원이름"), 9}},
+                     8,
+                     {{QStringLiteral("소    계"), 8}, {QStringLiteral(" "), 0}}});
     });
-}
-
-QSet<desk::ListOp> frmNWolFoods::operations() const
-{
-    return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
 }
 
 void frmNWolFoods::GetData()
 {
     fpSpread1->setMaxRows(0);
     modError::Trap([this] {
-        const auto lines = modMealSum::employeeSummary(
-            m_kinds, modMealKinds::summaryMeasure(cmbSearch6->currentIndex(), cmbSearch5->currentIndex()),
-            {modError::DateText(dtInsdate->date()), modError::DateText(dtEnddate->date()), chosenCode(cmbSearch1),
-             chosenCode(cmbSearch2)},
-            {chosenTCode(cmbSearch3), chosenTCode(cmbSearch4), txtSearch1->text()});
-        mealwin::LineColumns at;
-        mealwin::writeLines(fpSpread1, lines, at, kRight);
+        mealwin::writeLines(fpSpread1, modMealSum::employeeSummary(m_kinds, measure(), mealFilter(), employeeFilter()),
+                            mealwin::LineColumns(), kRight);
     });
 }
 
 void frmNWolFoods::Print_View()
 {
     previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
-                {cmbSearch3->currentText(), cmbSearch4->currentText(),
-                                periodText(dtInsdate, dtEnddate, QStringLiteral(" - "))});
+                {departmentText(), m_type->currentText(), periodText(m_from, m_to, QStringLiteral(" - "))});
 }
 
 void frmNWolFoods::Excel_View()
@@ -107,59 +136,30 @@ void frmNWolFoods::Excel_View()
     desk::printing::excelSummary(*fpSpread1, {windowTitle(),
                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                                              {cmbSearch3->currentText(), cmbSearch4->currentText(),
-                                               cmbSearch5->currentText(), periodText(dtInsdate, dtEnddate, QStringLiteral("-"))},
+                                              {departmentText(), m_type->currentText(), m_cost->currentText(),
+                                               periodText(m_from, m_to, QStringLiteral("-"))},
                                               13});
 }
 
 // ---- per department ----
 
 frmNPartFoods::frmNPartFoods(QWidget *parent)
-    : MealWindow(QStringLiteral("frmNPartFoods"), QStringLiteral("부서별 식수집계표"), parent)
+    : SummaryWindow(QStringLiteral("frmNPartFoods"), QStringLiteral("부서별 식수집계표"), false, false, firstOfMonth(),
+                    parent)
 {
-    cmbSearch1 = newCombo("cmbSearch1");
-    cmbSearch2 = newCombo("cmbSearch2");
-    cmbSearch3 = newCombo("cmbSearch3");
-    cmbSearch4 = newCombo("cmbSearch4");
-    cmbSearch5 = newCombo("cmbSearch5");
-    dtInsDate = newDate("dtInsDate", firstOfMonth());
-    dtEndDate = newDate("dtEndDate", lastOfMonth());
-    addSearchRow(QStringLiteral("식수구분:"), cmbSearch1);
-    addSearchRow(QStringLiteral("메뉴구분:"), cmbSearch2);
-    addSearchRow(QStringLiteral("사원구분:"), cmbSearch3);
-    addSearchRow(QStringLiteral("비용구분:"), cmbSearch4);
-    addSearchRow(QStringLiteral("집계구분:"), cmbSearch5);
-    addSearchRow(QStringLiteral("식수기간:"), dtInsDate, dtEndDate);
-    keepPeriod(dtInsDate, dtEndDate);
-    fpSpread1 = newGrid("fpSpread1", windowTitle());
-    finishLayout(fpSpread1);
     modError::Trap([this] {
-        loadMealKinds(cmbSearch1);
-        fillMenus(cmbSearch2);
-        fillCodes(cmbSearch3, "E06", "scode");
-        costEntries(cmbSearch4);
-        measureEntries(cmbSearch5);
-        mealwin::setUpGrid(fpSpread1, m_kinds,
-                           {{{QStringLiteral(" "), 3}, {QStringLiteral("부서구분"), 15}, {QStringLiteral("인 원"), 7}},
-                            8,
-                            {{QStringLiteral("소    계"), 8}, {QStringLiteral(" "), 0}}});
+        fillFilters("name", "scode",
+                    {{{QStringLiteral(" "), 3}, {QStringLiteral("부서구분"), 15}, {QStringLiteral("인 원"), 7}},
+                     8,
+                     {{QStringLiteral("소    계"), 8}, {QStringLiteral(" "), 0}}});
     });
-}
-
-QSet<desk::ListOp> frmNPartFoods::operations() const
-{
-    return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
 }
 
 void frmNPartFoods::GetData()
 {
     fpSpread1->setMaxRows(0);
     modError::Trap([this] {
-        auto lines = modMealSum::departmentSummary(
-            m_kinds, modMealKinds::summaryMeasure(cmbSearch5->currentIndex(), cmbSearch4->currentIndex()),
-            {modError::DateText(dtInsDate->date()), modError::DateText(dtEndDate->date()), chosenCode(cmbSearch1),
-             chosenCode(cmbSearch2)},
-            chosenTCode(cmbSearch3));
+        auto lines = modMealSum::departmentSummary(m_kinds, measure(), mealFilter(), chosenTCode(m_type));
         // The total's label stands in the department column.
         for (auto &l : lines)
             if (l.kind == modMealSum::RowKind::Total)
@@ -178,8 +178,7 @@ void frmNPartFoods::GetData()
 void frmNPartFoods::Print_View()
 {
     previewGrid(*fpSpread1, {QStringLiteral("사원구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                {cmbSearch3->currentText(), cmbSearch4->currentText(),
-                                periodText(dtInsDate, dtEndDate, QStringLiteral(" - "))});
+                {m_type->currentText(), m_cost->currentText(), periodText(m_from, m_to, QStringLiteral(" - "))});
 }
 
 void frmNPartFoods::Excel_View()
@@ -187,78 +186,47 @@ void frmNPartFoods::Excel_View()
     desk::printing::excelSummary(*fpSpread1, {windowTitle(),
                                               {QStringLiteral("식수구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                                              {cmbSearch1->currentText(), cmbSearch3->currentText(),
-                                               cmbSearch4->currentText(), periodText(dtInsDate, dtEndDate, QStringLiteral("-"))},
+                                              {m_meal->currentText(), m_type->currentText(), m_cost->currentText(),
+                                               periodText(m_from, m_to, QStringLiteral("-"))},
                                               mealwin::firstNarrowColumn(fpSpread1)});
 }
 
 // ---- per department and month ----
 
 frmNGabFoods::frmNGabFoods(QWidget *parent)
-    : MealWindow(QStringLiteral("frmNGabFoods"), QStringLiteral("기간별 식수집계표"), parent)
+    : SummaryWindow(QStringLiteral("frmNGabFoods"), QStringLiteral("기간별 식수집계표"), true, false,
+                    QDate(loginDate().year(), 1, 1), parent)
 {
-    cmbSearch1 = newCombo("cmbSearch1");
-    cmbSearch2 = newCombo("cmbSearch2");
-    cmbSearch3 = newCombo("cmbSearch3");
-    cmbSearch4 = newCombo("cmbSearch4");
-    cmbSearch5 = newCombo("cmbSearch5");
-    cmbSearch6 = newCombo("cmbSearch6");
-    dtInsdate = newDate("dtInsdate", QDate(loginDate().year(), 1, 1));
-    dtEnddate = newDate("dtEnddate", lastOfMonth());
-    addSearchRow(QStringLiteral("식수구분:"), cmbSearch1);
-    addSearchRow(QStringLiteral("메뉴구분:"), cmbSearch2);
-    addSearchRow(QStringLiteral("부서구분:"), cmbSearch3);
-    addSearchRow(QStringLiteral("사원구분:"), cmbSearch4);
-    addSearchRow(QStringLiteral("비용구분:"), cmbSearch5);
-    addSearchRow(QStringLiteral("집계구분:"), cmbSearch6);
-    addSearchRow(QStringLiteral("식수기간:"), dtInsdate, dtEnddate);
-    keepPeriod(dtInsdate, dtEnddate);
-    fpSpread1 = newGrid("fpSpread1", windowTitle());
-    finishLayout(fpSpread1);
     modError::Trap([this] {
-        loadMealKinds(cmbSearch1);
-        fillMenus(cmbSearch2);
-        fillCodes(cmbSearch3, "E01", "scode");
-        fillCodes(cmbSearch4, "E06", "name");
-        costEntries(cmbSearch5);
-        measureEntries(cmbSearch6);
-        mealwin::setUpGrid(fpSpread1, m_kinds,
-                           {{{QStringLiteral(" "), 3}, {QStringLiteral("식수일자"), 8}, {QStringLiteral("집계구분"), 13},
-                             {QStringLiteral("인 원"), 7}},
-                            8,
-                            {{QStringLiteral("소    계"), 8}, {QStringLiteral(" "), 0}}});
+        fillFilters("scode", "name",
+                    {{{QStringLiteral(" "), 3}, {QStringLiteral("식수일자"), 8}, {QStringLiteral("집계구분"), 13},
+                      {QStringLiteral("인 원"), 7}},
+                     8,
+                     {{QStringLiteral("소    계"), 8}, {QStringLiteral(" "), 0}}});
         fpSpread1->setColMerge(1, true);
     });
-}
-
-QSet<desk::ListOp> frmNGabFoods::operations() const
-{
-    return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
 }
 
 void frmNGabFoods::GetData()
 {
     fpSpread1->setMaxRows(0);
     modError::Trap([this] {
-        const auto lines = modMealSum::monthlyDepartmentSummary(
-            m_kinds, modMealKinds::summaryMeasure(cmbSearch6->currentIndex(), cmbSearch5->currentIndex()),
-            {modError::DateText(dtInsdate->date()), modError::DateText(dtEnddate->date()), chosenCode(cmbSearch1),
-             chosenCode(cmbSearch2)},
-            {chosenTCode(cmbSearch3), chosenTCode(cmbSearch4), QString()});
+        auto emps = employeeFilter();
+        emps.name.clear();
         mealwin::LineColumns at;
         at.key3 = 0;
         at.head = 3;
         at.firstKind = 4;
         at.total = 13;
-        mealwin::writeLines(fpSpread1, lines, at, kRight);
+        mealwin::writeLines(fpSpread1, modMealSum::monthlyDepartmentSummary(m_kinds, measure(), mealFilter(), emps), at,
+                            kRight);
     });
 }
 
 void frmNGabFoods::Print_View()
 {
     previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                {cmbSearch3->currentText(), cmbSearch5->currentText(),
-                                periodText(dtInsdate, dtEnddate, QStringLiteral(" - "))});
+                {departmentText(), m_cost->currentText(), periodText(m_from, m_to, QStringLiteral(" - "))});
 }
 
 void frmNGabFoods::Excel_View()
@@ -266,7 +234,7 @@ void frmNGabFoods::Excel_View()
     desk::printing::excelSummary(*fpSpread1, {windowTitle(),
                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                                              {cmbSearch3->currentText(), cmbSearch4->currentText(),
-                                               cmbSearch5->currentText(), periodText(dtInsdate, dtEnddate, QStringLiteral("-"))},
+                                              {departmentText(), m_type->currentText(), m_cost->currentText(),
+                                               periodText(m_from, m_to, QStringLiteral("-"))},
                                               mealwin::firstNarrowColumn(fpSpread1)});
 }
