@@ -55,22 +55,12 @@ frmMDayDuty::frmMDayDuty(QWidget *parent)
     right->addWidget(fpSpread2, 1);
     finishLayout(content, fpSpread3);
 
-    connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
-        if (row < 1)
-            return;
+    connectRecordList(fpSpread1, [this](int row) {
         m_currentRow = row;
         GetDutyData(row);
     });
-    connect(fpSpread1, &Grid::enterPressed, this, [this](int, int) { Ins_Data(); });
-    connect(fpSpread1, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete)
-            DelRow();
-    });
-    for (Grid *g : {fpSpread1, fpSpread2})
-        connect(g, &Grid::gotFocus, this, [this, g] {
-            cmdOK->setDefault(false);
-            g->setOperationMode(platform::ui::OperationMode::SingleRow);
-        });
+    selectRowsOnFocus(fpSpread1);
+    selectRowsOnFocus(fpSpread2);
     connect(fpSpread2, &Grid::lostFocus, this,
             [this] { fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly); });
     connect(spMain->back(), &QPushButton::clicked, this, [this] { step(-1); });

@@ -56,8 +56,7 @@ frmMGabDuty::frmMGabDuty(QWidget *parent)
     right->addWidget(Pic);
     right->addWidget(fpSpread1, 1);
     finishLayout(content, fpSpread2);
-    connect(fpSpread1, &Grid::gotFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow); });
+    selectRowsOnFocus(fpSpread1);
     connect(fpSpread1, &Grid::lostFocus, this,
             [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
 

@@ -107,22 +107,12 @@ frmMManDuty::frmMManDuty(QWidget *parent)
         fpSpread2->setRowBackColor(row, fpSpread2->isChecked(1, row) ? kGrey : QColor(Qt::white));
     });
     connect(fpSpread2, &Grid::doubleClickedAt, this, [this](int, int row) { chooseEmployee(row); });
-    connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
-        if (row < 1)
-            return;
+    connectRecordList(fpSpread1, [this](int row) {
         m_dayRow = row;
         GetDutyData(row);
     });
-    connect(fpSpread1, &Grid::enterPressed, this, [this](int, int) { Ins_Data(); });
-    connect(fpSpread1, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Delete)
-            DelRow();
-    });
-    for (Grid *g : {fpSpread1, fpSpread2})
-        connect(g, &Grid::gotFocus, this, [this, g] {
-            cmdOK->setDefault(false);
-            g->setOperationMode(platform::ui::OperationMode::SingleRow);
-        });
+    selectRowsOnFocus(fpSpread1);
+    selectRowsOnFocus(fpSpread2);
     connect(spMain->back(), &QPushButton::clicked, this, [this] {
         --m_dayRow;
         if (m_dayRow <= 0)

@@ -207,6 +207,27 @@ void MealWindow::keepPeriod(QDateEdit *from, QDateEdit *to)
     });
 }
 
+void MealWindow::connectRecordList(Grid *list, std::function<void(int)> open)
+{
+    connect(list, &Grid::doubleClickedAt, this, [open](int, int row) {
+        if (row >= 1)
+            open(row);
+    });
+    connect(list, &Grid::enterPressed, this, [this](int, int) { Ins_Data(); });
+    connect(list, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Delete)
+            DelRow();
+    });
+}
+
+void MealWindow::selectRowsOnFocus(Grid *grid)
+{
+    connect(grid, &Grid::gotFocus, this, [this, grid] {
+        cmdOK->setDefault(false);
+        grid->setOperationMode(platform::ui::OperationMode::SingleRow);
+    });
+}
+
 Grid *MealWindow::newGrid(const char *name, const QString &accessibleName)
 {
     auto *grid = new Grid(this);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -93,6 +94,11 @@ protected:
     // or passes it.
     static void keepPeriod(QDateEdit *from, QDateEdit *to);
 
+    // A list whose rows open the day edit pane: a double click on a data row hands that row to
+    // open, Enter runs Ins_Data and Delete runs DelRow.
+    void connectRecordList(platform::ui::Grid *list, std::function<void(int row)> open);
+    // While the grid has the focus it selects whole rows and "검색" is not the default button.
+    void selectRowsOnFocus(platform::ui::Grid *grid);
     // A grid of this window, named name.
     platform::ui::Grid *newGrid(const char *name, const QString &accessibleName);
     // The print preview of grid under the window's caption with three condition lines; the two
