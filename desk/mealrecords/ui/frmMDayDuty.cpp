@@ -26,18 +26,13 @@ constexpr int kTotalCol = 14;
 frmMDayDuty::frmMDayDuty(QWidget *parent)
     : MealWindow(QStringLiteral("frmMDayDuty"), QStringLiteral("일일별 식수기록 관리"), parent)
 {
-    cmbSearch1 = newCombo("cmbSearch1");
-    cmbSearch2 = newCombo("cmbSearch2");
-    cmbSearch3 = newCombo("cmbSearch3");
-    cmbSearch4 = newCombo("cmbSearch4");
-    cmbSearch5 = newCombo("cmbSearch5");
+    cmbSearch1 = comboRow(QStringLiteral("식사구분:"));
+    cmbSearch2 = comboRow(QStringLiteral("메뉴구분:"));
+    cmbSearch3 = comboRow(QStringLiteral("부서구분:"));
+    cmbSearch4 = comboRow(QStringLiteral("사원구분:"));
+    cmbSearch5 = comboRow(QStringLiteral("자료구분:"));
     txtSearch1 = newNameBox();
     dtDate = newDate("dtDate", modError::ParseDate(modMain::Today));
-    addSearchRow(QStringLiteral("식사구분:"), cmbSearch1);
-    addSearchRow(QStringLiteral("메뉴구분:"), cmbSearch2);
-    addSearchRow(QStringLiteral("부서구분:"), cmbSearch3);
-    addSearchRow(QStringLiteral("사원구분:"), cmbSearch4);
-    addSearchRow(QStringLiteral("자료구분:"), cmbSearch5);
     addSearchRow(QStringLiteral("사원이름:"), txtSearch1);
     addSearchRow(QStringLiteral("식수일자:"), dtDate);
 

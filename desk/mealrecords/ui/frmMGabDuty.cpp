@@ -19,21 +19,15 @@ frmMGabDuty::frmMGabDuty(QWidget *parent)
     : MealWindow(QStringLiteral("frmMGabDuty"), QStringLiteral("기간별 식수기록 관리"), parent)
 {
     const QDate login = modError::ParseDate(modMain::Today);
-    cmbSearch1 = newCombo("cmbSearch1");
-    cmbSearch2 = newCombo("cmbSearch2");
-    cmbSearch3 = newCombo("cmbSearch3");
-    cmbSearch4 = newCombo("cmbSearch4");
-    cmbSearch5 = newCombo("cmbSearch5");
-    cmbSearch6 = newCombo("cmbSearch6");
+    cmbSearch1 = comboRow(QStringLiteral("식수구분:"));
+    cmbSearch2 = comboRow(QStringLiteral("메뉴구분:"));
+    cmbSearch3 = comboRow(QStringLiteral("부서구분:"));
+    cmbSearch4 = comboRow(QStringLiteral("사원구분:"));
+    cmbSearch5 = comboRow(QStringLiteral("자료구분:"));
+    cmbSearch6 = comboRow(QStringLiteral("집계구분:"));
     txtSearch1 = newNameBox();
     dtInsdate = newDate("dtInsdate", QDate(login.year(), login.month(), 1));
     dtEnddate = newDate("dtEnddate", QDate(login.year(), login.month(), login.daysInMonth()));
-    addSearchRow(QStringLiteral("식수구분:"), cmbSearch1);
-    addSearchRow(QStringLiteral("메뉴구분:"), cmbSearch2);
-    addSearchRow(QStringLiteral("부서구분:"), cmbSearch3);
-    addSearchRow(QStringLiteral("사원구분:"), cmbSearch4);
-    addSearchRow(QStringLiteral("자료구분:"), cmbSearch5);
-    addSearchRow(QStringLiteral("집계구분:"), cmbSearch6);
     addSearchRow(QStringLiteral("사원이름:"), txtSearch1);
     addSearchRow(QStringLiteral("식수기간:"), dtInsdate, dtEnddate);
     // Any new start moves the end to the end of the start's month.

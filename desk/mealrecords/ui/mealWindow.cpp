@@ -142,6 +142,13 @@ CodeCombo *MealWindow::newCombo(const char *name)
     return box;
 }
 
+CodeCombo *MealWindow::comboRow(const QString &caption)
+{
+    CodeCombo *box = newCombo(QStringLiteral("cmbSearch%1").arg(++m_combos).toLatin1().constData());
+    addSearchRow(caption, box);
+    return box;
+}
+
 QDateEdit *MealWindow::newDate(const char *name, const QDate &date)
 {
     auto *box = new QDateEdit(Frame8);

@@ -78,6 +78,9 @@ protected:
     // Adds a labelled row to the search frame.
     void addSearchRow(const QString &caption, QWidget *input, QWidget *second = nullptr);
     platform::ui::CodeCombo *newCombo(const char *name);
+    // The next search list, named cmbSearch1, cmbSearch2, ... in the order of the calls, in a
+    // row of its own with its caption.
+    platform::ui::CodeCombo *comboRow(const QString &caption);
     QDateEdit *newDate(const char *name, const QDate &date);
     QLineEdit *newNameBox();
 
@@ -117,6 +120,7 @@ protected:
     QGroupBox *Frame8;
     QGridLayout *m_form;
     int m_formRow = 0;
+    int m_combos = 0;
     QPushButton *cmdOK;
     QLineEdit *nKeyName1;
     QLineEdit *nKeyName2;

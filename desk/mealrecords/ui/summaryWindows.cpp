@@ -30,29 +30,20 @@ SummaryWindow::SummaryWindow(const QString &objectName, const QString &caption, 
                              const QDate &from, QWidget *parent)
     : MealWindow(objectName, caption, parent)
 {
-    int n = 0;
-    const auto next = [&] { return newCombo(QStringLiteral("cmbSearch%1").arg(++n).toLatin1().constData()); };
-    m_meal = next();
-    m_menu = next();
+    m_meal = comboRow(QStringLiteral("식수구분:"));
+    m_menu = comboRow(QStringLiteral("메뉴구분:"));
     if (withDepartment)
-        m_department = next();
-    m_type = next();
-    m_cost = next();
-    m_measure = next();
-    const bool dayNames = objectName == QLatin1String("frmNPartFoods");
-    m_from = newDate(dayNames ? "dtInsDate" : "dtInsdate", from);
-    m_to = newDate(dayNames ? "dtEndDate" : "dtEnddate", lastOfMonth());
-    addSearchRow(QStringLiteral("식수구분:"), m_meal);
-    addSearchRow(QStringLiteral("메뉴구분:"), m_menu);
-    if (m_department)
-        addSearchRow(QStringLiteral("부서구분:"), m_department);
-    addSearchRow(QStringLiteral("사원구분:"), m_type);
-    addSearchRow(QStringLiteral("비용구분:"), m_cost);
-    addSearchRow(QStringLiteral("집계구분:"), m_measure);
+        m_department = comboRow(QStringLiteral("부서구분:"));
+    m_type = comboRow(QStringLiteral("사원구분:"));
+    m_cost = comboRow(QStringLiteral("비용구분:"));
+    m_measure = comboRow(QStringLiteral("집계구분:"));
     if (withName) {
         m_name = newNameBox();
         addSearchRow(QStringLiteral("사원이름:"), m_name);
     }
+    const bool dayNames = objectName == QLatin1String("frmNPartFoods");
+    m_from = newDate(dayNames ? "dtInsDate" : "dtInsdate", from);
+    m_to = newDate(dayNames ? "dtEndDate" : "dtEnddate", lastOfMonth());
     addSearchRow(QStringLiteral("식수기간:"), m_from, m_to);
     keepPeriod(m_from, m_to);
     fpSpread1 = newGrid("fpSpread1", caption);
