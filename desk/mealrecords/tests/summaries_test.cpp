@@ -28,6 +28,27 @@ TEST_F(MonthOfMeals, MealKindsComeFromTheFirstGroupByCodeAndStopAtNine)
     EXPECT_EQ(kinds[8].code, QStringLiteral("10016"));
 }
 
+TEST_F(MonthOfMeals, NineKindsSpreadOverNineColumnsAndATenthCountsNowhere)
+{
+    db().exec(QStringLiteral("delete from TFAttend"));
+    for (int i = 4; i <= 10; ++i)
+        addPeriod(QStringLiteral("10001"), QStringLiteral("100%1").arg(i, 2, 10, QLatin1Char('0')),
+                  QStringLiteral("간식%1").arg(i), 1200 + i, 1201 + i);
+    // Kind k (1 to 10) eaten k times by one employee.
+    for (int k = 1; k <= 10; ++k)
+        addRecord(QStringLiteral("1001"), QStringLiteral("2026-03-%1").arg(k, 2, 10, QLatin1Char('0')),
+                  QStringLiteral("100%1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("10001"), k, 1000, 500);
+    const auto kinds = modMealKinds::load();
+    const auto lines = modMealSum::employeeSummary(kinds, Measure::Count, march(),
+                                                   {QString(), QString(), QStringLiteral("김하나")});
+    ASSERT_EQ(lines.size(), 3u);
+    for (int slot = 0; slot < 9; ++slot)
+        EXPECT_EQ(lines[0].values.slot[std::size_t(slot)], slot + 1) << slot;
+    EXPECT_EQ(lines[0].values.total(), 45);
+    const auto records = modMealSum::periodRecords(kinds, Measure::Full, march(), {}, false);
+    EXPECT_EQ(records.back().values.total(), 45 * 1500);
+}
+
 TEST_F(MonthOfMeals, MeasuresOfOneRecord)
 {
     const struct {

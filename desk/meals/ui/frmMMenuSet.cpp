@@ -94,6 +94,12 @@ frmMMenuSet::frmMMenuSet(QWidget *parent)
                 fpSpread1->setActiveCell(1, row + 1);
             else
                 fpSpread1->setActiveCell(col + 1, row);
+        } else if (key == Qt::Key_Left && col >= 2) {
+            fpSpread1->consumeKey();
+            fpSpread1->setActiveCell(col - 1, row);
+        } else if (key == Qt::Key_Right && col >= 2 && col <= 4) {
+            fpSpread1->consumeKey();
+            fpSpread1->setActiveCell(col + 1, row);
         }
     });
 
