@@ -4,6 +4,7 @@
 #include "desk/meals/tests/meals_fixture.h"
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -25,6 +26,9 @@ struct Case {
     std::vector<Expect> results;
     std::vector<const char *> records;
 };
+
+// The test list names a case by its name, not by its bytes.
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 void none(mealtest::MealsFixture &) {}
 
