@@ -87,15 +87,7 @@ TEST_F(MealScreens, EmployeeSummaryWindowAndItsWorkbook)
     child<QComboBox>(&w, "cmbSearch6")->setCurrentIndex(1);
     click(&w, "cmdOK");
     EXPECT_EQ(g->text(13, 2), QStringLiteral("17,500"));
-    w.Excel_View();
-    const QStringList files = QDir(homePath() + QStringLiteral("/Files")).entryList({QStringLiteral("*.xlsx")});
-    ASSERT_EQ(files.size(), 1);
-    const auto sheet = platform::xlsx::readFirstSheet(homePath() + QStringLiteral("/Files/") + files.front());
-    ASSERT_TRUE(sheet);
-    QStringList texts;
-    for (const auto &[at, cell] : sheet->cells)
-        texts << cell.text;
-    const QString all = texts.join(QLatin1Char('|'));
+    const QString all = exportedText([&] { w.Excel_View(); });
     for (const char *expected : {"사원별 식수집계표", "김하나", "17,500", "( 합    계 )", "2026/03/01-2026/03/31", "전체부담"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
 }

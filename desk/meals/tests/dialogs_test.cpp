@@ -168,17 +168,7 @@ TEST_F(MealDialogs, MealLogListsResultsAndExportsThem)
     EXPECT_EQ(modMain::PopupArg, QStringLiteral("1")) << "meal mode for the download window";
     modMain::PopupArg.clear();
 
-    const bool previous = desk::printing::setOpenReports(false);
-    w.Excel_View();
-    desk::printing::setOpenReports(previous);
-    const QStringList files = QDir(homePath() + QStringLiteral("/Files")).entryList({QStringLiteral("*.xlsx")});
-    ASSERT_EQ(files.size(), 1);
-    const auto sheet = platform::xlsx::readFirstSheet(homePath() + QStringLiteral("/Files/") + files.front());
-    ASSERT_TRUE(sheet);
-    QStringList texts;
-    for (const auto &[at, cell] : sheet->cells)
-        texts << cell.text;
-    const QString all = texts.join(QLatin1Char('|'));
+    const QString all = exportedText([&] { w.Excel_View(); });
     for (const char *expected : {"식수인증 기록관리", "기록일자 및 시간", "석식[기본식사] 정상등록", "2026/03/10-2026/03/10"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
     desk::SetMealProcessor({});

@@ -4,6 +4,10 @@
 
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/core/processors.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/xlsx/readback.h"
+
+#include <QDir>
 
 #include <QStringList>
 
@@ -93,6 +97,28 @@ public:
         addMenu(QStringLiteral("10002"), QStringLiteral("10001"), QStringLiteral("기본식사"), 3000, 1500);
         addMenu(QStringLiteral("10002"), QStringLiteral("10002"), QStringLiteral("특식"), 5000, 2500, 17);
         addMenu(QStringLiteral("10003"), QStringLiteral("10001"), QStringLiteral("기본식사"), 2500, 1500);
+    }
+
+    // Runs export (a screen's Excel_View) without opening the workbook, and gives the texts of
+    // every cell of the one workbook in Files/, joined by '|'; empty text when there is not
+    // exactly one or it cannot be read.
+    template <typename Export>
+    QString exportedText(Export export_)
+    {
+        const bool previous = desk::printing::setOpenReports(false);
+        export_();
+        desk::printing::setOpenReports(previous);
+        const QString folder = homePath() + QStringLiteral("/Files/");
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.xlsx")});
+        if (files.size() != 1)
+            return QString();
+        const auto sheet = platform::xlsx::readFirstSheet(folder + files.front());
+        if (!sheet)
+            return QString();
+        QStringList texts;
+        for (const auto &[at, cell] : sheet->cells)
+            texts << cell.text;
+        return texts.join(QLatin1Char('|'));
     }
 
     // Every meal record as "attid|attdate|foodcd|menucd|funckey|iscount|atttime|sales1|sales2|isview", by num.
