@@ -407,6 +407,15 @@ void Conditions::add(const QString &fragment)
     m_sql += fragment;
 }
 
+QString likeContains(const QString &text)
+{
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + pattern + QLatin1Char('%');
+}
+
 QString Conditions::whereClause() const { return m_sql.isEmpty() ? QString() : QStringLiteral("where ") + m_sql; }
 
 } // namespace platform::db

@@ -160,6 +160,10 @@ private:
     std::vector<QVariant> m_params;
 };
 
+// The LIKE pattern "%text%" for a typed part of a value, with LIKE's wildcards and the escape
+// character in text escaped: use it as "column like ? escape '\\'".
+QString likeContains(const QString &text);
+
 // Commits on commit(); rolls back in the destructor otherwise, on every way out.
 // Nested scopes become savepoints, so a helper that opens its own scope composes.
 class Transaction {

@@ -1,0 +1,62 @@
+// "사원별 급여관리": the pay records of a pay month with a totals row and a summary per pay type
+// and department; the hub from which the month's pay is calculated, a record opened in the
+// editor or deleted, and the list, the slips or the ledger printed or exported.
+#pragma once
+
+#include "desk/core/screens.h"
+#include "desk/paycalc/modPayList.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace platform::ui {
+class CodeCombo;
+class Grid;
+}
+
+class frmEPayList : public QWidget, public desk::ListScreen {
+    Q_OBJECT
+
+public:
+    explicit frmEPayList(QWidget *parent = nullptr);
+
+    QSet<desk::ListOp> operations() const override;
+    void GetData() override;
+    void DelRow() override;
+    void Print_View() override;
+    void Excel_View() override;
+
+    // "급여정산": the calculation dialog; searches again when it stored a record.
+    void cmdResult_Click();
+    // Opens the record of list row row in the editor (not the totals row).
+    void openRecord(int row);
+
+    // The filter of the last search, or of the controls before the first one, as the slips and
+    // the ledger take it (without the employment status).
+    modPayList::PayFilter outputFilter() const;
+    platform::ui::Grid *list() const { return fpSpread1; }
+
+private:
+    modPayList::PayFilter currentFilter() const;
+    QString serviceName(const QString &code) const;
+
+    modPayList::PayFilter m_filter;
+    bool m_searched = false;
+
+    QComboBox *cmbSearch1;
+    platform::ui::CodeCombo *cmbSearch2;
+    platform::ui::CodeCombo *cmbSearch3;
+    platform::ui::CodeCombo *cmbSearch4;
+    QComboBox *cmbyear;
+    QComboBox *cmbmonth;
+    QLineEdit *txtSearch1;
+    QPushButton *cmdResult;
+    QPushButton *cmdOK;
+    platform::ui::Grid *fpSpread1;
+    platform::ui::Grid *fpSpread2;
+    QLineEdit *nKeyName1;
+    QLineEdit *nKeyName2;
+};
