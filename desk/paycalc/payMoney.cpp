@@ -1,6 +1,5 @@
 #include "desk/paycalc/payMoney.h"
 
-#include <QLocale>
 
 #include <cmath>
 

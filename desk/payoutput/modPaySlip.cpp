@@ -29,6 +29,15 @@ public:
     {
         add(x2 - platform::print::textWidthMm(s, pt, bold), y, s, pt, bold);
     }
+    // Right-aligned in a cell of the given width; a text wider than the cell is set smaller.
+    void rightIn(double x2, double width, double y, const QString &s)
+    {
+        double pt = kPoints;
+        const double w = platform::print::textWidthMm(s, pt, false);
+        if (w > width)
+            pt = pt * width / w;
+        right(x2, y, s, pt);
+    }
     void centre(double x1, double x2, double y, const QString &s, double pt = kPoints, bool bold = false,
                 bool underline = false)
     {
@@ -62,7 +71,7 @@ public:
         for (size_t i = 0; i < items.size(); ++i) {
             const double ry = y + 5 * double(i);
             right(captionEnd, ry + 0.5, items[i].first);
-            right(valueEnd, ry + 0.5, items[i].second);
+            rightIn(valueEnd, valueEnd - rule - 1, ry + 0.5, items[i].second);
             if (i + 1 < items.size())
                 hline(x1, x2, ry + 4.5);
         }

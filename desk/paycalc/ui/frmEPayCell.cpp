@@ -92,6 +92,7 @@ frmEPayCell::frmEPayCell(QWidget *parent)
     lblDate = counter(notes, "lblDate", QStringLiteral("근무기간"));
     lblDate->setFrameShape(QFrame::Box);
     lblDate->setAlignment(Qt::AlignCenter);
+    lblDate->setMinimumWidth(lblDate->fontMetrics().horizontalAdvance(QStringLiteral("2026-02-26 부터 2026-03-25 까지")) + 16);
     auto *labels = new QVBoxLayout;
     labels->addWidget(lblMonth);
     labels->addWidget(lblDate);
@@ -102,7 +103,7 @@ frmEPayCell::frmEPayCell(QWidget *parent)
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     fpSpread1->setAccessibleName(QStringLiteral("정산 사원목록"));
-    fpSpread1->setMinimumSize(420, 380);
+    fpSpread1->setMinimumHeight(380);
     fpSpread2 = new Grid(this);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread2->setAccessibleName(QStringLiteral("정산 오류목록"));
@@ -141,8 +142,8 @@ frmEPayCell::frmEPayCell(QWidget *parent)
     right->addLayout(progress);
     right->addLayout(buttons);
     auto *body = new QHBoxLayout;
-    body->addWidget(fpSpread1, 1);
-    body->addLayout(right);
+    body->addWidget(fpSpread1);
+    body->addLayout(right, 1);
     auto *root = new QVBoxLayout(this);
     root->addWidget(notes);
     root->addLayout(body, 1);
@@ -169,12 +170,14 @@ frmEPayCell::frmEPayCell(QWidget *parent)
         modSpread::InitListGrid(fpSpread1, employeeColumns());
         fpSpread1->setColType(1, platform::ui::CellType::Check);
         fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
+        payScreen::fitToColumns(fpSpread1);
         modSpread::InitListGrid(fpSpread2, remarkColumns());
+        payScreen::fitToColumns(fpSpread2);
         fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
         cmdOK->setDefault(false);
         cmdOK_Click();
     });
-    resize(860, 560);
+    resize(sizeHint().width(), 560);
 }
 
 void frmEPayCell::buildSearch(QGridLayout *grid, QWidget *panel)

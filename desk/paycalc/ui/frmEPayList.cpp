@@ -39,7 +39,7 @@ const std::vector<ListColumn> &listColumns()
 {
     static const std::vector<ListColumn> c = {
         {" ", 3, kCentre},       {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft},  {"사원이름", 10, kLeft},
-        {"급여구분", 9, kCentre}, {"사원구분", 9, kCentre}, {"입사일자", 9, kCentre}, {"퇴사일자", 9, kCentre},
+        {"급여구분", 9, kCentre}, {"사원구분", 9, kCentre}, {"입사일자", 10.5, kCentre}, {"퇴사일자", 10.5, kCentre},
         {"일수", 5, kRight},     {"기본합계", 9, kRight},  {"작업수당", 9, kRight},  {"일반수당", 9, kRight},
         {"일반공제", 9, kRight}, {"세금공제", 9, kRight},  {"지급합계", 9, kRight},  {"비    고", 11, kLeft},
         {"", 0, kLeft},          {"", 0, kLeft},
@@ -70,6 +70,7 @@ frmEPayList::frmEPayList(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmEPayList"));
     setWindowTitle(QStringLiteral("사원별 급여관리"));
+    setWindowState(Qt::WindowMaximized);
 
     auto *frame = new QGroupBox(QStringLiteral("검색"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -89,7 +90,7 @@ frmEPayList::frmEPayList(QWidget *parent)
     payScreen::addRow(grid, 3, QStringLiteral("급여구분:"), cmbSearch4);
     payScreen::addRow(grid, 4, QStringLiteral("지급일자:"), cmbyear, cmbmonth);
     payScreen::addRow(grid, 5, QStringLiteral("사원이름:"), txtSearch1);
-    frame->setFixedWidth(220);
+    frame->setMinimumWidth(220);
 
     cmdResult = new QPushButton(QStringLiteral("급여정산"), this);
     cmdResult->setObjectName(QStringLiteral("cmdResult"));
@@ -104,7 +105,6 @@ frmEPayList::frmEPayList(QWidget *parent)
     fpSpread2 = new Grid(this);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread2->setAccessibleName(QStringLiteral("급여 요약"));
-    fpSpread2->setFixedWidth(220);
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     fpSpread1->setAccessibleName(windowTitle());
@@ -154,6 +154,7 @@ frmEPayList::frmEPayList(QWidget *parent)
         fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
         modSpread::InitListGrid(fpSpread2, summaryColumns());
         fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
+        payScreen::fitToColumns(fpSpread2);
         cmdOK->setDefault(false);
     });
 }

@@ -4,6 +4,7 @@
 #include "desk/core/modUtil.h"
 #include "desk/core/ui/modError.h"
 #include "desk/payoutput/ui/payPrint.h"
+#include "desk/payoutput/ui/payScreen.h"
 #include "platform/ui/grid.h"
 
 #include <QCheckBox>
@@ -202,8 +203,7 @@ Grid *frmEPayMode::makeGrid(QWidget *parent, const char *name, const QStringList
     g->setOperationMode(platform::ui::OperationMode::ReadOnly);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->setMinimumWidth(240);
-    g->setMinimumHeight(int(labels.size()) * 22 + 6);
+    payScreen::fitToColumns(g, true);
     if (editable) {
         connect(g, &Grid::gotFocus, this, [this, g] {
             cmdSave->setDefault(false);

@@ -64,6 +64,7 @@ frmNGabPay::frmNGabPay(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmNGabPay"));
     setWindowTitle(QStringLiteral("기간별 급여집계표"));
+    setWindowState(Qt::WindowMaximized);
 
     auto *frame = new QGroupBox(QStringLiteral("검색"), this);
     frame->setObjectName(QStringLiteral("Frame1"));

@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,7 +33,7 @@ const std::vector<ListColumn> &columns()
 {
     static const std::vector<ListColumn> c = {
         {" ", 3, kCentre},        {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft},  {"사원이름", 10, kLeft},
-        {"급여구분", 9, kCentre}, {"입사일자", 9, kCentre},  {"퇴사일자", 9, kCentre}, {"일수", 6, kRight},
+        {"급여구분", 9, kCentre}, {"입사일자", 10.5, kCentre}, {"퇴사일자", 10.5, kCentre}, {"일수", 6, kRight},
         {"기본합계", 9, kRight},  {"작업수당", 9, kRight},   {"일반수당", 9, kRight},  {"일반공제", 9, kRight},
         {"세금공제", 9, kRight},  {"지급합계", 9, kRight},   {"비    고", 11, kLeft},  {"", 0, kLeft},
     };
@@ -97,6 +98,12 @@ frmNWolPay::frmNWolPay(QWidget *parent)
             cmdOK->click();
     });
     connect(cmbyear, qOverload<int>(&QComboBox::activated), this, [this] { cmdOK->setDefault(true); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == txtSearch1) {
+            cmdOK->setDefault(true);
+            modUtil::SelectAllText(txtSearch1);
+        }
+    });
     connect(fpSpread1, &platform::ui::Grid::gotFocus, this, [this] {
         cmdOK->setDefault(false);
         fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);

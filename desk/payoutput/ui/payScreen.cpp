@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QStringList>
+#include <QStyle>
 
 namespace payScreen {
 
@@ -68,6 +70,17 @@ int appendRow(platform::ui::Grid *grid, const std::vector<modSpread::ListColumn>
     for (int c = 0; c < texts.size(); ++c)
         grid->setText(c + 1, row, texts.at(c));
     return row;
+}
+
+void fitToColumns(platform::ui::Grid *grid, bool wholeRows)
+{
+    const int frame = 2 * grid->frameWidth();
+    const int bar = wholeRows ? 0 : grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    grid->setFixedWidth(grid->horizontalHeader()->length() + grid->verticalHeader()->width() + frame + bar);
+    if (wholeRows) {
+        const int header = grid->horizontalHeader()->isVisible() ? grid->horizontalHeader()->height() : 0;
+        grid->setFixedHeight(grid->verticalHeader()->length() + header + frame);
+    }
 }
 
 void shadeRow(platform::ui::Grid *grid, int row)

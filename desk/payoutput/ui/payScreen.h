@@ -35,6 +35,9 @@ void addRow(QGridLayout *grid, int r, const QString &caption, QWidget *input, QW
 
 // Appends a row of texts (from column 1) with the table's alignments and the header row's height.
 int appendRow(platform::ui::Grid *grid, const std::vector<modSpread::ListColumn> &columns, const QStringList &texts);
+// Gives the grid the width of its shown columns (and a vertical scroll bar), and with
+// wholeRows also the height of all its rows, so that it shows them without empty space.
+void fitToColumns(platform::ui::Grid *grid, bool wholeRows = false);
 // Shades a row with the totals colour.
 void shadeRow(platform::ui::Grid *grid, int row);
 
