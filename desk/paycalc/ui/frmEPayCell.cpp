@@ -167,6 +167,9 @@ frmEPayCell::frmEPayCell(QWidget *parent)
     modUtil::InstallInputBehaviour(this);
 
     modError::Trap([this] {
+        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillSubCodeCombo(cmbSearch4, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
         modSpread::InitListGrid(fpSpread1, employeeColumns());
         fpSpread1->setColType(1, platform::ui::CellType::Check);
         fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
@@ -187,15 +190,14 @@ void frmEPayCell::buildSearch(QGridLayout *grid, QWidget *panel)
     cmbSearch1 = payScreen::namedCombo(panel, "cmbSearch1");
     cmbSearch1->addItems({QString(), QStringLiteral("정산대기"), QStringLiteral("정산완료")});
     cmbSearch1->setCurrentIndex(1);
-    const auto codeCombo = [panel](const char *name, const QString &group, const QString &order) {
+    const auto codeCombo = [panel](const char *name) {
         auto *box = new CodeCombo(panel);
         box->setObjectName(QLatin1String(name));
-        modCdLt::FillSubCodeCombo(box, group, QStringLiteral("isview=1"), order, 1);
         return box;
     };
-    cmbSearch2 = codeCombo("cmbSearch2", QStringLiteral("E01"), QStringLiteral("name"));
-    cmbSearch3 = codeCombo("cmbSearch3", QStringLiteral("E06"), QStringLiteral("scode"));
-    cmbSearch4 = codeCombo("cmbSearch4", QStringLiteral("E04"), QStringLiteral("scode"));
+    cmbSearch2 = codeCombo("cmbSearch2");
+    cmbSearch3 = codeCombo("cmbSearch3");
+    cmbSearch4 = codeCombo("cmbSearch4");
     txtSearch1 = new QLineEdit(panel);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(20);
@@ -228,12 +230,9 @@ modPayCalc::CellFilter frmEPayCell::filter() const
     f.state = cmbSearch1->currentIndex() == 1   ? modPayCalc::CalcState::Pending
               : cmbSearch1->currentIndex() == 2 ? modPayCalc::CalcState::Done
                                                 : modPayCalc::CalcState::All;
-    if (cmbSearch2->currentIndex() > 0)
-        f.staff = cmbSearch2->currentCode();
-    if (cmbSearch3->currentIndex() > 0)
-        f.service = cmbSearch3->currentCode();
-    if (cmbSearch4->currentIndex() > 0)
-        f.paytype = cmbSearch4->currentCode();
+    f.staff = payScreen::chosenCode(cmbSearch2);
+    f.service = payScreen::chosenCode(cmbSearch3);
+    f.paytype = payScreen::chosenCode(cmbSearch4);
     f.name = txtSearch1->text();
     return f;
 }

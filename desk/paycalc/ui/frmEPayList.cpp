@@ -1,7 +1,6 @@
 #include "desk/paycalc/ui/frmEPayList.h"
 
 #include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -14,17 +13,12 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using modSpread::ListColumn;
-using platform::ui::CodeCombo;
 using platform::ui::Grid;
 
 namespace {
@@ -56,107 +50,44 @@ const std::vector<ListColumn> &summaryColumns()
     return c;
 }
 
-CodeCombo *codeCombo(QWidget *parent, const char *name)
-{
-    auto *box = new CodeCombo(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 } // namespace
 
 frmEPayList::frmEPayList(QWidget *parent)
-    : QWidget(parent)
+    : PaySearchScreen("frmEPayList", QStringLiteral("사원별 급여관리"), parent)
 {
-    setObjectName(QStringLiteral("frmEPayList"));
-    setWindowTitle(QStringLiteral("사원별 급여관리"));
     setWindowState(Qt::WindowMaximized);
+    cmbSearch1 = addCombo("cmbSearch1", QStringLiteral("재직구분:"));
+    cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
+    cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
+    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("부서구분:"), QStringLiteral("E01"), QStringLiteral("name"));
+    cmbSearch3 = addCodeCombo("cmbSearch3", QStringLiteral("사원구분:"), QStringLiteral("E06"), QStringLiteral("scode"));
+    cmbSearch4 = addCodeCombo("cmbSearch4", QStringLiteral("급여구분:"), QStringLiteral("E04"), QStringLiteral("scode"));
+    addMonthRow();
+    txtSearch1 = addNameBox(QStringLiteral("사원이름:"));
 
-    auto *frame = new QGroupBox(QStringLiteral("검색"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    cmbSearch1 = payScreen::namedCombo(frame, "cmbSearch1");
-    cmbSearch2 = codeCombo(frame, "cmbSearch2");
-    cmbSearch3 = codeCombo(frame, "cmbSearch3");
-    cmbSearch4 = codeCombo(frame, "cmbSearch4");
-    cmbyear = payScreen::namedCombo(frame, "cmbyear");
-    cmbmonth = payScreen::namedCombo(frame, "cmbmonth");
-    txtSearch1 = new QLineEdit(frame);
-    txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
-    txtSearch1->setMaxLength(20);
-    auto *grid = new QGridLayout(frame);
-    payScreen::addRow(grid, 0, QStringLiteral("재직구분:"), cmbSearch1);
-    payScreen::addRow(grid, 1, QStringLiteral("부서구분:"), cmbSearch2);
-    payScreen::addRow(grid, 2, QStringLiteral("사원구분:"), cmbSearch3);
-    payScreen::addRow(grid, 3, QStringLiteral("급여구분:"), cmbSearch4);
-    payScreen::addRow(grid, 4, QStringLiteral("지급일자:"), cmbyear, cmbmonth);
-    payScreen::addRow(grid, 5, QStringLiteral("사원이름:"), txtSearch1);
-    frame->setMinimumWidth(220);
-
-    cmdResult = new QPushButton(QStringLiteral("급여정산"), this);
+    auto *under = new QWidget(this);
+    cmdResult = new QPushButton(QStringLiteral("급여정산"), under);
     cmdResult->setObjectName(QStringLiteral("cmdResult"));
     cmdResult->setAutoDefault(false);
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdResult);
-    buttons->addWidget(cmdOK);
-
-    fpSpread2 = new Grid(this);
+    fpSpread2 = new Grid(under);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread2->setAccessibleName(QStringLiteral("급여 요약"));
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setAccessibleName(windowTitle());
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
+    auto *underLayout = new QVBoxLayout(under);
+    underLayout->setContentsMargins(0, 0, 0, 0);
+    underLayout->addWidget(cmdResult);
+    underLayout->addWidget(fpSpread2, 1);
 
-    auto *left = new QVBoxLayout;
-    left->addWidget(frame);
-    left->addLayout(buttons);
-    left->addWidget(fpSpread2, 1);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addWidget(fpSpread1, 1);
-
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        modError::Trap([this] { GetData(); });
-        cmdOK->setDefault(false);
-    });
     connect(cmdResult, &QPushButton::clicked, this, &frmEPayList::cmdResult_Click);
-    connect(txtSearch1, &QLineEdit::returnPressed, this, [this] {
-        if (cmdOK->isDefault())
-            cmdOK->click();
-    });
-    connect(cmbyear, qOverload<int>(&QComboBox::activated), this, [this] { cmdOK->setDefault(true); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now == txtSearch1) {
-            cmdOK->setDefault(true);
-            modUtil::SelectAllText(txtSearch1);
-        }
-    });
-    connect(fpSpread1, &Grid::gotFocus, this, [this] {
-        cmdOK->setDefault(false);
-        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
-    });
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openRecord(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openRecord(row); });
-    modUtil::InstallInputBehaviour(this);
-
-    modError::Trap([this] {
-        cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
-        cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch4, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        payScreen::fillMonthCombos(cmbyear, cmbmonth, 5, 0, true);
-        modSpread::InitListGrid(fpSpread1, listColumns());
-        fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
-        modSpread::InitListGrid(fpSpread2, summaryColumns());
-        fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
-        payScreen::fitToColumns(fpSpread2);
-        cmdOK->setDefault(false);
-    });
+    finish(
+        [this] {
+            modSpread::InitListGrid(fpSpread1, listColumns());
+            modSpread::InitListGrid(fpSpread2, summaryColumns());
+            fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
+            payScreen::fitToColumns(fpSpread2);
+        },
+        under, true);
 }
 
 QSet<desk::ListOp> frmEPayList::operations() const
@@ -169,12 +100,9 @@ modPayList::PayFilter frmEPayList::currentFilter() const
     modPayList::PayFilter f;
     f.month = payScreen::chosenMonth(cmbyear, cmbmonth);
     f.employment = cmbSearch1->currentData().toInt();
-    if (cmbSearch2->currentIndex() > 0)
-        f.staff = cmbSearch2->currentCode();
-    if (cmbSearch3->currentIndex() > 0)
-        f.service = cmbSearch3->currentCode();
-    if (cmbSearch4->currentIndex() > 0)
-        f.paytype = cmbSearch4->currentCode();
+    f.staff = payScreen::chosenCode(cmbSearch2);
+    f.service = payScreen::chosenCode(cmbSearch3);
+    f.paytype = payScreen::chosenCode(cmbSearch4);
     f.name = txtSearch1->text();
     return f;
 }
@@ -194,7 +122,7 @@ QString frmEPayList::serviceName(const QString &code) const
     return QString();
 }
 
-void frmEPayList::GetData()
+void frmEPayList::search()
 {
     m_filter = currentFilter();
     m_searched = true;

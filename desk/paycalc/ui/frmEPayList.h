@@ -3,28 +3,17 @@
 // editor or deleted, and the list, the slips or the ledger printed or exported.
 #pragma once
 
-#include "desk/core/screens.h"
 #include "desk/paycalc/modPayList.h"
+#include "desk/payoutput/ui/paySearchScreen.h"
 
-#include <QWidget>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-namespace platform::ui {
-class CodeCombo;
-class Grid;
-}
-
-class frmEPayList : public QWidget, public desk::ListScreen {
+class frmEPayList : public PaySearchScreen {
     Q_OBJECT
 
 public:
     explicit frmEPayList(QWidget *parent = nullptr);
 
     QSet<desk::ListOp> operations() const override;
-    void GetData() override;
+    void GetData() override { search(); }
     void DelRow() override;
     void Print_View() override;
     void Excel_View() override;
@@ -39,6 +28,9 @@ public:
     modPayList::PayFilter outputFilter() const;
     platform::ui::Grid *list() const { return fpSpread1; }
 
+protected:
+    void search() override;
+
 private:
     modPayList::PayFilter currentFilter() const;
     QString serviceName(const QString &code) const;
@@ -50,13 +42,7 @@ private:
     platform::ui::CodeCombo *cmbSearch2;
     platform::ui::CodeCombo *cmbSearch3;
     platform::ui::CodeCombo *cmbSearch4;
-    QComboBox *cmbyear;
-    QComboBox *cmbmonth;
     QLineEdit *txtSearch1;
     QPushButton *cmdResult;
-    QPushButton *cmdOK;
-    platform::ui::Grid *fpSpread1;
     platform::ui::Grid *fpSpread2;
-    QLineEdit *nKeyName1;
-    QLineEdit *nKeyName2;
 };

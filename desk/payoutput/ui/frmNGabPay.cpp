@@ -1,9 +1,7 @@
 #include "desk/payoutput/ui/frmNGabPay.h"
 
 #include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/payoutput/modPaySummary.h"
 #include "desk/payoutput/ui/payScreen.h"
 #include "desk/printing/ui/printing.h"
@@ -12,15 +10,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 using modSpread::ListColumn;
-using platform::ui::CodeCombo;
 
 namespace {
 
@@ -60,89 +52,35 @@ QStringList groupTexts(const QString &month, const QString &caption, const modPa
 } // namespace
 
 frmNGabPay::frmNGabPay(QWidget *parent)
-    : QWidget(parent)
+    : PaySearchScreen("frmNGabPay", QStringLiteral("기간별 급여집계표"), parent)
 {
-    setObjectName(QStringLiteral("frmNGabPay"));
-    setWindowTitle(QStringLiteral("기간별 급여집계표"));
     setWindowState(Qt::WindowMaximized);
-
-    auto *frame = new QGroupBox(QStringLiteral("검색"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    cmbSearch1 = payScreen::namedCombo(frame, "cmbSearch1");
-    cmbSearch2 = new CodeCombo(frame);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
-    cmbSearch3 = payScreen::namedCombo(frame, "cmbSearch3");
-    dtInsdate = dateBox(frame, "dtInsdate");
-    dtEnddate = dateBox(frame, "dtEnddate");
-    cmdOK = new QPushButton(QStringLiteral("검색"), frame);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
-    auto *grid = new QGridLayout(frame);
-    payScreen::addRow(grid, 0, QStringLiteral("업장구분:"), cmbSearch1);
-    payScreen::addRow(grid, 1, QStringLiteral("급여구분:"), cmbSearch2);
-    payScreen::addRow(grid, 2, QStringLiteral("집계구분:"), cmbSearch3);
-    payScreen::addRow(grid, 3, QStringLiteral("지급일자:"), dtInsdate);
-    grid->addWidget(dtEnddate, 4, 1);
-    grid->addWidget(cmdOK, 5, 1);
-    frame->setFixedWidth(220);
-
-    fpSpread1 = new platform::ui::Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setAccessibleName(windowTitle());
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
-    auto *left = new QVBoxLayout;
-    left->addWidget(frame);
-    left->addStretch(1);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addWidget(fpSpread1, 1);
-
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        modError::Trap([this] { GetDateData(); });
-        cmdOK->setDefault(false);
-    });
+    cmbSearch1 = addWorkplaceCombo("cmbSearch1", QStringLiteral("업장구분:"));
+    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("급여구분:"), QStringLiteral("E04"), QStringLiteral("scode"));
+    cmbSearch3 = addCombo("cmbSearch3", QStringLiteral("집계구분:"),
+                          {QStringLiteral("부서별 집계"), QStringLiteral("사원별 집계"), QStringLiteral("급여별 집계")});
+    dtInsdate = dateBox(Frame1, "dtInsdate");
+    dtEnddate = dateBox(Frame1, "dtEnddate");
+    addRow(QStringLiteral("지급일자:"), dtInsdate, dtEnddate);
+    QDate today = modError::ParseDate(modMain::Today);
+    if (!today.isValid())
+        today = QDate::currentDate();
+    dtEnddate->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    dtInsdate->setDate(QDate(today.year(), 1, 1));
     // The end date follows a start date moved past it or into another month.
     connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &start) {
         const QDate end = dtEnddate->date();
         if (end < start || end.year() != start.year() || end.month() != start.month())
             dtEnddate->setDate(QDate(start.year(), start.month(), start.daysInMonth()));
     });
-    connect(fpSpread1, &platform::ui::Grid::gotFocus, this, [this] {
-        cmdOK->setDefault(false);
-        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
-    });
-    connect(fpSpread1, &platform::ui::Grid::lostFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
-    modUtil::InstallInputBehaviour(this);
-
-    modError::Trap([this] {
-        modCdLt::FillComboFromTable(cmbSearch1, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
-                                    QStringLiteral("isview=1"), {}, QStringLiteral("code"), 1, QString());
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        cmbSearch3->addItems({QStringLiteral("부서별 집계"), QStringLiteral("사원별 집계"), QStringLiteral("급여별 집계")});
-        QDate today = modError::ParseDate(modMain::Today);
-        if (!today.isValid())
-            today = QDate::currentDate();
-        dtEnddate->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
-        dtInsdate->blockSignals(true);
-        dtInsdate->setDate(QDate(today.year(), 1, 1));
-        dtInsdate->blockSignals(false);
-        modSpread::InitListGrid(fpSpread1, columns());
-        fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
-    });
-}
-
-QSet<desk::ListOp> frmNGabPay::operations() const
-{
-    return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
+    finish([this] { modSpread::InitListGrid(fpSpread1, columns()); });
 }
 
 void frmNGabPay::GetDateData()
 {
     const auto grouping = modPaySummary::Grouping(cmbSearch3->currentIndex());
     const QString compcode = cmbSearch1->currentIndex() > 0 ? modError::GetComboItemDataPadded(cmbSearch1, 5) : QString();
-    const QString paytype = cmbSearch2->currentIndex() > 0 ? cmbSearch2->currentCode() : QString();
+    const QString paytype = payScreen::chosenCode(cmbSearch2);
     const auto blocks = modPaySummary::byPeriod(modError::DateText(dtInsdate->date()), modError::DateText(dtEnddate->date()),
                                                 grouping, compcode, paytype);
     fpSpread1->setRedraw(false);

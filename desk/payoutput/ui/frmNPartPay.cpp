@@ -1,9 +1,7 @@
 #include "desk/payoutput/ui/frmNPartPay.h"
 
 #include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/payoutput/modPaySummary.h"
 #include "desk/payoutput/ui/payScreen.h"
 #include "desk/printing/ui/printing.h"
@@ -11,15 +9,9 @@
 #include "platform/ui/inputs.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 using modSpread::ListColumn;
-using platform::ui::CodeCombo;
 
 namespace {
 
@@ -40,72 +32,17 @@ const std::vector<ListColumn> &columns()
 } // namespace
 
 frmNPartPay::frmNPartPay(QWidget *parent)
-    : QWidget(parent)
+    : PaySearchScreen("frmNPartPay", QStringLiteral("부서별 급여집계표"), parent)
 {
-    setObjectName(QStringLiteral("frmNPartPay"));
-    setWindowTitle(QStringLiteral("부서별 급여집계표"));
-
-    auto *frame = new QGroupBox(QStringLiteral("검색"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    cmbSearch1 = payScreen::namedCombo(frame, "cmbSearch1");
-    cmbSearch2 = new CodeCombo(frame);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
-    cmbSearch3 = payScreen::namedCombo(frame, "cmbSearch3");
-    cmbyear = payScreen::namedCombo(frame, "cmbyear");
-    cmbmonth = payScreen::namedCombo(frame, "cmbmonth");
-    cmdOK = new QPushButton(QStringLiteral("검색"), frame);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
-    auto *grid = new QGridLayout(frame);
-    payScreen::addRow(grid, 0, QStringLiteral("업장구분:"), cmbSearch1);
-    payScreen::addRow(grid, 1, QStringLiteral("급여구분:"), cmbSearch2);
-    payScreen::addRow(grid, 2, QStringLiteral("집계구분:"), cmbSearch3);
-    payScreen::addRow(grid, 3, QStringLiteral("지급일자:"), cmbyear, cmbmonth);
-    grid->addWidget(cmdOK, 4, 1);
-    frame->setFixedWidth(220);
-
-    fpSpread1 = new platform::ui::Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread1->setAccessibleName(windowTitle());
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
-    auto *left = new QVBoxLayout;
-    left->addWidget(frame);
-    left->addStretch(1);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addWidget(fpSpread1, 1);
-
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        modError::Trap([this] { GetData(); });
-        cmdOK->setDefault(false);
-    });
-    connect(cmbyear, qOverload<int>(&QComboBox::activated), this, [this] { cmdOK->setDefault(true); });
-    connect(fpSpread1, &platform::ui::Grid::gotFocus, this, [this] {
-        cmdOK->setDefault(false);
-        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
-    });
-    connect(fpSpread1, &platform::ui::Grid::lostFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
-    modUtil::InstallInputBehaviour(this);
-
-    modError::Trap([this] {
-        modCdLt::FillComboFromTable(cmbSearch1, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
-                                    QStringLiteral("isview=1"), {}, QStringLiteral("code"), 1, QString());
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        cmbSearch3->addItems({QStringLiteral("부서별 집계"), QStringLiteral("사원별 집계"), QStringLiteral("급여별 집계")});
-        payScreen::fillMonthCombos(cmbyear, cmbmonth, 5, 0, true);
-        modSpread::InitListGrid(fpSpread1, columns());
-        fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
-    });
+    cmbSearch1 = addWorkplaceCombo("cmbSearch1", QStringLiteral("업장구분:"));
+    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("급여구분:"), QStringLiteral("E04"), QStringLiteral("scode"));
+    cmbSearch3 = addCombo("cmbSearch3", QStringLiteral("집계구분:"),
+                          {QStringLiteral("부서별 집계"), QStringLiteral("사원별 집계"), QStringLiteral("급여별 집계")});
+    addMonthRow();
+    finish([this] { modSpread::InitListGrid(fpSpread1, columns()); });
 }
 
-QSet<desk::ListOp> frmNPartPay::operations() const
-{
-    return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
-}
-
-void frmNPartPay::GetData()
+void frmNPartPay::search()
 {
     m_searchMonth = payScreen::chosenMonth(cmbyear, cmbmonth);
     modPaySummary::GroupQuery q;
@@ -115,8 +52,7 @@ void frmNPartPay::GetData()
     q.recordsBefore = modError::DateText(modError::ParseDate(m_searchMonth).addMonths(1));
     if (cmbSearch1->currentIndex() > 0)
         q.compcode = modError::GetComboItemDataPadded(cmbSearch1, 5);
-    if (cmbSearch2->currentIndex() > 0)
-        q.paytype = cmbSearch2->currentCode();
+    q.paytype = payScreen::chosenCode(cmbSearch2);
     const auto rows = modPaySummary::byGroup(q);
 
     fpSpread1->setRedraw(false);

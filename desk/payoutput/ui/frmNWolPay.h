@@ -2,29 +2,19 @@
 // department, name, pay type, dates, days and the six totals, and a total row.
 #pragma once
 
-#include "desk/core/screens.h"
+#include "desk/payoutput/ui/paySearchScreen.h"
 
-#include <QWidget>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-
-namespace platform::ui {
-class CodeCombo;
-class Grid;
-}
-
-class frmNWolPay : public QWidget, public desk::ListScreen {
+class frmNWolPay : public PaySearchScreen {
     Q_OBJECT
 
 public:
     explicit frmNWolPay(QWidget *parent = nullptr);
 
-    QSet<desk::ListOp> operations() const override;
-    void GetData() override;
     void Print_View() override;
     void Excel_View() override;
+
+protected:
+    void search() override;
 
 private:
     QString m_searchMonth;   // the month of the last search
@@ -33,9 +23,5 @@ private:
     platform::ui::CodeCombo *cmbSearch2;
     platform::ui::CodeCombo *cmbSearch3;
     platform::ui::CodeCombo *cmbSearch4;
-    QComboBox *cmbyear;
-    QComboBox *cmbmonth;
     QLineEdit *txtSearch1;
-    QPushButton *cmdOK;
-    platform::ui::Grid *fpSpread1;
 };

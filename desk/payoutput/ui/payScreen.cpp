@@ -41,6 +41,11 @@ QString monthLabel(const QComboBox *year, const QComboBox *month)
     return year->currentText() + QStringLiteral("년") + month->currentText() + QStringLiteral("월 ");
 }
 
+QString chosenCode(const platform::ui::CodeCombo *combo)
+{
+    return combo->currentIndex() > 0 ? combo->currentCode() : QString();
+}
+
 QComboBox *namedCombo(QWidget *parent, const char *name)
 {
     auto *box = new QComboBox(parent);

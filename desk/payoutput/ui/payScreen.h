@@ -15,6 +15,7 @@ class QGroupBox;
 class QWidget;
 
 namespace platform::ui {
+class CodeCombo;
 class Grid;
 }
 
@@ -27,6 +28,9 @@ void fillMonthCombos(QComboBox *year, QComboBox *month, int yearsBack, int years
 QString chosenMonth(const QComboBox *year, const QComboBox *month);
 // "2006년5월 ": the year text, "년", the month text, "월 ".
 QString monthLabel(const QComboBox *year, const QComboBox *month);
+
+// The six-character code chosen in a code combo; empty text for its empty first entry.
+QString chosenCode(const platform::ui::CodeCombo *combo);
 
 // A drop-down combo with an object name.
 QComboBox *namedCombo(QWidget *parent, const char *name);

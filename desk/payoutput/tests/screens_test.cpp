@@ -1,0 +1,96 @@
+#include "desk/paycalc/tests/pay_fixture.h"
+#include "desk/payoutput/ui/frmNGabPay.h"
+#include "desk/payoutput/ui/frmNPartPay.h"
+#include "desk/payoutput/ui/frmNWolPay.h"
+#include "desk/payoutput/ui/payPrint.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/ui/grid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ui::Grid;
+
+class PaySummaryScreens : public paytest::PayFixture {
+protected:
+    void SetUp() override
+    {
+        PayFixture::SetUp();
+        modMain::Today = QStringLiteral("2026-03-10");
+        addEmployee(QStringLiteral("1001"), QStringLiteral("김영수"));
+        addEmployee(QStringLiteral("1002"), QStringLiteral("이민호"), {{"paytype", QStringLiteral("E04002")}});
+        const QString m = QStringLiteral("2026-02-01");
+        addRecord(QStringLiteral("1001"), m, {{"workdate", 28}, {"sumpay1", 2000000}, {"sumpay6", 1970000}});
+        addRecord(QStringLiteral("1002"), m, {{"workdate", 20}, {"sumpay1", 1600000}, {"sumpay6", 1600000}},
+                  QStringLiteral("E04002"));
+    }
+};
+
+TEST_F(PaySummaryScreens, ByEmployeeEndsWithATotalRow)
+{
+    frmNWolPay screen;
+    screen.GetData();   // February 2026, the month before the login date
+    Grid *g = child<Grid>(&screen, "fpSpread1");
+    ASSERT_EQ(g->maxRows(), 3);
+    EXPECT_EQ(g->text(3, 2), QStringLiteral("이민호"));
+    EXPECT_EQ(g->text(1, 3), QStringLiteral("( 소  계 )"));
+    EXPECT_EQ(g->text(7, 3), QStringLiteral("48"));
+    EXPECT_EQ(g->text(13, 3), QStringLiteral("3,570,000"));
+    EXPECT_EQ(g->text(10, 3), QString());   // zero totals stay empty in this screen
+}
+
+TEST_F(PaySummaryScreens, ByGroupNamesPayTypesFromItsCombo)
+{
+    frmNPartPay screen;
+    child<QComboBox>(&screen, "cmbSearch3")->setCurrentIndex(2);   // by pay type
+    screen.GetData();
+    Grid *g = child<Grid>(&screen, "fpSpread1");
+    ASSERT_EQ(g->maxRows(), 3);
+    EXPECT_EQ(g->text(1, 1), QStringLiteral("월급제"));   // the employee's current pay type
+    EXPECT_EQ(g->text(1, 2), QStringLiteral("일급제"));
+    EXPECT_EQ(g->text(2, 3), QStringLiteral("2"));
+    EXPECT_EQ(g->text(8, 3), QStringLiteral("0"));
+}
+
+TEST_F(PaySummaryScreens, PeriodShowsAMonthBlockAndKeepsTheEndDateInStep)
+{
+    frmNGabPay screen;
+    auto *start = child<QDateEdit>(&screen, "dtInsdate");
+    auto *end = child<QDateEdit>(&screen, "dtEnddate");
+    EXPECT_EQ(start->date(), QDate(2026, 1, 1));
+    EXPECT_EQ(end->date(), QDate(2026, 3, 31));
+    start->setDate(QDate(2026, 4, 15));
+    EXPECT_EQ(end->date(), QDate(2026, 4, 30));
+    start->setDate(QDate(2026, 2, 1));
+    screen.GetDateData();
+    Grid *g = child<Grid>(&screen, "fpSpread1");
+    ASSERT_EQ(g->maxRows(), 2);
+    EXPECT_EQ(g->text(1, 1), QStringLiteral("26년02월"));
+    EXPECT_EQ(g->text(5, 1), QStringLiteral("3,600,000"));
+    EXPECT_EQ(g->text(1, 2), QStringLiteral("( 소  계 )"));
+    EXPECT_EQ(g->text(7, 2), QStringLiteral("0"));
+}
+
+TEST_F(PaySummaryScreens, NothingToPrintOrExportSaysSoAndWritesNoFile)
+{
+    desk::printing::setOpenReports(false);
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2026-05-01");
+    modSaleView::PrintPaySlips(nullptr, 0, f.month, f);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("인쇄 할 항목이 없습니다. 다시 확인 하세요. "));
+    prompts().clear();
+    EXPECT_TRUE(modSaleView::ExportPayLedgerToExcel(QStringLiteral("staff"), QStringLiteral("2026년5월 "), 3, f).isEmpty());
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("인쇄 할 항목이 없습니다. 다시 확인 하세요. "));
+    EXPECT_TRUE(QDir(homePath() + QStringLiteral("/Files")).entryList({QStringLiteral("*.xlsx")}).isEmpty());
+
+    f.month = QStringLiteral("2026-02-01");
+    const QString path = modSaleView::ExportPayLedgerToExcel(QStringLiteral("staff"), QStringLiteral("2026년2월 "), 3, f);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+} // namespace
