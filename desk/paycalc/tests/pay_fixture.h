@@ -140,6 +140,20 @@ protected:
         db().exec(QStringLiteral("insert into TEIncome(%1) values(%2)").arg(names.join(u','), marks.join(u',')), p);
         return db().lastInsertId();
     }
+    // Two employed employees with their records of February 2026: 1001 (monthly, 2,000,000 basic,
+    // 30,000 income tax, 1,970,000 net) and 1002 (daily, 1,600,000).
+    void addFebruaryPay()
+    {
+        addEmployee(QStringLiteral("1001"), QStringLiteral("김영수"));
+        addEmployee(QStringLiteral("1002"), QStringLiteral("이민호"), {{"paytype", QStringLiteral("E04002")}});
+        const QString m = QStringLiteral("2026-02-01");
+        addRecord(QStringLiteral("1001"), m,
+                  {{"workdate", 28}, {"workpay", 2000000}, {"ovepay2", -12345}, {"ovetime3", 125}, {"mintax1", 30000},
+                   {"sumpay1", 2000000}, {"sumpay5", 30000}, {"sumpay6", 1970000}, {"memo", QStringLiteral("처음")}});
+        addRecord(QStringLiteral("1002"), m, {{"workdate", 20}, {"sumpay1", 1600000}, {"sumpay6", 1600000}},
+                  QStringLiteral("E04002"));
+    }
+
     QVariant recordValue(const QString &empid, const QString &insdate, const QString &column)
     {
         return db().scalar(QStringLiteral("select %1 from TEIncome where empid=? and insdate=?").arg(column),

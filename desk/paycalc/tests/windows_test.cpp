@@ -23,16 +23,9 @@ protected:
     {
         PayFixture::SetUp();
         modMain::Today = QStringLiteral("2026-03-10");
-        addEmployee(QStringLiteral("1001"), QStringLiteral("김영수"));
-        addEmployee(QStringLiteral("1002"), QStringLiteral("이민호"), {{"paytype", QStringLiteral("E04002")}});
+        addFebruaryPay();
         addEmployee(QStringLiteral("1003"), QStringLiteral("박서준"), {{"enddate", QStringLiteral("2026-01-31")}, {"isview", 0}});
-        const QString m = QStringLiteral("2026-02-01");
-        addRecord(QStringLiteral("1001"), m,
-                  {{"workdate", 28}, {"workpay", 2000000}, {"ovepay2", -12345}, {"ovetime3", 125}, {"mintax1", 30000},
-                   {"sumpay1", 2000000}, {"sumpay5", 30000}, {"sumpay6", 1970000}, {"memo", QStringLiteral("처음")}});
-        addRecord(QStringLiteral("1002"), m, {{"workdate", 20}, {"sumpay1", 1600000}, {"sumpay6", 1600000}},
-                  QStringLiteral("E04002"));
-        addRecord(QStringLiteral("1003"), m, {{"sumpay1", 5}});
+        addRecord(QStringLiteral("1003"), QStringLiteral("2026-02-01"), {{"sumpay1", 5}});
     }
 
     // The pay list searched on February 2026 (the month before the login date).

@@ -23,13 +23,13 @@
 #include <QVBoxLayout>
 
 using modSpread::ListColumn;
+using payScreen::kCentre;
+using payScreen::kLeft;
 using platform::ui::CodeCombo;
 using platform::ui::Grid;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 const QColor kTicked(240, 240, 240);
 const QColor kUnticked(255, 255, 255);
 

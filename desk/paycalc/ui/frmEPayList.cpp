@@ -19,13 +19,13 @@
 #include <QVBoxLayout>
 
 using modSpread::ListColumn;
+using payScreen::kCentre;
+using payScreen::kLeft;
+using payScreen::kRight;
 using platform::ui::Grid;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 constexpr int kMonthCol = 16;
 constexpr int kNumCol = 17;
 

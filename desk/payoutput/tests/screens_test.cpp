@@ -22,12 +22,7 @@ protected:
     {
         PayFixture::SetUp();
         modMain::Today = QStringLiteral("2026-03-10");
-        addEmployee(QStringLiteral("1001"), QStringLiteral("김영수"));
-        addEmployee(QStringLiteral("1002"), QStringLiteral("이민호"), {{"paytype", QStringLiteral("E04002")}});
-        const QString m = QStringLiteral("2026-02-01");
-        addRecord(QStringLiteral("1001"), m, {{"workdate", 28}, {"sumpay1", 2000000}, {"sumpay6", 1970000}});
-        addRecord(QStringLiteral("1002"), m, {{"workdate", 20}, {"sumpay1", 1600000}, {"sumpay6", 1600000}},
-                  QStringLiteral("E04002"));
+        addFebruaryPay();
     }
 };
 
@@ -54,7 +49,7 @@ TEST_F(PaySummaryScreens, ByGroupNamesPayTypesFromItsCombo)
     EXPECT_EQ(g->text(1, 1), QStringLiteral("월급제"));   // the employee's current pay type
     EXPECT_EQ(g->text(1, 2), QStringLiteral("일급제"));
     EXPECT_EQ(g->text(2, 3), QStringLiteral("2"));
-    EXPECT_EQ(g->text(8, 3), QStringLiteral("0"));
+    EXPECT_EQ(g->text(7, 3), QStringLiteral("0"));
 }
 
 TEST_F(PaySummaryScreens, PeriodShowsAMonthBlockAndKeepsTheEndDateInStep)

@@ -12,12 +12,12 @@
 #include <QLineEdit>
 
 using modSpread::ListColumn;
+using payScreen::kCentre;
+using payScreen::kLeft;
+using payScreen::kRight;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
 const std::vector<ListColumn> &columns()
 {

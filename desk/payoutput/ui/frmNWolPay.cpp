@@ -13,12 +13,12 @@
 #include <QPrinter>
 
 using modSpread::ListColumn;
+using payScreen::kCentre;
+using payScreen::kLeft;
+using payScreen::kRight;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
 const std::vector<ListColumn> &columns()
 {

@@ -21,6 +21,11 @@ class Grid;
 
 namespace payScreen {
 
+// The cell alignments of the pay grids' column tables.
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
 // Years from the login year minus yearsBack to plus yearsAhead; months "1" to "12". With
 // previousMonth the month before the login date is chosen, else the login month.
 void fillMonthCombos(QComboBox *year, QComboBox *month, int yearsBack, int yearsAhead, bool previousMonth);
