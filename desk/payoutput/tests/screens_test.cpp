@@ -2,13 +2,16 @@
 #include "desk/payoutput/ui/frmNGabPay.h"
 #include "desk/payoutput/ui/frmNPartPay.h"
 #include "desk/payoutput/ui/frmNWolPay.h"
+#include "desk/payoutput/modPaySlip.h"
 #include "desk/payoutput/ui/payPrint.h"
+#include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,20 @@ TEST_F(PaySummaryScreens, NothingToPrintOrExportSaysSoAndWritesNoFile)
     f.month = QStringLiteral("2026-02-01");
     const QString path = modSaleView::ExportPayLedgerToExcel(QStringLiteral("staff"), QStringLiteral("2026년2월 "), 3, f);
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(PaySummaryScreens, SlipPreviewPagesThroughTheGivenPages)
+{
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2026-02-01");
+    auto pages = modPaySlip::slipPages(modPaySlip::slipRows(f), modPaySlip::Layout::OnePerPage, f.month, QStringLiteral("본사"));
+    frmDutyView view(pages, QStringLiteral("급여명세서"));
+    view.show();
+    EXPECT_EQ(view.pageCount(), 2);
+    EXPECT_TRUE(view.shownPage().textsInReadingOrder().contains(QStringLiteral("김영수")));
+    child<QToolButton>(&view, "cmdNext")->click();
+    EXPECT_TRUE(view.shownPage().textsInReadingOrder().contains(QStringLiteral("이민호")));
+    EXPECT_FALSE(child<QToolButton>(&view, "cmdNext")->isEnabled());
 }
 
 } // namespace

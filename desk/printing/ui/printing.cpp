@@ -121,7 +121,7 @@ QString excelWorkbook(const std::vector<platform::xlsx::Sheet> &sheets, int acti
         return QString();
     }
     if (openReportsFlag())
-        modUtil::RunProgram(path);
+        modUtil::OpenOrSayWhere(path);
     return path;
 }
 
