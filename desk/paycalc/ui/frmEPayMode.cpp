@@ -1,13 +1,14 @@
 #include "desk/paycalc/ui/frmEPayMode.h"
 
 #include "desk/core/modMain.h"
-#include "desk/core/modUtil.h"
+#include "desk/core/ui/modUtil.h"
 #include "desk/core/ui/modError.h"
 #include "desk/payoutput/ui/payPrint.h"
 #include "desk/payoutput/ui/payScreen.h"
 #include "platform/ui/grid.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -168,6 +169,7 @@ frmEPayMode::frmEPayMode(Grid *list, QWidget *parent)
     for (Grid *g : {fpSpread4, fpSpread5, fpSpread6, fpSpread2})
         connect(g, &Grid::keyDown, this, [this, g](int key, Qt::KeyboardModifiers) { gridKey(g, key); });
 
+    modUtil::InstallInputBehaviour(this);
     m_listRow = modMain::SelRow;
     modError::Trap([this] {
         m_recordMonth = m_list->text(kMonthCol, m_listRow);
@@ -427,4 +429,13 @@ bool frmEPayMode::eventFilter(QObject *watched, QEvent *event)
     if (watched == txtMemo && event->type() == QEvent::FocusOut)
         storeMemo();
     return QDialog::eventFilter(watched, event);
+}
+
+void frmEPayMode::closeEvent(QCloseEvent *event)
+{
+    if (!m_loaded) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

@@ -41,6 +41,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The close box does nothing while a record is being loaded.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     platform::ui::Grid *makeGrid(QWidget *parent, const char *name, const QStringList &labels, bool editable);
