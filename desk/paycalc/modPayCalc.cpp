@@ -436,7 +436,7 @@ std::vector<CellRow> employeesToCalculate(const MonthContext &context, const Cel
     }
     if (!filter.name.isEmpty()) {
         sql += QStringLiteral("and e.name like ? escape '\\' ");
-        params.push_back(platform::db::likeContains(filter.name));
+        params.push_back(platform::db::containsPattern(filter.name));
     }
     sql += QStringLiteral("order by length(e.empid),e.empid");
     std::vector<CellRow> out;

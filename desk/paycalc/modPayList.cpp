@@ -41,7 +41,7 @@ void PayFilter::addTo(Conditions &c) const
     if (!paytype.isEmpty())
         c.add(QStringLiteral("i.paytype=?%1"), paytype);
     if (!name.isEmpty())
-        c.add(QStringLiteral("e.name like ?%1 escape '\\'"), platform::db::likeContains(name));
+        c.addContains(QStringLiteral("e.name"), name);
     if (!empId.isEmpty())
         c.add(QStringLiteral("i.empid=?%1"), empId);
     if (!compcode.isEmpty())
