@@ -11,6 +11,11 @@ DbError::DbError(int code, int extendedCode, const QString &message)
 {
 }
 
+bool DbError::isUniqueViolation() const
+{
+    return m_extended == SQLITE_CONSTRAINT_UNIQUE || m_extended == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
 DbError::Kind DbError::kind() const
 {
     switch (m_code) {
@@ -405,6 +410,15 @@ void Conditions::add(const QString &fragment)
     if (!m_sql.isEmpty())
         m_sql += QStringLiteral(" and ");
     m_sql += fragment;
+}
+
+void Conditions::addContains(const QString &column, const QString &text)
+{
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    add(column + QStringLiteral(" LIKE ?%1 ESCAPE '\\'"), QLatin1Char('%') + pattern + QLatin1Char('%'));
 }
 
 QString Conditions::whereClause() const { return m_sql.isEmpty() ? QString() : QStringLiteral("where ") + m_sql; }

@@ -28,6 +28,8 @@ public:
     // Network: lost file, I/O failure, busy past the time-out, cannot open.
     // Server: refused access, not a database. General: everything else.
     Kind kind() const;
+    // A second row for a unique key: a refusal the caller may turn into its own message.
+    bool isUniqueViolation() const;
 
 private:
     int m_code;
@@ -151,6 +153,8 @@ public:
     void add(const QString &fragment, const QVariant &value);
     // A condition without a value, such as "m.login = 'AT'".
     void add(const QString &fragment);
+    // "<column> LIKE ... ESCAPE": the column contains text, whose % and _ match only themselves.
+    void addContains(const QString &column, const QString &text);
     // "where a and b ..."; empty without conditions.
     QString whereClause() const;
     const std::vector<QVariant> &params() const { return m_params; }
