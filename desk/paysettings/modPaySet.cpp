@@ -1,6 +1,5 @@
 #include "desk/paysettings/modPaySet.h"
 
-#include "desk/core/modCdLt.h"
 #include "desk/core/modMain.h"
 #include "platform/db/db.h"
 
@@ -78,11 +77,20 @@ std::optional<Refusal> check(int days, int hours, const std::array<qint64, 5> &r
     return std::nullopt;
 }
 
+bool pairTaken(qint64 num, const QString &paytype, const QString &service)
+{
+    return modMain::DbConn()
+               .scalar(QStringLiteral("select count(*) from TEPaySet where paytype=?1 and service=?2 and num<>?3"),
+                       {paytype, service, num})
+               .toLongLong()
+           > 0;
+}
+
 qint64 insert(const Rule &rule)
 {
     auto &db = modMain::DbConn();
     platform::db::Transaction tx(db);
-    if (!modCdLt::CheckPaySetDuplicate(0, rule.paytype, rule.service, rule.insdate).isEmpty())
+    if (pairTaken(0, rule.paytype, rule.service))
         return 0;
     std::vector<QVariant> params = savedValues(rule);
     params.push_back(rule.paytype);
@@ -107,7 +115,7 @@ bool update(const Rule &rule)
 {
     auto &db = modMain::DbConn();
     platform::db::Transaction tx(db);
-    if (!modCdLt::CheckPaySetDuplicate(rule.num, rule.paytype, rule.service, rule.insdate).isEmpty())
+    if (pairTaken(rule.num, rule.paytype, rule.service))
         return false;
     std::vector<QVariant> params = savedValues(rule);
     params.push_back(rule.num);

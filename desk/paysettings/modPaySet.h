@@ -58,6 +58,9 @@ std::optional<Refusal> check(int days, int hours, const std::array<qint64, 5> &r
 inline const QString DuplicateText =
     QStringLiteral("급여설정은 적용년월이 중복적일 수 있습니다. 다시 확인 하십시오.");
 
+// True when a rule other than num holds the pair, whatever its date.
+bool pairTaken(qint64 num, const QString &paytype, const QString &service);
+
 // Adds the rule unless the pair has one; returns the new key, or 0 when the pair exists. The
 // check and the insert are one transaction.
 qint64 insert(const Rule &rule);

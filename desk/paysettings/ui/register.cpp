@@ -1,7 +1,9 @@
 #include "desk/paysettings/ui/register.h"
 
 #include "desk/core/screens.h"
+#include "desk/paysettings/ui/frmESaleList.h"
 #include "desk/paysettings/ui/frmESalePlus.h"
+#include "desk/paysettings/ui/frmESaleSetMod.h"
 
 void registerPaysettingsScreens()
 {
@@ -16,4 +18,9 @@ void registerPaysettingsScreens()
         }
         return new frmESalePlus(parent);
     });
+    // The toolbar's SaleSet button opens the same dialog as this menu item.
+    registry.add(QStringLiteral("mnuEPayN"), desk::ScreenKind::Modal,
+                 [](QWidget *parent) { return new frmESaleSetMod(parent); });
+    registry.add(QStringLiteral("mnuEPayP"), desk::ScreenKind::Child,
+                 [](QWidget *parent) { return new frmESaleList(parent); });
 }
