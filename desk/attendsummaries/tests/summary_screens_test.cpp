@@ -159,6 +159,7 @@ TEST_F(SummaryScreensTest, PeriodBlocksPerMonth)
     click(&screen, "cmdOK");
     EXPECT_EQ(rowTexts(g, 4, 1, 6), (L({"26년03월", "정규직", "3", "2", "", "3"})));
     EXPECT_EQ(rowTexts(g, 5, 2, 6), (L({"계약직", "1", "", "1", "1"})));
+    screen.resize(1200, 500);
     platform::testing::grabToPng(&screen, QStringLiteral("frmNGabAtt"));
 }
 

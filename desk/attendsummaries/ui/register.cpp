@@ -1,6 +1,7 @@
 #include "desk/attendsummaries/ui/register.h"
 
 #include "desk/attendsummaries/ui/frmNGabAtt.h"
+#include "desk/attendsummaries/ui/frmNMonAtt.h"
 #include "desk/attendsummaries/ui/frmNPartAtt.h"
 #include "desk/attendsummaries/ui/frmNWolAtt.h"
 #include "desk/core/screens.h"
@@ -14,4 +15,6 @@ void registerAttendsummariesScreens()
                  [](QWidget *parent) { return new frmNPartAtt(parent); });
     registry.add(QStringLiteral("mnuNGabAttend"), desk::ScreenKind::Child,
                  [](QWidget *parent) { return new frmNGabAtt(parent); });
+    registry.add(QStringLiteral("mnuNMonAttend"), desk::ScreenKind::Child,
+                 [](QWidget *parent) { return new frmNMonAtt(parent); });
 }

@@ -103,14 +103,14 @@ void SummaryScreen::build(const QString &frameName, const QString &stateText, co
     dtEnddate->setAccessibleName(QStringLiteral("근무일자 끝"));
     m_frame->setFixedWidth(230);
 
-    auto *left = new QVBoxLayout;
+    auto *left = m_left = new QVBoxLayout;
     left->addWidget(m_frame);
+    if (belowFrame)
+        left->addWidget(belowFrame);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
     buttonRow->addWidget(cmdOk);
     left->addLayout(buttonRow);
-    if (belowFrame)
-        left->addWidget(belowFrame);
     left->addStretch(1);
     auto *right = new QVBoxLayout;
     right->setObjectName(QStringLiteral("gridColumn"));
@@ -127,6 +127,11 @@ void SummaryScreen::build(const QString &frameName, const QString &stateText, co
     cmbSearch2->setCurrentIndex(0);
     cmbSearch3->setCurrentIndex(0);
     modUtil::InstallInputBehaviour(this);
+}
+
+void SummaryScreen::addBelowButton(QWidget *widget)
+{
+    m_left->insertWidget(m_left->count() - 1, widget);
 }
 
 QLabel *SummaryScreen::noteLabel()

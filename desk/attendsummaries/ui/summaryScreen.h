@@ -38,6 +38,9 @@ protected:
     void addSearchRow(const QString &caption, QWidget *input, QWidget *beside = nullptr);
     void build(const QString &frameName, const QString &stateText, const QString &periodCaption, QWidget *belowFrame);
 
+    // Adds a widget under the search button.
+    void addBelowButton(QWidget *widget);
+
     modAttendSum::Filter filter() const;
     // The period as "yyyy/mm/dd" + separator + "yyyy/mm/dd".
     QString periodText(const QString &separator) const;
@@ -73,6 +76,7 @@ protected:
 private:
     QGroupBox *m_frame;
     QGridLayout *m_rows;
+    class QVBoxLayout *m_left = nullptr;
     int m_nextRow = 0;
     bool m_shown = false;
 };
