@@ -142,3 +142,29 @@ TEST_F(MonthGridTest, ScreenBlocksAndWorkbook)
 }
 
 } // namespace
+
+#include "desk/attendsummaries/ui/register.h"
+#include "desk/core/screens.h"
+
+namespace {
+
+TEST_F(MonthGridTest, SummaryMenuItemsOpenTheirScreens)
+{
+    registerAttendsummariesScreens();
+    const std::pair<const char *, const char *> items[] = {{"mnuNWolAttend", "frmNWolAtt"},
+                                                           {"mnuNPartAttend", "frmNPartAtt"},
+                                                           {"mnuNGabAttend", "frmNGabAtt"},
+                                                           {"mnuNMonAttend", "frmNMonAtt"}};
+    for (const auto &[menu, screen] : items) {
+        const desk::ScreenEntry *entry = desk::ScreenRegistry::instance().find(QString::fromLatin1(menu));
+        ASSERT_NE(entry, nullptr) << menu;
+        EXPECT_EQ(entry->kind, desk::ScreenKind::Child);
+        std::unique_ptr<QWidget> w(entry->create(nullptr));
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(screen));
+        auto *list = dynamic_cast<desk::ListScreen *>(w.get());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->operations(), (QSet<desk::ListOp>{desk::ListOp::Print_View, desk::ListOp::Excel_View}));
+    }
+}
+
+} // namespace

@@ -167,3 +167,31 @@ TEST_F(PayWindowsTest, CatalogueAndAllowancesOfAYear)
 }
 
 } // namespace
+
+#include "desk/core/screens.h"
+#include "desk/paysettings/ui/register.h"
+
+namespace {
+
+TEST_F(PayWindowsTest, PayMenuItemsOpenTheirScreensAndOneAllowanceWindow)
+{
+    registerPaysettingsScreens();
+    auto &registry = desk::ScreenRegistry::instance();
+    std::unique_ptr<QWidget> list(registry.find(QStringLiteral("mnuEPayP"))->create(nullptr));
+    EXPECT_EQ(list->objectName(), QStringLiteral("frmESaleList"));
+    std::unique_ptr<QWidget> rules(registry.find(QStringLiteral("mnuEPayN"))->create(nullptr));
+    EXPECT_EQ(rules->objectName(), QStringLiteral("frmESaleSetMod"));
+    EXPECT_EQ(registry.find(QStringLiteral("mnuEPayN"))->kind, desk::ScreenKind::Modal);
+
+    std::unique_ptr<QWidget> allowances(registry.find(QStringLiteral("mnuEPayU"))->create(nullptr));
+    ASSERT_NE(allowances, nullptr);
+    allowances->show();
+    EXPECT_EQ(registry.find(QStringLiteral("mnuEPayU"))->create(nullptr), nullptr) << "the open window is raised";
+    // The list's button raises the open window instead of opening a second one.
+    frmESalePlus::showShared(nullptr, true);
+    EXPECT_EQ(frmESalePlus::openWindow(), allowances.get());
+    allowances.reset();
+    EXPECT_EQ(frmESalePlus::openWindow(), nullptr);
+}
+
+} // namespace

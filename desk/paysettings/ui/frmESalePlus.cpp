@@ -236,7 +236,7 @@ void frmESalePlus::GetOption(const QString &date)
     const bool loaded = !m_catalogue.insdate.isEmpty();
     if (fpSpread1->maxCols() >= 13) {
         fpSpread1->setText(5, 0, loaded ? QStringLiteral("설정일자") : QString());
-        fpSpread1->setColWidth(5, loaded ? 8 : 0);
+        fpSpread1->setColWidth(5, loaded ? 10 : 0);
         for (int k = 0; k < modBonus::SlotCount; ++k) {
             const QString name = m_catalogue.names[std::size_t(k)];
             fpSpread1->setText(kFirstSlotCol + k, 0, name);
