@@ -174,18 +174,10 @@ void deleteCatalogueYear(const QString &date)
     modMain::DbConn().exec(QStringLiteral("delete from TBonusCode where insdate>=?1 and insdate<=?2"), {first, last});
 }
 
-std::vector<Line> employeeLines(const Filter &filter, const QString &setDate)
+std::vector<Line> employeeLines(modSaleSet::Filter filter, const QString &setDate)
 {
-    platform::db::Conditions where;
-    where.add(QStringLiteral("e.isview=1"));
-    if (!filter.staff.isEmpty())
-        where.add(QStringLiteral("e.staff=?%1"), filter.staff);
-    if (!filter.service.isEmpty())
-        where.add(QStringLiteral("e.service=?%1"), filter.service);
-    if (!filter.paytype.isEmpty())
-        where.add(QStringLiteral("e.paytype=?%1"), filter.paytype);
-    if (!filter.name.trimmed().isEmpty())
-        where.addContains(QStringLiteral("e.name"), filter.name.trimmed());
+    filter.state = 1;
+    const platform::db::Conditions where = modSaleSet::employeeConditions(filter);
     std::vector<QVariant> params = where.params();
     params.push_back(setDate);
     const QString sql =

@@ -5,6 +5,8 @@
 // failure; the writes run in one transaction each, so a failure leaves nothing half written.
 #pragma once
 
+#include "desk/paysettings/modSaleSet.h"
+
 #include <QString>
 
 #include <array>
@@ -69,15 +71,7 @@ void deleteCatalogueYear(const QString &date);
 
 // ---- The allowance screen ------------------------------------------------------------------
 
-// Search choices of the allowance screen; empty codes and name mean all.
-struct Filter {
-    QString staff;
-    QString service;
-    QString paytype;
-    QString name;
-};
-
-// One employee line: current employees who pass the filter, each joined with the allowance
+// One employee line: current employees (whatever filter.state says) who pass the filter, each joined with the allowance
 // rows dated exactly on the chosen set date (an employee without one has empty values).
 struct Line {
     QString empid;
@@ -86,7 +80,7 @@ struct Line {
     QString bonDate;
     std::array<qint64, SlotCount> amounts{};
 };
-std::vector<Line> employeeLines(const Filter &filter, const QString &setDate);
+std::vector<Line> employeeLines(modSaleSet::Filter filter, const QString &setDate);
 
 // Writes for each employee the row of the catalogue's year: rewrites the employee's first row
 // of that year (date, codes and amounts) or adds one. A slot without a code stores an empty

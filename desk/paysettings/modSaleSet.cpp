@@ -38,13 +38,9 @@ std::vector<Line> query(const platform::db::Conditions &where)
 
 } // namespace
 
-std::vector<Line> list(const Filter &filter)
+platform::db::Conditions employeeConditions(const Filter &filter)
 {
     platform::db::Conditions where;
-    if (filter.setting == 1)
-        where.add(QStringLiteral("c.num is null"));
-    else if (filter.setting == 2)
-        where.add(QStringLiteral("c.num is not null"));
     where.add(QStringLiteral("e.isview=?%1"), filter.state);
     if (!filter.staff.isEmpty())
         where.add(QStringLiteral("e.staff=?%1"), filter.staff);
@@ -56,6 +52,16 @@ std::vector<Line> list(const Filter &filter)
         where.addContains(QStringLiteral("e.name"), filter.name.trimmed());
     if (!filter.empid.trimmed().isEmpty())
         where.addContains(QStringLiteral("e.empid"), filter.empid.trimmed());
+    return where;
+}
+
+std::vector<Line> list(const Filter &filter)
+{
+    platform::db::Conditions where = employeeConditions(filter);
+    if (filter.setting == 1)
+        where.add(QStringLiteral("c.num is null"));
+    else if (filter.setting == 2)
+        where.add(QStringLiteral("c.num is not null"));
     return query(where);
 }
 

@@ -3,6 +3,8 @@
 // screens. Runs on modMain::DbConn() and throws platform::db::DbError on a database failure.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 
 #include <array>
@@ -21,6 +23,9 @@ struct Filter {
     QString name;         // part of the name
     QString empid;        // part of the number
 };
+
+// The employee conditions of a filter on Temp as e (state, codes, name and number; not setting).
+platform::db::Conditions employeeConditions(const Filter &filter);
 
 // One employee with the pay basis beside it (num 0 and empty amounts without one).
 struct Line {

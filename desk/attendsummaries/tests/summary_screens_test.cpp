@@ -163,6 +163,20 @@ TEST_F(SummaryScreensTest, PeriodBlocksPerMonth)
     platform::testing::grabToPng(&screen, QStringLiteral("frmNGabAtt"));
 }
 
+TEST_F(SummaryScreensTest, HiddenMeasureColumnsAreStillFilled)
+{
+    db().exec(QStringLiteral("insert into TLOption(code,A1,A2,A3,A4,A5,A6,A7,A8,A9,regid,isview) "
+                             "values('D',1,0,1,0,1,1,1,0,1,'admin',1)"));
+    frmNWolAtt screen;
+    Grid *g = screen.grid();
+    EXPECT_EQ(g->colWidth(4), 0) << "지각";
+    EXPECT_EQ(g->colWidth(9), 0) << "특근";
+    EXPECT_EQ(g->colWidth(10), 0) << "특잔";
+    EXPECT_EQ(g->colWidth(5), 8);
+    click(&screen, "cmdOk");
+    EXPECT_EQ(g->text(4, 1), QStringLiteral("01:15"));
+}
+
 TEST_F(SummaryScreensTest, WorkbookAndPreviewOfTheDepartmentSummary)
 {
     frmNPartAtt screen;

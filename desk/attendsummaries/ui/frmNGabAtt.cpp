@@ -39,14 +39,8 @@ frmNGabAtt::frmNGabAtt(QWidget *parent)
         build(QStringLiteral("Frame3"), QStringLiteral("재직사원"), QStringLiteral("근무일자:"), nullptr);
         const QDate login = modError::ParseDate(modMain::Today);
         setPeriod(modError::DateText(QDate(login.year(), 1, 1)), modError::LastDayOfMonth(modMain::Today));
-        const auto flags = measureFlags();
-        QStringList texts{QStringLiteral(" "), QStringLiteral("근무일자"), QStringLiteral("집계구분"), QStringLiteral("인원")};
-        std::vector<double> widths{3, 8, 13, 8};
-        texts << measureHeaders() << QString();
-        for (int i = 0; i < MeasureCount; ++i)
-            widths.push_back(8.0 * flags[std::size_t(i)]);
-        widths.push_back(0);
-        modSpread::InitListGrid(fpSpread1, texts, widths, 14);
+        setUpMeasureGrid({QStringLiteral(" "), QStringLiteral("근무일자"), QStringLiteral("집계구분"), QStringLiteral("인원")},
+                         {3, 8, 13, 8}, QString());
     });
 }
 
@@ -120,25 +114,12 @@ QString frmNGabAtt::periodLabel() const
 
 void frmNGabAtt::Print_View()
 {
-    if (fpSpread1->maxRows() <= 0)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::PrintRequest request;
-    request.title = windowTitle();
-    request.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무일자")};
-    request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), periodLabel()};
-    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
-    desk::printing::printView(this, *fpSpread1, request);
+    previewGrid(QStringLiteral("근무일자"), periodLabel());
 }
 
 void frmNGabAtt::Excel_View()
 {
-    desk::printing::ExcelReport report;
-    report.title = cmbSearch4->currentText();
-    report.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                     QStringLiteral("근무일자")};
-    report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(), periodLabel()};
+    auto report = excelReport(cmbSearch4->currentText(), QStringLiteral("근무일자"), periodLabel());
     report.keyColumns = 13;
     desk::printing::excelList(*fpSpread1, report);
 }

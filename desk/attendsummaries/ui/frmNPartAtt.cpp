@@ -36,15 +36,8 @@ frmNPartAtt::frmNPartAtt(QWidget *parent)
         build(QStringLiteral("Frame1"), QStringLiteral("재직사원"), QStringLiteral("근무일자:"), nullptr);
         noteLabel();
         setPeriod(modError::FirstDayOfMonth(modMain::Today), modError::LastDayOfMonth(modMain::Today));
-        const auto flags = measureFlags();
-        QStringList texts{QStringLiteral(" "), QStringLiteral("집계구분"), QStringLiteral("인 원")};
-        std::vector<double> widths{3, 13, 7};
-        texts << measureHeaders() << QStringLiteral(" ");
-        for (int i = 0; i < MeasureCount; ++i)
-            widths.push_back(8.0 * flags[std::size_t(i)]);
-        widths.push_back(0);
-        modSpread::InitListGrid(fpSpread1, texts, widths, 13);
-        fpSpread1->setColWidth(13, 0);
+        setUpMeasureGrid({QStringLiteral(" "), QStringLiteral("집계구분"), QStringLiteral("인 원")}, {3, 13, 7},
+                         QStringLiteral(" "));
     });
 }
 
@@ -98,29 +91,15 @@ void frmNPartAtt::GetData()
 
 void frmNPartAtt::Print_View()
 {
-    if (fpSpread1->maxRows() <= 0)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::PrintRequest request;
-    request.title = windowTitle();
-    request.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무일자")};
-    request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(),
-                      periodText(QStringLiteral(" ~ ")) + QStringLiteral(" (") + cmbSearch5->currentText()
-                          + QStringLiteral(")")};
-    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
-    desk::printing::printView(this, *fpSpread1, request);
+    previewGrid(QStringLiteral("근무일자"),
+                periodText(QStringLiteral(" ~ ")) + QStringLiteral(" (") + cmbSearch5->currentText() + QStringLiteral(")"));
 }
 
 void frmNPartAtt::Excel_View()
 {
-    desk::printing::ExcelReport report;
-    report.title = cmbSearch4->currentText();
-    report.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                     QStringLiteral("근무기간")};
-    report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
-                     periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch5->currentText()
-                         + QStringLiteral(")")};
+    auto report = excelReport(cmbSearch4->currentText(), QStringLiteral("근무기간"),
+                              periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch5->currentText()
+                                  + QStringLiteral(")"));
     report.keyColumns = leadingShownColumns() + 1;
     desk::printing::excelSummary(*fpSpread1, report);
 }

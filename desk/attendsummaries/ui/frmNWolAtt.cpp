@@ -41,19 +41,8 @@ frmNWolAtt::frmNWolAtt(QWidget *parent)
         build(QStringLiteral("Frame1"), QStringLiteral("재직사원"), QStringLiteral("근무일자:"), nullptr);
         noteLabel();
         setPeriod(modError::FirstDayOfMonth(modMain::Today), modError::LastDayOfMonth(modMain::Today));
-        const auto flags = measureFlags();
-        const QStringList headers = measureHeaders();
-        std::vector<modSpread::ListColumn> columns;
-        QStringList texts{QStringLiteral(" "), QStringLiteral("사원번호"), QStringLiteral("부서구분"), QStringLiteral("사원이름")};
-        std::vector<double> widths{3, 10, 13, 10};
-        for (int i = 0; i < MeasureCount; ++i) {
-            texts << headers.at(i);
-            widths.push_back(8.0 * flags[std::size_t(i)]);
-        }
-        texts << QStringLiteral(" ");
-        widths.push_back(0);
-        modSpread::InitListGrid(fpSpread1, texts, widths, 14);
-        fpSpread1->setColWidth(14, 0);
+        setUpMeasureGrid({QStringLiteral(" "), QStringLiteral("사원번호"), QStringLiteral("부서구분"), QStringLiteral("사원이름")},
+                         {3, 10, 13, 10}, QStringLiteral(" "));
     });
 }
 
@@ -124,29 +113,15 @@ void frmNWolAtt::AddTotalsLine(int row, const std::array<qint64, MeasureCount> &
 
 void frmNWolAtt::Print_View()
 {
-    if (fpSpread1->maxRows() <= 0)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::PrintRequest request;
-    request.title = windowTitle();
-    request.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), cmbSearch4->currentText()};
-    request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(),
-                      periodText(QStringLiteral(" ~ ")) + QStringLiteral(" (") + cmbSearch4->currentText()
-                          + QStringLiteral(")")};
-    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
-    desk::printing::printView(this, *fpSpread1, request);
+    previewGrid(cmbSearch4->currentText(),
+                periodText(QStringLiteral(" ~ ")) + QStringLiteral(" (") + cmbSearch4->currentText() + QStringLiteral(")"));
 }
 
 void frmNWolAtt::Excel_View()
 {
-    desk::printing::ExcelReport report;
-    report.title = windowTitle();
-    report.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                     QStringLiteral("근무기간")};
-    report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
-                     periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch4->currentText()
-                         + QStringLiteral(")")};
+    auto report = excelReport(windowTitle(), QStringLiteral("근무기간"),
+                              periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch4->currentText()
+                                  + QStringLiteral(")"));
     report.keyColumns = leadingShownColumns() + 1;
     desk::printing::excelSummary(*fpSpread1, report);
 }

@@ -3,7 +3,9 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -14,9 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using platform::ui::CodeCombo;
@@ -46,6 +46,8 @@ SummaryScreen::SummaryScreen(const QString &name, const QString &caption, QWidge
 {
     setObjectName(name);
     setWindowTitle(caption);
+    // The main window opens it maximised.
+    setWindowState(Qt::WindowMaximized);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -127,6 +129,45 @@ void SummaryScreen::build(const QString &frameName, const QString &stateText, co
     cmbSearch2->setCurrentIndex(0);
     cmbSearch3->setCurrentIndex(0);
     modUtil::InstallInputBehaviour(this);
+}
+
+void SummaryScreen::previewGrid(const QString &label3, const QString &value3)
+{
+    if (fpSpread1->maxRows() <= 0)
+        return;
+    nKeyName1->setText(QStringLiteral("A"));
+    nKeyName2->setText(QStringLiteral("A"));
+    desk::printing::PrintRequest request;
+    request.title = windowTitle();
+    request.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), label3};
+    request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), value3};
+    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
+    desk::printing::printView(this, *fpSpread1, request);
+}
+
+desk::printing::ExcelReport SummaryScreen::excelReport(const QString &title, const QString &label4,
+                                                       const QString &value4) const
+{
+    desk::printing::ExcelReport report;
+    report.title = title;
+    report.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"), label4};
+    report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(), value4};
+    return report;
+}
+
+void SummaryScreen::setUpMeasureGrid(const QStringList &leading, const std::vector<double> &widths,
+                                     const QString &closing)
+{
+    const auto flags = modAttendSum::measureFlags();
+    QStringList texts = leading;
+    std::vector<double> sizes = widths;
+    texts << modAttendSum::measureHeaders() << closing;
+    for (int flag : flags)
+        sizes.push_back(8.0 * flag);
+    sizes.push_back(0);
+    const int cols = int(texts.size()) - 1;
+    modSpread::InitListGrid(fpSpread1, texts, sizes, cols);
+    fpSpread1->setColWidth(cols, 0);
 }
 
 void SummaryScreen::addBelowButton(QWidget *widget)
@@ -212,16 +253,4 @@ int SummaryScreen::leadingShownColumns() const
     for (int col = 1; col <= fpSpread1->maxCols() && fpSpread1->colWidth(col) > 1; ++col)
         ++n;
     return n;
-}
-
-void SummaryScreen::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    QTimer::singleShot(0, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->showMaximized();
-    });
 }

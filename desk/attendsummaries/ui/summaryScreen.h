@@ -6,6 +6,7 @@
 
 #include "desk/attendsummaries/modAttendSum.h"
 #include "desk/core/screens.h"
+#include "desk/printing/excelexport.h"
 #include "platform/ui/inputs.h"
 
 #include <QGroupBox>
@@ -38,6 +39,16 @@ protected:
     void addSearchRow(const QString &caption, QWidget *input, QWidget *beside = nullptr);
     void build(const QString &frameName, const QString &stateText, const QString &periodCaption, QWidget *belowFrame);
 
+    // The page preview of the grid (nothing without rows) with the header lines 부서구분,
+    // 사원구분 and label3 : value3.
+    void previewGrid(const QString &label3, const QString &value3);
+    // A workbook report with the conditions 재직구분, 부서구분, 사원구분 and label4 : value4.
+    desk::printing::ExcelReport excelReport(const QString &title, const QString &label4, const QString &value4) const;
+
+    // Sets the grid up: the leading columns (from the row-header column 0), the ten measure
+    // columns sized by the standard setting's flags, and a hidden closing column.
+    void setUpMeasureGrid(const QStringList &leading, const std::vector<double> &widths, const QString &closing);
+
     // Adds a widget under the search button.
     void addBelowButton(QWidget *widget);
 
@@ -61,7 +72,6 @@ protected:
     // The number of leading columns from 1 whose width is above 1.
     int leadingShownColumns() const;
 
-    void showEvent(QShowEvent *event) override;
 
     QComboBox *cmbSearch1;
     platform::ui::CodeCombo *cmbSearch2;
@@ -78,5 +88,4 @@ private:
     QGridLayout *m_rows;
     class QVBoxLayout *m_left = nullptr;
     int m_nextRow = 0;
-    bool m_shown = false;
 };

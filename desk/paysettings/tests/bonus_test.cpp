@@ -104,7 +104,7 @@ TEST_F(BonusTest, NameFilterTakesWildcardsLiterally)
 {
     addEmployee(QStringLiteral("101"), QStringLiteral("김_일"));
     addEmployee(QStringLiteral("102"), QStringLiteral("김이일"));
-    modBonus::Filter f;
+    modSaleSet::Filter f;
     f.name = QStringLiteral("김_");
     const auto lines = modBonus::employeeLines(f, QStringLiteral("2026-01-01"));
     ASSERT_EQ(lines.size(), 1u);

@@ -1,5 +1,7 @@
 #include "desk/paysettings/ui/frmESaleAdd.h"
 
+#include "desk/paysettings/ui/controls.h"
+
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
@@ -22,14 +24,6 @@ using platform::ui::Grid;
 namespace {
 
 constexpr int kTickCol = 1;
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -65,9 +59,9 @@ frmESaleAdd::frmESaleAdd(QWidget *parent)
     panelLayout->addWidget(dtInsdate, 1, 2);
     panelLayout->setColumnStretch(0, 1);
 
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("삭제(&D)"));
-    cmdSaveAs = button(this, "cmdSaveAs", QStringLiteral("설정(&S)"));
-    cmdExit = button(this, "cmdExit", QStringLiteral("닫기(&X)"));
+    cmdDelete = payui::button(this, "cmdDelete", QStringLiteral("삭제(&D)"));
+    cmdSaveAs = payui::button(this, "cmdSaveAs", QStringLiteral("설정(&S)"));
+    cmdExit = payui::button(this, "cmdExit", QStringLiteral("닫기(&X)"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdDelete);
     buttons->addStretch(1);

@@ -1,5 +1,7 @@
 #include "desk/paysettings/ui/frmESaleList.h"
 
+#include "desk/paysettings/ui/controls.h"
+
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
@@ -20,9 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using platform::ui::CodeCombo;
@@ -43,13 +43,6 @@ const std::vector<modSpread::ListColumn> &columns()
     return c;
 }
 
-CodeCombo *codeCombo(QWidget *parent, const char *name)
-{
-    auto *box = new CodeCombo(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 QWidget *owner() { return modMain::MainForm; }
 
 } // namespace
@@ -59,14 +52,16 @@ frmESaleList::frmESaleList(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmESaleList"));
     setWindowTitle(QStringLiteral("사원별 급여설정"));
+    // The main window opens it maximised.
+    setWindowState(Qt::WindowMaximized);
 
     auto *frame = new QGroupBox(QStringLiteral("사원별 급여설정 검색"), this);
     frame->setObjectName(QStringLiteral("Frame2"));
     cmbSearch1 = new QComboBox(frame);
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = codeCombo(frame, "cmbSearch2");
-    cmbSearch3 = codeCombo(frame, "cmbSearch3");
-    cmbSearch4 = codeCombo(frame, "cmbSearch4");
+    cmbSearch2 = payui::codeCombo(frame, "cmbSearch2");
+    cmbSearch3 = payui::codeCombo(frame, "cmbSearch3");
+    cmbSearch4 = payui::codeCombo(frame, "cmbSearch4");
     txtID = new QLineEdit(frame);
     txtID->setObjectName(QStringLiteral("txtID"));
     txtID->setMaxLength(50);
@@ -75,16 +70,12 @@ frmESaleList::frmESaleList(QWidget *parent)
     txtName->setMaxLength(50);
     txtName->installEventFilter(this);
     auto *grid = new QGridLayout(frame);
-    const auto row = [&](int r, const QString &caption, QWidget *input) {
-        grid->addWidget(platform::ui::captionFor(input, caption, frame), r, 0, Qt::AlignRight);
-        grid->addWidget(input, r, 1);
-    };
-    row(0, QStringLiteral("재직구분:"), cmbSearch1);
-    row(1, QStringLiteral("부서구분:"), cmbSearch2);
-    row(2, QStringLiteral("사원구분:"), cmbSearch3);
-    row(3, QStringLiteral("급여구분:"), cmbSearch4);
-    row(4, QStringLiteral("사원번호:"), txtID);
-    row(5, QStringLiteral("사원이름:"), txtName);
+    payui::formRow(grid, frame, 0, QStringLiteral("재직구분:"), cmbSearch1);
+    payui::formRow(grid, frame, 1, QStringLiteral("부서구분:"), cmbSearch2);
+    payui::formRow(grid, frame, 2, QStringLiteral("사원구분:"), cmbSearch3);
+    payui::formRow(grid, frame, 3, QStringLiteral("급여구분:"), cmbSearch4);
+    payui::formRow(grid, frame, 4, QStringLiteral("사원번호:"), txtID);
+    payui::formRow(grid, frame, 5, QStringLiteral("사원이름:"), txtName);
     frame->setFixedWidth(230);
     cmdPlus = new QPushButton(QStringLiteral("수당설정"), this);
     cmdPlus->setObjectName(QStringLiteral("cmdPlus"));
@@ -236,16 +227,4 @@ bool frmESaleList::eventFilter(QObject *watched, QEvent *event)
         modUtil::SelectAllText(txtName);
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmESaleList::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    QTimer::singleShot(0, this, [this] {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->showMaximized();
-    });
 }

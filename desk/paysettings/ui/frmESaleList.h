@@ -31,12 +31,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void openEmployee(int row);
 
-    bool m_shown = false;
     QComboBox *cmbSearch1;
     platform::ui::CodeCombo *cmbSearch2;
     platform::ui::CodeCombo *cmbSearch3;

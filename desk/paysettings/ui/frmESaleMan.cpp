@@ -1,5 +1,7 @@
 #include "desk/paysettings/ui/frmESaleMan.h"
 
+#include "desk/paysettings/ui/controls.h"
+
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
@@ -56,13 +58,6 @@ QComboBox *list(QWidget *parent, const char *name, const QStringList &entries)
     return box;
 }
 
-CodeCombo *codeCombo(QWidget *parent, const char *name)
-{
-    auto *box = new CodeCombo(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
 QLineEdit *amountBox(QWidget *parent, const char *name, int length)
 {
     auto *box = new QLineEdit(parent);
@@ -71,22 +66,6 @@ QLineEdit *amountBox(QWidget *parent, const char *name, int length)
     box->setAlignment(Qt::AlignRight);
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), box));
     return box;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void formRow(QGridLayout *grid, QWidget *frame, int r, const QString &caption, QWidget *input, QWidget *beside = nullptr)
-{
-    grid->addWidget(platform::ui::captionFor(input, caption, frame), r, 0, Qt::AlignRight);
-    grid->addWidget(input, r, 1, 1, beside ? 1 : 2);
-    if (beside)
-        grid->addWidget(beside, r, 2);
 }
 
 } // namespace
@@ -108,8 +87,8 @@ frmESaleMan::frmESaleMan(QWidget *parent)
     chkVal->setObjectName(QStringLiteral("chkVal"));
     chkVal->setChecked(true);
     chkVal->hide();
-    cmdSaveAs = button(this, "cmdSaveAs", QStringLiteral("설정(&S)"));
-    cmdExt = button(this, "cmdExt", QStringLiteral("닫기(&X)"));
+    cmdSaveAs = payui::button(this, "cmdSaveAs", QStringLiteral("설정(&S)"));
+    cmdExt = payui::button(this, "cmdExt", QStringLiteral("닫기(&X)"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(chkAll);
@@ -180,9 +159,9 @@ QWidget *frmESaleMan::buildSearch()
     cmbSearch1->setItemData(1, 0);
     cmbSearch2 = list(frame, "cmbSearch2", {QStringLiteral("설정여부"), QStringLiteral("미정"), QStringLiteral("설정")});
     cmbSearch2->setAccessibleName(QStringLiteral("설정여부"));
-    cmbSearch3 = codeCombo(frame, "cmbSearch3");
-    cmbSearch4 = codeCombo(frame, "cmbSearch4");
-    cmbSearch5 = codeCombo(frame, "cmbSearch5");
+    cmbSearch3 = payui::codeCombo(frame, "cmbSearch3");
+    cmbSearch4 = payui::codeCombo(frame, "cmbSearch4");
+    cmbSearch5 = payui::codeCombo(frame, "cmbSearch5");
     txtSearch1 = new QLineEdit(frame);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(50);
@@ -195,7 +174,7 @@ QWidget *frmESaleMan::buildSearch()
     QPalette blue = lblCount->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     lblCount->setPalette(blue);
-    cmdOk = button(frame, "cmdOk", QStringLiteral("검색"));
+    cmdOk = payui::button(frame, "cmdOk", QStringLiteral("검색"));
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         m_editorRow = 0;
         chkAll->setChecked(false);
@@ -207,12 +186,12 @@ QWidget *frmESaleMan::buildSearch()
             cmdOk->click();
     });
     auto *grid = new QGridLayout(frame);
-    formRow(grid, frame, 0, QStringLiteral("재직구분:"), cmbSearch1, cmbSearch2);
-    formRow(grid, frame, 1, QStringLiteral("부서구분:"), cmbSearch3);
-    formRow(grid, frame, 2, QStringLiteral("사원구분:"), cmbSearch4);
-    formRow(grid, frame, 3, QStringLiteral("급여구분:"), cmbSearch5);
-    formRow(grid, frame, 4, QStringLiteral("사원이름:"), txtSearch1);
-    formRow(grid, frame, 5, QStringLiteral("진행/전체:"), lblCount, cmdOk);
+    payui::formRow(grid, frame, 0, QStringLiteral("재직구분:"), cmbSearch1, cmbSearch2);
+    payui::formRow(grid, frame, 1, QStringLiteral("부서구분:"), cmbSearch3);
+    payui::formRow(grid, frame, 2, QStringLiteral("사원구분:"), cmbSearch4);
+    payui::formRow(grid, frame, 3, QStringLiteral("급여구분:"), cmbSearch5);
+    payui::formRow(grid, frame, 4, QStringLiteral("사원이름:"), txtSearch1);
+    payui::formRow(grid, frame, 5, QStringLiteral("진행/전체:"), lblCount, cmdOk);
     frame->setFixedWidth(270);
     return frame;
 }
@@ -236,17 +215,17 @@ QWidget *frmESaleMan::buildEditor()
     dtInsdate->setObjectName(QStringLiteral("dtInsdate"));
     dtInsdate->setCalendarPopup(true);
     dtInsdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    cmbPay1 = codeCombo(editor, "cmbPay1");
+    cmbPay1 = payui::codeCombo(editor, "cmbPay1");
     txtPay1 = amountBox(editor, "txtPay1", 10);
     txtPay2 = amountBox(editor, "txtPay2", 8);
     txtPay3 = amountBox(editor, "txtPay3", 6);
     auto *grid = new QGridLayout(editor);
-    formRow(grid, editor, 0, QStringLiteral("사원이름:"), txtempName);
-    formRow(grid, editor, 1, QStringLiteral("적용일자:"), dtInsdate);
-    formRow(grid, editor, 2, QStringLiteral("급여구분:"), cmbPay1);
-    formRow(grid, editor, 3, QStringLiteral("기본급여:"), txtPay1);
-    formRow(grid, editor, 4, QStringLiteral("일일급여:"), txtPay2);
-    formRow(grid, editor, 5, QStringLiteral("시급급여:"), txtPay3);
+    payui::formRow(grid, editor, 0, QStringLiteral("사원이름:"), txtempName);
+    payui::formRow(grid, editor, 1, QStringLiteral("적용일자:"), dtInsdate);
+    payui::formRow(grid, editor, 2, QStringLiteral("급여구분:"), cmbPay1);
+    payui::formRow(grid, editor, 3, QStringLiteral("기본급여:"), txtPay1);
+    payui::formRow(grid, editor, 4, QStringLiteral("일일급여:"), txtPay2);
+    payui::formRow(grid, editor, 5, QStringLiteral("시급급여:"), txtPay3);
 
     auto *options = new QGroupBox(box);
     options->setObjectName(QStringLiteral("Frame3"));
@@ -258,10 +237,10 @@ QWidget *frmESaleMan::buildEditor()
         lateness << QStringLiteral("%1회이상 1일 가감").arg(n);
     cmbOpt4 = list(options, "cmbOpt4", lateness);
     auto *optionGrid = new QGridLayout(options);
-    formRow(optionGrid, options, 0, QStringLiteral("식비지급:"), cmbOpt1);
-    formRow(optionGrid, options, 1, QStringLiteral("월차지급:"), cmbOpt3);
-    formRow(optionGrid, options, 2, QStringLiteral("주차지급:"), cmbOpt2);
-    formRow(optionGrid, options, 3, QStringLiteral("지각계산:"), cmbOpt4);
+    payui::formRow(optionGrid, options, 0, QStringLiteral("식비지급:"), cmbOpt1);
+    payui::formRow(optionGrid, options, 1, QStringLiteral("월차지급:"), cmbOpt3);
+    payui::formRow(optionGrid, options, 2, QStringLiteral("주차지급:"), cmbOpt2);
+    payui::formRow(optionGrid, options, 3, QStringLiteral("지각계산:"), cmbOpt4);
 
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);

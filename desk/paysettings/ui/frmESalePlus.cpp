@@ -1,5 +1,7 @@
 #include "desk/paysettings/ui/frmESalePlus.h"
 
+#include "desk/paysettings/ui/controls.h"
+
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
@@ -30,21 +32,6 @@ namespace {
 constexpr int kTickCol = 1;
 constexpr int kFirstSlotCol = 6;   // column 5 is the set date, 6 to 13 the eight slots
 const QColor kTicked(240, 240, 240);
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-CodeCombo *codeCombo(QWidget *parent, const char *name)
-{
-    auto *box = new CodeCombo(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
 } // namespace
 
@@ -81,9 +68,9 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     fpSpread2->setAccessibleName(QStringLiteral("수당 금액"));
     chkAll = new QCheckBox(QStringLiteral("전체선택"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("삭제(&D)"));
-    cmdSave = button(this, "cmdSave", QStringLiteral("설정(&S)"));
-    cmdExt = button(this, "cmdExt", QStringLiteral("닫기(&X)"));
+    cmdDelete = payui::button(this, "cmdDelete", QStringLiteral("삭제(&D)"));
+    cmdSave = payui::button(this, "cmdSave", QStringLiteral("설정(&S)"));
+    cmdExt = payui::button(this, "cmdExt", QStringLiteral("닫기(&X)"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(chkAll);
@@ -168,14 +155,14 @@ QWidget *frmESalePlus::buildSearch()
     frame->setObjectName(QStringLiteral("Frame1"));
     cmbSearch1 = new QComboBox(frame);
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = codeCombo(frame, "cmbSearch2");
-    cmbSearch3 = codeCombo(frame, "cmbSearch3");
-    cmbSearch4 = codeCombo(frame, "cmbSearch4");
+    cmbSearch2 = payui::codeCombo(frame, "cmbSearch2");
+    cmbSearch3 = payui::codeCombo(frame, "cmbSearch3");
+    cmbSearch4 = payui::codeCombo(frame, "cmbSearch4");
     txtSearch1 = new QLineEdit(frame);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(50);
-    cmdOK = button(frame, "cmdOK", QStringLiteral("검색"));
-    cmdSaveAs = button(frame, "cmdSaveAs", QStringLiteral("수당목록설정(&A)"));
+    cmdOK = payui::button(frame, "cmdOK", QStringLiteral("검색"));
+    cmdSaveAs = payui::button(frame, "cmdSaveAs", QStringLiteral("수당목록설정(&A)"));
     connect(cmdOK, &QPushButton::clicked, this, &frmESalePlus::cmdOK_Click);
     connect(cmdSaveAs, &QPushButton::clicked, this, &frmESalePlus::cmdSaveAs_Click);
     connect(txtSearch1, &QLineEdit::returnPressed, this, [this] {
@@ -188,15 +175,11 @@ QWidget *frmESalePlus::buildSearch()
     });
 
     auto *grid = new QGridLayout(frame);
-    const auto row = [&](int r, const QString &caption, QWidget *input) {
-        grid->addWidget(platform::ui::captionFor(input, caption, frame), r, 0, Qt::AlignRight);
-        grid->addWidget(input, r, 1, 1, 2);
-    };
-    row(0, QStringLiteral("설정일자:"), cmbSearch1);
-    row(1, QStringLiteral("부서구분:"), cmbSearch2);
-    row(2, QStringLiteral("사원구분:"), cmbSearch3);
-    row(3, QStringLiteral("급여구분:"), cmbSearch4);
-    row(4, QStringLiteral("사원이름:"), txtSearch1);
+    payui::formRow(grid, frame, 0, QStringLiteral("설정일자:"), cmbSearch1);
+    payui::formRow(grid, frame, 1, QStringLiteral("부서구분:"), cmbSearch2);
+    payui::formRow(grid, frame, 2, QStringLiteral("사원구분:"), cmbSearch3);
+    payui::formRow(grid, frame, 3, QStringLiteral("급여구분:"), cmbSearch4);
+    payui::formRow(grid, frame, 4, QStringLiteral("사원이름:"), txtSearch1);
     grid->addWidget(cmdSaveAs, 5, 1);
     grid->addWidget(cmdOK, 5, 2);
     frame->setFixedWidth(260);
@@ -261,7 +244,7 @@ void frmESalePlus::GetData()
         const QString date = cmbSearch1->currentText();
         if (date.isEmpty())
             return;
-        modBonus::Filter f;
+        modSaleSet::Filter f;
         if (cmbSearch2->currentIndex() > 0)
             f.staff = modError::GetComboCode(cmbSearch2);
         if (cmbSearch3->currentIndex() > 0)

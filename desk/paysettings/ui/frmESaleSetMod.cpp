@@ -1,5 +1,7 @@
 #include "desk/paysettings/ui/frmESaleSetMod.h"
 
+#include "desk/paysettings/ui/controls.h"
+
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
@@ -26,14 +28,6 @@ using platform::ui::MessageIcon;
 namespace {
 
 constexpr int kKeyCol = 12;
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QComboBox *switchList(QWidget *parent, const char *name)
 {
@@ -77,13 +71,9 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
     txtInsDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     txtInsDate->setDate(modError::ParseDate(modError::FirstDayOfMonth(modMain::Today)));
     auto *basicGrid = new QGridLayout(basic);
-    const auto row = [](QGridLayout *grid, QWidget *frame, int r, const QString &caption, QWidget *input) {
-        grid->addWidget(platform::ui::captionFor(input, caption, frame), r, 0, Qt::AlignRight);
-        grid->addWidget(input, r, 1);
-    };
-    row(basicGrid, basic, 0, QStringLiteral("급여구분:"), cmbPay1);
-    row(basicGrid, basic, 1, QStringLiteral("사원구분:"), cmbPay2);
-    row(basicGrid, basic, 2, QStringLiteral("적용년월:"), txtInsDate);
+    payui::formRow(basicGrid, basic, 0, QStringLiteral("급여구분:"), cmbPay1);
+    payui::formRow(basicGrid, basic, 1, QStringLiteral("사원구분:"), cmbPay2);
+    payui::formRow(basicGrid, basic, 2, QStringLiteral("적용년월:"), txtInsDate);
 
     auto *base = new QGroupBox(QStringLiteral("기준시간"), this);
     txtDftDate = digitsBox(base, "txtDftDate", 2);
@@ -92,11 +82,11 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
     cmbLate1 = switchList(base, "cmbLate1");
     cmbLate2 = switchList(base, "cmbLate2");
     auto *baseGrid = new QGridLayout(base);
-    row(baseGrid, base, 0, QStringLiteral("기준일수:"), txtDftDate);
-    row(baseGrid, base, 1, QStringLiteral("기준시간:"), txtDftTime);
-    row(baseGrid, base, 2, QStringLiteral("결근계산:"), cmbAbs);
-    row(baseGrid, base, 3, QStringLiteral("지각계산:"), cmbLate1);
-    row(baseGrid, base, 4, QStringLiteral("조퇴계산:"), cmbLate2);
+    payui::formRow(baseGrid, base, 0, QStringLiteral("기준일수:"), txtDftDate);
+    payui::formRow(baseGrid, base, 1, QStringLiteral("기준시간:"), txtDftTime);
+    payui::formRow(baseGrid, base, 2, QStringLiteral("결근계산:"), cmbAbs);
+    payui::formRow(baseGrid, base, 3, QStringLiteral("지각계산:"), cmbLate1);
+    payui::formRow(baseGrid, base, 4, QStringLiteral("조퇴계산:"), cmbLate2);
 
     auto *rates = new QGroupBox(QStringLiteral("수당( % )"), this);
     fpSpread2 = new Grid(rates);
@@ -110,10 +100,10 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
     panes->addWidget(base);
     panes->addWidget(rates, 1);
 
-    cmdDelete = button(this, "cmdDelete", QStringLiteral("삭제(&D)"));
-    cmdSaveAs = button(this, "cmdSaveAs", QStringLiteral("수정(&A)"));
-    cmdSave = button(this, "cmdSave", QStringLiteral("등록(&S)"));
-    cmdExt = button(this, "cmdExt", QStringLiteral("닫기(&X)"));
+    cmdDelete = payui::button(this, "cmdDelete", QStringLiteral("삭제(&D)"));
+    cmdSaveAs = payui::button(this, "cmdSaveAs", QStringLiteral("수정(&A)"));
+    cmdSave = payui::button(this, "cmdSave", QStringLiteral("등록(&S)"));
+    cmdExt = payui::button(this, "cmdExt", QStringLiteral("닫기(&X)"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdDelete);
     buttons->addStretch(1);
