@@ -117,6 +117,7 @@ TEST_F(PayWindowsTest, BasisDialogSavesForEveryTickedEmployee)
     ASSERT_EQ(screen.grid()->maxRows(), 3);
     EXPECT_EQ(screen.grid()->text(7, 2), QStringLiteral("80,000"));
     EXPECT_EQ(screen.grid()->text(6, 1), QString()) << "an amount of 0 shows empty";
+    screen.resize(1100, 400);
     platform::testing::grabToPng(&screen, QStringLiteral("frmESaleList"));
 }
 

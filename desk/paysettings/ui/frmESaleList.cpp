@@ -35,9 +35,9 @@ const std::vector<modSpread::ListColumn> &columns()
     static const std::vector<modSpread::ListColumn> c = {
         {" ", 3, Qt::AlignCenter},        {"사원번호", 9, Qt::AlignCenter},
         {"부서구분", 15, Qt::AlignLeft | Qt::AlignVCenter}, {"사원이름", 9, Qt::AlignLeft | Qt::AlignVCenter},
-        {"입사일자", 9, Qt::AlignCenter}, {"급여구분", 9, Qt::AlignCenter},
+        {"입사일자", 10, Qt::AlignCenter}, {"급여구분", 9, Qt::AlignCenter},
         {"기본급여", 9, Qt::AlignRight | Qt::AlignVCenter}, {"일일급여", 9, Qt::AlignRight | Qt::AlignVCenter},
-        {"시간급여", 9, Qt::AlignRight | Qt::AlignVCenter}, {"적용년월", 9, Qt::AlignCenter},
+        {"시간급여", 9, Qt::AlignRight | Qt::AlignVCenter}, {"적용년월", 10, Qt::AlignCenter},
         {"", 0, Qt::AlignLeft},
     };
     return c;

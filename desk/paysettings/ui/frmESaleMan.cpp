@@ -148,6 +148,7 @@ frmESaleMan::frmESaleMan(QWidget *parent)
                 GetPayData(1);
         }
     });
+    setFixedSize(sizeHint());
 }
 
 QWidget *frmESaleMan::buildSearch()

@@ -141,6 +141,7 @@ frmESalePlus::frmESalePlus(QWidget *parent)
         setUpGrid();
         GetOption(cmbSearch1->currentText());
     });
+    setFixedSize(sizeHint());
 }
 
 frmESalePlus::~frmESalePlus()

@@ -187,6 +187,7 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
         GetDataList();
     });
     fpSpread1->setMinimumSize(720, 220);
+    setFixedSize(sizeHint());
 }
 
 void frmESaleSetMod::GetDataList()
