@@ -28,11 +28,11 @@ public:
     // Network: lost file, I/O failure, busy past the time-out, cannot open.
     // Server: refused access, not a database. General: everything else.
     Kind kind() const;
-    // A second row for a unique key: a refusal the caller may turn into its own message.
-    bool isUniqueViolation() const;
     // A constraint refused the row (unique key, not null, check, a trigger's refusal): a
     // per-row outcome a caller may report and go on from. Every other error ends the change.
     bool isRefusal() const;
+    // A second row for a unique key: a refusal the caller may turn into its own message.
+    bool isUniqueViolation() const;
 
 private:
     int m_code;
@@ -119,6 +119,9 @@ public:
     // Opens (creating when missing) the file with the given journal, no foreign keys,
     // busy time-out in seconds. Throws DbError; on failure the connection stays closed.
     void open(const QString &path, int busyTimeoutSeconds = 5, bool create = true, Journal journal = Journal::Wal);
+    // Opens an existing file that is not the working database (a copy under check) as it is:
+    // no journal switch, no schema step; readOnly never writes to it. Throws DbError.
+    void openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds = 2);
     void close();
     State state() const { return m_db ? State::Open : State::Closed; }
     bool isOpen() const { return m_db != nullptr; }
@@ -158,7 +161,8 @@ public:
     void add(const QString &fragment, const QVariant &value);
     // A condition without a value, such as "m.login = 'AT'".
     void add(const QString &fragment);
-    // "<column> LIKE ... ESCAPE": the column contains text, whose % and _ match only themselves.
+    // "<column> like ?N escape '\'" matching values that contain text as typed: LIKE's
+    // wildcards in the text match only themselves.
     void addContains(const QString &column, const QString &text);
     // "where a and b ..."; empty without conditions.
     QString whereClause() const;
@@ -168,6 +172,10 @@ private:
     QString m_sql;
     std::vector<QVariant> m_params;
 };
+
+// A LIKE pattern (escape character '\') for values that contain text literally: "%", "_" and
+// "\" in text are escaped. Use with "like ? escape '\'".
+QString containsPattern(const QString &text);
 
 // Commits on commit(); rolls back in the destructor otherwise, on every way out.
 // Nested scopes become savepoints, so a helper that opens its own scope composes.
