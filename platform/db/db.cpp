@@ -409,4 +409,13 @@ void Conditions::add(const QString &fragment)
 
 QString Conditions::whereClause() const { return m_sql.isEmpty() ? QString() : QStringLiteral("where ") + m_sql; }
 
+QString likeContains(const QString &text)
+{
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    pattern.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    pattern.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + pattern + QLatin1Char('%');
+}
+
 } // namespace platform::db

@@ -160,6 +160,10 @@ private:
     std::vector<QVariant> m_params;
 };
 
+// A LIKE pattern that matches values containing text literally: "%", "_" and "\\" in text
+// match only themselves. Use it as "column LIKE ? ESCAPE '\\'".
+QString likeContains(const QString &text);
+
 // Commits on commit(); rolls back in the destructor otherwise, on every way out.
 // Nested scopes become savepoints, so a helper that opens its own scope composes.
 class Transaction {

@@ -1,0 +1,70 @@
+// The attendance tests' fixture: the program's main connection on a new database, a logged-in
+// administrator, the default term names, and quick ways to put employees, day rows, outings
+// and history records into it.
+#pragma once
+
+#include "desk/core/tests/desk_fixture.h"
+
+#include <QStringList>
+
+namespace attendtest {
+
+class AttendFixture : public desktest::DeskFixture<> {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        modMain::UserId = QStringLiteral("admin");
+        modMain::DeviceCode = QStringLiteral("30");
+        modMain::Today = QStringLiteral("2026-03-10");
+        modMain::AliasOvertime = QStringLiteral("잔업");
+        modMain::AliasNight = QStringLiteral("심야");
+        modMain::AliasHoliday = QStringLiteral("특근");
+        modMain::AliasHolidayOvertime = QStringLiteral("특잔");
+        modMain::Proceed = true;
+    }
+
+    // staff E01001 관리부, E01002 총무부 ...; service E06001 정규직, E06002 계약직.
+    void addEmployee(const QString &empid, const QString &name, int state = 1,
+                     const QString &staff = QStringLiteral("E01001"), const QString &insdate = QStringLiteral("2025-01-02"),
+                     const QString &enddate = QString(), const QString &service = QStringLiteral("E06001"))
+    {
+        db().exec(QStringLiteral("insert into Temp(compcode,empid,name,staff,staffname,statname,insdate,enddate,isview,"
+                                 "sex,paytype,service,regid) values('00001',?1,?2,?3,"
+                                 "(select name from TCode where mcode||scode=?3),'사원',?4,?5,?6,'남','E04002',?7,'admin')"),
+                  {empid, name, staff, insdate, enddate, state, service});
+    }
+
+    // A day row; columns names the extra columns set with values.
+    void addDay(const QString &empid, const QString &date, const QString &atttime = QStringLiteral("08:50:00"),
+                const QStringList &columns = {}, const std::vector<QVariant> &values = {})
+    {
+        QString cols = QStringLiteral("attid,attdate,atttime,attpart,moddate");
+        QString marks = QStringLiteral("?1,?2,?3,'11',?4");
+        std::vector<QVariant> params{empid, date, atttime, date + QLatin1Char(' ') + atttime};
+        for (int i = 0; i < columns.size(); ++i) {
+            cols += QLatin1Char(',') + columns[i];
+            marks += QStringLiteral(",?%1").arg(i + 5);
+            params.push_back(values[size_t(i)]);
+        }
+        db().exec(QStringLiteral("insert into TEAttend(%1) values(%2)").arg(cols, marks), params);
+    }
+
+    qint64 addOuting(const QString &empid, const QString &moddate, const QString &outdate, const QString &outtime,
+                     const QString &insdate, const QString &instime, int jobtime = 0, const QString &memo = QString())
+    {
+        db().exec(QStringLiteral("insert into TESalDuty(attid,moddate,outdate,outtime,outpart,insdate,instime,inspart,"
+                                 "jobtime,memo) values(?1,?2,?3,?4,'31',?5,?6,?7,?8,?9)"),
+                  {empid, moddate, outdate, outtime, insdate, instime, instime.isEmpty() ? QString() : QStringLiteral("41"),
+                   jobtime, memo});
+        return db().lastInsertId();
+    }
+
+    // A cell of a row of sql as text.
+    QString value(const QString &sql, std::initializer_list<QVariant> params = {})
+    {
+        return db().scalar(sql, params).toString();
+    }
+};
+
+} // namespace attendtest

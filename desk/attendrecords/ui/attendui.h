@@ -1,0 +1,95 @@
+// Pieces the attendance record and attendance screens share: date boxes, the search frame's
+// rows, list rows, the tick column of the batch dialogs, progress strips and the texts a batch
+// run writes for a failed row.
+#pragma once
+
+#include "desk/core/ui/modSpread.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+class QDate;
+class QDateEdit;
+class QGridLayout;
+#include <QGroupBox>
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace platform::ui {
+class CodeCombo;
+class Grid;
+class TimeEdit;
+}
+
+namespace attendui {
+
+// The login day (modMain::Today), or the system date when it is not set.
+QDate loginDay();
+
+// A date picker "yyyy-MM-dd" with a calendar, named name.
+QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date);
+// Its day as "yyyy-mm-dd".
+QString dayText(const QDateEdit *box);
+
+// A search frame "검색" whose rows are caption + input (+ a second input).
+class SearchFrame {
+public:
+    explicit SearchFrame(QWidget *parent, const QString &title = QStringLiteral("검색"));
+    void addRow(const QString &caption, QWidget *input, QWidget *second = nullptr, const QString &between = QString());
+    QGroupBox *frame() const { return m_frame; }
+
+private:
+    QGroupBox *m_frame;
+    QGridLayout *m_layout;
+    int m_rows = 0;
+};
+
+// The period of two date boxes for print and workbook headers: each day by
+// modError::FormatDateParts(mode, "/"), joined by joiner.
+QString periodText(const QDateEdit *from, const QDateEdit *to, int mode = 3, const QString &joiner = QStringLiteral("-"));
+
+// A read-only list grid from a column table, each column aligned as the table says.
+void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListColumn> &columns);
+
+// The six-character code of a code combo's entry, or empty text on its first (all) entry.
+QString chosenCode(const platform::ui::CodeCombo *combo);
+
+// Appends one row as high as the header row and returns its number.
+int appendRow(platform::ui::Grid *grid);
+
+// Tick column 1 of the batch dialogs: a ticked row is painted light grey across all its columns.
+void setTicked(platform::ui::Grid *grid, int row, bool ticked);
+void toggleTick(platform::ui::Grid *grid, int row);
+void tickAll(platform::ui::Grid *grid, bool ticked);
+// Paints the row as its tick says.
+void paintTick(platform::ui::Grid *grid, int row);
+
+// A counter label's four-digit text ("0012").
+QString fourDigits(int n);
+
+// The result text of a row that failed in a batch run: "네트워크 오류" (after a plain box with
+// the failure's description the main connection is reopened), "서버권한 오류" or "일반접속 오류";
+// spaced false writes them without the blank.
+QString failureText(const std::exception &error, bool spaced = true);
+
+// While input has the focus, button is the window's default button (Enter in the box presses
+// it); with clear the box is emptied each time it gets the focus.
+void defaultOnFocus(QWidget *input, QPushButton *button, bool clear = false);
+// A grid that is single-row selected while it has the focus and read-only otherwise; getting
+// the focus takes the default from button.
+void listFocusModes(platform::ui::Grid *grid, QPushButton *button);
+
+// A time box's time as "hh:mm:ss", empty when nothing is typed.
+QString timeText(const platform::ui::TimeEdit *box);
+// Shows "hh:mm:ss" (or "hh:mm") in a time box; empty text empties it.
+void setTimeText(platform::ui::TimeEdit *box, const QString &time);
+
+// A blue note label.
+QLabel *noteLabel(QWidget *parent, const QString &text, const char *name = nullptr);
+
+} // namespace attendui
