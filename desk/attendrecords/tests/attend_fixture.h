@@ -4,8 +4,21 @@
 #pragma once
 
 #include "desk/core/tests/desk_fixture.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/print/printer.h"
+#include "platform/ui/grid.h"
+#include "platform/xlsx/readback.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
 
 namespace attendtest {
 
@@ -66,5 +79,57 @@ protected:
         return db().scalar(sql, params).toString();
     }
 };
+
+// The texts of a grid row from column 1 to last, joined by "|".
+inline QString rowText(const platform::ui::Grid *grid, int row, int last)
+{
+    QStringList cells;
+    for (int c = 1; c <= last; ++c)
+        cells << grid->text(c, row);
+    return cells.join(QLatin1Char('|'));
+}
+
+// Runs open (a Print_View), prints the preview it opens into a PDF file and returns the PDF's
+// text with every blank removed; empty when no preview opened.
+inline QString previewText(const std::function<void()> &open, const QString &pdf)
+{
+    auto previous = platform::print::setPrinterChooser([pdf](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            if (auto *print = modal->findChild<QToolButton *>(QStringLiteral("cmdPrint")))
+                print->click();
+            if (modal->isVisible())
+                modal->close();
+        }
+    });
+    open();
+    platform::print::setPrinterChooser(std::move(previous));
+    if (!opened)
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Runs export (an Excel_View) without opening the workbook and reads back the one workbook it
+// wrote into the program folder's Files.
+inline std::optional<platform::xlsx::ReadSheet> exportedSheet(const std::function<void()> &exportIt, const QString &home)
+{
+    const bool previous = desk::printing::setOpenReports(false);
+    exportIt();
+    desk::printing::setOpenReports(previous);
+    const QDir files(home + QStringLiteral("/Files"));
+    const QStringList names = files.entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Time);
+    if (names.isEmpty())
+        return std::nullopt;
+    return platform::xlsx::readFirstSheet(files.filePath(names.front()));
+}
 
 } // namespace attendtest

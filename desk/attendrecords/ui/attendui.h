@@ -5,6 +5,7 @@
 
 #include "desk/core/ui/modSpread.h"
 
+#include <QGroupBox>
 #include <QString>
 
 #include <exception>
@@ -14,7 +15,6 @@
 class QDate;
 class QDateEdit;
 class QGridLayout;
-#include <QGroupBox>
 class QLabel;
 class QProgressBar;
 class QPushButton;
