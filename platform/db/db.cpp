@@ -253,6 +253,10 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create)
         // Reading the schema checks that the file is a database at all.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = WAL; "
                                   "SELECT count(*) FROM sqlite_master;"));
+        // With the write-ahead log a commit need not wait for the disk: a power cut may lose the
+        // last commits but never leaves the file inconsistent.
+        if (scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0)
+            execScript(QStringLiteral("PRAGMA synchronous = NORMAL"));
     } catch (...) {
         close();
         throw;
