@@ -1,7 +1,7 @@
 #include "desk/attendrecords/modEAHistory.h"
 
 #include "desk/core/modError.h"
-#include "desk/core/modTstData.h"
+#include "desk/attendcalc/historyresult.h"
 
 namespace modEAHistory {
 

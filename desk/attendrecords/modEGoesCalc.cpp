@@ -1,8 +1,9 @@
 #include "desk/attendrecords/modEGoesCalc.h"
 
-#include "desk/attendrecords/calclink.h"
+#include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
+#include "desk/core/modMain.h"
 
 namespace modEGoesCalc {
 
@@ -21,10 +22,11 @@ Basis LoadBasis(Connection &conn)
     return b;
 }
 
-void Settle(Connection &conn, const QString &empid, const QString &from, const QString &to, int kind, const Basis &basis,
+void Settle(const QString &empid, const QString &from, const QString &to, int kind, const Basis &basis,
             Run &run)
 {
     run = Run{};
+    Connection &conn = modMain::DbConn();
     const auto setting = conn.rows(QStringLiteral("select insdate, empgroup, code, times from TEmpSet where empid = ? and "
                                                   "insdate <= ? order by insdate desc, num desc limit 1"),
                                    {empid, to});
@@ -51,10 +53,10 @@ void Settle(Connection &conn, const QString &empid, const QString &from, const Q
             run.problemDay = run.day;
             return;
         }
-        calclink::ShiftQuery q{empid,   workCode, s.text(QStringLiteral("times")), s.text(QStringLiteral("insdate")),
-                               run.day + QLatin1Char(' ') + arrival, int(s.integer(QStringLiteral("empgroup"))),
-                               basis.a6, basis.b6};
-        const QString timeCode = calclink::GetTimeKey ? calclink::GetTimeKey(q) : q.timeCode;
+        const QString timeCode = modAtdCals::GetTimeKey(empid, workCode, s.text(QStringLiteral("times")),
+                                                        s.text(QStringLiteral("insdate")),
+                                                        run.day + QLatin1Char(' ') + arrival,
+                                                        int(s.integer(QStringLiteral("empgroup"))), basis.a6, basis.b6);
         const int weekday = modError::ParseDate(run.day).dayOfWeek() % 7 + 1;
         const auto shift = conn.rows(QStringLiteral("select instime, lunstime, lunetime, outtime from TETimeSet where "
                                                     "datetype like ? and code = ? and timecode = ? and insdate <= ? "
@@ -66,20 +68,15 @@ void Settle(Connection &conn, const QString &empid, const QString &from, const Q
             return;
         }
         const auto &t = shift.front();
-        calclink::Interval interval{int(t.integer(QStringLiteral("instime"))),  int(t.integer(QStringLiteral("lunstime"))),
-                                    int(t.integer(QStringLiteral("lunetime"))), int(t.integer(QStringLiteral("outtime"))),
-                                    run.day,
-                                    iv.text(QStringLiteral("outdate")),
-                                    iv.text(QStringLiteral("outtime")),
-                                    iv.text(QStringLiteral("insdate")),
-                                    iv.text(QStringLiteral("instime")),
-                                    basis.unit};
-        const qint64 minutes = calclink::GetGoesTime ? calclink::GetGoesTime(interval) : 0;
+        const int minutes = modAtdCals::GetGoesTime(
+            int(t.integer(QStringLiteral("instime"))), int(t.integer(QStringLiteral("lunstime"))),
+            int(t.integer(QStringLiteral("lunetime"))), int(t.integer(QStringLiteral("outtime"))), run.day,
+            iv.text(QStringLiteral("outdate")), iv.text(QStringLiteral("outtime")), iv.text(QStringLiteral("insdate")),
+            iv.text(QStringLiteral("instime")), basis.unit);
         platform::db::Transaction tx(conn);
         conn.exec(QStringLiteral("update TESalDuty set jobtime = ?, timekey = ? where attid = ? and num = ?"),
                   {minutes, timeCode, empid, iv.integer(QStringLiteral("num"))});
-        if (calclink::SetGoesTime)
-            calclink::SetGoesTime(conn, empid, run.day, basis.unit);
+        modAtdCals::SetGoesTime(empid, run.day, basis.unit);
         tx.commit();
         ++run.settled;
     }

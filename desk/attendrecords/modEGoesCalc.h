@@ -29,8 +29,9 @@ struct Run {
 // Settles the employee's current intervals whose defset is kind and whose work date lies in
 // [from, to], in the order of go-out date and time. The work setting and shift definitions in
 // force on to serve the whole period. Stops at the first problem; the intervals settled before
-// it stay settled, each together with its day's outing minutes. Throws DbError.
-void Settle(platform::db::Connection &conn, const QString &empid, const QString &from, const QString &to, int kind,
+// it stay settled, each together with its day's outing minutes. Runs on modMain::DbConn(), as the
+// outing-minute refresh does. Throws DbError.
+void Settle(const QString &empid, const QString &from, const QString &to, int kind,
             const Basis &basis, Run &run);
 
 } // namespace modEGoesCalc

@@ -1,6 +1,8 @@
 #include "desk/attendrecords/modEGoesDuty.h"
 
-#include "desk/attendrecords/calclink.h"
+#include "desk/attendcalc/modAtdCals.h"
+#include "desk/core/modCdLt.h"
+#include "desk/core/modMain.h"
 
 #include <QDateTime>
 
@@ -27,6 +29,12 @@ platform::db::Conditions listConditions(const ListFilter &f)
 }
 
 const QString kJoin = QStringLiteral(" from TESalDuty m inner join Temp n on m.attid = n.empid ");
+
+// The day's outing minutes after one of its intervals changed.
+void refreshDay(const QString &empid, const QString &workDate)
+{
+    modAtdCals::SetGoesTime(empid, workDate, modCdLt::GetOutingRule());
+}
 
 QDateTime moment(const QString &date, const QString &time)
 {
@@ -86,8 +94,9 @@ bool ReturnsBeforeGoOut(const OutingInput &in)
     return moment(in.returnDate, in.returnTime) < moment(in.outDate, in.outTime);
 }
 
-bool Update(Connection &conn, const QString &empid, qint64 num, const OutingInput &in)
+bool Update(const QString &empid, qint64 num, const OutingInput &in)
 {
+    Connection &conn = modMain::DbConn();
     platform::db::Transaction tx(conn);
     int changed = 0;
     if (in.returnTime.isEmpty())
@@ -102,16 +111,17 @@ bool Update(Connection &conn, const QString &empid, qint64 num, const OutingInpu
                              in.workDate, empid, num});
     if (changed == 0)
         return false;
-    calclink::RefreshGoesTime(conn, empid, in.workDate);
+    refreshDay(empid, in.workDate);
     tx.commit();
     return true;
 }
 
-void Delete(Connection &conn, const QString &empid, qint64 num, const QString &workDate)
+void Delete(const QString &empid, qint64 num, const QString &workDate)
 {
+    Connection &conn = modMain::DbConn();
     platform::db::Transaction tx(conn);
     conn.exec(QStringLiteral("delete from TESalDuty where attid = ? and num = ?"), {empid, num});
-    calclink::RefreshGoesTime(conn, empid, workDate);
+    refreshDay(empid, workDate);
     tx.commit();
 }
 
@@ -122,15 +132,16 @@ int CountOfDay(Connection &conn, const QString &empid, const QString &workDate)
                    .toLongLong());
 }
 
-void Register(Connection &conn, const QString &empid, const OutingInput &in)
+void Register(const QString &empid, const OutingInput &in)
 {
+    Connection &conn = modMain::DbConn();
     platform::db::Transaction tx(conn);
     const bool back = !in.returnTime.isEmpty();
     conn.exec(QStringLiteral("insert into TESalDuty (attid, moddate, outdate, outtime, outpart, insdate, instime, inspart, "
                              "jobtime, memo) values (?1, ?2, ?2, ?3, '3', ?4, ?5, ?6, ?7, ?8)"),
               {empid, in.outDate, in.outTime, back ? in.returnDate : QString(), back ? in.returnTime : QString(),
                back ? QStringLiteral("4") : QString(), in.minutes, in.memo.trimmed()});
-    calclink::RefreshGoesTime(conn, empid, in.outDate);
+    refreshDay(empid, in.outDate);
     tx.commit();
 }
 

@@ -77,17 +77,20 @@ struct OutingInput {
 // not typed.
 bool ReturnsBeforeGoOut(const OutingInput &input);
 
+// The changes below run on modMain::DbConn(), as the outing-minute refresh of the attendance
+// calculation does, each in one transaction with that refresh.
+
 // Writes the input into interval num of the employee (outpart 3, inspart 4 with a return);
 // false, with nothing written, when the interval is gone. The outing minutes of the new work
 // date are refreshed.
-bool Update(platform::db::Connection &conn, const QString &empid, qint64 num, const OutingInput &input);
+bool Update(const QString &empid, qint64 num, const OutingInput &input);
 // Deletes interval num of the employee and refreshes the outing minutes of workDate.
-void Delete(platform::db::Connection &conn, const QString &empid, qint64 num, const QString &workDate);
+void Delete(const QString &empid, qint64 num, const QString &workDate);
 
 // Rows of the employee on a work date, whatever their isview.
 int CountOfDay(platform::db::Connection &conn, const QString &empid, const QString &workDate);
 // Adds an interval whose work date is its go-out date, and refreshes that day's outing minutes.
-void Register(platform::db::Connection &conn, const QString &empid, const OutingInput &input);
+void Register(const QString &empid, const OutingInput &input);
 // The employee's current intervals whose work date is on or after since, by work date and
 // go-out.
 std::vector<Outing> Recent(platform::db::Connection &conn, const QString &empid, const QString &since);

@@ -254,17 +254,4 @@ int DeleteFiles(const std::vector<QString> &paths)
     return failures;
 }
 
-QString ConvertFuncKey(const QString &key)
-{
-    static const std::pair<const char *, const char *> keys[] = {
-        {"10", "Enter"}, {"16", "F1"}, {"17", "F2"}, {"18", "F3"}, {"19", "F4"}};
-    for (const auto &[code, name] : keys) {
-        if (key == QLatin1String(code))
-            return QString::fromLatin1(name);
-        if (key == QLatin1String(name))
-            return QString::fromLatin1(code);
-    }
-    return {};
-}
-
 } // namespace modTstData

@@ -62,8 +62,4 @@ Result RestoreDatabase(const QString &target, const QString &copy);
 // Deletes the files; returns how many could not be deleted.
 int DeleteFiles(const std::vector<QString> &paths);
 
-// Terminal function keys between their codes and names: "10", "16" to "19" give "Enter",
-// "F1" to "F4", and the names give the codes back; any other text gives empty text.
-QString ConvertFuncKey(const QString &key);
-
 } // namespace modTstData

@@ -20,9 +20,9 @@
 
 #include <functional>
 
-namespace attendtest {
+namespace recordstest {
 
-class AttendFixture : public desktest::DeskFixture<> {
+class RecordsFixture : public desktest::DeskFixture<> {
 protected:
     void SetUp() override
     {
@@ -132,4 +132,4 @@ inline std::optional<platform::xlsx::ReadSheet> exportedSheet(const std::functio
     return platform::xlsx::readFirstSheet(files.filePath(names.front()));
 }
 
-} // namespace attendtest
+} // namespace recordstest

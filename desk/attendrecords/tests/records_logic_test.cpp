@@ -12,11 +12,11 @@
 
 namespace {
 
-class HistoryList : public attendtest::AttendFixture {
+class HistoryList : public recordstest::RecordsFixture {
 protected:
     void SetUp() override
     {
-        AttendFixture::SetUp();
+        RecordsFixture::SetUp();
         addEmployee(QStringLiteral("1001"), QStringLiteral("김%수"));
         addEmployee(QStringLiteral("1002"), QStringLiteral("이영희"), 1, QStringLiteral("E01002"));
         // num, empid, date, time, terminal, key, kind, result
@@ -84,11 +84,11 @@ TEST_F(HistoryList, FiltersAndOrder)
     EXPECT_EQ(rows[1].staffname, QStringLiteral("관리부"));
 }
 
-class Absences : public attendtest::AttendFixture {
+class Absences : public recordstest::RecordsFixture {
 protected:
     void SetUp() override
     {
-        AttendFixture::SetUp();
+        RecordsFixture::SetUp();
         addEmployee(QStringLiteral("1001"), QStringLiteral("김철수"));
         addEmployee(QStringLiteral("101"), QStringLiteral("이영희"), 1, QStringLiteral("E01002"),
                     QStringLiteral("2026-03-03"), QString(), QStringLiteral("E06002"));

@@ -22,11 +22,11 @@ using platform::ui::Grid;
 
 namespace {
 
-class RecordsWindows : public attendtest::AttendFixture {
+class RecordsWindows : public recordstest::RecordsFixture {
 protected:
     void SetUp() override
     {
-        AttendFixture::SetUp();
+        RecordsFixture::SetUp();
         addEmployee(QStringLiteral("1001"), QStringLiteral("김철수"));
         addEmployee(QStringLiteral("1002"), QStringLiteral("이영희"), 1, QStringLiteral("E01002"), QStringLiteral("2026-03-11"));
     }
@@ -46,7 +46,7 @@ TEST_F(RecordsWindows, HistoryListsTheDayAndHidesTheDownloadForScannerFamilies)
     EXPECT_EQ(child<QComboBox>(&w, "cmbSearch2")->count(), 2) << "attendance terminals only";
     click(&w, "cmdOK");
     ASSERT_EQ(grid->maxRows(), 2);
-    EXPECT_EQ(attendtest::rowText(grid, 1, 8),
+    EXPECT_EQ(recordstest::rowText(grid, 1, 8),
               QStringLiteral("1001|관리부|김철수|2026-03-10 08:55:00|1|F1|11|출근 정상처리(O)"));
     child<QComboBox>(&w, "cmbSearch4")->setCurrentIndex(2);
     click(&w, "cmdOK");
@@ -75,22 +75,22 @@ TEST_F(RecordsWindows, AbsenceListPrintsExportsAndDeletes)
     child<QDateEdit>(&w, "dtInsdate")->setDate(day("2024-02-29"));
     EXPECT_EQ(child<QDateEdit>(&w, "dtEnddate")->date(), day("2024-02-29"));
     child<QDateEdit>(&w, "dtInsdate")->setDate(day("2026-03-01"));
-    EXPECT_EQ(attendtest::previewText([&] { w.Print_View(); }, homePath() + QStringLiteral("/empty.pdf")), QString())
+    EXPECT_EQ(recordstest::previewText([&] { w.Print_View(); }, homePath() + QStringLiteral("/empty.pdf")), QString())
         << "nothing to print before a search";
     click(&w, "cmdOK");
     ASSERT_EQ(list->maxRows(), 2);
-    EXPECT_EQ(attendtest::rowText(list, 1, 6), QStringLiteral("1001|관리부|김철수|2026-03-05|휴무|연차"));
-    EXPECT_EQ(attendtest::rowText(list, 2, 6), QStringLiteral("1002|총무부|이영희|2026-03-12|결근|병가"));
+    EXPECT_EQ(recordstest::rowText(list, 1, 6), QStringLiteral("1001|관리부|김철수|2026-03-05|휴무|연차"));
+    EXPECT_EQ(recordstest::rowText(list, 2, 6), QStringLiteral("1002|총무부|이영희|2026-03-12|결근|병가"));
     EXPECT_EQ(totals->maxRows(), 2);
     EXPECT_EQ(totals->text(1, 1) + totals->text(2, 1), QStringLiteral("병가1"));
     w.resize(1280, 720);
     platform::testing::grabToPng(&w, QStringLiteral("frmEAbsenceList"));
 
-    const QString pdf = attendtest::previewText([&] { w.Print_View(); }, homePath() + QStringLiteral("/absence.pdf"));
+    const QString pdf = recordstest::previewText([&] { w.Print_View(); }, homePath() + QStringLiteral("/absence.pdf"));
     for (const char *expected : {"휴무기록관리", "휴무일자:2026/03/01-2026/03/31", "김철수", "병가"})
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(expected).remove(QLatin1Char(' ')))) << expected;
 
-    const auto sheet = attendtest::exportedSheet([&] { w.Excel_View(); }, homePath());
+    const auto sheet = recordstest::exportedSheet([&] { w.Excel_View(); }, homePath());
     ASSERT_TRUE(sheet);
     QStringList texts;
     for (const auto &[at, cell] : sheet->cells)
@@ -153,7 +153,7 @@ TEST_F(RecordsWindows, RegistrationDialogRefusesAndRegisters)
                                    "where holdate=1 order by attid, attdate)")),
               QStringLiteral("10012026-03-10연차,10012026-03-12연차,10022026-03-11연차,10022026-03-12연차"));
     ASSERT_EQ(results->maxRows(), 1);
-    EXPECT_EQ(attendtest::rowText(results, 1, 3), QStringLiteral("김철수|2026-03-11|근무기록 존재"));
+    EXPECT_EQ(recordstest::rowText(results, 1, 3), QStringLiteral("김철수|2026-03-11|근무기록 존재"));
     platform::testing::grabToPng(&d, QStringLiteral("frmEAbsCell"));
 
     click(&d, "cmdSave");
@@ -191,7 +191,7 @@ TEST_F(RecordsWindows, EditingDialogChangesAndDeletesTickedDays)
               QStringLiteral("0120무단"));
     auto *results = child<Grid>(&d, "fpSpread2");
     ASSERT_EQ(results->maxRows(), 1) << "the run's own result rows stay after the reload";
-    EXPECT_EQ(attendtest::rowText(results, 1, 3), QStringLiteral("휴무|2026-03-14|근무기록 없음"));
+    EXPECT_EQ(recordstest::rowText(results, 1, 3), QStringLiteral("휴무|2026-03-14|근무기록 없음"));
     EXPECT_EQ(child<QLabel>(&d, "lblCount1")->text(), QStringLiteral("0001"));
     ASSERT_EQ(grid->maxRows(), 1);
     EXPECT_EQ(grid->text(3, 1), QStringLiteral("결근"));

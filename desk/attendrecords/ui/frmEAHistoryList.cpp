@@ -2,7 +2,7 @@
 
 #include "desk/attendrecords/ui/attendui.h"
 #include "desk/core/modMain.h"
-#include "desk/core/modTstData.h"
+#include "desk/attendcalc/historyresult.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"

@@ -232,7 +232,7 @@ void frmEGoesCell::run()
         const QString empid = fpSpread1->text(2, row);
         modEGoesCalc::Run result;
         try {
-            modEGoesCalc::Settle(modMain::DbConn(), empid, from, to, cmbSearch1->currentIndex(), basis, result);
+            modEGoesCalc::Settle(empid, from, to, cmbSearch1->currentIndex(), basis, result);
             if (!result.problem.isEmpty())
                 LetData(row, empid, result.problemDay, result.problem);
         } catch (const std::exception &e) {

@@ -373,7 +373,7 @@ void frmEGoesDuty::SetTabs1(const QString &empid, qint64 num)
     if (!modError::AskYesNo(QStringLiteral("선택한 사원의 외출기록 내용을 수정 하시겠습니까? "), 1))
         return;
     modError::Trap([&] {
-        if (!modEGoesDuty::Update(modMain::DbConn(), empid, num, in)) {
+        if (!modEGoesDuty::Update(empid, num, in)) {
             info(QStringLiteral("선택된 자료가 없습니다. 다시 확인 해 주십시오. "));
             return;
         }
@@ -386,7 +386,7 @@ void frmEGoesDuty::SetDelete(const QString &empid, qint64 num, const QString &wo
     if (!modError::AskYesNo(QStringLiteral("선택한 사원의 외출시간을 삭제 하시겠습니까? "), 2))
         return;
     modError::Trap([&] {
-        modEGoesDuty::Delete(modMain::DbConn(), empid, num, workDate);
+        modEGoesDuty::Delete(empid, num, workDate);
         spMain->hide();
         GetData();
     });

@@ -226,6 +226,6 @@ void frmEGoesMod::SetTabs1(const QString &empid)
                                 QStringLiteral("일자 외출정보가 등록되어 있습니다. \r\n\r\n외출정보를 추가 등록 하시겠습니까?");
         if (!modError::AskYesNo(question, 1))
             return;
-        modEGoesDuty::Register(modMain::DbConn(), empid, in);
+        modEGoesDuty::Register(empid, in);
     });
 }

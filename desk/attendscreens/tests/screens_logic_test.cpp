@@ -55,11 +55,11 @@ TEST(DutyRows, SpecialDaysMoveEarlyArrivalAndOvertime)
     }
 }
 
-class ScreensLogic : public attendtest::AttendFixture {
+class ScreensLogic : public recordstest::RecordsFixture {
 protected:
     void SetUp() override
     {
-        AttendFixture::SetUp();
+        RecordsFixture::SetUp();
         addEmployee(QStringLiteral("1001"), QStringLiteral("김철수"));
         addEmployee(QStringLiteral("101"), QStringLiteral("이영희"), 1, QStringLiteral("E01002"));
         addEmployee(QStringLiteral("1002"), QStringLiteral("박민수"), 1, QStringLiteral("E01001"), QStringLiteral("2026-03-11"));

@@ -1,30 +1,25 @@
 #include "desk/attendscreens/ui/calcdialogs.h"
 
+#include "desk/attendcalc/ui/frmEDutyAdd.h"
+#include "desk/attendcalc/ui/frmEDutyCell.h"
 #include "desk/core/modMain.h"
-
-#include <QDialog>
-
-#include <memory>
 
 namespace calcdialogs {
 
 namespace {
 
-bool run(const std::function<QDialog *(QWidget *)> &make, QWidget *fallbackOwner)
+template <typename Dialog>
+bool run(QWidget *fallbackOwner)
 {
-    if (!make)
-        return false;
-    std::unique_ptr<QDialog> dialog(make(modMain::MainForm ? modMain::MainForm : fallbackOwner));
-    if (!dialog)
-        return false;
-    dialog->exec();
+    Dialog dialog(modMain::MainForm ? modMain::MainForm : fallbackOwner);
+    dialog.exec();
     return modMain::Proceed;
 }
 
 } // namespace
 
-bool runDutyCell(QWidget *fallbackOwner) { return run(MakeDutyCell, fallbackOwner); }
+bool runDutyCell(QWidget *fallbackOwner) { return run<frmEDutyCell>(fallbackOwner); }
 
-bool runDutyAdd(QWidget *fallbackOwner) { return run(MakeDutyAdd, fallbackOwner); }
+bool runDutyAdd(QWidget *fallbackOwner) { return run<frmEDutyAdd>(fallbackOwner); }
 
 } // namespace calcdialogs
