@@ -19,6 +19,10 @@
 #include <QToolButton>
 
 #include <functional>
+#include <ostream>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace recordstest {
 
