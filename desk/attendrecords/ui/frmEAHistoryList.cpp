@@ -35,7 +35,7 @@ const std::vector<modSpread::ListColumn> &columns()
 {
     static const std::vector<modSpread::ListColumn> c = {
         {" ", 4, kCentre},        {"사원번호", 9, kCentre}, {"부서구분", 13, kLeft},
-        {"사원이름", 9, kLeft},   {"기록일자 및 시간", 15, kCentre}, {"단말기명", 9, kCentre},
+        {"사원이름", 9, kLeft},   {"기록일자 및 시간", 18, kCentre}, {"단말기명", 9, kCentre},
         {"인증번호", 9, kCentre}, {"결 과 값", 0, kCentre}, {"비    고", 18, kLeft},
         {"", 0, kCentre},
     };

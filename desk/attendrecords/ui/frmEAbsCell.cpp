@@ -42,7 +42,7 @@ const std::vector<modSpread::ListColumn> &employeeColumns()
 const std::vector<modSpread::ListColumn> &resultColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"사원이름", 9, kLeft}, {"휴무일자", 10, kCentre}, {"비    고", 12, kCentre}};
+        {" ", 3, kCentre}, {"사원이름", 9, kLeft}, {"휴무일자", 10.5, kCentre}, {"비    고", 12, kCentre}};
     return c;
 }
 

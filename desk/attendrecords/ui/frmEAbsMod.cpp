@@ -30,14 +30,14 @@ constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 const std::vector<modSpread::ListColumn> &dayColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"CK", 3, kCentre}, {"휴무일자", 9, kCentre}, {"근무구분", 9, kCentre}, {"사유구분", 13, kLeft}};
+        {" ", 3, kCentre}, {"CK", 3, kCentre}, {"휴무일자", 10.5, kCentre}, {"근무구분", 9, kCentre}, {"사유구분", 13, kLeft}};
     return c;
 }
 
 const std::vector<modSpread::ListColumn> &resultColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"근무구분", 9, kCentre}, {"휴무일자", 9, kCentre}, {"비    고", 12, kCentre}};
+        {" ", 3, kCentre}, {"근무구분", 9, kCentre}, {"휴무일자", 10.5, kCentre}, {"비    고", 12, kCentre}};
     return c;
 }
 

@@ -31,7 +31,7 @@ const std::vector<modSpread::ListColumn> &listColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
         {" ", 4, kCentre},         {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft}, {"사원이름", 10, kLeft},
-        {"근무일자", 10, kCentre}, {"근무구분", 10, kCentre}, {"사유구분", 15, kLeft}, {" ", 0, kCentre},
+        {"근무일자", 10.5, kCentre}, {"근무구분", 10, kCentre}, {"사유구분", 15, kLeft}, {" ", 0, kCentre},
     };
     return c;
 }

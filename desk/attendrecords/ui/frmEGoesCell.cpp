@@ -42,7 +42,7 @@ const std::vector<modSpread::ListColumn> &resultColumns()
     static const std::vector<modSpread::ListColumn> c = {{" ", 3, kCentre},
                                                          {"사원번호", 9, kCentre},
                                                          {"사원이름", 9, kLeft},
-                                                         {"근무일자", 9, kCentre},
+                                                         {"근무일자", 10.5, kCentre},
                                                          {"오류구분", 11, kCentre}};
     return c;
 }

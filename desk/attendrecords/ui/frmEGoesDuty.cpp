@@ -34,7 +34,7 @@ const std::vector<modSpread::ListColumn> &listColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
         {" ", 3, kCentre},         {"사원번호", 9, kCentre},  {"부서구분", 13, kLeft},   {"사원이름", 10, kLeft},
-        {"근무일자", 0, kCentre},  {"외근일자", 9, kCentre},  {"외근시간", 9, kCentre},  {"복귀일자", 9, kCentre},
+        {"근무일자", 0, kCentre},  {"외근일자", 10.5, kCentre},  {"외근시간", 9, kCentre},  {"복귀일자", 10.5, kCentre},
         {"복귀시간", 9, kCentre},  {"정산시간", 9, kCentre},  {"비    고", 11, kCentre}, {" ", 0, kCentre},
         {" ", 0, kCentre}};
     return c;
@@ -319,10 +319,12 @@ void frmEGoesDuty::pickRow(int row)
     m_num = fpSpread1->text(12, row).toLongLong();
     spName->setText(m_name + QStringLiteral(" 사원의 기록정보"));
     modError::Trap([&] { GetTabs1(m_empid, m_num); });
-    spMain->move(fpSpread1->pos() + QPoint(30, 22));
-    spMain->adjustSize();
-    spMain->show();
+    if (layout())
+        layout()->activate();
     spAType->show();
+    spMain->adjustSize();
+    spMain->move(fpSpread1->geometry().topLeft() + QPoint(30, 22));
+    spMain->show();
     spMain->raise();
 }
 

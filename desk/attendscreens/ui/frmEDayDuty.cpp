@@ -254,7 +254,10 @@ void frmEDayDuty::openRow(int row)
 {
     if (fpSpread1->maxRows() == 0 || row < 1)
         return;
-    spMain->move(fpSpread1->pos() + QPoint(30, 22));
+    if (layout())
+        layout()->activate();
+    spMain->adjustSize();
+    spMain->move(fpSpread1->geometry().topLeft() + QPoint(30, 22));
     spMain->openRow(row);
 }
 

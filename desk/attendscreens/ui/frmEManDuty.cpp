@@ -342,7 +342,10 @@ void frmEManDuty::openRow(int row)
 {
     if (m_empid.isEmpty() || row < 1 || row >= fpSpread1->maxRows())
         return;
-    spMain->move(fpSpread1->pos() + QPoint(30, 22));
+    if (layout())
+        layout()->activate();
+    spMain->adjustSize();
+    spMain->move(fpSpread1->geometry().topLeft() + QPoint(30, 22));
     spMain->openRow(row);
 }
 
