@@ -41,6 +41,13 @@ void step(sqlite3_stmt *st)
     sqlite3_reset(st);
 }
 
+// A new database file in a temporary folder.
+struct BenchDb {
+    QTemporaryDir dir;
+    platform::db::Connection conn;
+    BenchDb() { platform::db::openDatabase(conn, dir.filePath(QStringLiteral("Horalux.db")), 5); }
+};
+
 // Every employee with a work setting and one 09:00-18:00 shift for every weekday.
 void addSettings(platform::db::Connection &db)
 {
@@ -65,9 +72,8 @@ void BM_HistoryProcessing(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        platform::db::Connection db;
-        platform::db::openDatabase(db, dir.filePath(QStringLiteral("Horalux.db")), 5);
+        BenchDb fresh;
+        platform::db::Connection &db = fresh.conn;
         addSettings(db);
         {
             platform::db::Transaction tx(db);
@@ -96,9 +102,8 @@ void BM_HistoryProcessing(benchmark::State &state)
 
         state.PauseTiming();
         // Baseline: as many inserts and updates, one transaction per row, prepared once.
-        QTemporaryDir baseDir;
-        platform::db::Connection base;
-        platform::db::openDatabase(base, baseDir.filePath(QStringLiteral("Horalux.db")), 5);
+        BenchDb baseDb;
+        platform::db::Connection &base = baseDb.conn;
         base.exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey) values ('1', "
                                  "'2026-03-01', '08:00:00', 16)"));
         sqlite3 *h = base.handle();
@@ -133,9 +138,8 @@ void BM_WorkTimeCalculation(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        platform::db::Connection db;
-        platform::db::openDatabase(db, dir.filePath(QStringLiteral("Horalux.db")), 5);
+        BenchDb fresh;
+        platform::db::Connection &db = fresh.conn;
         addSettings(db);
         {
             platform::db::Transaction tx(db);

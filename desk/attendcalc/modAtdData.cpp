@@ -35,7 +35,7 @@ Punch readPunch(const QString &punch)
 }
 
 // The employee's row whose arrival (moddate) is the latest within the window that ends at the
-// punch; the later row first when two share the moment.
+// punch; of two rows with the same moment the one added first.
 struct CurrentRow {
     qint64 num = 0;
     QString attdate;
@@ -52,7 +52,7 @@ std::optional<CurrentRow> currentRow(QueryCache &q, const QString &empid, const 
     const qint64 from = p.at.day * 86400 + p.at.secs - windowMinutes * 60;
     const Moment start{from / 86400, int(from % 86400)};
     QueryCache::Use st = q.run("select num, attdate, atttime, enddate, endtime from TEAttend "
-                               "where attid=?1 and moddate<=?2 and moddate>=?3 order by moddate desc, num desc limit 1",
+                               "where attid=?1 and moddate<=?2 and moddate>=?3 order by moddate desc, num limit 1",
                                {empid, p.stamp, attendcalc::stampText(start)});
     if (!st->next())
         return std::nullopt;

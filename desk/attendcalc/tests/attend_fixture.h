@@ -20,6 +20,17 @@ struct Shift {
     QString intergab;
     int sgab = 0, egab = 0, time1 = 0, time2 = 0, time3 = 0;
     QString code = QStringLiteral("E07001");
+
+    // 22:00 to 06:00 with a break from 02:00 to 03:00.
+    static Shift night()
+    {
+        Shift s;
+        s.instime = 1320;
+        s.lunstime = 1560;
+        s.lunetime = 1620;
+        s.outtime = 1800;
+        return s;
+    }
 };
 
 // A sink that only remembers what it was told.

@@ -91,12 +91,7 @@ TEST_F(FillTest, EachModeOnEachKindOfDay)
 
 TEST_F(FillTest, NightShiftAndTheWeeklyHolidayTime)
 {
-    Shift night;
-    night.instime = 1320;
-    night.lunstime = 1560;
-    night.lunetime = 1620;
-    night.outtime = 1800;
-    addShift(night);
+    addShift(Shift::night());
     setEmp(QStringLiteral("7"), QStringLiteral("E07001"), 0, QStringLiteral("10"), QStringLiteral("10000"));
     // Sunday the 1st and Sunday the 8th are weekly days off; the days between get no credit.
     const auto out = fill(QStringLiteral("7"), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-08"), 2, 1);

@@ -3,6 +3,7 @@
 #include "desk/attendcalc/tests/attend_fixture.h"
 
 #include "desk/attendcalc/historyresult.h"
+#include "desk/attendcalc/ui/register.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ const Scenario kScenarios[] = {
 TEST_P(PunchScenarios, GiveTheirCodes)
 {
     const Scenario &s = GetParam();
-    Shift shift;
-    if (s.setup == Setup::NightShift) {
-        shift.instime = 1320;
-        shift.lunstime = 1560;
-        shift.lunetime = 1620;
-        shift.outtime = 1800;
-    }
-    addShift(shift);
+    addShift(s.setup == Setup::NightShift ? Shift::night() : Shift{});
     setEmp(QStringLiteral("7"));
     if (s.setup == Setup::OffsetZero)
         setOption(QStringLiteral("T"), {1, 1, 1, 1, -1}, {0, 0, 0, 0, 0});
@@ -157,12 +151,7 @@ TEST_F(AttendFixture, ADayOfPunchesBecomesOneDayRowAndOneOuting)
 
 TEST_F(AttendFixture, NightShiftRowsKeepTheirWorkDay)
 {
-    Shift night;
-    night.instime = 1320;
-    night.lunstime = 1560;
-    night.lunetime = 1620;
-    night.outtime = 1800;
-    addShift(night);
+    addShift(Shift::night());
     setEmp(QStringLiteral("7"));
     setEmp(QStringLiteral("8"));
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("21:50:00"), 10);
@@ -272,6 +261,23 @@ TEST(ResultTexts, FunctionKeyNamesBothWays)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(modTstData::ConvertFuncKey(QLatin1String(in)), QLatin1String(out)) << in;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AttendFixture, TheDownloadWindowsReachTheDriver)
+{
+    registerAttendcalcScreens();
+    setEmp(QStringLiteral("7"));
+    addShift({});
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 16);
+    attendtest::RecordingSink sink;
+    desk::ApplyAttendanceHistory(sink, 0);
+    EXPECT_EQ(sink.total, 1);
+    EXPECT_EQ(codes(), std::vector<int>{11});
+    desk::SetAttendanceProcessor({});
 }
 
 } // namespace

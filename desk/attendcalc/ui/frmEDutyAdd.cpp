@@ -5,7 +5,6 @@
 #include "desk/core/ui/modError.h"
 #include "platform/ui/prompter.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -105,29 +104,16 @@ bool frmEDutyAdd::SetAttend(const QString &optionCode, const QString &first, con
     });
     if (!read)
         return true;
-    fpSpread2->setMaxRows(0);
-    setRunning(true);
     std::optional<modDutyAdd::DutyFill> fill;
-    int done = 0;
-    const int rows = fpSpread1->maxRows();
-    for (int r = 1; r <= rows; ++r) {
-        if (fpSpread1->text(1, r) != QStringLiteral("1"))
-            continue;
-        if (!fill)
-            fill.emplace(modMain::DbConn(), A6, B6, first, last, cmbSearch4->currentIndex(), weekly);
-        const QString empid = fpSpread1->text(2, r);
-        const modDutyAdd::FillOutcome outcome = fill->GetCal(empid, fpSpread1->text(5, r));
-        if (outcome.problem)
-            LetData(r, empid, *outcome.problem);
-        if (outcome.networkError) {
-            platform::ui::prompter().message(*outcome.networkError, platform::ui::MessageIcon::Error, windowTitle());
-            fill.reset();   // its statements belong to the lost connection
-            modMain::OpenDatabase();
-        }
-        done += outcome.days;
-        lblCount1->setText(fourDigits(done));
-        QApplication::processEvents();
-    }
-    setRunning(false);
+    runTicked(
+        [&](int row, const QString &empid) {
+            if (!fill)
+                fill.emplace(modMain::DbConn(), A6, B6, first, last, cmbSearch4->currentIndex(), weekly);
+            const modDutyAdd::FillOutcome outcome = fill->GetCal(empid, fpSpread1->text(5, row));
+            if (outcome.problem)
+                LetData(row, empid, *outcome.problem);
+            return EmployeeDone{outcome.days, outcome.networkError};
+        },
+        [&] { fill.reset(); });
     return true;
 }

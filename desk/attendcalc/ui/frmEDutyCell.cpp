@@ -5,7 +5,6 @@
 #include "desk/core/ui/modError.h"
 #include "platform/ui/prompter.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -110,30 +109,17 @@ void frmEDutyCell::cmdActive_Click()
         modMain::Proceed = true;
         return;
     }
-    fpSpread2->setMaxRows(0);
-    setRunning(true);
-    int done = 0;
     std::optional<modDutyCell::DutyCalc> run;
-    const int rows = fpSpread1->maxRows();
-    for (int r = 1; r <= rows; ++r) {
-        if (fpSpread1->text(1, r) != QStringLiteral("1"))
-            continue;
-        if (!run)
-            run.emplace(modMain::DbConn(), *settings, start, end, cmbSearch1->currentIndex());
-        const QString empid = fpSpread1->text(2, r);
-        const modDutyCell::Outcome outcome = run->GetCal(empid);
-        for (const auto &p : outcome.problems)
-            LetData(r, empid, p.date, p.text);
-        if (outcome.networkError) {
-            platform::ui::prompter().message(*outcome.networkError, platform::ui::MessageIcon::Error, windowTitle());
-            run.reset();   // its statements belong to the lost connection
-            modMain::OpenDatabase();
-        }
-        done += outcome.result;
-        lblCount1->setText(fourDigits(done));
-        QApplication::processEvents();
-    }
-    setRunning(false);
+    runTicked(
+        [&](int row, const QString &empid) {
+            if (!run)
+                run.emplace(modMain::DbConn(), *settings, start, end, cmbSearch1->currentIndex());
+            const modDutyCell::Outcome outcome = run->GetCal(empid);
+            for (const auto &p : outcome.problems)
+                LetData(row, empid, p.date, p.text);
+            return EmployeeDone{outcome.result, outcome.networkError};
+        },
+        [&] { run.reset(); });
     const QString text =
         lblCount2->text() != lblCount1->text()
             ? QStringLiteral("계산결과 다음과 같습니다.\r\n전체건수 : ") + grouped(lblCount2->text()) +

@@ -10,6 +10,9 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 #include <vector>
 
 class QCheckBox;
@@ -69,14 +72,24 @@ protected:
     void addProblem(int row, const QString &empid, const QStringList &texts);
     // The period of the date boxes, or the refusal (already shown) as nullopt.
     bool checkPeriod(QString &start, QString &end);
-    // Disables the window and shows the busy pointer while a run yields to the event loop.
-    void setRunning(bool running);
+    // What the work of one employee reports to the run: the count it adds to lblCount1 and,
+    // after a lost connection, the engine's description.
+    struct EmployeeDone {
+        int count = 0;
+        std::optional<QString> networkError;
+    };
+    // Runs work for every ticked row with the window disabled, the done count in lblCount1 and
+    // the window repainted after each employee. A lost connection is shown and the connection
+    // reopened; forget then drops what work holds of the old connection.
+    void runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
+                   const std::function<void()> &forget);
     static QString fourDigits(int n);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setTick(int row, bool on);
+    void setRunning(bool running);
     TickDialogSpec m_spec;
 };
 
