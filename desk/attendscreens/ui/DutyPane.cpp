@@ -1,5 +1,6 @@
 #include "desk/attendscreens/ui/DutyPane.h"
 
+#include "desk/attendcalc/ui/modAtdEdit.h"
 #include "desk/attendrecords/ui/attendui.h"
 #include "desk/attendscreens/modEManDuty.h"
 #include "desk/core/modMain.h"
@@ -269,23 +270,6 @@ void DutyPane::GetTabs(const QString &empid, const QString &day)
         fpSpread4->setText(1, row, modError::FormatMinutes(values[row - 1]));
 }
 
-DutyPane::Form DutyPane::form() const
-{
-    Form f;
-    f.arrivalTime = modUtil::MaskTimeToText(mkAttTime->displayText());
-    f.departureTime = modUtil::MaskTimeToText(mkEndTime->displayText());
-    f.arrivalDate = attendui::dayText(dtAttDate);
-    f.departureDate = attendui::dayText(dtEndDate);
-    f.state = cmbState1->currentIndex();
-    f.entryKind = cmbState2->currentIndex();
-    f.addition = cmbPlstime->currentIndex();
-    f.timeKey = cmbTimeKey->currentIndex() > 0 ? modError::GetComboCode(cmbTimeKey) : QString();
-    f.reason = cmbAttetc->currentText();
-    for (int row = 1; row <= 7; ++row)
-        f.minutes << fpSpread4->text(1, row);
-    return f;
-}
-
 void DutyPane::onSave()
 {
     if (m_empid.isEmpty()) {
@@ -294,7 +278,8 @@ void DutyPane::onSave()
         return;
     }
     modError::Trap([&] {
-        if (SaveDay && SaveDay(*this, m_empid, EditDay))
+        const QString timeKey = cmbTimeKey->currentIndex() > 0 ? modError::GetComboCode(cmbTimeKey) : QString();
+        if (modAtdEdit::SaveAttendDay(m_host.window, m_empid, timeKey, EditDay, cmbPlstime->currentIndex()))
             EditChanged = true;
     });
 }
@@ -307,7 +292,7 @@ void DutyPane::onDelete()
         return;
     }
     modError::Trap([&] {
-        if (!DeleteDay || !DeleteDay(*this, m_empid, EditDay))
+        if (!modAtdEdit::DeleteAttendDay(m_host.window, m_empid, QString(), EditDay))
             return;
         EditChanged = true;
         Grid *list = m_host.list;

@@ -5,7 +5,6 @@
 
 #include <QFrame>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -53,25 +52,6 @@ public:
     bool EditChanged = false;
     QString empId() const { return m_empid; }
 
-    // The day's values as typed, for the save.
-    struct Form {
-        QString arrivalTime;   // "hh:mm:ss", empty when not typed
-        QString departureTime;
-        QString arrivalDate;   // "yyyy-mm-dd"
-        QString departureDate;
-        int state = 0;         // 0 regular, 1 holiday work, 2 day off, 3 absence
-        int entryKind = 1;     // 0 automatic, 1 manual
-        int addition = 0;      // 0 none, 1 weekly-holiday time, 2 base time
-        QString timeKey;       // "E07001".."E07004", empty for none
-        QString reason;
-        QStringList minutes;   // grid rows 1 to 7 as typed
-    };
-    Form form() const;
-
-    // The save and the delete of a day: they take the pane's values, ask, write and report
-    // whether they wrote. Set once by the attendance calculation when it is linked in.
-    static inline std::function<bool(DutyPane &pane, const QString &empid, const QString &day)> SaveDay;
-    static inline std::function<bool(DutyPane &pane, const QString &empid, const QString &day)> DeleteDay;
 
 private:
     void buildUi();
