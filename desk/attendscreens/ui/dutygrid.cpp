@@ -28,7 +28,7 @@ std::vector<double> minuteWidths(const std::array<int, 9> &s)
     return {7.0 * s[1], 7.0 * s[2], 7.0 * s[3], 7.0 * s[4], 7.0 * s[5], 7.0 * s[6], 7.0 * s[8], 7.0 * s[7], 7.0 * s[7]};
 }
 
-double endDateWidth(const std::array<int, 9> &s) { return 7.0 * s[0]; }
+double endDateWidth(const std::array<int, 9> &s) { return 8.5 * s[0]; }
 
 void setUpGrid(platform::ui::Grid *grid, const QStringList &headers, const std::vector<double> &widths,
                const std::vector<int> &leftColumns)

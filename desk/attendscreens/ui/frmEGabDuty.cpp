@@ -44,7 +44,7 @@ frmEGabDuty::frmEGabDuty(QWidget *parent) : QWidget(parent)
         cmbSearch3->setCurrentIndex(0);
         const auto switches = modDutyRows::ColumnSwitches(modMain::DbConn());
         const auto minuteWidths = dutygrid::minuteWidths(switches);
-        std::vector<double> widths{4, 10, 13, 10, 4, 8, 8, dutygrid::endDateWidth(switches), 8};
+        std::vector<double> widths{4, 10, 13, 10, 4, 8.5, 8, dutygrid::endDateWidth(switches), 8};
         widths.insert(widths.end(), minuteWidths.begin(), minuteWidths.end());
         widths.insert(widths.end(), {12, 0});
         QStringList headers{QStringLiteral(" "),        QStringLiteral("사원번호"), QStringLiteral("부서구분"),

@@ -56,7 +56,7 @@ frmEManDuty::frmEManDuty(QWidget *parent) : QWidget(parent)
         spMain->SetUp();
         const auto switches = modDutyRows::ColumnSwitches(modMain::DbConn());
         const auto minuteWidths = dutygrid::minuteWidths(switches);
-        std::vector<double> widths{3, 9, 9, 4, 8, dutygrid::endDateWidth(switches), 8};
+        std::vector<double> widths{3, 10.5, 9, 4, 8, dutygrid::endDateWidth(switches), 8};
         widths.insert(widths.end(), minuteWidths.begin(), minuteWidths.end());
         widths.insert(widths.end(), {12, 0, 0, 0});
         QStringList headers{QStringLiteral(" "),        QStringLiteral("근무일자"), QStringLiteral("요   일"),
