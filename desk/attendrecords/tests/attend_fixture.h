@@ -3,6 +3,7 @@
 // and history records into it.
 #pragma once
 
+#include "desk/core/screens.h"
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/print/printer.h"
@@ -19,6 +20,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Failures show texts as texts.
@@ -83,6 +85,20 @@ protected:
         return db().scalar(sql, params).toString();
     }
 };
+
+// The menu item opens a child window of that object name and caption that answers exactly ops.
+inline void expectScreen(const char *menu, const char *name, const char *caption, const QSet<desk::ListOp> &ops)
+{
+    const desk::ScreenEntry *entry = desk::ScreenRegistry::instance().find(QString::fromLatin1(menu));
+    ASSERT_NE(entry, nullptr) << menu;
+    EXPECT_EQ(entry->kind, desk::ScreenKind::Child);
+    std::unique_ptr<QWidget> screen(entry->create(nullptr));
+    EXPECT_EQ(screen->objectName(), QString::fromLatin1(name));
+    EXPECT_EQ(screen->windowTitle(), QString::fromUtf8(caption));
+    auto *list = dynamic_cast<desk::ListScreen *>(screen.get());
+    ASSERT_NE(list, nullptr) << menu;
+    EXPECT_EQ(list->operations(), ops) << menu;
+}
 
 // The texts of a grid row from column 1 to last, joined by "|".
 inline QString rowText(const platform::ui::Grid *grid, int row, int last)

@@ -206,3 +206,28 @@ TEST_F(RecordsWindows, EditingDialogChangesAndDeletesTickedDays)
 }
 
 } // namespace
+
+#include "desk/attendrecords/ui/register.h"
+
+namespace {
+
+TEST_F(RecordsWindows, MenuItemsOpenTheScreens)
+{
+    registerAttendrecordsScreens();
+    using desk::ListOp;
+    struct Case {
+        const char *menu, *name, *caption;
+        QSet<ListOp> ops;
+    };
+    const Case cases[] = {
+        {"mnuEAHistory", "frmEAHistoryList", "인증기록관리", {ListOp::GetData, ListOp::Print_View, ListOp::Excel_View}},
+        {"mnuEAbsence", "frmEAbsenceList", "휴무기록 관리",
+         {ListOp::GetData, ListOp::Ins_Data, ListOp::DelRow, ListOp::Print_View, ListOp::Excel_View}},
+        {"mnuESalDuty", "frmEGoesDuty", "외출/복귀 기록관리",
+         {ListOp::GetData, ListOp::Ins_Data, ListOp::Print_View, ListOp::Excel_View}},
+    };
+    for (const Case &c : cases)
+        recordstest::expectScreen(c.menu, c.name, c.caption, c.ops);
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/inputs.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,15 @@ TEST_F(ScreenWindows, EditPaneSavesStepsAndCloses)
     EXPECT_EQ(pane->fpSpread4->text(1, 6), QStringLiteral("01:30"));
     EXPECT_EQ(pane->dtEndDate->date(), QDate(2026, 3, 11));
 
+    // Enter walks down the minutes; Delete empties a cell.
+    pane->fpSpread4->setActiveCell(1, 5);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(pane->fpSpread4, &enter);
+    EXPECT_EQ(pane->fpSpread4->activeRow(), 6);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(pane->fpSpread4, &del);
+    EXPECT_EQ(pane->fpSpread4->text(1, 6), QString());
+
     pane->cmdExit->click();
     EXPECT_FALSE(pane->isVisibleTo(&w));
     EXPECT_FALSE(pane->EditChanged);
@@ -241,6 +251,31 @@ TEST_F(ScreenWindows, PeriodScreenGroupsAndExports)
         texts << cell.text;
     for (const char *expected : {" - 집계구분 : 사원별 집계", "김철수", "( 소   계 )", "80:00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+}
+
+} // namespace
+
+#include "desk/attendscreens/ui/register.h"
+
+namespace {
+
+TEST_F(ScreenWindows, MenuItemsOpenTheScreens)
+{
+    registerAttendscreensScreens();
+    using desk::ListOp;
+    struct Case {
+        const char *menu, *name, *caption;
+        QSet<ListOp> ops;
+    };
+    const Case cases[] = {
+        {"mnuEAttend", "frmEDayDuty", "일일별 근무관리",
+         {ListOp::GetData, ListOp::Ins_Data, ListOp::DelRow, ListOp::Print_View, ListOp::Excel_View}},
+        {"mnuEPerSon", "frmEManDuty", "사원별 근무관리",
+         {ListOp::GetData, ListOp::DelRow, ListOp::Print_View, ListOp::Excel_View}},
+        {"mnuEWeekDuty", "frmEGabDuty", "기간별 근무관리", {ListOp::GetData, ListOp::Print_View, ListOp::Excel_View}},
+    };
+    for (const Case &c : cases)
+        recordstest::expectScreen(c.menu, c.name, c.caption, c.ops);
 }
 
 } // namespace
