@@ -39,10 +39,11 @@ QString dateOnly(const QString &stamp) { return stamp.left(10); }
 std::vector<Row> load(const Filter &filter)
 {
     Conditions c = filterPart(filter);
+    // The typed parts are literal: "%" and "_" in them match only themselves.
     if (!filter.idPart.isEmpty())
-        c.add(QStringLiteral("e.empid like ?%1"), QLatin1Char('%') + filter.idPart + QLatin1Char('%'));
+        c.add(QStringLiteral("e.empid like ?%1 escape '\\'"), platform::db::likeContains(filter.idPart));
     if (!filter.namePart.isEmpty())
-        c.add(QStringLiteral("e.name like ?%1"), QLatin1Char('%') + filter.namePart + QLatin1Char('%'));
+        c.add(QStringLiteral("e.name like ?%1 escape '\\'"), platform::db::likeContains(filter.namePart));
 
     const QString sql = QStringLiteral("select e.compcode,e.empid,e.staffname,e.name,e.statname,e.sex,e.insdate,"
                                        "e.enddate,%1 as servicename,%2 as nationname,e.plusF1,e.bank,e.banknum,"

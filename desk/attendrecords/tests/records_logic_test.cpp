@@ -2,9 +2,9 @@
 // change and deletion of days off, against small fixture databases.
 #include "desk/attendrecords/modEAHistory.h"
 #include "desk/attendrecords/modEAbsence.h"
-#include "desk/attendrecords/modEmpPick.h"
 #include "desk/attendrecords/tests/attend_fixture.h"
 #include "desk/core/modMain.h"
+#include "desk/employees/modEmpList.h"
 
 #include <gtest/gtest.h>
 
@@ -229,22 +229,28 @@ TEST_F(Absences, ListTotalsChangeAndDelete)
     EXPECT_EQ(modEAbsence::EmployeeName(db(), QStringLiteral("9999")), QString());
 }
 
-TEST_F(Absences, EmployeePickFilters)
+TEST_F(Absences, EmployeeListOfTheDialogsTakesTypedNamesLiterally)
 {
     addEmployee(QStringLiteral("1003"), QStringLiteral("박_민"), 0);
     addEmployee(QStringLiteral("1004"), QStringLiteral("최대기"), 2);
-    auto ids = [&](const modEmpPick::Filter &f) {
+    auto ids = [&](int state, const QString &name, const QString &staff = {}, const QString &service = {}) {
+        modEmpList::Filter f;
+        f.state = state;
+        f.namePart = name;
+        f.staff = staff;
+        f.service = service;
         QStringList out;
-        for (const auto &e : modEmpPick::Employees(db(), f))
+        for (const auto &e : modEmpList::load(f))
             out << e.empid;
         return out;
     };
-    EXPECT_EQ(ids({}), (QStringList{QStringLiteral("101"), QStringLiteral("1001")}));
-    EXPECT_EQ(ids({0, {}, {}, {}}), QStringList{QStringLiteral("1003")});
-    EXPECT_EQ(ids({0, QStringLiteral("_"), {}, {}}), QStringList{QStringLiteral("1003")});
-    EXPECT_EQ(ids({1, QStringLiteral("_"), {}, {}}), QStringList{});
-    EXPECT_EQ(ids({1, {}, QStringLiteral("E01002"), {}}), QStringList{QStringLiteral("101")});
-    EXPECT_EQ(ids({1, {}, {}, QStringLiteral("E06001")}), QStringList{QStringLiteral("1001")});
+    EXPECT_EQ(ids(1, {}), (QStringList{QStringLiteral("101"), QStringLiteral("1001")}));
+    EXPECT_EQ(ids(0, {}), QStringList{QStringLiteral("1003")});
+    EXPECT_EQ(ids(0, QStringLiteral("_")), QStringList{QStringLiteral("1003")});
+    EXPECT_EQ(ids(1, QStringLiteral("_")), QStringList{}) << "a typed _ is no wildcard";
+    EXPECT_EQ(ids(1, QStringLiteral("%")), QStringList{});
+    EXPECT_EQ(ids(1, {}, QStringLiteral("E01002")), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(ids(1, {}, {}, QStringLiteral("E06001")), QStringList{QStringLiteral("1001")});
 }
 
 } // namespace

@@ -77,6 +77,17 @@ QString chosenCode(const platform::ui::CodeCombo *combo)
     return combo->currentIndex() > 0 ? modError::GetComboCode(combo) : QString();
 }
 
+modEmpList::Filter employeeFilter(int state, const QString &name, const platform::ui::CodeCombo *department,
+                                  const platform::ui::CodeCombo *service)
+{
+    modEmpList::Filter f;
+    f.state = state;
+    f.namePart = name.trimmed();
+    f.staff = chosenCode(department);
+    f.service = chosenCode(service);
+    return f;
+}
+
 int appendRow(platform::ui::Grid *grid)
 {
     const int row = grid->maxRows() + 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "desk/core/ui/modSpread.h"
+#include "desk/employees/modEmpList.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -58,6 +59,11 @@ void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListCo
 
 // The six-character code of a code combo's entry, or empty text on its first (all) entry.
 QString chosenCode(const platform::ui::CodeCombo *combo);
+
+// The employee list's filter of a dialog: state (1 employed, 0 retired), part of the name, and
+// the department and employee-type combos (their first entry: all).
+modEmpList::Filter employeeFilter(int state, const QString &name, const platform::ui::CodeCombo *department,
+                                  const platform::ui::CodeCombo *service);
 
 // Appends one row as high as the header row and returns its number.
 int appendRow(platform::ui::Grid *grid);

@@ -1,9 +1,9 @@
 #include "desk/attendrecords/ui/frmEAbsCell.h"
 
 #include "desk/attendrecords/modEAbsence.h"
-#include "desk/attendrecords/modEmpPick.h"
 #include "desk/attendrecords/ui/attendui.h"
 #include "desk/core/modMain.h"
+#include "desk/employees/modEmpList.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
@@ -174,15 +174,14 @@ void frmEAbsCell::buildUi()
 void frmEAbsCell::GetData()
 {
     const auto employees =
-        modEmpPick::Employees(modMain::DbConn(), {1, txtSearch1->text().trimmed(), attendui::chosenCode(cmbSearch1),
-                                                  attendui::chosenCode(cmbSearch2)});
+        modEmpList::load(attendui::employeeFilter(1, txtSearch1->text(), cmbSearch1, cmbSearch2));
     fpSpread1->setMaxRows(0);
     chkAll->setChecked(false);
     for (const auto &e : employees) {
         const int row = attendui::appendRow(fpSpread1);
         attendui::setTicked(fpSpread1, row, false);
         fpSpread1->setText(2, row, e.empid);
-        fpSpread1->setText(3, row, e.staffname);
+        fpSpread1->setText(3, row, e.staffName);
         fpSpread1->setText(4, row, e.name);
         fpSpread1->setText(5, row, e.insdate);
     }

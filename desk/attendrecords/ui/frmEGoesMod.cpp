@@ -1,9 +1,9 @@
 #include "desk/attendrecords/ui/frmEGoesMod.h"
 
 #include "desk/attendrecords/modEGoesDuty.h"
-#include "desk/attendrecords/modEmpPick.h"
 #include "desk/attendrecords/ui/attendui.h"
 #include "desk/core/modMain.h"
+#include "desk/employees/modEmpList.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
@@ -163,15 +163,13 @@ void frmEGoesMod::buildUi()
 
 void frmEGoesMod::GetDataList()
 {
-    const auto employees = modEmpPick::Employees(
-        modMain::DbConn(),
-        {1, txtSearch1->text().trimmed(), attendui::chosenCode(cmbSearch1), attendui::chosenCode(cmbSearch2)});
+    const auto employees = modEmpList::load(attendui::employeeFilter(1, txtSearch1->text(), cmbSearch1, cmbSearch2));
     fpSpread2->setMaxRows(0);
     fpSpread1->setMaxRows(0);
     for (const auto &e : employees) {
         const int row = attendui::appendRow(fpSpread1);
         fpSpread1->setText(2, row, e.empid);
-        fpSpread1->setText(3, row, e.staffname);
+        fpSpread1->setText(3, row, e.staffName);
         fpSpread1->setText(4, row, e.name);
     }
 }

@@ -1,12 +1,12 @@
 #include "desk/attendscreens/ui/frmEManDuty.h"
 
 #include "desk/attendrecords/modEAbsence.h"
-#include "desk/attendrecords/modEmpPick.h"
 #include "desk/attendrecords/ui/attendui.h"
 #include "desk/attendscreens/ui/DutyPane.h"
 #include "desk/attendscreens/ui/calcdialogs.h"
 #include "desk/attendscreens/ui/dutygrid.h"
 #include "desk/core/modMain.h"
+#include "desk/employees/modEmpList.h"
 #include "desk/core/modUtil.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
@@ -252,9 +252,7 @@ void frmEManDuty::GetMonthData()
 
 void frmEManDuty::GetEmpInfo()
 {
-    const auto employees = modEmpPick::Employees(
-        modMain::DbConn(), {cmbSearch1->currentData().toInt(), txtSearch1->text().trimmed(),
-                            attendui::chosenCode(cmbSearch2), attendui::chosenCode(cmbSearch3)});
+    const auto employees = modEmpList::load(attendui::employeeFilter(cmbSearch1->currentData().toInt(), txtSearch1->text(), cmbSearch2, cmbSearch3));
     fpSpread2->setMaxRows(0);
     for (const auto &e : employees) {
         const int row = attendui::appendRow(fpSpread2);
