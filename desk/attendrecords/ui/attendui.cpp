@@ -2,11 +2,13 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,6 +72,41 @@ void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListCo
     for (int c = 1; c < int(columns.size()); ++c)
         grid->setColAlignment(c, columns[size_t(c)].align);
     grid->setOperationMode(platform::ui::OperationMode::ReadOnly);
+}
+
+void fillCodeFilters(platform::ui::CodeCombo *department, platform::ui::CodeCombo *service)
+{
+    if (department) {
+        modCdLt::FillSubCodeCombo(department, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+        department->setCurrentIndex(0);
+    }
+    if (service) {
+        modCdLt::FillSubCodeCombo(service, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        service->setCurrentIndex(0);
+    }
+}
+
+platform::ui::CodeCombo *codeCombo(QWidget *parent, const char *name)
+{
+    auto *combo = new platform::ui::CodeCombo(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    return combo;
+}
+
+QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items, bool editable)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->addItems(items);
+    combo->setEditable(editable);
+    return combo;
+}
+
+platform::ui::Grid *grid(QWidget *parent, const char *name)
+{
+    auto *g = new platform::ui::Grid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    return g;
 }
 
 QString chosenCode(const platform::ui::CodeCombo *combo)

@@ -8,11 +8,13 @@
 
 #include <QGroupBox>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
 #include <vector>
 
+class QComboBox;
 class QDate;
 class QDateEdit;
 class QGridLayout;
@@ -56,6 +58,14 @@ QString periodText(const QDateEdit *from, const QDateEdit *to, int mode = 3, con
 
 // A read-only list grid from a column table, each column aligned as the table says.
 void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListColumn> &columns);
+
+// Fills the department (E01, by name) and employee-type (E06, by code) filters, each with an
+// empty first entry that stands for all, and selects it. Either may be null.
+void fillCodeFilters(platform::ui::CodeCombo *department, platform::ui::CodeCombo *service);
+// A code combo, a plain combo with fixed entries, and a grid, named name.
+platform::ui::CodeCombo *codeCombo(QWidget *parent, const char *name);
+QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items = {}, bool editable = false);
+platform::ui::Grid *grid(QWidget *parent, const char *name);
 
 // The six-character code of a code combo's entry, or empty text on its first (all) entry.
 QString chosenCode(const platform::ui::CodeCombo *combo);

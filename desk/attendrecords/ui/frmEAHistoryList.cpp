@@ -68,18 +68,14 @@ frmEAHistoryList::frmEAHistoryList(QWidget *parent) : QWidget(parent)
 
 void frmEAHistoryList::buildUi()
 {
-    cmbSearch1 = new platform::ui::CodeCombo(this);
-    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = new platform::ui::CodeCombo(this);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
+    cmbSearch1 = attendui::codeCombo(this, "cmbSearch1");
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
     cmbSearch3 = new QComboBox(this);
     cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
     cmbSearch3->addItem(QString());
     for (const char *code : {"10", "16", "17", "18", "19"})
         cmbSearch3->addItem(modTstData::ConvertFuncKey(QString::fromLatin1(code)));
-    cmbSearch4 = new QComboBox(this);
-    cmbSearch4->setObjectName(QStringLiteral("cmbSearch4"));
-    cmbSearch4->addItems({QString(), QStringLiteral("인증성공"), QStringLiteral("인증실패")});
+    cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {QString(), QStringLiteral("인증성공"), QStringLiteral("인증실패")});
     const QDate today = attendui::loginDay();
     dtInsdate = attendui::dateBox(this, "dtInsdate", today);
     dtEnddate = attendui::dateBox(this, "dtEnddate", today);
@@ -132,8 +128,7 @@ void frmEAHistoryList::buildUi()
     picLayout->addWidget(pB);
     Pic->hide();
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
     attendui::listFocusModes(fpSpread1, cmdOK);
     nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
     nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
@@ -160,10 +155,9 @@ void frmEAHistoryList::buildUi()
 
 void frmEAHistoryList::loadCombos()
 {
-    modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+    attendui::fillCodeFilters(cmbSearch1, nullptr);
     modCdLt::FillComboFromTable(cmbSearch2, QStringLiteral("TMechine"), QStringLiteral("code"), QStringLiteral("name"),
                                 QStringLiteral("ntype=0 and isview=1"), {}, QStringLiteral("name"), 1);
-    cmbSearch1->setCurrentIndex(0);
     cmbSearch2->setCurrentIndex(0);
 }
 

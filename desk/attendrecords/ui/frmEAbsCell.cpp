@@ -56,10 +56,7 @@ frmEAbsCell::frmEAbsCell(QWidget *parent) : QDialog(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        cmbSearch1->setCurrentIndex(0);
-        cmbSearch2->setCurrentIndex(0);
+        attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
         modCdLt::FillComboFromQuery(cmbInsert3, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
                                     QStringLiteral("isview=1 and holdate+mindate>0"));
         cmbInsert3->setCurrentIndex(0);
@@ -77,10 +74,8 @@ void frmEAbsCell::buildUi()
     auto *Label3 =
         attendui::noteLabel(this, QStringLiteral("▣ 휴무등록은 기본 등록시간은 00:00:00로 등록으로 등록됩니다."), "Label3");
 
-    cmbSearch1 = new platform::ui::CodeCombo(this);
-    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = new platform::ui::CodeCombo(this);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
+    cmbSearch1 = attendui::codeCombo(this, "cmbSearch1");
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     cmdOK = new QPushButton(QStringLiteral("검색"), this);
@@ -102,12 +97,8 @@ void frmEAbsCell::buildUi()
         if (d > dtEnddate->date())
             dtEnddate->setDate(d);
     });
-    cmbInsert1 = new QComboBox(this);
-    cmbInsert1->setObjectName(QStringLiteral("cmbInsert1"));
-    cmbInsert1->addItems({QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
-    cmbInsert3 = new QComboBox(this);
-    cmbInsert3->setObjectName(QStringLiteral("cmbInsert3"));
-    cmbInsert3->setEditable(true);
+    cmbInsert1 = attendui::comboBox(this, "cmbInsert1", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
+    cmbInsert3 = attendui::comboBox(this, "cmbInsert3", {}, true);
     cmdSave = new QPushButton(QStringLiteral("등록"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     connect(cmdSave, &QPushButton::clicked, this, &frmEAbsCell::onSave);
@@ -122,15 +113,13 @@ void frmEAbsCell::buildUi()
     for (QLabel *l : {lblCount1, lblCount2})
         l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); font-weight: bold;"));
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::clickedAt, this, [this](int col, int row) {
         if (col == 1)
             attendui::toggleTick(fpSpread1, row);
     });
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread2 = attendui::grid(this, "fpSpread2");
 
     attendui::SearchFrame search(this, QString());
     search.addRow(QStringLiteral("부서구분:"), cmbSearch1);

@@ -94,12 +94,8 @@ void frmEAbsMod::buildUi()
     chkAll = new QCheckBox(QStringLiteral("모두선택>>"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { attendui::tickAll(fpSpread1, on); });
-    cmbInsert1 = new QComboBox(this);
-    cmbInsert1->setObjectName(QStringLiteral("cmbInsert1"));
-    cmbInsert1->addItems({QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
-    cmbInsert3 = new QComboBox(this);
-    cmbInsert3->setObjectName(QStringLiteral("cmbInsert3"));
-    cmbInsert3->setEditable(true);
+    cmbInsert1 = attendui::comboBox(this, "cmbInsert1", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
+    cmbInsert3 = attendui::comboBox(this, "cmbInsert3", {}, true);
     cmdSave = new QPushButton(QStringLiteral("수정"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     connect(cmdSave, &QPushButton::clicked, this, [this] {
@@ -121,15 +117,13 @@ void frmEAbsMod::buildUi()
     for (QLabel *l : {lblCount1, lblCount2})
         l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); font-weight: bold;"));
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::clickedAt, this, [this](int col, int row) {
         if (col == 1)
             attendui::toggleTick(fpSpread1, row);
     });
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread2 = attendui::grid(this, "fpSpread2");
 
     attendui::SearchFrame search(this, QString());
     search.addRow(QStringLiteral("등록기간:"), dtSearch1, dtSearch2, QStringLiteral("~"));

@@ -54,12 +54,9 @@ frmEAbsenceList::frmEAbsenceList(QWidget *parent) : QWidget(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
         modCdLt::FillComboFromQuery(cmbSearch4, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
                                     QStringLiteral("isview=1 and holdate+mindate>0"));
-        cmbSearch1->setCurrentIndex(0);
-        cmbSearch2->setCurrentIndex(0);
         cmbSearch4->setCurrentIndex(0);
         attendui::setUpListGrid(fpSpread1, listColumns());
         attendui::setUpListGrid(fpSpread2, sumColumns());
@@ -68,16 +65,10 @@ frmEAbsenceList::frmEAbsenceList(QWidget *parent) : QWidget(parent)
 
 void frmEAbsenceList::buildUi()
 {
-    cmbSearch1 = new platform::ui::CodeCombo(this);
-    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = new platform::ui::CodeCombo(this);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
-    cmbSearch3 = new QComboBox(this);
-    cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
-    cmbSearch3->addItems({QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
-    cmbSearch4 = new QComboBox(this);
-    cmbSearch4->setObjectName(QStringLiteral("cmbSearch4"));
-    cmbSearch4->setEditable(true);
+    cmbSearch1 = attendui::codeCombo(this, "cmbSearch1");
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    cmbSearch3 = attendui::comboBox(this, "cmbSearch3", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
+    cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {}, true);
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setMaxLength(40);
@@ -101,10 +92,8 @@ void frmEAbsenceList::buildUi()
     connect(cmdOK, &QPushButton::clicked, this, [this] { modError::Trap([&] { GetData(); }); });
     attendui::defaultOnFocus(txtName, cmdOK);
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
+    fpSpread2 = attendui::grid(this, "fpSpread2");
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openEdit(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openEdit(row); });

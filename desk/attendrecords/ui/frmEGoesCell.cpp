@@ -38,9 +38,7 @@ frmEGoesCell::frmEGoesCell(QWidget *parent) : TickDialog(spec(), parent)
 {
     setObjectName(QStringLiteral("frmEGoesCell"));
     cmdOk->setObjectName(QStringLiteral("cmdOK"));
-    cmbSearch1 = new QComboBox(this);
-    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch1->addItems({QStringLiteral("자동설정"), QStringLiteral("수동설정")});
+    cmbSearch1 = attendui::comboBox(this, "cmbSearch1", {QStringLiteral("자동설정"), QStringLiteral("수동설정")});
     runForm->insertRow(0, platform::ui::captionFor(cmbSearch1, QStringLiteral("기록구분:"), this), cmbSearch1);
     finish();
     connect(cmdOk, &QPushButton::clicked, this, &frmEGoesCell::GetData);

@@ -59,10 +59,7 @@ frmEGoesDuty::frmEGoesDuty(QWidget *parent) : QWidget(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        cmbSearch2->setCurrentIndex(0);
-        cmbSearch3->setCurrentIndex(0);
+        attendui::fillCodeFilters(cmbSearch2, cmbSearch3);
         modCdLt::FillComboFromQuery(cmbSmemo, QStringLiteral("TESalDuty"), QStringLiteral("1,memo"), QStringLiteral("-"),
                                     QStringLiteral("isview=1 and memo<>''"));
         cmbSmemo->setCurrentIndex(0);
@@ -77,13 +74,9 @@ void frmEGoesDuty::buildUi()
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
     cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
-    cmbSearch2 = new platform::ui::CodeCombo(this);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
-    cmbSearch3 = new platform::ui::CodeCombo(this);
-    cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
-    cmbSearch4 = new QComboBox(this);
-    cmbSearch4->setObjectName(QStringLiteral("cmbSearch4"));
-    cmbSearch4->addItems({QStringLiteral("00:00"), QStringLiteral("00.00")});
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    cmbSearch3 = attendui::codeCombo(this, "cmbSearch3");
+    cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {QStringLiteral("00:00"), QStringLiteral("00.00")});
     const QString today = modError::DateText(attendui::loginDay());
     dtSearch1 = attendui::dateBox(this, "dtSearch1", modError::ParseDate(modError::FirstDayOfMonth(today)));
     dtSearch2 = attendui::dateBox(this, "dtSearch2", modError::ParseDate(modError::LastDayOfMonth(today)));
@@ -120,10 +113,8 @@ void frmEGoesDuty::buildUi()
     connect(cmdOK, &QPushButton::clicked, this, &frmEGoesDuty::onSearch);
     attendui::defaultOnFocus(txtSearch1, cmdOK);
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
+    fpSpread2 = attendui::grid(this, "fpSpread2");
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { pickRow(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { pickRow(row); });

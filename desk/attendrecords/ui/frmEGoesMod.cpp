@@ -55,10 +55,7 @@ frmEGoesMod::frmEGoesMod(QWidget *parent) : QDialog(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        cmbSearch1->setCurrentIndex(0);
-        cmbSearch2->setCurrentIndex(0);
+        attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
         modCdLt::FillComboFromQuery(cmbSmemo, QStringLiteral("TESalDuty"), QStringLiteral("1,memo"), QStringLiteral("-"),
                                     QStringLiteral("isview=1 and memo<>''"));
         cmbSmemo->setCurrentIndex(0);
@@ -77,10 +74,8 @@ void frmEGoesMod::buildUi()
     lblName->setAlignment(Qt::AlignCenter);
     lblName->setMinimumHeight(26);
 
-    cmbSearch1 = new platform::ui::CodeCombo(this);
-    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = new platform::ui::CodeCombo(this);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
+    cmbSearch1 = attendui::codeCombo(this, "cmbSearch1");
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     cmdOK = new QPushButton(QStringLiteral("검색"), this);
@@ -95,17 +90,13 @@ void frmEGoesMod::buildUi()
     dtInsDate = attendui::dateBox(this, "dtInsDate", today);
     mkInsTime = new platform::ui::TimeEdit(this);
     mkInsTime->setObjectName(QStringLiteral("mkInsTime"));
-    cmbSet = new QComboBox(this);
-    cmbSet->setObjectName(QStringLiteral("cmbSet"));
-    cmbSet->addItems({QStringLiteral("자동"), QStringLiteral("수동")});
+    cmbSet = attendui::comboBox(this, "cmbSet", {QStringLiteral("자동"), QStringLiteral("수동")});
     mkBTime1 = new platform::ui::MinutesEdit(this);
     mkBTime1->setObjectName(QStringLiteral("mkBTime1"));
     for (QWidget *w : {static_cast<QWidget *>(mkOutTime), static_cast<QWidget *>(mkInsTime),
                        static_cast<QWidget *>(mkBTime1)})
         w->setFixedWidth(70);
-    cmbSmemo = new QComboBox(this);
-    cmbSmemo->setObjectName(QStringLiteral("cmbSmemo"));
-    cmbSmemo->setEditable(true);
+    cmbSmemo = attendui::comboBox(this, "cmbSmemo", {}, true);
     cmdSave = new QPushButton(QStringLiteral("등록"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     connect(cmdSave, &QPushButton::clicked, this, [this] {
@@ -119,12 +110,10 @@ void frmEGoesMod::buildUi()
     cmdExt->setObjectName(QStringLiteral("cmdExt"));
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) { chooseRow(row); });
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread2 = attendui::grid(this, "fpSpread2");
 
     attendui::SearchFrame search(this, QString());
     search.addRow(QStringLiteral("부서구분:"), cmbSearch1);

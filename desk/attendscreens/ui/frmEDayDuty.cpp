@@ -38,10 +38,7 @@ frmEDayDuty::frmEDayDuty(QWidget *parent) : QWidget(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        cmbSearch2->setCurrentIndex(0);
-        cmbSearch3->setCurrentIndex(0);
+        attendui::fillCodeFilters(cmbSearch2, cmbSearch3);
         spMain->SetUp();
         const auto switches = modDutyRows::ColumnSwitches(modMain::DbConn());
         const auto minuteWidths = dutygrid::minuteWidths(switches);
@@ -79,19 +76,13 @@ frmEDayDuty::frmEDayDuty(QWidget *parent) : QWidget(parent)
 
 void frmEDayDuty::buildUi()
 {
-    cmbSearch1 = new QComboBox(this);
-    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch1->addItems({QString(), QStringLiteral("출근인원"), QStringLiteral("미출인원"), QStringLiteral("조출인원"),
+    cmbSearch1 = attendui::comboBox(this, "cmbSearch1", {QString(), QStringLiteral("출근인원"), QStringLiteral("미출인원"), QStringLiteral("조출인원"),
                           QStringLiteral("지각인원"), modMain::AliasOvertime + QStringLiteral("인원"),
                           modMain::AliasNight + QStringLiteral("인원"), QStringLiteral("휴무인원"),
                           QStringLiteral("결근인원")});
-    cmbSearch2 = new platform::ui::CodeCombo(this);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
-    cmbSearch3 = new platform::ui::CodeCombo(this);
-    cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
-    cmbSearch4 = new QComboBox(this);
-    cmbSearch4->setObjectName(QStringLiteral("cmbSearch4"));
-    cmbSearch4->addItems({QStringLiteral("00:00"), QStringLiteral("00.00")});
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    cmbSearch3 = attendui::codeCombo(this, "cmbSearch3");
+    cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {QStringLiteral("00:00"), QStringLiteral("00.00")});
     dtDate = attendui::dateBox(this, "dtDate", attendui::loginDay());
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
@@ -125,12 +116,9 @@ void frmEDayDuty::buildUi()
     });
     attendui::defaultOnFocus(txtSearch1, cmdOK);
 
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
-    fpSpread3 = new Grid(this);
-    fpSpread3->setObjectName(QStringLiteral("fpSpread3"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
+    fpSpread2 = attendui::grid(this, "fpSpread2");
+    fpSpread3 = attendui::grid(this, "fpSpread3");
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openRow(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openRow(row); });

@@ -38,10 +38,7 @@ frmEGabDuty::frmEGabDuty(QWidget *parent) : QWidget(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        cmbSearch2->setCurrentIndex(0);
-        cmbSearch3->setCurrentIndex(0);
+        attendui::fillCodeFilters(cmbSearch2, cmbSearch3);
         const auto switches = modDutyRows::ColumnSwitches(modMain::DbConn());
         const auto minuteWidths = dutygrid::minuteWidths(switches);
         std::vector<double> widths{4, 10, 13, 10, 4, 8.5, 8, dutygrid::endDateWidth(switches), 8};
@@ -60,22 +57,14 @@ frmEGabDuty::frmEGabDuty(QWidget *parent) : QWidget(parent)
 
 void frmEGabDuty::buildUi()
 {
-    cmbSearch1 = new QComboBox(this);
-    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch1->addItems({QStringLiteral("출근사원"), QStringLiteral("조출사원"), QStringLiteral("지각사원"),
+    cmbSearch1 = attendui::comboBox(this, "cmbSearch1", {QStringLiteral("출근사원"), QStringLiteral("조출사원"), QStringLiteral("지각사원"),
                           modMain::AliasOvertime + QStringLiteral("사원"), modMain::AliasNight + QStringLiteral("사원"),
                           modMain::AliasHoliday + QStringLiteral("사원"), QStringLiteral("휴무사원"),
                           QStringLiteral("결근사원")});
-    cmbSearch2 = new platform::ui::CodeCombo(this);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
-    cmbSearch3 = new platform::ui::CodeCombo(this);
-    cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
-    cmbSearch4 = new QComboBox(this);
-    cmbSearch4->setObjectName(QStringLiteral("cmbSearch4"));
-    cmbSearch4->addItems({QStringLiteral("사원별 집계"), QStringLiteral("일자별 집계")});
-    cmbSearch5 = new QComboBox(this);
-    cmbSearch5->setObjectName(QStringLiteral("cmbSearch5"));
-    cmbSearch5->addItems({QStringLiteral("00:00"), QStringLiteral("00.00")});
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    cmbSearch3 = attendui::codeCombo(this, "cmbSearch3");
+    cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {QStringLiteral("사원별 집계"), QStringLiteral("일자별 집계")});
+    cmbSearch5 = attendui::comboBox(this, "cmbSearch5", {QStringLiteral("00:00"), QStringLiteral("00.00")});
     const QString today = modError::DateText(attendui::loginDay());
     dtInsdate = attendui::dateBox(this, "dtInsdate", modError::ParseDate(modError::FirstDayOfMonth(today)));
     dtEnddate = attendui::dateBox(this, "dtEnddate", modError::ParseDate(modError::LastDayOfMonth(today)));
@@ -121,10 +110,8 @@ void frmEGabDuty::buildUi()
     pB->setObjectName(QStringLiteral("pB"));
     picLayout->addWidget(pB);
     Pic->hide();
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
+    fpSpread2 = attendui::grid(this, "fpSpread2");
     attendui::listFocusModes(fpSpread1, cmdOK);
     nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
     nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));

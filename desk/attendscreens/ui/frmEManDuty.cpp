@@ -49,10 +49,7 @@ frmEManDuty::frmEManDuty(QWidget *parent) : QWidget(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        cmbSearch2->setCurrentIndex(0);
-        cmbSearch3->setCurrentIndex(0);
+        attendui::fillCodeFilters(cmbSearch2, cmbSearch3);
         spMain->SetUp();
         const auto switches = modDutyRows::ColumnSwitches(modMain::DbConn());
         const auto minuteWidths = dutygrid::minuteWidths(switches);
@@ -106,13 +103,9 @@ void frmEManDuty::buildUi()
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
     cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
-    cmbSearch2 = new platform::ui::CodeCombo(this);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
-    cmbSearch3 = new platform::ui::CodeCombo(this);
-    cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
-    cmbSearch4 = new QComboBox(this);
-    cmbSearch4->setObjectName(QStringLiteral("cmbSearch4"));
-    cmbSearch4->addItems({QStringLiteral("00:00"), QStringLiteral("00.00")});
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    cmbSearch3 = attendui::codeCombo(this, "cmbSearch3");
+    cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {QStringLiteral("00:00"), QStringLiteral("00.00")});
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(50);
@@ -150,15 +143,13 @@ void frmEManDuty::buildUi()
             fpSpread2->setChecked(1, row, on);
     });
 
-    fpSpread2 = new Grid(this);
-    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread2 = attendui::grid(this, "fpSpread2");
     connect(fpSpread2, &Grid::clickedAt, this, [this](int col, int row) {
         if (col == 1 && row >= 1 && row <= fpSpread2->maxRows() && row != m_empRow)
             fpSpread2->setChecked(1, row, !fpSpread2->isChecked(1, row));
     });
     connect(fpSpread2, &Grid::doubleClickedAt, this, [this](int, int row) { selectEmployee(row); });
-    fpSpread1 = new Grid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1 = attendui::grid(this, "fpSpread1");
     connect(fpSpread1, &Grid::gotFocus, this, [this] {
         fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
         cmdOK->setDefault(false);
