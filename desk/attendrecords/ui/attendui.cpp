@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
+#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -214,6 +215,24 @@ void listFocusModes(platform::ui::Grid *grid, QPushButton *button)
     });
     QObject::connect(grid, &platform::ui::Grid::lostFocus, grid,
                      [grid] { grid->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+}
+
+void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
+                 const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty)
+{
+    if (grid.maxRows() == 0 && !openWhenEmpty)
+        return;
+    auto *box1 = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName1"));
+    auto *box2 = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName2"));
+    if (box1)
+        box1->setText(key1);
+    if (box2)
+        box2->setText(key2);
+    modError::Trap([&] {
+        desk::printing::printView(screen, grid,
+                                  {screen->windowTitle(), labels, values, desk::printing::headerVariantFor(key1, key2)},
+                                  {.openWhenEmpty = openWhenEmpty});
+    });
 }
 
 QString timeText(const platform::ui::TimeEdit *box)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -99,6 +100,13 @@ void defaultOnFocus(QWidget *input, QPushButton *button, bool clear = false);
 // A grid that is single-row selected while it has the focus and read-only otherwise; getting
 // the focus takes the default from button.
 void listFocusModes(platform::ui::Grid *grid, QPushButton *button);
+
+// The page preview of a screen's list grid: keys go into the hidden boxes nKeyName1 and
+// nKeyName2 of the screen (they choose the page-header form), the three header lines are the
+// labels with their values. Errors reach the error box; an empty grid opens nothing unless
+// openWhenEmpty.
+void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
+                 const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty = false);
 
 // A time box's time as "hh:mm:ss", empty when nothing is typed.
 QString timeText(const platform::ui::TimeEdit *box);

@@ -219,17 +219,9 @@ void frmEAHistoryList::onSend()
 
 void frmEAHistoryList::Print_View()
 {
-    if (fpSpread1->maxRows() == 0)
-        return;
-    modError::Trap([&] {
-        nKeyName1->setText(QStringLiteral("A"));
-        nKeyName2->clear();
-        desk::printing::printView(this, *fpSpread1,
-                                  {windowTitle(),
-                                   {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증일자")},
-                                   {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
-                                   desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
-    });
+    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QString(),
+                          {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증일자")},
+                          {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
 }
 
 void frmEAHistoryList::Excel_View()

@@ -204,17 +204,9 @@ void frmEAbsenceList::DelRow()
 
 void frmEAbsenceList::Print_View()
 {
-    if (fpSpread1->maxRows() == 0)
-        return;
-    modError::Trap([&] {
-        nKeyName1->setText(QStringLiteral("A"));
-        nKeyName2->clear();
-        desk::printing::printView(this, *fpSpread1,
-                                  {windowTitle(),
-                                   {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("휴무일자")},
-                                   {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
-                                   desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
-    });
+    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QString(),
+                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("휴무일자")},
+                          {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
 }
 
 void frmEAbsenceList::Excel_View()

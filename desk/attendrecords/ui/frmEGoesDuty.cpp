@@ -393,19 +393,10 @@ void frmEGoesDuty::Ins_Data()
 
 void frmEGoesDuty::Print_View()
 {
-    if (fpSpread1->maxRows() == 0)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    const QString status = QLatin1Char('(') + cmbSearch1->currentText() + QLatin1Char(')');
-    modError::Trap([&] {
-        desk::printing::printView(this, *fpSpread1,
-                                  {windowTitle(),
-                                   {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
-                                   {cmbSearch2->currentText() + status, cmbSearch3->currentText(),
-                                    attendui::periodText(dtSearch1, dtSearch2, 3, QStringLiteral(" - "))},
-                                   desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
-    });
+    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
+                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
+                          {cmbSearch2->currentText() + QLatin1Char('(') + cmbSearch1->currentText() + QLatin1Char(')'),
+                           cmbSearch3->currentText(), attendui::periodText(dtSearch1, dtSearch2, 3, QStringLiteral(" - "))});
 }
 
 void frmEGoesDuty::Excel_View()

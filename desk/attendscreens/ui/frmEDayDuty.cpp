@@ -277,19 +277,10 @@ void frmEDayDuty::DelRow()
 
 void frmEDayDuty::Print_View()
 {
-    if (fpSpread1->maxRows() == 0)
-        return;
-    nKeyName1->clear();
-    nKeyName2->clear();
-    modError::Trap([&] {
-        desk::printing::printView(
-            this, *fpSpread1,
-            {windowTitle(),
-             {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무일자")},
-             {cmbSearch2->currentText(), cmbSearch3->currentText(),
-              modError::FormatDateParts(attendui::dayText(dtDate), 3, QStringLiteral("/"))},
-             desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
-    });
+    attendui::previewList(this, *fpSpread1, QString(), QString(),
+                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무일자")},
+                          {cmbSearch2->currentText(), cmbSearch3->currentText(),
+                           modError::FormatDateParts(attendui::dayText(dtDate), 3, QStringLiteral("/"))});
 }
 
 void frmEDayDuty::Excel_View()

@@ -207,18 +207,10 @@ void frmEGabDuty::GetSumData(const modEGabDuty::Filter &filter)
 
 void frmEGabDuty::Print_View()
 {
-    if (fpSpread1->maxRows() == 0)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    modError::Trap([&] {
-        desk::printing::printView(this, *fpSpread1,
-                                  {windowTitle(),
-                                   {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
-                                   {cmbSearch2->currentText(), cmbSearch3->currentText(),
-                                    attendui::periodText(dtInsdate, dtEnddate, 3, QStringLiteral(" - "))},
-                                   desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
-    });
+    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
+                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
+                          {cmbSearch2->currentText(), cmbSearch3->currentText(),
+                           attendui::periodText(dtInsdate, dtEnddate, 3, QStringLiteral(" - "))});
 }
 
 void frmEGabDuty::Excel_View()

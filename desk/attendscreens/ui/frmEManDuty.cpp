@@ -363,16 +363,9 @@ void frmEManDuty::Print_View()
 {
     if (m_empid.isEmpty())
         return;
-    nKeyName1->setText(m_empid);
-    nKeyName2->setText(m_name);
-    modError::Trap([&] {
-        desk::printing::printView(this, *fpSpread1,
-                                  {windowTitle(),
-                                   {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자")},
-                                   {m_empid, m_name, periodText()},
-                                   desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())},
-                                  {.openWhenEmpty = true});
-    });
+    attendui::previewList(this, *fpSpread1, m_empid, m_name,
+                          {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자")},
+                          {m_empid, m_name, periodText()}, true);
 }
 
 void frmEManDuty::Excel_View()
