@@ -184,7 +184,10 @@ void DravikInfo::cmdAdmin_Click()
 {
     cmdAdmin->setDefault(false);
     modMain::UserId.clear();
-    if (!modLogin::MasterCheck() && OfferFirstAdministrator())
+    bool hasAdministrators = true;
+    if (!modError::Trap([&] { hasAdministrators = modLogin::MasterCheck(); }))
+        return;
+    if (!hasAdministrators && OfferFirstAdministrator())
         return;
     Match_Info();
 }

@@ -64,13 +64,12 @@ void frmLPwdChg::onOK()
         return;
     modError::Trap([&] {
         auto &conn = modMain::DbConn();
-        if (!modPwdChg::OldPasswordMatches(conn, modMain::UserId, txtOldPwd->text())) {
+        if (!modPwdChg::ChangePassword(conn, modMain::UserId, txtOldPwd->text(), txtNewPwd->text())) {
             platform::ui::prompter().message(QStringLiteral("이전 암호가 틀렸습니다. 다시 입력하십시오. "),
                                              platform::ui::MessageIcon::Information, windowTitle());
             txtOldPwd->setFocus();
             return;
         }
-        modPwdChg::StorePassword(conn, modMain::UserId, txtNewPwd->text());
         platform::ui::prompter().message(QStringLiteral("이전암호를 새암호로 수정 하였습니다. "),
                                          platform::ui::MessageIcon::Information, windowTitle());
         accept();
