@@ -4,6 +4,7 @@
 #include "desk/attendcalc/modAtdCals.h"
 
 #include <optional>
+#include <variant>
 
 using attendcalc::Moment;
 using attendcalc::QueryCache;
@@ -99,6 +100,30 @@ OutingRow latestOuting(QueryCache &q, const QString &empid, const Punch &p)
     if (!st->next())
         return {};
     return OutingRow{st->integer(0), st->text(1), st->text(2), st->text(3), st->text(4)};
+}
+
+// The day row and the latest outing a going-out or return punch works on, or the code it gets
+// without them: kind + 0 with outings off, kind + 5 without an arrival in the window or before
+// the arrival, kind + 6 after the recorded departure (kind 30 going out, 40 return).
+struct OutingPunch {
+    CurrentRow row;
+    OutingRow outing;
+};
+
+std::variant<int, OutingPunch> outingPunch(QueryCache &q, const HistorySettings &s, const QString &empid,
+                                           const Punch &p, int kind)
+{
+    if (s.A3 == 0)
+        return kind;
+    const auto row = currentRow(q, empid, p, qint64(s.A1) * 60);
+    if (!row)
+        return kind + 5;
+    OutingRow outing = latestOuting(q, empid, p);
+    if (minutesBetween(row->arrival(), p.at) < 0)
+        return kind + 5;
+    if (!row->open() && minutesBetween(row->departure(), p.at) > 0)
+        return kind + 6;
+    return OutingPunch{*row, std::move(outing)};
 }
 
 int shiftRule(QueryCache &q, const HistorySettings &s, const QString &empid, int code, const Punch &p)
@@ -252,17 +277,11 @@ int InsertAttendRecord(QueryCache &q, const QString &empid, const QString &punch
 
 int SetGoOutRecord(QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch)
 {
-    if (s.A3 == 0)
-        return 30;
     const Punch p = readPunch(punch);
-    const auto row = currentRow(q, empid, p, qint64(s.A1) * 60);
-    if (!row)
-        return 35;
-    const OutingRow outing = latestOuting(q, empid, p);
-    if (minutesBetween(row->arrival(), p.at) < 0)
-        return 35;
-    if (!row->open() && minutesBetween(row->departure(), p.at) > 0)
-        return 36;
+    const auto found = outingPunch(q, s, empid, p, 30);
+    if (const int *code = std::get_if<int>(&found))
+        return *code;
+    const auto &[row, outing] = std::get<OutingPunch>(found);
     if (outing.hasOut()) {
         if (minutesBetween(attendcalc::momentOf(outing.outdate, outing.outtime), p.at) <= s.A2)
             return 33;
@@ -271,27 +290,21 @@ int SetGoOutRecord(QueryCache &q, const HistorySettings &s, const QString &empid
     }
     q.exec("insert into TESalDuty (attid, outpart, outdate, outtime, funcode, moddate, bccid) "
            "values (?1, '31', ?2, ?3, 18, ?4, '')",
-           {empid, p.date, p.time, attendcalc::dateText(attendcalc::requireDay(row->attdate))});
+           {empid, p.date, p.time, attendcalc::dateText(attendcalc::requireDay(row.attdate))});
     return 31;
 }
 
 int SetReturnRecord(QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch)
 {
-    if (s.A3 == 0)
-        return 40;
     const Punch p = readPunch(punch);
-    const auto row = currentRow(q, empid, p, qint64(s.A1) * 60);
-    if (!row)
-        return 45;
-    const OutingRow outing = latestOuting(q, empid, p);
-    if (minutesBetween(row->arrival(), p.at) < 0)
-        return 45;
-    if (!row->open() && minutesBetween(row->departure(), p.at) > 0)
-        return 46;
+    const auto found = outingPunch(q, s, empid, p, 40);
+    if (const int *code = std::get_if<int>(&found))
+        return *code;
+    const auto &[row, outing] = std::get<OutingPunch>(found);
     if (outing.hasOut() && outing.insdate.isEmpty()) {
         q.exec("update TESalDuty set attid=?2, inspart='41', insdate=?3, instime=?4, funcode=19, moddate=?5, bccid='' "
                "where num=?1",
-               {outing.num, empid, p.date, p.time, attendcalc::dateText(attendcalc::requireDay(row->attdate))});
+               {outing.num, empid, p.date, p.time, attendcalc::dateText(attendcalc::requireDay(row.attdate))});
         return 41;
     }
     if (outing.hasOut() && minutesBetween(attendcalc::momentOf(outing.insdate, outing.instime), p.at) <= s.A2)

@@ -24,7 +24,7 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
     else if (filter.result == ResultFilter::NotApplied)
         c.add(QStringLiteral("substr(cast(m.attoption as text), -1) <> '1'"));
     if (!filter.name.isEmpty())
-        c.add(QStringLiteral("n.name like ?%1 escape '\\'"), platform::db::likeContains(filter.name));
+        c.addContains(QStringLiteral("n.name"), filter.name);
 
     std::vector<Entry> out;
     auto st = conn.prepare(QStringLiteral("select m.num, m.empid, n.name, n.staffname, m.hisdate, m.histime, m.hardno, "

@@ -29,7 +29,7 @@ platform::db::Conditions listConditions(const ListFilter &f)
     if (!f.reason.isEmpty())
         c.add(QStringLiteral("m.attetc = ?%1"), f.reason);
     if (!f.name.isEmpty())
-        c.add(QStringLiteral("n.name like ?%1 escape '\\'"), platform::db::likeContains(f.name));
+        c.addContains(QStringLiteral("n.name"), f.name);
     return c;
 }
 

@@ -24,7 +24,7 @@ platform::db::Conditions listConditions(const ListFilter &f)
     if (!f.service.isEmpty())
         c.add(QStringLiteral("n.service = ?%1"), f.service);
     if (!f.name.isEmpty())
-        c.add(QStringLiteral("n.name like ?%1 escape '\\'"), platform::db::likeContains(f.name));
+        c.addContains(QStringLiteral("n.name"), f.name);
     return c;
 }
 

@@ -33,7 +33,7 @@ std::vector<Line> List(platform::db::Connection &conn, const Filter &filter)
     if (!filter.service.isEmpty())
         st.bind(QStringLiteral(":service"), filter.service);
     if (!filter.name.isEmpty())
-        st.bind(QStringLiteral(":name"), platform::db::likeContains(filter.name));
+        st.bind(QStringLiteral(":name"), platform::db::containsPattern(filter.name));
     std::vector<Line> out;
     while (st.next()) {
         Line l{st.text(0), st.text(1), st.text(2), st.text(3), false, modDutyRows::ReadRecord(st)};

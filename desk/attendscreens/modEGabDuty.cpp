@@ -8,7 +8,7 @@ namespace {
 void employeeConditions(platform::db::Conditions &c, const Filter &f)
 {
     if (!f.name.isEmpty())
-        c.add(QStringLiteral("e.name like ?%1 escape '\\'"), platform::db::likeContains(f.name));
+        c.addContains(QStringLiteral("e.name"), f.name);
     if (!f.staff.isEmpty())
         c.add(QStringLiteral("e.staff = ?%1"), f.staff);
     if (!f.service.isEmpty())

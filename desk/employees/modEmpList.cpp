@@ -39,11 +39,10 @@ QString dateOnly(const QString &stamp) { return stamp.left(10); }
 std::vector<Row> load(const Filter &filter)
 {
     Conditions c = filterPart(filter);
-    // The typed parts are literal: "%" and "_" in them match only themselves.
     if (!filter.idPart.isEmpty())
-        c.add(QStringLiteral("e.empid like ?%1 escape '\\'"), platform::db::likeContains(filter.idPart));
+        c.addContains(QStringLiteral("e.empid"), filter.idPart);
     if (!filter.namePart.isEmpty())
-        c.add(QStringLiteral("e.name like ?%1 escape '\\'"), platform::db::likeContains(filter.namePart));
+        c.addContains(QStringLiteral("e.name"), filter.namePart);
 
     const QString sql = QStringLiteral("select e.compcode,e.empid,e.staffname,e.name,e.statname,e.sex,e.insdate,"
                                        "e.enddate,%1 as servicename,%2 as nationname,e.plusF1,e.bank,e.banknum,"

@@ -84,6 +84,8 @@ TEST_F(DialogTest, CalculationListsTicksRefusesAndRuns)
     EXPECT_EQ(column(w.fpSpread1, 1), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
     emit w.fpSpread1->clickedAt(3, 2);
     EXPECT_EQ(column(w.fpSpread1, 1), (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+    EXPECT_EQ(w.fpSpread1->backColor(3, 1), QColor(240, 240, 240));
+    EXPECT_EQ(w.fpSpread1->backColor(3, 2), QColor(Qt::white));
     emit w.fpSpread1->clickedAt(4, 2);
     prompts().clear();
     w.cmdActive_Click();

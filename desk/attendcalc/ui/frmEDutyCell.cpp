@@ -22,9 +22,9 @@ namespace {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
-attendcalc::TickDialogSpec spec()
+attendcalc::TickDialogSetup setup()
 {
-    attendcalc::TickDialogSpec s;
+    attendcalc::TickDialogSetup s;
     s.caption = QStringLiteral("근무계산");
     s.heading = QStringLiteral("계산기준");
     s.notes = {QStringLiteral("▣ 시간계산은은 근무설정 및 개인설정에 준함."),
@@ -44,7 +44,7 @@ QString grouped(const QString &digits) { return QLocale(QLocale::English).toStri
 
 } // namespace
 
-frmEDutyCell::frmEDutyCell(QWidget *parent) : TickDialog(spec(), parent)
+frmEDutyCell::frmEDutyCell(QWidget *parent) : TickDialog(setup(), parent)
 {
     setObjectName(QStringLiteral("frmEDutyCell"));
     lblInfo = new QLabel(this);

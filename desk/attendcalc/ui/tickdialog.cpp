@@ -50,22 +50,22 @@ QDateEdit *dateBox(QWidget *parent, const char *name)
 
 } // namespace
 
-TickDialog::TickDialog(const TickDialogSpec &spec, QWidget *parent) : QDialog(parent), m_spec(spec)
+TickDialog::TickDialog(const TickDialogSetup &setup, QWidget *parent) : QDialog(parent), m_setup(setup)
 {
-    setWindowTitle(spec.caption);
+    setWindowTitle(setup.caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     auto *title = new QFrame(this);
     title->setObjectName(QStringLiteral("SSPanel1"));
     title->setFrameShape(QFrame::StyledPanel);
-    lblMonth = label(title, spec.heading, "lblMonth", QStringLiteral("color: red; font-weight: bold;"));
+    lblMonth = label(title, setup.heading, "lblMonth", QStringLiteral("color: red; font-weight: bold;"));
     lblDate = label(title, QStringLiteral("근무기간"), "lblDate", QStringLiteral("font-weight: bold;"));
     auto *titleLayout = new QGridLayout(title);
     titleLayout->addWidget(lblMonth, 0, 0);
     titleLayout->addWidget(lblDate, 1, 0);
-    for (int i = 0; i < spec.notes.size(); ++i)
-        titleLayout->addWidget(label(title, spec.notes.at(i), spec.noteNames.at(i).toLatin1().constData(),
+    for (int i = 0; i < setup.notes.size(); ++i)
+        titleLayout->addWidget(label(title, setup.notes.at(i), setup.noteNames.at(i).toLatin1().constData(),
                                      QStringLiteral("color: blue;")),
                                i, 1);
     titleLayout->setColumnStretch(1, 1);
@@ -79,9 +79,9 @@ TickDialog::TickDialog(const TickDialogSpec &spec, QWidget *parent) : QDialog(pa
 
     auto *searchBox = new QGroupBox(this);
     department = new CodeCombo(searchBox);
-    department->setObjectName(QLatin1String(spec.departmentName));
+    department->setObjectName(QLatin1String(setup.departmentName));
     service = new CodeCombo(searchBox);
-    service->setObjectName(QLatin1String(spec.serviceName));
+    service->setObjectName(QLatin1String(setup.serviceName));
     txtSearch1 = new QLineEdit(searchBox);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     cmdOk = new QPushButton(QStringLiteral("검색"), searchBox);
@@ -114,7 +114,7 @@ TickDialog::TickDialog(const TickDialogSpec &spec, QWidget *parent) : QDialog(pa
     auto *runBox = new QGroupBox(this);
     dtInsdate = dateBox(runBox, "dtInsdate");
     dtEnddate = dateBox(runBox, "dtEnddate");
-    cmdActive = new QPushButton(spec.runCaption, runBox);
+    cmdActive = new QPushButton(setup.runCaption, runBox);
     cmdActive->setObjectName(QStringLiteral("cmdActive"));
     cmdActive->setAutoDefault(false);
     runForm = new QFormLayout;
@@ -161,7 +161,13 @@ TickDialog::TickDialog(const TickDialogSpec &spec, QWidget *parent) : QDialog(pa
         if (row > 0 && row <= fpSpread1->maxRows())
             setTick(row, fpSpread1->text(1, row) != QStringLiteral("1"));
     });
-    connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOk->setDefault(false); });
+    // The list shows its selection bar only while it has the focus.
+    connect(fpSpread1, &Grid::gotFocus, this, [this] {
+        cmdOk->setDefault(false);
+        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
+    });
+    connect(fpSpread1, &Grid::lostFocus, this,
+            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
     txtSearch1->installEventFilter(this);
 }
 
@@ -186,9 +192,11 @@ void TickDialog::finish()
         const QDate today = modError::ParseDate(modMain::Today);
         dtInsdate->setDate(today.isValid() ? today : QDate::currentDate());
         dtEnddate->setDate(dtInsdate->date());
-        modSpread::InitListGrid(fpSpread1, m_spec.employeeColumns);
-        modSpread::InitListGrid(fpSpread2, m_spec.errorColumns);
+        modSpread::InitListGrid(fpSpread1, m_setup.employeeColumns);
+        modSpread::InitListGrid(fpSpread2, m_setup.errorColumns);
         fpSpread1->setColType(1, CellType::Check);
+        fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
+        fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
     });
 }
 
@@ -223,7 +231,7 @@ void TickDialog::search(int state)
         fpSpread1->setText(4, row, r.name);
         if (fpSpread1->maxCols() >= 5)
             fpSpread1->setText(5, row, r.insdate);
-        modSpread::AlignListRow(fpSpread1, row, m_spec.employeeColumns);
+        modSpread::AlignListRow(fpSpread1, row, m_setup.employeeColumns);
     }
     fpSpread1->setRedraw(true);
 }
@@ -237,7 +245,7 @@ void TickDialog::addProblem(int row, const QString &empid, const QStringList &te
     fpSpread2->setText(2, at, fpSpread1->text(4, row));
     for (int i = 0; i < texts.size(); ++i)
         fpSpread2->setText(3 + i, at, texts.at(i));
-    modSpread::AlignListRow(fpSpread2, at, m_spec.errorColumns);
+    modSpread::AlignListRow(fpSpread2, at, m_setup.errorColumns);
 }
 
 bool TickDialog::checkPeriod(QString &start, QString &end)

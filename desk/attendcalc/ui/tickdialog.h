@@ -24,7 +24,7 @@ class QPushButton;
 
 namespace attendcalc {
 
-struct TickDialogSpec {
+struct TickDialogSetup {
     QString caption;                 // the window title
     QString heading;                 // lblMonth, red and bold
     QStringList notes;               // blue lines under the heading (Label5, Label3, ...)
@@ -57,7 +57,7 @@ public:
     QPushButton *cmdExt = nullptr;
 
 protected:
-    TickDialog(const TickDialogSpec &spec, QWidget *parent);
+    TickDialog(const TickDialogSetup &setup, QWidget *parent);
 
     // Rows of the search and run panels that the dialog adds before finish() lays them out.
     QFormLayout *searchForm = nullptr;
@@ -65,12 +65,14 @@ protected:
     // Fills the filter combos, sets up both lists and the dates; call last in the constructor.
     void finish();
 
-    // Lists the employees of state (Temp.isview) under the filters; employee columns after the
-    // tick come from cells(empid, staffname, name, insdate).
+    // Lists the employees of state (Temp.isview) under the filters, unticked: number,
+    // department and name after the tick column, then the hire date when the list has a fifth
+    // column. Empties the error list.
     void search(int state);
     // Appends one problem: the employee's number and name (from the employee list) and texts.
     void addProblem(int row, const QString &empid, const QStringList &texts);
-    // The period of the date boxes, or the refusal (already shown) as nullopt.
+    // The period of the date boxes; false after showing why it is refused (the end before the
+    // start, or more than 40 days after it).
     bool checkPeriod(QString &start, QString &end);
     // What the work of one employee reports to the run: the count it adds to lblCount1 and,
     // after a lost connection, the engine's description.
@@ -90,7 +92,7 @@ protected:
 private:
     void setTick(int row, bool on);
     void setRunning(bool running);
-    TickDialogSpec m_spec;
+    TickDialogSetup m_setup;
 };
 
 } // namespace attendcalc
