@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,35 @@ modEmpList::Filter employeeFilter(int state, const QString &name, const platform
     f.staff = chosenCode(department);
     f.service = chosenCode(service);
     return f;
+}
+
+namespace {
+
+void addSlots(QVBoxLayout *column, const std::vector<Slot> &items)
+{
+    for (const Slot &slot : items) {
+        if (auto *w = qobject_cast<QWidget *>(slot.item))
+            column->addWidget(w, slot.stretch);
+        else if (auto *l = qobject_cast<QLayout *>(slot.item))
+            column->addLayout(l, slot.stretch);
+    }
+}
+
+} // namespace
+
+void layOutScreen(QWidget *screen, int leftWidth, const std::vector<Slot> &left, const std::vector<Slot> &right)
+{
+    auto *leftColumn = new QVBoxLayout;
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    addSlots(leftColumn, left);
+    auto *leftBox = new QWidget(screen);
+    leftBox->setLayout(leftColumn);
+    leftBox->setFixedWidth(leftWidth);
+    auto *rightColumn = new QVBoxLayout;
+    addSlots(rightColumn, right);
+    auto *layout = new QHBoxLayout(screen);
+    layout->addWidget(leftBox);
+    layout->addLayout(rightColumn, 1);
 }
 
 int appendRow(platform::ui::Grid *grid)

@@ -76,6 +76,15 @@ QString chosenCode(const platform::ui::CodeCombo *combo);
 modEmpList::Filter employeeFilter(int state, const QString &name, const platform::ui::CodeCombo *department,
                                   const platform::ui::CodeCombo *service);
 
+// One item of a screen column: a widget or a layout, with its stretch.
+struct Slot {
+    QObject *item;
+    int stretch = 0;
+};
+// Lays a list screen out as a column of fixed width at the left (search, buttons, a small grid)
+// and a column that takes the rest (notes or progress strip, the list).
+void layOutScreen(QWidget *screen, int leftWidth, const std::vector<Slot> &left, const std::vector<Slot> &right);
+
 // Appends one row as high as the header row and returns its number.
 int appendRow(platform::ui::Grid *grid);
 

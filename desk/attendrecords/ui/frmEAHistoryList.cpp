@@ -137,20 +137,7 @@ void frmEAHistoryList::buildUi()
     buttons->addStretch(1);
     buttons->addWidget(cmdSend);
     buttons->addWidget(cmdOK);
-    auto *left = new QVBoxLayout;
-    left->addWidget(search.frame());
-    left->addLayout(buttons);
-    left->addWidget(fMemo, 1);
-    auto *leftBox = new QWidget(this);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(300);
-    left->setContentsMargins(0, 0, 0, 0);
-    auto *right = new QVBoxLayout;
-    right->addWidget(Pic);
-    right->addWidget(fpSpread1, 1);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(leftBox);
-    layout->addLayout(right, 1);
+    attendui::layOutScreen(this, 300, {{search.frame()}, {buttons}, {fMemo, 1}}, {{Pic}, {fpSpread1, 1}});
 }
 
 void frmEAHistoryList::loadCombos()

@@ -126,17 +126,7 @@ void frmEGoesDuty::buildUi()
     buttons->addStretch(1);
     buttons->addWidget(cmdDate);
     buttons->addWidget(cmdOK);
-    auto *left = new QVBoxLayout;
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(search.frame());
-    left->addLayout(buttons);
-    left->addWidget(fpSpread2, 1);
-    auto *leftBox = new QWidget(this);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(300);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(leftBox);
-    layout->addWidget(fpSpread1, 1);
+    attendui::layOutScreen(this, 300, {{search.frame()}, {buttons}, {fpSpread2, 1}}, {{fpSpread1, 1}});
 }
 
 void frmEGoesDuty::buildPane()

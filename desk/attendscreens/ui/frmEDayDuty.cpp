@@ -148,21 +148,8 @@ void frmEDayDuty::buildUi()
     buttons->addWidget(cmdDate);
     buttons->addWidget(cmdDuty);
     buttons->addWidget(cmdOK);
-    auto *left = new QVBoxLayout;
-    left->addWidget(search.frame());
-    left->addLayout(buttons);
-    left->addWidget(fpSpread3, 1);
-    auto *leftBox = new QWidget(this);
-    leftBox->setLayout(left);
-    left->setContentsMargins(0, 0, 0, 0);
-    leftBox->setFixedWidth(240);
-    auto *right = new QVBoxLayout;
-    right->addWidget(note);
-    right->addWidget(fpSpread1, 3);
-    right->addWidget(fpSpread2, 1);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(leftBox);
-    layout->addLayout(right, 1);
+    attendui::layOutScreen(this, 240, {{search.frame()}, {buttons}, {fpSpread3, 1}},
+                           {{note}, {fpSpread1, 3}, {fpSpread2, 1}});
 }
 
 QSet<desk::ListOp> frmEDayDuty::operations() const

@@ -120,20 +120,7 @@ void frmEGabDuty::buildUi()
     buttons->addWidget(cmdDate);
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
-    auto *left = new QVBoxLayout;
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(search.frame());
-    left->addLayout(buttons);
-    left->addWidget(fpSpread2, 1);
-    auto *leftBox = new QWidget(this);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(250);
-    auto *right = new QVBoxLayout;
-    right->addWidget(Pic);
-    right->addWidget(fpSpread1, 1);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(leftBox);
-    layout->addLayout(right, 1);
+    attendui::layOutScreen(this, 280, {{search.frame()}, {buttons}, {fpSpread2, 1}}, {{Pic}, {fpSpread1, 1}});
 }
 
 QSet<desk::ListOp> frmEGabDuty::operations() const

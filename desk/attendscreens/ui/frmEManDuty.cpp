@@ -187,22 +187,8 @@ void frmEManDuty::buildUi()
     buttons->addStretch(1);
     buttons->addWidget(cmdAllPrint);
     buttons->addWidget(cmdOK);
-    auto *left = new QVBoxLayout;
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(spTitle);
-    left->addLayout(months);
-    left->addWidget(search.frame());
-    left->addLayout(buttons);
-    left->addWidget(fpSpread2, 1);
-    auto *leftBox = new QWidget(this);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(250);
-    auto *right = new QVBoxLayout;
-    right->addWidget(lblDuty);
-    right->addWidget(fpSpread1, 1);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(leftBox);
-    layout->addLayout(right, 1);
+    attendui::layOutScreen(this, 250, {{spTitle}, {months}, {search.frame()}, {buttons}, {fpSpread2, 1}},
+                           {{lblDuty}, {fpSpread1, 1}});
 }
 
 QSet<desk::ListOp> frmEManDuty::operations() const
