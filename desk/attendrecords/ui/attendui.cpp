@@ -282,6 +282,32 @@ void setTimeText(platform::ui::TimeEdit *box, const QString &time)
     box->setMinutes(time.left(2).toInt() * 60 + time.mid(3, 2).toInt());
 }
 
+QHBoxLayout *counterRow(QWidget *parent, const QString &caption, QLabel *&done, QLabel *&planned)
+{
+    done = new QLabel(fourDigits(0), parent);
+    done->setObjectName(QStringLiteral("lblCount1"));
+    planned = new QLabel(fourDigits(0), parent);
+    planned->setObjectName(QStringLiteral("lblCount2"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, parent));
+    for (QLabel *l : {done, planned}) {
+        l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); font-weight: bold;"));
+        row->addWidget(l);
+        if (l == done)
+            row->addWidget(new QLabel(QStringLiteral("/"), parent));
+    }
+    row->addStretch(1);
+    return row;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
 QLabel *noteLabel(QWidget *parent, const QString &text, const char *name)
 {
     auto *label = new QLabel(text, parent);

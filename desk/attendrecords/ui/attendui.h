@@ -19,6 +19,7 @@ class QComboBox;
 class QDate;
 class QDateEdit;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -121,6 +122,12 @@ void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString 
 QString timeText(const platform::ui::TimeEdit *box);
 // Shows "hh:mm:ss" (or "hh:mm") in a time box; empty text empties it.
 void setTimeText(platform::ui::TimeEdit *box, const QString &time);
+
+// The progress counters of a batch dialog: caption, done "/" planned, both bold blue and four
+// digits; the labels are named lblCount1 and lblCount2. Returns the row to place.
+QHBoxLayout *counterRow(QWidget *parent, const QString &caption, QLabel *&done, QLabel *&planned);
+// A button named name that is never pressed by Enter elsewhere in the window.
+QPushButton *button(QWidget *parent, const QString &text, const char *name);
 
 // A blue note label.
 QLabel *noteLabel(QWidget *parent, const QString &text, const char *name = nullptr);

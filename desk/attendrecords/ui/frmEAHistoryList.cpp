@@ -92,11 +92,9 @@ void frmEAHistoryList::buildUi()
     search.addRow(QStringLiteral("인증일자:"), dtInsdate, dtEnddate, QStringLiteral("~"));
     search.addRow(QStringLiteral("사원이름:"), txtSearch1);
 
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] { modError::Trap([&] { GetData(0); }); });
-    cmdSend = new QPushButton(QStringLiteral("내려받기"), this);
-    cmdSend->setObjectName(QStringLiteral("cmdSend"));
+    cmdSend = attendui::button(this, QStringLiteral("내려받기"), "cmdSend");
     connect(cmdSend, &QPushButton::clicked, this, &frmEAHistoryList::onSend);
     attendui::defaultOnFocus(txtSearch1, cmdOK);
 

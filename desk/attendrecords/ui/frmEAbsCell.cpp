@@ -78,8 +78,7 @@ void frmEAbsCell::buildUi()
     cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         lblCount1->setText(attendui::fourDigits(0));
         lblCount2->setText(attendui::fourDigits(0));
@@ -99,19 +98,11 @@ void frmEAbsCell::buildUi()
     });
     cmbInsert1 = attendui::comboBox(this, "cmbInsert1", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
     cmbInsert3 = attendui::comboBox(this, "cmbInsert3", {}, true);
-    cmdSave = new QPushButton(QStringLiteral("등록"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave = attendui::button(this, QStringLiteral("등록"), "cmdSave");
     connect(cmdSave, &QPushButton::clicked, this, &frmEAbsCell::onSave);
-    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
-    cmdExt->setObjectName(QStringLiteral("cmdExt"));
+    cmdExt = attendui::button(this, QStringLiteral("닫기(&X)"), "cmdExt");
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
 
-    lblCount1 = new QLabel(attendui::fourDigits(0), this);
-    lblCount1->setObjectName(QStringLiteral("lblCount1"));
-    lblCount2 = new QLabel(attendui::fourDigits(0), this);
-    lblCount2->setObjectName(QStringLiteral("lblCount2"));
-    for (QLabel *l : {lblCount1, lblCount2})
-        l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); font-weight: bold;"));
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
     attendui::listFocusModes(fpSpread1, cmdOK);
@@ -130,12 +121,7 @@ void frmEAbsCell::buildUi()
     entry.addRow(QStringLiteral("근무구분:"), cmbInsert1);
     entry.addRow(QStringLiteral("사유구분:"), cmbInsert3);
 
-    auto *counters = new QHBoxLayout;
-    counters->addWidget(new QLabel(QStringLiteral("진행/선택 :"), this));
-    counters->addWidget(lblCount1);
-    counters->addWidget(new QLabel(QStringLiteral("/"), this));
-    counters->addWidget(lblCount2);
-    counters->addStretch(1);
+    auto *counters = attendui::counterRow(this, QStringLiteral("진행/선택 :"), lblCount1, lblCount2);
     counters->addWidget(cmdSave);
 
     auto *left = new QVBoxLayout;

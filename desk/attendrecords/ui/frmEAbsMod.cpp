@@ -83,8 +83,7 @@ void frmEAbsMod::buildUi()
         if (d > dtSearch2->date())
             dtSearch2->setDate(d);
     });
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         lblCount1->setText(attendui::fourDigits(0));
         lblCount2->setText(attendui::fourDigits(0));
@@ -96,26 +95,17 @@ void frmEAbsMod::buildUi()
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { attendui::tickAll(fpSpread1, on); });
     cmbInsert1 = attendui::comboBox(this, "cmbInsert1", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
     cmbInsert3 = attendui::comboBox(this, "cmbInsert3", {}, true);
-    cmdSave = new QPushButton(QStringLiteral("수정"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave = attendui::button(this, QStringLiteral("수정"), "cmdSave");
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         if (!platform::ui::requireChoice(cmbInsert1, QStringLiteral("근무구분")) ||
             !platform::ui::requireText(cmbInsert3->lineEdit(), QStringLiteral("사유구분")))
             return;
         GetMode(QStringLiteral("S"));
     });
-    cmdDelete = new QPushButton(QStringLiteral("삭제(&D)"), this);
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdDelete = attendui::button(this, QStringLiteral("삭제(&D)"), "cmdDelete");
     connect(cmdDelete, &QPushButton::clicked, this, [this] { GetMode(QStringLiteral("D")); });
-    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
-    cmdExt->setObjectName(QStringLiteral("cmdExt"));
+    cmdExt = attendui::button(this, QStringLiteral("닫기(&X)"), "cmdExt");
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
-    lblCount1 = new QLabel(attendui::fourDigits(0), this);
-    lblCount1->setObjectName(QStringLiteral("lblCount1"));
-    lblCount2 = new QLabel(attendui::fourDigits(0), this);
-    lblCount2->setObjectName(QStringLiteral("lblCount2"));
-    for (QLabel *l : {lblCount1, lblCount2})
-        l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); font-weight: bold;"));
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
     attendui::listFocusModes(fpSpread1, cmdOK);
@@ -138,12 +128,7 @@ void frmEAbsMod::buildUi()
     left->addLayout(searchRow);
     left->addWidget(chkAll);
     left->addWidget(fpSpread1, 1);
-    auto *counters = new QHBoxLayout;
-    counters->addWidget(new QLabel(QStringLiteral("진행/전체 :"), this));
-    counters->addWidget(lblCount1);
-    counters->addWidget(new QLabel(QStringLiteral("/"), this));
-    counters->addWidget(lblCount2);
-    counters->addStretch(1);
+    auto *counters = attendui::counterRow(this, QStringLiteral("진행/전체 :"), lblCount1, lblCount2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdSave);

@@ -87,8 +87,7 @@ void frmEAbsenceList::buildUi()
     search.addRow(QStringLiteral("사원이름:"), txtName);
     search.addRow(QStringLiteral("휴무일자:"), dtInsdate, dtEnddate, QStringLiteral("~"));
 
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] { modError::Trap([&] { GetData(); }); });
     attendui::defaultOnFocus(txtName, cmdOK);
 

@@ -96,8 +96,7 @@ void frmEGoesDuty::buildUi()
     search.addRow(QStringLiteral("근무기간:"), dtSearch1, dtSearch2, QStringLiteral("~"));
     search.addRow(QStringLiteral("사원이름:"), txtSearch1);
 
-    cmdDate = new QPushButton(QStringLiteral("외근계산"), this);
-    cmdDate->setObjectName(QStringLiteral("cmdDate"));
+    cmdDate = attendui::button(this, QStringLiteral("외근계산"), "cmdDate");
     connect(cmdDate, &QPushButton::clicked, this, [this] {
         modMain::Proceed = false;
         {
@@ -108,8 +107,7 @@ void frmEGoesDuty::buildUi()
             onSearch();
         modMain::Proceed = true;
     });
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, &frmEGoesDuty::onSearch);
     attendui::defaultOnFocus(txtSearch1, cmdOK);
 
@@ -186,15 +184,9 @@ void frmEGoesDuty::buildPane()
     addRow(QStringLiteral("외출계산:"), cmbSet, mkBTime1);
     addRow(QStringLiteral("사유구분:"), cmbSmemo);
 
-    auto button = [this](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, spMain);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdDelete = button(QStringLiteral("삭제(&D)"), "cmdDelete");
-    cmdSave = button(QStringLiteral("수정(&A)"), "cmdSave");
-    cmdExit = button(QStringLiteral("닫기(&X)"), "cmdExit");
+    cmdDelete = attendui::button(spMain, QStringLiteral("삭제(&D)"), "cmdDelete");
+    cmdSave = attendui::button(spMain, QStringLiteral("수정(&A)"), "cmdSave");
+    cmdExit = attendui::button(spMain, QStringLiteral("닫기(&X)"), "cmdExit");
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         if (m_empid.isEmpty()) {
             info(QStringLiteral("목록에서 등록 할 사원을 선택하여 주십시오. "));

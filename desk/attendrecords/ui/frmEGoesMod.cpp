@@ -78,8 +78,7 @@ void frmEGoesMod::buildUi()
     cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] { modError::Trap([&] { GetDataList(); }); });
     attendui::defaultOnFocus(txtSearch1, cmdOK, true);
 
@@ -97,8 +96,7 @@ void frmEGoesMod::buildUi()
                        static_cast<QWidget *>(mkBTime1)})
         w->setFixedWidth(70);
     cmbSmemo = attendui::comboBox(this, "cmbSmemo", {}, true);
-    cmdSave = new QPushButton(QStringLiteral("등록"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave = attendui::button(this, QStringLiteral("등록"), "cmdSave");
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         if (m_empid.isEmpty()) {
             info(QStringLiteral("목록에서 등록할 사원을 선택하여 주십시오. "));
@@ -106,8 +104,7 @@ void frmEGoesMod::buildUi()
         }
         SetTabs1(m_empid);
     });
-    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
-    cmdExt->setObjectName(QStringLiteral("cmdExt"));
+    cmdExt = attendui::button(this, QStringLiteral("닫기(&X)"), "cmdExt");
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
 
     fpSpread1 = attendui::grid(this, "fpSpread1");

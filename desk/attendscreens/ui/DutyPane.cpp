@@ -112,17 +112,11 @@ void DutyPane::buildUi()
     connect(fpSpread4, &Grid::lostFocus, this, [this] { fpSpread4->setOperationMode(platform::ui::OperationMode::ReadOnly); });
     connect(fpSpread4, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) { gridKey(key); });
 
-    auto button = [this](const QString &text, const char *name) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdBack = button(QStringLiteral("&Back"), "cmdBack");
-    cmdNext = button(QStringLiteral("&Next"), "cmdNext");
-    cmdDelete = button(QStringLiteral("삭제(&D)"), "cmdDelete");
-    cmdSave = button(QStringLiteral("수정(&S)"), "cmdSave");
-    cmdExit = button(QStringLiteral("닫기(&X)"), "cmdExit");
+    cmdBack = attendui::button(this, QStringLiteral("&Back"), "cmdBack");
+    cmdNext = attendui::button(this, QStringLiteral("&Next"), "cmdNext");
+    cmdDelete = attendui::button(this, QStringLiteral("삭제(&D)"), "cmdDelete");
+    cmdSave = attendui::button(this, QStringLiteral("수정(&S)"), "cmdSave");
+    cmdExit = attendui::button(this, QStringLiteral("닫기(&X)"), "cmdExit");
     connect(cmdBack, &QPushButton::clicked, this, [this] { step(-1); });
     connect(cmdNext, &QPushButton::clicked, this, [this] { step(1); });
     connect(cmdSave, &QPushButton::clicked, this, &DutyPane::onSave);

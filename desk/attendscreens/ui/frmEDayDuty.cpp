@@ -96,12 +96,9 @@ void frmEDayDuty::buildUi()
     search.addRow(QStringLiteral("근무일자:"), dtDate);
     search.addRow(QStringLiteral("사원이름:"), txtSearch1);
 
-    cmdDate = new QPushButton(QStringLiteral("근무계산"), this);
-    cmdDate->setObjectName(QStringLiteral("cmdDate"));
-    cmdDuty = new QPushButton(QStringLiteral("일괄처리"), this);
-    cmdDuty->setObjectName(QStringLiteral("cmdDuty"));
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdDate = attendui::button(this, QStringLiteral("근무계산"), "cmdDate");
+    cmdDuty = attendui::button(this, QStringLiteral("일괄처리"), "cmdDuty");
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, &frmEDayDuty::onSearch);
     connect(cmdDate, &QPushButton::clicked, this, [this] {
         modMain::Proceed = false;

@@ -86,15 +86,13 @@ void frmEGabDuty::buildUi()
     search.addRow(QString(), dtEnddate);
     search.addRow(QStringLiteral("사원이름:"), txtSearch1);
 
-    cmdDate = new QPushButton(QStringLiteral("근무계산"), this);
-    cmdDate->setObjectName(QStringLiteral("cmdDate"));
+    cmdDate = attendui::button(this, QStringLiteral("근무계산"), "cmdDate");
     connect(cmdDate, &QPushButton::clicked, this, [this] {
         modMain::Proceed = false;
         calcdialogs::runDutyCell(this);
         modMain::Proceed = true;
     });
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         fpSpread2->setMaxRows(0);
         modError::Trap([&] { GetData(); });

@@ -79,15 +79,12 @@ void frmEManDuty::buildUi()
     spTitle->setFrameShadow(QFrame::Sunken);
     spTitle->setAlignment(Qt::AlignCenter);
     spTitle->setMinimumHeight(26);
-    cmdDate = new QPushButton(QStringLiteral("근무계산"), this);
-    cmdDate->setObjectName(QStringLiteral("cmdDate"));
-    cmdB = new QPushButton(QStringLiteral("←"), this);
-    cmdB->setObjectName(QStringLiteral("cmdB"));
+    cmdDate = attendui::button(this, QStringLiteral("근무계산"), "cmdDate");
+    cmdB = attendui::button(this, QStringLiteral("←"), "cmdB");
     cmdReport = new QPushButton(this);
     cmdReport->setObjectName(QStringLiteral("cmdReport"));
     cmdReport->setFocusPolicy(Qt::NoFocus);
-    cmdN = new QPushButton(QStringLiteral("→"), this);
-    cmdN->setObjectName(QStringLiteral("cmdN"));
+    cmdN = attendui::button(this, QStringLiteral("→"), "cmdN");
     for (QPushButton *b : {cmdB, cmdN})
         b->setFixedWidth(32);
     connect(cmdB, &QPushButton::clicked, this, [this] { stepMonth(-1); });
@@ -117,8 +114,7 @@ void frmEManDuty::buildUi()
     search.addRow(QStringLiteral("시간형식:"), cmbSearch4);
     search.addRow(QStringLiteral("사원이름:"), txtSearch1);
 
-    cmdOK = new QPushButton(QStringLiteral("검색"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         cmdOK->setDefault(false);
         m_empid.clear();
@@ -132,8 +128,7 @@ void frmEManDuty::buildUi()
         });
     });
     attendui::defaultOnFocus(txtSearch1, cmdOK);
-    cmdAllPrint = new QPushButton(QStringLiteral("선택사원출력"), this);
-    cmdAllPrint->setObjectName(QStringLiteral("cmdAllPrint"));
+    cmdAllPrint = attendui::button(this, QStringLiteral("선택사원출력"), "cmdAllPrint");
     connect(cmdAllPrint, &QPushButton::clicked, this, &frmEManDuty::printTicked);
     chkAll = new QCheckBox(this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
