@@ -107,16 +107,18 @@ TEST_F(ScreenWindows, DailyScreenListsCountsAndDeletes)
 TEST_F(ScreenWindows, EditPaneSavesStepsAndCloses)
 {
     frmEDayDuty w;
+    w.resize(1280, 720);
     click(&w, "cmdOK");
     auto *list = child<Grid>(&w, "fpSpread1");
     DutyPane *pane = w.pane();
-    pane->openRow(3);
+    list->doubleClickedAt(1, 3);
     EXPECT_TRUE(pane->isVisibleTo(&w));
     EXPECT_EQ(pane->spName->text(), QStringLiteral("2026/03/10일 박민수님 근무정보"));
     EXPECT_FALSE(pane->cmdNext->isEnabled());
     EXPECT_TRUE(pane->cmdBack->isEnabled());
     EXPECT_EQ(pane->cmbState2->currentText(), QStringLiteral("수동"));
     EXPECT_EQ(pane->mkAttTime->displayText(), QStringLiteral("__:__:__"));
+    platform::testing::grabToPng(&w, QStringLiteral("frmEDayDuty_pane"));
 
     pane->mkAttTime->setText(QStringLiteral("08"));
     pane->fpSpread4->setText(1, 1, QStringLiteral("07:30"));
