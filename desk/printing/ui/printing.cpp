@@ -79,6 +79,23 @@ bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &req
     return platform::print::printPages(printer, *pages);
 }
 
+bool printGridsToPrinter(const std::vector<std::pair<GridTable, DirectRequest>> &parts, QPrinter &printer)
+{
+    if (parts.empty())
+        return true;
+    platform::print::preparePrinter(printer, directModel(parts.front().first).orientation);
+    const double printable = printer.pageLayout().paintRect(QPageLayout::Millimeter).width();
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<platform::print::Page> all;
+    for (const auto &[table, request] : parts) {
+        const auto pages = directPages(table, request, now, printable);
+        if (!pages)
+            return false;
+        all.insert(all.end(), pages->begin(), pages->end());
+    }
+    return platform::print::printPages(printer, all);
+}
+
 QString excelList(const platform::ui::Grid &grid, const ExcelReport &report)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

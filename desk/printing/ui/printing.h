@@ -29,6 +29,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QPrinter;
 class QWidget;
 
@@ -56,6 +59,10 @@ bool choosePrinter(QWidget *parent, QPrinter &printer);
 // Prints grid straight to printer as one document. False, with nothing printed, when the
 // printer fails or the column widths leave nothing to lay out; no message is shown.
 bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer);
+
+// Prints grids read with tableOf() as one document, each starting on a new page with its own
+// title block and page count. False, with nothing printed, as printGridToPrinter.
+bool printGridsToPrinter(const std::vector<std::pair<GridTable, DirectRequest>> &parts, QPrinter &printer);
 
 QString excelList(const platform::ui::Grid &grid, const ExcelReport &report);
 QString excelSummary(const platform::ui::Grid &grid, const ExcelReport &report);
