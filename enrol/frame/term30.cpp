@@ -1,0 +1,263 @@
+#include "enrol/frame/term30.h"
+
+#include "vexcom/vexcom.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace term30 {
+
+QByteArray ToBytes(const UserRecord &r)
+{
+    QByteArray out(kUserRecordSize, '\0');
+    char *p = out.data();
+    qToLittleEndian<std::int32_t>(r.userId, p);
+    qToLittleEndian<std::uint32_t>(r.registered, p + 4);
+    qToLittleEndian<std::int16_t>(r.value, p + 8);
+    qToLittleEndian<std::int16_t>(r.level, p + 10);
+    qToLittleEndian<std::int16_t>(r.fingerprintFlag, p + 12);
+    qToLittleEndian<std::int16_t>(r.passwordFlag, p + 14);
+    std::memcpy(p + 16, r.password.leftJustified(8, '\0', true).constData(), 8);
+    return out;
+}
+
+UserRecord FromBytes(const char *p)
+{
+    UserRecord r;
+    r.userId = qFromLittleEndian<std::int32_t>(p);
+    r.registered = qFromLittleEndian<std::uint32_t>(p + 4);
+    r.value = qFromLittleEndian<std::int16_t>(p + 8);
+    r.level = qFromLittleEndian<std::int16_t>(p + 10);
+    r.fingerprintFlag = qFromLittleEndian<std::int16_t>(p + 12);
+    r.passwordFlag = qFromLittleEndian<std::int16_t>(p + 14);
+    r.password = QByteArray(p + 16, 8);
+    return r;
+}
+
+QByteArray PasswordField(const QString &password)
+{
+    QByteArray field = password.toLatin1().left(8);
+    if (field.size() < 8)
+        field.append('\0');
+    return field.leftJustified(8, ' ', true);
+}
+
+QString PasswordText(const QByteArray &field)
+{
+    const int end = field.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? field : field.left(end));
+}
+
+std::uint32_t Pack(const QDateTime &m)
+{
+    const QDate d = m.date();
+    const QTime t = m.time();
+    return std::uint32_t(d.year() - 2000) << 26 | std::uint32_t(d.month()) << 22 | std::uint32_t(d.day()) << 17
+        | std::uint32_t(t.hour()) << 12 | std::uint32_t(t.minute()) << 6 | std::uint32_t(t.second());
+}
+
+QDateTime Unpack(std::uint32_t w)
+{
+    return QDateTime(QDate(int(w >> 26) + 2000, int(w >> 22 & 0xF), int(w >> 17 & 0x1F)),
+                     QTime(int(w >> 12 & 0x1F), int(w >> 6 & 0x3F), int(w & 0x3F)));
+}
+
+namespace {
+
+TerminalUserRecord toLibrary(const UserRecord &r)
+{
+    TerminalUserRecord out {};
+    out.userId = r.userId;
+    out.registered = r.registered;
+    out.value = r.value;
+    out.level = r.level;
+    out.fingerprintFlag = r.fingerprintFlag;
+    out.passwordFlag = r.passwordFlag;
+    std::memcpy(out.password, r.password.leftJustified(8, '\0', true).constData(), 8);
+    return out;
+}
+
+UserRecord fromLibrary(const TerminalUserRecord &r)
+{
+    UserRecord out;
+    out.userId = r.userId;
+    out.registered = r.registered;
+    out.value = r.value;
+    out.level = r.level;
+    out.fingerprintFlag = r.fingerprintFlag;
+    out.passwordFlag = r.passwordFlag;
+    out.password = QByteArray(r.password, 8);
+    return out;
+}
+
+FingerprintBlock toLibrary(const FingerBlock &b)
+{
+    FingerprintBlock out {};
+    out.first = b.first;
+    out.second = b.second;
+    std::memcpy(out.data, b.data.leftJustified(800, '\0', true).constData(), 800);
+    return out;
+}
+
+// Writes the records the library downloaded (host order) into path in the file form.
+int copyRecords(const QString &from, const QString &path, std::int32_t &count, const QDateTime *start,
+                const QDateTime *end)
+{
+    QFile in(from);
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Refused;
+    count = 0;
+    const QByteArray all = in.readAll();
+    for (qsizetype at = 0; at + qsizetype(sizeof(TerminalUserRecord)) <= all.size(); at += sizeof(TerminalUserRecord)) {
+        TerminalUserRecord r;
+        std::memcpy(&r, all.constData() + at, sizeof r);
+        const UserRecord record = fromLibrary(r);
+        if (start && end) {
+            const QDateTime moment = Unpack(record.registered);
+            if (moment < *start || moment > *end)
+                continue;
+        }
+        if (out.write(ToBytes(record)) != kUserRecordSize)
+            return Refused;
+        ++count;
+    }
+    return Done;
+}
+
+class LibraryLink final : public Link {
+public:
+    int openPort() override { return VEX_OpenPort(); }
+    int checkConnection() override { return VEX_CheckConnection(); }
+    void closePort() override { VEX_ClosePort(); }
+    int userCount(std::int32_t &c, std::int32_t &m) override { return VEX_GetUserCount(&c, &m); }
+    int masterCount(std::int32_t &c, std::int32_t &m) override { return VEX_GetMasterCount(&c, &m); }
+    int userInfo(std::int32_t id, UserRecord &record) override { return info(VEX_GetUserInfo, id, record); }
+    int masterInfo(std::int32_t id, UserRecord &record) override { return info(VEX_GetMasterInfo, id, record); }
+    int addUser(const UserRecord &r, const FingerBlock &b) override { return add(VEX_AddUser, r, b); }
+    int addMaster(const UserRecord &r, const FingerBlock &b) override { return add(VEX_AddMaster, r, b); }
+    int deleteUser(std::int32_t id) override { return VEX_DeleteUser(id); }
+    int deleteMaster(std::int32_t id) override { return VEX_DeleteMaster(id); }
+    int deleteAllUsers() override { return VEX_DeleteAllUser(); }
+    int deleteAllMasters() override { return VEX_DeleteAllMaster(); }
+    int fingerprint(int kind, std::int32_t id, FingerBlock &block) override
+    {
+        FingerprintBlock b {};
+        const int result = VEX_GetFingerPrintData(kind, id, &b);
+        if (result == Done) {
+            block.first = b.first;
+            block.second = b.second;
+            block.data = QByteArray(reinterpret_cast<const char *>(b.data), 800);
+        }
+        return result;
+    }
+    int time(QDateTime &moment) override
+    {
+        DateParts d {};
+        TimeParts t {};
+        const int result = VEX_GetTime(&d, &t);
+        if (result == Done)
+            moment = QDateTime(QDate(d.year, d.month, d.day), QTime(t.hour, t.minute, t.second));
+        return result;
+    }
+    int setTime(const QDateTime &m) override
+    {
+        const DateParts d {m.date().year(), m.date().month(), m.date().day()};
+        const TimeParts t {m.time().hour(), m.time().minute(), m.time().second()};
+        return VEX_SetTime(&d, &t);
+    }
+    int option(std::int32_t &first, std::int32_t &second) override
+    {
+        OptionPair pair {};
+        const int result = VEX_GetOption(&pair);
+        if (result == Done) {
+            first = pair.first;
+            second = pair.second;
+        }
+        return result;
+    }
+    int setOption(std::int32_t first, std::int32_t second) override
+    {
+        const OptionPair pair {first, second};
+        return VEX_SetOption(&pair);
+    }
+    int initDevice() override { return VEX_InitDevice(); }
+    int unitId(std::int32_t &id) override
+    {
+        // The unit number is the first 32-bit value of the system-information record.
+        SysInfoRecord info {};
+        const int result = VEX_GetSysInfo(&info);
+        if (result == Done)
+            std::memcpy(&id, &info, sizeof id);
+        return result;
+    }
+    int usersInPeriod(const QDateTime &from, const QDateTime &to, const QString &path, std::int32_t &count) override
+    {
+        return download(VEX_GetAllUserInfo, path, count, &from, &to);
+    }
+    int allMasters(const QString &path, std::int32_t &count) override
+    {
+        return download(VEX_GetAllMasterInfo, path, count, nullptr, nullptr);
+    }
+
+private:
+    template <class F>
+    static int info(F f, std::int32_t id, UserRecord &record)
+    {
+        TerminalUserRecord r {};
+        const int result = f(id, &r);
+        if (result == Done)
+            record = fromLibrary(r);
+        return result;
+    }
+    template <class F>
+    static int add(F f, const UserRecord &record, const FingerBlock &block)
+    {
+        const TerminalUserRecord r = toLibrary(record);
+        const FingerprintBlock b = toLibrary(block);
+        return f(&r, &b, 1);
+    }
+    template <class F>
+    static int download(F f, const QString &path, std::int32_t &count, const QDateTime *from, const QDateTime *to)
+    {
+        QTemporaryFile raw;
+        if (!raw.open())
+            return Refused;
+        raw.close();
+        std::int32_t n = 0;
+        const int result = f(QFile::encodeName(raw.fileName()).constData(), &n);
+        if (result != Done)
+            return result;
+        return copyRecords(raw.fileName(), path, count, from, to);
+    }
+};
+
+std::unique_ptr<Link> &current()
+{
+    static std::unique_ptr<Link> installed;
+    return installed;
+}
+
+} // namespace
+
+std::unique_ptr<Link> makeLibraryLink() { return std::make_unique<LibraryLink>(); }
+
+Link &link()
+{
+    auto &l = current();
+    if (!l)
+        l = makeLibraryLink();
+    return *l;
+}
+
+std::unique_ptr<Link> setLink(std::unique_ptr<Link> l)
+{
+    auto previous = std::move(current());
+    current() = std::move(l);
+    return previous;
+}
+
+} // namespace term30
