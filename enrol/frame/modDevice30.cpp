@@ -51,12 +51,14 @@ bool fillBlock(term30::FingerBlock &block, const std::vector<QByteArray> &templa
 
 bool isBlank(const QByteArray &bytes) { return bytes.count('\0') == bytes.size(); }
 
-// Removes the file when the import is over, whatever way it ends.
+// Removes the downloaded files when the import is over, whatever way it ends.
 struct FileRemover {
-    QString path;
+    QStringList paths;
+    FileRemover() = default;
+    FileRemover(const FileRemover &) = delete;
     ~FileRemover()
     {
-        if (!path.isEmpty())
+        for (const QString &path : paths)
             QFile::remove(path);
     }
 };
@@ -278,9 +280,9 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
             parts.push_back(part);
     }
     summary.downloaded = !parts.empty();
-    std::vector<FileRemover> removers;
+    FileRemover remover;
     for (const Part &p : parts) {
-        removers.push_back({p.path});
+        remover.paths << p.path;
         summary.count += qMax(0, p.count);
     }
     int done = 0;
