@@ -203,9 +203,11 @@ frmDeviceFinger_30::frmDeviceFinger_30(QWidget *parent) : QMainWindow(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    const auto tick = [this] {
         lblTime->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    });
+    };
+    connect(Timer1, &QTimer::timeout, this, tick);
+    tick();
     modError::Trap([this] {
         if (!modMain::DbConn().isOpen())
             modMain::OpenDatabase();
