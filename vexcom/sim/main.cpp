@@ -15,10 +15,11 @@ namespace {
 
 void usage()
 {
-    std::puts("usage: vexcom-sim [--com N] [--users N] [--logs N]\n"
+    std::puts("usage: vexcom-sim [--com N] [--users N] [--logs N] [--fingers]\n"
               "  --com N    port number the terminal answers on (3 to 64, default 3)\n"
               "  --users N  users to preload (default 5)\n"
-              "  --logs N   time-log records to preload, one a minute from 2006-03-15 (default 20)");
+              "  --logs N   time-log records to preload, one a minute from 2006-03-15 (default 20)\n"
+              "  --fingers  give every preloaded user a fingerprint of two templates");
 }
 
 std::uint32_t packed(int year, int month, int day, int hour, int minute, int second)
@@ -27,7 +28,7 @@ std::uint32_t packed(int year, int month, int day, int hour, int minute, int sec
         | std::uint32_t(hour) << 12 | std::uint32_t(minute) << 6 | std::uint32_t(second);
 }
 
-void preload(vexsim::Terminal &t, int users, int logs)
+void preload(vexsim::Terminal &t, int users, int logs, bool fingers)
 {
     for (int i = 1; i <= users; ++i) {
         vexsim::Person p;
@@ -36,6 +37,13 @@ void preload(vexsim::Terminal &t, int users, int logs)
         p.record.passwordFlag = 1;
         const std::string pin = std::to_string(1000 + i % 9000);
         std::memcpy(p.record.password, pin.data(), pin.size());
+        if (fingers) {
+            FingerprintBlock block {};
+            for (int b = 0; b < 800; ++b)
+                block.data[b] = std::uint8_t(1 + (i * 31 + b) % 251);
+            p.finger = block;
+            p.record.fingerprintFlag = 1;
+        }
         t.users.push_back(p);
     }
     std::vector<TimeLogRecord> records;
@@ -52,6 +60,7 @@ void preload(vexsim::Terminal &t, int users, int logs)
 int main(int argc, char **argv)
 {
     int com = 3, users = 5, logs = 20;
+    bool fingers = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--com") && hasValue)
@@ -60,6 +69,8 @@ int main(int argc, char **argv)
             users = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--logs") && hasValue)
             logs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--fingers"))
+            fingers = true;
         else {
             usage();
             return 2;
@@ -86,7 +97,7 @@ int main(int argc, char **argv)
 
     {
         vexsim::Device device;
-        device.with([&](vexsim::Terminal &t) { preload(t, users, logs); });
+        device.with([&](vexsim::Terminal &t) { preload(t, users, logs, fingers); });
         device.linkAs(dir, com);
         device.setObserver([](const vexsim::Frame &f) {
             std::printf("request %u p1=%d p2=%d payload=%zu\n", f.command, f.p1, f.p2, f.payload.size());
