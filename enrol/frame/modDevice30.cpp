@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "enrol/frame/modTransper.h"
 #include "platform/settings/settings.h"
+#include "vexcom/client/vexclient.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,8 +243,7 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
 {
     ImportSummary summary;
     const platform::settings::UserStore store(QStringLiteral("Horalux"));
-    QDir().mkpath(platform::settings::programPath(QStringLiteral("LogFile")));
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString folder = platform::settings::programPath(QStringLiteral("LogFile"));
     const QDate today = QDate::currentDate();
 
     struct Part {
@@ -255,7 +255,7 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
         QDate from = QDate::fromString(store.value(UserInfoKey(unitId)), QStringLiteral("yyyy-MM-dd"));
         if (!from.isValid())
             from = today.addMonths(-120);
-        Part part {platform::settings::programPath(QStringLiteral("LogFile/Use_%1.txt").arg(stamp))};
+        Part part {vexclient::NewDownloadPath(folder, QStringLiteral("Use"))};
         const int result = link().usersInPeriod(QDateTime(from, QTime(0, 0, 1)), QDateTime::currentDateTime(),
                                                 part.path, part.count);
         if (result == term30::NoLink) {
@@ -267,7 +267,7 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
             parts.push_back(part);
     }
     if (mode == 1 || mode == 2) {
-        Part part {platform::settings::programPath(QStringLiteral("LogFile/Use_%1_M.txt").arg(stamp))};
+        Part part {vexclient::NewDownloadPath(folder, QStringLiteral("Use"))};
         const int result = link().allMasters(part.path, part.count);
         if (result == term30::NoLink) {
             for (const Part &p : parts)

@@ -1,9 +1,8 @@
 #include "enrol/frame/term30.h"
 
+#include "vexcom/client/vexclient.h"
 #include "vexcom/vexcom.h"
 
-#include <QFile>
-#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -102,37 +101,11 @@ FingerprintBlock toLibrary(const FingerBlock &b)
     return out;
 }
 
-// Writes the records the library downloaded (host order) into path in the file form.
-int copyRecords(const QString &from, const QString &path, std::int32_t &count, const QDateTime *start,
-                const QDateTime *end)
-{
-    QFile in(from);
-    QFile out(path);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Refused;
-    count = 0;
-    const QByteArray all = in.readAll();
-    for (qsizetype at = 0; at + qsizetype(sizeof(TerminalUserRecord)) <= all.size(); at += sizeof(TerminalUserRecord)) {
-        TerminalUserRecord r;
-        std::memcpy(&r, all.constData() + at, sizeof r);
-        const UserRecord record = fromLibrary(r);
-        if (start && end) {
-            const QDateTime moment = Unpack(record.registered);
-            if (moment < *start || moment > *end)
-                continue;
-        }
-        if (out.write(ToBytes(record)) != kUserRecordSize)
-            return Refused;
-        ++count;
-    }
-    return Done;
-}
-
 class LibraryLink final : public Link {
 public:
-    int openPort() override { return VEX_OpenPort(); }
-    int checkConnection() override { return VEX_CheckConnection(); }
-    void closePort() override { VEX_ClosePort(); }
+    int openPort() override { return vexclient::VEX_OpenPort(); }
+    int checkConnection() override { return vexclient::VEX_CheckConnection(); }
+    void closePort() override { vexclient::VEX_ClosePort(); }
     int userCount(std::int32_t &c, std::int32_t &m) override { return VEX_GetUserCount(&c, &m); }
     int masterCount(std::int32_t &c, std::int32_t &m) override { return VEX_GetMasterCount(&c, &m); }
     int userInfo(std::int32_t id, UserRecord &record) override { return info(VEX_GetUserInfo, id, record); }
@@ -146,7 +119,7 @@ public:
     int fingerprint(int kind, std::int32_t id, FingerBlock &block) override
     {
         FingerprintBlock b {};
-        const int result = VEX_GetFingerPrintData(kind, id, &b);
+        const int result = vexclient::VEX_GetFingerPrintData(kind, id, b);
         if (result == Done) {
             block.first = b.first;
             block.second = b.second;
@@ -185,22 +158,18 @@ public:
         return VEX_SetOption(&pair);
     }
     int initDevice() override { return VEX_InitDevice(); }
-    int unitId(std::int32_t &id) override
-    {
-        // The unit number is the first 32-bit value of the system-information record.
-        SysInfoRecord info {};
-        const int result = VEX_GetSysInfo(&info);
-        if (result == Done)
-            std::memcpy(&id, &info, sizeof id);
-        return result;
-    }
+    int unitId(std::int32_t &id) override { return vexclient::VEX_GetUnitId(id); }
     int usersInPeriod(const QDateTime &from, const QDateTime &to, const QString &path, std::int32_t &count) override
     {
-        return download(VEX_GetAllUserInfo, path, count, &from, &to);
+        const DateParts fromDate {from.date().year(), from.date().month(), from.date().day()};
+        const TimeParts fromTime {from.time().hour(), from.time().minute(), from.time().second()};
+        const DateParts toDate {to.date().year(), to.date().month(), to.date().day()};
+        const TimeParts toTime {to.time().hour(), to.time().minute(), to.time().second()};
+        return vexclient::VEX_GetUserInfoPeriod(fromDate, fromTime, toDate, toTime, path, count);
     }
     int allMasters(const QString &path, std::int32_t &count) override
     {
-        return download(VEX_GetAllMasterInfo, path, count, nullptr, nullptr);
+        return vexclient::VEX_GetAllMasterInfo(path, count);
     }
 
 private:
@@ -219,19 +188,6 @@ private:
         const TerminalUserRecord r = toLibrary(record);
         const FingerprintBlock b = toLibrary(block);
         return f(&r, &b, 1);
-    }
-    template <class F>
-    static int download(F f, const QString &path, std::int32_t &count, const QDateTime *from, const QDateTime *to)
-    {
-        QTemporaryFile raw;
-        if (!raw.open())
-            return Refused;
-        raw.close();
-        std::int32_t n = 0;
-        const int result = f(QFile::encodeName(raw.fileName()).constData(), &n);
-        if (result != Done)
-            return result;
-        return copyRecords(raw.fileName(), path, count, from, to);
     }
 };
 

@@ -1,6 +1,7 @@
 // vexcom-sim: runs a simulated model-30 terminal on a pseudo-terminal until interrupted,
 // so Termflash and the download windows can be tried without a terminal.
 #include "vexcom/sim/device.h"
+#include "vexcom/sim/simport.h"
 
 #include <csignal>
 #include <cstdio>
@@ -15,17 +16,12 @@ namespace {
 
 void usage()
 {
-    std::puts("usage: vexcom-sim [--com N] [--users N] [--logs N] [--fingers]\n"
+    std::puts("usage: vexcom-sim [--com N] [--unit N] [--users N] [--logs N] [--fingers]\n"
               "  --com N    port number the terminal answers on (3 to 64, default 3)\n"
+              "  --unit N   unit number the terminal reports (default 1; -1 for none)\n"
               "  --users N  users to preload (default 5)\n"
               "  --logs N   time-log records to preload, one a minute from 2006-03-15 (default 20)\n"
               "  --fingers  give every preloaded user a fingerprint of two templates");
-}
-
-std::uint32_t packed(int year, int month, int day, int hour, int minute, int second)
-{
-    return std::uint32_t(year - 2000) << 26 | std::uint32_t(month) << 22 | std::uint32_t(day) << 17
-        | std::uint32_t(hour) << 12 | std::uint32_t(minute) << 6 | std::uint32_t(second);
 }
 
 void preload(vexsim::Terminal &t, int users, int logs, bool fingers)
@@ -33,7 +29,7 @@ void preload(vexsim::Terminal &t, int users, int logs, bool fingers)
     for (int i = 1; i <= users; ++i) {
         vexsim::Person p;
         p.record.userId = i;
-        p.record.registered = packed(2006, 3, 1, 9, 0, 0);
+        p.record.registered = vexsim::packMoment(2006, 3, 1, 9, 0, 0);
         p.record.passwordFlag = 1;
         const std::string pin = std::to_string(1000 + i % 9000);
         std::memcpy(p.record.password, pin.data(), pin.size());
@@ -50,7 +46,7 @@ void preload(vexsim::Terminal &t, int users, int logs, bool fingers)
     for (int i = 0; i < logs; ++i) {
         const int minutes = 8 * 60 + i;
         records.push_back({1 + i % (users > 0 ? users : 1), std::int16_t(1 + i % 4), 0,
-                           packed(2006, 3, 15 + minutes / 1440 % 10, minutes / 60 % 24, minutes % 60, 0)});
+                           vexsim::packMoment(2006, 3, 15 + minutes / 1440 % 10, minutes / 60 % 24, minutes % 60, 0)});
     }
     t.loadLog(0, records);
 }
@@ -59,12 +55,14 @@ void preload(vexsim::Terminal &t, int users, int logs, bool fingers)
 
 int main(int argc, char **argv)
 {
-    int com = 3, users = 5, logs = 20;
+    int com = 3, unit = 1, users = 5, logs = 20;
     bool fingers = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--com") && hasValue)
             com = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--unit") && hasValue)
+            unit = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--users") && hasValue)
             users = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--logs") && hasValue)
@@ -97,7 +95,10 @@ int main(int argc, char **argv)
 
     {
         vexsim::Device device;
-        device.with([&](vexsim::Terminal &t) { preload(t, users, logs, fingers); });
+        device.with([&](vexsim::Terminal &t) {
+            preload(t, users, logs, fingers);
+            t.sysInfo.words[0] = unit;
+        });
         device.linkAs(dir, com);
         device.setObserver([](const vexsim::Frame &f) {
             std::printf("request %u p1=%d p2=%d payload=%zu\n", f.command, f.p1, f.p2, f.payload.size());

@@ -161,6 +161,8 @@ Terminal::Terminal()
         sysInfo.shorts[i] = std::int16_t(i - 4);
     for (int i = 0; i < 4; ++i)
         sysInfo.words[i] = std::int32_t(0x01020304 * (i + 1));
+    // The first word is the unit number; a new terminal answers as unit 1.
+    sysInfo.words[0] = 1;
     // 2006-03-15 08:30:45
     clock = 0x18DE87ADu;
 }

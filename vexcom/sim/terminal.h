@@ -71,7 +71,7 @@ public:
     std::vector<Person> masters;
     OptionPair options {1, 0};
     std::int32_t integration = 0;
-    SysInfoRecord sysInfo {};
+    SysInfoRecord sysInfo {}; // words[0] is the unit number (negative: none)
     DeviceInfoRecord deviceInfo {};
     std::int32_t manufactureP1 = 0;
     std::int32_t manufactureP2 = 0;

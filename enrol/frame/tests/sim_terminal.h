@@ -3,14 +3,12 @@
 #pragma once
 
 #include "enrol/frame/term30.h"
-#include "vexcom/sim/device.h"
+#include "vexcom/sim/simport.h"
 #include "vexcom/vexcom.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -21,17 +19,8 @@ namespace enroltest {
 
 class SimTerminal {
 public:
-    SimTerminal()
-    {
-        setenv("VEXCOM_PORT_DIR", QFile::encodeName(m_dir.path()).constData(), 1);
-        device.linkAs(QFile::encodeName(m_dir.path()).toStdString(), 3);
-        term30::setLink(nullptr);
-    }
-    ~SimTerminal()
-    {
-        VEX_ClosePort();
-        unsetenv("VEXCOM_PORT_DIR");
-    }
+    SimTerminal() : device(m_port.device()) { term30::setLink(nullptr); }
+    ~SimTerminal() { VEX_ClosePort(); }
 
     // A person on the terminal, with a fingerprint whose halves are filled with the given bytes
     // (0 leaves a half empty).
@@ -62,10 +51,11 @@ public:
         });
     }
 
-    vexsim::Device device;
-
 private:
-    QTemporaryDir m_dir;
+    vexsim::SimulatedPort m_port;
+
+public:
+    vexsim::Device &device;
 };
 
 // A link whose every call answers Done (with nobody on the terminal) unless a rule says

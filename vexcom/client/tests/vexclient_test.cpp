@@ -1,0 +1,170 @@
+// The model-30 operations against the simulated terminal.
+#include "vexcom/client/vexclient.h"
+#include "vexcom/sim/simport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using vexsim::packMoment;
+
+class ClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(vexclient::VEX_OpenPort(), 0); }
+    void TearDown() override { vexclient::VEX_ClosePort(); }
+
+    template <class F>
+    auto terminal(F f) { return port.with(f); }
+
+    template <class Record>
+    static std::vector<Record> records(const QString &path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.size() % qsizetype(sizeof(Record)), 0);
+        std::vector<Record> out(std::size_t(bytes.size()) / sizeof(Record));
+        std::memcpy(out.data(), bytes.constData(), out.size() * sizeof(Record));
+        return out;
+    }
+
+    vexsim::SimulatedPort port;
+    QTemporaryDir dir;
+};
+
+TEST_F(ClientTest, UnitNumberIsTheFirstWordOfTheSystemInformation)
+{
+    std::int32_t unit = 99;
+    ASSERT_EQ(vexclient::VEX_GetUnitId(unit), 0);
+    EXPECT_EQ(unit, 1);
+
+    const SysInfoRecord before = terminal([](vexsim::Terminal &t) { return t.sysInfo; });
+    ASSERT_EQ(vexclient::VEX_SetUnitId(12), 0);
+    const SysInfoRecord after = terminal([](vexsim::Terminal &t) { return t.sysInfo; });
+    EXPECT_EQ(after.words[0], 12);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(after.words[i], before.words[i]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(after.shorts[i], before.shorts[i]);
+    ASSERT_EQ(vexclient::VEX_GetUnitId(unit), 0);
+    EXPECT_EQ(unit, 12);
+
+    terminal([](vexsim::Terminal &t) { t.sysInfo.words[0] = -1; });
+    ASSERT_EQ(vexclient::VEX_GetUnitId(unit), 0);
+    EXPECT_EQ(unit, -1);
+}
+
+TEST_F(ClientTest, UserPeriodKeepsTheUsersRegisteredWithinBothEnds)
+{
+    struct Case {
+        std::int32_t id;
+        std::uint32_t registered;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {1, packMoment(2006, 3, 15, 0, 0, 0), false},   // a second before the start
+        {2, packMoment(2006, 3, 15, 0, 0, 1), true},    // the start itself
+        {3, packMoment(2006, 4, 1, 12, 0, 0), true},
+        {4, packMoment(2006, 5, 1, 9, 30, 0), true},    // the end itself
+        {5, packMoment(2006, 5, 1, 9, 30, 1), false},   // a second after the end
+        {6, packMoment(2006, 0, 1, 0, 0, 0), false},    // month 0: no moment at all
+    };
+    terminal([&](vexsim::Terminal &t) {
+        for (const Case &c : cases) {
+            vexsim::Person p;
+            p.record.userId = c.id;
+            p.record.registered = c.registered;
+            t.users.push_back(p);
+        }
+    });
+
+    const QString path = dir.filePath(QStringLiteral("Use_1.txt"));
+    std::int32_t count = -1;
+    ASSERT_EQ(vexclient::VEX_GetUserInfoPeriod({2006, 3, 15}, {0, 0, 1}, {2006, 5, 1}, {9, 30, 0}, path, count), 0);
+    std::vector<std::int32_t> kept;
+    for (const TerminalUserRecord &r : records<TerminalUserRecord>(path))
+        kept.push_back(r.userId);
+    EXPECT_EQ(kept, (std::vector<std::int32_t> {2, 3, 4}));
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".all")));
+
+    // A start before the terminal's first year takes everyone with a valid moment.
+    ASSERT_EQ(vexclient::VEX_GetUserInfoPeriod({1996, 3, 15}, {0, 0, 1}, {2026, 1, 1}, {0, 0, 0}, path, count), 0);
+    EXPECT_EQ(count, 5);
+}
+
+TEST_F(ClientTest, DelegatedOperationsFillTheirFilesAndOutArguments)
+{
+    terminal([](vexsim::Terminal &t) {
+        t.loadLog(0, {{7, 2, 0, packMoment(2006, 3, 14, 8, 0, 0)}, {8, 1, 0, packMoment(2006, 3, 20, 8, 0, 0)}});
+        vexsim::Person master;
+        master.record.userId = 900;
+        master.record.level = 1;
+        t.masters.push_back(master);
+        vexsim::Person withFinger;
+        withFinger.record.userId = 5;
+        FingerprintBlock block {};
+        block.data[0] = 0xAB;
+        withFinger.finger = block;
+        t.users.push_back(withFinger);
+        t.fwVersion = 123;
+    });
+
+    std::int32_t count = 0;
+    const QString logPath = dir.filePath(QStringLiteral("Log_1.txt"));
+    ASSERT_EQ(vexclient::VEX_GetTimeLog({2006, 3, 13}, {2006, 3, 15}, logPath, count), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(records<TimeLogRecord>(logPath).at(0).userId, 7);
+
+    const QString masterPath = dir.filePath(QStringLiteral("Use_2.txt"));
+    ASSERT_EQ(vexclient::VEX_GetAllMasterInfo(masterPath, count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(records<TerminalUserRecord>(masterPath).at(0).userId, 900);
+
+    FingerprintBlock block {};
+    EXPECT_EQ(vexclient::VEX_GetFingerPrintData(0, 5, block), 0);
+    EXPECT_EQ(block.data[0], 0xAB);
+    EXPECT_EQ(vexclient::VEX_GetFingerPrintData(0, 6, block), 1);
+
+    std::int32_t version = 0;
+    ASSERT_EQ(vexclient::VEX_GetFwVersion(version), 0);
+    EXPECT_EQ(version, 123);
+    EXPECT_EQ(vexclient::VEX_CheckConnection(), 0);
+}
+
+TEST(ClientNoTerminal, OpeningFindsNothingInAnEmptyPortFolder)
+{
+    QTemporaryDir empty;
+    qputenv("VEXCOM_PORT_DIR", QFile::encodeName(empty.path()));
+    EXPECT_NE(vexclient::VEX_OpenPort(), 0);
+    std::int32_t unit = 5;
+    EXPECT_EQ(vexclient::VEX_GetUnitId(unit), 2);
+    EXPECT_EQ(unit, 5);
+    EXPECT_NE(vexclient::VEX_SetUnitId(3), 0);
+    qunsetenv("VEXCOM_PORT_DIR");
+}
+
+TEST(ClientFiles, DownloadNamesCarryTheMomentAndNeverRepeat)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("LogFile"));
+    const QDateTime now(QDate(2026, 3, 12), QTime(9, 30, 15));
+    const QString first = vexclient::NewDownloadPath(folder, QStringLiteral("Log"), now);
+    EXPECT_EQ(first, folder + QStringLiteral("/Log_20260312093015.txt"));
+    QFile(first).open(QIODevice::WriteOnly);
+    const QString second = vexclient::NewDownloadPath(folder, QStringLiteral("Log"), now);
+    EXPECT_EQ(second, folder + QStringLiteral("/Log_20260312093015_2.txt"));
+    QFile(second).open(QIODevice::WriteOnly);
+    EXPECT_EQ(vexclient::NewDownloadPath(folder, QStringLiteral("Log"), now),
+              folder + QStringLiteral("/Log_20260312093015_3.txt"));
+    EXPECT_EQ(vexclient::NewDownloadPath(folder, QStringLiteral("Use"), now),
+              folder + QStringLiteral("/Use_20260312093015.txt"));
+}
+
+} // namespace

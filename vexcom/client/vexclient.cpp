@@ -1,0 +1,141 @@
+#include "vexcom/client/vexclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace vexclient {
+namespace {
+
+constexpr std::int32_t kRefused = 1;
+
+QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+// A moment as comparable numbers, largest unit first.
+using Moment = std::array<std::int32_t, 6>;
+
+Moment momentOf(const DateParts &d, const TimeParts &t) { return {d.year, d.month, d.day, t.hour, t.minute, t.second}; }
+
+bool unpack(PackedDateTime packed, Moment &moment)
+{
+    DateParts d {};
+    TimeParts t {};
+    if (::VEX_ExtractRegTime(std::int32_t(packed), &d, &t) != 0)
+        return false;
+    moment = momentOf(d, t);
+    return true;
+}
+
+} // namespace
+
+std::int32_t VEX_OpenPort() { return ::VEX_OpenPort(); }
+std::int32_t VEX_CheckConnection() { return ::VEX_CheckConnection(); }
+std::int32_t VEX_ClosePort() { return ::VEX_ClosePort(); }
+
+std::int32_t VEX_GetUnitId(std::int32_t &unitId)
+{
+    SysInfoRecord info {};
+    const std::int32_t result = ::VEX_GetSysInfo(&info);
+    if (result == 0)
+        unitId = info.words[0];
+    return result;
+}
+
+std::int32_t VEX_SetUnitId(std::int32_t unitId)
+{
+    SysInfoRecord info {};
+    if (const std::int32_t result = ::VEX_GetSysInfo(&info); result != 0)
+        return result;
+    info.words[0] = unitId;
+    return ::VEX_SetSysInfo(&info);
+}
+
+std::int32_t VEX_GetFwVersion(std::int32_t &version)
+{
+    std::int32_t value = 0;
+    const std::int32_t result = ::VEX_GetFwVersion(&value);
+    if (result == 0)
+        version = value;
+    return result;
+}
+
+std::int32_t VEX_GetTimeLog(const DateParts &from, const DateParts &to, const QString &path, std::int32_t &count)
+{
+    std::int32_t n = 0;
+    const std::int32_t result = ::VEX_GetTimeLog(&from, &to, nativePath(path).constData(), &n);
+    if (result == 0)
+        count = n;
+    return result;
+}
+
+std::int32_t VEX_GetUserInfoPeriod(const DateParts &fromDate, const TimeParts &fromTime, const DateParts &toDate,
+                                   const TimeParts &toTime, const QString &path, std::int32_t &count)
+{
+    // The whole list goes to a file of its own first, so the caller's file only ever holds
+    // the records of the period.
+    const QString all = path + QStringLiteral(".all");
+    std::int32_t total = 0;
+    const std::int32_t result = ::VEX_GetAllUserInfo(nativePath(all).constData(), &total);
+    QFile allFile(all);
+    if (result != 0) {
+        allFile.remove();
+        return result;
+    }
+    if (!allFile.open(QIODevice::ReadOnly))
+        return kRefused;
+    const QByteArray bytes = allFile.readAll();
+    allFile.close();
+    allFile.remove();
+
+    const Moment from = momentOf(fromDate, fromTime);
+    const Moment to = momentOf(toDate, toTime);
+    QByteArray kept;
+    std::int32_t n = 0;
+    const qsizetype records = std::min<qsizetype>(total, bytes.size() / qsizetype(sizeof(TerminalUserRecord)));
+    for (qsizetype i = 0; i < records; ++i) {
+        TerminalUserRecord record;
+        std::memcpy(&record, bytes.constData() + i * qsizetype(sizeof record), sizeof record);
+        Moment registered;
+        if (unpack(record.registered, registered) && registered >= from && registered <= to) {
+            kept.append(reinterpret_cast<const char *>(&record), sizeof record);
+            ++n;
+        }
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(kept) != kept.size() || !out.flush())
+        return kRefused;
+    count = n;
+    return 0;
+}
+
+std::int32_t VEX_GetAllMasterInfo(const QString &path, std::int32_t &count)
+{
+    std::int32_t n = 0;
+    const std::int32_t result = ::VEX_GetAllMasterInfo(nativePath(path).constData(), &n);
+    if (result == 0)
+        count = n;
+    return result;
+}
+
+std::int32_t VEX_GetFingerPrintData(std::int32_t kind, std::int32_t userId, FingerprintBlock &block)
+{
+    return ::VEX_GetFingerPrintData(kind, userId, &block);
+}
+
+QString NewDownloadPath(const QString &folder, const QString &prefix, const QDateTime &now)
+{
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QString stem = QDir(folder).filePath(prefix + QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMddhhmmss")));
+    QString path = stem + QStringLiteral(".txt");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".txt");
+    return path;
+}
+
+} // namespace vexclient
