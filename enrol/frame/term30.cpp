@@ -1,6 +1,7 @@
 #include "enrol/frame/term30.h"
 
 #include "vexcom/client/vexclient.h"
+#include "vexcom/client/vexclient_users.h"
 #include "vexcom/vexcom.h"
 
 #include <QtEndian>
@@ -106,16 +107,22 @@ public:
     int openPort() override { return vexclient::VEX_OpenPort(); }
     int checkConnection() override { return vexclient::VEX_CheckConnection(); }
     void closePort() override { vexclient::VEX_ClosePort(); }
-    int userCount(std::int32_t &c, std::int32_t &m) override { return VEX_GetUserCount(&c, &m); }
-    int masterCount(std::int32_t &c, std::int32_t &m) override { return VEX_GetMasterCount(&c, &m); }
-    int userInfo(std::int32_t id, UserRecord &record) override { return info(VEX_GetUserInfo, id, record); }
-    int masterInfo(std::int32_t id, UserRecord &record) override { return info(VEX_GetMasterInfo, id, record); }
-    int addUser(const UserRecord &r, const FingerBlock &b) override { return add(VEX_AddUser, r, b); }
-    int addMaster(const UserRecord &r, const FingerBlock &b) override { return add(VEX_AddMaster, r, b); }
-    int deleteUser(std::int32_t id) override { return VEX_DeleteUser(id); }
-    int deleteMaster(std::int32_t id) override { return VEX_DeleteMaster(id); }
-    int deleteAllUsers() override { return VEX_DeleteAllUser(); }
-    int deleteAllMasters() override { return VEX_DeleteAllMaster(); }
+    int userCount(std::int32_t &c, std::int32_t &m) override { return vexclient::VEX_GetUserCount(c, m); }
+    int masterCount(std::int32_t &c, std::int32_t &m) override { return vexclient::VEX_GetMasterCount(c, m); }
+    int userInfo(std::int32_t id, UserRecord &record) override { return info(vexclient::VEX_GetUserInfo, id, record); }
+    int masterInfo(std::int32_t id, UserRecord &record) override { return info(vexclient::VEX_GetMasterInfo, id, record); }
+    int addUser(const UserRecord &r, const FingerBlock &b) override
+    {
+        return vexclient::VEX_AddUser(toLibrary(r), toLibrary(b), 1);
+    }
+    int addMaster(const UserRecord &r, const FingerBlock &b) override
+    {
+        return vexclient::VEX_AddMaster(toLibrary(r), toLibrary(b), 1);
+    }
+    int deleteUser(std::int32_t id) override { return vexclient::VEX_DeleteUser(id); }
+    int deleteMaster(std::int32_t id) override { return vexclient::VEX_DeleteMaster(id); }
+    int deleteAllUsers() override { return vexclient::VEX_DeleteAllUser(); }
+    int deleteAllMasters() override { return vexclient::VEX_DeleteAllMaster(); }
     int fingerprint(int kind, std::int32_t id, FingerBlock &block) override
     {
         FingerprintBlock b {};
@@ -131,63 +138,48 @@ public:
     {
         DateParts d {};
         TimeParts t {};
-        const int result = VEX_GetTime(&d, &t);
+        const int result = vexclient::VEX_GetTime(d, t);
         if (result == Done)
             moment = QDateTime(QDate(d.year, d.month, d.day), QTime(t.hour, t.minute, t.second));
         return result;
     }
     int setTime(const QDateTime &m) override
     {
-        const DateParts d {m.date().year(), m.date().month(), m.date().day()};
-        const TimeParts t {m.time().hour(), m.time().minute(), m.time().second()};
-        return VEX_SetTime(&d, &t);
+        return vexclient::VEX_SetTime({m.date().year(), m.date().month(), m.date().day()},
+                                      {m.time().hour(), m.time().minute(), m.time().second()});
     }
     int option(std::int32_t &first, std::int32_t &second) override
     {
         OptionPair pair {};
-        const int result = VEX_GetOption(&pair);
+        const int result = vexclient::VEX_GetOption(pair);
         if (result == Done) {
             first = pair.first;
             second = pair.second;
         }
         return result;
     }
-    int setOption(std::int32_t first, std::int32_t second) override
-    {
-        const OptionPair pair {first, second};
-        return VEX_SetOption(&pair);
-    }
-    int initDevice() override { return VEX_InitDevice(); }
+    int setOption(std::int32_t first, std::int32_t second) override { return vexclient::VEX_SetOption({first, second}); }
+    int initDevice() override { return vexclient::VEX_InitDevice(); }
     int unitId(std::int32_t &id) override { return vexclient::VEX_GetUnitId(id); }
     int usersInPeriod(const QDateTime &from, const QDateTime &to, const QString &path, std::int32_t &count) override
     {
-        const DateParts fromDate {from.date().year(), from.date().month(), from.date().day()};
-        const TimeParts fromTime {from.time().hour(), from.time().minute(), from.time().second()};
-        const DateParts toDate {to.date().year(), to.date().month(), to.date().day()};
-        const TimeParts toTime {to.time().hour(), to.time().minute(), to.time().second()};
-        return vexclient::VEX_GetUserInfoPeriod(fromDate, fromTime, toDate, toTime, path, count);
+        return vexclient::VEX_GetUserInfoPeriod({from.date().year(), from.date().month(), from.date().day()},
+                                                {from.time().hour(), from.time().minute(), from.time().second()},
+                                                {to.date().year(), to.date().month(), to.date().day()},
+                                                {to.time().hour(), to.time().minute(), to.time().second()}, path,
+                                                count);
     }
-    int allMasters(const QString &path, std::int32_t &count) override
-    {
-        return vexclient::VEX_GetAllMasterInfo(path, count);
-    }
+    int allMasters(const QString &path, std::int32_t &count) override { return vexclient::VEX_GetAllMasterInfo(path, count); }
 
 private:
     template <class F>
     static int info(F f, std::int32_t id, UserRecord &record)
     {
         TerminalUserRecord r {};
-        const int result = f(id, &r);
+        const int result = f(id, r);
         if (result == Done)
             record = fromLibrary(r);
         return result;
-    }
-    template <class F>
-    static int add(F f, const UserRecord &record, const FingerBlock &block)
-    {
-        const TerminalUserRecord r = toLibrary(record);
-        const FingerprintBlock b = toLibrary(block);
-        return f(&r, &b, 1);
     }
 };
 
