@@ -5,7 +5,7 @@
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "enrol/frame/tests/sim_terminal.h"
-#include "enrol/frame/ui/DravikInfo.h"
+#include "enrol/frame/ui/enrolWindows.h"
 #include "enrol/frame/ui/frmDeviceFinger_10.h"
 #include "enrol/frame/ui/frmDeviceFinger_30.h"
 #include "enrol/frame/ui/frmDeviceOpt_10.h"
@@ -78,10 +78,11 @@ TEST_F(EnrolWindowTest, LoginRefusalsAndSuccessWriteTheirLogRows)
 
 TEST_F(EnrolWindowTest, LoginWindowAsksForEmptyFieldsAndNamesTheRefusal)
 {
-    enrol::DravikInfo window;
+    DravikInfo window(nullptr, enrolWindows::EnrolLoginProfile());
     platform::testing::grabToPng(&window, QStringLiteral("enrol_login"));
     EXPECT_EQ(child<QLabel>(&window, "lblVer")->text().left(9), QStringLiteral("지문등록 관리모드"));
     EXPECT_EQ(child<QComboBox>(&window, "cmbCompany")->currentText(), QStringLiteral("본사"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(" Rerovi Daravod Adureda"));
     click(&window, "cmdAdmin");
     EXPECT_EQ(prompts().lastText(), QStringLiteral("관리자번호을(를) 입력하십시오."));
     type(&window, "txtUserName", QStringLiteral("900"));

@@ -3,7 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmSystem.h"
 #include "desk/core/ui/modError.h"
-#include "enrol/frame/ui/DravikInfo.h"
+#include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/ui/frmDeviceFinger_10.h"
 #include "enrol/frame/ui/frmDeviceFinger_30.h"
 #include "platform/ui/prompter.h"
@@ -48,6 +48,24 @@ QWidget *RunModelCommand(const QString &command)
     return window;
 }
 
+LoginProfile EnrolLoginProfile()
+{
+    LoginProfile p;
+    p.caption = QStringLiteral(" Rerovi Daravod Adureda");
+    p.versionLine = [] { return modEnrolLogin::VersionLine(); };
+    p.workplaces = [] { return modEnrolLogin::Workplaces(); };
+    p.login = [](const QString &compCode, const QString &id, const QString &password, const modLogin::Announce &announce) {
+        return modEnrolLogin::Login(compCode, id, password, announce);
+    };
+    p.lastLoginId = [] { return modEnrolLogin::LastLoginId(); };
+    p.offersFirstAdministrator = false;
+    p.showsDeviceModel = false;
+    p.refusalTitledByWindow = true;
+    p.clearsWrongPassword = false;
+    p.titlesMessagesByWorkplace = false;
+    return p;
+}
+
 enrolStart::Hooks windowHooks()
 {
     enrolStart::Hooks hooks;
@@ -58,7 +76,7 @@ enrolStart::Hooks windowHooks()
         dialog.exec();
     };
     hooks.login = [] {
-        enrol::DravikInfo dialog;
+        DravikInfo dialog(nullptr, EnrolLoginProfile());
         dialog.exec();
     };
     hooks.openWindow = [](enrolStart::Family) { return RunModelCommand(QStringLiteral("secu")) != nullptr; };

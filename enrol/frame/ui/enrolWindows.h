@@ -2,6 +2,7 @@
 // bound to enrolStart::run, and the model dispatcher that opens the family's enrolment window.
 #pragma once
 
+#include "desk/core/ui/DravikInfo.h"
 #include "enrol/frame/enrolStart.h"
 
 #include <QWidget>
@@ -24,6 +25,10 @@ inline const QString NotAvailableText =
 // modelessly and gives it the focus. A family whose window is not there (yet) says so; a family
 // without a window, or any other command, shows nothing. The window, or null.
 QWidget *RunModelCommand(const QString &command);
+
+// Horaenrol's login: its caption and version line, the current workplaces, an administrator of
+// any level valid today, its own remembered number; no first-administrator offer.
+LoginProfile EnrolLoginProfile();
 
 // Hooks that show the real windows.
 enrolStart::Hooks windowHooks();

@@ -13,6 +13,7 @@
 #include "enrol/frame/modScanner.h"
 #include "enrol/frame/ui/frmDeviceOpt_10.h"
 #include "enrol/frame/ui/modDevice_10_x.h"
+#include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -210,29 +211,8 @@ frmDeviceFinger_10::~frmDeviceFinger_10() { ShutDownDevice(); }
 
 void frmDeviceFinger_10::buildMenus()
 {
-    auto *file = menuBar()->addMenu(QStringLiteral("파일(&F)"));
-    auto *conn = file->addAction(QStringLiteral("서버설정 ..."));
-    conn->setObjectName(QStringLiteral("mnuConn"));
-    file->addSeparator();
-    auto *quit = file->addAction(QStringLiteral("종료 ...(&X)"));
-    quit->setObjectName(QStringLiteral("mnuFileClose"));
-    auto *settings = menuBar()->addMenu(QStringLiteral("설정(&V)"));
-    auto *device = settings->addAction(QStringLiteral("단말기 환경설정 ..."));
-    device->setObjectName(QStringLiteral("mnuDeviceSet"));
-    settings->addSeparator();
-    auto *pwd = settings->addAction(QStringLiteral("암호변경 ..."));
-    pwd->setObjectName(QStringLiteral("mnuPwdCng"));
-    connect(conn, &QAction::triggered, this, [this] {
-        frmSystem dialog(this);
-        dialog.exec();
-    });
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-    connect(device, &QAction::triggered, this, [this] {
+    term30ui::AddEnrolMenus(this, [this] {
         frmDeviceOpt_10 dialog(this);
-        dialog.exec();
-    });
-    connect(pwd, &QAction::triggered, this, [] {
-        frmLPwdChg dialog(nullptr, modEnrolLogin::PasswordPolicy());
         dialog.exec();
     });
 }
@@ -334,15 +314,9 @@ void frmDeviceFinger_10::GetDataList()
         fpSpread1->setRedraw(false);
         fpSpread1->setMaxRows(0);
         for (const auto &p : persons) {
-            const int row = fpSpread1->maxRows() + 1;
-            fpSpread1->setMaxRows(row);
-            fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-            fpSpread1->setCellType(1, row, platform::ui::CellType::Check);
-            fpSpread1->setText(1, row, QStringLiteral("0"));
-            const QString cells[] = {p.empId, p.staffName, p.name, p.statName, QString::number(p.finger),
-                                     QString::number(p.plusf1), QString::number(p.kind)};
-            for (int c = 0; c < 7; ++c)
-                fpSpread1->setText(c + 2, row, cells[c]);
+            const int row = term30ui::AppendPersonRow(fpSpread1, {p.empId, p.staffName, p.name, p.statName,
+                                                                  QString::number(p.finger), QString::number(p.plusf1),
+                                                                  QString::number(p.kind)});
             modSpread::AlignListRow(fpSpread1, row, Columns);
         }
         fpSpread1->setRedraw(true);
@@ -516,14 +490,9 @@ void frmDeviceFinger_10::cmdSave_Click()
     fpSpread1->setFocus();
     if (m_row > 0)
         fpSpread1->setText(1, m_row, QStringLiteral("0"));
-    const int row = fpSpread1->maxRows() + 1;
-    fpSpread1->setMaxRows(row);
-    fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-    fpSpread1->setCellType(1, row, platform::ui::CellType::Check);
-    const QString cells[] = {QStringLiteral("1"), e.empId, e.departmentName, e.name, QString(), QStringLiteral("0"),
-                             QStringLiteral("1"), QStringLiteral("0")};
-    for (int c = 0; c < 8; ++c)
-        fpSpread1->setText(c + 1, row, cells[c]);
+    const int row = term30ui::AppendPersonRow(
+        fpSpread1, {e.empId, e.departmentName, e.name, QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")});
+    fpSpread1->setText(1, row, QStringLiteral("1"));
     modSpread::AlignListRow(fpSpread1, row, Columns);
     modSpread::GotoRow(fpSpread1, row);
     m_row = row;

@@ -223,37 +223,16 @@ frmDeviceFinger_30::~frmDeviceFinger_30() = default;
 
 void frmDeviceFinger_30::buildMenus()
 {
-    auto *file = menuBar()->addMenu(QStringLiteral("파일(&F)"));
-    auto *conn = file->addAction(QStringLiteral("서버설정 ..."));
-    conn->setObjectName(QStringLiteral("mnuConn"));
-    file->addSeparator();
-    auto *quit = file->addAction(QStringLiteral("종료 ...(&X)"));
-    quit->setObjectName(QStringLiteral("mnuFileClose"));
-    auto *settings = menuBar()->addMenu(QStringLiteral("설정(&V)"));
-    auto *device = settings->addAction(QStringLiteral("단말기 환경설정 ..."));
-    device->setObjectName(QStringLiteral("mnuDeviceSet"));
-    auto *sync = settings->addAction(QStringLiteral("사용자 동기화 ..."));
-    sync->setObjectName(QStringLiteral("mnuEmpSync"));
-    settings->addSeparator();
-    auto *pwd = settings->addAction(QStringLiteral("암호변경 ..."));
-    pwd->setObjectName(QStringLiteral("mnuPwdCng"));
-    connect(conn, &QAction::triggered, this, [this] {
-        frmSystem dialog(this);
-        dialog.exec();
-    });
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-    connect(device, &QAction::triggered, this, [this] {
-        frmLOption dialog(this);
-        dialog.exec();
-    });
-    connect(sync, &QAction::triggered, this, [this] {
-        frmLDataSync_30 dialog(this);
-        dialog.exec();
-    });
-    connect(pwd, &QAction::triggered, this, [] {
-        frmLPwdChg dialog(nullptr, modEnrolLogin::PasswordPolicy());
-        dialog.exec();
-    });
+    term30ui::AddEnrolMenus(
+        this,
+        [this] {
+            frmLOption dialog(this);
+            dialog.exec();
+        },
+        [this] {
+            frmLDataSync_30 dialog(this);
+            dialog.exec();
+        });
 }
 
 void frmDeviceFinger_30::closeEvent(QCloseEvent *event)
@@ -330,19 +309,9 @@ void frmDeviceFinger_30::GetDataList()
                 if (!((filter == 1 && answer == term30::Refused) || (filter == 2 && answer == term30::Done)))
                     continue;
             }
-            const int row = fpSpread1->maxRows() + 1;
-            fpSpread1->setMaxRows(row);
-            fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-            fpSpread1->setCellType(1, row, platform::ui::CellType::Check);
-            fpSpread1->setText(1, row, QStringLiteral("0"));
-            fpSpread1->setText(2, row, p.empId);
-            fpSpread1->setText(3, row, p.staffName);
-            fpSpread1->setText(4, row, p.name);
-            fpSpread1->setText(5, row, enrolShared::GetAuthTypeLabel(p.plusf1));
-            fpSpread1->setText(6, row, QString::number(p.finger));
-            fpSpread1->setText(7, row, p.admin.isEmpty() ? QString() : QStringLiteral("M"));
-            fpSpread1->setText(8, row, p.empcd);
-            fpSpread1->setText(9, row, QString::number(p.plusf1));
+            term30ui::AppendPersonRow(fpSpread1, {p.empId, p.staffName, p.name, enrolShared::GetAuthTypeLabel(p.plusf1),
+                                                  QString::number(p.finger), p.admin.isEmpty() ? QString() : QStringLiteral("M"),
+                                                  p.empcd, QString::number(p.plusf1)});
         }
         lblCount->setText(QString::number(fpSpread1->maxRows()));
     });

@@ -156,18 +156,8 @@ void frmDeviceFinger_30::cmdInsTool_Click()
     QApplication::processEvents();
     platform::settings::UserStore(QStringLiteral("Horalux"))
         .setValue(modDevice30::UserInfoKey(unit), QDate::currentDate().addMonths(-120).toString(QStringLiteral("yyyy-MM-dd")));
-    PlaceProgress(cmbInsTool, 1);
     modDevice30::ImportSummary summary;
-    const bool ran = modError::Trap([&] {
-        summary = modDevice30::DownloadUsers(
-            cmbInsTool->currentIndex(), unit,
-            [this](int done, int total) {
-                pB1->setMaximum(qMax(total, 1));
-                pB1->setValue(done);
-                QApplication::processEvents();
-            },
-            [](const platform::db::DbError &e) { modError::ShowError(e); });
-    });
+    const bool ran = modError::Trap([&] { summary = term30ui::DownloadWithProgress(cmbInsTool->currentIndex(), unit, pB1); });
     pB1->hide();
     SetBusy(false);
     if (!ran)

@@ -159,15 +159,9 @@ void frmLDataSync_30::GetDataList()
         const auto persons = modFingers::ListPersons(query);
         fpSpread1->setMaxRows(0);
         for (const auto &p : persons) {
-            const int row = fpSpread1->maxRows() + 1;
-            fpSpread1->setMaxRows(row);
-            fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-            fpSpread1->setCellType(1, row, platform::ui::CellType::Check);
-            fpSpread1->setText(1, row, QStringLiteral("0"));
-            const QString cells[] = {p.empId, p.staffName, p.name, p.statName, QString::number(p.finger),
-                                     p.admin.isEmpty() ? QString() : QStringLiteral("M"), p.empcd, QString::number(p.plusf1)};
-            for (int c = 0; c < 8; ++c)
-                fpSpread1->setText(c + 2, row, cells[c]);
+            term30ui::AppendPersonRow(fpSpread1, {p.empId, p.staffName, p.name, p.statName, QString::number(p.finger),
+                                                  p.admin.isEmpty() ? QString() : QStringLiteral("M"), p.empcd,
+                                                  QString::number(p.plusf1)});
         }
     });
 }
@@ -224,16 +218,7 @@ void frmLDataSync_30::cmdSync_Click()
     modError::Trap([&] {
         lblFlow->setText(kindText + QStringLiteral(" 동기화 중 ..[단말기->서버]"));
         QApplication::processEvents();
-        pB1->show();
-        const auto summary = modDevice30::DownloadUsers(
-            admins ? 1 : 0, modDevice30::GetUnitId(),
-            [this](int done, int total) {
-                pB1->setMaximum(qMax(total, 1));
-                pB1->setValue(done);
-                QApplication::processEvents();
-            },
-            [](const platform::db::DbError &e) { modError::ShowError(e); });
-        pB1->hide();
+        const auto summary = term30ui::DownloadWithProgress(admins ? 1 : 0, modDevice30::GetUnitId(), pB1);
         // The terminal's own persons must be safe in the database before its list is emptied.
         if (summary.linkLost || summary.failed > 0 || !summary.downloaded) {
             if (summary.linkLost || !summary.downloaded)

@@ -1,7 +1,18 @@
 #include "enrol/frame/ui/term30ui.h"
 
+#include "desk/core/ui/frmLPwdChg.h"
+#include "desk/core/ui/frmSystem.h"
+#include "desk/core/ui/modError.h"
+#include "enrol/frame/modEnrolLogin.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
 
 namespace term30ui {
 
@@ -81,4 +92,61 @@ int CountTicked(platform::ui::Grid *grid)
         n += grid->text(1, row) == QLatin1String("1") ? 1 : 0;
     return n;
 }
+} // namespace term30ui
+
+namespace term30ui {
+
+int AppendPersonRow(platform::ui::Grid *grid, const QStringList &texts)
+{
+    const int row = grid->maxRows() + 1;
+    grid->setMaxRows(row);
+    grid->setRowHeight(row, grid->rowHeight(0));
+    grid->setCellType(1, row, platform::ui::CellType::Check);
+    grid->setText(1, row, QStringLiteral("0"));
+    for (int i = 0; i < texts.size(); ++i)
+        grid->setText(i + 2, row, texts[i]);
+    return row;
+}
+
+void AddEnrolMenus(QMainWindow *window, const std::function<void()> &deviceSettings, const std::function<void()> &sync)
+{
+    const auto item = [](QMenu *menu, const char *caption, const char *name) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    QMenu *file = window->menuBar()->addMenu(QStringLiteral("파일(&F)"));
+    QObject::connect(item(file, "서버설정 ...", "mnuConn"), &QAction::triggered, window, [window] {
+        frmSystem dialog(window);
+        dialog.exec();
+    });
+    file->addSeparator();
+    QObject::connect(item(file, "종료 ...(&X)", "mnuFileClose"), &QAction::triggered, window, &QWidget::close);
+    QMenu *settings = window->menuBar()->addMenu(QStringLiteral("설정(&V)"));
+    QObject::connect(item(settings, "단말기 환경설정 ...", "mnuDeviceSet"), &QAction::triggered, window, deviceSettings);
+    if (sync)
+        QObject::connect(item(settings, "사용자 동기화 ...", "mnuEmpSync"), &QAction::triggered, window, sync);
+    settings->addSeparator();
+    QObject::connect(item(settings, "암호변경 ...", "mnuPwdCng"), &QAction::triggered, window, [] {
+        frmLPwdChg dialog(nullptr, modEnrolLogin::PasswordPolicy());
+        dialog.exec();
+    });
+}
+
+modDevice30::ImportSummary DownloadWithProgress(int mode, const QString &unitId, QProgressBar *bar)
+{
+    bar->setValue(0);
+    bar->show();
+    const auto summary = modDevice30::DownloadUsers(
+        mode, unitId,
+        [bar](int done, int total) {
+            bar->setMaximum(qMax(total, 1));
+            bar->setValue(done);
+            QApplication::processEvents();
+        },
+        [](const platform::db::DbError &e) { modError::ShowError(e); });
+    bar->hide();
+    return summary;
+}
+
 } // namespace term30ui

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 namespace platform::ui {
@@ -42,4 +44,24 @@ void ReportBatch(const QString &what, int ticked, int done, int skipped, int fai
 namespace term30ui {
 // The rows whose check column reads 1.
 int CountTicked(platform::ui::Grid *grid);
+} // namespace term30ui
+
+class QMainWindow;
+class QProgressBar;
+
+namespace term30ui {
+
+// Appends a row with the header row's height, an unticked check box in column 1 and texts from
+// column 2 on; the new row's number.
+int AppendPersonRow(platform::ui::Grid *grid, const QStringList &texts);
+
+// The menus of an enrolment window: "파일(&F)" with the server settings and the close, "설정(&V)"
+// with the terminal settings, the user synchronisation (when sync is given) and the password.
+void AddEnrolMenus(QMainWindow *window, const std::function<void()> &deviceSettings,
+                   const std::function<void()> &sync = {});
+
+// The download of the terminal's users (mode 0) or administrators (mode 1) into the database,
+// the progress bar following it and each person's database error shown.
+modDevice30::ImportSummary DownloadWithProgress(int mode, const QString &unitId, QProgressBar *bar);
+
 } // namespace term30ui
