@@ -281,13 +281,7 @@ void frmDeviceFinger_30::GetDataList()
     modError::Trap([this] {
         if (!modMain::DbConn().isOpen())
             modMain::OpenDatabase();
-        modFingers::ListQuery query;
-        query.administrators = cmbSearch3->currentIndex() == 1;
-        if (!query.administrators) {
-            if (cmbSearch1->currentIndex() > 0)
-                query.departmentCode = modError::GetComboCode(cmbSearch1);
-            query.fingerState = cmbSearch2->currentIndex();
-        }
+        modFingers::ListQuery query = term30ui::SearchQuery(cmbSearch1, cmbSearch2, cmbSearch3);
         query.namePart = txtSearch1->text();
         const auto persons = modFingers::ListPersons(query);
         const int filter = cmbSearch4->currentIndex();

@@ -148,13 +148,7 @@ void frmLDataSync_30::GetDataList()
     modError::Trap([this] {
         if (!modMain::DbConn().isOpen())
             modMain::OpenDatabase();
-        modFingers::ListQuery query;
-        query.administrators = cmbSearch3->currentIndex() == 1;
-        if (!query.administrators) {
-            if (cmbSearch1->currentIndex() > 0)
-                query.departmentCode = modError::GetComboCode(cmbSearch1);
-            query.fingerState = cmbSearch2->currentIndex();
-        }
+        modFingers::ListQuery query = term30ui::SearchQuery(cmbSearch1, cmbSearch2, cmbSearch3);
         query.orderByName = true;
         const auto persons = modFingers::ListPersons(query);
         fpSpread1->setMaxRows(0);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -149,4 +150,18 @@ modDevice30::ImportSummary DownloadWithProgress(int mode, const QString &unitId,
     return summary;
 }
 
+} // namespace term30ui
+
+namespace term30ui {
+modFingers::ListQuery SearchQuery(QComboBox *department, QComboBox *fingerState, QComboBox *kind)
+{
+    modFingers::ListQuery query;
+    query.administrators = kind->currentIndex() == 1;
+    if (!query.administrators) {
+        if (department->currentIndex() > 0)
+            query.departmentCode = modError::GetComboCode(department);
+        query.fingerState = fingerState->currentIndex();
+    }
+    return query;
+}
 } // namespace term30ui

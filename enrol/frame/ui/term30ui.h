@@ -65,3 +65,11 @@ void AddEnrolMenus(QMainWindow *window, const std::function<void()> &deviceSetti
 modDevice30::ImportSummary DownloadWithProgress(int mode, const QString &unitId, QProgressBar *bar);
 
 } // namespace term30ui
+
+class QComboBox;
+
+namespace term30ui {
+// The list the model-30 windows' search boxes ask for: employees of the chosen department and
+// fingerprint state, or the administrators with all rights (who ignore both).
+modFingers::ListQuery SearchQuery(QComboBox *department, QComboBox *fingerState, QComboBox *kind);
+} // namespace term30ui
