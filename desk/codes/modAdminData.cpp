@@ -118,13 +118,16 @@ std::optional<Refusal> CheckKeepsValidAdmin(Connection &conn, const Admin &admin
     return Refusal{LastAdminMessage(), Field::Dates};
 }
 
-bool Save(Connection &conn, const Admin &admin, const QString &compCode, const QString &userId)
+SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
+                const QString &today)
 {
     const QString number = admin.empid.trimmed();
     const QString password = admin.password.trimmed();
     const QString stored = modHyDroc::EncodeText(password.isEmpty() ? modHyDroc::DefaultPin : password,
                                                  modHyDroc::PasswordKey);
     Transaction tx(conn);
+    if (auto refusal = CheckKeepsValidAdmin(conn, admin, today))
+        return {std::move(refusal), false};
     const bool add = !Exists(conn, number);
     if (add) {
         conn.exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, empcd, name, admin, tel, email, insdate, enddate, "
@@ -138,7 +141,7 @@ bool Save(Connection &conn, const Admin &admin, const QString &compCode, const Q
                    admin.enddate, number});
     }
     tx.commit();
-    return add;
+    return {std::nullopt, add};
 }
 
 std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QString &today)

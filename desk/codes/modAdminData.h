@@ -81,10 +81,19 @@ std::optional<Refusal> CheckKeepsValidAdmin(platform::db::Connection &conn, cons
 // The message when the last valid administrator would go.
 QString LastAdminMessage();
 
+// What a save did: the refusal of CheckKeepsValidAdmin (nothing written then), or whether a
+// row was added rather than changed.
+struct SaveResult {
+    std::optional<Refusal> refusal;
+    bool added = false;
+};
+
 // Adds the administrator (compcode and regid as given) or changes the existing row with its
-// number; an empty password is stored as the default PIN. Returns true when a row was added.
-// Throws DbError; on failure nothing is written.
-bool Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId);
+// number; an empty password is stored as the default PIN. The last-administrator check on today
+// runs in the same transaction as the write, so no other save can slip between them. Throws
+// DbError; on failure nothing is written.
+SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
+                const QString &today);
 
 // Deletes the administrator unless no other valid one would remain; returns the refusal then.
 // Throws DbError.

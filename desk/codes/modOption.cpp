@@ -243,14 +243,21 @@ std::array<int, 7> ReadEnv()
         const int v = modError::ReadIni(EnvSection, EnvKeys()[i].key).trimmed().toInt(&ok);
         values[i] = ok ? v : EnvKeys()[i].defaultValue;
     }
-    WriteEnv(values);
+    // Writing the repaired values back is a courtesy to the next reader: the page shows them
+    // either way, and its save reports a file that cannot be written.
+    try {
+        WriteEnv(values);
+    } catch (const platform::settings::WriteError &) {
+    }
     return values;
 }
 
 void WriteEnv(const std::array<int, 7> &values)
 {
+    platform::settings::KeyValues keys;
     for (int i : StoredOrder)
-        modError::WriteIni(EnvSection, EnvKeys()[i].key, values[i] != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        keys.push_back({EnvKeys()[i].key, values[i] != 0 ? QStringLiteral("1") : QStringLiteral("0")});
+    modError::WriteIniKeys(EnvSection, keys);
 }
 
 const QStringList &AliasKeys()
@@ -279,11 +286,12 @@ QStringList CurrentAliases()
 void SaveAliases(const QStringList &texts)
 {
     const auto values = aliasValues();
-    for (int i = 0; i < 6; ++i) {
-        const QString text = i < texts.size() ? texts[i].trimmed() : QString();
-        modError::WriteIni(QStringLiteral("Alias"), AliasKeys()[i], text);
-        *values[i] = text;
-    }
+    platform::settings::KeyValues keys;
+    for (int i = 0; i < 6; ++i)
+        keys.push_back({AliasKeys()[i], i < texts.size() ? texts[i].trimmed() : QString()});
+    modError::WriteIniKeys(QStringLiteral("Alias"), keys);
+    for (int i = 0; i < 6; ++i)
+        *values[i] = keys[i].second;
 }
 
 } // namespace modOption

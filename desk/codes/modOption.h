@@ -108,13 +108,16 @@ const std::vector<EnvKey> &EnvKeys();
 // Reads the seven keys, replaces a value that is not a number by its default, writes all seven
 // back (in their stored order) and returns them in page order.
 std::array<int, 7> ReadEnv();
-// Writes the seven values ("0" or "1"), given in page order.
+// Writes the seven values ("0" or "1"), given in page order, in one rewrite of the file; throws
+// platform::settings::WriteError when it cannot be written.
 void WriteEnv(const std::array<int, 7> &values);
 
 // Keys of the six term names, in page order, and the program-wide values they fill.
 const QStringList &AliasKeys();
 QStringList CurrentAliases();
-// Writes the six texts trimmed and sets the program-wide term values to them.
+// Writes the six texts trimmed and sets the program-wide term values to them; throws
+// platform::settings::WriteError (the values in force stay as they were) when the file cannot be
+// written.
 void SaveAliases(const QStringList &texts);
 
 } // namespace modOption

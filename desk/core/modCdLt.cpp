@@ -137,8 +137,9 @@ QString NextEmployeeId()
         length = int(rows.front().value(1).toLongLong());
     }
     const QString number = QString::number(next);
+    // Padded to the longest stored number, never cut: "999999" is followed by "1000000".
     if (modMain::DeviceCode.left(2) == QStringLiteral("50"))
-        return (QStringLiteral("000000000000") + number).right(qMax(length, 1));
+        return number.rightJustified(qMax(length, 1), QLatin1Char('0'));
     return number;
 }
 

@@ -37,8 +37,14 @@ QString ReadIni(const QString &section, const QString &key, const QString &file)
 
 int WriteIni(const QString &section, const QString &key, const QString &value, const QString &file)
 {
-    iniFor(file).write(section, key, value);
-    return 0;
+    return iniFor(file).write(section, key, value) ? 0 : 1;
+}
+
+void WriteIniKeys(const QString &section, const platform::settings::KeyValues &values, const QString &file)
+{
+    const IniFile ini = iniFor(file);
+    if (!ini.write(section, values))
+        throw platform::settings::WriteError(ini.path());
 }
 
 void LoadServerSettings(const QString &section, const QString &portDefault)
@@ -61,15 +67,14 @@ void LoadServerSettings(const QString &section, const QString &portDefault)
 
 void SaveServerSettings(const QString &section)
 {
-    WriteIni(section, QStringLiteral("S_Name"), modMain::ServerName);
-    WriteIni(section, QStringLiteral("S_Port"), modMain::ServerPort);
-    WriteIni(section, QStringLiteral("S_Time"), modMain::ConnTimeout);
+    WriteIniKeys(section, {{QStringLiteral("S_Name"), modMain::ServerName},
+                           {QStringLiteral("S_Port"), modMain::ServerPort},
+                           {QStringLiteral("S_Time"), modMain::ConnTimeout}});
 }
 
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version)
 {
-    WriteIni(section, QStringLiteral("V_Name"), name);
-    WriteIni(section, QStringLiteral("V_Vers"), version);
+    WriteIniKeys(section, {{QStringLiteral("V_Name"), name}, {QStringLiteral("V_Vers"), version}});
 }
 
 QString ProgramVersion()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "platform/settings/settings.h"
 
 #include <QDate>
 #include <QString>
@@ -19,8 +20,13 @@ namespace modError {
 // The key's value, or empty text when the file, section or key is missing; values longer than
 // 1023 bytes arrive cut.
 QString ReadIni(const QString &section, const QString &key, const QString &file = QString());
-// Writes one key, creating file and section as needed. Always 0: nothing tests the write.
+// Writes one key, creating file and section as needed. 0 when written, 1 when the file could
+// not be written.
 int WriteIni(const QString &section, const QString &key, const QString &value, const QString &file = QString());
+// Writes several keys of one section with one rewrite of the file; throws
+// platform::settings::WriteError when the file cannot be written (none of them is then).
+void WriteIniKeys(const QString &section, const platform::settings::KeyValues &values,
+                  const QString &file = QString());
 
 // How the running program treats missing server settings. Horadesk writes its defaults back;
 // Horaenrol sets its own port default ("1436") and only uses the defaults, writing nothing.
@@ -31,9 +37,10 @@ inline bool WriteServerDefaults = true;
 // an empty name becomes "127.0.0.1", a non-numeric port portDefault (ServerPortDefault when
 // empty), a non-numeric time-out "5", each written back at once when WriteServerDefaults is set.
 void LoadServerSettings(const QString &section = QStringLiteral("SERVER"), const QString &portDefault = QString());
-// Writes modMain::ServerName, ServerPort, ConnTimeout into section as they are.
+// Writes modMain::ServerName, ServerPort, ConnTimeout into section as they are; throws
+// platform::settings::WriteError when the file cannot be written.
 void SaveServerSettings(const QString &section = QStringLiteral("SERVER"));
-// Writes V_Name = name and V_Vers = version into section.
+// Writes V_Name = name and V_Vers = version into section; throws platform::settings::WriteError.
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version);
 
 // The program version as "major.minor.revision" without leading zeros.

@@ -37,11 +37,7 @@ QString WorkplaceCode(qint64 number)
 
 bool MasterCheck()
 {
-    try {
-        return db().scalar(QStringLiteral("select count(*) from TMaster")).toLongLong() > 0;
-    } catch (const platform::db::DbError &) {
-        return false;
-    }
+    return db().scalar(QStringLiteral("select count(*) from TMaster")).toLongLong() > 0;
 }
 
 void CreateFirstAdministrator(const QString &compCode)
@@ -83,11 +79,14 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     modMain::UserLevelName = row.text(QStringLiteral("adname"));
     modMain::UserLevel = row.text(QStringLiteral("admin"));
     modMain::DialogOk = true;
-    productStore().setValue(QStringLiteral("LogID"), modMain::UserId);
-    productStore().setValue(QStringLiteral("LogPW"), modMain::UserPwd);
+    // The saved login only spares the registration program its own login: when the store
+    // cannot be written, that program asks instead, and this login goes on.
+    productStore().setValues({{QStringLiteral("LogID"), modMain::UserId}, {QStringLiteral("LogPW"), modMain::UserPwd}});
+    platform::db::Transaction tx(db());
     db().exec(QStringLiteral("update TMaster set lastlog = ? where empid = ?"),
               {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), modMain::UserId});
     WriteLog(compCode, LoggedInCode, modMain::UserId);
+    tx.commit();
     return Outcome::LoggedIn;
 }
 

@@ -20,7 +20,8 @@ std::vector<Workplace> Workplaces();
 // The five-digit workplace code of a workplace number: zero-padded, or its last five digits.
 QString WorkplaceCode(qint64 number);
 
-// True when TMaster holds at least one row; false when it holds none or cannot be counted.
+// True when TMaster holds at least one row, false when it holds none. A failure to count throws
+// platform::db::DbError: only an empty table may offer a first administrator.
 bool MasterCheck();
 
 // Adds the first administrator of an installation: number and password are the workplace

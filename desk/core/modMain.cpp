@@ -27,7 +27,8 @@ bool OpenDatabase()
     lastCode = 0;
     lastMessage.clear();
     const QFileInfo file(DbPath);
-    if (QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath())) {
+    const bool local = QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath());
+    if (local) {
         QDir().mkpath(file.absolutePath());
     } else if (!file.exists()) {
         // A missing shared file means the share is not there: creating an empty database in
@@ -39,7 +40,10 @@ bool OpenDatabase()
     bool ok = false;
     const int timeout = ConnTimeout.toInt(&ok);
     try {
-        platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5);
+        // Programs on several PCs share a file on a server only through the rollback journal.
+        platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5,
+                                   local ? platform::db::Connection::Journal::Wal
+                                         : platform::db::Connection::Journal::Delete);
         return true;
     } catch (const platform::db::DbError &e) {
         lastCode = e.code();

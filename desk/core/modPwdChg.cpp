@@ -43,24 +43,26 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
     return std::nullopt;
 }
 
-bool OldPasswordMatches(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
-                        const Policy &policy)
+bool ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
+                    const QString &newPwd, const Policy &policy)
 {
-    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empid = ? AND empcd = ?").arg(policy.table),
-                       {userId, modHyDroc::EncodeText(oldPwd.trimmed(), modHyDroc::PasswordKey)})
-               .toInt() > 0;
-}
-
-void StorePassword(platform::db::Connection &conn, const QString &userId, const QString &newPwd,
-                   const Policy &policy)
-{
+    platform::db::Transaction tx(conn);
+    const bool matches = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empid = ? AND empcd = ?").arg(policy.table),
+                                     {userId, modHyDroc::EncodeText(oldPwd.trimmed(), modHyDroc::PasswordKey)})
+                             .toInt() > 0;
+    if (!matches)
+        return false;
     const QString plain = newPwd.trimmed();
     conn.exec(QStringLiteral("UPDATE %1 SET empcd = ? WHERE empid = ?").arg(policy.table),
               {modHyDroc::EncodeText(plain, modHyDroc::PasswordKey), userId});
+    tx.commit();
     if (policy.followsLogin && userId == modMain::UserId) {
         modMain::UserPwd = plain;
-        platform::settings::UserStore().setValue(QStringLiteral("LogPW"), plain);
+        const platform::settings::UserStore store;
+        if (!store.setValue(QStringLiteral("LogPW"), plain))
+            throw platform::settings::WriteError(QStringLiteral("LogPW"));
     }
+    return true;
 }
 
 } // namespace modPwdChg

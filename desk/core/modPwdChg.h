@@ -43,14 +43,14 @@ struct Refusal {
 std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
                                   const Policy &policy = DeskPolicy());
 
-// Whether userId's stored password is oldPwd (blanks around it ignored).
-bool OldPasswordMatches(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
-                        const Policy &policy = DeskPolicy());
-
-// Stores newPwd scrambled on every row of userId. When userId is the logged-in administrator,
-// the program-wide password and the saved LogPW follow, so the next hand-over carries the new
-// one. Throws DbError; the store is a single statement.
-void StorePassword(platform::db::Connection &conn, const QString &userId, const QString &newPwd,
-                   const Policy &policy = DeskPolicy());
+// Checks that userId's stored password (in the policy's table) is oldPwd (blanks around it
+// ignored) and, when it is, stores newPwd scrambled on every row of userId, check and store in
+// one transaction. False, with nothing written, when the old password does not match. When the
+// policy follows the login and userId is the logged-in administrator, the program-wide password
+// and the saved LogPW follow, so the next hand-over carries the new one. Throws DbError (nothing
+// written), or settings::WriteError when the per-user store cannot be written (the database
+// holds the new password then).
+bool ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
+                    const QString &newPwd, const Policy &policy = DeskPolicy());
 
 } // namespace modPwdChg

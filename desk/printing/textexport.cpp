@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cmath>
@@ -239,12 +240,13 @@ std::vector<ExportRecord> readRecords(platform::db::Connection &db, int recordKi
     return out;
 }
 
-// Writes one file; false with result.error set on failure.
+// Writes one file; false with result.error set on failure. The file is written under a
+// temporary name in the same folder and takes the place of the old one only when complete, so a
+// failure leaves the earlier file as it was. A period without records leaves no file.
 bool writeFile(platform::db::Connection &db, const QString &path, const QDate &first, const QDate &last,
                const ExportLayout &layout, ExportResult &result)
 {
-    QFile::remove(path);
-    QFile file(path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
@@ -259,6 +261,7 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
         result.dbError = e;
         return false;
     }
+    int lines = 0;
     for (const ExportRecord &rec : records) {
         QString error;
         const auto line = exportLine(layout, rec, &error);
@@ -271,13 +274,19 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
             result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
             return false;
         }
-        ++result.lines;
+        ++lines;
     }
-    file.close();
-    if (!anyRow)
+    if (!anyRow) {
+        file.cancelWriting();
         QFile::remove(path);
-    else
-        result.files << path;
+        return true;
+    }
+    if (!file.commit()) {
+        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    result.lines += lines;
+    result.files << path;
     return true;
 }
 

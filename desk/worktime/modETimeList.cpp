@@ -52,7 +52,10 @@ std::vector<qint64> applySetting(const std::vector<QString> &empids, const modEm
     for (const QString &empid : empids) {
         try {
             nums.push_back(modEmpSet::saveSetting(empid, input, userId));
-        } catch (const platform::db::DbError &) {
+        } catch (const platform::db::DbError &e) {
+            // Only a refused row is that employee's own outcome; anything else ends the change.
+            if (!e.isRefusal())
+                throw;
             nums.push_back(0);
         }
     }

@@ -37,10 +37,10 @@ struct Row {
 // employees without a setting are left out.
 std::vector<Row> load(const Filter &filter);
 
-// Writes one setting to each of the employees, all in one transaction: an employee whose save
-// fails is left as it was and the others are kept. Returns per employee the key of the saved
-// row, or 0 when that employee was not saved. Throws DbError when the whole change cannot be
-// committed (nothing is saved then).
+// Writes one setting to each of the employees, all in one transaction: an employee whose row
+// is refused (a constraint) is left as it was and the others are kept. Returns per employee the
+// key of the saved row, or 0 when that employee's row was refused. Any other database error
+// (I/O, busy, a broken table) throws DbError and nothing is saved.
 std::vector<qint64> applySetting(const std::vector<QString> &empids, const modEmpSet::SettingInput &input,
                                  const QString &userId);
 

@@ -31,6 +31,17 @@ DbError::Kind DbError::kind() const
     }
 }
 
+namespace {
+// A closed connection (never opened, or lost after a failed reopen) is a lost file to the error
+// box: the network class, which shows its message and reopens.
+DbError notOpen()
+{
+    return DbError(SQLITE_CANTOPEN, SQLITE_CANTOPEN, QStringLiteral("database is not open"));
+}
+} // namespace
+
+bool DbError::isRefusal() const { return m_code == SQLITE_CONSTRAINT; }
+
 // ---- Statement ------------------------------------------------------------
 
 Statement::Statement(Connection *conn, sqlite3_stmt *stmt) : m_conn(conn), m_stmt(stmt) {}
@@ -230,7 +241,7 @@ void Connection::fail(int rc) const
     throw DbError(rc & 0xff, extended, message);
 }
 
-void Connection::open(const QString &path, int busyTimeoutSeconds, bool create)
+void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, Journal journal)
 {
     close();
     sqlite3 *db = nullptr;
@@ -251,8 +262,9 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create)
     sqlite3_busy_timeout(m_db, m_timeout * 1000);
     try {
         // Reading the schema checks that the file is a database at all.
-        execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = WAL; "
-                                  "SELECT count(*) FROM sqlite_master;"));
+        execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = %1; "
+                                  "SELECT count(*) FROM sqlite_master;")
+                       .arg(journal == Journal::Wal ? QLatin1String("WAL") : QLatin1String("DELETE")));
     } catch (...) {
         close();
         throw;
@@ -270,7 +282,7 @@ void Connection::close()
 Statement Connection::prepare(const QString &sql)
 {
     if (!m_db)
-        throw DbError(SQLITE_MISUSE, SQLITE_MISUSE, QStringLiteral("database is not open"));
+        throw notOpen();
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
@@ -330,7 +342,7 @@ QVariant Connection::scalar(const QString &sql, const std::vector<QVariant> &par
 void Connection::execScript(const QString &sql)
 {
     if (!m_db)
-        throw DbError(SQLITE_MISUSE, SQLITE_MISUSE, QStringLiteral("database is not open"));
+        throw notOpen();
     char *err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {

@@ -28,6 +28,9 @@ public:
     // Network: lost file, I/O failure, busy past the time-out, cannot open.
     // Server: refused access, not a database. General: everything else.
     Kind kind() const;
+    // A constraint refused the row (unique key, not null, check, a trigger's refusal): a
+    // per-row outcome a caller may report and go on from. Every other error ends the change.
+    bool isRefusal() const;
 
 private:
     int m_code;
@@ -103,15 +106,17 @@ public:
 class Connection {
 public:
     enum class State { Closed, Open };
+    // WAL needs shared memory on one host: a file on another PC's share uses the rollback journal.
+    enum class Journal { Wal, Delete };
 
     Connection();
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens (creating when missing) the file; WAL journal, no foreign keys,
+    // Opens (creating when missing) the file with the given journal, no foreign keys,
     // busy time-out in seconds. Throws DbError; on failure the connection stays closed.
-    void open(const QString &path, int busyTimeoutSeconds = 5, bool create = true);
+    void open(const QString &path, int busyTimeoutSeconds = 5, bool create = true, Journal journal = Journal::Wal);
     void close();
     State state() const { return m_db ? State::Open : State::Closed; }
     bool isOpen() const { return m_db != nullptr; }

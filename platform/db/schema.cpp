@@ -90,9 +90,9 @@ void createSchema(Connection &conn)
     tx.commit();
 }
 
-void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds)
+void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds, Connection::Journal journal)
 {
-    conn.open(path, busyTimeoutSeconds, true);
+    conn.open(path, busyTimeoutSeconds, true, journal);
     try {
         const int version = conn.scalar(QStringLiteral("PRAGMA user_version")).toInt();
         const int tables = conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt();

@@ -41,7 +41,8 @@ QString createTableSql(const Table &table);
 
 // Opens the database file; when it is new (user_version 0 and no tables) creates every table
 // and the shipped rows in one transaction. Throws DbError.
-void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds);
+void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
+                  Connection::Journal journal = Connection::Journal::Wal);
 
 // Creates every table and the shipped rows (the caller's file must be empty).
 void createSchema(Connection &conn);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -70,6 +71,11 @@ int findKey(const QStringList &lines, int header, int end, const QString &key)
 
 } // namespace
 
+WriteError::WriteError(const QString &path)
+    : std::runtime_error(QStringLiteral("설정 파일에 쓸 수 없습니다: %1").arg(path).toStdString()), m_path(path)
+{
+}
+
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QStringList IniFile::lines() const
@@ -124,24 +130,31 @@ QString IniFile::read(const QString &section, const QString &key) const
 
 bool IniFile::write(const QString &section, const QString &key, const QString &value) const
 {
+    return write(section, KeyValues{{key, value}});
+}
+
+bool IniFile::write(const QString &section, const KeyValues &values) const
+{
     QStringList all = lines();
-    int header, end;
-    sectionBounds(all, section, header, end);
-    const QString line = key + QLatin1Char('=') + value;
-    if (header < 0) {
-        if (!all.isEmpty() && !all.last().trimmed().isEmpty())
-            all << QString();
-        all << QLatin1Char('[') + section + QLatin1Char(']') << line;
-        return save(all);
-    }
-    const int i = findKey(all, header, end, key);
-    if (i >= 0) {
-        all[i] = keyOf(all[i]) + QLatin1Char('=') + value;
-    } else {
-        int at = end;
-        while (at > header + 1 && all[at - 1].trimmed().isEmpty())
-            --at;
-        all.insert(at, line);
+    for (const auto &[key, value] : values) {
+        int header, end;
+        sectionBounds(all, section, header, end);
+        const QString line = key + QLatin1Char('=') + value;
+        if (header < 0) {
+            if (!all.isEmpty() && !all.last().trimmed().isEmpty())
+                all << QString();
+            all << QLatin1Char('[') + section + QLatin1Char(']') << line;
+            continue;
+        }
+        const int i = findKey(all, header, end, key);
+        if (i >= 0) {
+            all[i] = keyOf(all[i]) + QLatin1Char('=') + value;
+        } else {
+            int at = end;
+            while (at > header + 1 && all[at - 1].trimmed().isEmpty())
+                --at;
+            all.insert(at, line);
+        }
     }
     return save(all);
 }
@@ -195,11 +208,36 @@ QString UserStore::value(const QString &key, const QString &defaultValue) const
     return s.value(settingsKey(key), defaultValue).toString();
 }
 
-void UserStore::setValue(const QString &key, const QString &value) const
+namespace {
+// Creates the store's folder for the user alone before QSettings writes into it, and keeps the
+// file readable by the user alone once written.
+bool syncPrivately(QSettings &s)
+{
+    const QFileInfo file(s.fileName());
+    const QString folder = file.absolutePath();
+    if (!QDir(folder).exists()) {
+        if (!QDir().mkpath(folder))
+            return false;
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        return false;
+    return QFile::setPermissions(s.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+} // namespace
+
+bool UserStore::setValue(const QString &key, const QString &value) const
+{
+    return setValues({{key, value}});
+}
+
+bool UserStore::setValues(const KeyValues &values) const
 {
     QSettings s(QStringLiteral("Horalux"), m_application);
-    s.setValue(settingsKey(key), value);
-    s.sync();
+    for (const auto &[key, value] : values)
+        s.setValue(settingsKey(key), value);
+    return syncPrivately(s);
 }
 
 void UserStore::remove(const QString &key) const

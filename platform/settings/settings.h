@@ -4,7 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 namespace platform::settings {
+
+// A settings write that did not reach the disk (for callers that must not go on as if it had).
+class WriteError : public std::runtime_error {
+public:
+    explicit WriteError(const QString &path);
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+using KeyValues = std::vector<std::pair<QString, QString>>;
 
 // $HORALUX_HOME when set, otherwise ~/.local/share/Horalux. Created when missing.
 QString programFolder();
@@ -27,6 +43,9 @@ public:
     // Writes one key, creating the file and the section as needed. False when the file
     // cannot be written.
     bool write(const QString &section, const QString &key, const QString &value) const;
+    // Writes several keys of one section with a single rewrite of the file. False when the file
+    // cannot be written (then none of them is).
+    bool write(const QString &section, const KeyValues &values) const;
     // Removes one key; false when the file cannot be written.
     bool remove(const QString &section, const QString &key) const;
     QStringList keys(const QString &section) const;
@@ -43,12 +62,15 @@ QString readIni(const QString &section, const QString &key);
 bool writeIni(const QString &section, const QString &key, const QString &value);
 
 // The per-user store: QSettings of organisation "Horalux" under an application name,
-// section "Settings".
+// section "Settings". It holds the last login's password for the hand-over between the two
+// programs, so its folder is created 0700 and its files kept 0600.
 class UserStore {
 public:
     explicit UserStore(QString application = QStringLiteral("Horalux"));
     QString value(const QString &key, const QString &defaultValue = QString()) const;
-    void setValue(const QString &key, const QString &value) const;
+    // False when the store could not be written.
+    bool setValue(const QString &key, const QString &value) const;
+    bool setValues(const KeyValues &values) const;
     void remove(const QString &key) const;
     // Removes the whole section "Settings" of this application.
     void clearSection() const;

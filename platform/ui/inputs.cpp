@@ -110,6 +110,19 @@ bool requireText(QLineEdit *box, const QString &label)
     return false;
 }
 
+bool requireWholeNumber(QLineEdit *box, const QString &label, qint64 min, qint64 max)
+{
+    box->setText(box->text().trimmed());
+    bool ok = false;
+    const qint64 value = box->text().toLongLong(&ok);
+    if (ok && value >= min && value <= max)
+        return true;
+    error(QStringLiteral("%1을(를) %2~%3 사이의 숫자로 입력하십시오.").arg(label).arg(min).arg(max));
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
 bool requireChoice(QComboBox *combo, const QString &label)
 {
     if (combo->currentIndex() > 0)

@@ -21,6 +21,10 @@ void selectAllText(QWidget *control);
 // Required text: writes the box's text back trimmed; when it is empty shows
 // "<label>을(를) 입력하십시오." (error icon), focuses the box and returns false.
 bool requireText(QLineEdit *box, const QString &label);
+// A whole number from min to max: writes the box's text back trimmed; otherwise shows
+// "<label>을(를) <min>~<max> 사이의 숫자로 입력하십시오." (error icon), focuses and selects the
+// box and returns false.
+bool requireWholeNumber(QLineEdit *box, const QString &label, qint64 min, qint64 max);
 // Required choice: index 0 (the blank or all entry) and no selection count as no choice;
 // then shows "<label>을(를) 선택하십시요." (error icon), focuses the combo and returns false.
 bool requireChoice(QComboBox *combo, const QString &label);

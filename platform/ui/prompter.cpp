@@ -76,14 +76,14 @@ void ScriptedPrompter::message(const QString &text, MessageIcon icon, const QStr
     m_entries.push_back({text, t, icon, false, false});
 }
 
-bool ScriptedPrompter::ask(const QString &text, const QString &t, bool, MessageIcon icon)
+bool ScriptedPrompter::ask(const QString &text, const QString &t, bool defaultYes, MessageIcon icon)
 {
     bool yes = m_defaultAnswer;
     if (!m_answers.empty()) {
         yes = m_answers.front();
         m_answers.pop_front();
     }
-    m_entries.push_back({text, t, icon, true, yes});
+    m_entries.push_back({text, t, icon, true, yes, defaultYes});
     return yes;
 }
 

@@ -55,6 +55,7 @@ public:
         MessageIcon icon;
         bool question;
         bool answer;
+        bool defaultYes = false;   // for a question: Yes was the default button
     };
 
     void message(const QString &text, MessageIcon icon, const QString &title) override;

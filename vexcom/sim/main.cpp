@@ -104,7 +104,7 @@ int main(int argc, char **argv)
             std::printf("request %u p1=%d p2=%d payload=%zu\n", f.command, f.p1, f.p2, f.payload.size());
             std::fflush(stdout);
         });
-        std::printf("Simulated terminal on COM%d (%s).\n", com, device.slavePath().c_str());
+        std::printf("Simulated terminal on COM%d (%s), unit number %d.\n", com, device.slavePath().c_str(), unit);
         std::printf("VEXCOM_PORT_DIR=%s\n", dir.c_str());
         std::printf("Start a program with that variable set, for example:\n"
                     "  VEXCOM_PORT_DIR=%s ./Termflash\n"

@@ -16,7 +16,7 @@ protected:
     void add(const QString &id, const QString &from, const QString &to, const QString &level = QStringLiteral("E05001"))
     {
         Save(db(), Admin{id, QString(), QStringLiteral("관리자") + id, {}, {}, from, to, level}, QStringLiteral("00001"),
-             QStringLiteral("1"));
+             QStringLiteral("1"), kToday);
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(AdminData, EmptyPasswordIsStoredAsScrambledDefaultPin)
 {
     Admin a{QStringLiteral("5"), QStringLiteral("  "), QStringLiteral(" 홍길동 "), QStringLiteral("010"),
             QStringLiteral("a@b.c"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(3)};
-    EXPECT_TRUE(Save(db(), a, QStringLiteral("00002"), QStringLiteral("9")));
+    EXPECT_TRUE(Save(db(), a, QStringLiteral("00002"), QStringLiteral("9"), kToday).added);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT empcd FROM TMaster WHERE empid = '5'")).toString(),
               modHyDroc::EncodeText(QStringLiteral("7395"), QStringLiteral("qj")));
     const auto loaded = Load(db(), QStringLiteral("5"));
@@ -59,7 +59,7 @@ TEST_F(AdminData, SavingAnExistingNumberChangesItAndKeepsItsOrigin)
     add(QStringLiteral("5"), QStringLiteral("2026-01-01"), NoEnd);
     Admin a{QStringLiteral("5"), QStringLiteral("1234"), QStringLiteral("새이름"), {}, {}, QStringLiteral("2026-02-01"),
             NoEnd, LevelCode(2)};
-    EXPECT_FALSE(Save(db(), a, QStringLiteral("00009"), QStringLiteral("77")));
+    EXPECT_FALSE(Save(db(), a, QStringLiteral("00009"), QStringLiteral("77"), kToday).added);
     const auto row = db().rows(QStringLiteral("SELECT * FROM TMaster WHERE empid = '5'"));
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0].text(QStringLiteral("compcode")), QStringLiteral("00001"));
@@ -123,6 +123,11 @@ TEST_F(AdminData, LastValidAdministratorStays)
     Admin ending{QStringLiteral("1"), {}, QStringLiteral("a"), {}, {}, QStringLiteral("2026-01-01"),
                  QStringLiteral("2026-06-14"), LevelCode(1)};
     EXPECT_TRUE(CheckKeepsValidAdmin(db(), ending, kToday));
+    // The save checks for itself, in its own transaction, and writes nothing when refused.
+    const auto refused = Save(db(), ending, QStringLiteral("00001"), QStringLiteral("1"), kToday);
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->message, LastAdminMessage());
+    EXPECT_EQ(Load(db(), QStringLiteral("1"))->enddate, NoEnd);
     ending.enddate = kToday;
     EXPECT_FALSE(CheckKeepsValidAdmin(db(), ending, kToday));
 

@@ -22,7 +22,7 @@ protected:
         CodesWindowTest::SetUp();
         modAdminData::Save(db(), {QStringLiteral("1"), QStringLiteral("1111"), QStringLiteral("첫관리자"), {}, {},
                                   QStringLiteral("2020-01-01"), modAdminData::NoEnd, QStringLiteral("E05001")},
-                           QStringLiteral("00001"), QStringLiteral("1"));
+                           QStringLiteral("00001"), QStringLiteral("1"), QStringLiteral("2026-01-01"));
     }
     int rowOf(Grid *grid, const QString &id)
     {
@@ -97,7 +97,7 @@ TEST_F(ManagerWindow, EndedAdministratorsAreListedApart)
 {
     modAdminData::Save(db(), {QStringLiteral("9"), {}, QStringLiteral("퇴직자"), {}, {}, QStringLiteral("2020-01-01"),
                               QStringLiteral("2020-12-31"), QStringLiteral("E05002")},
-                       QStringLiteral("00001"), QStringLiteral("1"));
+                       QStringLiteral("00001"), QStringLiteral("1"), QStringLiteral("2026-01-01"));
     frmEManager w;
     auto *grid = child<Grid>(&w, "fpSpread1");
     EXPECT_EQ(grid->maxRows(), 1);

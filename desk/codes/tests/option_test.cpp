@@ -9,6 +9,8 @@
 #include "platform/settings/settings.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -340,6 +342,14 @@ TEST_F(OptionWindowTest, EnvironmentSwitchesAreRepairedOnShowAndWrittenOnSave)
     click(&w, QStringLiteral("cmdSaveAs"));
     EXPECT_EQ(platform::settings::readIni(QStringLiteral("Env"), QStringLiteral("OpenMX")), QStringLiteral("1"));
     EXPECT_EQ(platform::settings::readIni(QStringLiteral("Env"), QStringLiteral("OpenMode")), QStringLiteral("0"));
+
+    // A settings file that cannot be written is reported, never taken as saved.
+    const QString ini = platform::settings::iniPath();
+    QFile::remove(ini);
+    QDir().mkpath(ini);
+    click(&w, QStringLiteral("cmdSaveAs"));
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("설정 파일에 쓸 수 없습니다"))) << prompts().lastText().toStdString();
+    QDir(ini).removeRecursively();
 }
 
 TEST_F(OptionWindowTest, TermNamesAreStoredTrimmedAndTakeEffectAtOnce)

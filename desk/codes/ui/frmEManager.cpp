@@ -288,8 +288,12 @@ void frmEManager::save()
                              + QStringLiteral(" 하시겠습니까? ");
     if (!modError::AskYesNo(question, 2))
         return;
-    const bool added = modAdminData::Save(conn, admin, modMain::CompCode, modMain::UserId);
-    cmdDelete->setEnabled(added);
+    const auto saved = modAdminData::Save(conn, admin, modMain::CompCode, modMain::UserId, today());
+    if (saved.refusal) {   // another PC changed the administrators after the check above
+        showRefusal(*saved.refusal);
+        return;
+    }
+    cmdDelete->setEnabled(saved.added);
     GetData();
 }
 

@@ -451,13 +451,9 @@ void frmLOption::SetStep3()
 
 void frmLOption::GetStep4()
 {
-    // The switches are nobody else's: a settings file that cannot be read leaves them as shown.
-    try {
-        const auto values = modOption::ReadEnv();
-        for (int i = 0; i < 7; ++i)
-            m_env[i]->setChecked(values[i] != 0);
-    } catch (const std::exception &) {
-    }
+    const auto values = modOption::ReadEnv();
+    for (int i = 0; i < 7; ++i)
+        m_env[i]->setChecked(values[i] != 0);
 }
 
 void frmLOption::SetStep4()
@@ -465,10 +461,7 @@ void frmLOption::SetStep4()
     std::array<int, 7> values{};
     for (int i = 0; i < 7; ++i)
         values[i] = m_env[i]->isChecked() ? 1 : 0;
-    try {
-        modOption::WriteEnv(values);
-    } catch (const std::exception &) {
-    }
+    modOption::WriteEnv(values);
 }
 
 void frmLOption::GetStep5()

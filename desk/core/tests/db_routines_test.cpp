@@ -99,6 +99,10 @@ TEST_F(DbRoutines, NextEmployeeNumber)
     EXPECT_EQ(modCdLt::NextEmployeeId(), QStringLiteral("124")) << "numbers with other characters are passed over";
     modMain::DeviceCode = QStringLiteral("50");
     EXPECT_EQ(modCdLt::NextEmployeeId(), QStringLiteral("00000124"));
+    // The model-50 proposal grows past the longest number instead of wrapping to zeros.
+    db().exec(QStringLiteral("delete from Temp"));
+    db().exec(QStringLiteral("insert into Temp(empid) values('999999'), ('000012')"));
+    EXPECT_EQ(modCdLt::NextEmployeeId(), QStringLiteral("1000000"));
 }
 
 TEST_F(DbRoutines, OutingUnitAndSettingTests)

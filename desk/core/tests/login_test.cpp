@@ -225,6 +225,8 @@ TEST_F(LoginWindow, WithoutAdministratorsOffersTheFirstOne)
     prompts().answer(true);
     child<QLineEdit>(w, "txtUserName")->clear();
     child<QPushButton>(w, "cmdAdmin")->click();
+    const auto &offer = prompts().entries().at(prompts().entries().size() - 2);
+    EXPECT_TRUE(offer.question && offer.defaultYes) << "the offer of a first administrator defaults to Yes";
     EXPECT_EQ(prompts().lastText(), QStringLiteral("암호를 입력 한 후, 다시 로그인 하십시오. "));
     EXPECT_EQ(child<QLineEdit>(w, "txtUserName")->text(), QStringLiteral("00007"));
     EXPECT_TRUE(w.isVisible());
@@ -234,6 +236,24 @@ TEST_F(LoginWindow, WithoutAdministratorsOffersTheFirstOne)
     EXPECT_EQ(modMain::UserId, QStringLiteral("00007"));
     EXPECT_EQ(modMain::UserLevel, QStringLiteral("E05001"));
     platform::ui::setMessageTitle(modMain::AppTitle);
+}
+
+// Only an empty administrator table may offer an all-rights administrator whose number and
+// password are the workplace code; a table that cannot be read goes to the error box.
+TEST_F(LoginWindow, AnUnreadableAdministratorTableOffersNoFirstAdministrator)
+{
+    db().exec(QStringLiteral("alter table TMaster rename to TMasterMoved"));
+    DravikInfo w;
+    w.show();
+    child<QComboBox>(w, "cmbCompany")->setCurrentIndex(0);
+    child<QLineEdit>(w, "txtPassword")->setText(QStringLiteral("00007"));
+    child<QPushButton>(w, "cmdAdmin")->click();
+    ASSERT_EQ(prompts().entries().size(), 1u);
+    EXPECT_FALSE(prompts().entries().front().question);
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("오류코드"))) << prompts().lastText().toStdString();
+    EXPECT_TRUE(modMain::UserId.isEmpty());
+    db().exec(QStringLiteral("alter table TMasterMoved rename to TMaster"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from TMaster")).toInt(), 1) << "nobody was added";
 }
 
 } // namespace

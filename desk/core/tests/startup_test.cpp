@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 namespace {
@@ -174,3 +175,20 @@ TEST_F(Startup, ADatabaseFileThatIsNotADatabaseEndsWithItsErrorNumber)
 }
 
 } // namespace
+
+// WAL coordinates writers through shared memory on one host only: a file on another PC's
+// share must use the rollback journal, the file on this PC keeps WAL.
+TEST_F(Startup, JournalIsWalOnThisPcAndTheRollbackJournalOnAShare)
+{
+    modMain::DbPath = modMain::LocalDatabasePath();
+    ASSERT_TRUE(modMain::OpenDatabase());
+    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    modMain::CloseDatabase();
+
+    const QString share = home.file(QStringLiteral("share/Hora-050101/Horalux.db"));
+    QDir().mkpath(QFileInfo(share).absolutePath());
+    ASSERT_TRUE(QFile::copy(modMain::LocalDatabasePath(), share));
+    modMain::DbPath = share;
+    ASSERT_TRUE(modMain::OpenDatabase());
+    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}

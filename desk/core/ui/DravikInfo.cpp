@@ -205,7 +205,13 @@ void DravikInfo::cmdAdmin_Click()
 {
     cmdAdmin->setDefault(false);
     modMain::UserId.clear();
-    if (m_profile.offersFirstAdministrator && !modLogin::MasterCheck() && OfferFirstAdministrator())
+    if (m_profile.offersFirstAdministrator) {
+        bool hasAdministrators = true;
+        if (!modError::Trap([&] { hasAdministrators = modLogin::MasterCheck(); }))
+            return;
+        if (!hasAdministrators && OfferFirstAdministrator())
+            return;
+    }
         return;
     Match_Info();
 }

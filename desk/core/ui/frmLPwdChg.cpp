@@ -64,14 +64,13 @@ void frmLPwdChg::onOK()
         return;
     modError::Trap([&] {
         auto &conn = modMain::DbConn();
-        if (!modPwdChg::OldPasswordMatches(conn, modMain::UserId, txtOldPwd->text(), m_policy)) {
+        if (!modPwdChg::ChangePassword(conn, modMain::UserId, txtOldPwd->text(), txtNewPwd->text(), m_policy)) {
             platform::ui::prompter().message(m_policy.wrongOldText, platform::ui::MessageIcon::Information,
                                              m_policy.wrongOldTitledByWindow ? windowTitle()
                                                                              : platform::ui::messageTitle());
             txtOldPwd->setFocus();
             return;
         }
-        modPwdChg::StorePassword(conn, modMain::UserId, txtNewPwd->text(), m_policy);
         platform::ui::prompter().message(m_policy.doneText,
                                          m_policy.doneInformation ? platform::ui::MessageIcon::Information
                                                                   : platform::ui::MessageIcon::None,

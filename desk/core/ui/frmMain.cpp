@@ -188,7 +188,9 @@ void frmMain::runCommand(const QString &name)
     } else if (name == QLatin1String("mnuWindowTileHorizontal") || name == QLatin1String("mnuWindowTileVertical")) {
         tileChildren(name == QLatin1String("mnuWindowTileHorizontal"));
     } else if (name == QLatin1String("mnuHHelp")) {
-        QDesktopServices::openUrl(QUrl(remoteSupportAddress()));
+        if (!QDesktopServices::openUrl(QUrl(remoteSupportAddress())))
+            platform::ui::info(QStringLiteral("원격지원 주소를 열 수 있는 브라우저가 없습니다. 다음 주소로 접속하십시오.\r\n\r\n") +
+                               remoteSupportAddress());
     }
 }
 

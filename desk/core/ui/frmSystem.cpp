@@ -68,13 +68,19 @@ frmSystem::frmSystem(QWidget *parent) : QDialog(parent)
 
 void frmSystem::cmdSave_Click()
 {
+    // Letters in the port or the time-out would be replaced by defaults at the next start
+    // without a word: refuse them here.
     if (!modUtil::CheckRequiredText(txtMainIP, QStringLiteral("서버 주소")) ||
-        !modUtil::CheckRequiredText(txtMainTime, QStringLiteral("대기 시간")))
+        (!txtMainPort->text().trimmed().isEmpty() &&
+         !platform::ui::requireWholeNumber(txtMainPort, QStringLiteral("통신 포트"), 1, 65535)) ||
+        !modUtil::CheckRequiredText(txtMainTime, QStringLiteral("대기 시간")) ||
+        !platform::ui::requireWholeNumber(txtMainTime, QStringLiteral("대기 시간"), 1, 3600))
         return;
     modMain::ServerName = txtMainIP->text().trimmed();
     modMain::ServerPort = txtMainPort->text().trimmed();
     modMain::ConnTimeout = txtMainTime->text().trimmed();
-    modError::SaveServerSettings(QStringLiteral("SERVER"));
+    if (!modError::Trap([] { modError::SaveServerSettings(QStringLiteral("SERVER")); }))
+        return;
     startup::ResolveDatabasePath();
     accept();
 }

@@ -38,7 +38,7 @@ bool ShowError(const std::exception &error)
 {
     if (const auto *db = dynamic_cast<const platform::db::DbError *>(&error))
         return ShowError(*db);
-    return ShowError(QString::fromLocal8Bit(error.what()), 0);
+    return ShowError(QString::fromUtf8(error.what()), 0);
 }
 
 bool ShowError(const QString &description, qint64 number) { return show(DescribeError(description, number)); }

@@ -1,9 +1,11 @@
 #include "desk/core/ui/modUtil.h"
 
 #include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDialog>
 #include <QFormLayout>
 #include <QFrame>
@@ -64,9 +66,29 @@ QLineEdit *HiddenTextBox(QWidget *parent, const QString &name)
     return box;
 }
 
+namespace {
+std::function<bool(const QString &)> &programRunner()
+{
+    static std::function<bool(const QString &)> runner;
+    return runner;
+}
+} // namespace
+
 bool RunProgram(const QString &path)
 {
+    if (programRunner())
+        return programRunner()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void SetProgramRunner(std::function<bool(const QString &path)> runner) { programRunner() = std::move(runner); }
+
+void OpenOrSayWhere(const QString &path)
+{
+    if (RunProgram(path))
+        return;
+    platform::ui::info(QStringLiteral("파일을 열 수 있는 프로그램이 없습니다. 파일은 다음 위치에 저장되어 있습니다.\r\n\r\n") +
+                       QDir::toNativeSeparators(path));
 }
 
 OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form)

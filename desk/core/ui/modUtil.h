@@ -4,6 +4,8 @@
 // stopping at the first false. The text helpers are desk/core/modUtil.h, included here.
 #pragma once
 
+#include <functional>
+
 #include "desk/core/modUtil.h"
 
 #include <QString>
@@ -52,7 +54,12 @@ OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form);
 // header variant in two of these.
 QLineEdit *HiddenTextBox(QWidget *parent, const QString &name);
 
-// Opens a file or folder with the desktop's default program; false when that fails.
+// Opens a file or folder with the desktop's default program; false when that fails (for
+// instance when the desktop has no program for the file).
 bool RunProgram(const QString &path);
+// Replaces what RunProgram does (tests); an empty function restores the desktop's.
+void SetProgramRunner(std::function<bool(const QString &path)> runner);
+// RunProgram, and when nothing could open the file, an information box that says where it is.
+void OpenOrSayWhere(const QString &path);
 
 } // namespace modUtil

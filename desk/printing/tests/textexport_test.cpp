@@ -255,12 +255,17 @@ TEST_F(TextExportRun, FailuresTouchNothingOrStopWhereTheyAre)
     EXPECT_FALSE(backwards.ok);
     EXPECT_FALSE(QDir(folder()).exists());
 
+    // A failing run leaves the file of an earlier run as it was, writes no partial file and
+    // stops before the next days.
+    ASSERT_TRUE(runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l).ok);
+    const QByteArray earlier = readAll(folder() + QStringLiteral("20060420.TXT"));
+    ASSERT_FALSE(earlier.isEmpty());
     l.fields[1] = {Blanks, QStringLiteral("-2")};
     const ExportResult negative = runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 22), l);
     EXPECT_FALSE(negative.ok);
     EXPECT_FALSE(negative.error.isEmpty());
-    // The file being written stays, empty, and the next days were not reached.
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("20060420.TXT")});
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("20060420.TXT")});
+    EXPECT_EQ(readAll(folder() + QStringLiteral("20060420.TXT")), earlier);
     l.fields[1] = {Blanks, QStringLiteral("2")};
     EXPECT_TRUE(runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 22), l).ok);
 }

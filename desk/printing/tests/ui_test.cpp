@@ -2,6 +2,7 @@
 // text-export window, run offscreen. Printed output goes to PDF files read back with poppler.
 #include "desk/core/modMain.h"
 #include "desk/core/tests/desk_fixture.h"
+#include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/frmLFileCreate.h"
 #include "desk/printing/ui/gridsource.h"
@@ -491,4 +492,24 @@ TEST_F(FileCreateUi, MenuItemOpensTheWindowModally)
     EXPECT_EQ(entry->kind, desk::ScreenKind::Modal);
     std::unique_ptr<QWidget> w(entry->create(nullptr));
     EXPECT_EQ(w->objectName(), QStringLiteral("frmLFileCreate"));
+}
+
+// Without a desktop program for workbooks nothing would happen on screen: the user is told
+// where the file is instead.
+TEST_F(PrintingUi, AWorkbookNothingCanOpenIsNamedWithItsPlace)
+{
+    platform::ui::Grid grid;
+    fillGrid(grid, {3, 8}, 1);
+    setOpenReports(true);
+    QStringList opened;
+    modUtil::SetProgramRunner([&](const QString &path) {
+        opened << path;
+        return false;
+    });
+    const QString path = excelList(grid, {QStringLiteral("목록"), {}, {}, 1});
+    modUtil::SetProgramRunner({});
+    setOpenReports(false);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_TRUE(prompts().lastText().endsWith(path)) << prompts().lastText().toStdString();
 }

@@ -371,5 +371,5 @@ void frmLFileCreate::cellDoubleClicked(int, int row)
     const bool open = setOpenReports(true);
     setOpenReports(open);
     if (open)
-        modUtil::RunProgram(fpSpread1->text(2, row));
+        modUtil::OpenOrSayWhere(fpSpread1->text(2, row));
 }

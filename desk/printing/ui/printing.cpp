@@ -34,7 +34,7 @@ QString finish(const platform::xlsx::Sheet &sheet, const QString &title)
     }
     QApplication::restoreOverrideCursor();
     if (openReportsFlag())
-        modUtil::RunProgram(path);
+        modUtil::OpenOrSayWhere(path);
     return path;
 }
 

@@ -105,6 +105,27 @@ TEST_F(ETimeListTest, AFailedEmployeeLeavesTheOthersSaved)
     EXPECT_EQ(window.list()->text(6, 1), QString()) << "the row keeps what it showed";
 }
 
+TEST_F(ETimeListTest, AnErrorOtherThanARefusalSavesNobody)
+{
+    // 1000 has a setting (an update), 101 has none (an insert, which now fails to run at all).
+    modEmpSet::SettingInput in;
+    in.insdate = QStringLiteral("2026-05-01");
+    in.code = QStringLiteral("E07001");
+    in.codename = QStringLiteral("정규근무");
+    in.times = QStringLiteral("E07002");
+    const QString before = modEmpSet::settingOf(QStringLiteral("1000"))->insdate;
+    db().exec(QStringLiteral("create trigger broken before insert on TEmpSet "
+                             "begin insert into NoSuchTable values(1); end"));
+    try {
+        modETimeList::applySetting({QStringLiteral("1000"), QStringLiteral("101")}, in, QStringLiteral("admin"));
+        FAIL() << "a broken table was taken as one employee's refusal";
+    } catch (const platform::db::DbError &e) {
+        EXPECT_FALSE(e.isRefusal());
+    }
+    EXPECT_EQ(modEmpSet::settingOf(QStringLiteral("1000"))->insdate, before) << "the first employee rolled back too";
+    EXPECT_FALSE(modEmpSet::settingOf(QStringLiteral("101")));
+}
+
 TEST_F(ETimeListTest, ChoosesAnEmployeeAndAppliesTheSettingToTheTicked)
 {
     frmETimeList window;

@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace platform::db;
@@ -158,6 +161,17 @@ TEST(DbOpen, NotADatabaseIsAServerClassErrorAndLeavesTheConnectionClosed)
         FAIL() << "opened a path in a missing folder";
     } catch (const DbError &e) {
         EXPECT_EQ(e.kind(), DbError::Kind::Network);
+    }
+
+    // A closed connection is a lost file to the error box, which then reopens.
+    for (const auto &use : std::vector<std::function<void()>>{
+             [&] { conn.prepare(QStringLiteral("select 1")); }, [&] { conn.execScript(QStringLiteral("select 1")); }}) {
+        try {
+            use();
+            FAIL() << "a closed connection ran a statement";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Network);
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/settings/settings.h"
 #include "platform/testing/testing.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,42 @@ TEST(UserStore, ValuesLiveUnderTheApplicationName)
     product.clearSection();
     EXPECT_EQ(product.value(QStringLiteral("LogID")), QString());
     EXPECT_EQ(desk.value(QStringLiteral("MainLeft")), QStringLiteral("300"));
+}
+
+TEST(IniFile, SeveralKeysInOneRewriteAndAFailedWriteIsReported)
+{
+    platform::testing::TempHome home;
+    IniFile ini;
+    ASSERT_TRUE(ini.write(QStringLiteral("Env"), {{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral("B"), QStringLiteral("0")}}));
+    ASSERT_TRUE(ini.write(QStringLiteral("Env"), {{QStringLiteral("b"), QStringLiteral("1")}, {QStringLiteral("C"), QStringLiteral("2")}}));
+    EXPECT_EQ(readAll(ini.path()), QByteArray("[Env]\r\nA=1\r\nB=1\r\nC=2\r\n"));
+
+    // A path that cannot be written (here a folder stands where the file should be).
+    QDir().mkpath(home.file(QStringLiteral("blocked.INI")));
+    IniFile blocked(home.file(QStringLiteral("blocked.INI")));
+    EXPECT_FALSE(blocked.write(QStringLiteral("Env"), QStringLiteral("A"), QStringLiteral("1")));
+    EXPECT_FALSE(blocked.write(QStringLiteral("Env"), {{QStringLiteral("A"), QStringLiteral("1")}}));
+}
+
+// The store keeps the last login's password: only its owner may read it.
+TEST(UserStore, FolderAndFileAreTheUsersAloneAndAFailedWriteIsReported)
+{
+    platform::testing::TempHome home;
+    UserStore product(QStringLiteral("Horalux"));
+    ASSERT_TRUE(product.setValues({{QStringLiteral("LogID"), QStringLiteral("1001")}, {QStringLiteral("LogPW"), QStringLiteral("secret")}}));
+    const QString file = QSettings(QStringLiteral("Horalux"), QStringLiteral("Horalux")).fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    // Qt's owner bits are 0x7000; group and other are 0x0070 and 0x0007.
+    EXPECT_EQ(QFile::permissions(file) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QFile::permissions(folder) & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(product.value(QStringLiteral("LogPW")), QStringLiteral("secret"));
+
+    // A file standing where the store's folder belongs: the write fails and says so.
+    QDir(folder).removeRecursively();
+    writeAll(folder, "not a folder");
+    EXPECT_FALSE(product.setValue(QStringLiteral("LogID"), QStringLiteral("1002")));
+    QFile::remove(folder);
 }
 
 } // namespace

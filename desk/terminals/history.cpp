@@ -1,0 +1,105 @@
+#include "desk/terminals/history.h"
+
+#include "desk/core/modMain.h"
+
+#include <sqlite3.h>
+
+namespace modTransper_Att {
+
+using platform::db::DbError;
+
+namespace {
+
+const QString kInsertHistory = QStringLiteral(
+    "insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno) values(?1,?2,?3,?4,?5,?6)");
+
+void bindHistory(platform::db::Statement &st, const QString &empId, const QDateTime &stamp, int funcKey,
+                 int terminal, int recordType)
+{
+    st.bindAll({empId, stamp.date().toString(QStringLiteral("yyyy-MM-dd")),
+                stamp.time().toString(QStringLiteral("hh:mm:ss")), funcKey, recordType, QString::number(terminal)});
+}
+
+QString familyKey() { return modMain::DeviceCode.left(2); }
+
+} // namespace
+
+std::optional<QDateTime> ParseStamp(const QString &stamp)
+{
+    const QString text = stamp.trimmed();
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+                                  QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
+        const QDateTime moment = QDateTime::fromString(text, format);
+        if (moment.isValid())
+            return moment;
+    }
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (day.isValid())
+        return QDateTime(day, QTime(0, 0));
+    return std::nullopt;
+}
+
+int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType)
+{
+    if (!stamp.isValid())
+        return 2;
+    try {
+        auto st = modMain::DbConn().prepare(kInsertHistory);
+        bindHistory(st, empId, stamp, funcKey, terminal, recordType);
+        st.execute();
+        return 1;
+    } catch (const DbError &e) {
+        // A row the database refuses is the record's own fault: the callers count or record it.
+        // A lost file, a busy database or a closed connection is no refusal and goes on up.
+        if (e.code() == SQLITE_CONSTRAINT)
+            return 2;
+        throw;
+    }
+}
+
+int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey, int terminal, int recordType)
+{
+    const auto moment = ParseStamp(stamp);
+    return moment ? InsertHistoryRecord(empId, *moment, funcKey, terminal, recordType) : 2;
+}
+
+HistoryInserter::HistoryInserter()
+    : m_insert(modMain::DbConn().prepare(kInsertHistory))
+{
+}
+
+void HistoryInserter::append(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType)
+{
+    m_insert.reset();
+    bindHistory(m_insert, empId, stamp, funcKey, terminal, recordType);
+    m_insert.execute();
+}
+
+void SaveTerminal(const QString &number, const QString &name, int kind)
+{
+    auto &db = modMain::DbConn();
+    const QVariant stored =
+        db.scalar(QStringLiteral("select ntype from TMechine where code=?1 and nKey=?2"), {number, familyKey()});
+    if (stored.isNull()) {
+        db.exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values(?1,?2,?3,?4)"),
+                {number, name, int(KindAccess), familyKey()});
+        return;
+    }
+    db.exec(QStringLiteral("update TMechine set name=?1,ntype=?2 where code=?3 and nKey=?4"),
+            {name, kind >= 9 ? stored.toInt() : kind, number, familyKey()});
+}
+
+QList<qint64> TerminalIdFilter(int kind)
+{
+    QList<qint64> numbers;
+    for (const auto &row : modMain::DbConn().rows(QStringLiteral("select code from TMechine where ntype=?1 order by rowid"),
+                                                   {kind})) {
+        bool ok = false;
+        const qint64 n = row.text(QStringLiteral("code")).trimmed().toLongLong(&ok);
+        if (ok)
+            numbers.append(n);
+    }
+    return numbers;
+}
+
+} // namespace modTransper_Att

@@ -1,0 +1,187 @@
+// The model-30 link, unit number, registered kind, last download dates and the downloads.
+#include "desk/terminals/modDevice_30_1.h"
+
+#include "desk/core/modMain.h"
+#include "platform/db/db.h"
+#include "platform/settings/settings.h"
+#include "vexcom/client/vexclient.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <future>
+#include <limits>
+#include <stdexcept>
+
+namespace modDevice_30_1 {
+
+namespace {
+
+QString familyKey() { return modMain::DeviceCode.left(2); }
+
+DateParts dateParts(const QDate &d) { return {d.year(), d.month(), d.day()}; }
+
+QString downloadFolder() { return platform::settings::programPath(QStringLiteral("LogFile")); }
+
+QString userSettingKey(const QString &unit) { return QStringLiteral("UserInfo_") + unit.trimmed(); }
+
+void removeIfPresent(const QString &path)
+{
+    if (!path.isEmpty() && QFile::exists(path))
+        QFile::remove(path);
+}
+
+qint64 unitNumber(const QString &unit)
+{
+    bool ok = false;
+    const qint64 n = unit.trimmed().toLongLong(&ok);
+    if (!ok || n < 0 || n > std::numeric_limits<std::int32_t>::max())
+        throw std::invalid_argument("단말기 번호가 올바르지 않습니다.");
+    return n;
+}
+
+} // namespace
+
+bool OpenTerminal(QString *failureText)
+{
+    QString reason;
+    if (vexclient::VEX_OpenPort() != 0)
+        reason = NoTerminalText;
+    else if (vexclient::VEX_CheckConnection() != 0)
+        reason = NoAnswerText;
+    else
+        return true;
+    if (failureText)
+        *failureText = reason;
+    CloseTerminal();
+    return false;
+}
+
+void CloseTerminal() { vexclient::VEX_ClosePort(); }
+
+QString GetUnitId()
+{
+    std::int32_t unit = 0;
+    if (vexclient::VEX_GetUnitId(unit) != 0 || unit < 0)
+        return QString();
+    return QString::number(unit);
+}
+
+bool SetUnitId(std::int32_t number) { return vexclient::VEX_SetUnitId(number) == 0; }
+
+QString FirmwareVersionText(std::int32_t word)
+{
+    const QString digits = QString::number(word);
+    return digits.mid(0, 1) + QLatin1Char('.') + digits.mid(1, 1) + QLatin1Char('.') + digits.mid(2, 1);
+}
+
+QString FirmwareVersionText()
+{
+    std::int32_t word = 0;
+    if (vexclient::VEX_GetFwVersion(word) != 0)
+        word = 0;
+    return FirmwareVersionText(word);
+}
+
+int GetTerminalType(qint64 unit)
+{
+    const QVariant kind = modMain::DbConn().scalar(
+        QStringLiteral("select ntype from TMechine where code=?1 and nKey=?2"), {QString::number(unit), familyKey()});
+    return kind.isNull() ? 0 : kind.toInt();
+}
+
+QDate GetLastLogDate(const QString &unit, const QDate &today)
+{
+    const QVariant stored = modMain::DbConn().scalar(
+        QStringLiteral("select regdate from TInitLog where mechine=?1"), {unit.trimmed()});
+    const QDate last = QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (last.isValid())
+        return last;
+    return QDate(today.year(), today.month(), 1).addMonths(-1);
+}
+
+void SaveLastLogDate(const QString &unit, const QDate &date)
+{
+    auto &db = modMain::DbConn();
+    platform::db::Transaction tx(db);
+    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (db.exec(QStringLiteral("update TInitLog set regdate=?1 where mechine=?2"), {day, unit.trimmed()}) == 0)
+        db.exec(QStringLiteral("insert into TInitLog(comcode,mechine,regdate) values(?1,?2,?3)"),
+                {modMain::CompCode, unit.trimmed(), day});
+    tx.commit();
+}
+
+LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, const QDate &start, const QDate &end,
+                           const QDate &today)
+{
+    const qint64 number = unitNumber(unit);
+    LogResult result;
+    const QString path = vexclient::NewDownloadPath(downloadFolder(), QStringLiteral("Log"));
+    if (path.isEmpty())
+        throw std::runtime_error("LogFile 폴더를 만들 수 없습니다.");
+    if (!OpenTerminal())
+        return result;
+    // Closes the link on every way out, an exception included.
+    struct LinkGuard {
+        ~LinkGuard() { CloseTerminal(); }
+    } link;
+
+    progress.showStep(1);
+    std::int32_t count = 0;
+    // The transfer may take minutes on a serial line; the window keeps painting meanwhile. It is
+    // the only call into the library while it runs: the window is modal and its buttons are off.
+    auto transfer = std::async(std::launch::async, [&] {
+        return vexclient::VEX_GetTimeLog(dateParts(start.addDays(-2)), dateParts(today), path, count);
+    });
+    while (transfer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        progress.idle();
+    if (transfer.get() != 0) {
+        removeIfPresent(path);
+        return result;
+    }
+    if (count <= 0)
+        return result;
+    progress.startBar(count);
+    int recordType = 0;
+    try {
+        recordType = GetTerminalType(number);
+    } catch (...) {
+        removeIfPresent(path);
+        throw;
+    }
+    result = ImportTimeLogFile(progress, path, count, number, recordType);
+    progress.showStep(3);
+    SaveLastLogDate(QString::number(number), end);
+    progress.showStep(4);
+    return result;
+}
+
+qint64 DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
+                     const QDateTime &now)
+{
+    const QString path = vexclient::NewDownloadPath(downloadFolder(), QStringLiteral("Use"), now);
+    if (path.isEmpty())
+        throw std::runtime_error("LogFile 폴더를 만들 수 없습니다.");
+    const platform::settings::UserStore store;
+    QDate last = QDate::fromString(store.value(userSettingKey(unit)).left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!last.isValid())
+        last = now.date().addMonths(-120);
+
+    std::int32_t count = 0;
+    const QTime t = now.time();
+    const std::int32_t result = mode == 0
+        ? vexclient::VEX_GetUserInfoPeriod(dateParts(last), {0, 0, 1}, dateParts(now.date()),
+                                           {t.hour(), t.minute(), t.second()}, path, count)
+        : vexclient::VEX_GetAllMasterInfo(path, count);
+    if (result != 0 || count <= 0) {
+        removeIfPresent(path);
+        return 0;
+    }
+    progress.startBar(count);
+    const qint64 imported = ImportUserFile(progress, path, count, save);
+    if (mode == 0)
+        store.setValue(userSettingKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd")));
+    return imported;
+}
+
+} // namespace modDevice_30_1

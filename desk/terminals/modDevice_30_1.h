@@ -1,0 +1,102 @@
+// The model-30 terminal from Horadesk: the link, the unit number and its registered kind, the
+// download of a period's authentications and of the terminal's users into files under LogFile/,
+// and the import of those files into TEHistory, Temp/TMaster and TFingers. Every operation that
+// opens the link closes it again before it returns; none keeps link state between operations.
+#pragma once
+
+#include "desk/terminals/transferProgress.h"
+#include "vexcom/vexcom.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace modDevice_30_1 {
+
+using desk::TransferProgress;
+
+// Texts of a link that fails.
+inline const QString NoTerminalText = QStringLiteral("단말기 정보를 확인 할 수 없습니다. [연결 상태확인]");
+inline const QString NoAnswerText = QStringLiteral("단말기에서 응답이 없습니다. [장비 상태확인]");
+
+// Opens the link and checks that the terminal answers. On failure the link is closed, failureText
+// (when given) receives the reason, and the result is false.
+bool OpenTerminal(QString *failureText = nullptr);
+void CloseTerminal();
+
+// The unit number of the terminal on the open link as decimal digits; empty when it can't be
+// read or the terminal has none (a negative number).
+QString GetUnitId();
+// Writes the unit number; true when the terminal took it.
+bool SetUnitId(std::int32_t number);
+// The firmware version word of the terminal on the open link shown as three digits "1.2.3"
+// (missing digits stay empty: 0 is "0.."); the word is 0 when it can't be read.
+QString FirmwareVersionText();
+QString FirmwareVersionText(std::int32_t word);
+
+// The kind under which unit is registered for the configured family; 0 when it is not.
+// Throws platform::db::DbError.
+int GetTerminalType(qint64 unit);
+
+// The default first day of the next download from unit: its last download date, or the first
+// day of the month before today's when it has none. Throws platform::db::DbError.
+QDate GetLastLogDate(const QString &unit, const QDate &today = QDate::currentDate());
+// Records date as unit's last download date. Throws platform::db::DbError.
+void SaveLastLogDate(const QString &unit, const QDate &date);
+
+// The outcome of a log download or import.
+struct LogResult {
+    qint64 stored = 0;    // TEHistory rows written
+    qint64 skipped = 0;   // records without a valid moment
+    QString file;         // the downloaded file (empty when nothing was downloaded)
+};
+
+// Downloads the authentications from two days before start up to today from the terminal into a
+// new Log_ file under the program folder's LogFile/ and imports them as records of unit, typed by
+// the unit's registered kind; on success start..end's end becomes the unit's last download date.
+// Opens and closes the link. A terminal that can't be reached or a failing download gives
+// stored 0 (a failed download's file is removed). An import failure removes the file and throws.
+LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, const QDate &start, const QDate &end,
+                           const QDate &today = QDate::currentDate());
+
+// Reads a file of 12-byte time-log records into TEHistory as unprocessed records of terminal unit
+// with the given record type, committing every batch of rows. count is the number of records the
+// terminal reported; the file is read up to that many. A failure (the file can't be read, a
+// database error) removes the file and throws; the batches committed before it stay.
+LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qint64 count, qint64 unit, int recordType);
+inline constexpr int kImportBatchRows = 1000;
+
+// Saves one person read from the terminal as an employee or administrator: number, password
+// (empty when none), level (0 employee, 1 and 2 administrators) and registration moment
+// "yyyy-mm-dd hh:mm:ss" (empty when the terminal's moment is no valid moment). Returns 1 when
+// saved, 0 after a failure it reported itself; the import goes on with the next person either way.
+using PersonSaver = std::function<int(const QString &number, const QString &password, int level, const QString &registered)>;
+
+// Downloads the users registered since unit's last user download (mode 0), or every
+// administrator (mode 1), into a new Use_ file and imports it through save; a successful mode-0
+// import moves unit's last user download to today. The caller holds the link open. Returns the
+// number of records imported.
+qint64 DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
+                     const QDateTime &now = QDateTime::currentDateTime());
+// Imports a file of 24-byte user records: each person through save, then the person's
+// fingerprints from the terminal on the open link. The file is removed afterwards, whatever the
+// outcome. A file that can't be read or a database failure throws.
+qint64 ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save);
+
+// Fetches the person's fingerprint block and stores its two 400-byte templates in TFingers
+// (family of the configured model, nmaster = level), then the person's authentication mode.
+// 1 stored or no fingerprint; -2 not delivered. A database failure throws platform::db::DbError
+// and keeps nothing of the person's change.
+int StoreFingerprint(int level, std::int32_t number, const QString &password);
+
+// The conversions of the terminal's records.
+QDateTime DecodePackedDateTime(std::uint32_t packed);   // invalid for an impossible moment
+int MapFunctionKey(int key);                             // 1..4 become 16..19, anything else 0
+QString ConvertDecToBaseN(double value, int base);       // empty for a base outside 2..36
+QString ConvertBaseNToDec(const QString &digits, int base);
+QString PasswordOf(const TerminalUserRecord &record);    // the digits before the first zero byte
+
+} // namespace modDevice_30_1

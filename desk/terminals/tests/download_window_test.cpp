@@ -1,0 +1,123 @@
+// The download window base under each family's options, with a download of its own.
+#include "desk/core/processors.h"
+#include "desk/terminals/ui/frmLFileDataDown.h"
+#include "terminalsFixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+class FakeDownload : public frmLFileDataDown {
+public:
+    using frmLFileDataDown::frmLFileDataDown;
+    std::function<qint64(FakeDownload &)> body = [](FakeDownload &) { return qint64(0); };
+    int calls = 0;
+
+protected:
+    qint64 download() override
+    {
+        ++calls;
+        return body(*this);
+    }
+};
+
+class DownloadWindowTest : public desktest::DeskFixture<> {
+protected:
+    void TearDown() override
+    {
+        desk::SetAttendanceProcessor(nullptr);
+        DeskFixture::TearDown();
+    }
+    static QString label(QWidget *w, const char *name) { return child<QLabel>(w, name)->text(); }
+};
+
+TEST_F(DownloadWindowTest, EachFamilyDiffersOnlyWhereItsOptionsSay)
+{
+    struct Case {
+        const char *family;
+        frmLFileDataDown::Options options;
+        const char *caption;       // opened from the meal-log screen
+        const char *firstStep;
+        bool dates;
+    };
+    const Case cases[] = {
+        {"30", frmLFileDataDown::Options::model30(), "식수 인증기록 내려받기", "≫ 자료 전송 준비 중...", true},
+        {"50", frmLFileDataDown::Options::family50(), "식수 인증기록 내려받기", "자료 진행상태..", true},
+        {"70", frmLFileDataDown::Options::family70(), "인증기록 내려받기", "자료 진행상태..", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.family);
+        modMain::PopupArg = QStringLiteral("1");
+        FakeDownload w(c.options);
+        EXPECT_EQ(w.mode(), 1);
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(label(&w, "lblName"), QString::fromUtf8(c.firstStep));
+        EXPECT_EQ(child<QDateEdit>(&w, "dtInsDate")->isHidden(), !c.dates);
+        EXPECT_EQ(child<QCheckBox>(&w, "chkDate")->isHidden(), !c.dates);
+        EXPECT_TRUE(child<QCheckBox>(&w, "chkDirect")->isChecked());
+        w.show();
+        platform::testing::grabToPng(&w, QStringLiteral("frmLFileDataDown_family") + QString::fromLatin1(c.family));
+
+        // An end before the start stops the windows with dates; the other one has none to check.
+        child<QDateEdit>(&w, "dtInsDate")->setDate(QDate(2026, 3, 10));
+        child<QDateEdit>(&w, "dtEndDate")->setDate(QDate(2026, 3, 9));
+        child<QCheckBox>(&w, "chkDirect")->setChecked(false);
+        prompts().clear();
+        prompts().answer(true);
+        click(&w, "cmdSave");
+        EXPECT_EQ(w.calls, c.dates ? 0 : 1);
+        if (!c.dates) {
+            EXPECT_EQ(prompts().texts().front(), QStringLiteral("모든 단말기가 정상적으로 작동하는지 확인 하십시오. \n\n"
+                                                               "모든 단말기의 인증기록을 전송 하시겠습니까? "));
+            // Without processing, the server windows still end on step 4.
+            EXPECT_EQ(label(&w, "lblName"), QStringLiteral("≫ 단말기 인증기록 전송완료..."));
+        }
+    }
+}
+
+TEST_F(DownloadWindowTest, ButtonsStayOffWhileADownloadRunsAndComeBackAfterAFailure)
+{
+    FakeDownload w(frmLFileDataDown::Options::family70());
+    w.show();
+    bool offMeanwhile = false;
+    bool stayedOpen = false;
+    w.body = [&](FakeDownload &self) -> qint64 {
+        offMeanwhile = !child<QPushButton>(&self, "cmdSave")->isEnabled()
+            && !child<QPushButton>(&self, "emdExt")->isEnabled();
+        self.close();
+        stayedOpen = self.isVisible();
+        throw platform::db::DbError(1, 1, QStringLiteral("no such table: T_Log"));
+    };
+    desk::SetAttendanceProcessor([](desk::ProgressSink &, int) { ADD_FAILURE() << "processed after a failure"; });
+    prompts().answer(true);
+    click(&w, "cmdSave");
+    EXPECT_TRUE(offMeanwhile);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("no such table: T_Log")));
+    EXPECT_TRUE(child<QPushButton>(&w, "cmdSave")->isEnabled());
+    EXPECT_EQ(w.recordCount(), 0);
+}
+
+TEST_F(DownloadWindowTest, ProcessingRunsOverEarlierRecordsEvenWhenNothingCameAndShowsItsCounts)
+{
+    FakeDownload w(frmLFileDataDown::Options::family50());
+    std::vector<int> types;
+    desk::SetAttendanceProcessor([&](desk::ProgressSink &sink, int type) {
+        types.push_back(type);
+        sink.setTotal(1234);
+        sink.setDone(1234);
+    });
+    prompts().answer(true);
+    click(&w, "cmdSave");
+    EXPECT_EQ(types, std::vector<int> {0});
+    EXPECT_EQ(label(&w, "lblCount1"), QStringLiteral("1,234"));
+    EXPECT_EQ(label(&w, "lblCount2"), QStringLiteral("1,234"));
+    EXPECT_EQ(label(&w, "lblName"), QStringLiteral("≫ 단말기 인증기록 전송완료..."));
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// The model-30 records, the imports of downloaded files and the downloads from the simulator.
+#include "desk/core/modTransper_Att.h"
+#include "platform/settings/settings.h"
+#include "terminalsFixture.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace modDevice_30_1;
+using termtest::CountingProgress;
+
+TEST(Model30Records, PackedMomentsDecodeOrAreRefused)
+{
+    struct Case {
+        std::uint32_t packed;
+        const char *expected;   // empty: no moment
+    };
+    const Case cases[] = {
+        {vexsim::packMoment(2006, 3, 15, 8, 30, 45), "2006-03-15 08:30:45"},
+        {vexsim::packMoment(2032, 1, 1, 0, 0, 0), "2032-01-01 00:00:00"},
+        {vexsim::packMoment(2063, 12, 31, 23, 59, 59), "2063-12-31 23:59:59"},   // top bit set
+        {vexsim::packMoment(2006, 0, 1, 0, 0, 0), ""},                           // month 0
+        {vexsim::packMoment(2006, 2, 30, 0, 0, 0), ""},                          // no such day
+        {vexsim::packMoment(2006, 3, 1, 24, 0, 0), ""},                          // hour 24
+        {vexsim::packMoment(2006, 3, 1, 0, 60, 0), ""},
+    };
+    for (const Case &c : cases) {
+        const QDateTime moment = DecodePackedDateTime(c.packed);
+        EXPECT_EQ(moment.isValid() ? moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(),
+                  QString::fromLatin1(c.expected))
+            << c.packed;
+    }
+}
+
+TEST(Model30Records, KeysBasesAndPasswords)
+{
+    const std::pair<int, int> keys[] = {{1, 16}, {2, 17}, {3, 18}, {4, 19}, {0, 0}, {5, 0}, {7, 0}, {-1, 0}};
+    for (const auto &[key, code] : keys)
+        EXPECT_EQ(MapFunctionKey(key), code) << key;
+
+    EXPECT_EQ(ConvertDecToBaseN(10, 2), QStringLiteral("1010"));
+    EXPECT_EQ(ConvertDecToBaseN(255, 16), QStringLiteral("FF"));
+    EXPECT_EQ(ConvertDecToBaseN(0, 2), QStringLiteral("0"));
+    EXPECT_EQ(ConvertDecToBaseN(10, 1), QString());
+    EXPECT_EQ(ConvertDecToBaseN(10, 37), QString());
+    EXPECT_EQ(ConvertBaseNToDec(QStringLiteral("1010"), 2), QStringLiteral("10"));
+    EXPECT_EQ(ConvertBaseNToDec(QStringLiteral("ff"), 16), QStringLiteral("255"));
+    EXPECT_EQ(ConvertBaseNToDec(QStringLiteral("1010"), 37), QString());
+    EXPECT_THROW(ConvertBaseNToDec(QString(), 2), std::invalid_argument);
+    EXPECT_THROW(ConvertBaseNToDec(QStringLiteral("12"), 2), std::invalid_argument);
+
+    const std::pair<const char *, const char *> passwords[] = {
+        {"1234\0\0\0\0", "1234"}, {"12345678", "12345678"}, {"\0\0\0\0\0\0\0\0", ""}, {"12\0" "45678", "12"}};
+    for (const auto &[field, expected] : passwords) {
+        TerminalUserRecord r {};
+        std::memcpy(r.password, field, 8);
+        EXPECT_EQ(PasswordOf(r), QString::fromLatin1(expected));
+    }
+
+    EXPECT_EQ(FirmwareVersionText(123), QStringLiteral("1.2.3"));
+    EXPECT_EQ(FirmwareVersionText(1234), QStringLiteral("1.2.3"));
+    EXPECT_EQ(FirmwareVersionText(0), QStringLiteral("0.."));
+}
+
+class Model30Test : public termtest::TerminalsFixture {
+protected:
+    QStringList historyRows()
+    {
+        QStringList out;
+        for (const auto &r : db().rows(QStringLiteral("select empid,hisdate,histime,funckey,btype,hardno,isview "
+                                                      "from TEHistory order by num")))
+            out << QStringList {r.text(QStringLiteral("empid")), r.text(QStringLiteral("hisdate")),
+                                r.text(QStringLiteral("histime")), r.text(QStringLiteral("funckey")),
+                                r.text(QStringLiteral("btype")), r.text(QStringLiteral("hardno")),
+                                r.text(QStringLiteral("isview"))}
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+    QString lastDownload(const QString &unit)
+    {
+        return db().scalar(QStringLiteral("select comcode||'/'||regdate from TInitLog where mechine=?1"), {unit}).toString();
+    }
+};
+
+TEST_F(Model30Test, LogFileImportStoresEachValidRecordAndSkipsImpossibleMoments)
+{
+    const QDateTime at(QDate(2006, 3, 15), QTime(8, 30, 45));
+    const QString path = writeRecords<TimeLogRecord>(
+        QStringLiteral("Log_1.txt"),
+        {logRecord(1205, 2, at), logRecord(1206, 7, at), {1207, 1, 0, vexsim::packMoment(2006, 0, 1, 0, 0, 0)},
+         logRecord(1208, 0, at.addSecs(60))});
+    CountingProgress progress;
+    const LogResult result = ImportTimeLogFile(progress, path, 4, 3, 0);
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(progress.bar.first, 4);
+    EXPECT_EQ(historyRows(), (QStringList {QStringLiteral("1205|2006-03-15|08:30:45|17|0|3|0"),
+                                           QStringLiteral("1206|2006-03-15|08:30:45|0|0|3|0"),
+                                           QStringLiteral("1208|2006-03-15|08:31:45|0|0|3|0")}));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(Model30Test, LogImportTakesCountsAndUnitsBeyondSixteenBitsInBatches)
+{
+    std::vector<TimeLogRecord> records;
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+    for (int i = 0; i < 32768 + 5; ++i)
+        records.push_back(logRecord(i, 1, start.addSecs(i)));
+    const QString path = writeRecords(QStringLiteral("Log_2.txt"), records);
+    CountingProgress progress;
+    const LogResult result = ImportTimeLogFile(progress, path, qint64(records.size()), 40000, 1);
+    EXPECT_EQ(result.stored, qint64(records.size()));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where hardno='40000' and btype=1")),
+              qint64(records.size()));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where empid='32772' and histime='09:06:12'")), 1);
+}
+
+TEST_F(Model30Test, LogImportFailureKeepsWholeBatchesAndRemovesTheFile)
+{
+    std::vector<TimeLogRecord> records;
+    for (int i = 0; i < kImportBatchRows + 10; ++i)
+        records.push_back(logRecord(i, 1, QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(i)));
+    const QString path = writeRecords(QStringLiteral("Log_3.txt"), records);
+    // The row after the first batch is refused by the database.
+    db().exec(QStringLiteral("create trigger refuse before insert on TEHistory when new.empid='%1' "
+                             "begin select raise(abort,'refused'); end")
+                  .arg(kImportBatchRows + 3));
+    CountingProgress progress;
+    EXPECT_THROW(ImportTimeLogFile(progress, path, qint64(records.size()), 1, 0), platform::db::DbError);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), kImportBatchRows);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
+{
+    const QDate today = QDate::currentDate();
+    const QDate start = today.addDays(-5);
+    terminal([&](vexsim::Terminal &t) {
+        t.loadLog(0, {logRecord(11, 1, QDateTime(start.addDays(-3), QTime(23, 59, 59))),   // before the range
+                      logRecord(12, 1, QDateTime(start.addDays(-2), QTime(0, 0))),        // its first moment
+                      logRecord(13, 2, QDateTime(start, QTime(9, 0))),
+                      logRecord(14, 3, QDateTime(today, QTime(0, 0, 1))),
+                      logRecord(15, 1, QDateTime(today.addDays(1), QTime(0, 0)))});   // after the range
+        t.sysInfo.words[0] = 7;
+    });
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30'),('7','x',0,'50')"));
+    CountingProgress progress;
+    const LogResult result = DownloadTimeLogs(progress, QStringLiteral(" 7 "), start, today.addDays(-1), today);
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1 and hardno='7' and isview=0")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where empid in ('11','15')")), 0);
+    EXPECT_EQ(lastDownload(QStringLiteral("7")), QStringLiteral("00001/") + today.addDays(-1).toString(Qt::ISODate));
+    EXPECT_EQ(progress.steps, (std::vector<int> {1, 3, 4}));
+    EXPECT_EQ(logFiles(), QStringList {QFileInfo(result.file).fileName()});
+    EXPECT_TRUE(QFileInfo(result.file).fileName().startsWith(QStringLiteral("Log_")));
+
+    // A second download: the dates move on; an unregistered unit's records count as attendance.
+    db().exec(QStringLiteral("delete from TMechine"));
+    const LogResult again = DownloadTimeLogs(progress, QStringLiteral("7"), start, today, today);
+    EXPECT_EQ(again.stored, 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=0")), 3);
+    EXPECT_EQ(lastDownload(QStringLiteral("7")), QStringLiteral("00001/") + today.toString(Qt::ISODate));
+    EXPECT_EQ(logFiles().size(), 2);
+    EXPECT_FALSE(vexclient::VEX_CheckConnection() == 0);   // the link was closed
+}
+
+TEST_F(Model30Test, DownloadsThatFetchNothingLeaveNoTraces)
+{
+    const QDate today = QDate::currentDate();
+    CountingProgress progress;
+    // An empty terminal.
+    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), today, today, today).stored, 0);
+    // A terminal whose log answer is malformed.
+    terminal([&](vexsim::Terminal &t) {
+        t.loadLog(0, {logRecord(12, 1, QDateTime(today, QTime(8, 0)))});
+        t.behaviour.rangeAnswer = std::make_pair(-5, 3);
+    });
+    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), today, today, today).stored, 0);
+    // No terminal at all.
+    sim.reset();
+    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), today, today, today).stored, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
+    EXPECT_TRUE(logFiles().isEmpty());
+}
+
+TEST_F(Model30Test, LastDownloadDateDefaultsToTheFirstOfThePreviousMonth)
+{
+    EXPECT_EQ(GetLastLogDate(QStringLiteral("3"), QDate(2006, 3, 15)), QDate(2006, 2, 1));
+    EXPECT_EQ(GetLastLogDate(QStringLiteral("3"), QDate(2006, 1, 31)), QDate(2005, 12, 1));
+    SaveLastLogDate(QStringLiteral("3"), QDate(2006, 3, 10));
+    SaveLastLogDate(QStringLiteral("3"), QDate(2006, 3, 12));
+    EXPECT_EQ(GetLastLogDate(QStringLiteral("3"), QDate(2006, 3, 15)), QDate(2006, 3, 12));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 1);
+}
+
+TEST_F(Model30Test, UnitNumberOnTheLink)
+{
+    ASSERT_TRUE(OpenTerminal());
+    EXPECT_EQ(GetUnitId(), QStringLiteral("1"));
+    EXPECT_TRUE(SetUnitId(7));
+    EXPECT_EQ(GetUnitId(), QStringLiteral("7"));
+    terminal([](vexsim::Terminal &t) { t.sysInfo.words[0] = -1; });
+    EXPECT_EQ(GetUnitId(), QString());
+    CloseTerminal();
+
+    sim.reset();
+    QString why;
+    EXPECT_FALSE(OpenTerminal(&why));
+    EXPECT_EQ(why, NoTerminalText);
+}
+
+// A person as the outside-database import saves one, reduced to what these tests read back.
+int saveForTest(const QString &number, const QString &password, int level, const QString &registered)
+{
+    if (level == 0)
+        modMain::DbConn().exec(QStringLiteral("insert into Temp(compcode,empid,name,insdate,isview,empcd) "
+                                              "values('00001',?1,'',?2,2,?3)"),
+                               {number, registered.left(10), password});
+    else
+        modTransper_Att::InsertAdministrator(QStringLiteral("00001"), number, QString(),
+                                             level == 1 ? QStringLiteral("E05001") : QStringLiteral("E05002"),
+                                             password, registered);
+    return 1;
+}
+
+TEST_F(Model30Test, UserDownloadEndsInEmployeesAdministratorsAndTemplates)
+{
+    const QDateTime now(QDate(2026, 3, 12), QTime(10, 0));
+    FingerprintBlock block {};
+    for (int i = 0; i < 800; ++i)
+        block.data[i] = std::uint8_t(i % 251);
+    terminal([&](vexsim::Terminal &t) {
+        auto person = [&](std::int32_t id, int level, const char *pin, bool finger) {
+            vexsim::Person p;
+            p.record.userId = id;
+            p.record.level = std::int16_t(level);
+            p.record.registered = vexsim::packMoment(2026, 3, 1, 9, 0, 0);
+            std::memcpy(p.record.password, pin, std::min<std::size_t>(8, std::strlen(pin)));
+            if (finger)
+                p.finger = block;
+            return p;
+        };
+        t.users = {person(101, 0, "1234", true), person(102, 0, "", true), person(103, 0, "5678", false)};
+        t.masters = {person(900, 2, "12345678", true)};
+    });
+    ASSERT_TRUE(OpenTerminal());
+    CountingProgress progress;
+    EXPECT_EQ(DownloadUsers(progress, 0, QStringLiteral("7"), saveForTest, now), 3);
+    EXPECT_EQ(DownloadUsers(progress, 1, QStringLiteral("7"), saveForTest, now), 1);
+    CloseTerminal();
+
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where isview=2 and insdate='2026-03-01'")), 3);
+    const auto modes = db().rows(QStringLiteral("select empid,plusF1,finger from Temp order by empid"));
+    ASSERT_EQ(modes.size(), 3u);
+    EXPECT_EQ(modes[0].text(QStringLiteral("plusF1")) + modes[0].text(QStringLiteral("finger")), QStringLiteral("32"));
+    EXPECT_EQ(modes[1].text(QStringLiteral("plusF1")) + modes[1].text(QStringLiteral("finger")), QStringLiteral("12"));
+    EXPECT_EQ(modes[2].text(QStringLiteral("plusF1")) + modes[2].text(QStringLiteral("finger")), QStringLiteral("20"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select admin||'/'||plusF1||'/'||finger from TMaster where empid='900'")).toString(),
+              QStringLiteral("E05002/3/2"));
+
+    const auto templates = db().rows(QStringLiteral("select empid,fingerID,devices,nmaster from TFingers order by ID"));
+    ASSERT_EQ(templates.size(), 6u);
+    const QByteArray first = templates[0].value(QStringLiteral("fingerID")).toByteArray();
+    const QByteArray second = templates[1].value(QStringLiteral("fingerID")).toByteArray();
+    EXPECT_EQ(first, QByteArray(reinterpret_cast<const char *>(block.data), 400));
+    EXPECT_EQ(second, QByteArray(reinterpret_cast<const char *>(block.data) + 400, 400));
+    EXPECT_EQ(templates[5].text(QStringLiteral("empid")) + templates[5].text(QStringLiteral("devices"))
+                  + templates[5].text(QStringLiteral("nmaster")),
+              QStringLiteral("900302"));
+    EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_7")), QStringLiteral("2026-03-12"));
+    EXPECT_TRUE(logFiles().isEmpty());
+}
+
+TEST_F(Model30Test, FingerprintsReplaceTheStoredTemplatesOfThePerson)
+{
+    db().exec(QStringLiteral("insert into Temp(compcode,empid,name,isview) values('00001','101','',2)"));
+    db().exec(QStringLiteral("insert into TFingers(empid,fingerID,devices,nmaster) values('101',x'00','30',0),"
+                             "('101',x'01','50',0)"));
+    FingerprintBlock block {};
+    block.data[0] = 0x11;
+    block.data[400] = 0x22;
+    terminal([&](vexsim::Terminal &t) {
+        vexsim::Person p;
+        p.record.userId = 101;
+        p.finger = block;
+        t.users = {p};
+    });
+    ASSERT_TRUE(OpenTerminal());
+    EXPECT_EQ(StoreFingerprint(0, 101, QString()), 1);
+    EXPECT_EQ(StoreFingerprint(0, 102, QStringLiteral("12")), 1);   // no fingerprint, no row
+    CloseTerminal();
+    const auto rows = db().rows(QStringLiteral("select devices,hex(substr(fingerID,1,1)) as b from TFingers order by ID"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("devices")) + rows[0].text(QStringLiteral("b")), QStringLiteral("3011"));
+    EXPECT_EQ(rows[1].text(QStringLiteral("devices")) + rows[1].text(QStringLiteral("b")), QStringLiteral("5001"));
+    EXPECT_EQ(rows[2].text(QStringLiteral("devices")) + rows[2].text(QStringLiteral("b")), QStringLiteral("3022"));
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// The model-30 download, numbering and terminal list windows against the simulated terminal.
+#include "desk/core/processors.h"
+#include "desk/core/menu_rights.h"
+#include "desk/core/screens.h"
+#include "desk/terminals/ui/register.h"
+#include "desk/terminals/ui/frmLDeviceManager.h"
+#include "desk/terminals/ui/frmLDeviceSet_30.h"
+#include "desk/terminals/ui/frmLFileDataDown_30.h"
+#include "terminalsFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QValidator>
+
+#include "platform/ui/grid.h"
+
+namespace {
+
+using platform::testing::grabToPng;
+
+// The history screen that asked for the download.
+class CallerList : public QWidget, public desk::ListScreen {
+public:
+    QSet<desk::ListOp> operations() const override { return {desk::ListOp::GetData}; }
+    void GetData() override { ++reloads; }
+    int reloads = 0;
+};
+
+class WindowsTest : public termtest::TerminalsFixture {
+protected:
+    void SetUp() override
+    {
+        TerminalsFixture::SetUp();
+        terminal([](vexsim::Terminal &t) {
+            t.sysInfo.words[0] = 7;
+            t.fwVersion = 123;
+        });
+    }
+    void TearDown() override
+    {
+        desk::SetAttendanceProcessor(nullptr);
+        desk::SetMealProcessor(nullptr);
+        modMain::CallerForm = nullptr;
+        TerminalsFixture::TearDown();
+    }
+    static QString label(QWidget *w, const char *name) { return child<QLabel>(w, name)->text(); }
+};
+
+TEST_F(WindowsTest, MealDownloadStoresProcessesAndReloadsTheOpener)
+{
+    const QDate today = QDate::currentDate();
+    const QDate firstOfLastMonth = QDate(today.year(), today.month(), 1).addMonths(-1);
+    terminal([&](vexsim::Terminal &t) {
+        std::vector<TimeLogRecord> records;
+        for (int i = 0; i < 3; ++i)
+            records.push_back(logRecord(100 + i, 1, QDateTime(today, QTime(7, i))));
+        t.loadLog(0, records);
+    });
+    std::vector<int> processed;
+    desk::SetMealProcessor([&](desk::ProgressSink &sink, int type) {
+        const int rows = int(count(QStringLiteral("select count(*) from TEHistory where btype=?1 and isview=0"), {type}));
+        sink.setTotal(rows);
+        db().exec(QStringLiteral("update TEHistory set isview=1 where btype=?1"), {type});
+        sink.setDone(rows);
+        processed.push_back(type);
+    });
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30')"));
+    CallerList caller;
+    modMain::CallerForm = &caller;
+
+    modMain::PopupArg = QStringLiteral("1");
+    frmLFileDataDown_30 w;
+    EXPECT_TRUE(modMain::PopupArg.isEmpty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("식수 인증기록 내려받기"));
+    EXPECT_EQ(child<QLineEdit>(&w, "txtID")->text(), QStringLiteral("7"));
+    EXPECT_EQ(label(&w, "lblVer2"), QStringLiteral("2. 단말기 버젼 : 1.2.3"));
+    EXPECT_EQ(label(&w, "lblVer3"), QStringLiteral("3. 장비연결 상태 : 단말기 정상..."));
+    EXPECT_EQ(label(&w, "lblName"), QStringLiteral("≫ 자료 전송 준비 중..."));
+    EXPECT_EQ(child<QDateEdit>(&w, "dtInsDate")->date(), firstOfLastMonth);
+    EXPECT_FALSE(child<QDateEdit>(&w, "dtInsDate")->isEnabled());
+    child<QCheckBox>(&w, "chkDate")->setChecked(true);
+    EXPECT_TRUE(child<QDateEdit>(&w, "dtInsDate")->isEnabled());
+    w.show();
+    grabToPng(&w, QStringLiteral("frmLFileDataDown_30"));
+
+    prompts().answer(true);
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().texts(),
+              (QStringList {QStringLiteral("선택한 단말기의 인증기록을 전송 하시겠습니까? "),
+                            QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. ")}));
+    EXPECT_EQ(prompts().entries().back().title, QStringLiteral("식수 인증기록 내려받기"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1 and isview=1")), 3);
+    EXPECT_EQ(processed, std::vector<int> {1});
+    EXPECT_EQ(label(&w, "lblCount1"), QStringLiteral("3"));
+    EXPECT_EQ(label(&w, "lblCount2"), QStringLiteral("3"));
+    EXPECT_EQ(label(&w, "lblName"), QStringLiteral("≫ 단말기 인증기록 전송완료..."));
+    EXPECT_EQ(w.recordCount(), 3);
+    EXPECT_TRUE(child<QPushButton>(&w, "cmdSave")->isEnabled());
+    EXPECT_EQ(db().scalar(QStringLiteral("select regdate from TInitLog where mechine='7'")).toString(),
+              today.toString(Qt::ISODate));
+
+    click(&w, "emdExt");
+    EXPECT_EQ(caller.reloads, 1);
+}
+
+TEST_F(WindowsTest, RefusalsBeforeAnythingIsFetched)
+{
+    CallerList caller;
+    modMain::CallerForm = &caller;
+    desk::SetAttendanceProcessor([&](desk::ProgressSink &, int) { ADD_FAILURE() << "processed"; });
+    frmLFileDataDown_30 w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("근무 인증기록 내려받기"));
+
+    child<QDateEdit>(&w, "dtInsDate")->setDate(QDate(2026, 3, 10));
+    child<QDateEdit>(&w, "dtEndDate")->setDate(QDate(2026, 3, 9));
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("전송 할 기록일자가 잘못 되었습니다. 기록일자를 다시 확인 하십시오. "));
+
+    // The question answered No.
+    child<QDateEdit>(&w, "dtEndDate")->setDate(QDate(2026, 3, 10));
+    prompts().clear();
+    prompts().answer(false);
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().texts().size(), 1);
+
+    child<QLineEdit>(&w, "txtID")->clear();
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("단말기 번호가 없는 장비 입니다. 장비번호를 설정 하십시오. "));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
+    w.close();
+    EXPECT_EQ(caller.reloads, 0);
+}
+
+TEST_F(WindowsTest, AbsentTerminalLeavesTheDownloadOffUntilNumbered)
+{
+    sim.reset();
+    frmLFileDataDown_30 w;
+    EXPECT_EQ(label(&w, "lblVer3"), QStringLiteral("3. 장비연결 상태 : 단말기 끊김..."));
+    EXPECT_EQ(label(&w, "lblVer2"), QStringLiteral("2. 단말기 버젼 : "));
+    EXPECT_FALSE(child<QPushButton>(&w, "cmdSave")->isEnabled());
+
+    frmLDeviceSet_30 numbering;
+    EXPECT_FALSE(child<QPushButton>(&numbering, "cmdSave")->isEnabled());
+}
+
+TEST_F(WindowsTest, NumberingRegistersANewUnitAndHandsTheNumberBack)
+{
+    terminal([](vexsim::Terminal &t) { t.sysInfo.words[0] = -1; });
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('8','정문',0,'30')"));
+    frmLDeviceSet_30 w;
+    qint64 handed = -1;
+    QObject::connect(&w, &frmLDeviceSet_30::numberSaved, [&](qint64 n) { handed = n; });
+    EXPECT_TRUE(child<QLineEdit>(&w, "txtSearch1")->text().isEmpty());
+    w.show();
+    grabToPng(&w, QStringLiteral("frmLDeviceSet_30"));
+
+    type(&w, "txtSearch2", QStringLiteral("후문"));
+    struct Case {
+        const char *typed;
+        const char *refusal;
+    };
+    const Case refused[] = {
+        {"8", "이미 존재하는 단말기 번호입니다. 다시 확인 하십시오. "},
+        {"2147483648", "단말기 번호는 0부터 2147483647까지의 숫자로 입력하십시오. "},
+    };
+    for (const Case &c : refused) {
+        type(&w, "txtSearch1", QString::fromLatin1(c.typed));
+        click(&w, "cmdSave");
+        EXPECT_EQ(prompts().lastText(), QString::fromUtf8(c.refusal));
+    }
+    EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }), -1);
+
+    // Letters can't be typed into the number box.
+    QString letters = QStringLiteral("7a");
+    int at = 2;
+    EXPECT_EQ(child<QLineEdit>(&w, "txtSearch1")->validator()->validate(letters, at), QValidator::Invalid);
+    type(&w, "txtSearch1", QStringLiteral("007"));
+    prompts().answer(true);
+    click(&w, "cmdSave");
+    EXPECT_EQ(handed, 7);
+    EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }), 7);
+    EXPECT_EQ(db().scalar(QStringLiteral("select name||'/'||ntype from TMechine where code='7' and nKey='30'")).toString(),
+              QStringLiteral("후문/0"));
+}
+
+TEST_F(WindowsTest, NumberingKeepsARegisteredNumberAndRenames)
+{
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','정문',1,'30')"));
+    frmLDeviceSet_30 w;
+    EXPECT_EQ(child<QLineEdit>(&w, "txtSearch1")->text(), QStringLiteral("7"));
+    EXPECT_TRUE(child<QLineEdit>(&w, "txtSearch1")->isReadOnly());
+    EXPECT_EQ(child<QLineEdit>(&w, "txtSearch2")->text(), QStringLiteral("정문"));
+    type(&w, "txtSearch2", QStringLiteral("정문 1층"));
+    prompts().answer(true);
+    click(&w, "cmdSave");
+    EXPECT_EQ(db().scalar(QStringLiteral("select name||'/'||ntype from TMechine where code='7'")).toString(),
+              QStringLiteral("정문 1층/1"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TMechine")), 1);
+}
+
+TEST_F(WindowsTest, TerminalListEditsKindsWithinTheLimitAndWritesNumbers)
+{
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey,isview) values('10','식당1',1,'30',1),"
+                             "('11','식당2',1,'30',0),('9','정문',0,'30',1),('3','외부',0,'71',1)"));
+    frmLDeviceManager w;
+    auto *grid = child<platform::ui::Grid>(&w, "fpSpread1");
+    ASSERT_EQ(grid->maxRows(), 2);
+    EXPECT_EQ(grid->text(1, 1) + grid->text(3, 1), QStringLiteral("10식수기록"));
+    EXPECT_FALSE(child<QPushButton>(&w, "cmdCancel")->isEnabled());
+    w.show();
+    grabToPng(&w, QStringLiteral("frmLDeviceManager"));
+
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("장비코드을(를) 입력하십시오."));
+
+    emit grid->doubleClickedAt(1, 2);   // 9 정문, attendance
+    EXPECT_EQ(child<QLineEdit>(&w, "txtSearch1")->text(), QStringLiteral("9"));
+    child<QComboBox>(&w, "cmbSearch1")->setCurrentIndex(1);
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("식수기록 단말기는 2대이상 설정 할 수 없습니다. 다시 확인하십시오. "));
+
+    child<QComboBox>(&w, "cmbSearch1")->setCurrentIndex(2);
+    type(&w, "txtSearch2", QStringLiteral("출입문"));
+    prompts().answer(true);
+    click(&w, "cmdSave");
+    EXPECT_EQ(db().scalar(QStringLiteral("select name||'/'||ntype from TMechine where code='9' and nKey='30'")).toString(),
+              QStringLiteral("출입문/2"));
+    EXPECT_EQ(grid->text(3, 2), QStringLiteral("출입통제"));
+
+    prompts().answer(true);
+    click(&w, "cmdDevice");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("단말기 고유번호가 정상적으로 설정 되었습니다. "));
+    EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }), 9);
+
+    prompts().answer(true);
+    click(&w, "cmdCancel");
+    EXPECT_EQ(grid->maxRows(), 1);
+    EXPECT_FALSE(child<QPushButton>(&w, "cmdDevice")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(&w, "txtSearch1")->text().isEmpty());
+}
+
+TEST_F(WindowsTest, TerminalNumberIsWrittenOnlyInTheModel30Family)
+{
+    modMain::DeviceCode = QStringLiteral("7101");
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('4','외부',0,'71')"));
+    frmLDeviceManager w;
+    emit child<platform::ui::Grid>(&w, "fpSpread1")->doubleClickedAt(1, 1);
+    click(&w, "cmdDevice");
+    EXPECT_TRUE(prompts().entries().empty());
+    EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }), 7);
+}
+
+TEST_F(WindowsTest, MainWindowOpensTheModel30DownloadAndTheTerminalList)
+{
+    registerTerminalsScreens();
+    const auto &registry = desk::ScreenRegistry::instance();
+    const desk::ScreenEntry *download = registry.find(desk::menus::downloadScreenFor(QStringLiteral("3001")));
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->kind, desk::ScreenKind::Modal);
+    std::unique_ptr<QWidget> window(download->create(nullptr));
+    EXPECT_NE(dynamic_cast<frmLFileDataDown_30 *>(window.get()), nullptr);
+    const desk::ScreenEntry *list = registry.find(desk::menus::screenKeyFor(QStringLiteral("mnuMFoodM"), QStringLiteral("3001")));
+    ASSERT_NE(list, nullptr);
+    std::unique_ptr<QWidget> manager(list->create(nullptr));
+    EXPECT_NE(dynamic_cast<frmLDeviceManager *>(manager.get()), nullptr);
+}
+
+} // namespace

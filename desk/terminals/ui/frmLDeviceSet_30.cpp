@@ -1,0 +1,122 @@
+#include "desk/terminals/ui/frmLDeviceSet_30.h"
+
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/terminals/modDevice_30_1.h"
+#include "desk/terminals/modTerminalRegister.h"
+#include "desk/terminals/ui/terminalLink.h"
+#include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCaption = QStringLiteral("장비번호 설정");
+}
+
+frmLDeviceSet_30::frmLDeviceSet_30(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLDeviceSet_30"));
+    setWindowTitle(kCaption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildUi();
+    load();
+}
+
+void frmLDeviceSet_30::buildUi()
+{
+    txtSearch1 = new QLineEdit(this);
+    txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
+    txtSearch1->setMaxLength(15);
+    txtSearch1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtSearch1));
+    txtSearch2 = new QLineEdit(this);
+    txtSearch2->setObjectName(QStringLiteral("txtSearch2"));
+    txtSearch2->setMaxLength(30);
+    cmdSave = new QPushButton(QStringLiteral("설정(&S)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
+    cmdExt->setObjectName(QStringLiteral("cmdExt"));
+    connect(cmdSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *form = new QFormLayout;
+    form->addRow(platform::ui::captionFor(txtSearch1, QStringLiteral("고유번호:"), this), txtSearch1);
+    form->addRow(platform::ui::captionFor(txtSearch2, QStringLiteral("장비이름:"), this), txtSearch2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExt);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(form);
+    outer->addLayout(buttons);
+    setMinimumWidth(320);
+    modUtil::InstallInputBehaviour(this);
+    // Enter in the name box saves.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        cmdSave->setDefault(now == txtSearch2);
+    });
+}
+
+void frmLDeviceSet_30::load()
+{
+    modError::Trap([this] {
+        if (!modDevice_30_1::OpenTerminal()) {
+            cmdSave->setEnabled(false);
+            return;
+        }
+        desk::terminals::TerminalLinkGuard link;
+        const QString number = modDevice_30_1::GetUnitId();
+        txtSearch1->setText(number);
+        if (number.isEmpty())
+            return;
+        if (const auto name = modTerminalRegister::RegisteredName(number)) {
+            txtSearch2->setText(*name);
+            m_tag = number;
+            txtSearch1->setReadOnly(true);
+        }
+    });
+}
+
+void frmLDeviceSet_30::notice(const QString &text)
+{
+    platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, kCaption);
+}
+
+void frmLDeviceSet_30::save()
+{
+    if (!modUtil::CheckRequiredText(txtSearch1, QStringLiteral("고유번호"))
+        || !modUtil::CheckRequiredText(txtSearch2, QStringLiteral("장비이름")))
+        return;
+    const auto number = modTerminalRegister::ParseUnitNumber(txtSearch1->text());
+    if (!number) {
+        notice(modTerminalRegister::UnitNumberRangeText);
+        txtSearch1->setFocus();
+        return;
+    }
+    bool taken = false;
+    if (!modError::Trap([&] { taken = m_tag.isEmpty() && modTerminalRegister::RegisteredName(QString::number(*number)); }))
+        return;
+    if (taken) {
+        notice(QStringLiteral("이미 존재하는 단말기 번호입니다. 다시 확인 하십시오. "));
+        return;
+    }
+    if (!modError::AskYesNo(QStringLiteral("단말기 고유번호를 설정 하시겠습니까? "), 2))
+        return;
+    modError::Trap([&] {
+        if (!desk::terminals::OpenTerminalWithWarning())
+            return;
+        desk::terminals::TerminalLinkGuard link;
+        if (!modDevice_30_1::SetUnitId(std::int32_t(*number)))
+            return;
+        modTerminalRegister::RegisterNumberedUnit(m_tag, *number, txtSearch2->text());
+        emit numberSaved(*number);
+        accept();
+    });
+}

@@ -1,0 +1,299 @@
+#include "desk/terminals/ui/frmLFileDataDown.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/screens.h"
+#include "desk/core/ui/modError.h"
+#include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString counted(qint64 n) { return QLocale(QLocale::English).toString(n); }
+QString fourZeros() { return QStringLiteral("0000"); }
+
+QString allTerminalsQuestion()
+{
+    return QStringLiteral("모든 단말기가 정상적으로 작동하는지 확인 하십시오. \n\n"
+                          "모든 단말기의 인증기록을 전송 하시겠습니까? ");
+}
+
+} // namespace
+
+frmLFileDataDown::Options frmLFileDataDown::Options::model30()
+{
+    Options o;
+    o.question = QStringLiteral("선택한 단말기의 인증기록을 전송 하시겠습니까? ");
+    return o;
+}
+
+frmLFileDataDown::Options frmLFileDataDown::Options::family50()
+{
+    Options o;
+    o.stepZeroAtLoad = false;
+    o.stepFourAlways = true;
+    o.question = allTerminalsQuestion();
+    return o;
+}
+
+frmLFileDataDown::Options frmLFileDataDown::Options::family70()
+{
+    Options o = family50();
+    o.captionByMode = false;
+    o.datePickers = false;
+    o.checkDates = false;
+    o.directCaption = QStringLiteral("근무기록 바로전송:");
+    o.directRightAligned = true;
+    return o;
+}
+
+frmLFileDataDown::frmLFileDataDown(const Options &options, QWidget *parent)
+    : QDialog(parent)
+    , m_options(options)
+{
+    m_mode = modMain::PopupArg.trimmed() == QLatin1String("1") ? 1 : 0;
+    modMain::PopupArg.clear();
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(!m_options.captionByMode ? QStringLiteral("인증기록 내려받기")
+                   : m_mode != 0            ? QStringLiteral("식수 인증기록 내려받기")
+                                            : QStringLiteral("근무 인증기록 내려받기"));
+    buildUi();
+    if (m_options.stepZeroAtLoad)
+        showStep(0);
+}
+
+void frmLFileDataDown::buildUi()
+{
+    m_familyArea = new QVBoxLayout;
+
+    dtInsDate = new QDateEdit(QDate::currentDate(), this);
+    dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
+    dtEndDate = new QDateEdit(QDate::currentDate(), this);
+    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    for (QDateEdit *d : {dtInsDate, dtEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setEnabled(false);
+    }
+    chkDate = new QCheckBox(QStringLiteral("일자조정"), this);
+    chkDate->setObjectName(QStringLiteral("chkDate"));
+    connect(chkDate, &QCheckBox::toggled, this, [this](bool on) {
+        dtInsDate->setEnabled(on);
+        dtEndDate->setEnabled(on);
+    });
+    chkDirect = new QCheckBox(m_options.directCaption, this);
+    chkDirect->setObjectName(QStringLiteral("chkDirect"));
+    chkDirect->setChecked(true);
+    if (m_options.directRightAligned)
+        chkDirect->setLayoutDirection(Qt::RightToLeft);
+
+    pB = new QProgressBar(this);
+    pB->setObjectName(QStringLiteral("pB"));
+    pB->setRange(0, 1);
+    pB->setValue(0);
+    pB->setTextVisible(false);
+    lblName = new QLabel(QStringLiteral("자료 진행상태.."), this);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblCount2 = new QLabel(fourZeros(), this);
+    lblCount2->setObjectName(QStringLiteral("lblCount2"));
+    lblCount1 = new QLabel(fourZeros(), this);
+    lblCount1->setObjectName(QStringLiteral("lblCount1"));
+    lblCount = new QLabel(QStringLiteral("0"), this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->hide();
+
+    cmdSave = new QPushButton(QStringLiteral("가져오기(&S)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    emdExt = new QPushButton(QStringLiteral("닫기(X)"), this);
+    emdExt->setObjectName(QStringLiteral("emdExt"));
+    connect(cmdSave, &QPushButton::clicked, this, [this] { save(); });
+    connect(emdExt, &QPushButton::clicked, this, [this] { close(); });
+
+    auto *box = new QGroupBox(this);
+    auto *grid = new QGridLayout(box);
+    int row = 0;
+    if (m_options.datePickers) {
+        auto *range = new QHBoxLayout;
+        range->addWidget(dtInsDate);
+        range->addWidget(new QLabel(QStringLiteral("~"), this));
+        range->addWidget(dtEndDate);
+        range->addWidget(chkDate);
+        range->addStretch();
+        grid->addWidget(platform::ui::captionFor(dtInsDate, QStringLiteral("기록일자:"), this), row, 0);
+        grid->addLayout(range, row++, 1);
+    } else {
+        dtInsDate->hide();
+        dtEndDate->hide();
+        chkDate->hide();
+    }
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(pB, 1);
+    grid->addWidget(platform::ui::captionFor(pB, QStringLiteral("전송상태:"), this), row, 0);
+    grid->addLayout(bar, row++, 1);
+    auto *status = new QHBoxLayout;
+    status->addWidget(lblName, 1);
+    status->addWidget(lblCount2);
+    status->addWidget(new QLabel(QStringLiteral("/"), this));
+    status->addWidget(lblCount1);
+    grid->addLayout(status, row++, 1);
+    grid->addWidget(chkDirect, row++, m_options.directRightAligned ? 0 : 1, 1, m_options.directRightAligned ? 2 : 1,
+                    m_options.directRightAligned ? Qt::AlignRight : Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(emdExt);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(m_familyArea);
+    outer->addWidget(box);
+    outer->addLayout(buttons);
+    outer->addWidget(lblCount);
+    setMinimumWidth(440);
+}
+
+qint64 frmLFileDataDown::recordCount() const { return lblCount->text().toLongLong(); }
+
+qint64 frmLFileDataDown::GetSendData()
+{
+    lblCount->setText(QStringLiteral("0"));
+    const qint64 n = download();
+    lblCount->setText(QString::number(n));
+    return n;
+}
+
+bool frmLFileDataDown::checkBeforeAsking()
+{
+    if (m_options.checkDates && dtEndDate->date() < dtInsDate->date()) {
+        notice(QStringLiteral("전송 할 기록일자가 잘못 되었습니다. 기록일자를 다시 확인 하십시오. "));
+        return false;
+    }
+    return true;
+}
+
+void frmLFileDataDown::notice(const QString &text)
+{
+    platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());
+}
+
+void frmLFileDataDown::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy) {
+        m_disabled.clear();
+        for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+            if (b->isEnabled()) {
+                m_disabled.append(b);
+                b->setEnabled(false);
+            }
+        }
+        return;
+    }
+    // Only what the download disabled comes back: a button off before it stays off.
+    for (const QPointer<QAbstractButton> &b : std::as_const(m_disabled))
+        if (b)
+            b->setEnabled(true);
+    m_disabled.clear();
+}
+
+void frmLFileDataDown::save()
+{
+    if (m_busy || !checkBeforeAsking())
+        return;
+    if (!modError::AskYesNo(m_options.question, 1))
+        return;
+    setBusy(true);
+    try {
+        GetSendData();
+        if (chkDirect->isChecked())
+            process();
+        else if (m_options.stepFourAlways)
+            showStep(4);
+    } catch (const std::exception &e) {
+        modError::ShowError(e);
+    }
+    setBusy(false);
+}
+
+void frmLFileDataDown::process()
+{
+    showStep(5);
+    if (m_mode == 1)
+        desk::ApplyMealHistory(*this, m_mode);
+    else
+        desk::ApplyAttendanceHistory(*this, m_mode);
+    showStep(6);
+    showStep(4);
+}
+
+void frmLFileDataDown::setTotal(int rows)
+{
+    pB->setRange(0, std::max(rows, 1));
+    pB->setValue(0);
+    lblCount1->setText(counted(rows));
+    QApplication::processEvents();
+}
+
+void frmLFileDataDown::setDone(int rows)
+{
+    pB->setValue(std::min(rows, pB->maximum()));
+    lblCount2->setText(counted(rows));
+    QApplication::processEvents();
+}
+
+void frmLFileDataDown::showStep(int step)
+{
+    modError::ShowTransferStep(lblName, step);
+    QApplication::processEvents();
+}
+
+void frmLFileDataDown::startBar(int maximum)
+{
+    pB->setRange(0, std::max(maximum, 1));
+    pB->setValue(0);
+}
+
+void frmLFileDataDown::advanceBar()
+{
+    if (pB->value() < pB->maximum())
+        pB->setValue(pB->value() + 1);
+    QApplication::processEvents();
+}
+
+void frmLFileDataDown::idle() { QApplication::processEvents(); }
+
+void frmLFileDataDown::done(int result)
+{
+    // A download in progress finishes first; its loop keeps the window responsive meanwhile.
+    if (m_busy)
+        return;
+    reloadCaller();
+    QDialog::done(result);
+}
+
+void frmLFileDataDown::reloadCaller()
+{
+    if (m_reloaded || recordCount() <= 0)
+        return;
+    m_reloaded = true;
+    // The opener's list shows the new records; a failing reload leaves it as it was.
+    if (auto *screen = dynamic_cast<desk::ListScreen *>(modMain::CallerForm)) {
+        try {
+            screen->run(desk::ListOp::GetData);
+        } catch (const std::exception &) {
+        }
+    }
+}

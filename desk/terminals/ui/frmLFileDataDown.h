@@ -1,0 +1,99 @@
+// The shared base of the log download windows (families 30, 50 and 11/71): the record mode taken
+// from modMain::PopupArg, the date range, the "process at once" box, the progress bar and
+// counters, the confirmation, the hand-over to the attendance or meal processor, and the reload
+// of the screen that asked for the download when records were fetched. A family's window says
+// how it differs through Options and implements its download.
+#pragma once
+
+#include "desk/core/processors.h"
+#include "desk/terminals/transferProgress.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QAbstractButton;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+class frmLFileDataDown : public QDialog, public desk::ProgressSink, public desk::TransferProgress {
+    Q_OBJECT
+public:
+    // How a family's window differs from the others.
+    struct Options {
+        bool captionByMode = true;        // "근무/식수 인증기록 내려받기" by mode, else "인증기록 내려받기"
+        bool datePickers = true;          // dtInsDate, dtEndDate and chkDate shown
+        bool checkDates = true;           // the end may not be before the start
+        bool stepZeroAtLoad = true;       // the label shows step 0 at load, else "자료 진행상태.."
+        bool stepFourAlways = false;      // step 4 after every confirmed download, ticked or not
+        QString directCaption = QStringLiteral("근무기록 바로전송");
+        bool directRightAligned = false;
+        QString question;                 // asked before the download
+
+        // The model-30 window; the windows of the Portico terminals (family 50) and of the
+        // outside terminal database (families 11 and 71), which download from every terminal.
+        static Options model30();
+        static Options family50();
+        static Options family70();
+    };
+
+    // The mode (0 attendance, 1 meals) is read from modMain::PopupArg, which is emptied.
+    frmLFileDataDown(const Options &options, QWidget *parent = nullptr);
+
+    int mode() const { return m_mode; }
+    // The record count of the last download (the hidden lblCount).
+    qint64 recordCount() const;
+    // GetSendData: sets the count to 0, runs the family's download and returns its count.
+    qint64 GetSendData();
+
+    // desk::ProgressSink: the processors' rows to do and done.
+    void setTotal(int rows) override;
+    void setDone(int rows) override;
+    // desk::TransferProgress: the download's step and bar.
+    void showStep(int step) override;
+    void startBar(int maximum) override;
+    void advanceBar() override;
+    void idle() override;
+
+    void done(int result) override;
+
+protected:
+    // The family's download; the number of records stored. Errors reach the error box.
+    virtual qint64 download() = 0;
+    // Checks before the question; false stops (the window has said why).
+    virtual bool checkBeforeAsking();
+    // Shows an information message titled with the window's caption.
+    void notice(const QString &text);
+    // A row above the date range for the family's own controls.
+    QVBoxLayout *familyArea() const { return m_familyArea; }
+    void setBusy(bool busy);
+
+    QDateEdit *dtInsDate = nullptr;
+    QDateEdit *dtEndDate = nullptr;
+    QCheckBox *chkDate = nullptr;
+    QCheckBox *chkDirect = nullptr;
+    QProgressBar *pB = nullptr;
+    QLabel *lblName = nullptr;
+    QLabel *lblCount1 = nullptr;
+    QLabel *lblCount2 = nullptr;
+    QLabel *lblCount = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *emdExt = nullptr;
+
+private:
+    void buildUi();
+    void save();
+    void process();
+    void reloadCaller();
+
+    Options m_options;
+    int m_mode = 0;
+    bool m_busy = false;
+    bool m_reloaded = false;
+    QVBoxLayout *m_familyArea = nullptr;
+    QList<QPointer<QAbstractButton>> m_disabled;   // what a running download disabled
+};
