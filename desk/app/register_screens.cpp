@@ -26,6 +26,9 @@
 #if __has_include("desk/terminals/ui/register.h")
 #include "desk/terminals/ui/register.h"
 #endif
+#if __has_include("desk/terminals/ui/register_remote.h")
+#include "desk/terminals/ui/register_remote.h"
+#endif
 #if __has_include("desk/attendcalc/ui/register.h")
 #include "desk/attendcalc/ui/register.h"
 #endif
@@ -79,6 +82,9 @@ void registerAllScreens()
 #endif
 #if __has_include("desk/terminals/ui/register.h")
     registerTerminalsScreens();
+#endif
+#if __has_include("desk/terminals/ui/register_remote.h")
+    registerRemoteTerminalScreens();
 #endif
 #if __has_include("desk/attendcalc/ui/register.h")
     registerAttendcalcScreens();

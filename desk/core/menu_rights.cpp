@@ -125,6 +125,8 @@ std::vector<MenuGroupDef> buildMenuBar()
         screen(u"mnuLCompany", u"사업장 관리", u"Ctrl+F1"),
         bar(u"mnuLBar0"),
         screen(u"mnuMFoodM", u"인증장비관리"),
+        screen(u"mnuLDataLoad", u"사원정보 읽기"),
+        screen(u"mnuLDataSync", u"사원정보 동기화"),
         hiddenItem(u"mnuLAbsence", u"지문인증관리(&A)", ItemKind::Command),
         bar(u"mnuLBar1"),
         screen(u"mnuLPwdChg", u"암호 변경(&S)"),

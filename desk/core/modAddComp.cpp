@@ -1,6 +1,7 @@
 #include "desk/core/modAddComp.h"
 
 #include "desk/core/modError.h"
+#include "desk/core/modExtConn.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "platform/settings/settings.h"
@@ -74,6 +75,23 @@ void Save(const Input &input, const QString &modelCode)
         modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, input.adminId);
     else
         platform::settings::UserStore(modMain::ProductName).clearSection();
+    GetInitLog(modelCode);
+}
+
+void GetInitLog(const QString &modelCode)
+{
+    if (modelCode.left(2) != QLatin1String("71"))
+        return;
+    if (modMain::DbConn().scalar(QStringLiteral("select count(*) from TEHistory")).toLongLong() > 0)
+        return;
+    if (!modMain::ExtConn().isOpen())
+        modMain::OpenExtDatabase();
+    try {
+        modMain::ExtConn().exec(QStringLiteral("update T_Log set N_ISUSE=0 where N_ISUSE=1"));
+    } catch (const platform::odbc::OdbcError &) {
+        // The reset only offers old logs again; without it the next download takes the new ones.
+    }
+    modMain::CloseExtDatabase();
 }
 
 QString DoneMessage(const Input &input)

@@ -39,6 +39,11 @@ bool AdministratorsExist();
 // Throws platform::db::DbError; nothing is written then.
 void Save(const Input &input, const QString &modelCode);
 
+// For a model code of family 71 while TEHistory is empty: marks every outside log row taken
+// before (N_ISUSE 1) as not taken, so the next download reads them again; rows whose taking
+// failed (2) stay so. Failures leave the outside rows as they were and are not reported.
+void GetInitLog(const QString &modelCode);
+
 // The message that closes a completed set-up.
 QString DoneMessage(const Input &input);
 

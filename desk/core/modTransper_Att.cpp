@@ -10,7 +10,7 @@ namespace modTransper_Att {
 QString InsertAdministrator(const QString &compCode, const QString &empId, const QString &name,
                             const QString &level, const QString &password, const QString &validFrom)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?\\d+(\\.\\d+)?\\s*$"));
+    static const QRegularExpression number(QStringLiteral("^\\d+$"));
     const QString stored = number.match(password).hasMatch() ? password : modHyDroc::DefaultPin;
     modMain::DbConn().exec(
         QStringLiteral("insert into TMaster(compcode,empid,name,empcd,admin,insdate,enddate,regid) "

@@ -179,8 +179,9 @@ qint64 DownloadUsers(TransferProgress &progress, int mode, const QString &unit, 
     }
     progress.startBar(count);
     const qint64 imported = ImportUserFile(progress, path, count, save);
-    if (mode == 0)
-        store.setValue(userSettingKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd")));
+    // The people are saved; a date that can't be kept only means the next download starts earlier.
+    if (mode == 0 && !store.setValue(userSettingKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd"))))
+        throw std::runtime_error("사용자 내려받기 일자를 저장하지 못했습니다. 다음 내려받기는 이전 일자부터 시작합니다.");
     return imported;
 }
 

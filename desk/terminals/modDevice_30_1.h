@@ -77,8 +77,8 @@ using PersonSaver = std::function<int(const QString &number, const QString &pass
 
 // Downloads the users registered since unit's last user download (mode 0), or every
 // administrator (mode 1), into a new Use_ file and imports it through save; a successful mode-0
-// import moves unit's last user download to today. The caller holds the link open. Returns the
-// number of records imported.
+// import moves unit's last user download to today (a store that can't be written throws after
+// the import). The caller holds the link open. Returns the number of records imported.
 qint64 DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
                      const QDateTime &now = QDateTime::currentDateTime());
 // Imports a file of 24-byte user records: each person through save, then the person's

@@ -1,0 +1,267 @@
+#include "desk/terminals/modDevice_50_1.h"
+
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "desk/terminals/history.h"
+#include "desk/terminals/modTransper_Ext.h"
+#include "platform/settings/settings.h"
+#include "portico/client/tcpclient.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace modDevice_50_1 {
+
+namespace {
+
+std::unique_ptr<portico::Client> &client()
+{
+    static std::unique_ptr<portico::Client> instance;
+    return instance;
+}
+
+ClientFactory &factory()
+{
+    static ClientFactory installed;
+    return installed;
+}
+
+QString withError(const QString &text, qint32 error)
+{
+    return text + QStringLiteral(" [") + QString::number(error) + QLatin1Char(']');
+}
+
+} // namespace
+
+void SetClientFactory(ClientFactory f)
+{
+    factory() = std::move(f);
+}
+
+void CreateServerObjects()
+{
+    if (factory()) {
+        client() = factory()();
+        return;
+    }
+    bool ok = false;
+    const int seconds = modMain::ConnTimeout.trimmed().toInt(&ok);
+    client() = std::make_unique<portico::TcpClient>((ok && seconds > 0 ? seconds : 5) * 1000);
+}
+
+void ReleaseServerObjects()
+{
+    if (client())
+        client()->disconnect();
+    client().reset();
+}
+
+portico::Client *Server()
+{
+    return client().get();
+}
+
+portico::Client &server()
+{
+    if (!client())
+        throw std::runtime_error("Portico 서버 연결이 준비되지 않았습니다.");
+    return *client();
+}
+
+bool IsLoggedIn()
+{
+    return client() && client()->isConnected() && client()->loginState() == 1;
+}
+
+ConnectOutcome Connect()
+{
+    bool ok = false;
+    const int port = modMain::ServerPort.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("서버 포트가 숫자가 아닙니다: " + modMain::ServerPort.toStdString());
+    if (!client())
+        CreateServerObjects();
+    client()->connectTo(modMain::ServerName.trimmed().isEmpty() ? QStringLiteral("127.0.0.1") : modMain::ServerName.trimmed(),
+                        port);
+    const qint32 error = client()->lastError();
+    if (error == 0)
+        return {ConnectResult::Connected, 0};
+    if (error == portico::ErrNotSetUp)
+        return {ConnectResult::NotSetUp, error};
+    if (IsLinkError(error))
+        return {ConnectResult::LinkLost, error};
+    return {ConnectResult::Failed, error};
+}
+
+bool Login()
+{
+    server().login(modMain::UserId, modMain::UserPwd, 2);
+    return server().loginState() == 1;
+}
+
+QString ConnectFailedText(qint32 error)
+{
+    return withError(QStringLiteral("Portico 서버 연결에 실패하였습니다. "), error);
+}
+
+bool IsLinkError(qint32 error)
+{
+    return error == portico::ErrLinkDown || error == portico::ErrLinkBroken;
+}
+
+bool IsNodeReady(int nodeId)
+{
+    const portico::Node node = server().readNode(nodeId);
+    if (server().lastError() != 0)
+        return false;
+    if (node.status == 0)
+        return node.statusExt == 0 || node.statusExt == 1;
+    return node.status == 8 || node.status == 9;
+}
+
+Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
+{
+    portico::Client &s = server();
+    const auto holding = s.nodesHoldingUser(empid);
+    const bool listed = s.lastError() == 0;
+    int removed = 0;
+    if (listed)
+        for (const portico::Node &node : holding)
+            if (node.status == 0 && node.statusExt <= 1) {
+                s.removeUserFromNode(node.id, empid);
+                if (s.lastError() == 0)
+                    ++removed;
+            }
+    portico::User user = s.loadUser(empid);
+    if (s.lastError() == portico::ErrNoSuchUser)
+        return {};
+    if (s.lastError() == 0) {
+        user.expiry = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
+        s.modifyUser(user);
+    }
+    if (s.lastError() != 0)
+        return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
+    if (listed && removed == int(holding.size()))
+        return {};
+    return {true, QStringLiteral("일부 단말기에서 사원정보가 삭제되지 않았습니다. \r\n"
+                                 "사원별 지문정보관리에서 단말기 사원목록을 확인 하십시오. ")};
+}
+
+void SetUserRetireDate(const QString &empid, const QString &date)
+{
+    portico::Client &s = server();
+    portico::User user = s.loadUser(empid);
+    if (s.lastError() != 0)
+        return;
+    user.expiry = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
+    s.modifyUser(user);
+}
+
+Outcome DeleteServerUser(const QString &empid)
+{
+    portico::Client &s = server();
+    s.deleteUser(empid);
+    if (s.lastError() == 0 || s.lastError() == portico::ErrNoSuchUser)
+        return {};
+    return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
+}
+
+QString LoadServerUsers(const UserProgress &progress, int mode)
+{
+    portico::Client &s = server();
+    const auto users = s.users();
+    if (s.lastError() != 0)
+        return withError(s.lastErrorText(), s.lastError());
+    if (users.empty())
+        return QString();
+    if (progress.setAdminMaximum)
+        progress.setAdminMaximum(10);
+    if (progress.setUserMaximum)
+        progress.setUserMaximum(int(users.size()));
+    for (const portico::User &user : users) {
+        if (mode == 1 && user.level == 1) {
+            modDevice_50_2::ImportServerUser(user.id, 1);
+            if (progress.adminDone)
+                progress.adminDone();
+        }
+        modDevice_50_2::ImportServerUser(user.id, 0);
+        if (progress.userDone)
+            progress.userDone();
+    }
+    return QString();
+}
+
+DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recordType,
+                                   desk::TransferProgress *progress)
+{
+    DownloadOutcome outcome;
+    outcome.message = modDevice_50_2::CheckNodes();
+    if (!outcome.message.isEmpty())
+        return outcome;
+    portico::Client &s = server();
+    const auto logs = s.logs(QDateTime(from, QTime(0, 0, 0)), QDateTime(to, QTime(23, 59, 59)));
+    if (s.lastError() != 0) {
+        outcome.message = withError(s.lastErrorText(), s.lastError());
+        return outcome;
+    }
+    outcome.count = int(logs.size());
+    if (logs.empty())
+        return outcome;
+    const QList<qint64> wanted = modTransper_Att::TerminalIdFilter(recordType);
+    if (progress)
+        progress->startBar(outcome.count);
+    for (const portico::LogRecord &record : logs) {
+        if (wanted.contains(qint64(record.nodeId)) &&
+            modTransper_Att::InsertHistoryRecord(record.userId, record.time, modError::MealKeyToTerminalKey(record.funcKey),
+                                                 record.nodeId, recordType) == 1)
+            ++outcome.stored;
+        if (progress)
+            progress->advanceBar();
+    }
+    platform::settings::UserStore(modMain::ProductName).setValue(HistoryKey, to.toString(QStringLiteral("yyyy-MM-dd")));
+    return outcome;
+}
+
+} // namespace modDevice_50_1
+
+namespace modDevice_50_2 {
+
+using modDevice_50_1::server;
+
+namespace {
+
+bool usable50(const portico::Node &node)
+{
+    return node.status == 0 || node.status == 8 || node.status == 9;
+}
+
+} // namespace
+
+QString CheckNodes()
+{
+    const auto nodes = server().nodes();
+    if (server().lastError() != 0)
+        return QStringLiteral("단말기가 정상적으로 작동하지 않습니다. 다시 확인 하십시오. ");
+    if (nodes.empty())
+        return QStringLiteral("단말기가 설치 되어 있지 않습니다. 다시 확인 하십시오. ");
+    for (const portico::Node &node : nodes)
+        if (!usable50(node))
+            return QStringLiteral("단말기가 정상적으로 연결 되어 있지 않습니다.");
+    return QString();
+}
+
+void ImportServerUser(const QString &empid, int level)
+{
+    const portico::User user = server().loadUser(empid);
+    modTransper_Att::ImportedPerson person;
+    person.empid = empid;
+    person.name = user.name;
+    person.level = level;
+    person.date = user.registered.isValid() ? user.registered.toString(QStringLiteral("yyyy-MM-dd"))
+                                            : modError::DateText(QDate::currentDate());
+    modTransper_Att::SaveImportedEmployee(person);
+}
+
+} // namespace modDevice_50_2

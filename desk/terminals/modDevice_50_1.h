@@ -1,0 +1,111 @@
+// Horadesk's road to the Portico server of family 50: the program-wide client, connecting and
+// logging in, node tests, removing a retired or deleted employee from the nodes and the server,
+// reading the server's users into the employee tables and downloading access logs into
+// TEHistory. The windows show the messages these routines return.
+#pragma once
+
+#include "desk/terminals/transferProgress.h"
+#include "portico/client/client.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace modDevice_50_1 {
+
+// ---- The program-wide client ----------------------------------------------------------------
+
+using ClientFactory = std::function<std::unique_ptr<portico::Client>()>;
+// The default makes a TCP client whose time-out is the settings' connection time-out.
+void SetClientFactory(ClientFactory factory);
+void CreateServerObjects();
+// Disconnects and releases the client.
+void ReleaseServerObjects();
+// The client, or nullptr before CreateServerObjects.
+portico::Client *Server();
+// The client; throws std::runtime_error before CreateServerObjects.
+portico::Client &server();
+// Whether the client exists, is connected and logged in.
+bool IsLoggedIn();
+
+// ---- Connecting -------------------------------------------------------------------------------
+
+enum class ConnectResult { Connected, NotSetUp, LinkLost, Failed };
+struct ConnectOutcome {
+    ConnectResult result = ConnectResult::Failed;
+    qint32 error = 0;
+};
+// Connects the client (created when missing) to modMain::ServerName at modMain::ServerPort.
+// Throws std::invalid_argument when the port is not a number.
+ConnectOutcome Connect();
+// Logs in with modMain::UserId and modMain::UserPwd (mode 2); true when the login state is 1.
+bool Login();
+
+QString ConnectFailedText(qint32 error);
+inline const QString PasswordRefusedText = QStringLiteral("관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ");
+inline const QString ReconnectQuestion = QStringLiteral(
+    "서버와의 통신에 문제가 있습니다. 데이터 전송 중 에러가 발생 했습니다. \r\n\r\n재연결 하시겠습니까? ");
+inline const QString NotSetUpText = QStringLiteral(
+    "Portico 서버의 초기설정이 되어 있지 않습니다. 서버 초기설정을 먼저 하십시오. ");
+// Whether a failed connection is worth starting the server program for.
+bool IsLinkError(qint32 error);
+
+// ---- Nodes ------------------------------------------------------------------------------------
+
+// True when user operations can go to the node: connected and in step (extended status 0 or
+// 1), or with a user-count error (8) or a time restriction (9).
+bool IsNodeReady(int nodeId);
+
+// ---- Employees on the server --------------------------------------------------------------------
+
+// Deletes the user from every connected, synchronised node that holds it and sets the user's
+// expiry date to date. ok false: the server refused the change (message says why). ok true
+// with a message: some nodes kept the user; the retirement goes on. A user the server does
+// not know has nothing to change there.
+struct Outcome {
+    bool ok = true;
+    QString message;
+};
+Outcome RemoveUserFromNodes(const QString &empid, const QString &date);
+// Sets the user's expiry date on the server; errors are not looked at.
+void SetUserRetireDate(const QString &empid, const QString &date);
+// Deletes the user on the server; ok false with the message when the server refused.
+Outcome DeleteServerUser(const QString &empid);
+
+// Saves every server user as an employee and, in mode 1, the server's administrators also as
+// administrators. The two bars: administrators (maximum 10) and users. Returns the message to
+// show when the server refused the list, else empty text.
+struct UserProgress {
+    std::function<void(int maximum)> setAdminMaximum, setUserMaximum;
+    std::function<void()> adminDone, userDone;
+};
+QString LoadServerUsers(const UserProgress &progress, int mode);
+
+// Downloads the access logs of from..to (whole days) and stores those of nodes registered
+// with kind recordType; the end date then becomes History_50. count is what the server
+// reported for the period; message, when not empty, is to be shown (nothing was stored).
+struct DownloadOutcome {
+    int count = 0;
+    int stored = 0;
+    QString message;
+};
+DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recordType,
+                                   desk::TransferProgress *progress = nullptr);
+
+// The per-user setting that remembers the end of the last download that found records.
+inline const QString HistoryKey = QStringLiteral("History_50");
+
+} // namespace modDevice_50_1
+
+namespace modDevice_50_2 {
+
+// Empty when at least one node exists and every node is usable, else the message to show.
+QString CheckNodes();
+
+// Saves one server user through the shared import routine: level 0 as a waiting employee,
+// level 1 as an "E05001" administrator. Throws platform::db::DbError.
+void ImportServerUser(const QString &empid, int level);
+
+} // namespace modDevice_50_2

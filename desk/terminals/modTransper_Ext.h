@@ -1,0 +1,108 @@
+// Imports from the outside terminal database of family 71 (departments, positions, users,
+// terminals and logs over modMain::ExtConn()), and the one routine that saves an imported
+// person, whichever source the person comes from.
+#pragma once
+
+#include "desk/terminals/transferProgress.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace modTransper_Att {
+
+// Inserts the code group+item with name, or renames it when it exists (whatever the workplace).
+// Throws platform::db::DbError.
+void SaveCodeName(const QString &group, const QString &item, const QString &name);
+
+// "E01" + the department number in three digits (at least; 1200 stays 1200).
+QString DepartmentCode(qint64 number);
+QString PositionCode(qint64 number);
+
+// A password is usable when it is digits only.
+bool IsNumberPassword(const QString &password);
+
+// One person of an outside system or terminal.
+struct ImportedPerson {
+    QString empid;
+    QString name;
+    QString password;   // empty: none
+    int level = 0;      // 0 employee; 1 or 2 administrator levels; any other non-zero an administrator without a level code
+    QString date;       // registration date as text or stamp; stored "yyyy-mm-dd"
+    QString staff, staffName, station, statName;
+};
+
+// Saves a person in one transaction: level 0 into Temp as a waiting employee (isview 2), any
+// other level into TMaster. A new person gets the default PIN "7395" unless the password is
+// digits; a known one gets the password (when digits), the name (when given) and the
+// department and position (each when code and name are both given); nothing else changes, so
+// a retired employee stays retired. Throws platform::db::DbError.
+void SaveImportedEmployee(const ImportedPerson &person);
+
+// A person of a terminal's user list (registered: a moment as text, empty when the terminal's is
+// none, which stores today) saved as SaveImportedEmployee does. Throws platform::db::DbError.
+void SaveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered);
+
+// Inserts the Temp row of a new waiting employee; the stored password is returned.
+QString InsertEmployee(const QString &compCode, const ImportedPerson &person);
+
+// ---- The outside database --------------------------------------------------------------------
+
+// Asks the outside system to refresh its database before an import; true when it did. The
+// default reports success; the outside system's library installs its own.
+using TerminalDbRefresher = std::function<bool(const QString &dataSource)>;
+void SetTerminalDbRefresher(TerminalDbRefresher refresher);
+bool RefreshTerminalDb();
+inline const QString RefreshFailedText = QStringLiteral(
+    "단말기가 연결되어 있지 않거나, ODBC가 설정 되어 있지 않습니다. \r\n일부 자료를 가져 올 수 없습니다.  ");
+
+// Marks the outside user taken (N_ISUSE 1). Throws platform::odbc::OdbcError.
+void MarkUserImported(const QString &empid);
+
+// How a long import reports: its size, each row done, and a person whose save failed (the
+// import goes on with the next; that person stays untaken and comes again next time).
+struct ImportProgress {
+    std::function<void(int total)> setTotal;
+    std::function<void(int done)> setDone;
+    std::function<void(const std::exception &)> saveFailed;
+};
+
+// Imports the untaken T_User rows: administrators (mode 1, N_GRADE 0, as level 1) or employees
+// (mode 0, every row but number 0, with departments and positions, which are saved as codes
+// first). Opens ExtConn when it is closed and closes it at the end. Returns the people saved.
+// An outside failure throws platform::odbc::OdbcError; people saved before it stay saved and marked.
+int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode);
+
+// Imports the untaken T_Log rows of the terminals registered with kind recordType (none
+// registered: nothing is read) in time order into TEHistory, marking each 1 when stored and 2
+// when not. handled receives the rows handled so far; bar, when given, runs over the rows read.
+// Returns that number.
+int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType,
+                             desk::TransferProgress *bar = nullptr);
+
+// Registers every T_ACU row as a terminal (kept kind, outside name).
+void ImportTerminalsFromTerminalDb();
+
+// One user of the outside database as the synchronisation window lists it.
+struct OutsideUser {
+    QString empid;
+    QString name;
+    QString regDate;   // "yyyy-mm-dd"
+    int taken = 0;     // N_ISUSE
+    int grade = 0;
+    qint64 department = 0;
+    qint64 position = 0;
+};
+
+// The outside users that are not administrators: every one (choice 0), the untaken (1) or the
+// taken (2). Opens ExtConn when it is closed. Throws platform::odbc::OdbcError.
+std::vector<OutsideUser> ListTerminalDbUsers(int choice);
+
+// Saves the chosen users as employees with their department and position names, and marks
+// the untaken among them taken. A person whose save fails is reported and stays untaken.
+// Returns the people saved.
+int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::function<void(const std::exception &)> &saveFailed);
+
+} // namespace modTransper_Att

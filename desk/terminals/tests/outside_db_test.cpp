@@ -1,0 +1,280 @@
+#include "desk/core/modAddComp.h"
+#include "desk/core/modExtConn.h"
+#include "desk/core/modHyDroc.h"
+#include "desk/core/tests/desk_fixture.h"
+#include "desk/terminals/history.h"
+#include "desk/terminals/modTransper_Ext.h"
+#include "desk/core/processors.h"
+#include "desk/terminals/ui/frmLDataLoad.h"
+#include "desk/terminals/ui/frmLDataSync.h"
+#include "desk/terminals/ui/frmLFileDataDown_70.h"
+#include "platform/odbc/sqlitesource.h"
+#include "platform/ui/grid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace modTransper_Att;
+
+// The outside terminal database: an SQLite file behind the data source Horadesk reads.
+class OutsideDb : public desktest::DeskFixture<> {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        ASSERT_TRUE(m_odbc.isValid());
+        ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_odbc.path(), modMain::ExtDataSource,
+                                                        m_odbc.filePath(QStringLiteral("outside.db"))));
+        modMain::DeviceCode = QStringLiteral("7101");
+        modMain::CompCode = QStringLiteral("00001");
+        modMain::UserId = QStringLiteral("admin");
+        modMain::OpenExtDatabase();
+        ASSERT_TRUE(ext().isOpen()) << modMain::LastExtOpenError().toStdString();
+        for (const char *sql : {
+                 "create table T_User(S_USER_ID text, S_USER_NAME text, D_REG_DATE datetime, N_ISUSE integer, "
+                 "N_GRADE integer, N_DEPART integer, N_POSITION integer)",
+                 "create table T_DEPART(N_DEPART integer, S_DES text)",
+                 "create table T_position(N_POSITION integer, S_DES text)",
+                 "create table T_ACU(S_ACU_ID text, S_ACU_NAME text)",
+                 "create table T_Log(D_DATE datetime, S_USER_ID text, N_EVENT integer, N_ACU_ID integer, N_ISUSE integer)"})
+            ext().exec(QString::fromUtf8(sql));
+    }
+    void TearDown() override
+    {
+        modMain::CloseExtDatabase();
+        SetTerminalDbRefresher({});
+        DeskFixture::TearDown();
+    }
+
+    // The outside connection, opened again after an import closed it.
+    static platform::odbc::Connection &ext()
+    {
+        if (!modMain::ExtConn().isOpen())
+            modMain::OpenExtDatabase();
+        return modMain::ExtConn();
+    }
+    void addUser(const QString &id, const QString &name, int grade, int depart, int position, int taken = 0)
+    {
+        ext().exec(QStringLiteral("insert into T_User values(?,?,'2024-05-06 10:11:12',?,?,?,?)"),
+                   {id, name, taken, grade, depart, position});
+    }
+    void addLog(const QString &stamp, const QString &user, int event, int acu)
+    {
+        ext().exec(QStringLiteral("insert into T_Log values(?,?,?,?,0)"), {stamp, user, event, acu});
+    }
+    int outsideFlag(const QString &sql, const std::vector<QVariant> &params = {})
+    {
+        return ext().scalar(sql, params).toInt();
+    }
+    QString text(const QString &sql, std::initializer_list<QVariant> params = {})
+    {
+        return db().scalar(sql, params).toString();
+    }
+
+    QTemporaryDir m_odbc;
+};
+
+TEST_F(OutsideDb, AdministratorsFirstThenEmployeesWithTheirDepartmentsAndPositions)
+{
+    ext().exec(QStringLiteral("insert into T_DEPART values(5,'영업''부'),(1200,'연구소'),(0,'없음')"));
+    ext().exec(QStringLiteral("insert into T_position values(3,'과장')"));
+    addUser(QStringLiteral("900"), QStringLiteral("관리자"), 0, 5, 3);
+    addUser(QStringLiteral("1001"), QStringLiteral("O'Neil"), 1, 1200, 3);
+    addUser(QStringLiteral("1002"), QStringLiteral("김'영"), 1, 5, 0);
+    addUser(QStringLiteral("0"), QStringLiteral("번호영"), 1, 5, 3);
+    addUser(QStringLiteral("1003"), QStringLiteral("이미"), 1, 5, 3, 1);   // taken before
+
+    EXPECT_EQ(1, ImportUsersFromTerminalDb({}, 1));
+    EXPECT_EQ(2, ImportUsersFromTerminalDb({}, 0));
+
+    EXPECT_EQ(QStringLiteral("E05001"), text(QStringLiteral("select admin from TMaster where empid='900'")));
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp where empid in ('900','0','1003')")));
+    const auto row = db().rows(QStringLiteral("select * from Temp where empid='1001'")).front();
+    EXPECT_EQ(QStringLiteral("O'Neil"), row.text(QStringLiteral("name")));
+    EXPECT_EQ(QStringLiteral("E011200"), row.text(QStringLiteral("staff")));
+    EXPECT_EQ(QStringLiteral("연구소"), row.text(QStringLiteral("staffname")));
+    EXPECT_EQ(QStringLiteral("E02003"), row.text(QStringLiteral("station")));
+    EXPECT_EQ(QStringLiteral("2024-05-06"), row.text(QStringLiteral("insdate")));
+    EXPECT_EQ(2, row.integer(QStringLiteral("isview")));
+    EXPECT_EQ(QStringLiteral("7395"), modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey));
+    // Position 0 has no row: its code is stored with an empty name.
+    EXPECT_EQ(QStringLiteral("E02000"), text(QStringLiteral("select station from Temp where empid='1002'")));
+    EXPECT_EQ(QStringLiteral("영업'부"), text(QStringLiteral("select name from TCode where mcode='E01' and scode='005'")));
+    EXPECT_EQ(QStringLiteral("연구소"), text(QStringLiteral("select name from TCode where mcode='E01' and scode='1200'")));
+    EXPECT_EQ(3, outsideFlag(QStringLiteral("select sum(N_ISUSE) from T_User where S_USER_ID in ('900','1001','1002')")));
+    EXPECT_EQ(0, outsideFlag(QStringLiteral("select N_ISUSE from T_User where S_USER_ID='0'")));
+
+    // A second run renames the code, updates a known (retired) employee and adds no row.
+    db().exec(QStringLiteral("update Temp set isview=0 where empid='1001'"));
+    ext().exec(QStringLiteral("update T_DEPART set S_DES='연구개발' where N_DEPART=1200"));
+    ext().exec(QStringLiteral("update T_User set N_ISUSE=0, S_USER_NAME='오닐' where S_USER_ID='1001'"));
+    EXPECT_EQ(1, ImportUsersFromTerminalDb({}, 0));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001' and name='오닐' and isview=0 "
+                                      "and staffname='연구개발'")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TCode where mcode='E01' and scode='1200'")));
+}
+
+TEST_F(OutsideDb, KnownPeopleKeepWhatTheImportDoesNotGive)
+{
+    ImportedPerson p;
+    p.empid = QStringLiteral("77");
+    p.name = QStringLiteral("새사람");
+    p.password = QStringLiteral("12a4");
+    p.staff = QStringLiteral("E01001");
+    p.staffName = QStringLiteral("관리부");
+    SaveImportedEmployee(p);
+    EXPECT_EQ(QStringLiteral("7395"), modHyDroc::DecodeText(text(QStringLiteral("select empcd from Temp where empid='77'")),
+                                                            modHyDroc::PasswordKey));
+    // A password of digits replaces the stored one; a department without a name changes nothing.
+    p.name.clear();
+    p.password = QStringLiteral("4321");
+    p.staff = QStringLiteral("E01009");
+    p.staffName.clear();
+    SaveImportedEmployee(p);
+    const auto row = db().rows(QStringLiteral("select * from Temp where empid='77'")).front();
+    EXPECT_EQ(QStringLiteral("새사람"), row.text(QStringLiteral("name")));
+    EXPECT_EQ(QStringLiteral("E01001"), row.text(QStringLiteral("staff")));
+    EXPECT_EQ(QStringLiteral("4321"), modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp")));
+    // Level 2 is the personnel administrator.
+    p.level = 2;
+    SaveImportedEmployee(p);
+    EXPECT_EQ(QStringLiteral("E05002"), text(QStringLiteral("select admin from TMaster where empid='77'")));
+}
+
+TEST_F(OutsideDb, LogsOfRegisteredTerminalsAreTakenOnceAndMarkedByUserMomentAndTerminal)
+{
+    ext().exec(QStringLiteral("insert into T_ACU values('2','정문'),('12','식당'),(' 3','후문')"));
+    ImportTerminalsFromTerminalDb();
+    EXPECT_EQ(3, count(QStringLiteral("select count(*) from TMechine where nKey='71' and ntype=2")));
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);
+    ImportTerminalsFromTerminalDb();   // a known terminal keeps its kind
+    EXPECT_EQ(0, count(QStringLiteral("select ntype from TMechine where code='12'")));
+
+    // One user at two terminals in the same second, and a moment that is no date.
+    addLog(QStringLiteral("2024-05-06 08:00:00"), QStringLiteral("1001"), 16, 12);
+    addLog(QStringLiteral("2024-05-06 08:00:00"), QStringLiteral("1001"), 16, 2);
+    addLog(QStringLiteral("2024-05-06 07:59:59"), QStringLiteral("1002"), 10, 12);
+    addLog(QStringLiteral("someday"), QStringLiteral("1003"), 10, 12);
+    int shown = 0;
+    EXPECT_EQ(3, ImportLogsFromTerminalDb([&](int handled) { shown = handled; }, 0));
+    EXPECT_EQ(3, shown);
+    EXPECT_EQ(2, count(QStringLiteral("select count(*) from TEHistory where hardno='12' and btype=0 and isview=0")));
+    EXPECT_EQ(QStringLiteral("1002"), text(QStringLiteral("select empid from TEHistory order by hisdate, histime")));
+    EXPECT_EQ(0, outsideFlag(QStringLiteral("select N_ISUSE from T_Log where N_ACU_ID=2")));
+    EXPECT_EQ(2, outsideFlag(QStringLiteral("select N_ISUSE from T_Log where S_USER_ID='1003'")));
+
+    // Terminal 2 registered later: its record of the same second still comes; nothing twice.
+    SaveTerminal(QStringLiteral("2"), QStringLiteral("정문"), 0);
+    EXPECT_EQ(1, ImportLogsFromTerminalDb({}, 0));
+    EXPECT_EQ(3, count(QStringLiteral("select count(*) from TEHistory")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory where hardno='2' and hisdate='2024-05-06' "
+                                      "and histime='08:00:00' and funckey=16")));
+    // No meal terminal registered: nothing read.
+    EXPECT_EQ(0, ImportLogsFromTerminalDb({}, 1));
+
+    // A new database offers the taken logs again; the failed one stays failed.
+    db().exec(QStringLiteral("delete from TEHistory"));
+    modAddComp::GetInitLog(QStringLiteral("7101"));
+    EXPECT_EQ(0, outsideFlag(QStringLiteral("select sum(N_ISUSE=1) from T_Log")));
+    EXPECT_EQ(2, outsideFlag(QStringLiteral("select N_ISUSE from T_Log where S_USER_ID='1003'")));
+}
+
+TEST_F(OutsideDb, TerminalFilterMatchesWholeNumbersOnly)
+{
+    for (const char *code : {"3", "12", "x"})
+        db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values(?1,'',0,'71')"), {QString::fromLatin1(code)});
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('2','',1,'71')"));
+    EXPECT_EQ((QList<qint64>{3, 12}), TerminalIdFilter(0));
+    EXPECT_TRUE(TerminalIdFilter(2).empty());
+}
+
+TEST_F(OutsideDb, SyncWindowImportsTheTickedNewUsers)
+{
+    addUser(QStringLiteral("1001"), QStringLiteral("O'Neil"), 1, 0, 0);
+    addUser(QStringLiteral("1002"), QStringLiteral("박"), 1, 0, 0);
+    addUser(QStringLiteral("1003"), QStringLiteral("이미"), 1, 0, 0, 1);
+    addUser(QStringLiteral("900"), QStringLiteral("관리자"), 0, 0, 0);
+    bool refreshed = false;
+    SetTerminalDbRefresher([&](const QString &source) { return refreshed = source == modMain::ExtDataSource; });
+
+    frmLDataSync window;
+    EXPECT_TRUE(refreshed);
+    auto *grid = child<platform::ui::Grid>(&window, QStringLiteral("fpSpread1"));
+    ASSERT_EQ(2, grid->maxRows());   // the new users; administrators never listed
+    EXPECT_EQ(QStringLiteral("O'Neil"), grid->text(3, 1));
+    platform::testing::grabToPng(&window, QStringLiteral("frmLDataSync"));
+
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_EQ(QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "), prompts().lastText());
+    child<QCheckBox>(&window, QStringLiteral("chkAll"))->click();
+    prompts().answer(true);
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_EQ(2, count(QStringLiteral("select count(*) from Temp where isview=2")));
+    EXPECT_EQ(0, grid->maxRows());
+
+    // The taken list shows them with the one taken before.
+    auto *choice = child<QComboBox>(&window, QStringLiteral("cmbSearch1"));
+    choice->setCurrentIndex(2);
+    window.GetData();
+    EXPECT_EQ(3, grid->maxRows());
+}
+
+TEST_F(OutsideDb, DownloadWindowTakesTheLogsAndHandsThemToTheAttendanceDriver)
+{
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
+    addLog(QStringLiteral("2024-05-06 08:00:00"), QStringLiteral("1001"), 16, 12);
+    addLog(QStringLiteral("2024-05-06 18:00:00"), QStringLiteral("1001"), 17, 12);
+    int processed = -1;
+    desk::SetAttendanceProcessor([&](desk::ProgressSink &, int type) { processed = type; });
+
+    modMain::PopupArg = QStringLiteral("0");
+    frmLFileDataDown_70 window;
+    EXPECT_EQ(QStringLiteral("인증기록 내려받기"), window.windowTitle());
+    prompts().answer(true);
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_EQ(2, window.recordCount());
+    EXPECT_EQ(2, count(QStringLiteral("select count(*) from TEHistory where btype=0 and hardno='12'")));
+    EXPECT_EQ(0, processed);
+    EXPECT_EQ(QStringLiteral("≫ 단말기 인증기록 전송완료..."), child<QLabel>(&window, QStringLiteral("lblName"))->text());
+    platform::testing::grabToPng(&window, QStringLiteral("frmLFileDataDown_70"));
+    desk::SetAttendanceProcessor(nullptr);
+
+    // A refresh that fails is shown, and what the outside database holds is read all the same.
+    addLog(QStringLiteral("2024-05-07 08:00:00"), QStringLiteral("1001"), 16, 12);
+    SetTerminalDbRefresher([](const QString &) { return false; });
+    prompts().clear();
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_TRUE(prompts().texts().contains(RefreshFailedText));
+    EXPECT_EQ(1, window.recordCount());
+
+    // Nothing new: nothing stored, and the count says so.
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_EQ(0, window.recordCount());
+}
+
+TEST_F(OutsideDb, LoadWindowTakesAdministratorsBeforeEmployeesThenTheTerminals)
+{
+    addUser(QStringLiteral("900"), QStringLiteral("관리자"), 0, 0, 0);
+    addUser(QStringLiteral("1001"), QStringLiteral("O'Neil"), 1, 0, 0);
+    ext().exec(QStringLiteral("insert into T_ACU values('5','정문')"));
+    modMain::CloseExtDatabase();
+    frmLDataLoad window;
+    window.Timer1->stop();
+    window.GetProcess();
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='900'")));
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp where empid='900'")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001' and isview=2")));
+    EXPECT_EQ(2, count(QStringLiteral("select ntype from TMechine where code='5' and nKey='71'")));
+    EXPECT_TRUE(prompts().entries().empty());
+    platform::testing::grabToPng(&window, QStringLiteral("frmLDataLoad"));
+}
+
+} // namespace

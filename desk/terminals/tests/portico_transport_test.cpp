@@ -1,0 +1,258 @@
+#include "desk/core/tests/desk_fixture.h"
+#include "desk/terminals/modDevice_50_1.h"
+#include "desk/terminals/history.h"
+#include "desk/core/processors.h"
+#include "desk/terminals/ui/frmLDataLoad.h"
+#include "desk/terminals/ui/frmLFileDataDown_50.h"
+#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "platform/settings/settings.h"
+#include "portico/client/localserver.h"
+#include "portico/client/tcpclient.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace modDevice_50_1;
+
+// The Portico stand-in with its own state folder, and Horadesk logged in as administrator 900.
+class PorticoTransport : public desktest::DeskFixture<> {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        ASSERT_TRUE(m_serverHome.isValid());
+        modMain::DeviceCode = QStringLiteral("5001");
+        modMain::CompCode = QStringLiteral("00001");
+        modMain::ServerName = QStringLiteral("127.0.0.1");
+        modMain::UserId = QStringLiteral("900");
+        modMain::UserPwd = QStringLiteral("1234");
+        SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
+        SetServerStarter([this] { return ++m_started > 0; });
+    }
+    void TearDown() override
+    {
+        ReleaseServerObjects();
+        SetClientFactory({});
+        SetServerStarter({});
+        m_server.stop();
+        DeskFixture::TearDown();
+    }
+
+    // nodes: the "nodes" array of the state; faults: its "faults" object.
+    void startServer(const QString &nodes, const QString &faults = QStringLiteral("{}"), bool setUp = true,
+                     const QString &logs = QStringLiteral("[]"))
+    {
+        const QString state = QStringLiteral(R"({"setUp": %1,
+            "users": [{"id": "900", "name": "관리자", "level": 1, "password": "1234", "registered": "2023-02-03 09:00:00"},
+                      {"id": "901", "name": "부관리자", "level": 1, "password": "1", "registered": "2023-02-04 09:00:00"},
+                      {"id": "1001", "name": "O'Neil", "level": 2, "registered": "2024-01-02 08:00:00"}],
+            "nodes": %2, "logs": %3, "faults": %4})")
+                                  .arg(setUp ? QStringLiteral("true") : QStringLiteral("false"), nodes, logs, faults);
+        QDir().mkpath(m_serverHome.filePath(QStringLiteral("SERVER")));
+        QFile file(m_serverHome.filePath(QStringLiteral("SERVER/ptserver.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(state.toUtf8());
+        file.close();
+        ASSERT_TRUE(m_server.start(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path()))
+            << m_server.errorText().toStdString();
+        modMain::ServerPort = QString::number(m_server.port());
+    }
+    portico::User serverUser(const QString &id)
+    {
+        portico::TcpClient look(3000);
+        look.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        look.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+        return look.loadUser(id);
+    }
+
+    QTemporaryDir m_serverHome;
+    portico::LocalServer m_server;
+    int m_started = 0;
+};
+
+const QString ThreeNodes = QStringLiteral(R"([
+    {"id": 1, "status": 0, "users": {"1001": false}},
+    {"id": 12, "status": 0, "statusExt": 1, "users": {"1001": true}},
+    {"id": 2, "status": 0, "statusExt": 2, "users": {"1001": false}}])");
+
+struct ConnectCase {
+    const char *name;
+    const char *faults;
+    bool setUp;
+    const char *password;
+    bool answerYes;
+    const char *message;   // the last message shown; empty: none
+    int started;           // server program starts asked for
+};
+
+class PorticoConnect : public PorticoTransport, public ::testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(PorticoConnect, EachFailureTellsItsCauseAndGivesFalse)
+{
+    const ConnectCase &c = GetParam();
+    startServer(ThreeNodes, QString::fromUtf8(c.faults), c.setUp);
+    modMain::UserPwd = QString::fromUtf8(c.password);
+    prompts().setDefaultAnswer(c.answerYes);
+    const bool connected = ConnectServer();
+    EXPECT_EQ(QString::fromUtf8(c.message).isEmpty(), connected);
+    EXPECT_EQ(QString::fromUtf8(c.message), prompts().lastText());
+    EXPECT_EQ(c.started, m_started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PorticoConnect,
+    ::testing::Values(
+        ConnectCase{"LoggedIn", "{}", true, "1234", true, "", 0},
+        ConnectCase{"WrongPassword", "{}", true, "9", true, "관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ", 0},
+        ConnectCase{"NotSetUp", "{}", false, "1234", true,
+                    "Portico 서버의 초기설정이 되어 있지 않습니다. 서버 초기설정을 먼저 하십시오. ", 0},
+        ConnectCase{"OtherNumber", R"({"hello": 5})", true, "1234", true, "Portico 서버 연결에 실패하였습니다.  [5]", 0},
+        ConnectCase{"LinkBrokenYes", R"({"hello": 536936708})", true, "1234", true,
+                    "서버와의 통신에 문제가 있습니다. 데이터 전송 중 에러가 발생 했습니다. \r\n\r\n재연결 하시겠습니까? ", 1},
+        ConnectCase{"LinkBrokenNo", R"({"hello": 536936708})", true, "1234", false,
+                    "서버와의 통신에 문제가 있습니다. 데이터 전송 중 에러가 발생 했습니다. \r\n\r\n재연결 하시겠습니까? ", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PorticoTransport, APortThatIsNoNumberEndsInTheErrorBox)
+{
+    startServer(ThreeNodes);
+    modMain::ServerPort = QStringLiteral("73a1");
+    EXPECT_FALSE(ConnectServer());
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("73a1")));
+}
+
+TEST_F(PorticoTransport, RetireReachesTheConnectedNodesAndSetsTheExpiry)
+{
+    startServer(ThreeNodes);
+    ASSERT_TRUE(ConnectServer());
+    const Outcome outcome = RemoveUserFromNodes(QStringLiteral("1001"), QStringLiteral("2026-03-10"));
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("일부 단말기에서 사원정보가 삭제되지 않았습니다. ")));
+    std::vector<int> left;
+    for (const portico::Node &n : Server()->nodesHoldingUser(QStringLiteral("1001")))
+        left.push_back(n.id);
+    EXPECT_EQ(std::vector<int>{2}, left);   // the node out of synchronisation keeps the user
+    EXPECT_EQ(QDate(2026, 3, 10), serverUser(QStringLiteral("1001")).expiry);
+
+    // Nothing left to reach: no message. A user the server never knew: nothing to change.
+    EXPECT_TRUE(RemoveUserFromNodes(QStringLiteral("901"), QStringLiteral("2026-03-10")).message.isEmpty());
+    EXPECT_TRUE(RemoveUserFromNodes(QStringLiteral("5555"), QStringLiteral("2026-03-10")).ok);
+}
+
+TEST_F(PorticoTransport, ARefusedDeletionKeepsTheEmployee)
+{
+    startServer(ThreeNodes, QStringLiteral(R"({"deleteUser": 4660})"));
+    db().exec(QStringLiteral("insert into Temp(compcode,empid,name,isview) values('00001','1001','O''Neil',0)"));
+    PorticoUserSync sync(nullptr);
+    EXPECT_FALSE(sync.deleteServerUser(QStringLiteral("1001")));   // connects first
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("Portico 상태를 확인 하십시오. [")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001'")));
+}
+
+TEST_F(PorticoTransport, ServerUsersBecomeEmployeesAndAdministratorsAlsoAdministrators)
+{
+    startServer(ThreeNodes);
+    ASSERT_TRUE(ConnectServer());
+    int admins = 0, users = 0;
+    UserProgress progress;
+    progress.adminDone = [&] { ++admins; };
+    progress.userDone = [&] { ++users; };
+    EXPECT_TRUE(LoadServerUsers(progress, 1).isEmpty());
+    EXPECT_EQ(2, admins);
+    EXPECT_EQ(3, users);
+    EXPECT_EQ(3, count(QStringLiteral("select count(*) from Temp where isview=2")));
+    EXPECT_EQ(2, count(QStringLiteral("select count(*) from TMaster where admin='E05001'")));
+    EXPECT_EQ(QStringLiteral("2024-01-02"), db().scalar(QStringLiteral("select insdate from Temp where empid='1001'")).toString());
+}
+
+TEST_F(PorticoTransport, DownloadStoresRecordsOfTheRegisteredNodesOnly)
+{
+    const QString logs = QStringLiteral(R"([
+        {"node": 1, "time": "2026-03-01 00:00:00", "user": "1001", "key": 1},
+        {"node": 2, "time": "2026-03-01 08:00:00", "user": "1001", "key": 0},
+        {"node": 12, "time": "2026-03-02 23:59:59", "user": "901", "key": 4},
+        {"node": 12, "time": "2026-03-03 00:00:00", "user": "901", "key": 4}])");
+    startServer(QStringLiteral(R"([{"id": 1, "status": 0}, {"id": 2, "status": 9}, {"id": 12, "status": 8}])"),
+                QStringLiteral("{}"), true, logs);
+    for (const char *code : {"1", "12"}) {
+        modTransper_Att::SaveTerminal(QString::fromLatin1(code), QString(), 0);
+        modTransper_Att::SaveTerminal(QString::fromLatin1(code), QString(), 0);
+    }
+    ASSERT_TRUE(ConnectServer());
+    platform::settings::UserStore store(modMain::ProductName);
+
+    // No record in the period: the remembered date stays.
+    store.setValue(HistoryKey, QStringLiteral("2026-01-01"));
+    EXPECT_EQ(0, DownloadAccessLogs(QDate(2026, 2, 1), QDate(2026, 2, 28), 0).count);
+    EXPECT_EQ(QStringLiteral("2026-01-01"), store.value(HistoryKey));
+
+    const DownloadOutcome outcome = DownloadAccessLogs(QDate(2026, 3, 1), QDate(2026, 3, 2), 0);
+    EXPECT_EQ(3, outcome.count);
+    EXPECT_EQ(2, outcome.stored);
+    EXPECT_EQ(QStringLiteral("2026-03-02"), store.value(HistoryKey));
+    const auto rows = db().rows(QStringLiteral("select hardno, funckey, hisdate, histime from TEHistory order by num"));
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(QStringLiteral("1"), rows[0].text(QStringLiteral("hardno")));
+    EXPECT_EQ(16, rows[0].integer(QStringLiteral("funckey")));
+    EXPECT_EQ(QStringLiteral("23:59:59"), rows[1].text(QStringLiteral("histime")));
+    EXPECT_EQ(19, rows[1].integer(QStringLiteral("funckey")));
+}
+
+TEST_F(PorticoTransport, NodeReadinessFollowsStatusAndExtension)
+{
+    startServer(QStringLiteral(R"([{"id": 1, "status": 0, "statusExt": 1}, {"id": 2, "status": 0, "statusExt": 2},
+                                   {"id": 3, "status": 8}, {"id": 4, "status": 3}])"));
+    ASSERT_TRUE(ConnectServer());
+    EXPECT_TRUE(IsNodeReady(1));
+    EXPECT_FALSE(IsNodeReady(2));
+    EXPECT_TRUE(IsNodeReady(3));
+    EXPECT_FALSE(IsNodeReady(4));
+    EXPECT_FALSE(IsNodeReady(99));
+    EXPECT_EQ(QStringLiteral("단말기가 정상적으로 연결 되어 있지 않습니다."), modDevice_50_2::CheckNodes());
+}
+
+TEST_F(PorticoTransport, MealDownloadWindowConnectsStoresAndRunsTheMealProcessor)
+{
+    startServer(QStringLiteral(R"([{"id": 3, "status": 0}])"), QStringLiteral("{}"), true,
+                QStringLiteral(R"([{"node": 3, "time": "2006-02-01 12:00:00", "user": "1001", "key": 2}])"));
+    modTransper_Att::SaveTerminal(QStringLiteral("3"), QStringLiteral("식당"), 1);
+    modTransper_Att::SaveTerminal(QStringLiteral("3"), QStringLiteral("식당"), 1);
+    modMain::Today = QStringLiteral("2006-03-15");
+    int processed = -1;
+    desk::SetMealProcessor([&](desk::ProgressSink &, int type) { processed = type; });
+
+    modMain::PopupArg = QStringLiteral("1");
+    frmLFileDataDown_50 window;
+    EXPECT_EQ(QStringLiteral("식수 인증기록 내려받기"), window.windowTitle());
+    EXPECT_EQ(QDate(2006, 1, 1), child<QDateEdit>(&window, QStringLiteral("dtInsDate"))->date());
+    platform::testing::grabToPng(&window, QStringLiteral("frmLFileDataDown_50"));
+    prompts().answer(true);
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();   // not connected yet: connects first
+    desk::SetMealProcessor(nullptr);
+    EXPECT_EQ(1, window.recordCount());
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory where btype=1 and funckey=17 and hardno='3'")));
+    EXPECT_EQ(1, processed);
+    EXPECT_EQ(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+              platform::settings::UserStore(modMain::ProductName).value(HistoryKey));
+}
+
+TEST_F(PorticoTransport, LoadWindowWithoutAServerOnlyOffersToStartIt)
+{
+    startServer(ThreeNodes);
+    m_server.stop();   // nothing listens on the port any more
+    prompts().setDefaultAnswer(false);
+    frmLDataLoad window;
+    window.Timer1->stop();
+    window.GetProcess();
+    EXPECT_EQ(QStringList{ReconnectQuestion}, prompts().texts());
+    EXPECT_EQ(0, m_started);
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp")));
+}
+
+} // namespace

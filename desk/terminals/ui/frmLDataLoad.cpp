@@ -1,0 +1,174 @@
+#include "desk/terminals/ui/frmLDataLoad.h"
+
+#include "desk/core/menu_rights.h"
+#include "desk/core/modMain.h"
+#include "desk/core/ui/frmMain.h"
+#include "desk/core/ui/modError.h"
+#include "desk/terminals/modDevice_30_1.h"
+#include "desk/terminals/modDevice_50_1.h"
+#include "desk/terminals/modTransper_Ext.h"
+#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "platform/ui/prompter.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QProgressBar *bar(QWidget *parent, const char *name)
+{
+    auto *b = new QProgressBar(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setRange(0, 1);
+    b->setValue(0);
+    b->setTextVisible(false);
+    return b;
+}
+
+// Advances a bar by one while it is below its maximum, and lets the window repaint.
+void step(QProgressBar *b)
+{
+    if (b->value() < b->maximum())
+        b->setValue(b->value() + 1);
+    QApplication::processEvents();
+}
+
+// A download's progress on one of the window's bars.
+class BarProgress : public desk::TransferProgress {
+public:
+    explicit BarProgress(QProgressBar *bar) : m_bar(bar) {}
+    void showStep(int) override { QApplication::processEvents(); }
+    void startBar(int maximum) override
+    {
+        m_bar->setRange(0, std::max(1, maximum));
+        m_bar->setValue(0);
+    }
+    void advanceBar() override { step(m_bar); }
+
+private:
+    QProgressBar *m_bar;
+};
+
+// A person read from the model-30 terminal; a failed save is shown and the download goes on.
+int saveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)
+{
+    try {
+        modTransper_Att::SaveTerminalPerson(number, password, level, registered);
+    } catch (const platform::db::DbError &e) {
+        modError::ShowError(e);
+        return 0;
+    }
+    return 1;
+}
+
+// The model-30 steps: the unit number, then the administrators, then the users registered since
+// the unit's last user download; each on a link of its own, skipped when the terminal is absent.
+void loadFromModel30(QProgressBar *admins, QProgressBar *users)
+{
+    QString unit;
+    if (modDevice_30_1::OpenTerminal()) {
+        unit = modDevice_30_1::GetUnitId();
+        QApplication::processEvents();
+        modDevice_30_1::CloseTerminal();
+    }
+    const auto download = [](QProgressBar *bar, int mode, const QString &unitText) {
+        if (!modDevice_30_1::OpenTerminal())
+            return;
+        BarProgress progress(bar);
+        modError::Trap([&] { modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson); });
+        QApplication::processEvents();
+        modDevice_30_1::CloseTerminal();
+    };
+    download(admins, 1, QStringLiteral("0"));
+    download(users, 0, unit);
+}
+
+} // namespace
+
+frmLDataLoad::frmLDataLoad(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLDataLoad"));
+    setWindowTitle(QStringLiteral("사원정보 읽기"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Label7 = new QLabel(QStringLiteral("- 최근 관리자 정보 읽는 중.."), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    pB1 = bar(this, "pB1");
+    Label1 = new QLabel(QStringLiteral("- 최근 사용자 정보 읽는 중.."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    pB2 = bar(this, "pB2");
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(Label7, 0, 0);
+    layout->addWidget(pB1, 1, 0);
+    layout->addWidget(Label1, 2, 0);
+    layout->addWidget(pB2, 3, 0);
+    resize(474, 113);
+
+    m_family = desk::menus::terminalFamily(modMain::DeviceCode);
+    if (m_family == 50)
+        modError::Trap([] { modDevice_50_1::CreateServerObjects(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        Timer1->stop();
+        GetProcess();
+        close();
+    });
+    Timer1->start();
+}
+
+frmLDataLoad::~frmLDataLoad()
+{
+    if (m_family == 50)
+        modDevice_50_1::ReleaseServerObjects();
+}
+
+void frmLDataLoad::GetProcess()
+{
+    const auto reportFailure = [](const std::exception &e) { modError::ShowError(e); };
+    const auto progressOf = [&](QProgressBar *b) {
+        modTransper_Att::ImportProgress progress;
+        progress.setTotal = [b](int total) {
+            b->setRange(0, std::max(1, total));
+            b->setValue(0);
+        };
+        progress.setDone = [b](int) { step(b); };
+        progress.saveFailed = reportFailure;
+        return progress;
+    };
+
+    if (m_family == 71) {
+        modTransper_Att::RefreshTerminalDb();
+        modError::Trap([&] {
+            modTransper_Att::ImportUsersFromTerminalDb(progressOf(pB1), 1);
+            QApplication::processEvents();
+            modTransper_Att::ImportUsersFromTerminalDb(progressOf(pB2), 0);
+            modTransper_Att::ImportTerminalsFromTerminalDb();
+        });
+    } else if (m_family == 30) {
+        loadFromModel30(pB1, pB2);
+    } else if (m_family == 50) {
+        if (!modDevice_50_1::ConnectServer()) {
+            desk::mainwin::EnableConnectItem();
+            return;
+        }
+        modError::Trap([&] {
+            modDevice_50_1::UserProgress progress;
+            progress.setAdminMaximum = [this](int maximum) { pB1->setRange(0, maximum); pB1->setValue(0); };
+            progress.setUserMaximum = [this](int maximum) { pB2->setRange(0, maximum); pB2->setValue(0); };
+            progress.adminDone = [this] { step(pB1); };
+            progress.userDone = [this] { step(pB2); };
+            const QString refusal = modDevice_50_1::LoadServerUsers(progress, 1);
+            if (!refusal.isEmpty())
+                platform::ui::info(refusal);
+        });
+    }
+}

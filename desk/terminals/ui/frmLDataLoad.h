@@ -1,0 +1,31 @@
+// "사원정보 읽기": reads the administrators and users of the configured terminal family in one
+// unattended run (the outside database for 71, the Portico server for 50) and closes itself.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+class frmLDataLoad : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLDataLoad(QWidget *parent = nullptr);
+    ~frmLDataLoad() override;
+
+    // The family's reading steps; run once by the window's timer.
+    void GetProcess();
+
+    QLabel *Label7 = nullptr;
+    QProgressBar *pB1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QProgressBar *pB2 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+private:
+    int m_family = 0;
+};
+
+// The main window's question before the run.
+inline const QString DataLoadQuestion = QStringLiteral("사용자 및 관리자를 동기화 하시겠습니까?");

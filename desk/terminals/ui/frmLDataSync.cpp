@@ -1,0 +1,155 @@
+#include "desk/terminals/ui/frmLDataSync.h"
+
+#include "desk/core/modExtConn.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/terminals/modTransper_Ext.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Caption = QStringLiteral("사용자 동기화");
+enum Col { ColCheck = 1, ColId, ColName, ColDate, ColTaken, ColGrade, ColDepart, ColPosition };
+
+const std::vector<modSpread::ListColumn> &columns()
+{
+    static const std::vector<modSpread::ListColumn> cols = {
+        {" ", 3, Qt::AlignCenter},       {"CK", 3, Qt::AlignCenter},       {"사원번호", 10, Qt::AlignCenter},
+        {"사 원 명", 11, Qt::AlignLeft | Qt::AlignVCenter}, {"등록일자", 10, Qt::AlignCenter},
+        {"", 0, Qt::AlignCenter},        {"", 0, Qt::AlignCenter},         {"", 0, Qt::AlignCenter},
+        {"", 0, Qt::AlignCenter}};
+    return cols;
+}
+
+} // namespace
+
+frmLDataSync::frmLDataSync(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLDataSync"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildUi();
+    modUtil::InstallInputBehaviour(this);
+
+    if (!modTransper_Att::RefreshTerminalDb())
+        platform::ui::error(modTransper_Att::RefreshFailedText);
+    modSpread::InitListGrid(fpSpread1, columns());
+    fpSpread1->setColType(ColCheck, platform::ui::CellType::Check);
+    cmbSearch1->addItems({QStringLiteral("전체사원"), QStringLiteral("신규로 추가된 사원"), QStringLiteral("동기화 완료된 사원")});
+    cmbSearch1->setCurrentIndex(1);
+    GetData();
+    connect(cmbSearch1, &QComboBox::activated, this, [this] { GetData(); });
+}
+
+frmLDataSync::~frmLDataSync()
+{
+    modMain::CloseExtDatabase();
+}
+
+void frmLDataSync::buildUi()
+{
+    auto *banner1 = new QLabel(QStringLiteral("▣ 단말기의 추가 사용자/관리자 기본정보를"), this);
+    auto *banner2 = new QLabel(QStringLiteral("단말기->서버로 가져오기 합니다."), this);
+    auto *frame = new QGroupBox(QStringLiteral("사용자 동기화 설정"), this);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(banner1);
+    frameLayout->addWidget(banner2);
+
+    fpSpread1 = new platform::ui::Grid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    chkAll = new QCheckBox(QStringLiteral("전체선택"), this);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    cmbSearch1 = new QComboBox(this);
+    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
+    cmdSave = new QPushButton(QStringLiteral("가져오기(&S)"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
+    cmdExt->setObjectName(QStringLiteral("cmdExt"));
+
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(chkAll);
+    tools->addStretch();
+    tools->addWidget(cmbSearch1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdExt);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(tools);
+    layout->addWidget(fpSpread1, 1);
+    layout->addLayout(buttons);
+    resize(533, 372);
+
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
+        for (int row = 1; row <= fpSpread1->maxRows(); ++row)
+            fpSpread1->setChecked(ColCheck, row, on);
+    });
+    connect(fpSpread1, &platform::ui::Grid::clickedAt, this, [this](int, int row) {
+        if (row >= 1 && row <= fpSpread1->maxRows())
+            fpSpread1->setChecked(ColCheck, row, !fpSpread1->isChecked(ColCheck, row));
+    });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void frmLDataSync::GetData()
+{
+    modError::Trap([this] {
+        const auto users = modTransper_Att::ListTerminalDbUsers(cmbSearch1->currentIndex());
+        fpSpread1->setMaxRows(0);
+        chkAll->setChecked(false);
+        fpSpread1->setMaxRows(int(users.size()));
+        int row = 0;
+        for (const auto &u : users) {
+            ++row;
+            fpSpread1->setChecked(ColCheck, row, false);
+            fpSpread1->setText(ColId, row, u.empid);
+            fpSpread1->setText(ColName, row, u.name);
+            fpSpread1->setText(ColDate, row, u.regDate);
+            fpSpread1->setText(ColTaken, row, QString::number(u.taken));
+            fpSpread1->setText(ColGrade, row, QString::number(u.grade));
+            fpSpread1->setText(ColDepart, row, QString::number(u.department));
+            fpSpread1->setText(ColPosition, row, QString::number(u.position));
+            modSpread::AlignListRow(fpSpread1, row, columns());
+        }
+    });
+}
+
+void frmLDataSync::Save()
+{
+    if (modTransper_Att::CountCheckedRows(fpSpread1, ColCheck, cmbSearch1, Caption) == 0)
+        return;
+    if (!modError::AskYesNo(QStringLiteral("선택된 사원들을 동기화 하시겠습니까? "), 1))
+        return;
+    std::vector<modTransper_Att::OutsideUser> chosen;
+    for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
+        if (!fpSpread1->isChecked(ColCheck, row))
+            continue;
+        modTransper_Att::OutsideUser u;
+        u.empid = fpSpread1->text(ColId, row);
+        u.name = fpSpread1->text(ColName, row);
+        u.regDate = fpSpread1->text(ColDate, row);
+        u.taken = fpSpread1->text(ColTaken, row).toInt();
+        u.grade = fpSpread1->text(ColGrade, row).toInt();
+        u.department = fpSpread1->text(ColDepart, row).toLongLong();
+        u.position = fpSpread1->text(ColPosition, row).toLongLong();
+        chosen.push_back(u);
+    }
+    int saved = 0;
+    modError::Trap([&] {
+        saved = modTransper_Att::ImportChosenUsers(chosen, [](const std::exception &e) { modError::ShowError(e); });
+    });
+    if (saved > 0)
+        GetData();
+}

@@ -1,0 +1,37 @@
+#include "desk/terminals/ui/frmLFileDataDown_50.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/ui/frmMain.h"
+#include "desk/terminals/modDevice_50_1.h"
+#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "platform/settings/settings.h"
+
+#include <QDateEdit>
+#include <QLabel>
+
+frmLFileDataDown_50::frmLFileDataDown_50(QWidget *parent) : frmLFileDataDown(Options::family50(), parent)
+{
+    setObjectName(QStringLiteral("frmLFileDataDown_50"));
+    // From the end of the last download that found records, else from the first of the year.
+    const QDate remembered = QDate::fromString(
+        platform::settings::UserStore(modMain::ProductName).value(modDevice_50_1::HistoryKey).trimmed(),
+        QStringLiteral("yyyy-MM-dd"));
+    QDate today = QDate::fromString(modMain::Today.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!today.isValid())
+        today = QDate::currentDate();
+    dtInsDate->setDate(remembered.isValid() ? remembered : QDate(today.year(), 1, 1));
+    dtEndDate->setDate(QDate::currentDate());
+}
+
+qint64 frmLFileDataDown_50::download()
+{
+    // The transport expects a logged-in client; without one the window connects first.
+    if (!modDevice_50_1::EnsureConnected()) {
+        desk::mainwin::EnableConnectItem();
+        return 0;
+    }
+    const auto outcome = modDevice_50_1::DownloadAccessLogs(dtInsDate->date(), dtEndDate->date(), mode(), this);
+    if (!outcome.message.isEmpty())
+        notice(outcome.message);
+    return outcome.count;
+}

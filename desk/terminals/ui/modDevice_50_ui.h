@@ -1,0 +1,48 @@
+// The Portico connection as the windows use it: connect and log in with the messages,
+// the reconnect question, the first-run wizard's place, and the employee windows' calls.
+#pragma once
+
+#include "desk/employees/modEmpRetire.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace modDevice_50_1 {
+
+// Connects and logs in; on any failure the user is told why and the result is false. A server
+// not yet set up goes to the first-run wizard; a lost link to the reconnect question.
+bool ConnectServer();
+// ConnectServer unless the client is logged in already.
+bool EnsureConnected();
+
+// Offers to start the server program again after a lost link (No is the default); starts it
+// only for the two link errors. Does not connect.
+void ReconnectPrompt(qint32 error);
+
+// Starts the server program; the default looks beside Horadesk and in the program folder's SERVER/.
+using ServerStarter = std::function<bool()>;
+void SetServerStarter(ServerStarter starter);
+
+// The first-run wizard of the Portico network: true when it set the server up (and left the
+// administrator to log in with in modMain::UserId and modMain::UserPwd). Until the wizard is
+// built, the default tells the user that the server is not set up and gives false.
+using FirstRunWizard = std::function<bool()>;
+void SetFirstRunWizard(FirstRunWizard wizard);
+
+// What the employee windows tell the server before a retire, re-entry or deletion (family 50);
+// other families go to the sync that was installed before.
+class PorticoUserSync : public modEmpRetire::TerminalUserSync {
+public:
+    explicit PorticoUserSync(std::unique_ptr<modEmpRetire::TerminalUserSync> others);
+    bool removeUserFromNodes(const QString &empid, const QString &date) override;
+    bool setUserRetireDate(const QString &empid, const QString &date) override;
+    bool deleteServerUser(const QString &empid) override;
+
+private:
+    bool family50() const;
+    std::unique_ptr<modEmpRetire::TerminalUserSync> m_others;
+};
+
+} // namespace modDevice_50_1

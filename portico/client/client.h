@@ -1,0 +1,166 @@
+// The client side of the Portico terminal network: the server holds the users, the terminals
+// (nodes) and their access logs, and both programs reach it only through this interface.
+// Every call leaves lastError() (0 success) and lastErrorText(); a refusal throws nothing.
+#pragma once
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+#include <vector>
+
+namespace portico {
+
+// Error numbers the callers test.
+inline constexpr qint32 ErrNotSetUp = 0x3001000D;      // the server has not been set up yet
+inline constexpr qint32 ErrLinkDown = 0x20010101;      // no link to the server
+inline constexpr qint32 ErrLinkBroken = 0x20010104;    // the link broke or the server stopped answering
+// Refusals of the server; callers show the text that comes with them.
+inline constexpr qint32 ErrNotLoggedIn = 0x30010001;
+inline constexpr qint32 ErrLoginRefused = 0x30010002;
+inline constexpr qint32 ErrNoSuchUser = 0x30020001;
+inline constexpr qint32 ErrUserExists = 0x30020002;
+inline constexpr qint32 ErrUserIdLength = 0x30020003;
+inline constexpr qint32 ErrNoSuchNode = 0x30030001;
+inline constexpr qint32 ErrNodeExists = 0x30030002;
+inline constexpr qint32 ErrNodeHasUsers = 0x30030003;
+inline constexpr qint32 ErrNodeUnreachable = 0x30030004;
+inline constexpr qint32 ErrBadRequest = 0x30040001;
+
+// Node states: 0 connected (out of synchronisation when its extended status is above 1);
+// 8 user-count error and 9 time restricted still take user operations; others are unreachable.
+struct Node {
+    int id = 0;
+    QString name;
+    QString description;
+    int status = 0;
+    int statusExt = 0;
+    QString ipAddress;
+    QString firmware;
+    bool master = false;   // in a list of the nodes holding one user: that user is a master there
+};
+
+// Privilege levels: 1 administrator, 2 user, 3 visitor.
+struct User {
+    QString id;
+    QString name;
+    int groupId = 0;
+    int level = 2;
+    QString password;
+    qint32 card = 0;        // facility code * 16777216 + card number; 0 for none
+    int authMode = 1;
+    QDate expiry;
+    QDateTime registered;
+    bool master = false;    // in a list of one node's users: a master of that node
+};
+
+struct Group {
+    int id = 0;
+    QString name;
+};
+
+struct LogRecord {
+    int nodeId = 0;
+    QDateTime time;
+    QString userId;
+    int funcKey = 0;
+};
+
+// Server-wide settings the first-run wizard writes.
+struct ServerSettings {
+    int fingersPerUser = 2;
+    int userIdLength = 0;    // 0: any length
+    int level11 = 0;         // 1:1 security level
+    int level1N = 0;         // 1:N security level
+    int encryption = 0;
+    int extra1 = 0, extra2 = 1, extra3 = 0;
+    QString extraText;
+};
+
+// A node's settings by part: the sensor settings and the node options, each value by name.
+enum class NodePart { Basic = 2, Sensor = 3, Options = 4 };
+using NodeValues = QMap<QString, int>;
+
+// The names of a node's settings and the values a node has until they are written.
+namespace option {
+inline const QString WarningBeep = QStringLiteral("warningBeep");         // 0 off, 1 on
+inline const QString VoiceGuide = QStringLiteral("voiceGuide");           // 0 off, 1 on
+inline const QString LogSaving = QStringLiteral("logSaving");             // 0 off, 1 on
+inline const QString RfCard = QStringLiteral("rfCard");                   // 0 off, 1 on
+inline const QString FunctionKeys = QStringLiteral("functionKeys");       // 1 on, 2 off
+inline const QString DoorOpenTime = QStringLiteral("doorOpenTime");       // seconds
+inline const QString DoorOpenWarning = QStringLiteral("doorOpenWarning"); // seconds
+inline const QString CommTimeLimit = QStringLiteral("commTimeLimit");     // seconds
+inline const QString AuthMode = QStringLiteral("authMode");               // 2 terminal, 3 server
+inline const QString Language = QStringLiteral("language");               // 1 Korean
+inline const QString Encryption = QStringLiteral("encryption");           // 1 DES
+inline const QString Extra1 = QStringLiteral("extra1");
+inline const QString Extra2 = QStringLiteral("extra2");
+} // namespace option
+namespace sensor {
+inline const QString Brightness = QStringLiteral("brightness");
+inline const QString Contrast = QStringLiteral("contrast");
+inline const QString Gain = QStringLiteral("gain");
+inline const QString Level11 = QStringLiteral("level11");
+inline const QString Level1N = QStringLiteral("level1N");
+inline const QString FingerTimeout = QStringLiteral("fingerTimeout");     // seconds
+inline const QString ResidualCheck = QStringLiteral("residualCheck");     // 0 off, 1 on
+} // namespace sensor
+NodeValues defaultNodeOptions();
+NodeValues defaultSensorSettings();
+
+struct SyncResult {
+    int synced = 0;
+    int failed = 0;
+};
+
+class Client {
+public:
+    virtual ~Client() = default;
+
+    // Connection and login. lastError() after connectTo is 0 when connected, ErrNotSetUp for a
+    // server never set up (connected all the same, for the first-run wizard), ErrLinkDown or
+    // ErrLinkBroken when the link failed. loginState() is 1 once logged in.
+    virtual void connectTo(const QString &host, int port) = 0;
+    virtual void login(const QString &userId, const QString &password, int mode) = 0;
+    virtual int loginState() const = 0;
+    virtual void disconnect() = 0;
+    virtual bool isConnected() const = 0;
+    virtual qint32 lastError() const = 0;
+    virtual QString lastErrorText() const = 0;
+
+    virtual ServerSettings serverSettings() = 0;
+    virtual void saveServerSettings(const ServerSettings &settings) = 0;
+
+    // Nodes: all the server knows, those holding one user, one node with its status.
+    virtual std::vector<Node> nodes() = 0;
+    virtual std::vector<Node> nodesHoldingUser(const QString &userId) = 0;
+    virtual Node readNode(int nodeId) = 0;
+    virtual NodeValues readNodeSettings(int nodeId, NodePart part) = 0;
+    virtual void writeNode(const Node &node) = 0;   // name and description
+    virtual void writeNodeSettings(int nodeId, NodePart part, const NodeValues &values) = 0;
+    virtual void registerNode(const Node &node) = 0;
+    virtual void deleteNode(int nodeId) = 0;        // refused while the node holds users
+    virtual void addUserToNode(int nodeId, const QString &userId, bool master) = 0;
+    virtual void removeUserFromNode(int nodeId, const QString &userId) = 0;
+    virtual void setMasterOnNode(int nodeId, const QString &userId, bool master) = 0;
+    // Clears the node's users and sends them again from the server's records.
+    virtual SyncResult syncNodeUsers(int nodeId) = 0;
+
+    // Users: all, those of one node, one by number.
+    virtual std::vector<User> users() = 0;
+    virtual std::vector<User> usersOfNode(int nodeId) = 0;
+    virtual User loadUser(const QString &userId) = 0;
+    virtual void addUser(const User &user) = 0;
+    virtual void modifyUser(const User &user) = 0;
+    virtual void deleteUser(const QString &userId) = 0;   // also from every node
+    virtual QString fingerprintData(const QString &userId) = 0;
+    virtual void storeFingerprintData(const QString &userId, const QString &data) = 0;
+
+    virtual std::vector<Group> groups() = 0;
+
+    // Access logs of a period, both ends included, in time order.
+    virtual std::vector<LogRecord> logs(const QDateTime &from, const QDateTime &to) = 0;
+};
+
+} // namespace portico

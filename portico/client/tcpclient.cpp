@@ -1,0 +1,247 @@
+#include "portico/client/tcpclient.h"
+
+#include "portico/client/protocol.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+namespace portico {
+
+using namespace protocol;
+
+namespace {
+
+template <typename T, typename F>
+std::vector<T> listFrom(const QJsonValue &value, F from)
+{
+    std::vector<T> items;
+    for (const QJsonValue &item : value.toArray())
+        items.push_back(from(item.toObject()));
+    return items;
+}
+
+QString partName(NodePart part)
+{
+    return QString::number(int(part));
+}
+
+} // namespace
+
+TcpClient::TcpClient(int timeoutMs) : m_timeout(timeoutMs) {}
+
+TcpClient::~TcpClient() = default;
+
+void TcpClient::fail(qint32 error, const QString &text)
+{
+    m_error = error;
+    m_text = text;
+}
+
+bool TcpClient::isConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TcpClient::connectTo(const QString &host, int port)
+{
+    disconnect();
+    m_socket = std::make_unique<QTcpSocket>();
+    m_buffer.clear();
+    m_socket->connectToHost(host, quint16(port));
+    if (port <= 0 || port > 65535 || !m_socket->waitForConnected(m_timeout)) {
+        fail(ErrLinkDown, QStringLiteral("서버에 연결할 수 없습니다. (") + m_socket->errorString() + QLatin1Char(')'));
+        m_socket.reset();
+        return;
+    }
+    call(QStringLiteral("hello"));
+}
+
+void TcpClient::login(const QString &userId, const QString &password, int mode)
+{
+    m_loginState = 0;
+    call(QStringLiteral("login"), {{QStringLiteral("user"), userId},
+                                   {QStringLiteral("password"), password},
+                                   {QStringLiteral("mode"), mode}});
+    if (m_error == 0)
+        m_loginState = 1;
+}
+
+void TcpClient::disconnect()
+{
+    m_loginState = 0;
+    if (m_socket) {
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->waitForDisconnected(100);
+        m_socket.reset();
+    }
+}
+
+QJsonValue TcpClient::call(const QString &op, QJsonObject args)
+{
+    if (!m_socket) {
+        fail(ErrLinkDown, QStringLiteral("서버에 연결되어 있지 않습니다."));
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    args.insert(QStringLiteral("op"), op);
+    m_socket->write(line(args));
+    QDeadlineTimer deadline(m_timeout);
+    int newline = -1;
+    for (;;) {
+        m_buffer += m_socket->readAll();
+        newline = int(m_buffer.indexOf('\n'));
+        if (newline >= 0 || deadline.hasExpired())
+            break;
+        // False on a time-out and when the server closed the link.
+        if (!m_socket->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            m_buffer += m_socket->readAll();
+            newline = int(m_buffer.indexOf('\n'));
+            break;
+        }
+    }
+    if (newline < 0) {
+        fail(ErrLinkBroken, QStringLiteral("서버의 응답이 없습니다."));
+        m_loginState = 0;
+        m_socket->abort();
+        m_socket.reset();
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    const QByteArray answerLine = m_buffer.left(newline);
+    m_buffer.remove(0, newline + 1);
+    const QJsonObject answer = QJsonDocument::fromJson(answerLine).object();
+    fail(qint32(answer.value(QStringLiteral("error")).toDouble()), answer.value(QStringLiteral("text")).toString());
+    return m_error == 0 ? answer.value(QStringLiteral("result")) : QJsonValue(QJsonValue::Undefined);
+}
+
+ServerSettings TcpClient::serverSettings()
+{
+    return settingsFrom(call(QStringLiteral("settings")).toObject());
+}
+
+void TcpClient::saveServerSettings(const ServerSettings &settings)
+{
+    call(QStringLiteral("saveSettings"), {{QStringLiteral("settings"), toJson(settings)}});
+}
+
+std::vector<Node> TcpClient::nodes()
+{
+    return listFrom<Node>(call(QStringLiteral("nodes")), nodeFrom);
+}
+
+std::vector<Node> TcpClient::nodesHoldingUser(const QString &userId)
+{
+    return listFrom<Node>(call(QStringLiteral("nodesOfUser"), {{QStringLiteral("user"), userId}}), nodeFrom);
+}
+
+Node TcpClient::readNode(int nodeId)
+{
+    return nodeFrom(call(QStringLiteral("readNode"), {{QStringLiteral("node"), nodeId}}).toObject());
+}
+
+NodeValues TcpClient::readNodeSettings(int nodeId, NodePart part)
+{
+    return valuesFrom(call(QStringLiteral("readNodeSettings"),
+                           {{QStringLiteral("node"), nodeId}, {QStringLiteral("part"), partName(part)}})
+                          .toObject());
+}
+
+void TcpClient::writeNode(const Node &node)
+{
+    call(QStringLiteral("writeNode"), {{QStringLiteral("node"), toJson(node)}});
+}
+
+void TcpClient::writeNodeSettings(int nodeId, NodePart part, const NodeValues &values)
+{
+    call(QStringLiteral("writeNodeSettings"), {{QStringLiteral("node"), nodeId},
+                                               {QStringLiteral("part"), partName(part)},
+                                               {QStringLiteral("values"), toJson(values)}});
+}
+
+void TcpClient::registerNode(const Node &node)
+{
+    call(QStringLiteral("registerNode"), {{QStringLiteral("node"), toJson(node)}});
+}
+
+void TcpClient::deleteNode(int nodeId)
+{
+    call(QStringLiteral("deleteNode"), {{QStringLiteral("node"), nodeId}});
+}
+
+void TcpClient::addUserToNode(int nodeId, const QString &userId, bool master)
+{
+    call(QStringLiteral("addUserToNode"),
+         {{QStringLiteral("node"), nodeId}, {QStringLiteral("user"), userId}, {QStringLiteral("master"), master}});
+}
+
+void TcpClient::removeUserFromNode(int nodeId, const QString &userId)
+{
+    call(QStringLiteral("removeUserFromNode"), {{QStringLiteral("node"), nodeId}, {QStringLiteral("user"), userId}});
+}
+
+void TcpClient::setMasterOnNode(int nodeId, const QString &userId, bool master)
+{
+    call(QStringLiteral("setMaster"),
+         {{QStringLiteral("node"), nodeId}, {QStringLiteral("user"), userId}, {QStringLiteral("master"), master}});
+}
+
+SyncResult TcpClient::syncNodeUsers(int nodeId)
+{
+    const QJsonObject result = call(QStringLiteral("syncNode"), {{QStringLiteral("node"), nodeId}}).toObject();
+    return {result.value(QStringLiteral("synced")).toInt(), result.value(QStringLiteral("failed")).toInt()};
+}
+
+std::vector<User> TcpClient::users()
+{
+    return listFrom<User>(call(QStringLiteral("users")), userFrom);
+}
+
+std::vector<User> TcpClient::usersOfNode(int nodeId)
+{
+    return listFrom<User>(call(QStringLiteral("usersOfNode"), {{QStringLiteral("node"), nodeId}}), userFrom);
+}
+
+User TcpClient::loadUser(const QString &userId)
+{
+    return userFrom(call(QStringLiteral("loadUser"), {{QStringLiteral("user"), userId}}).toObject());
+}
+
+void TcpClient::addUser(const User &user)
+{
+    call(QStringLiteral("addUser"), {{QStringLiteral("user"), toJson(user)}});
+}
+
+void TcpClient::modifyUser(const User &user)
+{
+    call(QStringLiteral("modifyUser"), {{QStringLiteral("user"), toJson(user)}});
+}
+
+void TcpClient::deleteUser(const QString &userId)
+{
+    call(QStringLiteral("deleteUser"), {{QStringLiteral("user"), userId}});
+}
+
+QString TcpClient::fingerprintData(const QString &userId)
+{
+    return call(QStringLiteral("fingerprint"), {{QStringLiteral("user"), userId}}).toString();
+}
+
+void TcpClient::storeFingerprintData(const QString &userId, const QString &data)
+{
+    call(QStringLiteral("storeFingerprint"), {{QStringLiteral("user"), userId}, {QStringLiteral("data"), data}});
+}
+
+std::vector<Group> TcpClient::groups()
+{
+    return listFrom<Group>(call(QStringLiteral("groups")), groupFrom);
+}
+
+std::vector<LogRecord> TcpClient::logs(const QDateTime &from, const QDateTime &to)
+{
+    return listFrom<LogRecord>(
+        call(QStringLiteral("logs"), {{QStringLiteral("from"), stampText(from)}, {QStringLiteral("to"), stampText(to)}}),
+        logFrom);
+}
+
+} // namespace portico

@@ -1,0 +1,394 @@
+#include "portico/server/serverstate.h"
+
+#include "portico/client/protocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace portico::server {
+
+using namespace portico::protocol;
+
+namespace {
+
+Reply ok(const QJsonValue &result = QJsonValue())
+{
+    QJsonObject answer{{QStringLiteral("error"), 0}, {QStringLiteral("text"), QString()}};
+    if (!result.isNull() && !result.isUndefined())
+        answer.insert(QStringLiteral("result"), result);
+    return {answer, false};
+}
+
+Reply refuse(qint32 error, const QString &text)
+{
+    return {{{QStringLiteral("error"), double(error)}, {QStringLiteral("text"), text}}, false};
+}
+
+// Connected nodes and those with a user-count error or a time restriction take user operations.
+bool reachable(const Node &node)
+{
+    return node.status == 0 || node.status == 8 || node.status == 9;
+}
+
+bool hasAdministrator(const std::map<QString, UserRecord> &users)
+{
+    return std::any_of(users.begin(), users.end(), [](const auto &u) { return u.second.user.level == 1; });
+}
+
+const QString KeyUser = QStringLiteral("user");
+const QString KeyNode = QStringLiteral("node");
+
+} // namespace
+
+bool ServerState::load(const QString &path, QString *error)
+{
+    m_path = path;
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (!doc.isObject()) {
+        *error = parse.errorString();
+        return false;
+    }
+    const QJsonObject json = doc.object();
+    m_setUp = json.value(QStringLiteral("setUp")).toBool();
+    m_settings = settingsFrom(json.value(QStringLiteral("settings")).toObject());
+    for (const QJsonValue &v : json.value(QStringLiteral("nodes")).toArray()) {
+        const QJsonObject o = v.toObject();
+        NodeRecord record;
+        record.node = nodeFrom(o);
+        const QJsonObject users = o.value(QStringLiteral("users")).toObject();
+        for (auto it = users.begin(); it != users.end(); ++it)
+            record.users[it.key()] = it.value().toBool();
+        record.sensor = valuesFrom(o.value(QStringLiteral("sensor")).toObject());
+        record.options = valuesFrom(o.value(QStringLiteral("options")).toObject());
+        m_nodes[record.node.id] = record;
+    }
+    for (const QJsonValue &v : json.value(QStringLiteral("users")).toArray()) {
+        UserRecord record{userFrom(v.toObject()), v.toObject().value(QStringLiteral("fingerprint")).toString()};
+        m_users[record.user.id] = record;
+    }
+    for (const QJsonValue &v : json.value(QStringLiteral("groups")).toArray())
+        m_groups.push_back(groupFrom(v.toObject()));
+    for (const QJsonValue &v : json.value(QStringLiteral("logs")).toArray())
+        m_logs.push_back(logFrom(v.toObject()));
+    const QJsonObject faults = json.value(QStringLiteral("faults")).toObject();
+    for (auto it = faults.begin(); it != faults.end(); ++it)
+        m_faults[it.key()] = qint32(qint64(it.value().toDouble()));
+    return true;
+}
+
+QJsonObject ServerState::toJson() const
+{
+    QJsonArray nodes, users, groups, logs;
+    for (const auto &[id, record] : m_nodes) {
+        QJsonObject o = portico::protocol::toJson(record.node);
+        o.remove(QStringLiteral("master"));
+        QJsonObject holders;
+        for (const auto &[user, master] : record.users)
+            holders.insert(user, master);
+        o.insert(QStringLiteral("users"), holders);
+        o.insert(QStringLiteral("sensor"), portico::protocol::toJson(record.sensor));
+        o.insert(QStringLiteral("options"), portico::protocol::toJson(record.options));
+        nodes.append(o);
+    }
+    for (const auto &[id, record] : m_users) {
+        QJsonObject o = portico::protocol::toJson(record.user);
+        o.remove(QStringLiteral("master"));
+        o.insert(QStringLiteral("fingerprint"), record.fingerprint);
+        users.append(o);
+    }
+    for (const Group &g : m_groups)
+        groups.append(portico::protocol::toJson(g));
+    for (const LogRecord &r : m_logs)
+        logs.append(portico::protocol::toJson(r));
+    QJsonObject faults;
+    for (const auto &[op, error] : m_faults)
+        faults.insert(op, double(error));
+    return {{QStringLiteral("setUp"), m_setUp}, {QStringLiteral("settings"), portico::protocol::toJson(m_settings)},
+            {QStringLiteral("nodes"), nodes},   {QStringLiteral("users"), users},
+            {QStringLiteral("groups"), groups}, {QStringLiteral("logs"), logs},
+            {QStringLiteral("faults"), faults}};
+}
+
+bool ServerState::save() const
+{
+    if (m_path.isEmpty())
+        return true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+void ServerState::setUp(const QString &adminId, const QString &adminPassword, int nodeCount)
+{
+    m_setUp = true;
+    UserRecord &admin = m_users[adminId];
+    admin.user.id = adminId;
+    admin.user.name = QStringLiteral("Master");
+    admin.user.level = 1;
+    admin.user.password = adminPassword;
+    admin.user.authMode = 2;
+    admin.user.expiry = QDate(2099, 12, 31);
+    if (!admin.user.registered.isValid())
+        admin.user.registered = QDateTime::currentDateTime();
+    for (int id = 1; id <= nodeCount; ++id) {
+        NodeRecord &record = m_nodes[id];
+        record.node.id = id;
+        if (record.node.name.isEmpty())
+            record.node.name = QStringLiteral("단말기 %1").arg(id);
+        record.node.ipAddress = QStringLiteral("192.168.0.%1").arg(100 + id);
+        record.node.firmware = QStringLiteral("1.0.0");
+    }
+    if (m_groups.empty())
+        m_groups.push_back({1, QStringLiteral("기본그룹")});
+}
+
+void ServerState::addLog(const LogRecord &record)
+{
+    m_logs.push_back(record);
+}
+
+NodeRecord *ServerState::node(int id)
+{
+    auto it = m_nodes.find(id);
+    return it == m_nodes.end() ? nullptr : &it->second;
+}
+
+UserRecord *ServerState::user(const QString &id)
+{
+    auto it = m_users.find(id);
+    return it == m_users.end() ? nullptr : &it->second;
+}
+
+Reply ServerState::handle(Session &session, const QJsonObject &request)
+{
+    const QString op = request.value(QStringLiteral("op")).toString();
+    if (auto fault = m_faults.find(op); fault != m_faults.end()) {
+        if (fault->second == ErrLinkBroken)
+            return {{}, true};
+        return refuse(fault->second, QStringLiteral("서버가 요청을 거부하였습니다."));
+    }
+    return dispatch(session, op, request);
+}
+
+Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObject &request)
+{
+    const QString userId = request.value(KeyUser).toString();
+    const int nodeId = request.value(KeyNode).toInt();
+    const auto noNode = [] { return refuse(ErrNoSuchNode, QStringLiteral("등록되지 않은 단말기입니다.")); };
+    const auto noUser = [] { return refuse(ErrNoSuchUser, QStringLiteral("등록되지 않은 사용자입니다.")); };
+    const auto unreachable = [] { return refuse(ErrNodeUnreachable, QStringLiteral("단말기와 통신할 수 없습니다.")); };
+
+    if (op == QLatin1String("hello"))
+        return m_setUp ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
+    if (op == QLatin1String("login")) {
+        session.loggedIn = false;
+        const UserRecord *u = user(userId);
+        if (!m_setUp)
+            return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
+        if (!u || u->user.level != 1 || u->user.password != request.value(QStringLiteral("password")).toString())
+            return refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
+        session.loggedIn = true;
+        return ok();
+    }
+    // Until the first administrator exists the first-run wizard may set the server up unasked.
+    if (!session.loggedIn && hasAdministrator(m_users))
+        return refuse(ErrNotLoggedIn, QStringLiteral("로그인되어 있지 않습니다."));
+
+    if (op == QLatin1String("settings"))
+        return ok(portico::protocol::toJson(m_settings));
+    if (op == QLatin1String("saveSettings")) {
+        m_settings = settingsFrom(request.value(QStringLiteral("settings")).toObject());
+        m_setUp = true;
+        if (m_groups.empty())
+            m_groups.push_back({1, QStringLiteral("기본그룹")});
+        return ok();
+    }
+    if (op == QLatin1String("nodes") || op == QLatin1String("nodesOfUser")) {
+        QJsonArray list;
+        for (const auto &[id, record] : m_nodes) {
+            Node n = record.node;
+            if (op == QLatin1String("nodesOfUser")) {
+                auto held = record.users.find(userId);
+                if (held == record.users.end())
+                    continue;
+                n.master = held->second;
+            }
+            list.append(portico::protocol::toJson(n));
+        }
+        return ok(list);
+    }
+    if (op == QLatin1String("registerNode")) {
+        const Node n = nodeFrom(request.value(KeyNode).toObject());
+        if (n.id <= 0)
+            return refuse(ErrBadRequest, QStringLiteral("단말기 번호가 올바르지 않습니다."));
+        if (node(n.id))
+            return refuse(ErrNodeExists, QStringLiteral("이미 등록된 단말기입니다."));
+        m_nodes[n.id].node = n;
+        return ok();
+    }
+    if (op == QLatin1String("writeNode")) {
+        const Node n = nodeFrom(request.value(KeyNode).toObject());
+        NodeRecord *record = node(n.id);
+        if (!record)
+            return noNode();
+        if (!reachable(record->node))
+            return unreachable();
+        record->node.name = n.name;
+        record->node.description = n.description;
+        return ok();
+    }
+    if (op == QLatin1String("usersOfNode")) {
+        NodeRecord *record = node(nodeId);
+        if (!record)
+            return noNode();
+        QJsonArray list;
+        for (const auto &[id, master] : record->users) {
+            User u = m_users.count(id) ? m_users[id].user : User{};
+            u.id = id;
+            u.master = master;
+            u.password.clear();
+            list.append(portico::protocol::toJson(u));
+        }
+        return ok(list);
+    }
+
+    // Operations on one node.
+    if (op == QLatin1String("readNode") || op == QLatin1String("readNodeSettings") ||
+        op == QLatin1String("writeNodeSettings") || op == QLatin1String("deleteNode") ||
+        op == QLatin1String("addUserToNode") || op == QLatin1String("removeUserFromNode") ||
+        op == QLatin1String("setMaster") || op == QLatin1String("syncNode")) {
+        NodeRecord *record = node(nodeId);
+        if (!record)
+            return noNode();
+        if (op == QLatin1String("readNode"))
+            return ok(portico::protocol::toJson(record->node));
+        if (op == QLatin1String("deleteNode")) {
+            if (!record->users.empty())
+                return refuse(ErrNodeHasUsers, QStringLiteral("사용자가 있는 단말기는 삭제할 수 없습니다."));
+            m_nodes.erase(nodeId);
+            return ok();
+        }
+        if (!reachable(record->node))
+            return unreachable();
+        const QString part = request.value(QStringLiteral("part")).toString();
+        if (op == QLatin1String("readNodeSettings")) {
+            // What was never written reads as the node's own default.
+            NodeValues values = part == QLatin1String("3") ? defaultSensorSettings() : defaultNodeOptions();
+            for (auto [key, value] : (part == QLatin1String("3") ? record->sensor : record->options).asKeyValueRange())
+                values.insert(key, value);
+            return ok(portico::protocol::toJson(values));
+        }
+        if (op == QLatin1String("writeNodeSettings")) {
+            (part == QLatin1String("3") ? record->sensor : record->options) =
+                valuesFrom(request.value(QStringLiteral("values")).toObject());
+            return ok();
+        }
+        if (op == QLatin1String("syncNode")) {
+            record->node.statusExt = 0;
+            int synced = 0;
+            for (const auto &[id, master] : record->users)
+                synced += m_users.count(id) ? 1 : 0;
+            return ok(QJsonObject{{QStringLiteral("synced"), synced},
+                                  {QStringLiteral("failed"), int(record->users.size()) - synced}});
+        }
+        if (op == QLatin1String("removeUserFromNode")) {
+            record->users.erase(userId);
+            return ok();
+        }
+        if (!user(userId))
+            return noUser();
+        if (op == QLatin1String("addUserToNode") || record->users.count(userId))
+            record->users[userId] = request.value(QStringLiteral("master")).toBool();
+        else
+            return noUser();
+        return ok();
+    }
+
+    if (op == QLatin1String("users")) {
+        QJsonArray list;
+        for (const auto &[id, record] : m_users) {
+            User u = record.user;
+            u.password.clear();
+            list.append(portico::protocol::toJson(u));
+        }
+        return ok(list);
+    }
+    if (op == QLatin1String("addUser")) {
+        User u = userFrom(request.value(KeyUser).toObject());
+        if (u.id.isEmpty() || (m_settings.userIdLength > 0 && u.id.size() != m_settings.userIdLength))
+            return refuse(ErrUserIdLength, QStringLiteral("사원번호의 자리수가 맞지 않습니다."));
+        if (user(u.id))
+            return refuse(ErrUserExists, QStringLiteral("이미 등록된 사원번호입니다."));
+        if (!u.registered.isValid())
+            u.registered = QDateTime::currentDateTime();
+        m_users[u.id] = UserRecord{u, QString()};
+        return ok();
+    }
+    if (op == QLatin1String("modifyUser")) {
+        const User u = userFrom(request.value(KeyUser).toObject());
+        UserRecord *record = user(u.id);
+        if (!record)
+            return noUser();
+        const QDateTime registered = record->user.registered;
+        record->user = u;
+        record->user.registered = registered;
+        return ok();
+    }
+    if (op == QLatin1String("loadUser") || op == QLatin1String("deleteUser") || op == QLatin1String("fingerprint") ||
+        op == QLatin1String("storeFingerprint")) {
+        UserRecord *record = user(userId);
+        if (!record)
+            return noUser();
+        if (op == QLatin1String("loadUser"))
+            return ok(portico::protocol::toJson(record->user));
+        if (op == QLatin1String("fingerprint"))
+            return ok(record->fingerprint);
+        if (op == QLatin1String("storeFingerprint")) {
+            record->fingerprint = request.value(QStringLiteral("data")).toString();
+            return ok();
+        }
+        m_users.erase(userId);
+        for (auto &[id, n] : m_nodes)
+            n.users.erase(userId);
+        return ok();
+    }
+    if (op == QLatin1String("groups")) {
+        QJsonArray list;
+        for (const Group &g : m_groups)
+            list.append(portico::protocol::toJson(g));
+        return ok(list);
+    }
+    if (op == QLatin1String("logs")) {
+        const QDateTime from = stampFrom(request.value(QStringLiteral("from")).toString());
+        const QDateTime to = stampFrom(request.value(QStringLiteral("to")).toString());
+        std::vector<LogRecord> found;
+        for (const LogRecord &r : m_logs)
+            if (r.time >= from && r.time <= to)
+                found.push_back(r);
+        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.time < b.time; });
+        QJsonArray list;
+        for (const LogRecord &r : found)
+            list.append(portico::protocol::toJson(r));
+        return ok(list);
+    }
+    return refuse(ErrBadRequest, QStringLiteral("알 수 없는 요청입니다: ") + op);
+}
+
+} // namespace portico::server

@@ -1,0 +1,231 @@
+#include "portico/client/localserver.h"
+#include "portico/client/tcpclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace portico;
+
+namespace {
+
+const QString ServerProgram = QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver");
+
+// A set-up server: administrator 900 (password 1234), user 1001 on nodes 1 to 3; node 3 is out
+// of synchronisation (status 0, extended 2), node 4 unreachable (status 3).
+const char *const SetUpState = R"({
+  "setUp": true,
+  "settings": {"fingersPerUser": 2, "userIdLength": 4},
+  "users": [
+    {"id": "900", "name": "관리자", "level": 1, "password": "1234"},
+    {"id": "1001", "name": "오'브라이언", "level": 2, "password": "55", "registered": "2024-01-02 08:00:00"}
+  ],
+  "nodes": [
+    {"id": 1, "name": "정문", "status": 0, "users": {"1001": true}},
+    {"id": 2, "name": "후문", "status": 9, "users": {"1001": false}},
+    {"id": 3, "name": "식당", "status": 0, "statusExt": 2, "users": {"1001": false}},
+    {"id": 4, "name": "창고", "status": 3, "users": {}}
+  ],
+  "logs": [
+    {"node": 2, "time": "2024-03-02 09:00:00", "user": "1001", "key": 2},
+    {"node": 1, "time": "2024-03-01 08:59:59", "user": "1001", "key": 1},
+    {"node": 1, "time": "2024-03-03 00:00:00", "user": "1001", "key": 1}
+  ],
+  "faults": %FAULTS%
+})";
+
+class PorticoTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
+
+    void writeState(const QString &json)
+    {
+        QDir().mkpath(m_home.filePath(QStringLiteral("SERVER")));
+        QFile file(m_home.filePath(QStringLiteral("SERVER/ptserver.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.toUtf8());
+    }
+    void writeSetUpState(const QString &faults = QStringLiteral("{}"))
+    {
+        writeState(QString::fromUtf8(SetUpState).replace(QStringLiteral("%FAULTS%"), faults));
+    }
+    void startServer()
+    {
+        ASSERT_TRUE(m_server.start(ServerProgram, m_home.path())) << m_server.errorText().toStdString();
+    }
+    void connectAsAdmin()
+    {
+        m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        ASSERT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
+        m_client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+        ASSERT_EQ(1, m_client.loginState());
+    }
+
+    QTemporaryDir m_home;
+    LocalServer m_server;
+    TcpClient m_client{3000};
+};
+
+TEST_F(PorticoTest, AServerNeverSetUpIsSetUpByTheFirstAdministratorAndThenLogsHimIn)
+{
+    startServer();
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    EXPECT_EQ(ErrNotSetUp, m_client.lastError());
+
+    ServerSettings settings;
+    settings.fingersPerUser = 3;
+    m_client.saveServerSettings(settings);
+    ASSERT_EQ(0, m_client.lastError());
+    User admin;
+    admin.id = QStringLiteral("900");
+    admin.name = QStringLiteral("Master");
+    admin.level = 1;
+    admin.password = QStringLiteral("1234");
+    m_client.addUser(admin);
+    ASSERT_EQ(0, m_client.lastError());
+
+    // Once an administrator exists, nothing goes without a login.
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    EXPECT_EQ(0, m_client.lastError());
+    m_client.users();
+    EXPECT_EQ(ErrNotLoggedIn, m_client.lastError());
+    m_client.login(QStringLiteral("900"), QStringLiteral("9999"), 2);
+    EXPECT_EQ(ErrLoginRefused, m_client.lastError());
+    EXPECT_EQ(0, m_client.loginState());
+    m_client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    EXPECT_EQ(1, m_client.loginState());
+    EXPECT_EQ(3, m_client.serverSettings().fingersPerUser);
+
+    // The state outlives the server.
+    m_server.stop();
+    startServer();
+    connectAsAdmin();
+    EXPECT_EQ(QStringLiteral("Master"), m_client.loadUser(QStringLiteral("900")).name);
+}
+
+struct LinkCase {
+    const char *faults;
+    qint32 error;
+};
+
+class PorticoLinkTest : public PorticoTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(PorticoLinkTest, AConnectFailsWithTheNumberOfItsCause)
+{
+    writeSetUpState(QString::fromUtf8(GetParam().faults));
+    startServer();
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    EXPECT_EQ(GetParam().error, m_client.lastError()) << m_client.lastErrorText().toStdString();
+    EXPECT_FALSE(m_client.lastErrorText().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PorticoLinkTest,
+                         ::testing::Values(LinkCase{R"({"hello": 536936708})", ErrLinkBroken},
+                                           LinkCase{R"({"hello": 5})", 5}));
+
+TEST_F(PorticoTest, NoServerListeningIsALinkDownAndASilentServerABrokenLink)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const quint16 port = silent.serverPort();
+    TcpClient quick(200);
+    quick.connectTo(QStringLiteral("127.0.0.1"), port);   // accepted, never answered
+    EXPECT_EQ(ErrLinkBroken, quick.lastError());
+    silent.close();
+    quick.connectTo(QStringLiteral("127.0.0.1"), port);
+    EXPECT_EQ(ErrLinkDown, quick.lastError());
+    quick.users();
+    EXPECT_EQ(ErrLinkDown, quick.lastError());
+}
+
+TEST_F(PorticoTest, NodesAndUsersFollowTheServersRules)
+{
+    writeSetUpState(QStringLiteral(R"({"modifyUser": 4660})"));
+    startServer();
+    connectAsAdmin();
+
+    const auto holding = m_client.nodesHoldingUser(QStringLiteral("1001"));
+    ASSERT_EQ(3u, holding.size());
+    EXPECT_TRUE(holding[0].master);
+    EXPECT_EQ(2, holding[2].statusExt);
+    EXPECT_EQ(4u, m_client.nodes().size());
+
+    // An unreachable node takes no user operation; a node with users is not deleted.
+    m_client.addUserToNode(4, QStringLiteral("1001"), false);
+    EXPECT_EQ(ErrNodeUnreachable, m_client.lastError());
+    m_client.deleteNode(1);
+    EXPECT_EQ(ErrNodeHasUsers, m_client.lastError());
+    m_client.removeUserFromNode(2, QStringLiteral("1001"));
+    EXPECT_EQ(0, m_client.lastError());
+    EXPECT_EQ(2u, m_client.usersOfNode(1).size() + m_client.usersOfNode(3).size());
+
+    // Numbers of the wrong length and twice the same number are refused.
+    User u;
+    u.id = QStringLiteral("12345");
+    m_client.addUser(u);
+    EXPECT_EQ(ErrUserIdLength, m_client.lastError());
+    u.id = QStringLiteral("1001");
+    m_client.addUser(u);
+    EXPECT_EQ(ErrUserExists, m_client.lastError());
+    // A refusal switched on in the state file.
+    m_client.modifyUser(m_client.loadUser(QStringLiteral("1001")));
+    EXPECT_EQ(4660, m_client.lastError());
+
+    // Settings never written read as the node's defaults; written ones come back.
+    EXPECT_EQ(40, m_client.readNodeSettings(1, NodePart::Sensor).value(sensor::Brightness));
+    m_client.writeNodeSettings(1, NodePart::Options, {{option::DoorOpenTime, 9}});
+    const NodeValues options = m_client.readNodeSettings(1, NodePart::Options);
+    EXPECT_EQ(9, options.value(option::DoorOpenTime));
+    EXPECT_EQ(10, options.value(option::DoorOpenWarning));
+    m_client.readNodeSettings(4, NodePart::Options);
+    EXPECT_EQ(ErrNodeUnreachable, m_client.lastError());
+
+    m_client.deleteUser(QStringLiteral("1001"));
+    EXPECT_EQ(0, m_client.lastError());
+    EXPECT_TRUE(m_client.nodesHoldingUser(QStringLiteral("1001")).empty());
+    m_client.loadUser(QStringLiteral("1001"));
+    EXPECT_EQ(ErrNoSuchUser, m_client.lastError());
+}
+
+TEST_F(PorticoTest, LogsOfAPeriodComeInTimeOrderWithBothEndsIncluded)
+{
+    writeSetUpState();
+    startServer();
+    connectAsAdmin();
+    const auto logs = m_client.logs(QDateTime(QDate(2024, 3, 1), QTime(9, 0)), QDateTime(QDate(2024, 3, 3), QTime(0, 0)));
+    ASSERT_EQ(2u, logs.size());
+    EXPECT_EQ(2, logs[0].nodeId);
+    EXPECT_EQ(QDateTime(QDate(2024, 3, 3), QTime(0, 0)), logs[1].time);
+    EXPECT_EQ(QStringLiteral("1001"), logs[1].userId);
+}
+
+TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecords)
+{
+    const auto run = [&](const QStringList &args) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HORALUX_HOME"), m_home.path());
+        process.setProcessEnvironment(env);
+        process.start(ServerProgram, args);
+        EXPECT_TRUE(process.waitForFinished(10000));
+        return process.exitCode();
+    };
+    EXPECT_EQ(0, run({QStringLiteral("--setup"), QStringLiteral("900"), QStringLiteral("1234"), QStringLiteral("3")}));
+    EXPECT_EQ(0, run({QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"),
+                      QStringLiteral("2024-03-01 08:30:00"), QStringLiteral("1")}));
+    EXPECT_NE(0, run({QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"), QStringLiteral("soon"),
+                      QStringLiteral("1")}));
+    startServer();
+    connectAsAdmin();
+    EXPECT_EQ(3u, m_client.nodes().size());
+    const auto logs = m_client.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 1), QTime(23, 59)));
+    ASSERT_EQ(1u, logs.size());
+    EXPECT_EQ(2, logs[0].nodeId);
+}
+
+} // namespace
