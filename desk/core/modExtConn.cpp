@@ -4,6 +4,8 @@
 
 namespace modMain {
 
+QString ExtSourceName = ExtDataSource;
+
 namespace {
 QString &lastError()
 {
@@ -25,7 +27,7 @@ void OpenExtDatabase()
     if (!ok || timeout <= 0)
         timeout = 5;
     try {
-        ExtConn().open(QStringLiteral("DSN=") + ExtDataSource + QStringLiteral(";UID=;PWD="), timeout);
+        ExtConn().open(QStringLiteral("DSN=") + ExtSourceName + QStringLiteral(";UID=;PWD="), timeout);
         lastError().clear();
     } catch (const platform::odbc::OdbcError &e) {
         lastError() = e.message();

@@ -11,10 +11,13 @@ namespace modMain {
 
 // The data source Horadesk reads, with an empty user and password.
 inline const QString ExtDataSource = QStringLiteral("Sodecu_ZUPXE");
+// The data source this program opens and asks the outside system to refresh: ExtDataSource
+// unless the program sets its own at start-up.
+extern QString ExtSourceName;
 
 platform::odbc::Connection &ExtConn();
 
-// Opens ExtConn on ExtDataSource with the ConnTimeout; never throws. On failure the connection
+// Opens ExtConn on ExtSourceName with the ConnTimeout; never throws. On failure the connection
 // stays closed and the first outside query fails with its own error;
 // LastExtOpenError() tells why.
 void OpenExtDatabase();

@@ -173,7 +173,7 @@ void SetTerminalDbRefresher(TerminalDbRefresher r)
 
 bool RefreshTerminalDb()
 {
-    return !refresher() || refresher()(modMain::ExtDataSource);
+    return !refresher() || refresher()(modMain::ExtSourceName);
 }
 
 void MarkUserImported(const QString &empid)
@@ -267,11 +267,11 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
     return count;
 }
 
-std::vector<OutsideUser> ListTerminalDbUsers(int choice)
+std::vector<OutsideUser> ListTerminalDbUsers(int choice, bool everyGrade)
 {
     openExt();
     std::vector<QVariant> params;
-    QString sql = QStringLiteral("select * from T_User where N_GRADE<>0");
+    QString sql = QStringLiteral("select * from T_User where ") + (everyGrade ? QStringLiteral("1=1") : QStringLiteral("N_GRADE<>0"));
     if (choice > 0) {
         sql += QStringLiteral(" and N_ISUSE=?");
         params.push_back(choice - 1);
@@ -291,16 +291,18 @@ std::vector<OutsideUser> ListTerminalDbUsers(int choice)
     return users;
 }
 
-int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::function<void(const std::exception &)> &saveFailed)
+int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::function<void(const std::exception &)> &saveFailed,
+                      const std::function<void(const OutsideUser &)> &save)
 {
     openExt();
     std::map<qint64, QString> departments, positions;
-    for (const auto &row : ext().rows(QStringLiteral("select N_DEPART, S_DES from T_DEPART where N_DEPART>0")))
-        departments[row.integer(QStringLiteral("N_DEPART"))] = row.text(QStringLiteral("S_DES"));
-    for (const auto &row : ext().rows(QStringLiteral("select N_POSITION, S_DES from T_position where N_POSITION>0")))
-        positions[row.integer(QStringLiteral("N_POSITION"))] = row.text(QStringLiteral("S_DES"));
-    int saved = 0;
-    for (const OutsideUser &u : chosen) {
+    if (!save) {
+        for (const auto &row : ext().rows(QStringLiteral("select N_DEPART, S_DES from T_DEPART where N_DEPART>0")))
+            departments[row.integer(QStringLiteral("N_DEPART"))] = row.text(QStringLiteral("S_DES"));
+        for (const auto &row : ext().rows(QStringLiteral("select N_POSITION, S_DES from T_position where N_POSITION>0")))
+            positions[row.integer(QStringLiteral("N_POSITION"))] = row.text(QStringLiteral("S_DES"));
+    }
+    const auto saveWithPlaces = [&](const OutsideUser &u) {
         ImportedPerson p;
         p.empid = u.empid;
         p.name = u.name;
@@ -310,8 +312,15 @@ int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::functio
         p.staffName = departments.count(u.department) ? departments[u.department] : QString();
         p.station = PositionCode(u.position);
         p.statName = positions.count(u.position) ? positions[u.position] : QString();
+        SaveImportedEmployee(p);
+    };
+    int saved = 0;
+    for (const OutsideUser &u : chosen) {
         try {
-            SaveImportedEmployee(p);
+            if (save)
+                save(u);
+            else
+                saveWithPlaces(u);
         } catch (const platform::db::DbError &e) {
             if (saveFailed)
                 saveFailed(e);

@@ -96,13 +96,15 @@ struct OutsideUser {
     qint64 position = 0;
 };
 
-// The outside users that are not administrators: every one (choice 0), the untaken (1) or the
-// taken (2). Opens ExtConn when it is closed. Throws platform::odbc::OdbcError.
-std::vector<OutsideUser> ListTerminalDbUsers(int choice);
+// The outside users that are not administrators (with everyGrade, every user whatever its
+// N_GRADE): every one (choice 0), the untaken (1) or the taken (2). Opens ExtConn when it is
+// closed. Throws platform::odbc::OdbcError.
+std::vector<OutsideUser> ListTerminalDbUsers(int choice, bool everyGrade = false);
 
-// Saves the chosen users as employees with their department and position names, and marks
-// the untaken among them taken. A person whose save fails is reported and stays untaken.
-// Returns the people saved.
-int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::function<void(const std::exception &)> &saveFailed);
+// Saves the chosen users, by default as employees with their department and position names,
+// or through save when given, and marks the untaken among them taken. A person whose save
+// fails (a platform::db::DbError) is reported and stays untaken. Returns the people saved.
+int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::function<void(const std::exception &)> &saveFailed,
+                      const std::function<void(const OutsideUser &)> &save = {});
 
 } // namespace modTransper_Att

@@ -1,7 +1,9 @@
 // Horaenrol, the registration program.
 #include "desk/core/modError.h"
+#include "desk/core/modExtConn.h"
 #include "desk/core/modMain.h"
 #include "enrol/frame/enrolStart.h"
+#include "enrol/frame/modTransper.h"
 #include "enrol/frame/ui/enrolWindows.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/prompter.h"
@@ -25,6 +27,7 @@ int main(int argc, char **argv)
     platform::ui::setMessageTitle(QStringLiteral("지문등록관리"));
     modError::ServerPortDefault = QStringLiteral("1436");
     modError::WriteServerDefaults = false;
+    modMain::ExtSourceName = modTransper::OutsideDataSource;
 
     enrolWindows::registerFrameWindows();
 #ifdef HORAENROL_HAS_NETWORK

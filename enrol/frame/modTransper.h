@@ -7,6 +7,9 @@
 
 namespace modTransper {
 
+// The ODBC data source of the outside terminal database as this program reaches it.
+inline const QString OutsideDataSource = QStringLiteral("Horalux");
+
 // Where a person of a level goes: 0 an employee (Temp), 1 an administrator with all rights
 // ("E05001"), 2 a personnel administrator ("E05002"), any other an administrator without a
 // level code.

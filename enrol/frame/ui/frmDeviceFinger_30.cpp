@@ -8,6 +8,7 @@
 #include "enrol/frame/enrolShared.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/ui/frmLDataSync_30.h"
+#include "enrol/frame/ui/frmLDataSync_71.h"
 #include "enrol/frame/ui/frmLOption.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/grid.h"
@@ -223,6 +224,13 @@ frmDeviceFinger_30::~frmDeviceFinger_30() = default;
 
 void frmDeviceFinger_30::buildMenus()
 {
+    // Family 71 also keeps its users in the outside terminal database.
+    std::function<void()> outsideSync;
+    if (modMain::DeviceCode.left(2) == QLatin1String("71"))
+        outsideSync = [this] {
+            frmLDataSync_71 dialog(this);
+            dialog.exec();
+        };
     term30ui::AddEnrolMenus(
         this,
         [this] {
@@ -232,7 +240,8 @@ void frmDeviceFinger_30::buildMenus()
         [this] {
             frmLDataSync_30 dialog(this);
             dialog.exec();
-        });
+        },
+        outsideSync);
 }
 
 void frmDeviceFinger_30::closeEvent(QCloseEvent *event)

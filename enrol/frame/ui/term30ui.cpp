@@ -109,7 +109,8 @@ int AppendPersonRow(platform::ui::Grid *grid, const QStringList &texts)
     return row;
 }
 
-void AddEnrolMenus(QMainWindow *window, const std::function<void()> &deviceSettings, const std::function<void()> &sync)
+void AddEnrolMenus(QMainWindow *window, const std::function<void()> &deviceSettings, const std::function<void()> &sync,
+                   const std::function<void()> &outsideSync)
 {
     const auto item = [](QMenu *menu, const char *caption, const char *name) {
         QAction *a = menu->addAction(QString::fromUtf8(caption));
@@ -127,6 +128,8 @@ void AddEnrolMenus(QMainWindow *window, const std::function<void()> &deviceSetti
     QObject::connect(item(settings, "단말기 환경설정 ...", "mnuDeviceSet"), &QAction::triggered, window, deviceSettings);
     if (sync)
         QObject::connect(item(settings, "사용자 동기화 ...", "mnuEmpSync"), &QAction::triggered, window, sync);
+    if (outsideSync)
+        QObject::connect(item(settings, "외부 DB 사용자 가져오기 ...", "mnuExtSync"), &QAction::triggered, window, outsideSync);
     settings->addSeparator();
     QObject::connect(item(settings, "암호변경 ...", "mnuPwdCng"), &QAction::triggered, window, [] {
         frmLPwdChg dialog(nullptr, modEnrolLogin::PasswordPolicy());

@@ -56,9 +56,10 @@ namespace term30ui {
 int AppendPersonRow(platform::ui::Grid *grid, const QStringList &texts);
 
 // The menus of an enrolment window: "파일(&F)" with the server settings and the close, "설정(&V)"
-// with the terminal settings, the user synchronisation (when sync is given) and the password.
+// with the terminal settings, the user synchronisation (when sync is given), the import from the
+// outside terminal database (when outsideSync is given) and the password.
 void AddEnrolMenus(QMainWindow *window, const std::function<void()> &deviceSettings,
-                   const std::function<void()> &sync = {});
+                   const std::function<void()> &sync = {}, const std::function<void()> &outsideSync = {});
 
 // The download of the terminal's users (mode 0) or administrators (mode 1) into the database,
 // the progress bar following it and each person's database error shown.
