@@ -4,6 +4,7 @@
 // failures on the way.
 #include "desk/core/modExtConn.h"
 #include "desk/core/modHyDroc.h"
+#include "desk/terminals/modTransper_Ext.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "enrol/frame/tests/sim_terminal.h"
@@ -45,6 +46,7 @@ protected:
     {
         modMain::CloseExtDatabase();
         modMain::ExtSourceName = modMain::ExtDataSource;
+        modTransper_Att::SetTerminalDbRefresher({});
         term30::setLink(nullptr);
         EnrolFixture::TearDown();
     }
@@ -80,7 +82,16 @@ protected:
 
 TEST_F(OutsideImport, ListsTheUsersOfEachImportState)
 {
+    // A refresh the outside system cannot do is reported, and what the database holds is listed.
+    QString refreshed;
+    modTransper_Att::SetTerminalDbRefresher([&](const QString &source) {
+        refreshed = source;
+        return false;
+    });
     frmLDataSync_71 window;
+    EXPECT_EQ(refreshed, QStringLiteral("Horalux"));
+    ASSERT_FALSE(prompts().entries().empty());
+    EXPECT_EQ(prompts().entries().front().text, modTransper_Att::RefreshFailedText);
     auto *grid = child<Grid>(&window, "fpSpread1");
     auto *filter = child<QComboBox>(&window, "cmbSearch1");
     EXPECT_EQ(filter->currentText(), QStringLiteral("신규사원"));
