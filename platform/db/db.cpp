@@ -248,14 +248,11 @@ void Connection::fail(int rc) const
     throw DbError(rc & 0xff, extended, message);
 }
 
-void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, Journal journal)
+void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds)
 {
     close();
     sqlite3 *db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-    if (create)
-        flags |= SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -264,9 +261,15 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
     }
     m_db = db;
     m_path = path;
-    m_timeout = busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 5;
+    m_timeout = busyTimeoutSeconds;
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, m_timeout * 1000);
+}
+
+void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, Journal journal)
+{
+    openFile(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
+             busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 5);
     try {
         // Reading the schema checks that the file is a database at all.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = %1; "
@@ -284,21 +287,8 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
 
 void Connection::openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds)
 {
-    close();
-    sqlite3 *db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        const int extended = db ? sqlite3_extended_errcode(db) : rc;
-        sqlite3_close_v2(db);
-        throw DbError(rc & 0xff, extended, message + QStringLiteral(": ") + path);
-    }
-    m_db = db;
-    m_path = path;
-    m_timeout = busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 2;
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, m_timeout * 1000);
+    openFile(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+             busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 2);
 }
 
 void Connection::close()

@@ -149,6 +149,9 @@ public:
     [[noreturn]] void fail(int rc) const;
 
 private:
+    // Opens the file with the engine's flags; throws DbError and leaves the connection closed.
+    void openFile(const QString &path, int flags, int busyTimeoutSeconds);
+
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_timeout = 5;
