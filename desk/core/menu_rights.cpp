@@ -1,5 +1,7 @@
 #include "desk/core/menu_rights.h"
 
+#include "desk/core/modMain.h"
+
 #include "platform/settings/settings.h"
 
 #include <QFileInfo>
@@ -387,6 +389,9 @@ LaunchResult startHoraenrol(const QString &binDir, const QString &compCode, cons
     const platform::settings::UserStore store(QStringLiteral("Horalux"));
     const QString key = QStringLiteral("Horalux");
     store.setValue(key, compCode);
+    // The login saved LogID and LogPW; the name goes with them so the registration program's
+    // password window can name the administrator.
+    store.setValue(QStringLiteral("LogName"), modMain::UserName);
     if (!launch(program)) {
         store.remove(key);
         return LaunchResult::Failed;

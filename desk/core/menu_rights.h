@@ -134,8 +134,9 @@ using Launcher = std::function<bool(const QString &program)>;
 bool startDetached(const QString &program);
 
 // The registration program in binDir. The workplace code is handed over (application
-// "Horalux", key "Horalux") only when the program is there, and taken back when it fails to
-// start, so no stale hand-over lets a later start skip its login.
+// "Horalux", key "Horalux") only when the program is there, with the logged-in administrator's
+// name (key "LogName"), and taken back when it fails to start, so no stale hand-over lets a
+// later start skip its login.
 LaunchResult startHoraenrol(const QString &binDir, const QString &compCode,
                             const Launcher &launch = startDetached);
 

@@ -52,18 +52,17 @@ void LoadServerSettings(const QString &section, const QString &portDefault)
     modMain::ServerName = ReadIni(section, QStringLiteral("S_Name"));
     modMain::ServerPort = ReadIni(section, QStringLiteral("S_Port"));
     modMain::ConnTimeout = ReadIni(section, QStringLiteral("S_Time"));
-    if (modMain::ServerName.isEmpty()) {
-        modMain::ServerName = QStringLiteral("127.0.0.1");
-        WriteIni(section, QStringLiteral("S_Name"), modMain::ServerName);
-    }
-    if (!isNumber(modMain::ServerPort)) {
-        modMain::ServerPort = portDefault;
-        WriteIni(section, QStringLiteral("S_Port"), modMain::ServerPort);
-    }
-    if (!isNumber(modMain::ConnTimeout)) {
-        modMain::ConnTimeout = QStringLiteral("5");
-        WriteIni(section, QStringLiteral("S_Time"), modMain::ConnTimeout);
-    }
+    const auto useDefault = [&section](QString &value, const char *key, const QString &fallback) {
+        value = fallback;
+        if (WriteServerDefaults)
+            WriteIni(section, QLatin1String(key), value);
+    };
+    if (modMain::ServerName.isEmpty())
+        useDefault(modMain::ServerName, "S_Name", QStringLiteral("127.0.0.1"));
+    if (!isNumber(modMain::ServerPort))
+        useDefault(modMain::ServerPort, "S_Port", portDefault.isEmpty() ? ServerPortDefault : portDefault);
+    if (!isNumber(modMain::ConnTimeout))
+        useDefault(modMain::ConnTimeout, "S_Time", QStringLiteral("5"));
 }
 
 void SaveServerSettings(const QString &section)

@@ -28,11 +28,15 @@ int WriteIni(const QString &section, const QString &key, const QString &value, c
 void WriteIniKeys(const QString &section, const platform::settings::KeyValues &values,
                   const QString &file = QString());
 
+// How the running program treats missing server settings. Horadesk writes its defaults back;
+// Horaenrol sets its own port default ("1436") and only uses the defaults, writing nothing.
+inline QString ServerPortDefault = QStringLiteral("7331");
+inline bool WriteServerDefaults = true;
+
 // Reads S_Name, S_Port, S_Time of section into modMain::ServerName, ServerPort, ConnTimeout;
-// an empty name becomes "127.0.0.1", a non-numeric port "7331", a non-numeric time-out "5",
-// each written back at once. portDefault lets Horaenrol write its own port default.
-void LoadServerSettings(const QString &section = QStringLiteral("SERVER"),
-                        const QString &portDefault = QStringLiteral("7331"));
+// an empty name becomes "127.0.0.1", a non-numeric port portDefault (ServerPortDefault when
+// empty), a non-numeric time-out "5", each written back at once when WriteServerDefaults is set.
+void LoadServerSettings(const QString &section = QStringLiteral("SERVER"), const QString &portDefault = QString());
 // Writes modMain::ServerName, ServerPort, ConnTimeout into section as they are; throws
 // platform::settings::WriteError when the file cannot be written.
 void SaveServerSettings(const QString &section = QStringLiteral("SERVER"));

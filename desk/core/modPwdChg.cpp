@@ -6,12 +6,25 @@
 
 namespace modPwdChg {
 
-namespace {
-bool badLength(const QString &text) { return text.size() < 4 || text.size() > 12; }
+const Policy &DeskPolicy()
+{
+    static const Policy policy {4,
+                                QStringLiteral("이전암호를 4~12자 이내로 설정하십시오. "),
+                                QStringLiteral("새암호를 4~12자 이내로 설정하십시오. "),
+                                QStringLiteral("확인암호를 4~12자 이내로 설정하십시오. "),
+                                QStringLiteral("TMaster"),
+                                true,
+                                QStringLiteral("이전 암호가 틀렸습니다. 다시 입력하십시오. "),
+                                true,
+                                QStringLiteral("이전암호를 새암호로 수정 하였습니다. "),
+                                true};
+    return policy;
 }
 
-std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm)
+std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
+                                  const Policy &policy)
 {
+    const auto badLength = [&policy](const QString &text) { return text.size() < policy.minLength || text.size() > 12; };
     const QString o = oldPwd.trimmed(), n = newPwd.trimmed(), c = confirm.trimmed();
     if (o.isEmpty())
         return Refusal{Field::Old, QString()};
@@ -20,30 +33,30 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
     if (c.isEmpty())
         return Refusal{Field::Confirm, QString()};
     if (badLength(o))
-        return Refusal{Field::Old, QStringLiteral("이전암호를 4~12자 이내로 설정하십시오. ")};
+        return Refusal{Field::Old, policy.oldLengthText};
     if (badLength(n))
-        return Refusal{Field::New, QStringLiteral("새암호를 4~12자 이내로 설정하십시오. ")};
+        return Refusal{Field::New, policy.newLengthText};
     if (badLength(c))
-        return Refusal{Field::Confirm, QStringLiteral("확인암호를 4~12자 이내로 설정하십시오. ")};
+        return Refusal{Field::Confirm, policy.confirmLengthText};
     if (n != c)
         return Refusal{Field::Confirm, QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오."), true};
     return std::nullopt;
 }
 
 bool ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
-                    const QString &newPwd)
+                    const QString &newPwd, const Policy &policy)
 {
     platform::db::Transaction tx(conn);
-    const bool matches = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM TMaster WHERE empid = ? AND empcd = ?"),
+    const bool matches = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empid = ? AND empcd = ?").arg(policy.table),
                                      {userId, modHyDroc::EncodeText(oldPwd.trimmed(), modHyDroc::PasswordKey)})
                              .toInt() > 0;
     if (!matches)
         return false;
     const QString plain = newPwd.trimmed();
-    conn.exec(QStringLiteral("UPDATE TMaster SET empcd = ? WHERE empid = ?"),
+    conn.exec(QStringLiteral("UPDATE %1 SET empcd = ? WHERE empid = ?").arg(policy.table),
               {modHyDroc::EncodeText(plain, modHyDroc::PasswordKey), userId});
     tx.commit();
-    if (userId == modMain::UserId) {
+    if (policy.followsLogin && userId == modMain::UserId) {
         modMain::UserPwd = plain;
         const platform::settings::UserStore store;
         if (!store.setValue(QStringLiteral("LogPW"), plain))

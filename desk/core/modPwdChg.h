@@ -12,6 +12,24 @@ namespace modPwdChg {
 
 enum class Field { Old, New, Confirm };
 
+// What differs between the programs' password windows: the length rule and its messages, the
+// table the password lives in, whether the login's password follows a change, and the texts
+// after the check of the old password and after the change.
+struct Policy {
+    int minLength = 4;
+    QString oldLengthText;
+    QString newLengthText;
+    QString confirmLengthText;
+    QString table;              // "TMaster" or "Temp", matched on empid
+    bool followsLogin = true;   // modMain::UserPwd and the saved LogPW take the new password
+    QString wrongOldText;
+    bool wrongOldTitledByWindow = true; // else the program's title
+    QString doneText;
+    bool doneInformation = true;        // information icon, else none
+};
+// Horadesk's: 4 to 12 characters, the administrator's password in TMaster.
+const Policy &DeskPolicy();
+
 // An input refused: the box to correct and the message (empty for an empty box, which is
 // refused without a message); info marks the mismatch, shown with the information icon.
 struct Refusal {
@@ -20,17 +38,19 @@ struct Refusal {
     bool info = false;
 };
 
-// The rules on the three texts (each taken without surrounding blanks): none empty, each of 4 to
-// 12 characters, the new one and its confirmation equal.
-std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm);
+// The rules on the three texts (each taken without surrounding blanks): none empty, each of the
+// policy's minimum to 12 characters, the new one and its confirmation equal.
+std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
+                                  const Policy &policy = DeskPolicy());
 
-// Checks that userId's stored password is oldPwd (blanks around it ignored) and, when it is,
-// stores newPwd scrambled on every row of userId, check and store in one transaction. False,
-// with nothing written, when the old password does not match. When userId is the logged-in
-// administrator, the program-wide password and the saved LogPW follow, so the next hand-over
-// carries the new one. Throws DbError (nothing written), or settings::WriteError when the
-// per-user store cannot be written (the database holds the new password then).
+// Checks that userId's stored password (in the policy's table) is oldPwd (blanks around it
+// ignored) and, when it is, stores newPwd scrambled on every row of userId, check and store in
+// one transaction. False, with nothing written, when the old password does not match. When the
+// policy follows the login and userId is the logged-in administrator, the program-wide password
+// and the saved LogPW follow, so the next hand-over carries the new one. Throws DbError (nothing
+// written), or settings::WriteError when the per-user store cannot be written (the database
+// holds the new password then).
 bool ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
-                    const QString &newPwd);
+                    const QString &newPwd, const Policy &policy = DeskPolicy());
 
 } // namespace modPwdChg

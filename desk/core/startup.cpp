@@ -37,12 +37,12 @@ bool openDatabase(const Hooks &hooks)
 
 } // namespace
 
-bool acquireInstanceLock()
+bool acquireInstanceLock(const QString &program)
 {
     auto &lock = lockFile();
     if (lock && lock->isLocked())
         return true;
-    lock = std::make_unique<QLockFile>(platform::settings::programPath(QStringLiteral("Horadesk.lock")));
+    lock = std::make_unique<QLockFile>(platform::settings::programPath(program + QStringLiteral(".lock")));
     // A lock left by a process that died is taken over; a live holder keeps it.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))

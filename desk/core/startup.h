@@ -38,8 +38,9 @@ inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없�
 // Running when the main window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 
-// The lock that keeps a second Horadesk from starting; false when another process holds it.
-bool acquireInstanceLock();
+// The lock that keeps a second copy of a program (Horadesk unless named) from starting; false
+// when another process holds it.
+bool acquireInstanceLock(const QString &program = QStringLiteral("Horadesk"));
 void releaseInstanceLock();
 
 // Sets modMain::DbPath from modMain::ServerName: Data/Horalux.db in the program folder when the

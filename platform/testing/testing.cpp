@@ -16,6 +16,7 @@ TempHome::TempHome()
     platform::settings::UserStore(QStringLiteral("Horalux")).clearSection();
     platform::settings::UserStore(QStringLiteral("Horadesk")).clearSection();
     platform::settings::UserStore(QStringLiteral("Horaenrol")).clearSection();
+    platform::settings::UserStore(QStringLiteral("Veltoris")).clearSection();
 }
 
 TempHome::~TempHome()

@@ -16,14 +16,15 @@ namespace {
 
 void usage()
 {
-    std::puts("usage: vexcom-sim [--com N] [--unit N] [--users N] [--logs N]\n"
+    std::puts("usage: vexcom-sim [--com N] [--unit N] [--users N] [--logs N] [--fingers]\n"
               "  --com N    port number the terminal answers on (3 to 64, default 3)\n"
               "  --unit N   unit number the terminal reports (default 1; -1 for none)\n"
               "  --users N  users to preload (default 5)\n"
-              "  --logs N   time-log records to preload, one a minute from 2006-03-15 (default 20)");
+              "  --logs N   time-log records to preload, one a minute from 2006-03-15 (default 20)\n"
+              "  --fingers  give every preloaded user a fingerprint of two templates");
 }
 
-void preload(vexsim::Terminal &t, int users, int logs)
+void preload(vexsim::Terminal &t, int users, int logs, bool fingers)
 {
     for (int i = 1; i <= users; ++i) {
         vexsim::Person p;
@@ -32,6 +33,13 @@ void preload(vexsim::Terminal &t, int users, int logs)
         p.record.passwordFlag = 1;
         const std::string pin = std::to_string(1000 + i % 9000);
         std::memcpy(p.record.password, pin.data(), pin.size());
+        if (fingers) {
+            FingerprintBlock block {};
+            for (int b = 0; b < 800; ++b)
+                block.data[b] = std::uint8_t(1 + (i * 31 + b) % 251);
+            p.finger = block;
+            p.record.fingerprintFlag = 1;
+        }
         t.users.push_back(p);
     }
     std::vector<TimeLogRecord> records;
@@ -48,6 +56,7 @@ void preload(vexsim::Terminal &t, int users, int logs)
 int main(int argc, char **argv)
 {
     int com = 3, unit = 1, users = 5, logs = 20;
+    bool fingers = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--com") && hasValue)
@@ -58,6 +67,8 @@ int main(int argc, char **argv)
             users = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--logs") && hasValue)
             logs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--fingers"))
+            fingers = true;
         else {
             usage();
             return 2;
@@ -84,7 +95,8 @@ int main(int argc, char **argv)
 
     {
         vexsim::Device device;
-        device.with([&](vexsim::Terminal &t) { preload(t, users, logs);
+        device.with([&](vexsim::Terminal &t) {
+            preload(t, users, logs, fingers);
             t.sysInfo.words[0] = unit;
         });
         device.linkAs(dir, com);

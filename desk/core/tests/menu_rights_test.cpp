@@ -1,4 +1,5 @@
 #include "desk/core/menu_rights.h"
+#include "desk/core/modMain.h"
 
 #include "platform/settings/settings.h"
 #include "platform/testing/testing.h"
@@ -199,9 +200,12 @@ TEST(StartHoraenrol, HandsOverTheWorkplaceOnlyWhenTheProgramRuns)
     EXPECT_EQ(startHoraenrol(binDir, QStringLiteral("00003"), fails), LaunchResult::Failed);
     EXPECT_EQ(store.value(QStringLiteral("Horalux")), QString()) << "no stale hand-over";
 
+    modMain::UserName = QStringLiteral("김관리");
     EXPECT_EQ(startHoraenrol(binDir, QStringLiteral("00003"), ok), LaunchResult::Started);
+    modMain::UserName.clear();
     EXPECT_EQ(started.last(), binDir + QStringLiteral("/Horaenrol"));
     EXPECT_EQ(store.value(QStringLiteral("Horalux")), QStringLiteral("00003"));
+    EXPECT_EQ(store.value(QStringLiteral("LogName")), QStringLiteral("김관리"));
 }
 
 } // namespace

@@ -50,10 +50,31 @@ QPixmap loginPicture()
 
 } // namespace
 
-DravikInfo::DravikInfo(QWidget *parent) : QDialog(parent)
+LoginProfile DravikInfo::DeskProfile()
+{
+    LoginProfile p;
+    p.caption = QStringLiteral("Horalux Portico");
+    p.versionLine = [] {
+        const QVersionNumber v = QVersionNumber::fromString(modError::ProgramVersion());
+        return QStringLiteral("지문인식 근태관리 ( Ver. %1.%2.x )").arg(v.majorVersion()).arg(v.minorVersion());
+    };
+    p.workplaces = [] {
+        std::vector<modCdLt::ComboEntry> out;
+        for (const auto &w : modLogin::Workplaces())
+            out.push_back({w.name, w.number});
+        return out;
+    };
+    p.login = [](const QString &compCode, const QString &id, const QString &password, const modLogin::Announce &announce) {
+        return modLogin::Login(compCode, id, password, announce);
+    };
+    p.lastLoginId = [] { return modLogin::LastLoginId(); };
+    return p;
+}
+
+DravikInfo::DravikInfo(QWidget *parent, LoginProfile profile) : QDialog(parent), m_profile(std::move(profile))
 {
     setObjectName(QStringLiteral("DravikInfo"));
-    setWindowTitle(QStringLiteral("Horalux Portico"));
+    setWindowTitle(m_profile.caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     cmbCompany = new platform::ui::CodeCombo(this);
@@ -104,6 +125,7 @@ DravikInfo::DravikInfo(QWidget *parent) : QDialog(parent)
     right->addWidget(lblVer);
     right->addWidget(panel);
     right->addWidget(lblDevice);
+    lblDevice->setVisible(m_profile.showsDeviceModel);
     right->addLayout(buttons);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(picture, 0, Qt::AlignTop);
@@ -123,14 +145,13 @@ DravikInfo::DravikInfo(QWidget *parent) : QDialog(parent)
 
 void DravikInfo::Form_Load()
 {
-    const QVersionNumber v = QVersionNumber::fromString(modError::ProgramVersion());
-    lblVer->setText(QStringLiteral("지문인식 근태관리 ( Ver. %1.%2.x )").arg(v.majorVersion()).arg(v.minorVersion()));
+    lblVer->setText(m_profile.versionLine());
     lblDevice->setText(QStringLiteral("Device Model. ") + modInitSetting::TerminalModelName());
-    txtUserName->setText(modLogin::LastLoginId());
+    txtUserName->setText(m_profile.lastLoginId());
     modError::Trap([this] {
         cmbCompany->clear();
-        for (const auto &w : modLogin::Workplaces())
-            cmbCompany->addEntry(w.name, w.number);
+        for (const auto &w : m_profile.workplaces())
+            cmbCompany->addEntry(w.text, w.data);
         cmbCompany->setCurrentIndex(cmbCompany->count() > 0 ? 0 : -1);
     });
 }
@@ -185,7 +206,8 @@ void DravikInfo::cmdAdmin_Click()
     cmdAdmin->setDefault(false);
     modMain::UserId.clear();
     bool hasAdministrators = true;
-    if (!modError::Trap([&] { hasAdministrators = modLogin::MasterCheck(); }))
+    if (m_profile.offersFirstAdministrator
+        && !modError::Trap([&] { hasAdministrators = modLogin::MasterCheck(); }))
         return;
     if (!hasAdministrators && OfferFirstAdministrator())
         return;
@@ -224,16 +246,18 @@ void DravikInfo::Match_Info()
     const QString compCode = modLogin::WorkplaceCode(cmbCompany->currentNumber());
     // The refusal's message comes before its row in the login log; while it waits for the user
     // the pointer is not the hourglass of the lookup around it.
-    const auto announce = [](modLogin::Outcome refusal) {
+    const QString title = m_profile.refusalTitledByWindow ? windowTitle() : platform::ui::messageTitle();
+    const auto announce = [title](modLogin::Outcome refusal) {
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        platform::ui::info(refusal == modLogin::Outcome::NoAccount
-                               ? QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. ")
-                               : QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오."));
+        platform::ui::prompter().message(refusal == modLogin::Outcome::NoAccount
+                                             ? QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. ")
+                                             : QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오."),
+                                         platform::ui::MessageIcon::Information, title);
     };
     auto outcome = modLogin::Outcome::NoAccount;
     if (!modError::Trap(
-            [&] { outcome = modLogin::Login(compCode, txtUserName->text(), txtPassword->text(), announce); }))
+            [&] { outcome = m_profile.login(compCode, txtUserName->text(), txtPassword->text(), announce); }))
         return;
     switch (outcome) {
     case modLogin::Outcome::NoAccount:
@@ -241,12 +265,15 @@ void DravikInfo::Match_Info()
         break;
     case modLogin::Outcome::WrongPassword:
         cmdAdmin->setDefault(true);
-        txtPassword->clear();
+        if (m_profile.clearsWrongPassword)
+            txtPassword->clear();
         txtPassword->setFocus();
+        txtPassword->selectAll();
         break;
     case modLogin::Outcome::LoggedIn:
         // From now on the main window and every message box carry the workplace's name.
-        platform::ui::setMessageTitle(cmbCompany->currentText());
+        if (m_profile.titlesMessagesByWorkplace)
+            platform::ui::setMessageTitle(cmbCompany->currentText());
         accept();
         break;
     }

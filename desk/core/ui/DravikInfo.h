@@ -2,7 +2,13 @@
 // checked against TMaster; every attempt is written to the login log. Accepted after a login.
 #pragma once
 
+#include "desk/core/modCdLt.h"
+#include "desk/core/modLogin.h"
+
 #include <QDialog>
+
+#include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -12,11 +18,31 @@ namespace platform::ui {
 class CodeCombo;
 }
 
+// What differs between the programs' login windows: caption and version line, the workplaces
+// listed, the login itself and the number it remembers, and a few behaviours.
+struct LoginProfile {
+    QString caption;
+    std::function<QString()> versionLine;
+    std::function<std::vector<modCdLt::ComboEntry>()> workplaces;
+    std::function<modLogin::Outcome(const QString &compCode, const QString &id, const QString &password,
+                                    const modLogin::Announce &announce)>
+        login;
+    std::function<QString()> lastLoginId;
+    bool offersFirstAdministrator = true; // when TMaster is empty
+    bool showsDeviceModel = true;
+    bool refusalTitledByWindow = false;   // else the program's title
+    bool clearsWrongPassword = true;      // else selects it
+    bool titlesMessagesByWorkplace = true; // after the login
+};
+
 class DravikInfo : public QDialog {
     Q_OBJECT
 
 public:
-    explicit DravikInfo(QWidget *parent = nullptr);
+    // Horadesk's login.
+    static LoginProfile DeskProfile();
+
+    explicit DravikInfo(QWidget *parent = nullptr, LoginProfile profile = DeskProfile());
 
     void done(int result) override;
 
@@ -41,4 +67,5 @@ private:
     QPushButton *cmdInput;
     QLabel *lblVer;
     QLabel *lblDevice;
+    LoginProfile m_profile;
 };

@@ -23,7 +23,7 @@ QLineEdit *passwordBox(QWidget *parent, const char *name)
 
 } // namespace
 
-frmLPwdChg::frmLPwdChg(QWidget *parent) : QDialog(parent)
+frmLPwdChg::frmLPwdChg(QWidget *parent, const modPwdChg::Policy &policy) : QDialog(parent), m_policy(policy)
 {
     setObjectName(QStringLiteral("frmLPwdChg"));
     setWindowTitle(modMain::UserName + QStringLiteral("(") + modMain::UserId + QStringLiteral(")님의 암호변경 "));
@@ -51,7 +51,7 @@ void frmLPwdChg::onOK()
 {
     cmdOK->setFocus();
     QLineEdit *boxes[] = {txtOldPwd, txtNewPwd, txtPwdCon};
-    if (const auto refusal = modPwdChg::CheckInput(txtOldPwd->text(), txtNewPwd->text(), txtPwdCon->text())) {
+    if (const auto refusal = modPwdChg::CheckInput(txtOldPwd->text(), txtNewPwd->text(), txtPwdCon->text(), m_policy)) {
         if (!refusal->message.isEmpty())
             platform::ui::prompter().message(refusal->message,
                                              refusal->info ? platform::ui::MessageIcon::Information
@@ -64,14 +64,17 @@ void frmLPwdChg::onOK()
         return;
     modError::Trap([&] {
         auto &conn = modMain::DbConn();
-        if (!modPwdChg::ChangePassword(conn, modMain::UserId, txtOldPwd->text(), txtNewPwd->text())) {
-            platform::ui::prompter().message(QStringLiteral("이전 암호가 틀렸습니다. 다시 입력하십시오. "),
-                                             platform::ui::MessageIcon::Information, windowTitle());
+        if (!modPwdChg::ChangePassword(conn, modMain::UserId, txtOldPwd->text(), txtNewPwd->text(), m_policy)) {
+            platform::ui::prompter().message(m_policy.wrongOldText, platform::ui::MessageIcon::Information,
+                                             m_policy.wrongOldTitledByWindow ? windowTitle()
+                                                                             : platform::ui::messageTitle());
             txtOldPwd->setFocus();
             return;
         }
-        platform::ui::prompter().message(QStringLiteral("이전암호를 새암호로 수정 하였습니다. "),
-                                         platform::ui::MessageIcon::Information, windowTitle());
+        platform::ui::prompter().message(m_policy.doneText,
+                                         m_policy.doneInformation ? platform::ui::MessageIcon::Information
+                                                                  : platform::ui::MessageIcon::None,
+                                         m_policy.doneInformation ? windowTitle() : platform::ui::messageTitle());
         accept();
     });
 }

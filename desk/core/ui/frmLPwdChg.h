@@ -1,6 +1,8 @@
 // The logged-in administrator's password change.
 #pragma once
 
+#include "desk/core/modPwdChg.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -10,7 +12,7 @@ class frmLPwdChg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmLPwdChg(QWidget *parent = nullptr);
+    explicit frmLPwdChg(QWidget *parent = nullptr, const modPwdChg::Policy &policy = modPwdChg::DeskPolicy());
 
 private:
     void onOK();
@@ -20,4 +22,5 @@ private:
     QLineEdit *txtPwdCon = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
+    modPwdChg::Policy m_policy;
 };

@@ -1,0 +1,39 @@
+// Horaenrol, the registration program.
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "enrol/frame/enrolStart.h"
+#include "enrol/frame/ui/enrolWindows.h"
+#include "platform/ui/locale.h"
+#include "platform/ui/prompter.h"
+
+#if __has_include("enrol/network/ui/register.h")
+#include "enrol/network/ui/register.h"
+#define HORAENROL_HAS_NETWORK 1
+#endif
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::ui::installKoreanTexts(app);
+    QApplication::setApplicationName(QStringLiteral("Horaenrol"));
+    QApplication::setOrganizationName(modMain::ProductName);
+    QApplication::setApplicationVersion(QStringLiteral(HORALUX_VERSION));
+    // The login closes before the enrolment window opens; the program must not end then.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::ui::setMessageTitle(QStringLiteral("지문등록관리"));
+    modError::ServerPortDefault = QStringLiteral("1436");
+    modError::WriteServerDefaults = false;
+
+    enrolWindows::registerFrameWindows();
+#ifdef HORAENROL_HAS_NETWORK
+    registerNetworkWindows();
+#endif
+    if (enrolStart::run(enrolWindows::windowHooks()) != enrolStart::Result::Running)
+        return 0;
+    QApplication::setQuitOnLastWindowClosed(true);
+    const int code = QApplication::exec();
+    modMain::CloseDatabase();
+    return code;
+}

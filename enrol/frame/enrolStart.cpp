@@ -1,0 +1,109 @@
+#include "enrol/frame/enrolStart.h"
+
+#include "desk/core/modCdLt.h"
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "desk/core/startup.h"
+#include "platform/settings/settings.h"
+
+#include <stdexcept>
+
+namespace enrolStart {
+
+namespace {
+
+const QString HandOverApp = QStringLiteral("Horalux");
+const QString HandOverKey = QStringLiteral("Horalux");
+
+bool openDatabase(const Hooks &hooks)
+{
+    if (!modMain::DbConn().isOpen())
+        modMain::OpenDatabase();
+    if (!modMain::DbConn().isOpen()) {
+        hooks.serverDialog();
+        if (!modMain::DbConn().isOpen())
+            modMain::OpenDatabase();
+    }
+    return modMain::DbConn().isOpen();
+}
+
+} // namespace
+
+Family FamilyOf(const QString &deviceCode)
+{
+    bool ok = false;
+    const int family = deviceCode.left(2).trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("형식이 일치하지 않습니다. (단말기 모델: " + deviceCode.toStdString() + ")");
+    switch (family) {
+    case 10:
+        return Family::Scanner;
+    case 30:
+    case 71:
+        return Family::Model30;
+    case 50:
+        return Family::Model50;
+    default:
+        return Family::None;
+    }
+}
+
+HandOver ReadHandOver()
+{
+    const platform::settings::UserStore store(HandOverApp);
+    HandOver h;
+    h.compCode = store.value(HandOverKey);
+    if (h.compCode.isEmpty())
+        return h;
+    h.userId = store.value(QStringLiteral("LogID"));
+    h.password = store.value(QStringLiteral("LogPW"));
+    h.name = store.value(QStringLiteral("LogName"));
+    return h;
+}
+
+Result run(const Hooks &hooks)
+{
+    if (!startup::acquireInstanceLock(QStringLiteral("Horaenrol"))) {
+        hooks.inform(startup::SecondInstanceText);
+        return Result::Ended;
+    }
+    try {
+        modMain::Proceed = true;
+        modError::LoadServerSettings(QStringLiteral("SERVER"));
+        startup::ResolveDatabasePath();
+        if (!openDatabase(hooks)) {
+            hooks.inform(NoServerText);
+            return Result::Ended;
+        }
+        try {
+            modMain::DeviceCode = modCdLt::GetTerminalModelCode();
+        } catch (const platform::db::DbError &e) {
+            modMain::DeviceCode.clear();
+            hooks.showError(e);
+        }
+        if (modMain::DeviceCode.isEmpty()) {
+            hooks.inform(NoModelText);
+            return Result::Ended;
+        }
+        const HandOver handed = ReadHandOver();
+        if (!handed.compCode.isEmpty()) {
+            modMain::CompCode = handed.compCode;
+            modMain::UserId = handed.userId;
+            modMain::UserPwd = handed.password;
+            modMain::UserName = handed.name;
+            platform::settings::UserStore(HandOverApp).remove(HandOverKey);
+        } else {
+            hooks.login();
+            if (!modMain::Proceed || modMain::UserId.isEmpty())
+                return Result::Ended;
+        }
+        return hooks.openWindow(FamilyOf(modMain::DeviceCode)) ? Result::Running : Result::Ended;
+    } catch (const platform::db::DbError &e) {
+        hooks.inform(e.message());
+    } catch (const std::exception &e) {
+        hooks.inform(QString::fromStdString(e.what()));
+    }
+    return Result::Ended;
+}
+
+} // namespace enrolStart

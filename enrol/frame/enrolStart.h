@@ -1,0 +1,59 @@
+// The start of Horaenrol, from the single-instance check to the enrolment window of the
+// configured terminal family, with every window it shows passed in so a test can drive each path.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace enrolStart {
+
+// The enrolment window a terminal family works in.
+enum class Family { None, Scanner, Model30, Model50 };
+
+// The family of a terminal model code, by its first two characters: 10 the PC scanner, 30 and
+// 71 the model-30 window, 50 the Portico window, any other number none. Throws
+// std::invalid_argument when the code does not begin with a number.
+Family FamilyOf(const QString &deviceCode);
+
+struct Hooks {
+    // An information box titled with the program's title.
+    std::function<void(const QString &text)> inform;
+    // The error box, for a failure the start reports and goes on after.
+    std::function<void(const platform::db::DbError &error)> showError;
+    // The server-settings dialog, modal.
+    std::function<void()> serverDialog;
+    // The login window, modal: fills modMain::UserId on a login, clears modMain::Proceed when
+    // abandoned.
+    std::function<void()> login;
+    // Shows the family's window; false when no window opened.
+    std::function<bool(Family family)> openWindow;
+};
+
+enum class Result { Running, Ended };
+
+inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없습니다. 서버 또는 네트워크를 확인 하십시오.");
+inline const QString NoModelText =
+    QStringLiteral("관리모드에서  기본설정을 하셔야 합니다. 관리모드를 실행하십시오. ");
+
+// The values handed over from Horadesk (application "Horalux", section "Settings"): the
+// workplace code under "Horalux", the administrator under LogID, LogPW and LogName.
+struct HandOver {
+    QString compCode;
+    QString userId;
+    QString password;
+    QString name;
+};
+// The hand-over, or an empty compCode when Horadesk handed nothing over.
+HandOver ReadHandOver();
+
+// Runs the start sequence: one instance, the server settings (defaults used, never written),
+// the database path and connection (the server dialog once when it cannot be opened), the
+// terminal model code, the hand-over from Horadesk or else the login, and the family's window.
+// The hand-over value is removed once the model code has been read. Running when a window is
+// open; Ended when the program is to end.
+Result run(const Hooks &hooks);
+
+} // namespace enrolStart

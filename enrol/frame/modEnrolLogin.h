@@ -1,0 +1,43 @@
+// The login of Horaenrol: an administrator valid today, whatever his workplace or level, checked
+// against TMaster; every attempt is written to the login log. Callable without the window.
+#pragma once
+
+#include "desk/core/modCdLt.h"
+#include "desk/core/modLogin.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace modEnrolLogin {
+
+// The current workplaces (TLOffice rows with isview 1) by name: text the name, number the code.
+std::vector<modCdLt::ComboEntry> Workplaces();
+
+// Looks the typed number up among the administrators whose isview is 1 or more and whose
+// validity (insdate to enddate) holds today, compares the typed password (both trimmed;
+// letter case counts) with the stored one, and writes the TLog row of the attempt under
+// compCode. On success it fills modMain::UserId, UserPwd, UserName and CompCode, saves the
+// number as this program's LogID (application "Veltoris") and stamps TMaster.lastlog, before the
+// "AT" row. A refusal is handed to announce before its "IF" or "SF" row is written. Throws
+// platform::db::DbError.
+modLogin::Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword,
+                        const modLogin::Announce &announce = {});
+
+// The number last logged in to this program on this machine.
+QString LastLoginId();
+
+// "지문등록 관리모드 ( Ver. major.minor.x)".
+QString VersionLine();
+
+} // namespace modEnrolLogin
+
+#include "desk/core/modPwdChg.h"
+
+namespace modEnrolLogin {
+
+// Horaenrol's password change: 3 to 12 characters, the password of the employee record under the
+// administrator's number (the login's own password in TMaster stays).
+const modPwdChg::Policy &PasswordPolicy();
+
+} // namespace modEnrolLogin

@@ -1,0 +1,99 @@
+#include "enrol/frame/modTransper.h"
+
+#include "desk/core/modHyDroc.h"
+#include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
+
+namespace modTransper {
+
+namespace {
+
+platform::db::Connection &db() { return modMain::DbConn(); }
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+QString scrambled(const QString &password)
+{
+    return modHyDroc::EncodeText(password, modHyDroc::PasswordKey);
+}
+
+} // namespace
+
+QString AdminCodeForLevel(int level)
+{
+    switch (level) {
+    case 0:
+        return QString();
+    case 1:
+        return QStringLiteral("E05001");
+    case 2:
+        return QStringLiteral("E05002");
+    default:
+        return QString();
+    }
+}
+
+void InsertEmployee(const QString &compCode, const QString &empId, const QString &name, const QString &adminCode,
+                    const QString &password, const QString &registered)
+{
+    const QString pin = isDigits(password) ? password : modHyDroc::DefaultPin;
+    db().exec(QStringLiteral("insert into Temp(compcode,empid,name,sex,empcd,admin,paytype,service,insdate,isview,regid) "
+                             "values(?,?,?,?,?,?,?,?,?,2,?)"),
+              {compCode, empId, name, QStringLiteral("남"), scrambled(pin), adminCode, QStringLiteral("E04001"),
+               QStringLiteral("E06001"), registered.left(10), empId});
+}
+
+void SaveImportedEmployee(const QString &empId, const QString &name, const QString &password, int level,
+                          const QString &registered)
+{
+    const QString table = level == 0 ? QStringLiteral("Temp") : QStringLiteral("TMaster");
+    const bool exists =
+        db().scalar(QStringLiteral("select count(*) from %1 where empid=?").arg(table), {empId}).toLongLong() > 0;
+    if (!exists) {
+        const QString pin = password.isEmpty() ? modHyDroc::DefaultPin : password;
+        if (level == 0)
+            InsertEmployee(modMain::CompCode, empId, name, QString(), pin, registered);
+        else
+            modTransper_Att::InsertAdministrator(modMain::CompCode, empId, name, AdminCodeForLevel(level), pin,
+                                                 registered.left(10));
+        return;
+    }
+    QStringList sets;
+    std::vector<QVariant> params;
+    if (isDigits(password)) {
+        sets << QStringLiteral("empcd=?");
+        params.push_back(scrambled(password));
+    }
+    if (!name.isEmpty()) {
+        sets << QStringLiteral("name=?");
+        params.push_back(name);
+    }
+    if (sets.isEmpty())
+        return;
+    params.push_back(empId);
+    db().exec(QStringLiteral("update %1 set %2 where empid=?").arg(table, sets.join(QLatin1Char(','))), params);
+}
+
+void SaveTerminal(const QString &code, const QString &name, int type)
+{
+    const QString key = modMain::DeviceCode.left(2);
+    const auto rows = db().rows(QStringLiteral("select ntype from TMechine where code=? and nKey=?"), {code, key});
+    if (!rows.empty()) {
+        const qint64 stored = rows.front().integer(QStringLiteral("ntype"));
+        db().exec(QStringLiteral("update TMechine set name=?, ntype=? where code=? and nKey=?"),
+                  {name, type < 9 ? qint64(type) : stored, code, key});
+        return;
+    }
+    db().exec(QStringLiteral("insert into TMechine(code,name,nKey,ntype) values(?,?,?,?)"),
+              {code, name, key, type < 9 ? type : 2});
+}
+
+} // namespace modTransper

@@ -1,0 +1,31 @@
+// People and terminals copied from outside sources into the database: a person read from a
+// terminal or from the outside terminal database becomes a waiting employee or an
+// administrator (or the stored one is brought up to date), and a terminal gets its row.
+#pragma once
+
+#include <QString>
+
+namespace modTransper {
+
+// Where a person of a level goes: 0 an employee (Temp), 1 an administrator with all rights
+// ("E05001"), 2 a personnel administrator ("E05002"), any other an administrator without a
+// level code.
+QString AdminCodeForLevel(int level);
+
+// Stores one person: a new one as a waiting employee (level 0) or an administrator (any other
+// level), with the default PIN when the password is empty or not a number, registered on the
+// date part of registered ("yyyy-mm-dd[ hh:mm:ss]"); an existing one gets a numeric password
+// and a non-empty name, nothing else. Uses modMain::CompCode. Throws platform::db::DbError.
+void SaveImportedEmployee(const QString &empId, const QString &name, const QString &password, int level,
+                          const QString &registered);
+
+// Adds the Temp row of a new waiting employee (paytype E04001, service E06001, sex "남", regid
+// the number itself). A password that is not a number is stored as the default PIN.
+void InsertEmployee(const QString &compCode, const QString &empId, const QString &name, const QString &adminCode,
+                    const QString &password, const QString &registered);
+
+// Adds or renames the terminal code of the configured family (modMain::DeviceCode); a type of
+// 0 to 8 is set, a higher one keeps the stored type (2 for a new row). Throws DbError.
+void SaveTerminal(const QString &code, const QString &name, int type);
+
+} // namespace modTransper

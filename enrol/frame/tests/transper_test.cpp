@@ -1,0 +1,77 @@
+// People and terminals copied in from outside: where a person goes by level, what an existing
+// person keeps, and the terminal rows per model family.
+#include "enrol/frame/modTransper.h"
+#include "enrol/frame/tests/enrol_fixture.h"
+
+namespace {
+
+class TransperTest : public enroltest::EnrolFixture {
+protected:
+    QString decoded(const QString &sql) { return modHyDroc::DecodeText(db().scalar(sql).toString(), modHyDroc::PasswordKey); }
+};
+
+TEST_F(TransperTest, NewPersonsGoWhereTheirLevelSays)
+{
+    const struct {
+        const char *id, *password;
+        int level;
+        const char *table, *admin, *stored;
+    } cases[] = {{"11", "", 0, "Temp", "", "7395"},       {"12", "12a", 0, "Temp", "", "7395"},
+                 {"13", "4321", 0, "Temp", "", "4321"},   {"21", "55", 1, "TMaster", "E05001", "55"},
+                 {"22", "", 2, "TMaster", "E05002", "7395"}, {"25", "9", 5, "TMaster", "", "9"}};
+    for (const auto &c : cases) {
+        modTransper::SaveImportedEmployee(QString::fromLatin1(c.id), QString(), QString::fromLatin1(c.password), c.level,
+                                          QStringLiteral("2006-03-04 10:20:30"));
+        const QString table = QString::fromLatin1(c.table);
+        const auto rows = db().rows(QStringLiteral("select admin, empcd, insdate from %1 where empid=?").arg(table),
+                                    {QString::fromLatin1(c.id)});
+        ASSERT_EQ(rows.size(), 1u) << c.id;
+        EXPECT_EQ(rows[0].text(QStringLiteral("admin")), QString::fromLatin1(c.admin)) << c.id;
+        EXPECT_EQ(modHyDroc::DecodeText(rows[0].text(QStringLiteral("empcd")), modHyDroc::PasswordKey),
+                  QString::fromLatin1(c.stored))
+            << c.id;
+        EXPECT_EQ(rows[0].text(QStringLiteral("insdate")), QStringLiteral("2006-03-04")) << c.id;
+    }
+    const auto waiting = db().rows(QStringLiteral("select isview, paytype, service, sex, regid, compcode from Temp where empid='11'"));
+    EXPECT_EQ(waiting[0].integer(QStringLiteral("isview")), 2);
+    EXPECT_EQ(waiting[0].text(QStringLiteral("paytype")), QStringLiteral("E04001"));
+    EXPECT_EQ(waiting[0].text(QStringLiteral("service")), QStringLiteral("E06001"));
+    EXPECT_EQ(waiting[0].text(QStringLiteral("sex")), QStringLiteral("남"));
+    EXPECT_EQ(waiting[0].text(QStringLiteral("regid")), QStringLiteral("11"));
+    EXPECT_EQ(waiting[0].text(QStringLiteral("compcode")), QStringLiteral("00001"));
+}
+
+TEST_F(TransperTest, AnExistingPersonGetsOnlyANumericPasswordAndAName)
+{
+    addEmployee(QStringLiteral("31"), QStringLiteral("원래"), QStringLiteral("1111"), 1, QString(), 1);
+    modTransper::SaveImportedEmployee(QStringLiteral("31"), QString(), QStringLiteral("abc"), 0, QStringLiteral("2020-01-01"));
+    EXPECT_EQ(decoded(QStringLiteral("select empcd from Temp where empid='31'")), QStringLiteral("1111"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name from Temp where empid='31'")).toString(), QStringLiteral("원래"));
+    modTransper::SaveImportedEmployee(QStringLiteral("31"), QStringLiteral("새이름"), QStringLiteral("2468"), 1,
+                                      QStringLiteral("2020-01-01"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid='31'")), 1)
+        << "level 1 looks in TMaster, where the number is new";
+    modTransper::SaveImportedEmployee(QStringLiteral("31"), QStringLiteral("새이름"), QStringLiteral("2468"), 0,
+                                      QStringLiteral("2020-01-01"));
+    EXPECT_EQ(decoded(QStringLiteral("select empcd from Temp where empid='31'")), QStringLiteral("2468"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name from Temp where empid='31'")).toString(), QStringLiteral("새이름"));
+    EXPECT_EQ(count(QStringLiteral("select isview from Temp where empid='31'")), 1);
+}
+
+TEST_F(TransperTest, TerminalRowsPerFamily)
+{
+    setModel(QStringLiteral("50"));
+    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문"), 1);
+    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문2"), 9);
+    modTransper::SaveTerminal(QStringLiteral("8"), QStringLiteral("후문"), 9);
+    setModel(QStringLiteral("30"));
+    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("식당"), 0);
+    const auto rows = db().rows(QStringLiteral("select code, name, ntype, nKey from TMechine order by nKey, code"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("name")), QStringLiteral("식당"));
+    EXPECT_EQ(rows[1].text(QStringLiteral("name")), QStringLiteral("정문2"));
+    EXPECT_EQ(rows[1].integer(QStringLiteral("ntype")), 1) << "type 9 keeps the stored type";
+    EXPECT_EQ(rows[2].integer(QStringLiteral("ntype")), 2) << "type 9 on a new code gives access control";
+}
+
+} // namespace
