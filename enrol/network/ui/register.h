@@ -1,0 +1,7 @@
+// The Portico network windows: Horaenrol's and Horadesk's entries.
+#pragma once
+
+// Horaenrol: the model-50 enrolment window and the first-run wizard of the Portico connection.
+void registerNetworkWindows();
+// Horadesk: the node management window of family 50 and the first-run wizard.
+void registerNetworkDeskScreens();
