@@ -12,8 +12,11 @@
 #include "enrol/network/modEnrol50.h"
 #include "enrol/network/modServerUser.h"
 #include "enrol/network/ui/fingerCapture.h"
+#include "enrol/network/ui/frmDeviceOpt_50.h"
+#include "enrol/network/ui/frmDeviceOpt_51.h"
 #include "enrol/network/ui/frmDeviceSync_50.h"
 #include "enrol/network/ui/frmDeviceSync_51.h"
+#include "enrol/network/ui/frmDeviceSync_52.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -226,8 +229,21 @@ frmDeviceFinger_50::frmDeviceFinger_50(QWidget *parent) : QMainWindow(parent)
     file->addSeparator();
     file->addAction(QStringLiteral("종료 ...(&X)"), this, &QWidget::close);
     QMenu *settings = menuBar()->addMenu(QStringLiteral("설정(&V)"));
+    settings->addAction(QStringLiteral("옵션 설정(&O) ..."), this, [] {
+        frmDeviceOpt_50 window(modMain::MainForm);
+        window.exec();
+    });
+    settings->addAction(QStringLiteral("지문인식기 설정(&P) ..."), this, [] {
+        frmDeviceOpt_51 window(modMain::MainForm);
+        window.exec();
+    });
+    settings->addSeparator();
     settings->addAction(QStringLiteral("인증장비 관리 ..."), this, [] {
         frmDeviceSync_51 window;
+        window.exec();
+    });
+    settings->addAction(QStringLiteral("사용자 동기화 ..."), this, [] {
+        frmDeviceSync_52 window;
         window.exec();
     });
 
