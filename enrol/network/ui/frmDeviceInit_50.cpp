@@ -127,6 +127,8 @@ frmDeviceInit_50::frmDeviceInit_50(QWidget *parent) : QDialog(parent)
     card->addWidget(txtAuthType[2], 3);
     userForm->addLayout(card, 3, 4);
     row(4, 2, cmbAuthType, "인증타입:");
+    userForm->setColumnMinimumWidth(1, 170);
+    userForm->setColumnMinimumWidth(4, 170);
 
     btnBack = named(new QPushButton(QStringLiteral("< &Back"), this), QStringLiteral("btnBack"));
     btnNext = named(new QPushButton(QStringLiteral("&Next >"), this), QStringLiteral("btnNext"));

@@ -105,7 +105,7 @@ frmDeviceOpt_50::frmDeviceOpt_50(QWidget *parent) : QDialog(parent)
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
 
     modError::Trap([this] {
-        nodeGrid::Init(fpSpread1, nodeGrid::Layout::CheckList);
+        nodeGrid::Init(fpSpread1, nodeGrid::Layout::CheckList, true);
         reset(false);
         NodeReload();
     });

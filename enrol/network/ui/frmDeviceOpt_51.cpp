@@ -113,7 +113,7 @@ frmDeviceOpt_51::frmDeviceOpt_51(QWidget *parent) : QDialog(parent)
         portico::Client *server = modDevice_50_1::Server();
         if (server && server->lastError() == portico::ErrLinkBroken)
             modDevice_50_1::ReconnectServerPrompt(server->lastError());
-        nodeGrid::Init(fpSpread1, nodeGrid::Layout::CheckList);
+        nodeGrid::Init(fpSpread1, nodeGrid::Layout::CheckList, true);
         reset();
         NodeReload();
     });

@@ -179,7 +179,8 @@ frmDeviceSync_51::frmDeviceSync_51(QWidget *parent) : QDialog(parent)
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
     layout->addWidget(pB);
-    resize(1020, 520);
+    fpSpread1->setMinimumWidth(440);
+    resize(1120, 520);
 
     connect(fpSpread1, &platform::ui::Grid::doubleClickedAt, this, [this](int, int row) { GetData(row); });
     connect(fpSpread1, &platform::ui::Grid::enterPressed, this, [this](int, int row) { GetData(row); });

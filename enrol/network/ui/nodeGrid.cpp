@@ -33,9 +33,11 @@ const std::vector<Column> &columns(Layout layout)
 
 } // namespace
 
-void Init(platform::ui::Grid *grid, Layout layout)
+void Init(platform::ui::Grid *grid, Layout layout, bool wideStatus)
 {
     modSpread::InitListGrid(grid, columns(layout));
+    if (wideStatus)
+        grid->setColWidth(layout == Layout::CheckList ? 4 : 3, 24);
     grid->setOperationMode(platform::ui::OperationMode::ReadOnly);
 }
 

@@ -21,7 +21,8 @@ namespace nodeGrid {
 
 enum class Layout { Management, CheckList };
 
-void Init(platform::ui::Grid *grid, Layout layout);
+// wideStatus: room for the terminal's own state names of the option windows.
+void Init(platform::ui::Grid *grid, Layout layout, bool wideStatus = false);
 
 // Lists the server's nodes. False, with the grid as it was, when the server refused the list
 // (the message is shown with title); a list of no nodes empties the grid. allBox, when given,
