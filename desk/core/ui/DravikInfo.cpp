@@ -205,11 +205,13 @@ void DravikInfo::cmdAdmin_Click()
 {
     cmdAdmin->setDefault(false);
     modMain::UserId.clear();
-    bool hasAdministrators = true;
-    if (m_profile.offersFirstAdministrator
-        && !modError::Trap([&] { hasAdministrators = modLogin::MasterCheck(); }))
-        return;
-    if (!hasAdministrators && OfferFirstAdministrator())
+    if (m_profile.offersFirstAdministrator) {
+        bool hasAdministrators = true;
+        if (!modError::Trap([&] { hasAdministrators = modLogin::MasterCheck(); }))
+            return;
+        if (!hasAdministrators && OfferFirstAdministrator())
+            return;
+    }
         return;
     Match_Info();
 }
