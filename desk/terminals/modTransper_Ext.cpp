@@ -146,6 +146,16 @@ void SaveImportedEmployee(const ImportedPerson &p)
     tx.commit();
 }
 
+void SaveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)
+{
+    ImportedPerson person;
+    person.empid = number;
+    person.password = password;
+    person.level = level;
+    person.date = registered.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : registered;
+    SaveImportedEmployee(person);
+}
+
 // ---- The outside database --------------------------------------------------------------------
 
 namespace {

@@ -41,6 +41,10 @@ struct ImportedPerson {
 // a retired employee stays retired. Throws platform::db::DbError.
 void SaveImportedEmployee(const ImportedPerson &person);
 
+// A person of a terminal's user list (registered: a moment as text, empty when the terminal's is
+// none, which stores today) saved as SaveImportedEmployee does. Throws platform::db::DbError.
+void SaveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered);
+
 // Inserts the Temp row of a new waiting employee; the stored password is returned.
 QString InsertEmployee(const QString &compCode, const ImportedPerson &person);
 

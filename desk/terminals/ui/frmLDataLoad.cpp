@@ -55,16 +55,11 @@ private:
     QProgressBar *m_bar;
 };
 
-// A person read from the model-30 terminal, saved as the other sources save theirs.
+// A person read from the model-30 terminal; a failed save is shown and the download goes on.
 int saveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)
 {
-    modTransper_Att::ImportedPerson person;
-    person.empid = number;
-    person.password = password;
-    person.level = level;
-    person.date = registered.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : registered;
     try {
-        modTransper_Att::SaveImportedEmployee(person);
+        modTransper_Att::SaveTerminalPerson(number, password, level, registered);
     } catch (const platform::db::DbError &e) {
         modError::ShowError(e);
         return 0;
