@@ -194,9 +194,8 @@ bool TerminalPort::exchange(TerminalPacket &packet, int timeoutSeconds)
 {
     if (m_handle < 0)
         return false;
-    const int limitMs = timeoutSeconds <= 0 ? 200 : timeoutSeconds * 1000;
     // A write that can't finish shows up as a missing reply, like any other write failure.
-    SendPacket(packet, limitMs);
+    SendPacket(packet, int(limitMs(timeoutSeconds)));
     return ReceivePacket(packet, timeoutSeconds);
 }
 
@@ -207,17 +206,22 @@ bool TerminalPort::SendPacket(const TerminalPacket &packet, int timeoutMs)
     return m_ops->write(m_handle, frame.data(), frame.size(), timeoutMs);
 }
 
+std::uint64_t TerminalPort::limitMs(int timeoutSeconds) const
+{
+    return timeoutSeconds <= 0 ? std::uint64_t(m_secondMs) / 5 : std::uint64_t(timeoutSeconds) * std::uint64_t(m_secondMs);
+}
+
 bool TerminalPort::ReceivePacket(TerminalPacket &packet, int timeoutSeconds)
 {
-    const std::uint64_t limitMs = timeoutSeconds <= 0 ? 200 : std::uint64_t(timeoutSeconds) * 1000u;
+    const std::uint64_t limit = limitMs(timeoutSeconds);
     const std::uint64_t start = m_ops->nowMs();
     ReplyParser parser;
     std::uint8_t buffer[4096];
     for (;;) {
         const std::uint64_t elapsed = m_ops->nowMs() - start;
-        if (elapsed >= limitMs)
+        if (elapsed >= limit)
             return false;
-        const long n = m_ops->read(m_handle, buffer, sizeof buffer, int(limitMs - elapsed));
+        const long n = m_ops->read(m_handle, buffer, sizeof buffer, int(limit - elapsed));
         if (n < 0)
             return false;
         for (long i = 0; i < n; ++i) {

@@ -78,6 +78,10 @@ public:
     std::string portName() const { return m_name; }
     // Only for tests: another table of operations (nullptr restores the real one).
     void setOps(const PortOps *ops) { m_ops = ops ? ops : &posixPortOps(); }
+    // Only for tests: how many milliseconds one second of a protocol time-out lasts (1000 for
+    // real terminals), so a test of a silent terminal does not wait out whole seconds.
+    void setSecondMs(int ms) { m_secondMs = ms > 0 ? ms : 1000; }
+    int secondMs() const { return m_secondMs; }
 
     static std::string pathForIndex(int index);
 
@@ -86,7 +90,11 @@ private:
     bool ReceivePacket(TerminalPacket &packet, int timeoutSeconds);
 
     const PortOps *m_ops = &posixPortOps();
+    // A wait of timeoutSeconds in milliseconds; 0 means a fifth of a second.
+    std::uint64_t limitMs(int timeoutSeconds) const;
+
     int m_handle = -1;
+    int m_secondMs = 1000;
     int m_storedIndex = 2;
     int m_lastError = 0;
     std::string m_name;

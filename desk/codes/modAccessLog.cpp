@@ -19,14 +19,8 @@ platform::db::Conditions conditions(const Filter &filter)
           last.isValid() ? last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : filter.to);
 
     if (!filter.text.isEmpty()) {
-        // The typed text is a literal part: LIKE's wildcards in it match only themselves.
-        QString pattern = filter.text;
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
         const char *column = filter.kind == SearchKind::Pc ? "m.logpc" : filter.kind == SearchKind::Ip ? "m.logip" : "n.name";
-        c.add(QLatin1String(column) + QStringLiteral(" LIKE ?%1 ESCAPE '\\'"),
-              QStringLiteral("%") + pattern + QStringLiteral("%"));
+        c.addContains(QLatin1String(column), filter.text);
     }
     switch (filter.result) {
     case ResultFilter::Success:

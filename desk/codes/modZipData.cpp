@@ -6,16 +6,10 @@ namespace modZipData {
 
 std::vector<Address> Search(platform::db::Connection &conn, const QString &text)
 {
-    QString pattern = text;
-    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    pattern.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    pattern.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
-
     std::vector<Address> list;
     const auto rows = conn.rows(QStringLiteral("SELECT Zipcode, Sido, GuGun, Dong, Bunji, Note2 FROM ZipCode "
                                                "WHERE Dong LIKE ? ESCAPE '\\' ORDER BY Sido, GuGun, Dong"),
-                                {pattern});
+                                {platform::db::containsPattern(text)});
     for (const auto &r : rows) {
         const auto join = [](const QStringList &parts) { return parts.join(QLatin1Char(' ')); };
         list.push_back({r.text(QStringLiteral("Zipcode")),

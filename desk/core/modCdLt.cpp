@@ -125,6 +125,14 @@ void DeleteEmployeeData(const QString &empId)
     tx.commit();
 }
 
+QByteArray StoredPhoto(const QString &empId)
+{
+    const auto rows = db().rows(QStringLiteral("select photo, psize from TPhoto where empid=?"), {empId});
+    if (rows.empty())
+        return {};
+    return rows.front().value(QStringLiteral("photo")).toByteArray().left(int(rows.front().integer(QStringLiteral("psize"))));
+}
+
 QString NextEmployeeId()
 {
     // Numbers with other characters (from imports) are passed over, not read as their digits.

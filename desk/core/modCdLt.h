@@ -35,6 +35,10 @@ std::vector<ComboEntry> SubCodeEntries(const QString &group, const QString &extr
 std::vector<ComboEntry> QueryEntries(const QString &table, const QString &columns, const QString &marker,
                                      const QString &condition = QString(), const std::vector<QVariant> &params = {});
 
+// The picture file bytes of the employee's stored photo (the first psize bytes of TPhoto.photo);
+// empty when there is none.
+QByteArray StoredPhoto(const QString &empId);
+
 // True when TLOffice holds at least one workplace (no first-run set-up needed).
 bool HasCompany();
 

@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 
 #include <unistd.h>
@@ -27,57 +25,27 @@ QString withSlash(QString folder)
     return folder;
 }
 
-// A raw handle on a file that is not (yet) the database: the platform connection would switch
-// it to the shared journal mode, which a copy under check must not get.
-class RawFile {
-public:
-    RawFile(const QString &path, int flags)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK)
-            m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-        if (m_db)
-            sqlite3_busy_timeout(m_db, 2000);
-    }
-    ~RawFile() { sqlite3_close(m_db); }
-    RawFile(const RawFile &) = delete;
-    RawFile &operator=(const RawFile &) = delete;
-
-    bool ok() const { return m_error.isEmpty(); }
-    QString error() const { return m_error; }
-
-    // The first column of every row of sql; sets error() and returns nothing on failure.
-    QStringList column(const char *sql)
-    {
-        QStringList out;
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-            return out;
-        }
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        if (rc != SQLITE_DONE)
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(stmt);
-        return out;
-    }
-
-private:
-    sqlite3 *m_db = nullptr;
-    QString m_error;
-};
+// The first column of every row of sql on a copy opened as it is (the working connection would
+// switch it to the shared journal mode, which a copy under check must not get). Throws DbError.
+QStringList copyColumn(const QString &path, bool readOnly, const QString &sql)
+{
+    platform::db::Connection copy;
+    copy.openCopy(path, readOnly);
+    QStringList out;
+    for (const auto &row : copy.rows(sql))
+        out << row.value(0).toString();
+    return out;
+}
 
 // Makes a checked file one self-contained file: no write-ahead log beside it.
 QString makeSingleFile(const QString &path)
 {
-    RawFile file(path, SQLITE_OPEN_READWRITE);
-    if (!file.ok())
-        return file.error();
-    const QStringList mode = file.column("PRAGMA journal_mode = DELETE");
-    if (!file.ok())
-        return file.error();
+    QStringList mode;
+    try {
+        mode = copyColumn(path, false, QStringLiteral("PRAGMA journal_mode = DELETE"));
+    } catch (const platform::db::DbError &e) {
+        return e.message();
+    }
     if (mode.value(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
         return QStringLiteral("journal mode %1").arg(mode.value(0));
     return QString();
@@ -130,17 +98,15 @@ QString CheckDatabaseFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("파일이 없습니다: %1").arg(path);
-    RawFile file(path, SQLITE_OPEN_READONLY);
-    if (!file.ok())
-        return file.error();
-    const QStringList integrity = file.column("PRAGMA integrity_check");
-    if (!file.ok())
-        return file.error();
-    if (integrity != QStringList{QStringLiteral("ok")})
-        return integrity.mid(0, 3).join(QLatin1Char(' '));
-    const QStringList tables = file.column("SELECT name FROM sqlite_master WHERE type = 'table'");
-    if (!file.ok())
-        return file.error();
+    QStringList integrity, tables;
+    try {
+        integrity = copyColumn(path, true, QStringLiteral("PRAGMA integrity_check"));
+        if (integrity != QStringList{QStringLiteral("ok")})
+            return integrity.mid(0, 3).join(QLatin1Char(' '));
+        tables = copyColumn(path, true, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    } catch (const platform::db::DbError &e) {
+        return e.message();
+    }
     for (const char *needed : {"TMaster", "TLOffice", "TCode", "TLog", "TLOption"})
         if (!tables.contains(QLatin1String(needed), Qt::CaseInsensitive))
             return QStringLiteral("근태관리 데이터 파일이 아닙니다(%1 없음).").arg(QLatin1String(needed));

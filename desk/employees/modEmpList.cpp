@@ -40,9 +40,9 @@ std::vector<Row> load(const Filter &filter)
 {
     Conditions c = filterPart(filter);
     if (!filter.idPart.isEmpty())
-        c.add(QStringLiteral("e.empid like ?%1"), QLatin1Char('%') + filter.idPart + QLatin1Char('%'));
+        c.addContains(QStringLiteral("e.empid"), filter.idPart);
     if (!filter.namePart.isEmpty())
-        c.add(QStringLiteral("e.name like ?%1"), QLatin1Char('%') + filter.namePart + QLatin1Char('%'));
+        c.addContains(QStringLiteral("e.name"), filter.namePart);
 
     const QString sql = QStringLiteral("select e.compcode,e.empid,e.staffname,e.name,e.statname,e.sex,e.insdate,"
                                        "e.enddate,%1 as servicename,%2 as nationname,e.plusF1,e.bank,e.banknum,"

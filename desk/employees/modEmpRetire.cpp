@@ -3,9 +3,11 @@
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/employees/modEmpRules.h"
 #include "platform/db/schema.h"
 
 #include <QByteArray>
+#include <QDate>
 
 namespace modEmpRetire {
 
@@ -111,6 +113,59 @@ void deleteEverywhere(const QString &empid)
                       {empid});
     }
     tx.commit();
+}
+
+namespace {
+bool syncs(const QString &deviceCode)
+{
+    return familySyncsUsers(modEmpRules::familyOf(deviceCode));
+}
+} // namespace
+
+QString retireRefusal(Origin origin, const QString &entryDate, const QString &day)
+{
+    // A retire date before the entry date would leave the employee employed on no day at all.
+    const bool refused = origin == Origin::List ? day < entryDate : day <= entryDate;
+    return refused ? RetireBeforeEntryText : QString();
+}
+
+QString reenterRefusal(const QString &retireDate, const QString &day)
+{
+    return day <= retireDate.left(10) ? ReenterBeforeRetireText : QString();
+}
+
+bool retireEmployee(Origin origin, const QString &empid, const QString &entryDate, const QString &day,
+                    const QString &userId, const QString &deviceCode)
+{
+    if (origin == Origin::List) {
+        // The list tells the server the calendar day it acts on.
+        if (syncs(deviceCode)
+            && !terminalUserSync().removeUserFromNodes(empid, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))))
+            return false;
+        retire(empid, entryDate, day, userId);
+        return true;
+    }
+    if (syncs(deviceCode) && !terminalUserSync().removeUserFromNodes(empid, day))
+        return false;
+    retire(empid, entryDate, day, userId, deviceCode.left(2));
+    return true;
+}
+
+bool reenterEmployee(const QString &empid, const QString &entryDate, const QString &day, const QString &userId,
+                     const QString &deviceCode)
+{
+    if (syncs(deviceCode) && !terminalUserSync().setUserRetireDate(empid, day))
+        return false;
+    reenter(empid, entryDate, day, userId, deviceCode.left(2));
+    return true;
+}
+
+bool deleteEmployee(const QString &empid, const QString &deviceCode)
+{
+    if (syncs(deviceCode) && !terminalUserSync().deleteServerUser(empid))
+        return false;
+    deleteEverywhere(empid);
+    return true;
 }
 
 QString retireQuestionFromList(const QString &name, const QString &date)

@@ -47,6 +47,24 @@ void reenter(const QString &empid, const QString &previousEntryDate, const QStri
 // accounts (TMaster) stay.
 void deleteEverywhere(const QString &empid);
 
+// The flows the employee list and the detail window run once the user has answered the
+// question: the terminals first (a family that keeps users on a server must hear of the change
+// before it happens), then the database. Each returns false, with nothing changed, when the
+// terminals refused (the sync has told the user why); a database failure throws DbError.
+// The list retires from the login date and leaves the fingerprint templates alone; the detail
+// window retires on the chosen day and takes the family's templates out of use.
+enum class Origin { List, Detail };
+// The refusal of a retire on day for an employee who entered on entryDate: the list refuses a
+// day before the entry date, the detail window also the entry date itself. Empty when allowed.
+QString retireRefusal(Origin origin, const QString &entryDate, const QString &day);
+// The refusal of a re-entry on day after a retirement on retireDate; empty when allowed.
+QString reenterRefusal(const QString &retireDate, const QString &day);
+bool retireEmployee(Origin origin, const QString &empid, const QString &entryDate, const QString &day,
+                    const QString &userId, const QString &deviceCode);
+bool reenterEmployee(const QString &empid, const QString &entryDate, const QString &day, const QString &userId,
+                     const QString &deviceCode);
+bool deleteEmployee(const QString &empid, const QString &deviceCode);
+
 // Questions and refusals.
 QString retireQuestionFromList(const QString &name, const QString &date);
 QString deleteQuestion(const QString &name, const QString &empid, const QString &date);

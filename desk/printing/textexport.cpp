@@ -63,15 +63,16 @@ ExportLayout loadExportLayout(const platform::settings::IniFile &ini, const QStr
     return l;
 }
 
-void saveExportLayout(const platform::settings::IniFile &ini, const ExportLayout &l)
+bool saveExportLayout(const platform::settings::IniFile &ini, const ExportLayout &l)
 {
-    ini.write(kLayoutSection, key("FileTexts", 0), QString::number(l.extension));
+    platform::settings::KeyValues keys{{key("FileTexts", 0), QString::number(l.extension)}};
     for (int i = 0; i < 7; ++i)
-        ini.write(kLayoutSection, key("FileOrder", i), QString::number(l.fields[std::size_t(i)].kind));
+        keys.push_back({key("FileOrder", i), QString::number(l.fields[std::size_t(i)].kind)});
     for (int i = 0; i < 7; ++i)
-        ini.write(kLayoutSection, key("FileNumbe", i), l.fields[std::size_t(i)].text);
-    ini.write(kLayoutSection, key("FileParts", 0), QString::number(l.grouping));
-    ini.write(kLayoutSection, key("FileParts", 1), QString::number(l.recordKind));
+        keys.push_back({key("FileNumbe", i), l.fields[std::size_t(i)].text});
+    keys.push_back({key("FileParts", 0), QString::number(l.grouping)});
+    keys.push_back({key("FileParts", 1), QString::number(l.recordKind)});
+    return ini.write(kLayoutSection, keys);
 }
 
 bool exportLayoutSaved(const platform::settings::IniFile &ini)
@@ -91,12 +92,12 @@ QString exportFolder(const platform::settings::IniFile &ini)
     return folder;
 }
 
-void setExportFolder(const platform::settings::IniFile &ini, const QString &folder)
+bool setExportFolder(const platform::settings::IniFile &ini, const QString &folder)
 {
     QString f = folder;
     if (!f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
-    ini.write(kFolderSection, kFolderKey, f);
+    return ini.write(kFolderSection, kFolderKey, f);
 }
 
 int slotWidth(const QString &text)

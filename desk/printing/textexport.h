@@ -35,15 +35,17 @@ struct ExportLayout {
 // The layout stored in section FileUpSet; a missing or empty key takes its default (slot n the
 // kind n - 1, the seventh no kind; widths: the administrator id's length, 0, 8, 6, 0, 0, 0).
 ExportLayout loadExportLayout(const platform::settings::IniFile &ini, const QString &userId);
-// Writes every key of the layout, in the order the settings file has always had them.
-void saveExportLayout(const platform::settings::IniFile &ini, const ExportLayout &layout);
+// Writes every key of the layout, in the order the settings file has always had them, with one
+// rewrite of the file; false when the file cannot be written.
+bool saveExportLayout(const platform::settings::IniFile &ini, const ExportLayout &layout);
 // Whether the layout was ever saved (FileOrder1 present and not empty).
 bool exportLayoutSaved(const platform::settings::IniFile &ini);
 
 // The export folder (section FILEUP, key F_PATH), always ending in "/"; when missing it is
 // LogFile/ under the program folder, written back at once.
 QString exportFolder(const platform::settings::IniFile &ini);
-void setExportFolder(const platform::settings::IniFile &ini, const QString &folder);
+// False when the settings file cannot be written.
+bool setExportFolder(const platform::settings::IniFile &ini, const QString &folder);
 
 // The widest field a slot may ask for. A typed width beyond it (a slip of the keyboard such as
 // 9999999999) would otherwise make a line of gigabytes of blanks; it stops the run as a

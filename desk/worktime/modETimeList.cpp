@@ -15,9 +15,9 @@ std::vector<Row> load(const Filter &filter)
     if (!filter.code.isEmpty())
         where.add(QStringLiteral("m.code=?%1"), filter.code);
     if (!filter.name.trimmed().isEmpty())
-        where.add(QStringLiteral("e.name like ?%1"), QLatin1Char('%') + filter.name.trimmed() + QLatin1Char('%'));
+        where.addContains(QStringLiteral("e.name"), filter.name.trimmed());
     if (!filter.empid.trimmed().isEmpty())
-        where.add(QStringLiteral("e.empid like ?%1"), QLatin1Char('%') + filter.empid.trimmed() + QLatin1Char('%'));
+        where.addContains(QStringLiteral("e.empid"), filter.empid.trimmed());
 
     const QString sql = QStringLiteral(
         "select m.num,e.empid,e.staffname,e.name,m.insdate,m.codename,m.groupname,m.times,m.holiday,m.dummy1 "

@@ -1,5 +1,7 @@
 #include "platform/db/db.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -265,10 +267,33 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = %1; "
                                   "SELECT count(*) FROM sqlite_master;")
                        .arg(journal == Journal::Wal ? QLatin1String("WAL") : QLatin1String("DELETE")));
+        // With the write-ahead log a commit need not wait for the disk: a power cut may lose the
+        // last commits but never leaves the file inconsistent.
+        if (scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0)
+            execScript(QStringLiteral("PRAGMA synchronous = NORMAL"));
     } catch (...) {
         close();
         throw;
     }
+}
+
+void Connection::openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds)
+{
+    close();
+    sqlite3 *db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int extended = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close_v2(db);
+        throw DbError(rc & 0xff, extended, message + QStringLiteral(": ") + path);
+    }
+    m_db = db;
+    m_path = path;
+    m_timeout = busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 2;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_timeout * 1000);
 }
 
 void Connection::close()
@@ -417,6 +442,20 @@ void Conditions::add(const QString &fragment)
     if (!m_sql.isEmpty())
         m_sql += QStringLiteral(" and ");
     m_sql += fragment;
+}
+
+void Conditions::addContains(const QString &column, const QString &text)
+{
+    add(column + QStringLiteral(" like ?%1 escape '\\'"), containsPattern(text));
+}
+
+QString containsPattern(const QString &text)
+{
+    QString pattern = text;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + pattern + QLatin1Char('%');
 }
 
 QString Conditions::whereClause() const { return m_sql.isEmpty() ? QString() : QStringLiteral("where ") + m_sql; }

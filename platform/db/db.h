@@ -117,6 +117,9 @@ public:
     // Opens (creating when missing) the file with the given journal, no foreign keys,
     // busy time-out in seconds. Throws DbError; on failure the connection stays closed.
     void open(const QString &path, int busyTimeoutSeconds = 5, bool create = true, Journal journal = Journal::Wal);
+    // Opens an existing file that is not the working database (a copy under check) as it is:
+    // no journal switch, no schema step; readOnly never writes to it. Throws DbError.
+    void openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds = 2);
     void close();
     State state() const { return m_db ? State::Open : State::Closed; }
     bool isOpen() const { return m_db != nullptr; }
@@ -156,6 +159,9 @@ public:
     void add(const QString &fragment, const QVariant &value);
     // A condition without a value, such as "m.login = 'AT'".
     void add(const QString &fragment);
+    // "<column> like ?N escape '\'" matching values that contain text as typed: LIKE's
+    // wildcards in the text match only themselves.
+    void addContains(const QString &column, const QString &text);
     // "where a and b ..."; empty without conditions.
     QString whereClause() const;
     const std::vector<QVariant> &params() const { return m_params; }
@@ -164,6 +170,10 @@ private:
     QString m_sql;
     std::vector<QVariant> m_params;
 };
+
+// A LIKE pattern (escape character '\') for values that contain text literally: "%", "_" and
+// "\" in text are escaped. Use with "like ? escape '\'".
+QString containsPattern(const QString &text);
 
 // Commits on commit(); rolls back in the destructor otherwise, on every way out.
 // Nested scopes become savepoints, so a helper that opens its own scope composes.

@@ -63,6 +63,26 @@ QString joinColumns(const std::vector<const char *> &columns)
     return cols.join(QStringLiteral(", "));
 }
 
+// The declared indexes of a table; with ifMissing an index the file has already is kept.
+void createIndexes(Connection &conn, const Table &t, bool ifMissing)
+{
+    const QString create = ifMissing ? QStringLiteral("CREATE %1INDEX IF NOT EXISTS ") : QStringLiteral("CREATE %1INDEX ");
+    int n = 0;
+    for (const auto &index : t.indexes) {
+        conn.execScript(create.arg(QString()) + QStringLiteral("ix_%1_%2 ON %1 (%3)")
+                                                    .arg(QLatin1String(t.name))
+                                                    .arg(++n)
+                                                    .arg(joinColumns(index)));
+    }
+    n = 0;
+    for (const auto &index : t.uniqueIndexes) {
+        conn.execScript(create.arg(QStringLiteral("UNIQUE ")) + QStringLiteral("ux_%1_%2 ON %1 (%3)")
+                                                                   .arg(QLatin1String(t.name))
+                                                                   .arg(++n)
+                                                                   .arg(joinColumns(index)));
+    }
+}
+
 } // namespace
 
 void createSchema(Connection &conn)
@@ -70,22 +90,21 @@ void createSchema(Connection &conn)
     Transaction tx(conn);
     for (const Table &t : schemaTables()) {
         conn.execScript(createTableSql(t));
-        int n = 0;
-        for (const auto &index : t.indexes) {
-            conn.execScript(QStringLiteral("CREATE INDEX ix_%1_%2 ON %1 (%3)")
-                                .arg(QLatin1String(t.name))
-                                .arg(++n)
-                                .arg(joinColumns(index)));
-        }
-        n = 0;
-        for (const auto &index : t.uniqueIndexes) {
-            conn.execScript(QStringLiteral("CREATE UNIQUE INDEX ux_%1_%2 ON %1 (%3)")
-                                .arg(QLatin1String(t.name))
-                                .arg(++n)
-                                .arg(joinColumns(index)));
-        }
+        createIndexes(conn, t, false);
     }
     insertShippedRows(conn);
+    conn.execScript(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion()));
+    tx.commit();
+}
+
+void upgradeSchema(Connection &conn, int fromVersion)
+{
+    Transaction tx(conn);
+    // Version 2: one attendance row per employee and work date, kept by a unique index.
+    if (fromVersion < 2) {
+        for (const Table &t : schemaTables())
+            createIndexes(conn, t, true);
+    }
     conn.execScript(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion()));
     tx.commit();
 }
@@ -98,6 +117,8 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
         const int tables = conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt();
         if (version == 0 && tables == 0)
             createSchema(conn);
+        else if (version < schemaVersion())
+            upgradeSchema(conn, version);
     } catch (...) {
         conn.close();
         throw;

@@ -44,6 +44,9 @@ QString createTableSql(const Table &table);
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Journal journal = Connection::Journal::Wal);
 
+// Brings a file of an older schema version up to schemaVersion() in one transaction.
+void upgradeSchema(Connection &conn, int fromVersion);
+
 // Creates every table and the shipped rows (the caller's file must be empty).
 void createSchema(Connection &conn);
 

@@ -283,7 +283,8 @@ void addEnrolmentTables(std::vector<Table> &tables)
 
 } // namespace
 
-int schemaVersion() { return 1; }
+// 2: TEAttend keeps one row per employee and work date (unique index on attid, attdate).
+int schemaVersion() { return 2; }
 
 const std::vector<Table> &schemaTables()
 {

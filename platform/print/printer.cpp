@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -52,6 +53,22 @@ bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *erro
         drawPage(painter, pages[i], pxPerMm);
     }
     return painter.end();
+}
+
+bool printPagesAsJobs(QPrinter &printer, const std::vector<Page> &pages, QString *error)
+{
+    const QString file = printer.outputFileName();
+    const QFileInfo info(file);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!file.isEmpty() && i > 0) {
+            const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+            printer.setOutputFileName(info.path() + QLatin1Char('/') + info.completeBaseName() +
+                                      QStringLiteral("-%1").arg(i + 1) + suffix);
+        }
+        if (!printPages(printer, {pages[i]}, error))
+            return false;
+    }
+    return true;
 }
 
 bool printPagesToPdf(const QString &path, const std::vector<Page> &pages, QString *error)

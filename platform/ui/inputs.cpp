@@ -123,6 +123,14 @@ bool requireWholeNumber(QLineEdit *box, const QString &label, qint64 min, qint64
     return false;
 }
 
+void showLocked(QLineEdit *box)
+{
+    box->setReadOnly(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    box->setPalette(pal);
+}
+
 bool requireChoice(QComboBox *combo, const QString &label)
 {
     if (combo->currentIndex() > 0)
@@ -137,6 +145,16 @@ QLabel *captionFor(QWidget *input, const QString &caption, QWidget *parent)
     auto *label = new QLabel(caption, parent ? parent : input->parentWidget());
     label->setBuddy(input);
     return label;
+}
+
+void nameRange(QWidget *from, QWidget *to, const QString &caption)
+{
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    from->setAccessibleName(name + QStringLiteral(" 부터"));
+    to->setAccessibleName(name + QStringLiteral(" 까지"));
 }
 
 CodeCombo::CodeCombo(QWidget *parent) : QComboBox(parent) {}

@@ -29,9 +29,16 @@ bool requireWholeNumber(QLineEdit *box, const QString &label, qint64 min, qint64
 // then shows "<label>을(를) 선택하십시요." (error icon), focuses the combo and returns false.
 bool requireChoice(QComboBox *combo, const QString &label);
 
+// Makes a line edit read-only and shows it so: its field takes the window's colour, the way a
+// disabled field looks, while its text stays readable and selectable.
+void showLocked(QLineEdit *box);
+
 // A caption label for an input: its buddy is the input, so its mnemonic and screen readers
 // lead to the field.
 QLabel *captionFor(QWidget *input, const QString &caption, QWidget *parent = nullptr);
+// The second field of a range ("접속기간: [from] ~ [to]") has no label of its own: screen
+// readers announce it by the range's caption followed by "까지", the first by "부터".
+void nameRange(QWidget *from, QWidget *to, const QString &caption);
 
 // A combo box whose entries carry a whole number; when filled from the code table its group
 // ("E01") is its tag, and the chosen code is the group followed by the number in three digits.

@@ -427,12 +427,13 @@ TEST_F(Commands, BrokenRepliesFailTheCallQuickly)
 
 TEST_F(Commands, RandomBytesNeverHangPastTheTimeOut)
 {
+    vextest::ShortSeconds seconds(100);   // the five-second wait lasts half a second here
     terminal([](vexsim::Terminal &t) { t.behaviour.garbageOn = vexsim::kAnyCommand; });
     for (int i = 0; i < 3; ++i) {
         std::int32_t result = 0;
         const long long ms = elapsedMs([&] { result = VEX_CheckConnection(); });
         EXPECT_EQ(result, 2);
-        EXPECT_LT(ms, 5000 + 2000);
+        EXPECT_LT(ms, 500 + 2000);
     }
     // Noise still on its way when the terminal calms down can spoil one more exchange;
     // each request purges what came before, so the link recovers.

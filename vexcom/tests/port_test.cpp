@@ -100,6 +100,7 @@ TEST(PortSearch, WrongAnswerOnlyFindsNothingAndClosesThePort)
 
 TEST(PortSearch, SilentPortCostsTheFiveSecondLinkCheckThenTheSearchGoesOn)
 {
+    vextest::ShortSeconds seconds(40);   // the five seconds last 200 ms here
     PortDir dir;
     vexsim::Device silent, right;
     silent.with([](vexsim::Terminal &t) { t.behaviour.silent = true; });
@@ -109,8 +110,8 @@ TEST(PortSearch, SilentPortCostsTheFiveSecondLinkCheckThenTheSearchGoesOn)
     const long long ms = elapsedMs([&] { result = VEX_OpenPort(); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(vexcom::TerminalPort::instance().storedIndex(), 4);
-    EXPECT_GE(ms, 4900);
-    EXPECT_LT(ms, 9000);
+    EXPECT_GE(ms, 195);
+    EXPECT_LT(ms, 4000);
 }
 
 TEST(PortSearch, ZeroSecondTimeOutWaitsAFifthOfASecond)

@@ -40,6 +40,16 @@ long long elapsedMs(F f)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Protocol seconds of ms milliseconds while it lives: a silent terminal costs a test a
+// fraction of the real time-out.
+class ShortSeconds {
+public:
+    explicit ShortSeconds(int ms = 40) { vexcom::TerminalPort::instance().setSecondMs(ms); }
+    ~ShortSeconds() { vexcom::TerminalPort::instance().setSecondMs(1000); }
+    ShortSeconds(const ShortSeconds &) = delete;
+    ShortSeconds &operator=(const ShortSeconds &) = delete;
+};
+
 // One simulated terminal on COM3, with the port open.
 class TerminalTest : public ::testing::Test {
 protected:

@@ -285,6 +285,7 @@ TEST_F(Firmware, RefusedBlockStopsTheUpgrade)
 
 TEST_F(Firmware, UnansweredEraseIsIgnoredButAnUnansweredBlockIsNoLink)
 {
+    vextest::ShortSeconds seconds(40);
     const std::string path = dir->file("fw.frm");
     writeFile(path, firmwareFile(VEX_FIRMWARE_FILE_SIZE));
     terminal([](vexsim::Terminal &t) { t.behaviour.silentOn = 38; });

@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <QCheckBox>
+#include <QAccessible>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -124,6 +125,12 @@ TEST_F(AccessLogTest, WindowSearchesTicksAndDeletes)
     EXPECT_EQ(sum->maxRows(), 0);
     EXPECT_EQ(child<QDateEdit>(&w, QStringLiteral("dtSearch1"))->date(), QDate::currentDate().addDays(-1));
     EXPECT_EQ(list->text(3, 0), QStringLiteral("관리자명"));
+    // A screen reader names both ends of the period by its caption, not by a nearby button.
+    const auto spoken = [&](const char *name) {
+        return QAccessible::queryAccessibleInterface(child<QDateEdit>(&w, QLatin1String(name)))->text(QAccessible::Name);
+    };
+    EXPECT_EQ(spoken("dtSearch1"), QStringLiteral("접속기간 부터"));
+    EXPECT_EQ(spoken("dtSearch2"), QStringLiteral("접속기간 까지"));
 
     child<QDateEdit>(&w, QStringLiteral("dtSearch1"))->setDate(QDate(2026, 3, 10));
     child<QDateEdit>(&w, QStringLiteral("dtSearch2"))->setDate(QDate(2026, 3, 11));

@@ -8,6 +8,7 @@
 #include "desk/core/modCdLt.h"
 #include "platform/settings/settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -371,15 +372,30 @@ TEST_F(OptionWindowTest, TermNamesAreStoredTrimmedAndTakeEffectAtOnce)
                             QStringLiteral("상조회비"), QStringLiteral("기타공제")});
 }
 
-TEST_F(OptionWindowTest, LooksRight)
+// Every page shows its title and every caption whole (no label narrower than its text).
+TEST_F(OptionWindowTest, EveryPageShowsItsCaptionsWhole)
 {
     frmLOption w;
     w.show();
     platform::testing::grabToPng(&w, QStringLiteral("frmLOption_T"));
-    for (int i = 1; i < 6; ++i) {
+    const auto cutLabels = [&] {
+        QStringList cut;
+        for (QLabel *label : w.findChildren<QLabel *>())
+            if (label->isVisible() && !label->wordWrap() && label->pixmap().isNull()
+                && label->width() < label->fontMetrics().horizontalAdvance(label->text()))
+                cut << label->text();
+        return cut;
+    };
+    QStringList titles;
+    for (int i = 0; i < 6; ++i) {
         page(w, i);
+        QApplication::processEvents();
+        titles << title(w);
+        EXPECT_EQ(cutLabels(), QStringList()) << "page " << i;
         platform::testing::grabToPng(&w, QStringLiteral("frmLOption_%1").arg(i));
     }
+    titles.removeDuplicates();
+    EXPECT_EQ(titles.size(), 6) << titles.join(QLatin1Char(',')).toStdString();
     frmHelp help;
     help.show();
     platform::testing::grabToPng(&help, QStringLiteral("frmHelp"));

@@ -83,6 +83,7 @@ void frmLLogList::buildUi()
     auto addRow = [&](int row, QWidget *input, const QString &caption, QWidget *second = nullptr) {
         form->addWidget(platform::ui::captionFor(input, caption, frame), row, 0);
         if (second) {
+            platform::ui::nameRange(input, second, caption);
             auto *pair = new QHBoxLayout;
             pair->addWidget(input);
             pair->addWidget(second);

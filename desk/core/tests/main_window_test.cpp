@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -322,6 +325,33 @@ TEST_F(MainWindowTest, DownloadRecordsTheCallerAndReloadsIt)
     EXPECT_TRUE(item("mnuEFinger")->isVisible());
 }
 
+TEST_F(MainWindowTest, StatusBarHasTheKeyStatePanelsAndTheFrameItsPicture)
+{
+    window().show();
+    QStatusBar *bar = window().statusBar();
+    QStringList order;
+    for (QLabel *label : bar->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->objectName().startsWith(QLatin1String("sb")))
+            order << label->objectName();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("sbPanel1"), QStringLiteral("sbPanel2"), QStringLiteral("sbPanel3"),
+                                  QStringLiteral("sbPanel4"), QStringLiteral("sbPanel5"), QStringLiteral("sbNumLock"),
+                                  QStringLiteral("sbCapsLock"), QStringLiteral("sbScrollLock"), QStringLiteral("sbInsert"),
+                                  QStringLiteral("sbDate"), QStringLiteral("sbTime")}));
+    // The insert mode starts on and changes with each press of Insert.
+    auto *insert = bar->findChild<QLabel *>(QStringLiteral("sbInsert"));
+    EXPECT_TRUE(insert->isEnabled());
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : &window();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Insert, Qt::NoModifier);
+    focus->setFocus();
+    QApplication::sendEvent(focus, &press);
+    QApplication::sendEvent(focus, &release);
+    EXPECT_FALSE(insert->isEnabled());
+    // The frame shows a picture behind the child windows, not a plain colour.
+    const auto *area = window().findChild<QMdiArea *>(QStringLiteral("mdiMain"));
+    EXPECT_EQ(area->background().style(), Qt::TexturePattern);
+}
+
 TEST_F(MainWindowTest, TimerShowsTheConnectionAndOffersToReconnect)
 {
     modMain::DbPath = dbPath();
@@ -386,9 +416,15 @@ TEST_F(MainWindowTest, LooksRightForTwoAdministrators)
         item("mnuEAbsence")->trigger();
         item("mnuNWolAttend")->trigger();
         const QString name = QStringLiteral("main_window_%1").arg(QString::fromLatin1(level));
-        EXPECT_FALSE(platform::testing::grabToPng(&window(), name).isEmpty());
+        platform::testing::grabToPng(&window(), name);
+        // The level shows in the status bar, and the items the level may use open their screens.
+        EXPECT_EQ(window().statusText(3), QStringLiteral("레벨: ") + modMain::UserLevelName);
+        const auto *area = window().findChild<QMdiArea *>(QStringLiteral("mdiMain"));
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->subWindowList().size(), int(item("mnuEAbsence")->isEnabled()) + int(item("mnuNWolAttend")->isEnabled()));
         QMenu *admin = group("mnuL");
         admin->popup(window().mapToGlobal(QPoint(300, 30)));
+        EXPECT_TRUE(admin->isVisible());
         platform::testing::grabToPng(admin, name + QStringLiteral("_menuL"));
         admin->hide();
     }

@@ -2,6 +2,7 @@
 // the list-grid set-up (from headers or a column table) and the count of ticked rows.
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QDialog>
@@ -219,13 +221,19 @@ TEST_F(UiHelpers, EmployeePhotoFromItsStoredBytesOrTheDefaultPicture)
     // Bytes past psize are not part of the picture file.
     db().exec(QStringLiteral("insert into TPhoto(empid, photo, psize) values('100001', ?, ?)"),
               {bytes + QByteArray(20000, 'z'), bytes.size()});
+    const QString defaultPicture = homePath() + QStringLiteral("/Files/empimg.jpg");
+    ASSERT_FALSE(QFile::exists(defaultPicture));
     QLabel label;
     modError::LoadEmployeePhoto(&label, QStringLiteral("100001"));
     EXPECT_EQ(label.pixmap().size(), QSize(30, 40));
+    // Without a stored photo the box shows our default picture, created when missing.
+    EXPECT_TRUE(QFile::exists(defaultPicture));
     modError::LoadEmployeePhoto(&label, QStringLiteral("100001"), 0);
-    EXPECT_TRUE(label.pixmap().isNull()) << "no default picture in the Files folder";
+    EXPECT_EQ(label.pixmap().size(), QSize(120, 150));
     modError::LoadEmployeePhoto(&label, QStringLiteral("999999"));
-    EXPECT_TRUE(label.pixmap().isNull());
+    EXPECT_EQ(label.pixmap().size(), QSize(120, 150));
+    EXPECT_TRUE(desk::mainwin::photoFileFilters().front().startsWith(QStringLiteral("그림파일(*.BMP,*.JPG,*.GIF)")))
+        << "the photo chooser offers pictures first";
 }
 
 TEST(TextBoxes, AmountsNumbersAndDateMasks)

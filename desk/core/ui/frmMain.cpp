@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QKeySequence>
 #include <QMdiArea>
+#include <QResizeEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -19,6 +20,22 @@
 #include <QUrl>
 
 using namespace desk::menus;
+
+namespace {
+// Draws the frame's background picture again whenever the host of the child windows is resized.
+class FrameBackgroundFitter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *host = static_cast<QMdiArea *>(watched);
+            host->setBackground(desk::mainwin::frameBackground(static_cast<QResizeEvent *>(event)->size()));
+        }
+        return false;
+    }
+};
+} // namespace
 
 frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
@@ -31,7 +48,8 @@ frmMain::frmMain(QWidget *parent)
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
-    m_mdi->setBackground(QColor(0x46, 0x5f, 0x7a));
+    m_mdi->setBackground(desk::mainwin::frameBackground(QSize(800, 600)));
+    m_mdi->installEventFilter(new FrameBackgroundFitter(m_mdi));
     setCentralWidget(m_mdi);
 
     // The frame's own toolbar menu would hide the toolbar behind the back of "도구 모음(&T)".

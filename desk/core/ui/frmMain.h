@@ -1,6 +1,8 @@
 // The main window of Horadesk: menus, toolbar and status bar around the host of child screens.
 #pragma once
 
+#include "platform/ui/keystates.h"
+
 #include "desk/core/screens.h"
 
 #include <QHash>
@@ -35,6 +37,9 @@ void RunModelCommand(const QString &command, int option = 0);
 
 // The two file dialogs the screens borrow; empty text when the user cancels.
 QString chooseOpenFile(QWidget *parent);
+// The file filters of the employee photo chooser, pictures first: "그림파일(*.BMP,*.JPG,*.GIF)".
+QStringList photoFileFilters();
+QString choosePhotoFile(QWidget *parent);
 QString chooseSaveFile(QWidget *parent, const QString &suggestedName = QString());
 
 } // namespace desk::mainwin
@@ -104,6 +109,7 @@ private:
     QHash<QString, QMenu *> m_groups;      // menu groups by object name
     QHash<QString, QAction *> m_buttons;   // toolbar buttons by key
     QList<QLabel *> m_panels;              // panels 1 to 5, then date and time
+    platform::ui::KeyStatePanels *m_keys = nullptr;   // panels 6 to 9: Num, Caps, Scroll Lock, Insert
     QHash<QString, QPointer<QMdiSubWindow>> m_children;   // open child windows by menu item
     QHash<QString, QPointer<QWidget>> m_ownedWindows;     // open modeless windows by menu item
     bool m_closing = false;

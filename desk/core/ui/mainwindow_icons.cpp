@@ -1,5 +1,7 @@
 #include "desk/core/ui/mainwindow_icons.h"
 
+#include <QFont>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -246,6 +248,26 @@ QIcon toolIcon(const QString &key)
     it->second(painter);
     painter.end();
     return QIcon(pixmap);
+}
+
+QPixmap frameBackground(const QSize &size)
+{
+    QPixmap pixmap(size.expandedTo(QSize(1, 1)));
+    QPainter painter(&pixmap);
+    QLinearGradient sky(0, 0, 0, pixmap.height());
+    sky.setColorAt(0, QColor(0x5a, 0x78, 0x96));
+    sky.setColorAt(1, QColor(0x2e, 0x44, 0x5c));
+    painter.fillRect(pixmap.rect(), sky);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(qBound(24, pixmap.height() / 12, 72));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255, 48));
+    painter.drawText(pixmap.rect().adjusted(0, 0, -font.pixelSize(), -font.pixelSize() / 2),
+                     Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Horalux"));
+    painter.end();
+    return pixmap;
 }
 
 } // namespace desk::mainwin

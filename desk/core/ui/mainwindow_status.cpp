@@ -31,6 +31,7 @@ void frmMain::buildStatusBar()
         bar->addWidget(panel, stretch[i]);
         m_panels.append(panel);
     }
+    m_keys = new platform::ui::KeyStatePanels(bar);
     for (const QString &name : {QStringLiteral("sbDate"), QStringLiteral("sbTime")}) {
         auto *panel = new QLabel(bar);
         panel->setObjectName(name);
@@ -69,6 +70,7 @@ void frmMain::onTimer()
     SetStatusBar(5, elapsedText(modMain::LoginTime, now));
     m_panels.at(5)->setText(now.toString(QStringLiteral("yyyy-MM-dd")));
     m_panels.at(6)->setText(now.toString(QStringLiteral("HH:mm")));
+    m_keys->refresh();
 
     QAction *connectItem = m_items.value(QStringLiteral("mnuFileDBConn"));
     if (!modMain::MainLoaded || connectItem->isEnabled())
@@ -119,9 +121,10 @@ QString documentsFolder()
 
 } // namespace
 
-QString desk::mainwin::chooseOpenFile(QWidget *parent)
+namespace {
+QStringList openFileFilters()
 {
-    const QString filters = QStringList{
+    return {
         QStringLiteral("모든 파일 (*)"),
         QStringLiteral("문서 파일(모든 유형) (*.txt *.doc *.htm *.html *.dot *.rtf *.twp *.hwp *.wq1 *.wk* *.xl* "
                        "*.wri *.mcw *.wpd *.wps *.prm *.csv *.iqy *.dqy *.oqy *.rqy *.dbf *.slk *.dif *.ppt *.pps "
@@ -133,8 +136,27 @@ QString desk::mainwin::chooseOpenFile(QWidget *parent)
         QStringLiteral("미디어 파일(모든 유형) (*.cda *.mid *.rmi *.midi *.asf *.wm *.wma *.wmv *.mpg *.mpeg *.mpa "
                        "*.mpv *.m1v *.mp1 *.mp2 *.mp3 *.mp4 *.ra *.ram *.rm *.rmj *.rms *.rt *.rmm *.rp *.swf *.smi "
                        "*.smil *.asx *.wax *.m3u *.wvx *.wmx *.avi *.wav *.snd *.au *.aif *.aifc *.aiff *.pls *.xpl)"),
-    }.join(QStringLiteral(";;"));
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("파일열기"), documentsFolder(), filters);
+    };
+}
+} // namespace
+
+QString desk::mainwin::chooseOpenFile(QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("파일열기"), documentsFolder(),
+                                        openFileFilters().join(QStringLiteral(";;")));
+}
+
+QStringList desk::mainwin::photoFileFilters()
+{
+    // Linux names are case-sensitive: both spellings of each ending are offered.
+    return QStringList{QStringLiteral("그림파일(*.BMP,*.JPG,*.GIF) (*.bmp *.BMP *.jpg *.JPG *.jpeg *.JPEG *.gif *.GIF)")}
+           + openFileFilters();
+}
+
+QString desk::mainwin::choosePhotoFile(QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("파일열기"), documentsFolder(),
+                                        photoFileFilters().join(QStringLiteral(";;")));
 }
 
 QString desk::mainwin::chooseSaveFile(QWidget *parent, const QString &suggestedName)

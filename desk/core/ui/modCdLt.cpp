@@ -32,6 +32,20 @@ void FillSubCodeCombo(QComboBox *combo, const QString &group, const QString &ext
     combo->setProperty("tag", group);
 }
 
+void FillCodeCombo(QComboBox *combo, const QString &group, CodeOrder order, int addFirst, const QString &firstText)
+{
+    const QString by = order == CodeOrder::Name             ? QStringLiteral("name")
+                       : order == CodeOrder::CodeDescending ? QStringLiteral("scode desc")
+                                                            : QStringLiteral("scode");
+    FillSubCodeCombo(combo, group, QStringLiteral("isview=1"), by, addFirst, firstText);
+}
+
+void FillWorkplaceCombo(QComboBox *combo)
+{
+    FillComboFromTable(combo, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
+                       QStringLiteral("isview=1"), {}, QStringLiteral("code"));
+}
+
 void FillComboFromQuery(QComboBox *combo, const QString &table, const QString &columns, const QString &marker,
                         const QString &condition, const std::vector<QVariant> &params)
 {

@@ -26,6 +26,13 @@ void FillComboFromTable(QComboBox *combo, const QString &table, const QString &v
 void FillSubCodeCombo(QComboBox *combo, const QString &group, const QString &extraCondition = QString(),
                       const QString &order = QStringLiteral("scode"), int addFirst = 0,
                       const QString &firstText = QString());
+// The in-use items of a TCode group, for the windows: the same as FillSubCodeCombo with the
+// condition and the order fixed here, so no window writes SQL.
+enum class CodeOrder { Code, CodeDescending, Name };
+void FillCodeCombo(QComboBox *combo, const QString &group, CodeOrder order = CodeOrder::Code, int addFirst = 0,
+                   const QString &firstText = QString());
+// The workplaces in use (TLOffice), by code: the name shown, the code as number.
+void FillWorkplaceCombo(QComboBox *combo);
 // Appends an empty, selected entry and then the distinct earlier values (modCdLt::QueryEntries);
 // the combo is not cleared first.
 void FillComboFromQuery(QComboBox *combo, const QString &table, const QString &columns, const QString &marker,

@@ -1,11 +1,16 @@
 #include "desk/core/ui/modError.h"
 
+#include "desk/core/modCdLt.h"
 #include "desk/core/modMain.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -100,20 +105,36 @@ QString GetComboItemDataPadded(const QComboBox *combo, int length)
     return (QStringLiteral("000000000000") + QString::number(number)).right(length);
 }
 
+QString EnsureDefaultPhoto()
+{
+    const QString path = platform::settings::programPath(QStringLiteral("Files/empimg.jpg"));
+    if (QFileInfo::exists(path))
+        return path;
+    // A head and shoulders in grey on a light ground, the size of the photo boxes.
+    QImage image(120, 150, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(170, 170, 170));
+    painter.drawEllipse(QRectF(38, 26, 44, 50));
+    painter.drawRoundedRect(QRectF(18, 86, 84, 80), 36, 36);
+    painter.end();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    image.save(path, "JPG", 90);
+    return path;
+}
+
 void LoadEmployeePhoto(QLabel *label, const QString &empId, int loadStored)
 {
-    QPixmap picture(platform::settings::programPath(QStringLiteral("Files/empimg.jpg")));
+    QPixmap picture(EnsureDefaultPhoto());
     if (loadStored != 0) {
         try {
-            const auto rows = modMain::DbConn().rows(QStringLiteral("select photo, psize from TPhoto where empid=?"), {empId});
-            if (!rows.empty()) {
-                const QByteArray bytes = rows.front().value(QStringLiteral("photo")).toByteArray();
-                QPixmap stored;
-                if (stored.loadFromData(bytes.left(int(rows.front().integer(QStringLiteral("psize"))))))
-                    picture = stored;
-            }
-        } catch (const std::exception &) {
-            // The default picture stays.
+            QPixmap stored;
+            if (stored.loadFromData(modCdLt::StoredPhoto(empId)))
+                picture = stored;
+        } catch (const platform::db::DbError &) {
+            // A photo box is decoration: the default picture stays, the screen goes on.
         }
     }
     label->setPixmap(picture);

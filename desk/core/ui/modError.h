@@ -44,6 +44,10 @@ QString GetComboCode(const QComboBox *combo);
 // The current entry's number with leading zeros, cut to its last length characters.
 QString GetComboItemDataPadded(const QComboBox *combo, int length);
 
+// The default employee picture, Files/empimg.jpg; when the file is missing our own picture (a
+// grey figure) is drawn and written there first. Returns the picture's path.
+QString EnsureDefaultPhoto();
+
 // Shows the employee's stored photo in label, or Files/empimg.jpg when loadStored is 0 or the
 // employee has none. Never reports a failure.
 void LoadEmployeePhoto(QLabel *label, const QString &empId, int loadStored = 1);

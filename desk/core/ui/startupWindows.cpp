@@ -28,7 +28,10 @@ Hooks windowHooks(std::function<void()> openMainWindow)
         DravikInfo dialog;
         dialog.exec();
     };
-    hooks.openMainWindow = std::move(openMainWindow);
+    hooks.openMainWindow = [openMainWindow = std::move(openMainWindow)] {
+        modError::EnsureDefaultPhoto();
+        openMainWindow();
+    };
     return hooks;
 }
 

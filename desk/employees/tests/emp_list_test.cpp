@@ -68,6 +68,8 @@ TEST_F(EmployeeList, FiltersAndOrder)
          "1200"},
         {"name with apostrophe", f([](auto &x) { x.namePart = QStringLiteral("O'B"); }), "312"},
         {"name part", f([](auto &x) { x.namePart = QStringLiteral("둘"); }), "9"},
+        {"a typed % is a character, not a wildcard", f([](auto &x) { x.namePart = QStringLiteral("%"); }), ""},
+        {"a typed _ is a character, not a wildcard", f([](auto &x) { x.idPart = QStringLiteral("1_0"); }), ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ids(modEmpList::load(c.filter)).join(QLatin1Char(',')), QString::fromLatin1(c.expected)) << c.what;

@@ -117,6 +117,8 @@ TEST_F(EmployeeWindows, NewEmployeeWindowRegistersOneAfterAnother)
     EXPECT_EQ(f->cmbStaff->currentText(), QString());
     EXPECT_EQ(f->cmbSex->currentText(), QStringLiteral("남성"));
     EXPECT_EQ(f->cmbSec->currentText(), QStringLiteral("지문 인증"));
+    EXPECT_GE(f->txtBankNum->width(), f->txtBankNum->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))))
+        << "a whole account number is in view";
 
     // The first department fills the dependent lists, positions highest item first; a second
     // department keeps what was chosen in them.
@@ -268,6 +270,11 @@ TEST_F(EmployeeListWindow, ListsAndCountsUnderTheFilters)
     auto *list = w.list();
     auto *counts = child<platform::ui::Grid>(&w, "fpSpread2");
     EXPECT_EQ(list->maxRows(), 0);   // nothing until the search
+
+    // An account number of the full 20 characters fits its column, on screen and in print.
+    for (int col = 1; col <= list->maxCols(); ++col)
+        if (list->text(col, 0) == QStringLiteral("계좌번호"))
+            EXPECT_GE(list->colWidth(col), 20.0);
 
     w.GetData();
     EXPECT_EQ(listed(list), (QStringList{QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("101")}));
@@ -429,6 +436,10 @@ TEST_F(EmployeeDetailWindow, SteppingFollowsTheList)
     EXPECT_EQ(child<QLabel>(&w, "lblview")->text(), QStringLiteral("정규사원정보"));
     EXPECT_EQ(child<QPushButton>(&w, "cmdRetire")->text(), QStringLiteral("퇴사처리"));
     EXPECT_FALSE(w.fields()->cmbTime->isVisibleTo(&w));
+    // The number cannot change here, and its box looks it (a style sheet colour is not enough:
+    // the desktop style may ignore it).
+    EXPECT_TRUE(w.fields()->txtEmpID->isReadOnly());
+    EXPECT_NE(w.fields()->txtEmpID->palette().color(QPalette::Base), w.fields()->txtName->palette().color(QPalette::Base));
     grabToPng(&w, QStringLiteral("frmEmpMod"));
 
     w.stepNext();

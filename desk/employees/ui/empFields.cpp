@@ -221,7 +221,9 @@ void EmpFields::buildColumns(QGridLayout *outer)
     auto *account = new QHBoxLayout;
     account->addWidget(txtBankOwn, 1);
     account->addWidget(new QLabel(QStringLiteral("/"), this));
-    account->addWidget(txtBankNum, 1);
+    account->addWidget(txtBankNum, 2);
+    // A whole account number of the box's 20 characters stays in view.
+    txtBankNum->setMinimumWidth(txtBankNum->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))) + 12);
     m_columns->addWidget(caption(txtBankOwn, "예금주/계좌:"), 1, 4, Qt::AlignRight);
     m_columns->addLayout(account, 1, 5);
     txtBankNum->setAccessibleName(QStringLiteral("계좌번호"));
@@ -241,23 +243,21 @@ void EmpFields::fillBaseLists()
     cmbSex->addItems({QStringLiteral("남성"), QStringLiteral("여성")});
     cmbSec->clear();
     cmbSec->addItems({QStringLiteral("지문 인증"), QStringLiteral("암호 인증"), QStringLiteral("지문+암호")});
-    modCdLt::FillSubCodeCombo(cmbStaff, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-    modCdLt::FillSubCodeCombo(cmbBank, QStringLiteral("A02"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-    modCdLt::FillComboFromTable(cmbOffice, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
-                                QStringLiteral("isview=1"), {}, QStringLiteral("code"));
+    modCdLt::FillCodeCombo(cmbStaff, QStringLiteral("E01"), modCdLt::CodeOrder::Name, 1);
+    modCdLt::FillCodeCombo(cmbBank, QStringLiteral("A02"), modCdLt::CodeOrder::Code, 1);
+    modCdLt::FillWorkplaceCombo(cmbOffice);
     for (QComboBox *box : {cmbSex, cmbSec, cmbStaff, cmbBank, cmbOffice})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
 void EmpFields::fillCodeLists(bool highestPositionFirst)
 {
-    const QString inUse = QStringLiteral("isview=1");
-    modCdLt::FillSubCodeCombo(cmbStation, QStringLiteral("E02"), inUse,
-                              highestPositionFirst ? QStringLiteral("scode desc") : QStringLiteral("scode"));
-    modCdLt::FillSubCodeCombo(cmbService, QStringLiteral("E06"), inUse);
-    modCdLt::FillSubCodeCombo(cmbTime, QStringLiteral("E07"), inUse);
-    modCdLt::FillSubCodeCombo(cmbNation, QStringLiteral("E08"), inUse);
-    modCdLt::FillSubCodeCombo(cmbPayType, QStringLiteral("E04"), inUse);
+    using modCdLt::CodeOrder;
+    modCdLt::FillCodeCombo(cmbStation, QStringLiteral("E02"), highestPositionFirst ? CodeOrder::CodeDescending : CodeOrder::Code);
+    modCdLt::FillCodeCombo(cmbService, QStringLiteral("E06"));
+    modCdLt::FillCodeCombo(cmbTime, QStringLiteral("E07"));
+    modCdLt::FillCodeCombo(cmbNation, QStringLiteral("E08"));
+    modCdLt::FillCodeCombo(cmbPayType, QStringLiteral("E04"));
     for (QComboBox *box : {cmbStation, cmbService, cmbTime, cmbNation, cmbPayType})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }

@@ -44,7 +44,7 @@ const std::vector<ListColumn> &listColumns()
         {" ", 3, kCentre},       {"사 업 장", 0, kCentre}, {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft},
         {"사원이름", 10, kLeft}, {"직위구분", 10, kLeft},  {"성별", 5, kCentre},      {"입사일자", 10, kCentre},
         {"퇴사일자", 10, kCentre}, {"사원구분", 7, kCentre}, {"국적", 7, kCentre},      {"인증", 4, kCentre},
-        {"입금은행", 8, kCentre}, {"계좌번호", 11, kCentre}, {"우편번호", 7, kCentre}, {"주    소", 33, kLeft},
+        {"입금은행", 8, kCentre}, {"계좌번호", 20, kCentre}, {"우편번호", 7, kCentre}, {"주    소", 33, kLeft},
         {"등록일자", 0, kCentre}, {" ", 0, kCentre},
     };
     return columns;
@@ -95,8 +95,8 @@ frmEmpList::frmEmpList(QWidget *parent)
 
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name, 1);
+        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code, 1);
         cmbSearch2->setCurrentIndex(0);
         cmbSearch3->setCurrentIndex(0);
         setUpGrids();
@@ -275,28 +275,21 @@ void frmEmpList::GetRetire(const QString &empid, const QString &name)
 
 bool frmEmpList::retireOnList(const QString &empid, const QString &name, const QString &entryDate, const QString &day)
 {
-    // A retire date before the entry date would leave the employee employed on no day at all.
-    if (day < entryDate) {
-        platform::ui::info(modEmpRetire::RetireBeforeEntryText);
+    using namespace modEmpRetire;
+    if (const QString refusal = retireRefusal(Origin::List, entryDate, day); !refusal.isEmpty()) {
+        platform::ui::info(refusal);
         return false;
     }
-    if (!modError::AskYesNo(modEmpRetire::retireQuestionFromList(name, day), 2))
+    if (!modError::AskYesNo(retireQuestionFromList(name, day), 2))
         return false;
-    if (modEmpRetire::familySyncsUsers(family())
-        && !modEmpRetire::terminalUserSync().removeUserFromNodes(empid, modError::DateText(QDate::currentDate())))
-        return false;
-    modEmpRetire::retire(empid, entryDate, day, modMain::UserId);
-    return true;
+    return retireEmployee(Origin::List, empid, entryDate, day, modMain::UserId, modMain::DeviceCode);
 }
 
 bool frmEmpList::deleteOnList(const QString &empid, const QString &name, const QString &day)
 {
     if (!modError::AskYesNo(modEmpRetire::deleteQuestion(name, empid, day), 2))
         return false;
-    if (modEmpRetire::familySyncsUsers(family()) && !modEmpRetire::terminalUserSync().deleteServerUser(empid))
-        return false;
-    modEmpRetire::deleteEverywhere(empid);
-    return true;
+    return modEmpRetire::deleteEmployee(empid, modMain::DeviceCode);
 }
 
 void frmEmpList::Print_View()

@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString kLockedStyle = QStringLiteral("background: palette(tooltip-base);");
-
 int family() { return modEmpRules::familyOf(modMain::DeviceCode); }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
@@ -71,8 +69,7 @@ frmEmpMod::frmEmpMod(platform::ui::Grid *list, int row, QWidget *parent)
     photoHint->setObjectName(QStringLiteral("lblPhotoHint"));
     m_fields->photoPanel()->insertWidget(m_fields->photoPanel()->indexOf(m_fields->imgPhoto) + 1, photoHint);
     m_fields->lblEmpCD->setText(QStringLiteral("암 호:"));
-    m_fields->txtEmpID->setReadOnly(true);
-    m_fields->txtEmpID->setStyleSheet(kLockedStyle);
+    platform::ui::showLocked(m_fields->txtEmpID);
     m_fields->txtBarCode->hide();
     m_fields->lblBarCode->hide();
     m_fields->cmbTime->hide();
@@ -148,10 +145,8 @@ void frmEmpMod::applyFamily()
 {
     const int f = family();
     if (f == 50) {
-        for (QLineEdit *box : {m_fields->txtName, m_fields->txtEmpCD}) {
-            box->setReadOnly(true);
-            box->setStyleSheet(kLockedStyle);
-        }
+        for (QLineEdit *box : {m_fields->txtName, m_fields->txtEmpCD})
+            platform::ui::showLocked(box);
         lblInfo->show();
     }
     m_fields->cmbSec->setVisible(f != 71);
@@ -313,15 +308,15 @@ void frmEmpMod::GetRetire(const QDate &day)
 
 void frmEmpMod::retire(const QString &entryDate, const QString &day)
 {
-    if (day <= entryDate) {
-        platform::ui::info(modEmpRetire::RetireBeforeEntryText);
+    using namespace modEmpRetire;
+    if (const QString refusal = retireRefusal(Origin::Detail, entryDate, day); !refusal.isEmpty()) {
+        platform::ui::info(refusal);
         return;
     }
-    if (!modError::AskYesNo(modEmpRetire::retireQuestion(m_fields->txtName->text(), day), 2))
+    if (!modError::AskYesNo(retireQuestion(m_fields->txtName->text(), day), 2))
         return;
-    if (modEmpRetire::familySyncsUsers(family()) && !modEmpRetire::terminalUserSync().removeUserFromNodes(m_empid, day))
+    if (!retireEmployee(Origin::Detail, m_empid, entryDate, day, modMain::UserId, modMain::DeviceCode))
         return;
-    modEmpRetire::retire(m_empid, entryDate, day, modMain::UserId, modMain::DeviceCode.left(2));
     txtEnddate->setText(day);
     m_state = modEmpData::Retired;
     showState();
@@ -329,15 +324,15 @@ void frmEmpMod::retire(const QString &entryDate, const QString &day)
 
 void frmEmpMod::reenter(const QString &entryDate, const QString &day)
 {
-    if (day <= txtEnddate->text().left(10)) {
-        platform::ui::info(modEmpRetire::ReenterBeforeRetireText);
+    using namespace modEmpRetire;
+    if (const QString refusal = reenterRefusal(txtEnddate->text(), day); !refusal.isEmpty()) {
+        platform::ui::info(refusal);
         return;
     }
-    if (!modError::AskYesNo(modEmpRetire::reenterQuestion(m_fields->txtName->text(), day), 2))
+    if (!modError::AskYesNo(reenterQuestion(m_fields->txtName->text(), day), 2))
         return;
-    if (modEmpRetire::familySyncsUsers(family()) && !modEmpRetire::terminalUserSync().setUserRetireDate(m_empid, day))
+    if (!reenterEmployee(m_empid, entryDate, day, modMain::UserId, modMain::DeviceCode))
         return;
-    modEmpRetire::reenter(m_empid, entryDate, day, modMain::UserId, modMain::DeviceCode.left(2));
     m_fields->txtInsdate->setInputMask(QString());
     m_fields->txtInsdate->setText(day);
     txtEnddate->clear();
@@ -347,7 +342,7 @@ void frmEmpMod::reenter(const QString &entryDate, const QString &day)
 
 void frmEmpMod::choosePhotoFile()
 {
-    const QString path = desk::mainwin::chooseOpenFile(this);
+    const QString path = desk::mainwin::choosePhotoFile(this);
     if (!path.isEmpty())
         m_fields->choosePhoto(path);
     m_fields->cmdPhoto->setFocus();

@@ -75,7 +75,7 @@ void frmEmpNew::departmentChosen(int index)
 
 void frmEmpNew::choosePhotoFile()
 {
-    const QString path = desk::mainwin::chooseOpenFile(this);
+    const QString path = desk::mainwin::choosePhotoFile(this);
     if (!path.isEmpty())
         m_fields->choosePhoto(path);
     m_fields->cmdPhoto->setFocus();

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
+#include <QThread>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -206,21 +208,32 @@ TEST_F(PrintingUi, PrintSendsEveryPageAndCloses)
     PdfChooser chooser(pdf);
     frmDutyView view(tableOf(grid), listRequest());
     view.show();
+    // The pages carry the moment of printing, not the moment the preview opened.
+    QThread::msleep(1100);
+    const QString clickedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddHH:mm:ss"));
     view.findChild<QToolButton *>(QStringLiteral("cmdPrint"))->click();
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(view.result(), QDialog::Accepted);
-    ASSERT_EQ(pdfPages(pdf), 3);
+    // One job per page: the file printer writes page n to a file of its own.
+    const QStringList files{pdf, homePath() + QStringLiteral("/preview-2.pdf"), homePath() + QStringLiteral("/preview-3.pdf")};
+    for (const QString &file : files)
+        ASSERT_EQ(pdfPages(file), 1) << file.toStdString();
+    EXPECT_FALSE(QFile::exists(homePath() + QStringLiteral("/preview-4.pdf")));
     EXPECT_FALSE(pdfLandscape(pdf));
+    const QString first = pdfText(pdf, 1);
+    const int at = first.indexOf(QStringLiteral("출력일자:"));   // blanks are removed from the text
+    ASSERT_GE(at, 0);
+    EXPECT_GE(first.mid(at + 5, 18), clickedAt);
     for (int p = 1; p <= 3; ++p) {
-        const QString text = pdfText(pdf, p);
+        const QString text = pdfText(files[p - 1], 1);
         EXPECT_TRUE(has(text, QStringLiteral("사원명부목록"))) << p;
         EXPECT_TRUE(has(text, QStringLiteral("Page : %1 of 3").arg(p))) << p;
         EXPECT_TRUE(has(text, QStringLiteral("재직구분 : 재직"))) << p;
         EXPECT_TRUE(has(text, QStringLiteral("출력일자 : "))) << p;
         EXPECT_TRUE(has(text, QStringLiteral("항목3"))) << p;
     }
-    EXPECT_TRUE(has(pdfText(pdf, 3), QStringLiteral("100-3")));
-    EXPECT_FALSE(has(pdfText(pdf, 3), QStringLiteral("90-3")));
+    EXPECT_TRUE(has(pdfText(files[2], 1), QStringLiteral("100-3")));
+    EXPECT_FALSE(has(pdfText(files[2], 1), QStringLiteral("90-3")));
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                    QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                    QStringLiteral("1"), pdf,
@@ -240,7 +253,9 @@ TEST_F(PrintingUi, WideGridPrintsLandscapeAtTheThreshold)
         view.show();
         view.findChild<QToolButton *>(QStringLiteral("cmdPrint"))->click();
         EXPECT_EQ(pdfLandscape(pdf), c.landscape);
-        EXPECT_EQ(pdfPages(pdf), c.landscape ? 2 : 1);
+        // Each page is a job of its own: the second landscape page lands in a file of its own.
+        EXPECT_EQ(pdfPages(pdf), 1);
+        EXPECT_EQ(QFile::exists(homePath() + QStringLiteral("/wide%1-2.pdf").arg(c.landscape)), c.landscape);
         if (c.landscape)
             QProcess::execute(QStringLiteral("pdftoppm"),
                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),

@@ -26,13 +26,14 @@ struct ZoomLevel {
 };
 constexpr ZoomLevel kZoom[5] = {{0.5, 0, 0}, {0.75, 0, 100}, {1.0, 100, 200}, {1.25, 200, 300}, {2.0, 300, 500}};
 
-QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, QStyle::StandardPixmap icon,
+// The toolbar pictures are the program's own files (preview.qrc).
+QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const char *picture,
                         Qt::ToolButtonStyle style)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(QIcon(QStringLiteral(":/preview/pictures/%1.png").arg(QLatin1String(picture))));
     b->setToolButtonStyle(style);
     b->setAutoRaise(true);
     return b;
@@ -40,12 +41,16 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
+// The pictures live in this static library: register them before the first window uses them.
+static void initPreviewPictures() { Q_INIT_RESOURCE(preview); }
+
 frmDutyView::frmDutyView(desk::printing::GridTable grid, desk::printing::PrintRequest request, QWidget *parent)
     : QDialog(parent)
     , m_grid(std::move(grid))
     , m_request(std::move(request))
     , m_printedAt(QDateTime::currentDateTime())
 {
+    initPreviewPictures();
     setObjectName(QStringLiteral("frmDutyView"));
     setWindowTitle(m_request.title.isEmpty() ? QStringLiteral("미리보기") : m_request.title);
     // 12600 x 10000 twips at 15 twips to the pixel.
@@ -97,17 +102,17 @@ void frmDutyView::SetupToolbar()
     fpSpread1->setPalette(pal);
     auto *bar = new QHBoxLayout(fpSpread1);
     bar->setContentsMargins(4, 2, 4, 2);
-    cmdNext = makeButton(fpSpread1, "cmdNext", QStringLiteral("Next"), QStyle::SP_ArrowRight, Qt::ToolButtonTextBesideIcon);
+    cmdNext = makeButton(fpSpread1, "cmdNext", QStringLiteral("Next"), "next", Qt::ToolButtonTextBesideIcon);
     cmdNext->setLayoutDirection(Qt::RightToLeft);   // its text stands left of its picture
-    cmdPrevious = makeButton(fpSpread1, "cmdPrevious", QStringLiteral("Previous"), QStyle::SP_ArrowLeft,
+    cmdPrevious = makeButton(fpSpread1, "cmdPrevious", QStringLiteral("Previous"), "previous",
                              Qt::ToolButtonTextBesideIcon);
-    cmdZoom = makeButton(fpSpread1, "cmdZoom", QStringLiteral("Zoom"), QStyle::SP_FileDialogContentsView,
+    cmdZoom = makeButton(fpSpread1, "cmdZoom", QStringLiteral("Zoom"), "zoom",
                          Qt::ToolButtonTextBesideIcon);
-    cmdPrint = makeButton(fpSpread1, "cmdPrint", QStringLiteral("Print"), QStyle::SP_DialogSaveButton,
+    cmdPrint = makeButton(fpSpread1, "cmdPrint", QStringLiteral("Print"), "print",
                           Qt::ToolButtonTextBesideIcon);
-    cmdSetup = makeButton(fpSpread1, "cmdSetup", QStringLiteral("Setup"), QStyle::SP_FileDialogDetailedView,
+    cmdSetup = makeButton(fpSpread1, "cmdSetup", QStringLiteral("Setup"), "setup",
                           Qt::ToolButtonTextBesideIcon);
-    cmdClose = makeButton(fpSpread1, "cmdClose", QStringLiteral("Close"), QStyle::SP_DialogCloseButton,
+    cmdClose = makeButton(fpSpread1, "cmdClose", QStringLiteral("Close"), "close",
                           Qt::ToolButtonTextBesideIcon);
     lblPage = new QLabel(fpSpread1);
     lblPage->setObjectName(QStringLiteral("lblPage"));
@@ -234,12 +239,14 @@ void frmDutyView::printClicked()
     platform::print::preparePrinter(printer, m_model.orientation);
     if (!platform::print::choosePrinter(printer, this))
         return;
+    // The pages carry the moment they are printed, not the moment the preview opened.
+    const QDateTime printedAt = QDateTime::currentDateTime();
     std::vector<platform::print::Page> pages;
     for (int p = 0; p < m_model.pageCount; ++p)
-        pages.push_back(desk::printing::previewPage(m_grid, m_request, m_model, p, m_printedAt));
+        pages.push_back(desk::printing::previewPage(m_grid, m_request, m_model, p, printedAt));
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = platform::print::printPages(printer, pages, &error);
+    const bool ok = platform::print::printPagesAsJobs(printer, pages, &error);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         modError::ShowError(error, 0);

@@ -6,6 +6,7 @@
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
@@ -150,6 +151,7 @@ void frmLFileCreate::buildControls()
     right->addWidget(cmbSearch, 1, 1);
     right->addWidget(caption(QStringLiteral("근무기간:"), dtInsDate, this), 2, 0);
     right->addWidget(dtInsDate, 2, 1);
+    platform::ui::nameRange(dtInsDate, dtEndDate, QStringLiteral("근무기간"));
     right->addWidget(new QLabel(QStringLiteral(">>"), this), 2, 2);
     right->addWidget(dtEndDate, 2, 3);
     right->addWidget(caption(QStringLiteral("근무구분:"), cmbSearch3[0], this), 3, 0);
@@ -291,14 +293,16 @@ void frmLFileCreate::FileDown()
     if (chosen.isEmpty())
         return;
     m_folder = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
-    setExportFolder(platform::settings::IniFile(), m_folder);
+    if (!setExportFolder(platform::settings::IniFile(), m_folder))
+        modError::ShowError(platform::settings::WriteError(platform::settings::iniPath()));
     txtBackUp->setText(m_folder);
     GetData();
 }
 
 void frmLFileCreate::cmdSet_Click()
 {
-    saveExportLayout(platform::settings::IniFile(), layoutFromControls());
+    if (!saveExportLayout(platform::settings::IniFile(), layoutFromControls()))
+        modError::ShowError(platform::settings::WriteError(platform::settings::iniPath()));
 }
 
 void frmLFileCreate::cmdSave_Click()

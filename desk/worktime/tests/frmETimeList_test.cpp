@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,11 @@ TEST_F(ETimeListTest, ListFilters)
     f = {};
     f.empid = QStringLiteral("00");
     EXPECT_EQ(ids(f), (V{QStringLiteral("1000")}));
+    f.empid = QStringLiteral("1_1");
+    EXPECT_EQ(ids(f), V{}) << "a typed _ matches only itself";
+    f = {};
+    f.name = QStringLiteral("%");
+    EXPECT_EQ(ids(f), V{}) << "a typed % matches only itself";
 
     const auto rows = modETimeList::load({});
     EXPECT_EQ(rows[0].num, 0);
@@ -124,6 +131,21 @@ TEST_F(ETimeListTest, AnErrorOtherThanARefusalSavesNobody)
     }
     EXPECT_EQ(modEmpSet::settingOf(QStringLiteral("1000"))->insdate, before) << "the first employee rolled back too";
     EXPECT_FALSE(modEmpSet::settingOf(QStringLiteral("101")));
+}
+
+TEST_F(ETimeListTest, TheSidePanelScrollsToItsButtonsInALowWindow)
+{
+    frmETimeList window;
+    window.resize(900, 380);
+    window.show();
+    auto *panel = window.findChild<QScrollArea *>(QStringLiteral("sidePanel"));
+    ASSERT_NE(panel, nullptr);
+    auto *save = child<QPushButton>(&window, "cmdMod");
+    EXPECT_TRUE(panel->isAncestorOf(save));
+    EXPECT_GT(panel->verticalScrollBar()->maximum(), 0) << "the panel is taller than the window";
+    panel->ensureWidgetVisible(save);
+    const QPoint inPanel = save->mapTo(panel->viewport(), QPoint(0, save->height() - 1));
+    EXPECT_TRUE(panel->viewport()->rect().contains(inPanel));
 }
 
 TEST_F(ETimeListTest, ChoosesAnEmployeeAndAppliesTheSettingToTheTicked)

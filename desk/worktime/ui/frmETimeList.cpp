@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,15 +84,25 @@ frmETimeList::frmETimeList(QWidget *parent)
     nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
     nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
-    auto *left = new QVBoxLayout;
+    // The side panel scrolls, so its buttons stay reachable in a window lower than the panel.
+    auto *side = new QWidget;
+    auto *left = new QVBoxLayout(side);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(buildSearch());
     left->addWidget(buildEditor());
     left->addStretch(1);
+    auto *sidePanel = new QScrollArea(this);
+    sidePanel->setObjectName(QStringLiteral("sidePanel"));
+    sidePanel->setWidget(side);
+    sidePanel->setWidgetResizable(true);
+    sidePanel->setFrameShape(QFrame::NoFrame);
+    sidePanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sidePanel->setFixedWidth(side->sizeHint().width() + sidePanel->verticalScrollBar()->sizeHint().width());
     auto *right = new QVBoxLayout;
     right->addWidget(chkAll);
     right->addWidget(fpSpread1, 1);
     auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left);
+    layout->addWidget(sidePanel);
     layout->addLayout(right, 1);
 
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { GetTimeData(row); });
@@ -205,8 +217,8 @@ void frmETimeList::fillBoxes()
     cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
     cmbSearch1->setCurrentIndex(0);
-    modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-    modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E07"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+    modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name, 1);
+    modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E07"), modCdLt::CodeOrder::Code, 1);
     cmbTime1->setTag(cmbSearch3->tag());
     for (int i = 0; i < cmbSearch3->count(); ++i)
         cmbTime1->addEntry(cmbSearch3->itemText(i), cmbSearch3->number(i));

@@ -282,7 +282,7 @@ void frmETimeSetMod::placeBiweeklySwitch()
 
 void frmETimeSetMod::fillCombos()
 {
-    modCdLt::FillSubCodeCombo(cmbTime1, QStringLiteral("E07"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+    modCdLt::FillCodeCombo(cmbTime1, QStringLiteral("E07"), modCdLt::CodeOrder::Code, 1);
     cmbTime1->setCurrentIndex(0);
     cmbTime2->setTag(cmbTime1->tag());
     cmbTime2->clear();

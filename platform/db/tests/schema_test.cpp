@@ -331,3 +331,23 @@ TEST_F(SchemaTest, NaturalKeysRefuseASecondRowAndRawRecordsRepeat)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SchemaTest, AnOlderFileGetsTheDayRowKeyWhenOpened)
+{
+    // A version-1 file whose attendance table lacks the one-row-per-day key.
+    db().exec(QStringLiteral("DROP INDEX ux_TEAttend_1"));
+    db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')"));
+    db().execScript(QStringLiteral("PRAGMA user_version = 1"));
+    db().close();
+
+    openDatabase(db(), dbPath(), 5);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TEAttend")).toInt(), 1);
+    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')")),
+                 DbError);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1);   // NORMAL under the write-ahead log
+}
+
+} // namespace

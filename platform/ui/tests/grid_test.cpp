@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QFileInfo>
 
+#include <QImage>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -713,6 +716,15 @@ TEST(Grid, SnapshotReadsBackWhatTheGridShows)
     EXPECT_EQ(snap.spans, (std::vector<GridSpan>{{4, 1, 2, 1}}));
 }
 
+static int countPixels(const QImage &image, const std::function<bool(QColor)> &match)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += match(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
 TEST(Grid, FilledListGridLooksRight)
 {
     Grid grid;
@@ -754,7 +766,14 @@ TEST(Grid, FilledListGridLooksRight)
     grid.show();
     QApplication::processEvents();
     const QString path = platform::testing::grabToPng(&grid, QStringLiteral("grid_list"));
-    EXPECT_TRUE(QFileInfo::exists(path));
+    // Equal departments merge into one cell each; the coloured texts are painted in their colours.
+    const auto spans = grid.spans();
+    EXPECT_NE(std::find(spans.begin(), spans.end(), GridSpan{3, 1, 1, 2}), spans.end());
+    EXPECT_NE(std::find(spans.begin(), spans.end(), GridSpan{3, 3, 1, 3}), spans.end());
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(countPixels(picture, [](QColor c) { return c.blue() > 180 && c.red() < 90 && c.green() < 90; }), 0);
+    EXPECT_GT(countPixels(picture, [](QColor c) { return c.red() > 180 && c.blue() < 90 && c.green() < 90; }), 0);
 }
 
 TEST(Grid, FilledEditGridLooksRight)
@@ -786,5 +805,8 @@ TEST(Grid, FilledEditGridLooksRight)
     grid.show();
     grid.setActiveCell(3, 1);
     QApplication::processEvents();
-    EXPECT_TRUE(QFileInfo::exists(platform::testing::grabToPng(&grid, QStringLiteral("grid_edit"))));
+    const QImage picture(platform::testing::grabToPng(&grid, QStringLiteral("grid_edit")));
+    ASSERT_FALSE(picture.isNull());
+    // The locked cell shows its grey background.
+    EXPECT_GT(countPixels(picture, [](QColor c) { return c == QColor(192, 192, 192); }), 50);
 }

@@ -1,0 +1,111 @@
+#include "desk/attendcalc/daytime.h"
+
+#include <QDate>
+
+namespace attendcalc {
+
+namespace {
+
+// The number held by text[from, from+count) when every character is a digit; -1 otherwise.
+int digits(const QString &text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+QString twoDigits(int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
+
+} // namespace
+
+std::optional<qint64> dayOf(const QString &date)
+{
+    if (date.size() < 10 || date.at(4) != QLatin1Char('-') || date.at(7) != QLatin1Char('-'))
+        return std::nullopt;
+    const int y = digits(date, 0, 4), m = digits(date, 5, 2), d = digits(date, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return std::nullopt;
+    return QDate(y, m, d).toJulianDay();
+}
+
+std::optional<int> secondsOf(const QString &time)
+{
+    const int colon = time.indexOf(QLatin1Char(':'));
+    if (colon < 1 || colon > 2)
+        return std::nullopt;
+    const int h = digits(time, 0, colon);
+    const QString rest = time.mid(colon + 1);
+    int m = -1, s = 0;
+    if (rest.size() == 2) {
+        m = digits(rest, 0, 2);
+    } else if (rest.size() == 5 && rest.at(2) == QLatin1Char(':')) {
+        m = digits(rest, 0, 2);
+        s = digits(rest, 3, 2);
+    }
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return std::nullopt;
+    return h * 3600 + m * 60 + s;
+}
+
+qint64 requireDay(const QString &date)
+{
+    const auto d = dayOf(date);
+    if (!d)
+        throw CalcError("not a date: " + date.toStdString());
+    return *d;
+}
+
+int requireSeconds(const QString &time)
+{
+    const auto s = secondsOf(time);
+    if (!s)
+        throw CalcError("not a time: " + time.toStdString());
+    return *s;
+}
+
+Moment requireMoment(const QString &stamp)
+{
+    const QString t = stamp.trimmed();
+    const int blank = t.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {requireDay(t), 0};
+    return {requireDay(t.left(blank)), requireSeconds(t.mid(blank + 1).trimmed())};
+}
+
+Moment momentOf(const QString &date, const QString &time)
+{
+    return {requireDay(date), time.isEmpty() ? 0 : requireSeconds(time)};
+}
+
+QString dateText(qint64 day) { return QDate::fromJulianDay(day).toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString timeText(int secs)
+{
+    return twoDigits(secs / 3600) + QLatin1Char(':') + twoDigits(secs / 60 % 60) + QLatin1Char(':') +
+           twoDigits(secs % 60);
+}
+
+QString stampText(const Moment &m) { return dateText(m.day) + QLatin1Char(' ') + timeText(m.secs); }
+
+int weekdayOf(qint64 day) { return QDate::fromJulianDay(day).dayOfWeek() % 7 + 1; }
+
+std::optional<QString> clockOf(int minutes)
+{
+    if (minutes < 1 || minutes >= 1440)
+        return std::nullopt;
+    return timeText(minutes * 60);
+}
+
+int fit16(qint64 value)
+{
+    if (value < -32768 || value > 32767)
+        throw CalcError("minute value outside the 16-bit range: " + std::to_string(value));
+    return int(value);
+}
+
+} // namespace attendcalc

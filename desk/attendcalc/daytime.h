@@ -1,0 +1,61 @@
+// The attendance road's arithmetic on date and time texts: days and whole minutes between two
+// moments (seconds never count), weekday numbers, the stamps the attendance tables store, and
+// the one error for a text that is no date or time or a minute value outside a stored column.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+namespace attendcalc {
+
+// A date or time text that cannot be read, or a minute value that does not fit the 16-bit
+// column it goes to. The calculation dialogs list it as "일반접속 오류"; a history run ends on it.
+class CalcError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A moment: a day number (Julian day) and the seconds since midnight of that day.
+struct Moment {
+    qint64 day = 0;
+    int secs = 0;
+    // Whole minutes since the day-number origin: the unit every minute difference uses.
+    qint64 minute() const { return day * 1440 + secs / 60; }
+    int minuteOfDay() const { return secs / 60; }
+};
+
+// "yyyy-mm-dd" (a longer text is read to its tenth character) as a day number; nullopt when it
+// is no date.
+std::optional<qint64> dayOf(const QString &date);
+// "hh:mm:ss" or "hh:mm" (one or two hour digits, hours below 24) as seconds; nullopt otherwise.
+std::optional<int> secondsOf(const QString &time);
+// The same, throwing CalcError for a text that cannot be read.
+qint64 requireDay(const QString &date);
+int requireSeconds(const QString &time);
+// The date, a blank and a time ("yyyy-mm-dd hh:mm:ss"), or the date alone (midnight). Throws.
+Moment requireMoment(const QString &stamp);
+// A date and a time text; an empty time is midnight. Throws CalcError.
+Moment momentOf(const QString &date, const QString &time);
+
+// Minutes from a to b, each cut down to its whole minute; negative when b lies before a.
+inline qint64 minutesBetween(const Moment &a, const Moment &b) { return b.minute() - a.minute(); }
+
+// Day number back to "yyyy-mm-dd", a moment to "yyyy-mm-dd hh:mm:ss", seconds to "hh:mm:ss".
+QString dateText(qint64 day);
+QString timeText(int secs);
+QString stampText(const Moment &m);
+// Weekday number of a day: 1 Sunday .. 7 Saturday.
+int weekdayOf(qint64 day);
+
+// Minutes as a clock text "hh:mm:00"; nullopt when they are no time of day (below 1 minute past
+// midnight's "00:00:00", which the tables read as a missing time, or 24:00 and later).
+std::optional<QString> clockOf(int minutes);
+
+// A minute value that goes into a 16-bit column or sum: the value itself, or CalcError when it
+// lies outside -32768..32767.
+int fit16(qint64 value);
+
+} // namespace attendcalc

@@ -1,0 +1,89 @@
+// The work-time calculation: for one employee and a period of day rows of one record kind,
+// the shift of each day, the minute rules, rounding, the weekly-holiday and holiday-work
+// credits and the day's outing minutes, stored into the row's minute columns. The dialog
+// (ui/frmEDutyCell) picks the employees and shows the problems this reports.
+#pragma once
+
+#include "desk/attendcalc/querycache.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace modDutyCell {
+
+// The value rounded to a whole number of units: mode 0 to the nearest (a half to the even
+// multiple), 1 down (towards zero), any other up. Unit 0 gives the value unchanged.
+// attendcalc::CalcError when the result does not fit a minute column.
+int GetMargine(qint64 value, int unit, int mode);
+
+// The settings of a run, read once: the rounding units A1..A4 and modes B1..B4 of regular
+// work, lateness, early leave and overtime (each 1 without a setting row), the shift-choice
+// tolerance A6 + B6, the outing unit, and the calendar of the period (date to day kind: 0 a
+// holiday, any other value a declared working day).
+struct CalcSettings {
+    int A1 = 1, A2 = 1, A3 = 1, A4 = 1;
+    int B1 = 1, B2 = 1, B3 = 1, B4 = 1;
+    int A6 = 0, B6 = 0;
+    int outingRule = 0;
+    std::map<QString, int> calendar;
+};
+// Row T of TLOption in use, the outing unit (row C) and the TLHoliday rows in use from start to
+// end. Throws platform::db::DbError.
+CalcSettings ReadCalcSettings(platform::db::Connection &conn, const QString &start, const QString &end);
+
+// A problem of one employee: the work date (empty when none applies) and its short text.
+struct Problem {
+    QString date;
+    QString text;
+};
+
+// The shift row of a day, as the rules read it.
+struct ShiftRow {
+    int instime = 0, lunstime = 0, lunetime = 0, outtime = 0;
+    int ovetime = 0, alltime = 0, etctime = 0, endtime = 0, evtime1 = 0, evtime2 = 0;
+    int maxove = 0, maxall = 0, sgab = 0, egab = 0, time1 = 0, time2 = 0, time3 = 0;
+    QString part, datetype, intergab;
+};
+
+// How an employee's calculation ended.
+struct Outcome {
+    int result = 0;   // 1 processed to the end, 0 no setting or stopped by an error
+    std::vector<Problem> problems;
+    // A lost connection: the engine's description, for the message box before reconnecting.
+    std::optional<QString> networkError;
+};
+
+// Runs body (the work of one employee) in one transaction that keeps what was written before a
+// failure. A failure becomes its problem text: "네트워크 오류" for a lost connection (whose
+// description goes to networkError), "서버권한 오류" for refused access, "일반접속 오류" for any
+// other; its date is what body left in lastDate.
+std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
+                                        const std::function<void(QString &lastDate)> &body,
+                                        std::optional<QString> &networkError);
+
+// One run over a period: the rows of each employee are recalculated in one transaction; when
+// an error stops an employee, the rows written before it stay written.
+class DutyCalc {
+public:
+    DutyCalc(platform::db::Connection &conn, CalcSettings settings, QString start, QString end, int recordKind);
+    Outcome GetCal(const QString &empid);
+
+private:
+    const ShiftRow *shiftFor(const QString &code, const QString &timeKey, int weekday);
+    void calculate(const QString &empid, Outcome &out, QString &lastDate);
+
+    platform::db::Connection &m_conn;
+    attendcalc::QueryCache m_q;
+    CalcSettings m_settings;
+    QString m_start;
+    QString m_end;
+    int m_recordKind;
+    std::map<std::tuple<QString, QString, int>, std::optional<ShiftRow>> m_shifts;
+};
+
+} // namespace modDutyCell

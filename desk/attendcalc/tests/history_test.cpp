@@ -1,0 +1,283 @@
+// History processing: what sequences of punches do to the day and outing rows, the codes and
+// texts the history rows get, and how a run orders, commits and fails.
+#include "desk/attendcalc/tests/attend_fixture.h"
+
+#include "desk/attendcalc/historyresult.h"
+#include "desk/attendcalc/ui/register.h"
+
+namespace {
+
+using attendtest::AttendFixture;
+using attendtest::RecordingSink;
+using attendtest::Shift;
+
+struct Tap {
+    const char *date;
+    const char *time;
+    int key;
+    int code;   // expected result
+};
+
+enum class Setup { DayShift, NightShift, OffsetZero, NoOutings, ShortWindow };
+
+struct Scenario {
+    const char *name;
+    Setup setup;
+    std::vector<Tap> taps;
+};
+
+void PrintTo(const Scenario &s, std::ostream *os) { *os << s.name; }
+
+class PunchScenarios : public AttendFixture, public ::testing::WithParamInterface<Scenario> {};
+
+// 2026-03-02 is a Monday; the day shift runs 09:00-18:00, the night shift 22:00-06:00.
+const Scenario kScenarios[] = {
+    {"AutoKeyArrivesThenLeaves", Setup::DayShift, {{"2026-03-02", "08:50:00", 10, 11}, {"2026-03-02", "18:05:00", 10, 21}}},
+    {"RepeatWithinTwoMinutesIgnoringSeconds", Setup::DayShift,
+     {{"2026-03-02", "08:00:59", 10, 11}, {"2026-03-02", "08:02:00", 10, 13}, {"2026-03-02", "08:03:00", 10, 21}}},
+    {"AutoKeyOnAClosedDay", Setup::DayShift,
+     {{"2026-03-02", "08:50:00", 10, 11}, {"2026-03-02", "18:00:00", 10, 21}, {"2026-03-02", "19:00:00", 10, 24},
+      {"2026-03-03", "08:50:00", 10, 11}}},
+    {"OpenRowExactlyAtTheWindowIsFound", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 10, 11}, {"2026-03-03", "00:00:00", 10, 21}}},
+    {"OpenRowOneSecondBeyondTheWindowIsNot", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 10, 11}, {"2026-03-03", "00:00:01", 10, 11}}},
+    {"ArrivalKeyTwiceAndNextDay", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-02", "09:00:00", 16, 12}, {"2026-03-03", "08:00:00", 1, 11}}},
+    {"DepartureKeyOnAClosedDayKeepsTheFirst", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-02", "18:00:00", 17, 21}, {"2026-03-02", "19:00:00", 17, 24}}},
+    {"DepartureRepeatAfterArrival", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-02", "08:01:00", 17, 23}}},
+    {"DepartureTwoWorkDaysLater", Setup::DayShift,
+     {{"2026-03-02", "23:00:00", 16, 11}, {"2026-03-04", "01:00:00", 17, 23}}},
+    {"DepartureBeyondFortyHoursGoesToTheShiftRule", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-04", "01:00:00", 17, 20}}},
+    {"ShiftRuleDepartureWithoutArrival", Setup::DayShift, {{"2026-03-02", "17:00:00", 10, 21}}},
+    {"NightShiftAcrossMidnight", Setup::NightShift,
+     {{"2026-03-02", "21:50:00", 10, 11}, {"2026-03-03", "06:10:00", 10, 21}}},
+    {"NightShiftDepartureWithoutArrival", Setup::NightShift, {{"2026-03-03", "06:10:00", 17, 21}}},
+    {"OffsetZeroSwitchesTheShiftRuleOff", Setup::OffsetZero,
+     {{"2026-03-02", "17:00:00", 17, 25}, {"2026-03-02", "17:00:00", 10, 11}}},
+    {"ShortWindowMakesAnEveningPunchAnArrival", Setup::ShortWindow, {{"2026-03-02", "19:00:00", 10, 11}}},
+    {"GoingOutNeedsAnArrival", Setup::DayShift,
+     {{"2026-03-02", "10:00:00", 18, 35}, {"2026-03-02", "10:30:00", 19, 45}}},
+    {"GoingOutBeforeTheArrivalTime", Setup::DayShift,
+     {{"2026-03-02", "08:30:00", 16, 11}, {"2026-03-02", "08:00:00", 18, 35}}},
+    {"GoingOutAndReturnAfterTheDeparture", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-02", "18:00:00", 17, 21}, {"2026-03-02", "18:30:00", 18, 36},
+      {"2026-03-02", "18:40:00", 19, 46}}},
+    {"GoingOutTwice", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-02", "10:00:00", 18, 31}, {"2026-03-02", "10:02:00", 18, 33},
+      {"2026-03-02", "10:05:00", 18, 32}}},
+    {"OutAndBackAndOutAgain", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-02", "10:00:00", 18, 31}, {"2026-03-02", "10:00:01", 19, 41},
+      {"2026-03-02", "11:00:00", 18, 31}, {"2026-03-02", "11:30:00", 4, 41}}},
+    {"ReturnWithoutGoingOut", Setup::DayShift,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-02", "14:00:00", 19, 41}, {"2026-03-02", "14:02:00", 19, 43},
+      {"2026-03-02", "14:03:00", 19, 41}}},
+    {"OutingsOff", Setup::NoOutings,
+     {{"2026-03-02", "08:00:00", 16, 11}, {"2026-03-02", "10:00:00", 18, 30}, {"2026-03-02", "11:00:00", 19, 40}}},
+    {"UnknownKey", Setup::DayShift, {{"2026-03-02", "08:00:00", 5, 0}}},
+};
+
+TEST_P(PunchScenarios, GiveTheirCodes)
+{
+    const Scenario &s = GetParam();
+    addShift(s.setup == Setup::NightShift ? Shift::night() : Shift{});
+    setEmp(QStringLiteral("7"));
+    if (s.setup == Setup::OffsetZero)
+        setOption(QStringLiteral("T"), {1, 1, 1, 1, -1}, {0, 0, 0, 0, 0});
+    if (s.setup == Setup::NoOutings)
+        setOption(QStringLiteral("C"), {16, 2, 0});
+    if (s.setup == Setup::ShortWindow)
+        setOption(QStringLiteral("C"), {10, 2, 1});
+    std::vector<int> expected;
+    for (const Tap &t : s.taps) {
+        punch(QStringLiteral("7"), QLatin1String(t.date), QLatin1String(t.time), t.key);
+        expected.push_back(t.code);
+    }
+    EXPECT_EQ(process(), int(s.taps.size()));
+    EXPECT_EQ(codes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(History, PunchScenarios, ::testing::ValuesIn(kScenarios),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AttendFixture, ADayOfPunchesBecomesOneDayRowAndOneOuting)
+{
+    addShift({});
+    setEmp(QStringLiteral("7"));
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:05:10"), 17);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:51:00"), 16);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("12:10:00"), 18);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("12:50:00"), 19);
+    RecordingSink sink;
+    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 4);
+    EXPECT_EQ(sink.total, 4);
+    EXPECT_EQ(sink.done, 4);
+
+    // Taken in time order, not row order.
+    EXPECT_EQ(codes(), (std::vector<int>{21, 11, 31, 41}));
+    const auto day = attend(QStringLiteral("7"), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(day.text(QStringLiteral("atttime")), QStringLiteral("08:51:00"));
+    EXPECT_EQ(day.text(QStringLiteral("moddate")), QStringLiteral("2026-03-02 08:51:00"));
+    EXPECT_EQ(day.text(QStringLiteral("attpart")), QStringLiteral("11"));
+    EXPECT_EQ(day.text(QStringLiteral("enddate")), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(day.text(QStringLiteral("endtime")), QStringLiteral("18:05:10"));
+    EXPECT_EQ(day.text(QStringLiteral("endpart")), QStringLiteral("21"));
+    EXPECT_EQ(day.integer(QStringLiteral("jobtime")), 0);
+
+    const auto outings = db().rows(QStringLiteral("select * from TESalDuty"));
+    ASSERT_EQ(outings.size(), 1u);
+    EXPECT_EQ(outings[0].text(QStringLiteral("moddate")), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(outings[0].text(QStringLiteral("outtime")), QStringLiteral("12:10:00"));
+    EXPECT_EQ(outings[0].text(QStringLiteral("instime")), QStringLiteral("12:50:00"));
+    EXPECT_EQ(outings[0].text(QStringLiteral("outpart")), QStringLiteral("31"));
+    EXPECT_EQ(outings[0].text(QStringLiteral("inspart")), QStringLiteral("41"));
+    EXPECT_EQ(outings[0].integer(QStringLiteral("funcode")), 19);
+
+    const auto texts = db().rows(QStringLiteral("select etc, isview from TEHistory order by num"));
+    EXPECT_EQ(texts[0].text(QStringLiteral("etc")), QStringLiteral("퇴근기록 정상처리(O)"));
+    EXPECT_EQ(texts[1].text(QStringLiteral("etc")), QStringLiteral("출근기록 정상처리(O)"));
+    EXPECT_EQ(texts[2].text(QStringLiteral("etc")), QStringLiteral("외출기록 정상처리(O)"));
+    EXPECT_EQ(texts[3].text(QStringLiteral("etc")), QStringLiteral("복귀기록 정상처리(O)"));
+    for (const auto &t : texts)
+        EXPECT_EQ(t.integer(QStringLiteral("isview")), 1);
+
+    // A processed row is never taken up again.
+    EXPECT_EQ(process(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 1);
+}
+
+TEST_F(AttendFixture, NightShiftRowsKeepTheirWorkDay)
+{
+    addShift(Shift::night());
+    setEmp(QStringLiteral("7"));
+    setEmp(QStringLiteral("8"));
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("21:50:00"), 10);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-03"), QStringLiteral("06:10:00"), 10);
+    punch(QStringLiteral("8"), QStringLiteral("2026-03-03"), QStringLiteral("06:10:00"), 17);
+    process();
+
+    const auto closed = attend(QStringLiteral("7"), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(closed.text(QStringLiteral("enddate")), QStringLiteral("2026-03-03"));
+    EXPECT_EQ(closed.text(QStringLiteral("moddate")), QStringLiteral("2026-03-02 21:50:00"));
+
+    // A departure without an arrival: an out-only row on the work day before.
+    const auto outOnly = attend(QStringLiteral("8"), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(outOnly.text(QStringLiteral("atttime")), QStringLiteral("00:00:00"));
+    EXPECT_EQ(outOnly.text(QStringLiteral("moddate")), QStringLiteral("2026-03-02 00:00:01"));
+    EXPECT_EQ(outOnly.text(QStringLiteral("enddate")), QStringLiteral("2026-03-03"));
+    EXPECT_EQ(outOnly.text(QStringLiteral("endtime")), QStringLiteral("06:10:00"));
+    EXPECT_EQ(outOnly.text(QStringLiteral("attetc")), QStringLiteral("출근기록없음"));
+}
+
+TEST_F(AttendFixture, AReturnWithoutGoingOutIsStoredOnItsOwn)
+{
+    setEmp(QStringLiteral("7"));
+    addShift({});
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 16);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("14:00:00"), 19);
+    process();
+    const auto rows = db().rows(QStringLiteral("select * from TESalDuty"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("outdate")), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(rows[0].text(QStringLiteral("outtime")), QStringLiteral("14:00:00"));
+    EXPECT_EQ(rows[0].text(QStringLiteral("instime")), QStringLiteral("14:00:00"));
+    EXPECT_EQ(rows[0].text(QStringLiteral("outpart")), QString());
+    EXPECT_EQ(rows[0].text(QStringLiteral("memo")), QStringLiteral("외출기록없음"));
+}
+
+TEST_F(AttendFixture, EqualMomentsAreTakenInRowOrder)
+{
+    setEmp(QStringLiteral("7"));
+    addShift({});
+    // The arrival first: the going out at the same minute is not before it.
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 16);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 18);
+    process();
+    EXPECT_EQ(codes(), (std::vector<int>{11, 31}));
+}
+
+TEST_F(AttendFixture, AnEmptyQueueReportsNothing)
+{
+    RecordingSink sink;
+    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 0);
+    EXPECT_EQ(sink.total, -1);
+    EXPECT_EQ(sink.calls, 0);
+}
+
+TEST_F(AttendFixture, MealRecordsAreLeftToTheMealProcessor)
+{
+    setEmp(QStringLiteral("7"));
+    db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype) "
+                             "values ('7', '2026-03-02', '12:00:00', 16, 1)"));
+    EXPECT_EQ(process(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 1);
+}
+
+TEST_F(AttendFixture, AFailureMidRunKeepsEarlierRowsAndLeavesTheFailingOneUntouched)
+{
+    setEmp(QStringLiteral("7"));
+    addShift({});
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 16);
+    const qint64 failing = punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("10:00:00"), 18);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:00:00"), 17);
+    // The going out is written, then marking its history row fails.
+    db().exec(QStringLiteral("create trigger fail_mark before update on TEHistory when old.num = %1 "
+                             "begin select raise(abort, 'disk gone'); end")
+                  .arg(failing));
+
+    EXPECT_THROW(process(), platform::db::DbError);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 0, 0}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESalDuty")), 0);
+    EXPECT_EQ(attend(QStringLiteral("7"), QStringLiteral("2026-03-02")).text(QStringLiteral("enddate")), QString());
+
+    // Once the cause is gone the next run takes up the failing row.
+    db().exec(QStringLiteral("drop trigger fail_mark"));
+    EXPECT_EQ(process(), 2);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 31, 21}));
+}
+
+TEST(ResultTexts, KindAndOutcome)
+{
+    const std::pair<int, const char *> cases[] = {
+        {0, "출근기록 적용없음(X)"},  {11, "출근기록 정상처리(O)"}, {12, "출근기록 중복처리(X)"},
+        {14, "출근기록 기록완료(X)"}, {24, "퇴근기록 기록완료(X)"}, {25, "출근기록 인증없음(X)"},
+        {35, "출근기록 인증없음(X)"}, {36, "퇴근기록 이미처리(X)"}, {43, "복귀기록 이미처리(X)"},
+        {46, "퇴근기록 이미처리(X)"}, {47, "복귀기록"},            {57, ""},
+        {51, " 정상처리(O)"},         {-7, "출근기록"},
+    };
+    for (const auto &[code, text] : cases)
+        EXPECT_EQ(modTstData::GetResultText(code), QString::fromUtf8(text)) << code;
+}
+
+TEST(ResultTexts, FunctionKeyNamesBothWays)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"10", "Enter"}, {"16", "F1"}, {"19", "F4"}, {"Enter", "10"}, {"F3", "18"},
+        {"1", ""},       {"0", ""},    {"f1", ""},   {"enter", ""},  {"", ""},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(modTstData::ConvertFuncKey(QLatin1String(in)), QLatin1String(out)) << in;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AttendFixture, TheDownloadWindowsReachTheDriver)
+{
+    registerAttendcalcScreens();
+    setEmp(QStringLiteral("7"));
+    addShift({});
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 16);
+    attendtest::RecordingSink sink;
+    desk::ApplyAttendanceHistory(sink, 0);
+    EXPECT_EQ(sink.total, 1);
+    EXPECT_EQ(codes(), std::vector<int>{11});
+    desk::SetAttendanceProcessor({});
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#include "desk/attendcalc/ui/register.h"
+
+#include "desk/attendcalc/modAtdCals.h"
+#include "desk/core/processors.h"
+
+void registerAttendcalcScreens()
+{
+    // The calculation dialogs open from the attendance screens, not from a menu item.
+    desk::SetAttendanceProcessor([](desk::ProgressSink &progress, int recordType) {
+        modAtdCals::ApplyHistory(progress, recordType);
+    });
+}

@@ -1,0 +1,300 @@
+#include "desk/attendcalc/ui/tickdialog.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/employees/modEmpList.h"
+#include "platform/ui/prompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace attendcalc {
+
+using platform::ui::CellType;
+using platform::ui::CodeCombo;
+using platform::ui::Grid;
+
+namespace {
+
+const QColor kTicked(240, 240, 240);
+
+QLabel *label(QWidget *parent, const QString &text, const char *name, const QString &style = QString())
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    if (!style.isEmpty())
+        l->setStyleSheet(style);
+    return l;
+}
+
+QDateEdit *dateBox(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+} // namespace
+
+TickDialog::TickDialog(const TickDialogSetup &setup, QWidget *parent) : QDialog(parent), m_setup(setup)
+{
+    setWindowTitle(setup.caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto *title = new QFrame(this);
+    title->setObjectName(QStringLiteral("SSPanel1"));
+    title->setFrameShape(QFrame::StyledPanel);
+    lblMonth = label(title, setup.heading, "lblMonth", QStringLiteral("color: red; font-weight: bold;"));
+    lblDate = label(title, QStringLiteral("근무기간"), "lblDate", QStringLiteral("font-weight: bold;"));
+    auto *titleLayout = new QGridLayout(title);
+    titleLayout->addWidget(lblMonth, 0, 0);
+    titleLayout->addWidget(lblDate, 1, 0);
+    for (int i = 0; i < setup.notes.size(); ++i)
+        titleLayout->addWidget(label(title, setup.notes.at(i), setup.noteNames.at(i).toLatin1().constData(),
+                                     QStringLiteral("color: blue;")),
+                               i, 1);
+    titleLayout->setColumnStretch(1, 1);
+
+    fpSpread1 = new Grid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setAccessibleName(QStringLiteral("사원 목록"));
+    fpSpread2 = new Grid(this);
+    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
+    fpSpread2->setAccessibleName(QStringLiteral("오류 목록"));
+
+    auto *searchBox = new QGroupBox(this);
+    department = new CodeCombo(searchBox);
+    department->setObjectName(QLatin1String(setup.departmentName));
+    service = new CodeCombo(searchBox);
+    service->setObjectName(QLatin1String(setup.serviceName));
+    txtSearch1 = new QLineEdit(searchBox);
+    txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
+    cmdOk = new QPushButton(QStringLiteral("검색"), searchBox);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setAutoDefault(false);
+    searchForm = new QFormLayout;
+    searchForm->addRow(platform::ui::captionFor(department, QStringLiteral("부서구분:"), searchBox), department);
+    searchForm->addRow(platform::ui::captionFor(service, QStringLiteral("사원구분:"), searchBox), service);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(txtSearch1, 1);
+    nameRow->addWidget(cmdOk);
+    searchForm->addRow(platform::ui::captionFor(txtSearch1, QStringLiteral("사원이름:"), searchBox), nameRow);
+    searchBox->setLayout(searchForm);
+
+    auto *tickBox = new QFrame(this);
+    tickBox->setFrameShape(QFrame::StyledPanel);
+    chkAll = new QCheckBox(QStringLiteral("모두선택>>"), tickBox);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    const QString counter = QStringLiteral("color: blue; font-weight: bold;");
+    lblCount1 = label(tickBox, QStringLiteral("0"), "lblCount1", counter);
+    lblCount2 = label(tickBox, QStringLiteral("0000"), "lblCount2", counter);
+    auto *tickRow = new QHBoxLayout(tickBox);
+    tickRow->addWidget(chkAll);
+    tickRow->addStretch(1);
+    tickRow->addWidget(new QLabel(QStringLiteral("진행/전체 :"), tickBox));
+    tickRow->addWidget(lblCount1);
+    tickRow->addWidget(new QLabel(QStringLiteral("/"), tickBox));
+    tickRow->addWidget(lblCount2);
+
+    auto *runBox = new QGroupBox(this);
+    dtInsdate = dateBox(runBox, "dtInsdate");
+    dtEnddate = dateBox(runBox, "dtEnddate");
+    cmdActive = new QPushButton(setup.runCaption, runBox);
+    cmdActive->setObjectName(QStringLiteral("cmdActive"));
+    cmdActive->setAutoDefault(false);
+    runForm = new QFormLayout;
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(dtInsdate);
+    dates->addWidget(new QLabel(QStringLiteral("-"), runBox));
+    dates->addWidget(dtEnddate);
+    dates->addStretch(1);
+    runForm->addRow(platform::ui::captionFor(dtInsdate, QStringLiteral("기록일자:"), runBox), dates);
+    auto *runButton = new QHBoxLayout;
+    runButton->addStretch(1);
+    runButton->addWidget(cmdActive);
+    auto *runLayout = new QVBoxLayout(runBox);
+    runLayout->addLayout(runForm);
+    runLayout->addLayout(runButton);
+
+    cmdExt = new QPushButton(QStringLiteral("닫기(&X)"), this);
+    cmdExt->setObjectName(QStringLiteral("cmdExt"));
+    cmdExt->setAutoDefault(false);
+
+    auto *right = new QVBoxLayout;
+    right->addWidget(searchBox);
+    right->addWidget(tickBox);
+    right->addWidget(runBox);
+    right->addWidget(fpSpread2, 1);
+    auto *body = new QHBoxLayout;
+    body->addWidget(fpSpread1, 1);
+    body->addLayout(right, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(cmdExt);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(body, 1);
+    layout->addLayout(bottom);
+    resize(720, 560);
+
+    connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
+        for (int row = 1; row <= fpSpread1->maxRows(); ++row)
+            setTick(row, on);
+    });
+    connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) {
+        if (row > 0 && row <= fpSpread1->maxRows())
+            setTick(row, fpSpread1->text(1, row) != QStringLiteral("1"));
+    });
+    // The list shows its selection bar only while it has the focus.
+    connect(fpSpread1, &Grid::gotFocus, this, [this] {
+        cmdOk->setDefault(false);
+        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
+    });
+    connect(fpSpread1, &Grid::lostFocus, this,
+            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    txtSearch1->installEventFilter(this);
+}
+
+bool TickDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The name box starts empty each time it is entered, and Enter there searches.
+    if (watched == txtSearch1 && event->type() == QEvent::FocusIn) {
+        txtSearch1->clear();
+        cmdOk->setDefault(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TickDialog::finish()
+{
+    modUtil::InstallInputBehaviour(this);
+    modError::Trap([this] {
+        modCdLt::FillSubCodeCombo(department, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"),
+                                  1, QString());
+        modCdLt::FillSubCodeCombo(service, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"),
+                                  1, QString());
+        const QDate today = modError::ParseDate(modMain::Today);
+        dtInsdate->setDate(today.isValid() ? today : QDate::currentDate());
+        dtEnddate->setDate(dtInsdate->date());
+        modSpread::InitListGrid(fpSpread1, m_setup.employeeColumns);
+        modSpread::InitListGrid(fpSpread2, m_setup.errorColumns);
+        fpSpread1->setColType(1, CellType::Check);
+        fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
+        fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
+    });
+}
+
+void TickDialog::setTick(int row, bool on)
+{
+    fpSpread1->setText(1, row, on ? QStringLiteral("1") : QStringLiteral("0"));
+    fpSpread1->setRowBackColor(row, on ? kTicked : QColor(Qt::white));
+}
+
+void TickDialog::search(int state)
+{
+    fpSpread2->setMaxRows(0);
+    lblCount1->setText(QStringLiteral("0000"));
+    fpSpread1->setMaxRows(0);
+    chkAll->setChecked(false);
+    modEmpList::Filter filter;
+    filter.state = state;
+    filter.namePart = txtSearch1->text().trimmed();
+    if (department->currentIndex() > 0)
+        filter.staff = department->currentCode();
+    if (service->currentIndex() > 0)
+        filter.service = service->currentCode();
+    const auto rows = modEmpList::load(filter);
+    fpSpread1->setRedraw(false);
+    for (const auto &r : rows) {
+        const int row = fpSpread1->maxRows() + 1;
+        fpSpread1->setMaxRows(row);
+        fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
+        setTick(row, false);
+        fpSpread1->setText(2, row, r.empid);
+        fpSpread1->setText(3, row, r.staffName);
+        fpSpread1->setText(4, row, r.name);
+        if (fpSpread1->maxCols() >= 5)
+            fpSpread1->setText(5, row, r.insdate);
+        modSpread::AlignListRow(fpSpread1, row, m_setup.employeeColumns);
+    }
+    fpSpread1->setRedraw(true);
+}
+
+void TickDialog::addProblem(int row, const QString &empid, const QStringList &texts)
+{
+    const int at = fpSpread2->maxRows() + 1;
+    fpSpread2->setMaxRows(at);
+    fpSpread2->setRowHeight(at, fpSpread2->rowHeight(0));
+    fpSpread2->setText(1, at, empid);
+    fpSpread2->setText(2, at, fpSpread1->text(4, row));
+    for (int i = 0; i < texts.size(); ++i)
+        fpSpread2->setText(3 + i, at, texts.at(i));
+    modSpread::AlignListRow(fpSpread2, at, m_setup.errorColumns);
+}
+
+bool TickDialog::checkPeriod(QString &start, QString &end)
+{
+    start = modError::DateText(dtInsdate->date());
+    end = modError::DateText(dtEnddate->date());
+    QString refusal;
+    if (dtInsdate->date() > dtEnddate->date())
+        refusal = QStringLiteral("기록일자 기간을 다시 확인 하십시오. ");
+    else if (dtInsdate->date().daysTo(dtEnddate->date()) > 40)
+        refusal = QStringLiteral("기록기간이 40일을 초과 할 수 없습니다. 다시 확인 하십시오.");
+    if (refusal.isEmpty())
+        return true;
+    platform::ui::prompter().message(refusal, platform::ui::MessageIcon::Information, windowTitle());
+    return false;
+}
+
+void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
+                           const std::function<void()> &forget)
+{
+    fpSpread2->setMaxRows(0);
+    setRunning(true);
+    int done = 0;
+    const int rows = fpSpread1->maxRows();
+    for (int r = 1; r <= rows; ++r) {
+        if (fpSpread1->text(1, r) != QStringLiteral("1"))
+            continue;
+        const EmployeeDone outcome = work(r, fpSpread1->text(2, r));
+        if (outcome.networkError) {
+            platform::ui::prompter().message(*outcome.networkError, platform::ui::MessageIcon::Error, windowTitle());
+            forget();
+            modMain::OpenDatabase();
+        }
+        done += outcome.count;
+        lblCount1->setText(fourDigits(done));
+        QApplication::processEvents();
+    }
+    setRunning(false);
+}
+
+void TickDialog::setRunning(bool running)
+{
+    setEnabled(!running);
+    if (running)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QString TickDialog::fourDigits(int n) { return QString::number(n).rightJustified(4, QLatin1Char('0')); }
+
+} // namespace attendcalc

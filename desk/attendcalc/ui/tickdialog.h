@@ -1,0 +1,98 @@
+// The frame the two calculation dialogs share: a title panel with its notes, the employee list
+// with its tick column on the left, and on the right the search panel, the tick-all box with
+// the progress counters, the run panel and the error list, with the close button under them.
+#pragma once
+
+#include "desk/core/ui/modSpread.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include <vector>
+
+class QCheckBox;
+class QDateEdit;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace attendcalc {
+
+struct TickDialogSetup {
+    QString caption;                 // the window title
+    QString heading;                 // lblMonth, red and bold
+    QStringList notes;               // blue lines under the heading (Label5, Label3, ...)
+    QStringList noteNames;
+    const char *departmentName;      // object names of the department and employee-type filters
+    const char *serviceName;
+    QString runCaption;              // cmdActive
+    std::vector<modSpread::ListColumn> employeeColumns;
+    std::vector<modSpread::ListColumn> errorColumns;
+};
+
+class TickDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    platform::ui::Grid *fpSpread1 = nullptr;   // employees
+    platform::ui::Grid *fpSpread2 = nullptr;   // problems of the last run
+    QLabel *lblMonth = nullptr;
+    QLabel *lblDate = nullptr;
+    QCheckBox *chkAll = nullptr;
+    QLabel *lblCount1 = nullptr;
+    QLabel *lblCount2 = nullptr;
+    QLineEdit *txtSearch1 = nullptr;
+    platform::ui::CodeCombo *department = nullptr;
+    platform::ui::CodeCombo *service = nullptr;
+    QDateEdit *dtInsdate = nullptr;
+    QDateEdit *dtEnddate = nullptr;
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdActive = nullptr;
+    QPushButton *cmdExt = nullptr;
+
+protected:
+    TickDialog(const TickDialogSetup &setup, QWidget *parent);
+
+    // Rows of the search and run panels that the dialog adds before finish() lays them out.
+    QFormLayout *searchForm = nullptr;
+    QFormLayout *runForm = nullptr;
+    // Fills the filter combos, sets up both lists and the dates; call last in the constructor.
+    void finish();
+
+    // Lists the employees of state (Temp.isview) under the filters, unticked: number,
+    // department and name after the tick column, then the hire date when the list has a fifth
+    // column. Empties the error list.
+    void search(int state);
+    // Appends one problem: the employee's number and name (from the employee list) and texts.
+    void addProblem(int row, const QString &empid, const QStringList &texts);
+    // The period of the date boxes; false after showing why it is refused (the end before the
+    // start, or more than 40 days after it).
+    bool checkPeriod(QString &start, QString &end);
+    // What the work of one employee reports to the run: the count it adds to lblCount1 and,
+    // after a lost connection, the engine's description.
+    struct EmployeeDone {
+        int count = 0;
+        std::optional<QString> networkError;
+    };
+    // Runs work for every ticked row with the window disabled, the done count in lblCount1 and
+    // the window repainted after each employee. A lost connection is shown and the connection
+    // reopened; forget then drops what work holds of the old connection.
+    void runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
+                   const std::function<void()> &forget);
+    static QString fourDigits(int n);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setTick(int row, bool on);
+    void setRunning(bool running);
+    TickDialogSetup m_setup;
+};
+
+} // namespace attendcalc

@@ -1,0 +1,74 @@
+#include "desk/meals/mealSql.h"
+
+#include "desk/core/modMain.h"
+
+namespace mealSql {
+
+Query &Query::bind(const QString &name, const QVariant &value)
+{
+    for (auto &b : m_binds)
+        if (b.first == name) {
+            b.second = value;
+            return *this;
+        }
+    m_binds.emplace_back(name, value);
+    return *this;
+}
+
+platform::db::Statement Query::prepared() const
+{
+    auto st = modMain::DbConn().prepare(m_sql);
+    for (const auto &b : m_binds)
+        st.bind(b.first, b.second);
+    return st;
+}
+
+std::vector<platform::db::Row> Query::rows() const
+{
+    auto st = prepared();
+    std::vector<QString> names;
+    for (int i = 0; i < st.columnCount(); ++i)
+        names.push_back(st.columnName(i));
+    std::vector<platform::db::Row> out;
+    while (st.next()) {
+        platform::db::Row row;
+        row.names = names;
+        for (int i = 0; i < int(names.size()); ++i)
+            row.m_values.push_back(st.value(i));
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+QVariant Query::scalar() const
+{
+    auto st = prepared();
+    return st.next() ? st.value(0) : QVariant();
+}
+
+int Query::exec() const
+{
+    auto st = prepared();
+    return st.execute();
+}
+
+QString containsPattern(const QString &part)
+{
+    QString p = part;
+    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + p + QLatin1Char('%');
+}
+
+int mealNumber(const QString &mealCode) { return mealCode.right(2).toInt(); }
+
+QString firstMealGroup()
+{
+    return Query(QStringLiteral("select substr(mcode,-2)||scode from TCode where mcode='M10' and isview=1 "
+                                "order by num limit 1"))
+        .scalar()
+        .toString();
+}
+
+} // namespace mealSql

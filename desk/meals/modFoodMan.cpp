@@ -1,0 +1,104 @@
+#include "desk/meals/modFoodMan.h"
+
+#include "desk/core/modMain.h"
+#include "desk/meals/mealSql.h"
+
+using mealSql::Query;
+
+namespace modFoodMan {
+
+namespace {
+
+void addFilter(Query &q, const Filter &f)
+{
+    if (!f.staff.isEmpty())
+        q.add(QStringLiteral(" and e.staff=:staff"), QStringLiteral(":staff"), f.staff);
+    if (!f.service.isEmpty())
+        q.add(QStringLiteral(" and e.service=:service"), QStringLiteral(":service"), f.service);
+    if (!f.name.trimmed().isEmpty())
+        q.add(QStringLiteral(" and e.name like :name") + mealSql::LikeEscape, QStringLiteral(":name"),
+              mealSql::containsPattern(f.name.trimmed()));
+}
+
+std::vector<Employee> read(const Query &q)
+{
+    std::vector<Employee> out;
+    for (const auto &r : q.rows())
+        out.push_back({r.text(QStringLiteral("empid")), r.text(QStringLiteral("name")),
+                       r.text(QStringLiteral("staffname")), r.text(QStringLiteral("code")),
+                       r.integer(QStringLiteral("iscount"))});
+    return out;
+}
+
+} // namespace
+
+std::vector<Employee> outsiders(const QString &groupKey, const Filter &filter)
+{
+    Query q(QStringLiteral("select e.empid,e.name,e.staffname,f.code,0 as iscount from Temp e "
+                           "left outer join TFoodMan f on f.empid=e.empid where e.isview=1 "
+                           "and (f.code is null or f.code<>:g)"));
+    q.bind(QStringLiteral(":g"), groupKey);
+    addFilter(q, filter);
+    q << QStringLiteral(" order by length(e.empid),e.empid");
+    return read(q);
+}
+
+std::vector<Employee> members(const QString &groupKey, const Filter &filter)
+{
+    Query q(QStringLiteral("select e.empid,e.name,e.staffname,f.code,f.iscount from TFoodMan f "
+                           "inner join Temp e on f.empid=e.empid where e.isview=1 and f.code=:g"));
+    q.bind(QStringLiteral(":g"), groupKey);
+    addFilter(q, filter);
+    q << QStringLiteral(" order by length(e.empid),e.empid");
+    return read(q);
+}
+
+void add(const std::vector<QString> &empids, const QString &groupKey)
+{
+    platform::db::Transaction tx(modMain::DbConn());
+    for (const QString &id : empids) {
+        const bool has = Query(QStringLiteral("select count(*) from TFoodMan where empid=:e"))
+                             .bind(QStringLiteral(":e"), id)
+                             .scalar()
+                             .toLongLong()
+            > 0;
+        Query(has ? QStringLiteral("update TFoodMan set code=:g where empid=:e")
+                  : QStringLiteral("insert into TFoodMan(empid,code) values(:e,:g)"))
+            .bind(QStringLiteral(":e"), id)
+            .bind(QStringLiteral(":g"), groupKey)
+            .exec();
+    }
+    tx.commit();
+}
+
+void remove(const std::vector<QString> &empids)
+{
+    platform::db::Transaction tx(modMain::DbConn());
+    for (const QString &id : empids)
+        Query(QStringLiteral("delete from TFoodMan where empid=:e")).bind(QStringLiteral(":e"), id).exec();
+    tx.commit();
+}
+
+void setCount(const std::vector<QString> &empids, int count)
+{
+    platform::db::Transaction tx(modMain::DbConn());
+    for (const QString &id : empids)
+        Query(QStringLiteral("update TFoodMan set iscount=:c where empid=:e"))
+            .bind(QStringLiteral(":c"), count)
+            .bind(QStringLiteral(":e"), id)
+            .exec();
+    tx.commit();
+}
+
+QString groupName(const QString &groupKey)
+{
+    if (groupKey.isEmpty())
+        return QString();
+    return Query(QStringLiteral("select name from TCode where mcode='M10' and isview=1 and substr(mcode,-2)||scode=:g "
+                                "order by num limit 1"))
+        .bind(QStringLiteral(":g"), groupKey)
+        .scalar()
+        .toString();
+}
+
+} // namespace modFoodMan

@@ -1,0 +1,177 @@
+// The meal settings dialogs and the meal authentication log, driven offscreen.
+#include "desk/core/screens.h"
+#include "desk/meals/modFodData.h"
+#include "desk/meals/tests/meals_fixture.h"
+#include "desk/meals/ui/frmMAHistoryList.h"
+#include "desk/meals/ui/frmMFoodSet.h"
+#include "desk/meals/ui/frmMMenuSet.h"
+#include "desk/meals/ui/frmMTimeMan.h"
+#include "desk/meals/ui/register.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/ui/grid.h"
+#include "platform/xlsx/readback.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using platform::ui::Grid;
+
+class MealDialogs : public mealtest::MealsFixture {};
+
+TEST_F(MealDialogs, PeriodDialogRefusesThenSavesOnceAndOpensTheMembers)
+{
+    frmMFoodSet dialog;
+    auto *groups = child<Grid>(&dialog, "fpSpread1");
+    auto *periods = child<Grid>(&dialog, "fpSpread2");
+    ASSERT_EQ(groups->maxRows(), 2);
+    EXPECT_EQ(groups->text(1, 1), QStringLiteral("M10001"));
+
+    // Before a group is chosen nothing is saved.
+    periods->setText(1, 1, QStringLiteral("조식"));
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("식수그룹을 먼저 선택 하십시오. "));
+
+    emit groups->doubleClickedAt(1, 1);
+    EXPECT_TRUE(child<QPushButton>(&dialog, "cmdSet")->isEnabled());
+    EXPECT_EQ(child<QLabel>(&dialog, "lblName")->text(), QStringLiteral("본사식당"));
+    const auto row = [&](int r, const char *name, const char *from, const char *to, const char *date) {
+        periods->setText(1, r, QString::fromUtf8(name));
+        periods->setText(2, r, QString::fromLatin1(from));
+        periods->setText(3, r, QString::fromLatin1(to));
+        periods->setText(4, r, QString::fromLatin1(date));
+    };
+    row(1, "조식", "06:00", "09:00", "2026-03-01");
+    row(2, "중식", "8:30", "13:00", "2026-03-01");
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("시작시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. "));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodSet")), 0);
+
+    row(2, "중식", "11:00", "13:00", "2026-03-01");
+    prompts().answer(true);
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(periods->text(5, 2), QStringLiteral("10002"));
+    prompts().answer(true);
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodSet")), 2) << "a second save updates";
+    platform::testing::grabToPng(&dialog, QStringLiteral("frmMFoodSet"));
+
+    // The members window opens for the loaded group.
+    QString shownFor;
+    QTimer::singleShot(0, [&] {
+        if (auto *members = qobject_cast<frmMTimeMan *>(QApplication::activeModalWidget())) {
+            shownFor = members->groupKey();
+            members->accept();
+        }
+    });
+    click(&dialog, "cmdSet");
+    EXPECT_EQ(shownFor, QStringLiteral("10001"));
+    EXPECT_TRUE(modMain::PopupArg.isEmpty());
+}
+
+TEST_F(MealDialogs, MembersWindowAddsRemovesAndCounts)
+{
+    addEmployee(QStringLiteral("1001"), QStringLiteral("김하나"));
+    addEmployee(QStringLiteral("1002"), QStringLiteral("이둘"), QStringLiteral("E01002"));
+    modMain::PopupArg = QStringLiteral("10001");
+    frmMTimeMan w;
+    auto *upper = child<Grid>(&w, "fpSpread2");
+    auto *lower = child<Grid>(&w, "fpSpread3");
+    ASSERT_EQ(upper->maxRows(), 2);
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "));
+    emit upper->clickedAt(1, 2);
+    click(&w, "cmdSave");
+    ASSERT_EQ(lower->maxRows(), 1);
+    EXPECT_EQ(lower->text(2, 1), QStringLiteral("1002"));
+    EXPECT_EQ(lower->text(5, 1), QStringLiteral("1"));
+    EXPECT_EQ(upper->maxRows(), 1);
+
+    emit lower->clickedAt(1, 1);
+    click(&w, "cmdSet");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("인증수량을 입력하지 않았습니다. 다시 확인 하십시오."));
+    type(&w, "txtCount", QStringLiteral("3"));
+    click(&w, "cmdSet");
+    EXPECT_EQ(lower->text(5, 1), QStringLiteral("3"));
+    platform::testing::grabToPng(&w, QStringLiteral("frmMTimeMan"));
+    emit lower->clickedAt(1, 1);
+    click(&w, "cmdSaveAs");
+    EXPECT_EQ(lower->maxRows(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodMan")), 0);
+}
+
+TEST_F(MealDialogs, MenuDialogShowsStoredMenusAndSavesNewOnes)
+{
+    standardMeals();
+    frmMMenuSet dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("식사시간설정")) << "the menu dialog keeps the period dialog's caption";
+    Grid *grid = dialog.grid();
+    ASSERT_GE(grid->maxRows(), 9);
+    EXPECT_EQ(grid->text(1, 2), QStringLiteral("중식"));
+    EXPECT_EQ(grid->text(5, 3), QStringLiteral("F2"));
+    // Two F2 menus are refused.
+    grid->setComboIndex(1, 5, 2);
+    grid->setComboIndex(6, 5, 2);
+    grid->setText(2, 5, QStringLiteral("특별석식"));
+    grid->setComboIndex(5, 5, 2);
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("단축버튼을 중복적으로 사용 하실 수 없습니다. 다시 확인 하십시오. "));
+    grid->setComboIndex(5, 5, 3);
+    grid->setText(3, 5, QStringLiteral("4,500"));
+    prompts().answer(true);
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(count(QStringLiteral("select funckey from TFoodMenu where foodcd='10003' and menucd='10003'")), 18);
+    EXPECT_EQ(count(QStringLiteral("select sales1 from TFoodMenu where foodcd='10003' and menucd='10003'")), 4500);
+    EXPECT_EQ(grid->text(7, 5), QStringLiteral("10003")) << "the grid shows the stored code";
+    platform::testing::grabToPng(&dialog, QStringLiteral("frmMMenuSet"));
+}
+
+TEST_F(MealDialogs, MealLogListsResultsAndExportsThem)
+{
+    standardMeals();
+    addEmployee(QStringLiteral("1001"), QStringLiteral("김하나"));
+    addEmployee(QStringLiteral("1002"), QStringLiteral("이둘"));
+    addMember(QStringLiteral("1001"), QStringLiteral("10001"));
+    for (const char *t : {"07:10:00", "12:05:00", "12:30:00", "18:20:00"})
+        addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QString::fromLatin1(t));
+    addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00"), 17);
+    mealtest::CountingSink sink;
+    modFodData::ApplyMealHistory(sink);
+
+    registerMealsScreens();
+    EXPECT_TRUE(desk::ScreenRegistry::instance().contains(QStringLiteral("mnuMHisFood")));
+    frmMAHistoryList w;
+    w.resize(1100, 500);
+    Grid *grid = w.list();
+    EXPECT_EQ(grid->maxRows(), 0) << "nothing before the first search";
+    click(&w, "cmdOK");
+    ASSERT_EQ(grid->maxRows(), 5);
+    EXPECT_EQ(grid->text(4, 1), QStringLiteral("2026-03-10 07:10:00"));
+    EXPECT_EQ(grid->text(8, 1), QStringLiteral("조식[기본식사] 정상등록"));
+    EXPECT_EQ(grid->text(8, 4), QStringLiteral("중식[기본식사] 중복처리"));
+    EXPECT_EQ(grid->text(6, 1), QStringLiteral("Enter"));
+    EXPECT_EQ(grid->text(6, 2), QStringLiteral("F2"));
+    child<QComboBox>(&w, "cmbSearch4")->setCurrentIndex(2);
+    click(&w, "cmdOK");
+    EXPECT_EQ(grid->maxRows(), 2);
+    child<QComboBox>(&w, "cmbSearch4")->setCurrentIndex(0);
+    click(&w, "cmdOK");
+    platform::testing::grabToPng(&w, QStringLiteral("frmMAHistoryList"));
+
+    click(&w, "cmdSend");
+    EXPECT_EQ(modMain::PopupArg, QStringLiteral("1")) << "meal mode for the download window";
+    modMain::PopupArg.clear();
+
+    const QString all = exportedText([&] { w.Excel_View(); });
+    for (const char *expected : {"식수인증 기록관리", "기록일자 및 시간", "석식[기본식사] 정상등록", "2026/03/10-2026/03/10"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
+    desk::SetMealProcessor({});
+}
+
+} // namespace
