@@ -212,7 +212,6 @@ void DravikInfo::cmdAdmin_Click()
         if (!hasAdministrators && OfferFirstAdministrator())
             return;
     }
-        return;
     Match_Info();
 }
 
