@@ -239,6 +239,17 @@ TEST_F(NetworkFixture, AddingUsersCountsOnlyWhatTheNodeTook)
     EXPECT_TRUE(server().usersOfNode(2).size() == 1u);
 }
 
+TEST_F(NetworkFixture, TheServerTakesNoMoreFingersPerUserThanItsSetting)
+{
+    startServer(Nodes);   // two fingers per user
+    connect();
+    server().storeFingerprintData(QStringLiteral("1001"), QStringLiteral("AAAA;BBBB;CCCC"));
+    EXPECT_EQ(portico::ErrTooManyFingers, server().lastError());
+    server().storeFingerprintData(QStringLiteral("1001"), QStringLiteral("AAAA;BBBB"));
+    EXPECT_EQ(0, server().lastError());
+    EXPECT_EQ(QStringLiteral("AAAA;BBBB"), server().fingerprintData(QStringLiteral("1001")));
+}
+
 TEST_F(NetworkFixture, FullSynchronisationOfTickedNodesReportsTheNodesThatFailed)
 {
     startServer(Nodes);

@@ -4,29 +4,17 @@
 #include "desk/core/modMain.h"
 #include "desk/core/screens.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
-#include "enrol/frame/ui/enrolWindows.h"
-#include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "enrol/network/ui/frmDeviceInit_50.h"
 #include "enrol/network/ui/frmDeviceSync_51.h"
 
-namespace {
-
-void installWizard()
+void installFirstRunWizard()
 {
     modDevice_50_1::SetFirstRunWizard([] { return frmDeviceInit_50::Run(modMain::MainForm); });
 }
 
-} // namespace
-
-void registerNetworkWindows()
-{
-    installWizard();
-    enrolWindows::RegisterFamilyWindow(enrolStart::Family::Model50, [] { return new frmDeviceFinger_50; });
-}
-
 void registerNetworkDeskScreens()
 {
-    installWizard();
+    installFirstRunWizard();
     desk::ScreenRegistry::instance().add(desk::menus::TerminalScreen50, desk::ScreenKind::Modal,
                                          [](QWidget *parent) -> QWidget * {
                                              if (!modDevice_50_1::EnsureConnected())
