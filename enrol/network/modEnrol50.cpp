@@ -7,11 +7,22 @@ namespace modEnrol50 {
 
 namespace {
 
-QString escapeLike(QString text)
+// The filters both lists share: a part of the name, the department and the employee type.
+void addFilters(QString &sql, std::vector<QVariant> &params, const QString &name, const QString &staff,
+                const QString &service)
 {
-    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    if (!staff.isEmpty()) {
+        sql += QStringLiteral("and staff=? ");
+        params.push_back(staff);
+    }
+    if (!service.isEmpty()) {
+        sql += QStringLiteral("and service=? ");
+        params.push_back(service);
+    }
+    if (!name.trimmed().isEmpty()) {
+        sql += QStringLiteral("and name like ? escape '\\' ");
+        params.push_back(platform::db::containsPattern(name.trimmed()));
+    }
 }
 
 } // namespace
@@ -21,21 +32,10 @@ std::vector<ListRow> SearchEmployees(const Search &search)
     QString sql = QStringLiteral("select empid,staffname,statname,name,admin,finger,plusF1 from Temp where ");
     sql += search.active ? QStringLiteral("isview>=1 ") : QStringLiteral("isview<1 ");
     std::vector<QVariant> params;
-    if (!search.staff.isEmpty()) {
-        sql += QStringLiteral("and staff=? ");
-        params.push_back(search.staff);
-    }
-    if (!search.service.isEmpty()) {
-        sql += QStringLiteral("and service=? ");
-        params.push_back(search.service);
-    }
+    addFilters(sql, params, search.name, search.staff, search.service);
     if (search.level > 0) {
         sql += QStringLiteral("and substr(admin,-3)=? ");
         params.push_back(QString::number(search.level));
-    }
-    if (!search.name.trimmed().isEmpty()) {
-        sql += QStringLiteral("and name like ? escape '\\' ");
-        params.push_back(QStringLiteral("%%1%").arg(escapeLike(search.name.trimmed())));
     }
     sql += QStringLiteral("order by length(empid),empid");
     std::vector<ListRow> list;
@@ -44,6 +44,23 @@ std::vector<ListRow> SearchEmployees(const Search &search)
         list.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
                         r.value(5).toString(), r.value(6).toString(),
                         admin.isEmpty() ? QStringLiteral("2") : QString::number(admin.right(3).toInt())});
+    }
+    return list;
+}
+
+std::vector<ListRow> ActiveEmployees(const QString &name, const QString &staff, const QString &service)
+{
+    QString sql = QStringLiteral("select empid,name,staffname from Temp where isview=1 ");
+    std::vector<QVariant> params;
+    addFilters(sql, params, name, staff, service);
+    sql += QStringLiteral("order by length(empid),empid");
+    std::vector<ListRow> list;
+    for (const auto &r : modMain::DbConn().rows(sql, params)) {
+        ListRow row;
+        row.empid = r.value(0).toString();
+        row.name = r.value(1).toString();
+        row.staffname = r.value(2).toString();
+        list.push_back(row);
     }
     return list;
 }

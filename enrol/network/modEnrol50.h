@@ -23,6 +23,10 @@ struct ListRow {
 // Employees by the search, ordered by the length of the number, then the number.
 std::vector<ListRow> SearchEmployees(const Search &search);
 
+// The active employees (isview 1) by name part, department and employee type, in the list's
+// order; the columns: empid, name, staffname.
+std::vector<ListRow> ActiveEmployees(const QString &name, const QString &staff, const QString &service);
+
 struct Employee {
     bool found = false;
     QString compcode, name, empcd, insdate, enddate, barcode, staff, admin, service;

@@ -1,5 +1,6 @@
 #include "enrol/network/nodeStatus.h"
 
+#include "desk/core/modMain.h"
 #include "desk/terminals/modDevice_50_1.h"
 
 #include <array>
@@ -116,6 +117,15 @@ int WriteNodeSettings(portico::Client &server, const std::vector<int> &nodeIds, 
             step(++done);
     }
     return applied;
+}
+
+std::optional<int> TerminalKind(int nodeId)
+{
+    const QVariant kind = modMain::DbConn().scalar(QStringLiteral("select ntype from TMechine where nKey=? and code=?"),
+                                                   {modMain::DeviceCode.left(2), QString::number(nodeId)});
+    if (kind.isNull())
+        return std::nullopt;
+    return kind.toInt();
 }
 
 } // namespace modNode

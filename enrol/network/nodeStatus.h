@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace modNode {
@@ -52,5 +53,9 @@ int FailedNodes(const std::vector<NodeSync> &outcomes);
 // back, so a value the caller did not touch keeps the node's own. The nodes that took them.
 int WriteNodeSettings(portico::Client &server, const std::vector<int> &nodeIds, portico::NodePart part,
                       const portico::NodeValues &changed, const Step &step = {});
+
+// The kind (TMechine.ntype) the node is registered with in the configured family; nothing when
+// it is not registered there. Throws platform::db::DbError.
+std::optional<int> TerminalKind(int nodeId);
 
 } // namespace modNode

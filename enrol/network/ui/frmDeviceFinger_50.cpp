@@ -12,6 +12,7 @@
 #include "enrol/network/modEnrol50.h"
 #include "enrol/network/modServerUser.h"
 #include "enrol/network/ui/fingerCapture.h"
+#include "enrol/network/ui/userForm.h"
 #include "enrol/network/ui/frmDeviceOpt_50.h"
 #include "enrol/network/ui/frmDeviceOpt_51.h"
 #include "enrol/network/ui/frmDeviceSync_50.h"
@@ -35,8 +36,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-using modDevice_50_2::FormField;
 
 namespace {
 
@@ -489,33 +488,10 @@ void frmDeviceFinger_50::onEnroll()
 void frmDeviceFinger_50::onSave()
 {
     modError::Trap([this] {
-        modDevice_50_2::UserForm f;
-        f.empId = txtInsert1[0]->text();
-        f.name = txtInsert1[1]->text();
-        f.expiry = txtInsert1[2]->text();
-        f.level = cmbInsert1->currentData().toInt();
-        if (cmbInsert2->currentIndex() > 0) {
-            f.staff = modError::GetComboCode(cmbInsert2);
-            f.staffName = cmbInsert2->currentText();
-        }
-        f.service = modError::GetComboCode(cmbInsert3);
-        f.byFinger = chkAuthType[0]->isChecked();
-        f.byPassword = chkAuthType[1]->isChecked();
-        f.byCard = chkAuthType[2]->isChecked();
-        f.password = txtAuthType[0]->text();
-        f.confirm = txtAuthType[1]->text();
-        f.card = txtAuthType[2]->text();
-        f.orMode = cmbAuthType->currentIndex() == 0;
-        if (const auto refusal = modDevice_50_2::ValidateUserInput(f)) {
-            if (refusal->requiredChoice)
-                platform::ui::error(refusal->message);
-            else
-                tell(refusal->message);
-            QWidget *focus[] = {nullptr, txtInsert1[0], txtInsert1[1], cmbInsert2, txtInsert1[2], txtAuthType[0], txtAuthType[1]};
-            if (QWidget *w = focus[int(refusal->focus)])
-                w->setFocus();
+        const userForm::Controls controls{txtInsert1, cmbInsert1, cmbInsert2, cmbInsert3, chkAuthType, txtAuthType, cmbAuthType};
+        const modDevice_50_2::UserForm f = userForm::Read(controls);
+        if (!userForm::Validate(controls, f, windowTitle()))
             return;
-        }
         if (f.byFinger && m_fingerData.isEmpty()) {
             tell(QStringLiteral("지문을 입력하지 않았습니다. 다시 확인 하십시오. "));
             return;

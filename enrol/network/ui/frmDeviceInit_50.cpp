@@ -5,6 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/terminals/modDevice_50_1.h"
 #include "enrol/network/ui/fingerCapture.h"
+#include "enrol/network/ui/userForm.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-using modDevice_50_2::FormField;
 
 namespace {
 
@@ -174,42 +173,9 @@ void frmDeviceInit_50::showPage(bool server)
     (server ? static_cast<QWidget *>(cboInit[0]) : txtInsert1[0])->setFocus();
 }
 
-modDevice_50_2::UserForm frmDeviceInit_50::form() const
+userForm::Controls frmDeviceInit_50::controls() const
 {
-    modDevice_50_2::UserForm f;
-    f.empId = txtInsert1[0]->text();
-    f.name = txtInsert1[1]->text();
-    f.expiry = txtInsert1[2]->text();
-    f.level = cmbInsert1->currentData().toInt();
-    if (cmbInsert2->currentIndex() > 0) {
-        f.staff = modError::GetComboCode(cmbInsert2);
-        f.staffName = cmbInsert2->currentText();
-    }
-    f.service = modError::GetComboCode(cmbInsert3);
-    f.byFinger = chkAuthType[0]->isChecked();
-    f.byPassword = chkAuthType[1]->isChecked();
-    f.byCard = chkAuthType[2]->isChecked();
-    f.password = txtAuthType[0]->text();
-    f.confirm = txtAuthType[1]->text();
-    f.card = txtAuthType[2]->text();
-    f.orMode = cmbAuthType->currentIndex() == 0;
-    return f;
-}
-
-void frmDeviceInit_50::focusField(FormField field)
-{
-    QWidget *target = nullptr;
-    switch (field) {
-    case FormField::EmpId: target = txtInsert1[0]; break;
-    case FormField::Name: target = txtInsert1[1]; break;
-    case FormField::Department: target = cmbInsert2; break;
-    case FormField::Expiry: target = txtInsert1[2]; break;
-    case FormField::Password: target = txtAuthType[0]; break;
-    case FormField::Confirm: target = txtAuthType[1]; break;
-    case FormField::None: break;
-    }
-    if (target)
-        target->setFocus();
+    return {txtInsert1, cmbInsert1, cmbInsert2, cmbInsert3, chkAuthType, txtAuthType, cmbAuthType};
 }
 
 void frmDeviceInit_50::onEnroll()
@@ -240,7 +206,7 @@ bool frmDeviceInit_50::finish()
         platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());
     };
     const auto withCode = [](const QString &text, qint32 code) { return QStringLiteral("%1 [%2]").arg(text).arg(code); };
-    const modDevice_50_2::UserForm f = form();
+    const modDevice_50_2::UserForm f = userForm::Read(controls());
     const QString empId = f.empId.trimmed();
     const int chosenLength = cboInit[1]->currentText().toInt();
     static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
@@ -260,14 +226,8 @@ bool frmDeviceInit_50::finish()
         showPage(true);
         return false;
     }
-    if (const auto refusal = modDevice_50_2::ValidateUserInput(f)) {
-        if (refusal->requiredChoice)
-            platform::ui::error(refusal->message);
-        else
-            tell(refusal->message);
-        focusField(refusal->focus);
+    if (!userForm::Validate(controls(), f, windowTitle()))
         return false;
-    }
     if (f.byFinger && m_fingerData.isEmpty()) {
         tell(QStringLiteral("지문을 입력하지 않았습니다. 다시 확인 하십시오. "));
         return false;

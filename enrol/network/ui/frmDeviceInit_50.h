@@ -3,7 +3,7 @@
 // administrator to the database, and the program then runs for him.
 #pragma once
 
-#include "enrol/network/modServerUser.h"
+#include "enrol/network/ui/userForm.h"
 
 #include <QDialog>
 
@@ -46,11 +46,10 @@ public:
 
 private:
     void showPage(bool server);
-    modDevice_50_2::UserForm form() const;
+    userForm::Controls controls() const;
     void onEnroll();
     void onFinish();
     bool finish();
-    void focusField(modDevice_50_2::FormField field);
 
     QString m_fingerData;
 };

@@ -94,8 +94,7 @@ frmDeviceOpt_50::frmDeviceOpt_50(QWidget *parent) : QDialog(parent)
 
     nodeGrid::ToggleOnClick(fpSpread1, {1});
     nodeGrid::TickAllFrom(chkAll, fpSpread1, 1);
-    connect(fpSpread1, &platform::ui::Grid::doubleClickedAt, this, [this](int, int row) { loadRow(row); });
-    connect(fpSpread1, &platform::ui::Grid::enterPressed, this, [this](int, int row) { loadRow(row); });
+    nodeGrid::LoadOnActivate(fpSpread1, [this](int nodeId) { GetDeviceInfo(nodeId); });
     connect(chkOpt, &QCheckBox::toggled, frm1, &QWidget::setEnabled);
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         modError::Trap([this] { SetDeviceInfo(); });
@@ -131,37 +130,17 @@ void frmDeviceOpt_50::NodeReload()
     nodeGrid::Fill(fpSpread1, nodeGrid::Layout::CheckList, modNode::StatusTexts::Options, windowTitle(), chkAll);
 }
 
-void frmDeviceOpt_50::loadRow(int row)
-{
-    if (row < 1 || row > fpSpread1->maxRows())
-        return;
-    modError::Trap([&] { GetDeviceInfo(fpSpread1->text(2, row).toInt()); });
-    fpSpread1->setChecked(1, row, true);
-}
-
 void frmDeviceOpt_50::GetDeviceInfo(int nodeId)
 {
     if (nodeId <= 0)
         return;
-    const auto tell = [this](const QString &text) {
-        platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());
-    };
-    portico::Client &server = modDevice_50_1::server();
-    const portico::Node node = server.readNode(nodeId);
-    const portico::NodeValues values = server.lastError() == 0 ? server.readNodeSettings(nodeId, portico::NodePart::Options)
-                                                               : portico::NodeValues{};
-    if (server.lastError() != 0) {
-        tell(QStringLiteral("단말기정보를 확인 할 수 없습니다. 연결상태를 확인 하십시오.  [%1]").arg(server.lastError()));
+    const std::optional<portico::NodeValues> read = nodeGrid::ReadSettings(nodeId, portico::NodePart::Options, windowTitle());
+    if (!read) {
         chkOpt->setChecked(false);
         cmdSave->setEnabled(false);
         return;
     }
-    if (node.status == 0 && node.statusExt > 1) {
-        tell(QStringLiteral("동기화 오류가 발생 되었습니다. 다시 확인 하십시오. "));
-        chkOpt->setChecked(false);
-        cmdSave->setEnabled(false);
-        return;
-    }
+    const portico::NodeValues &values = *read;
     chkOpt->setChecked(true);
     const QString flags[] = {o::WarningBeep, o::VoiceGuide, o::LogSaving, o::RfCard};
     for (int i = 0; i < 4; ++i)

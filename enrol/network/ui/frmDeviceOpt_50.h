@@ -47,5 +47,4 @@ public:
 
 private:
     void reset(bool serverAuth);
-    void loadRow(int row);
 };

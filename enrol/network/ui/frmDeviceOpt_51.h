@@ -43,5 +43,4 @@ public:
 
 private:
     void reset();
-    void loadRow(int row);
 };

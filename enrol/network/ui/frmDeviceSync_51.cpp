@@ -4,6 +4,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/terminals/modDevice_50_1.h"
+#include "desk/terminals/modTerminalRegister.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/network/nodeStatus.h"
 #include "enrol/network/ui/frmDeviceSync_53.h"
@@ -43,11 +44,6 @@ const std::vector<modSpread::ListColumn> &userColumns()
                                                             {"마스터", 6, Qt::AlignCenter},
                                                             {"", 0, Qt::AlignCenter}};
     return columns;
-}
-
-QString family()
-{
-    return modMain::DeviceCode.left(2);
 }
 
 QString withCode(const QString &text, qint32 code)
@@ -259,15 +255,12 @@ void frmDeviceSync_51::GetData(int row)
         for (QPushButton *b : {btnNodeModUser, btnNodeRemoveUser, btnNodeAddUser})
             b->setEnabled(takesUsers);
         m_node = id;
-        const QVariant kind =
-            modMain::DbConn().scalar(QStringLiteral("select ntype from TMechine where nKey=? and code=?"),
-                                     {family(), QString::number(id)});
-        if (kind.isNull()) {
-            cmbType->setCurrentIndex(0);
-        } else {
-            const int index = cmbType->findData(kind.toInt());
+        if (const auto kind = modNode::TerminalKind(id)) {
+            const int index = cmbType->findData(*kind);
             if (index >= 0)
                 cmbType->setCurrentIndex(index);
+        } else {
+            cmbType->setCurrentIndex(0);
         }
         GetNodeUserList(id);
         const bool registered = !node.name.isEmpty();
@@ -400,8 +393,7 @@ void frmDeviceSync_51::onDelete()
                           server.lastError()));
             return;
         }
-        modMain::DbConn().exec(QStringLiteral("delete from TMechine where code=? and nKey=?"),
-                               {QString::number(m_node), family()});
+        modTerminalRegister::DeleteTerminal(QString::number(m_node));
         m_node = 0;
         GetNodeList();
     });
@@ -464,17 +456,23 @@ void frmDeviceSync_51::onAddUser()
     GetNodeUserList(m_node);
 }
 
+int frmDeviceSync_51::confirmUserOperation(const QString &question)
+{
+    const int n = modTransper_Att::CountCheckedRows(fpSpread2, 1, fpSpread2, windowTitle());
+    if (n <= 0)
+        return 0;
+    if (!modDevice_50_1::IsNodeReady(m_node)) {
+        tell(QStringLiteral("단말기가 연결되어 있지 않습니다. 다시 확인 하십시오. "));
+        return 0;
+    }
+    return modError::AskYesNo(question, 2) ? n : 0;
+}
+
 void frmDeviceSync_51::onModUser()
 {
     modError::Trap([this] {
-        const int n = modTransper_Att::CountCheckedRows(fpSpread2, 1, fpSpread2, windowTitle());
+        const int n = confirmUserOperation(QStringLiteral("선택한 단말기에서 사원정보를 수정 하시겠습니까? "));
         if (n <= 0)
-            return;
-        if (!modDevice_50_1::IsNodeReady(m_node)) {
-            tell(QStringLiteral("단말기가 연결되어 있지 않습니다. 다시 확인 하십시오. "));
-            return;
-        }
-        if (!modError::AskYesNo(QStringLiteral("선택한 단말기에서 사원정보를 수정 하시겠습니까? "), 2))
             return;
         pB->setRange(0, n);
         pB->setValue(0);
@@ -491,14 +489,8 @@ void frmDeviceSync_51::onModUser()
 void frmDeviceSync_51::onRemoveUser()
 {
     modError::Trap([this] {
-        const int n = modTransper_Att::CountCheckedRows(fpSpread2, 1, fpSpread2, windowTitle());
+        const int n = confirmUserOperation(QStringLiteral("단말기에서 선택된 사원을 삭제 하시겠습니까? "));
         if (n <= 0)
-            return;
-        if (!modDevice_50_1::IsNodeReady(m_node)) {
-            tell(QStringLiteral("단말기가 연결되어 있지 않습니다. 다시 확인 하십시오. "));
-            return;
-        }
-        if (!modError::AskYesNo(QStringLiteral("단말기에서 선택된 사원을 삭제 하시겠습니까? "), 2))
             return;
         std::vector<QString> ids;
         for (const auto &user : tickedUsers(fpSpread2))

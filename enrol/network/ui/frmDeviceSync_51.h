@@ -63,6 +63,9 @@ private:
     void onDelete();
     void onSync();
     void onAddUser();
+    // Counts the ticked users, checks that the node takes user operations and asks question;
+    // the number of ticked users, or 0 when the operation does not go ahead.
+    int confirmUserOperation(const QString &question);
     void onModUser();
     void onRemoveUser();
 

@@ -5,6 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/terminals/modDevice_50_1.h"
+#include "enrol/network/modEnrol50.h"
 #include "enrol/network/nodeStatus.h"
 #include "enrol/network/ui/nodeGrid.h"
 #include "platform/ui/grid.h"
@@ -41,13 +42,6 @@ const std::vector<modSpread::ListColumn> &columns()
                                                          {"마스터", 6, Qt::AlignCenter},
                                                          {"", 0, Qt::AlignLeft | Qt::AlignVCenter}};
     return cols;
-}
-
-QString escapeLike(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
 }
 
 } // namespace
@@ -123,25 +117,12 @@ void frmDeviceSync_53::GetUserList(int nodeId)
         QSet<QString> onNode;
         for (const portico::User &user : held)
             onNode.insert(user.id);
-        QString sql = QStringLiteral("select empid,name,staffname,insdate from Temp where isview=1 ");
-        std::vector<QVariant> params;
-        if (!txtSearch1->text().isEmpty()) {
-            sql += QStringLiteral("and name like ? escape '\\' ");
-            params.push_back(QStringLiteral("%%1%").arg(escapeLike(txtSearch1->text().trimmed())));
-        }
-        if (cmbSearch1->currentIndex() > 0) {
-            sql += QStringLiteral("and staff=? ");
-            params.push_back(modError::GetComboCode(cmbSearch1));
-        }
-        if (cmbSearch2->currentIndex() > 0) {
-            sql += QStringLiteral("and service=? ");
-            params.push_back(modError::GetComboCode(cmbSearch2));
-        }
-        sql += QStringLiteral("order by length(empid),empid");
-        const auto rows = modMain::DbConn().rows(sql, params);
+        const auto rows = modEnrol50::ActiveEmployees(txtSearch1->text(),
+                                                      cmbSearch1->currentIndex() > 0 ? modError::GetComboCode(cmbSearch1) : QString(),
+                                                      cmbSearch2->currentIndex() > 0 ? modError::GetComboCode(cmbSearch2) : QString());
         chkAll->setChecked(false);
         for (const auto &r : rows) {
-            const QString empId = r.value(0).toString();
+            const QString empId = r.empid;
             if (onNode.contains(empId))
                 continue;
             const int row = fpSpread1->maxRows() + 1;
@@ -150,8 +131,8 @@ void frmDeviceSync_53::GetUserList(int nodeId)
             fpSpread1->setCellType(1, row, platform::ui::CellType::Check);
             fpSpread1->setChecked(1, row, false);
             fpSpread1->setText(2, row, empId);
-            fpSpread1->setText(3, row, r.value(2).toString());
-            fpSpread1->setText(4, row, r.value(1).toString());
+            fpSpread1->setText(3, row, r.staffname);
+            fpSpread1->setText(4, row, r.name);
             fpSpread1->setCellType(5, row, platform::ui::CellType::Check);
             fpSpread1->setChecked(5, row, false);
             modSpread::AlignListRow(fpSpread1, row, columns());

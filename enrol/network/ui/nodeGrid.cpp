@@ -1,5 +1,6 @@
 #include "enrol/network/ui/nodeGrid.h"
 
+#include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/terminals/modDevice_50_1.h"
 #include "platform/ui/grid.h"
@@ -101,6 +102,37 @@ void TickAllFrom(QCheckBox *box, platform::ui::Grid *grid, int col)
         for (int row = 1; row <= grid->maxRows(); ++row)
             grid->setChecked(col, row, box->isChecked());
     });
+}
+
+std::optional<portico::NodeValues> ReadSettings(int nodeId, portico::NodePart part, const QString &title)
+{
+    const auto tell = [&title](const QString &text) {
+        platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, title);
+    };
+    portico::Client &server = modDevice_50_1::server();
+    const portico::Node node = server.readNode(nodeId);
+    const portico::NodeValues values = server.lastError() == 0 ? server.readNodeSettings(nodeId, part) : portico::NodeValues{};
+    if (server.lastError() != 0) {
+        tell(QStringLiteral("단말기정보를 확인 할 수 없습니다. 연결상태를 확인 하십시오.  [%1]").arg(server.lastError()));
+        return std::nullopt;
+    }
+    if (node.status == 0 && node.statusExt > 1) {
+        tell(QStringLiteral("동기화 오류가 발생 되었습니다. 다시 확인 하십시오. "));
+        return std::nullopt;
+    }
+    return values;
+}
+
+void LoadOnActivate(platform::ui::Grid *grid, std::function<void(int nodeId)> load)
+{
+    const auto activate = [grid, load](int, int row) {
+        if (row < 1 || row > grid->maxRows())
+            return;
+        modError::Trap([&] { load(grid->text(2, row).toInt()); });
+        grid->setChecked(1, row, true);
+    };
+    QObject::connect(grid, &platform::ui::Grid::doubleClickedAt, grid, activate);
+    QObject::connect(grid, &platform::ui::Grid::enterPressed, grid, activate);
 }
 
 } // namespace nodeGrid

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -38,5 +40,13 @@ std::vector<int> TickedNodes(platform::ui::Grid *grid);
 void ToggleOnClick(platform::ui::Grid *grid, std::initializer_list<int> columns);
 // The box sets column col of every row.
 void TickAllFrom(QCheckBox *box, platform::ui::Grid *grid, int col);
+
+// The settings of one part of a node for the setting windows; nothing, after the message (title:
+// the window's caption), when the node cannot be read or is out of synchronisation.
+std::optional<portico::NodeValues> ReadSettings(int nodeId, portico::NodePart part, const QString &title);
+
+// A double click or Enter on a row of a check-list grid loads its node and then ticks the row,
+// whatever the load gave.
+void LoadOnActivate(platform::ui::Grid *grid, std::function<void(int nodeId)> load);
 
 } // namespace nodeGrid
