@@ -313,16 +313,20 @@ bool frmDeviceSync_51::serverAnswers(const QString &text)
     return false;
 }
 
+bool frmDeviceSync_51::nodeFieldsReady()
+{
+    if (txtNode[0]->text().isEmpty()) {
+        platform::ui::info(QStringLiteral("등록할 단말기를 선택 하지 않았습니다. 다시 확인 하십시오. "));
+        return false;
+    }
+    return platform::ui::requireChoice(cmbType, QStringLiteral("장비구분"))
+           && serverAnswers(QStringLiteral("단말기의 오류로  정보를 가져 올 수 없습니다. "));
+}
+
 void frmDeviceSync_51::onRegister()
 {
     modError::Trap([this] {
-        if (txtNode[0]->text().isEmpty()) {
-            platform::ui::info(QStringLiteral("등록할 단말기를 선택 하지 않았습니다. 다시 확인 하십시오. "));
-            return;
-        }
-        if (!platform::ui::requireChoice(cmbType, QStringLiteral("장비구분")))
-            return;
-        if (!serverAnswers(QStringLiteral("단말기의 오류로  정보를 가져 올 수 없습니다. ")))
+        if (!nodeFieldsReady())
             return;
         const int id = txtNode[0]->text().toInt();
         if (!modError::AskYesNo(QStringLiteral("선택하신 단말기를 등록 하시겠습니까? "), 1))
@@ -346,13 +350,7 @@ void frmDeviceSync_51::onRegister()
 void frmDeviceSync_51::onModify()
 {
     modError::Trap([this] {
-        if (txtNode[0]->text().isEmpty()) {
-            platform::ui::info(QStringLiteral("등록할 단말기를 선택 하지 않았습니다. 다시 확인 하십시오. "));
-            return;
-        }
-        if (!platform::ui::requireChoice(cmbType, QStringLiteral("장비구분")))
-            return;
-        if (!serverAnswers(QStringLiteral("단말기의 오류로  정보를 가져 올 수 없습니다. ")))
+        if (!nodeFieldsReady())
             return;
         if (!modError::AskYesNo(QStringLiteral("선택하신 단말기 정보를 수정 하시겠습니까? "), 2))
             return;

@@ -58,6 +58,8 @@ private:
     void setActions(bool enabled);
     bool serverAnswers(const QString &text);
     void tell(const QString &text);
+    // A node shown, a kind chosen and the server answering, each said when missing.
+    bool nodeFieldsReady();
     void onRegister();
     void onModify();
     void onDelete();
