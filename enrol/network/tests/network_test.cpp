@@ -6,6 +6,8 @@
 #include "desk/terminals/ui/modDevice_50_ui.h"
 #include "enrol/network/modServerUser.h"
 #include "enrol/network/nodeStatus.h"
+#include "enrol/frame/fingerprint.h"
+#include "enrol/network/ui/fingerCapture.h"
 #include "enrol/network/ui/frmDeviceInit_50.h"
 #include "enrol/network/ui/frmDeviceSync_51.h"
 #include "enrol/network/ui/frmDeviceSync_53.h"
@@ -358,6 +360,36 @@ TEST_F(NetworkFixture, AddUsersListsActiveEmployeesTheNodeDoesNotHoldAndAddsTheT
     w.txtSearch1->setText(QStringLiteral("%"));
     w.cmdOK->click();
     EXPECT_EQ(0, w.fpSpread1->maxRows());
+}
+
+} // namespace
+
+namespace {
+
+// Three touches of each finger on the simulated scanner become the fingerprint data; a cancel
+// is an error, not data.
+TEST_F(NetworkFixture, TheCaptureDialogTurnsThreeTouchesOfEachFingerIntoTemplates)
+{
+    fingerprint::setManagerFactory([] { return fingerprint::makeSimulatedManager(); });
+    QTimer::singleShot(0, [] {
+        auto *scanner = fingerprint::activeSimulatedScanner();
+        ASSERT_NE(nullptr, scanner);
+        for (std::uint32_t finger : {3u, 8u})
+            for (std::uint32_t touch = 1; touch <= 3; ++touch)
+                scanner->deliver(fingerprint::SyntheticPrint(finger, touch));
+    });
+    const fingerCapture::Result done = fingerCapture::Enrol(nullptr, 2);
+    EXPECT_EQ(0, done.error) << done.errorText.toStdString();
+    EXPECT_EQ(2, done.data.split(QLatin1Char(';')).size());
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click(); });
+    const fingerCapture::Result cancelled = fingerCapture::Enrol(nullptr, 1);
+    EXPECT_EQ(fingerCapture::ErrCancelled, cancelled.error);
+    EXPECT_TRUE(cancelled.data.isEmpty());
+
+    fingerprint::setManagerFactory([] { return fingerprint::makeSimulatedManager(false); });
+    EXPECT_EQ(fingerCapture::ErrNoScanner, fingerCapture::Enrol(nullptr, 1).error);
+    fingerprint::setManagerFactory({});
 }
 
 } // namespace
