@@ -27,15 +27,6 @@ int recount(const QString &empId, int kind)
 
 } // namespace
 
-QString LikePattern(const QString &part)
-{
-    QString escaped = part;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 std::vector<PersonRow> ListPersons(const ListQuery &q)
 {
     QString sql;
@@ -68,7 +59,7 @@ std::vector<PersonRow> ListPersons(const ListQuery &q)
     }
     if (!q.namePart.trimmed().isEmpty()) {
         sql += QStringLiteral(" and m.name like ? escape '\\'");
-        params.push_back(LikePattern(q.namePart.trimmed()));
+        params.push_back(platform::db::containsPattern(q.namePart.trimmed()));
     }
     sql += q.orderByName ? QStringLiteral(" order by m.name") : QStringLiteral(" order by length(m.empid), m.empid");
     std::vector<PersonRow> out;

@@ -71,7 +71,4 @@ bool EmployeeExists(const QString &empId);
 // entered on the first day of this month, workplace modMain::CompCode, regid modMain::UserId.
 void InsertWaitingEmployee(const NewEmployee &employee);
 
-// "like" pattern for a part of a text, with % and _ escaped by '\'.
-QString LikePattern(const QString &part);
-
 } // namespace modFingers
