@@ -157,4 +157,18 @@ QString MinutesToMaskTime(qint64 minutes)
     return two(minutes / 60) + QLatin1Char(':') + two(minutes % 60);
 }
 
+QString GroupedNumber(qint64 value, bool blankZero)
+{
+    if (value == 0)
+        return blankZero ? QString() : QStringLiteral("0");
+    const QString digits = QString::number(value < 0 ? -value : value);
+    QString out;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return value < 0 ? QLatin1Char('-') + out : out;
+}
+
 } // namespace modUtil

@@ -30,6 +30,10 @@ bool IsNumeric(const QString &text);
 // the "." grouped with at most three decimals; fewer decimals stay exactly as typed.
 QString FormatAmountText(const QString &text);
 
+// A whole number grouped by thousands ("-1,234,567"); 0 gives empty text when blankZero
+// ("###,###") and "0" otherwise ("###,##0").
+QString GroupedNumber(qint64 value, bool blankZero);
+
 // The e-mail check of the employee and administrator screens.
 bool IsValidEmail(const QString &text);
 

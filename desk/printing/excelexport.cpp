@@ -289,8 +289,13 @@ QString reportPath(const QString &title, const QDateTime &when)
 
 bool writeReport(const Sheet &sheet, const QString &path, QString *error)
 {
+    return writeReport(std::vector<Sheet>{sheet}, 0, path, error);
+}
+
+bool writeReport(const std::vector<Sheet> &sheets, int activeSheet, const QString &path, QString *error)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (platform::xlsx::writeWorkbook(path, sheet, error))
+    if (platform::xlsx::writeWorkbook(path, sheets, activeSheet, error))
         return true;
     // A workbook that failed half-way is no report: nothing of it stays behind.
     QFile::remove(path);

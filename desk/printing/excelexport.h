@@ -47,5 +47,8 @@ QString reportPath(const QString &title, const QDateTime &when);
 
 // Writes the sheet to path (creating the folder). False with *error set on failure.
 bool writeReport(const platform::xlsx::Sheet &sheet, const QString &path, QString *error);
+// Several sheets in one workbook, sheet activeSheet (from 0) active.
+bool writeReport(const std::vector<platform::xlsx::Sheet> &sheets, int activeSheet, const QString &path,
+                 QString *error);
 
 } // namespace desk::printing

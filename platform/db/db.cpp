@@ -44,6 +44,11 @@ DbError notOpen()
 
 bool DbError::isRefusal() const { return m_code == SQLITE_CONSTRAINT; }
 
+bool DbError::isUniqueViolation() const
+{
+    return m_extended == SQLITE_CONSTRAINT_UNIQUE || m_extended == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
 // ---- Statement ------------------------------------------------------------
 
 Statement::Statement(Connection *conn, sqlite3_stmt *stmt) : m_conn(conn), m_stmt(stmt) {}

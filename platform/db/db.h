@@ -31,6 +31,8 @@ public:
     // A constraint refused the row (unique key, not null, check, a trigger's refusal): a
     // per-row outcome a caller may report and go on from. Every other error ends the change.
     bool isRefusal() const;
+    // A second row for a unique key: a refusal the caller may turn into its own message.
+    bool isUniqueViolation() const;
 
 private:
     int m_code;

@@ -61,6 +61,9 @@ double textWidthMm(const QString &text, double points, bool bold)
 void drawPage(QPainter &painter, const Page &page, double pixelsPerMm)
 {
     painter.save();
+    for (const auto &f : page.fills)
+        painter.fillRect(QRectF(f.x * pixelsPerMm, f.y * pixelsPerMm, f.width * pixelsPerMm, f.height * pixelsPerMm),
+                         f.color);
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, kLineWidthMm * pixelsPerMm));
     painter.setPen(pen);

@@ -3,6 +3,7 @@
 // (a preview image or a printer) at any scale.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QSizeF>
@@ -36,8 +37,15 @@ struct LineItem {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // mm
 };
 
+// A rectangle filled with a colour, drawn under the lines and texts.
+struct FillItem {
+    double x = 0, y = 0, width = 0, height = 0;   // mm
+    QColor color;
+};
+
 struct Page {
     Orientation orientation = Orientation::Portrait;
+    std::vector<FillItem> fills;
     std::vector<LineItem> lines;
     std::vector<TextItem> texts;
 

@@ -167,9 +167,9 @@ std::pair<int, int> parseRef(const QString &ref)
 
 } // namespace
 
-std::optional<ReadSheet> readFirstSheet(const QString &path, QString *error)
+static std::optional<ReadSheet> readSheetFile(const QString &path, int number, QString *error)
 {
-    const auto sheetXml = unzipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"), error);
+    const auto sheetXml = unzipMember(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), error);
     const auto stylesXml = unzipMember(path, QStringLiteral("xl/styles.xml"), error);
     if (!sheetXml || !stylesXml)
         return std::nullopt;
@@ -227,12 +227,53 @@ std::optional<ReadSheet> readFirstSheet(const QString &path, QString *error)
             sheet.cells[current].text = r.readElementText();
         } else if (n == QStringLiteral("mergeCell")) {
             sheet.merges << a.value(QStringLiteral("ref")).toString();
+        } else if (n == QStringLiteral("printOptions")) {
+            sheet.horizontalCentered = a.value(QStringLiteral("horizontalCentered")) == QStringLiteral("1");
+        } else if (n == QStringLiteral("pageMargins")) {
+            sheet.leftMargin = a.value(QStringLiteral("left")).toDouble();
+            sheet.rightMargin = a.value(QStringLiteral("right")).toDouble();
+        } else if (n == QStringLiteral("pageSetup")) {
+            sheet.landscape = a.value(QStringLiteral("orientation")) == QStringLiteral("landscape");
+            if (a.hasAttribute(QStringLiteral("scale")))
+                sheet.scale = a.value(QStringLiteral("scale")).toInt();
         }
     }
     // A workbook whose selection is the first cell does not record it.
     if (sheet.selection.isEmpty())
         sheet.selection = QStringLiteral("A1");
     return sheet;
+}
+
+std::optional<ReadSheet> readFirstSheet(const QString &path, QString *error)
+{
+    return readSheetFile(path, 1, error);
+}
+
+std::optional<ReadWorkbook> readWorkbook(const QString &path, QString *error)
+{
+    const auto workbookXml = unzipMember(path, QStringLiteral("xl/workbook.xml"), error);
+    if (!workbookXml)
+        return std::nullopt;
+    ReadWorkbook book;
+    QStringList names;
+    QXmlStreamReader r(*workbookXml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QStringLiteral("sheet"))
+            names << r.attributes().value(QStringLiteral("name")).toString();
+        else if (r.name() == QStringLiteral("workbookView"))
+            book.activeSheet = r.attributes().value(QStringLiteral("activeTab")).toInt();
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        auto sheet = readSheetFile(path, i + 1, error);
+        if (!sheet)
+            return std::nullopt;
+        sheet->name = names.at(i);
+        book.sheets.push_back(std::move(*sheet));
+    }
+    return book;
 }
 
 } // namespace platform::xlsx

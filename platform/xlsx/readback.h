@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace platform::xlsx {
 
@@ -35,6 +36,11 @@ struct ReadColumn {
 };
 
 struct ReadSheet {
+    QString name;                                     // the tab's name (readWorkbook only)
+    bool landscape = false;
+    bool horizontalCentered = false;
+    int scale = 100;
+    double leftMargin = 0, rightMargin = 0;
     std::map<std::pair<int, int>, ReadCell> cells;   // (row, column), 1-based
     std::map<int, ReadColumn> columns;
     std::map<int, double> rowHeights;
@@ -50,5 +56,11 @@ struct ReadSheet {
 
 // The first worksheet of the workbook at path; nullopt with *error set when it cannot be read.
 std::optional<ReadSheet> readFirstSheet(const QString &path, QString *error = nullptr);
+// Every worksheet, in tab order, with its name, and the index (from 0) of the active one.
+struct ReadWorkbook {
+    std::vector<ReadSheet> sheets;
+    int activeSheet = 0;
+};
+std::optional<ReadWorkbook> readWorkbook(const QString &path, QString *error = nullptr);
 
 } // namespace platform::xlsx

@@ -49,6 +49,16 @@ struct Cell {
     bool hasText = false;
 };
 
+// How the sheet prints: orientation, centring across the page, side margins in inches and the
+// print scale in percent.
+struct PageSetup {
+    bool landscape = false;
+    bool centreHorizontally = false;
+    double leftMargin = 0.7;
+    double rightMargin = 0.7;
+    int scale = 100;
+};
+
 // Rows and columns count from 1, as on the sheet.
 class Sheet {
 public:
@@ -74,6 +84,9 @@ public:
     void formatRange(int row1, int col1, int row2, int col2, const std::function<void(Style &)> &change);
     void merge(int row1, int col1, int row2, int col2);
     void select(int row, int column) { m_selection = {row, column}; }
+    void setName(const QString &name) { m_name = name; }
+    void setPageSetup(const PageSetup &setup) { m_pageSetup = setup; }
+    const std::optional<PageSetup> &pageSetup() const { return m_pageSetup; }
 
     // Reading back.
     const Cell *cell(int row, int column) const;
@@ -98,6 +111,7 @@ private:
     std::vector<Range> m_merges;
     std::pair<int, int> m_selection{1, 1};
     double m_defaultRowHeight = 15;
+    std::optional<PageSetup> m_pageSetup;
 };
 
 } // namespace platform::xlsx

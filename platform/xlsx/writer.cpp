@@ -95,18 +95,13 @@ void writeCell(lxw_worksheet *ws, FormatCache &formats, int row, int col, const 
 
 } // namespace
 
-bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error)
+namespace {
+
+void writeSheet(lxw_workbook *wb, FormatCache &formats, const Sheet &sheet, bool active)
 {
-    QFile::remove(path);
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook *wb = workbook_new(file.constData());
-    if (!wb) {
-        if (error)
-            *error = QStringLiteral("cannot create %1").arg(path);
-        return false;
-    }
-    FormatCache formats(wb);
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name().toUtf8().constData());
+    if (!ws)
+        return;
 
     worksheet_set_default_row(ws, sheet.defaultRowHeight(), LXW_FALSE);
     for (const auto &[row, height] : sheet.rowHeights())
@@ -144,6 +139,38 @@ bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error)
     const auto sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.first - 1), lxw_col_t(sel.second - 1), lxw_row_t(sel.first - 1),
                             lxw_col_t(sel.second - 1));
+    if (const auto &page = sheet.pageSetup()) {
+        if (page->landscape)
+            worksheet_set_landscape(ws);
+        if (page->centreHorizontally)
+            worksheet_center_horizontally(ws);
+        worksheet_set_margins(ws, page->leftMargin, page->rightMargin, -1, -1);
+        worksheet_set_print_scale(ws, uint16_t(page->scale));
+    }
+    if (active)
+        worksheet_activate(ws);
+}
+
+} // namespace
+
+bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error)
+{
+    return writeWorkbook(path, std::vector<Sheet>{sheet}, 0, error);
+}
+
+bool writeWorkbook(const QString &path, const std::vector<Sheet> &sheets, int activeSheet, QString *error)
+{
+    QFile::remove(path);
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *wb = workbook_new(file.constData());
+    if (!wb) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(path);
+        return false;
+    }
+    FormatCache formats(wb);
+    for (int i = 0; i < int(sheets.size()); ++i)
+        writeSheet(wb, formats, sheets[i], i == activeSheet);
 
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace platform::xlsx {
 
 // How a cell's text is stored. A cell in the text format keeps its text. Elsewhere a text that
@@ -21,5 +23,8 @@ StoredValue storedValue(const QString &text, const Style &style);
 // Writes the workbook to path, replacing a file of that name. False with *error set when the
 // file cannot be written.
 bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error = nullptr);
+// A workbook of several sheets, in the given order, with sheet activeSheet (from 0) active.
+// Sheet names must be valid and unique (at most 31 characters, none of []:*?/\).
+bool writeWorkbook(const QString &path, const std::vector<Sheet> &sheets, int activeSheet, QString *error = nullptr);
 
 } // namespace platform::xlsx

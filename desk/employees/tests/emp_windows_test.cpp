@@ -272,9 +272,11 @@ TEST_F(EmployeeListWindow, ListsAndCountsUnderTheFilters)
     EXPECT_EQ(list->maxRows(), 0);   // nothing until the search
 
     // An account number of the full 20 characters fits its column, on screen and in print.
-    for (int col = 1; col <= list->maxCols(); ++col)
-        if (list->text(col, 0) == QStringLiteral("계좌번호"))
+    for (int col = 1; col <= list->maxCols(); ++col) {
+        if (list->text(col, 0) == QStringLiteral("계좌번호")) {
             EXPECT_GE(list->colWidth(col), 20.0);
+        }
+    }
 
     w.GetData();
     EXPECT_EQ(listed(list), (QStringList{QStringLiteral("99"), QStringLiteral("100"), QStringLiteral("101")}));

@@ -50,9 +50,28 @@ frmDutyView::frmDutyView(desk::printing::GridTable grid, desk::printing::PrintRe
     , m_request(std::move(request))
     , m_printedAt(QDateTime::currentDateTime())
 {
+    setWindowTitle(m_request.title.isEmpty() ? QStringLiteral("미리보기") : m_request.title);
+    build();
+    m_model = desk::printing::previewModel(m_grid);
+}
+
+frmDutyView::frmDutyView(std::vector<platform::print::Page> pages, const QString &title, QWidget *parent)
+    : QDialog(parent)
+    , m_printedAt(QDateTime::currentDateTime())
+    , m_pages(std::move(pages))
+    , m_givenPages(true)
+{
+    setWindowTitle(title.isEmpty() ? QStringLiteral("미리보기") : title);
+    build();
+    m_model.pageCount = int(m_pages.size());
+    if (!m_pages.empty())
+        m_model.orientation = m_pages.front().orientation;
+}
+
+void frmDutyView::build()
+{
     initPreviewPictures();
     setObjectName(QStringLiteral("frmDutyView"));
-    setWindowTitle(m_request.title.isEmpty() ? QStringLiteral("미리보기") : m_request.title);
     // 12600 x 10000 twips at 15 twips to the pixel.
     setMinimumSize(840, 667);
     resize(840, 667);
@@ -85,8 +104,6 @@ frmDutyView::frmDutyView(desk::printing::GridTable grid, desk::printing::PrintRe
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmDutyView::movePicture);
     connect(HScroll1, &QScrollBar::valueChanged, this, &frmDutyView::movePicture);
     PbBg->installEventFilter(this);
-
-    m_model = desk::printing::previewModel(m_grid);
 }
 
 void frmDutyView::SetupToolbar()
@@ -194,7 +211,10 @@ void frmDutyView::UpdatePageCount(int pageNumber, int pageCount)
 
 void frmDutyView::DrawPage(int pageIndex)
 {
-    m_shown = desk::printing::previewPage(m_grid, m_request, m_model, pageIndex, m_printedAt);
+    if (m_givenPages)
+        m_shown = pageIndex < int(m_pages.size()) ? m_pages[pageIndex] : platform::print::Page{};
+    else
+        m_shown = desk::printing::previewPage(m_grid, m_request, m_model, pageIndex, m_printedAt);
     const QImage image = platform::print::renderPage(m_shown, zoomFactor());
     PbPrn->setPixmap(QPixmap::fromImage(image));
     PbPrn->resize(image.size());
@@ -241,8 +261,8 @@ void frmDutyView::printClicked()
         return;
     // The pages carry the moment they are printed, not the moment the preview opened.
     const QDateTime printedAt = QDateTime::currentDateTime();
-    std::vector<platform::print::Page> pages;
-    for (int p = 0; p < m_model.pageCount; ++p)
+    std::vector<platform::print::Page> pages = m_pages;
+    for (int p = 0; !m_givenPages && p < m_model.pageCount; ++p)
         pages.push_back(desk::printing::previewPage(m_grid, m_request, m_model, p, printedAt));
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -18,6 +18,8 @@ class frmDutyView : public QDialog {
 public:
     // The grid is read once, when the window opens; later changes of the screen do not reach it.
     frmDutyView(desk::printing::GridTable grid, desk::printing::PrintRequest request, QWidget *parent = nullptr);
+    // A document laid out by its caller (pay slips): the pages are shown and printed as given.
+    frmDutyView(std::vector<platform::print::Page> pages, const QString &title, QWidget *parent = nullptr);
 
     int currentPage() const { return m_currentPage; }
     int pageCount() const { return m_model.pageCount; }
@@ -35,6 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void build();
     void SetupToolbar();
     void DrawPage(int pageIndex);
     void layoutPageArea();
@@ -49,6 +52,8 @@ private:
     desk::printing::PreviewModel m_model;
     QDateTime m_printedAt;
     platform::print::Page m_shown;
+    std::vector<platform::print::Page> m_pages;   // the caller's pages; empty for a grid
+    bool m_givenPages = false;
     int m_zoomLevel = 3;
     int m_zoomStep = 1;
     int m_currentPage = 0;

@@ -54,6 +54,14 @@ void printView(QWidget *screen, const platform::ui::Grid &grid, const PrintReque
     view.exec();
 }
 
+void previewPages(QWidget *screen, std::vector<platform::print::Page> pages, const QString &title)
+{
+    if (pages.empty())
+        return;
+    frmDutyView view(std::move(pages), title, modMain::MainForm ? modMain::MainForm : screen);
+    view.exec();
+}
+
 bool choosePrinter(QWidget *parent, QPrinter &printer)
 {
     return platform::print::choosePrinter(printer, parent);
@@ -69,6 +77,23 @@ bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &req
     if (!pages)
         return false;
     return platform::print::printPages(printer, *pages);
+}
+
+bool printGridsToPrinter(const std::vector<std::pair<GridTable, DirectRequest>> &parts, QPrinter &printer)
+{
+    if (parts.empty())
+        return true;
+    platform::print::preparePrinter(printer, directModel(parts.front().first).orientation);
+    const double printable = printer.pageLayout().paintRect(QPageLayout::Millimeter).width();
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<platform::print::Page> all;
+    for (const auto &[table, request] : parts) {
+        const auto pages = directPages(table, request, now, printable);
+        if (!pages)
+            return false;
+        all.insert(all.end(), pages->begin(), pages->end());
+    }
+    return platform::print::printPages(printer, all);
 }
 
 QString excelList(const platform::ui::Grid &grid, const ExcelReport &report)
@@ -99,6 +124,22 @@ QString excelMonthly(const platform::ui::Grid &grid, int rowsPerBlock, const Exc
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return finish(monthlySheet(tableOf(grid), rowsPerBlock, report), report.title);
+}
+
+QString excelWorkbook(const std::vector<platform::xlsx::Sheet> &sheets, int activeSheet, const QString &title)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString path = reportPath(title, QDateTime::currentDateTime());
+    QString error;
+    const bool ok = writeReport(sheets, activeSheet, path, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        modError::ShowError(error, 0);
+        return QString();
+    }
+    if (openReportsFlag())
+        modUtil::OpenOrSayWhere(path);
+    return path;
 }
 
 bool setOpenReports(bool open)

@@ -29,6 +29,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QPrinter;
 class QWidget;
 
@@ -47,17 +50,29 @@ struct PreviewOptions {
 void printView(QWidget *screen, const platform::ui::Grid &grid, const PrintRequest &request,
                PreviewOptions options = {});
 
+// Shows the preview of pages laid out by the caller (owned by the main window, modal). Returns
+// when the window is closed; nothing happens without pages.
+void previewPages(QWidget *screen, std::vector<platform::print::Page> pages, const QString &title);
+
 // The system print dialog (or the chooser a test installed). False when cancelled.
 bool choosePrinter(QWidget *parent, QPrinter &printer);
 // Prints grid straight to printer as one document. False, with nothing printed, when the
 // printer fails or the column widths leave nothing to lay out; no message is shown.
 bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer);
 
+// Prints grids read with tableOf() as one document, each starting on a new page with its own
+// title block and page count. False, with nothing printed, as printGridToPrinter.
+bool printGridsToPrinter(const std::vector<std::pair<GridTable, DirectRequest>> &parts, QPrinter &printer);
+
 QString excelList(const platform::ui::Grid &grid, const ExcelReport &report);
 QString excelSummary(const platform::ui::Grid &grid, const ExcelReport &report);
 QString excelEmployeeDuty(const platform::ui::Grid &grid, const ExcelReport &report);
 QString excelDaily(const platform::ui::Grid &mainGrid, const platform::ui::Grid &summaryGrid, const ExcelReport &report);
 QString excelMonthly(const platform::ui::Grid &grid, int rowsPerBlock, const ExcelReport &report);
+
+// A workbook of several sheets laid out by its caller (the pay ledger), written and opened as
+// the one-sheet reports are; sheet activeSheet (from 0) is active.
+QString excelWorkbook(const std::vector<platform::xlsx::Sheet> &sheets, int activeSheet, const QString &title);
 
 // Whether finished workbooks are opened with the desktop's program (default: yes, unless the
 // environment sets HORALUX_NO_OPEN=1). Returns the previous setting.

@@ -1,0 +1,117 @@
+// The monthly pay calculation of 1,000 employees with 20 attendance days each, against a plain
+// read of the same input rows (employees, pay rule, pay bases, allowances, earlier records and
+// attendance) in the same run: the ratio says how much the calculation and its writes cost
+// beyond reading what it needs.
+#include "desk/core/modMain.h"
+#include "desk/paycalc/modPayCalc.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kEmployees = 1000;
+constexpr int kDays = 20;
+const QString kMonth = QStringLiteral("2026-02-01");
+
+void fill(platform::db::Connection &db)
+{
+    platform::db::Transaction tx(db);
+    db.exec(QStringLiteral("insert into TLOffice(code,name,paydate,isview) values('00001','본사',25,1)"));
+    db.exec(QStringLiteral("insert into TEPaySet(paytype,service,insdate,dfttime,overate,etcrate,sptrate,sptoverate,"
+                           "sptallrate,foodpay,abslog,latlog,earlog) values('E04001','E06001','2020-01-01',8,150,50,150,"
+                           "200,250,5000,1,1,1)"));
+    db.exec(QStringLiteral("insert into TBonusCode(compcode,insdate,boncode1,bonus1) values('00001','2026-01-01','00001','직책수당')"));
+    auto emp = db.prepare(QStringLiteral("insert into Temp(compcode,empid,name,staff,paytype,service,insdate,isview) "
+                                         "values('00001',?,?,'E01001','E04001','E06001','2020-01-01',1)"));
+    auto base = db.prepare(QStringLiteral("insert into TESaleSet(empid,insdate,salepay,datepay,timepay,option1,option4) "
+                                          "values(?,'2020-01-01',2500000,100000,12500,1,3)"));
+    auto bonus = db.prepare(QStringLiteral("insert into TEBonus(empid,insdate,boncode1,bonus1) values(?,'2026-01-01','00001',50000)"));
+    auto attend = db.prepare(QStringLiteral("insert into TEAttend(attid,attdate,jobtime,ovetime,etctime,lattime) values(?,?,480,?,?,?)"));
+    for (int e = 0; e < kEmployees; ++e) {
+        const QString id = QString::number(100000 + e);
+        emp.reset();
+        emp.bindAll({id, QStringLiteral("사원%1").arg(e)}).execute();
+        base.reset();
+        base.bindAll({id}).execute();
+        bonus.reset();
+        bonus.bindAll({id}).execute();
+        for (int d = 0; d < kDays; ++d) {
+            attend.reset();
+            attend.bindAll({id, QStringLiteral("2026-02-%1").arg(d + 1, 2, 10, QLatin1Char('0')), (e + d) % 90, d % 3 * 30,
+                             d % 7 == 0 ? 5 : 0})
+                .execute();
+        }
+    }
+    tx.commit();
+}
+
+// Reads every input row the calculation reads, once.
+qint64 readInputs(platform::db::Connection &db, const modPayCalc::MonthContext &c)
+{
+    qint64 touched = 0;
+    for (const char *sql : {"select compcode,paytype,service,insdate,enddate from Temp",
+                            "select * from TEPaySet", "select * from TESaleSet", "select * from TEBonus",
+                            "select * from TEIncome"}) {
+        auto st = db.prepare(QLatin1String(sql));
+        while (st.next())
+            touched += st.columnCount();
+    }
+    auto st = db.prepare(QStringLiteral("select * from TEAttend where attdate>=? and attdate<=?"));
+    st.bindAll({c.period.start, c.period.end});
+    while (st.next())
+        touched += st.columnCount();
+    return touched;
+}
+
+void BM_MonthlyPay(benchmark::State &state)
+{
+    QTemporaryDir home;
+    qputenv("HORALUX_HOME", home.path().toUtf8());
+    modMain::DbPath = modMain::LocalDatabasePath();
+    if (!modMain::OpenDatabase()) {
+        state.SkipWithError("database");
+        return;
+    }
+    platform::db::Connection &db = modMain::DbConn();
+    fill(db);
+    const auto context = modPayCalc::monthContext(kMonth);
+    QStringList ids;
+    for (int e = 0; e < kEmployees; ++e)
+        ids << QString::number(100000 + e);
+
+    using Clock = std::chrono::steady_clock;
+    double calcSeconds = 0;
+    double readSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(readInputs(db, context));
+        const auto t1 = Clock::now();
+        for (const QString &id : ids)
+            benchmark::DoNotOptimize(modPayCalc::calculateEmployee(id, context, QStringLiteral("admin")));
+        const auto t2 = Clock::now();
+        readSeconds += std::chrono::duration<double>(t1 - t0).count();
+        calcSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["employees"] = kEmployees;
+    state.counters["ms_per_employee"] = 1000.0 * calcSeconds / double(state.iterations()) / kEmployees;
+    state.counters["ratio_to_reading_inputs"] = calcSeconds / readSeconds;
+    modMain::CloseDatabase();
+}
+BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

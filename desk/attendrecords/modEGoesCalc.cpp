@@ -1,0 +1,85 @@
+#include "desk/attendrecords/modEGoesCalc.h"
+
+#include "desk/attendcalc/modAtdCals.h"
+#include "desk/core/modCdLt.h"
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+
+namespace modEGoesCalc {
+
+using platform::db::Connection;
+
+Basis LoadBasis(Connection &conn)
+{
+    Basis b;
+    const auto rows =
+        conn.rows(QStringLiteral("select A6, B6 from TLOption where code = 'T' and isview = 1 order by num limit 1"));
+    if (!rows.empty()) {
+        b.a6 = rows.front().value(0).toInt();
+        b.b6 = rows.front().value(1).toInt();
+    }
+    b.unit = modCdLt::GetOutingRule();
+    return b;
+}
+
+void Settle(const QString &empid, const QString &from, const QString &to, int kind, const Basis &basis,
+            Run &run)
+{
+    run = Run{};
+    Connection &conn = modMain::DbConn();
+    const auto setting = conn.rows(QStringLiteral("select insdate, empgroup, code, times from TEmpSet where empid = ? and "
+                                                  "insdate <= ? order by insdate desc, num desc limit 1"),
+                                   {empid, to});
+    if (setting.empty()) {
+        run.problem = QStringLiteral("개인설정 오류");
+        return;
+    }
+    const auto &s = setting.front();
+    const QString workCode = s.text(QStringLiteral("code"));
+    const auto intervals = conn.rows(QStringLiteral("select num, moddate, outdate, outtime, insdate, instime from TESalDuty "
+                                                    "where isview = 1 and defset = ? and attid = ? and moddate >= ? and "
+                                                    "moddate <= ? order by outdate, outtime, num"),
+                                     {kind, empid, from, to});
+    run.intervals = int(intervals.size());
+    for (const auto &iv : intervals) {
+        run.day = iv.text(QStringLiteral("moddate"));
+        const QString arrival =
+            conn.scalar(QStringLiteral("select atttime from TEAttend where isview = 1 and attid = ? and attdate = ? and "
+                                       "holdate + mindate = 0 order by num limit 1"),
+                        {empid, run.day})
+                .toString();
+        if (arrival.isEmpty()) {
+            run.problem = QStringLiteral("출근기록 없음");
+            run.problemDay = run.day;
+            return;
+        }
+        const QString timeCode = modAtdCals::GetTimeKey(empid, workCode, s.text(QStringLiteral("times")),
+                                                        s.text(QStringLiteral("insdate")),
+                                                        run.day + QLatin1Char(' ') + arrival,
+                                                        int(s.integer(QStringLiteral("empgroup"))), basis.a6, basis.b6);
+        const int weekday = modError::ParseDate(run.day).dayOfWeek() % 7 + 1;
+        const auto shift = conn.rows(QStringLiteral("select instime, lunstime, lunetime, outtime from TETimeSet where "
+                                                    "datetype like ? and code = ? and timecode = ? and insdate <= ? "
+                                                    "order by insdate desc, num desc limit 1"),
+                                     {QStringLiteral("%%1%").arg(weekday), workCode, timeCode, to});
+        if (shift.empty()) {
+            run.problem = QStringLiteral("근무설정 오류");
+            run.problemDay = run.day;
+            return;
+        }
+        const auto &t = shift.front();
+        const int minutes = modAtdCals::GetGoesTime(
+            int(t.integer(QStringLiteral("instime"))), int(t.integer(QStringLiteral("lunstime"))),
+            int(t.integer(QStringLiteral("lunetime"))), int(t.integer(QStringLiteral("outtime"))), run.day,
+            iv.text(QStringLiteral("outdate")), iv.text(QStringLiteral("outtime")), iv.text(QStringLiteral("insdate")),
+            iv.text(QStringLiteral("instime")), basis.unit);
+        platform::db::Transaction tx(conn);
+        conn.exec(QStringLiteral("update TESalDuty set jobtime = ?, timekey = ? where attid = ? and num = ?"),
+                  {minutes, timeCode, empid, iv.integer(QStringLiteral("num"))});
+        modAtdCals::SetGoesTime(empid, run.day, basis.unit);
+        tx.commit();
+        ++run.settled;
+    }
+}
+
+} // namespace modEGoesCalc

@@ -1,0 +1,320 @@
+#include "desk/attendrecords/ui/attendui.h"
+
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace attendui {
+
+QDate loginDay()
+{
+    const QDate d = modError::ParseDate(modMain::Today);
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
+{
+    auto *box = new QDateEdit(date, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box->setCalendarPopup(true);
+    box->setMinimumWidth(105);
+    return box;
+}
+
+QString dayText(const QDateEdit *box) { return modError::DateText(box->date()); }
+
+QString periodText(const QDateEdit *from, const QDateEdit *to, int mode, const QString &joiner)
+{
+    return modError::FormatDateParts(dayText(from), mode, QStringLiteral("/")) + joiner +
+           modError::FormatDateParts(dayText(to), mode, QStringLiteral("/"));
+}
+
+SearchFrame::SearchFrame(QWidget *parent, const QString &title)
+    : m_frame(new QGroupBox(title, parent)), m_layout(new QGridLayout(m_frame))
+{
+    m_layout->setColumnStretch(1, 1);
+}
+
+void SearchFrame::addRow(const QString &caption, QWidget *input, QWidget *second, const QString &between)
+{
+    m_layout->addWidget(platform::ui::captionFor(input, caption, m_frame), m_rows, 0, Qt::AlignRight);
+    if (second) {
+        auto *pair = new QHBoxLayout;
+        pair->addWidget(input, 1);
+        if (!between.isEmpty())
+            pair->addWidget(new QLabel(between, m_frame));
+        pair->addWidget(second, 1);
+        m_layout->addLayout(pair, m_rows, 1);
+    } else {
+        m_layout->addWidget(input, m_rows, 1);
+    }
+    ++m_rows;
+}
+
+void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListColumn> &columns)
+{
+    modSpread::InitListGrid(grid, columns);
+    for (int c = 1; c < int(columns.size()); ++c)
+        grid->setColAlignment(c, columns[size_t(c)].align);
+    grid->setOperationMode(platform::ui::OperationMode::ReadOnly);
+}
+
+void fillCodeFilters(platform::ui::CodeCombo *department, platform::ui::CodeCombo *service)
+{
+    if (department) {
+        modCdLt::FillSubCodeCombo(department, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+        department->setCurrentIndex(0);
+    }
+    if (service) {
+        modCdLt::FillSubCodeCombo(service, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        service->setCurrentIndex(0);
+    }
+}
+
+platform::ui::CodeCombo *codeCombo(QWidget *parent, const char *name)
+{
+    auto *combo = new platform::ui::CodeCombo(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    return combo;
+}
+
+QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items, bool editable)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->addItems(items);
+    combo->setEditable(editable);
+    return combo;
+}
+
+platform::ui::Grid *grid(QWidget *parent, const char *name)
+{
+    auto *g = new platform::ui::Grid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    return g;
+}
+
+QString chosenCode(const platform::ui::CodeCombo *combo)
+{
+    return combo->currentIndex() > 0 ? modError::GetComboCode(combo) : QString();
+}
+
+modEmpList::Filter employeeFilter(int state, const QString &name, const platform::ui::CodeCombo *department,
+                                  const platform::ui::CodeCombo *service)
+{
+    modEmpList::Filter f;
+    f.state = state;
+    f.namePart = name.trimmed();
+    f.staff = chosenCode(department);
+    f.service = chosenCode(service);
+    return f;
+}
+
+namespace {
+
+void addSlots(QVBoxLayout *column, const std::vector<Slot> &items)
+{
+    for (const Slot &slot : items) {
+        if (auto *w = qobject_cast<QWidget *>(slot.item))
+            column->addWidget(w, slot.stretch);
+        else if (auto *l = qobject_cast<QLayout *>(slot.item))
+            column->addLayout(l, slot.stretch);
+    }
+}
+
+} // namespace
+
+void layOutScreen(QWidget *screen, int leftWidth, const std::vector<Slot> &left, const std::vector<Slot> &right)
+{
+    auto *leftColumn = new QVBoxLayout;
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    addSlots(leftColumn, left);
+    auto *leftBox = new QWidget(screen);
+    leftBox->setLayout(leftColumn);
+    leftBox->setFixedWidth(leftWidth);
+    auto *rightColumn = new QVBoxLayout;
+    addSlots(rightColumn, right);
+    auto *layout = new QHBoxLayout(screen);
+    layout->addWidget(leftBox);
+    layout->addLayout(rightColumn, 1);
+}
+
+int appendRow(platform::ui::Grid *grid)
+{
+    const int row = grid->maxRows() + 1;
+    grid->setMaxRows(row);
+    grid->setRowHeight(row, grid->rowHeight(0));
+    return row;
+}
+
+void paintTick(platform::ui::Grid *grid, int row)
+{
+    grid->setRowBackColor(row, grid->isChecked(1, row) ? QColor(240, 240, 240) : QColor(255, 255, 255));
+}
+
+void setTicked(platform::ui::Grid *grid, int row, bool ticked)
+{
+    grid->setChecked(1, row, ticked);
+    paintTick(grid, row);
+}
+
+void toggleTick(platform::ui::Grid *grid, int row)
+{
+    if (row < 1 || row > grid->maxRows())
+        return;
+    setTicked(grid, row, !grid->isChecked(1, row));
+}
+
+void tickAll(platform::ui::Grid *grid, bool ticked)
+{
+    for (int row = 1; row <= grid->maxRows(); ++row)
+        setTicked(grid, row, ticked);
+}
+
+QString fourDigits(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+
+QString failureText(const std::exception &error, bool spaced)
+{
+    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
+    QString text;
+    if (db && db->kind() == platform::db::DbError::Kind::Network) {
+        platform::ui::prompter().message(db->message(), platform::ui::MessageIcon::None, platform::ui::messageTitle());
+        modMain::OpenDatabase();
+        text = QStringLiteral("네트워크 오류");
+    } else if (db && db->kind() == platform::db::DbError::Kind::Server) {
+        text = QStringLiteral("서버권한 오류");
+    } else {
+        text = QStringLiteral("일반접속 오류");
+    }
+    return spaced ? text : QString(text).remove(QLatin1Char(' '));
+}
+
+namespace {
+
+class FocusDefault : public QObject {
+public:
+    FocusDefault(QWidget *input, QPushButton *button, bool clear) : QObject(input), m_button(button), m_clear(clear) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (m_clear)
+                if (auto *edit = qobject_cast<QLineEdit *>(watched))
+                    edit->clear();
+            m_button->setDefault(true);
+        }
+        return false;
+    }
+
+private:
+    QPushButton *m_button;
+    bool m_clear;
+};
+
+} // namespace
+
+void defaultOnFocus(QWidget *input, QPushButton *button, bool clear)
+{
+    input->installEventFilter(new FocusDefault(input, button, clear));
+}
+
+void listFocusModes(platform::ui::Grid *grid, QPushButton *button)
+{
+    QObject::connect(grid, &platform::ui::Grid::gotFocus, grid, [grid, button] {
+        grid->setOperationMode(platform::ui::OperationMode::SingleRow);
+        if (button)
+            button->setDefault(false);
+    });
+    QObject::connect(grid, &platform::ui::Grid::lostFocus, grid,
+                     [grid] { grid->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+}
+
+void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
+                 const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty)
+{
+    if (grid.maxRows() == 0 && !openWhenEmpty)
+        return;
+    auto *box1 = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName1"));
+    auto *box2 = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName2"));
+    if (box1)
+        box1->setText(key1);
+    if (box2)
+        box2->setText(key2);
+    modError::Trap([&] {
+        desk::printing::printView(screen, grid,
+                                  {screen->windowTitle(), labels, values, desk::printing::headerVariantFor(key1, key2)},
+                                  {.openWhenEmpty = openWhenEmpty});
+    });
+}
+
+QString timeText(const platform::ui::TimeEdit *box)
+{
+    const int m = box->minutes();
+    if (m < 0)
+        return {};
+    return QStringLiteral("%1:%2:00").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+}
+
+void setTimeText(platform::ui::TimeEdit *box, const QString &time)
+{
+    if (time.isEmpty()) {
+        box->setMinutes(-1);
+        return;
+    }
+    box->setMinutes(time.left(2).toInt() * 60 + time.mid(3, 2).toInt());
+}
+
+QHBoxLayout *counterRow(QWidget *parent, const QString &caption, QLabel *&done, QLabel *&planned)
+{
+    done = new QLabel(fourDigits(0), parent);
+    done->setObjectName(QStringLiteral("lblCount1"));
+    planned = new QLabel(fourDigits(0), parent);
+    planned->setObjectName(QStringLiteral("lblCount2"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, parent));
+    for (QLabel *l : {done, planned}) {
+        l->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); font-weight: bold;"));
+        row->addWidget(l);
+        if (l == done)
+            row->addWidget(new QLabel(QStringLiteral("/"), parent));
+    }
+    row->addStretch(1);
+    return row;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *noteLabel(QWidget *parent, const QString &text, const char *name)
+{
+    auto *label = new QLabel(text, parent);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
+    label->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    return label;
+}
+
+} // namespace attendui

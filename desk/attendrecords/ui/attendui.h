@@ -1,0 +1,135 @@
+// Pieces the attendance record and attendance screens share: date boxes, the search frame's
+// rows, list rows, the tick column of the batch dialogs, progress strips and the texts a batch
+// run writes for a failed row.
+#pragma once
+
+#include "desk/core/ui/modSpread.h"
+#include "desk/employees/modEmpList.h"
+
+#include <QGroupBox>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QDate;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace platform::ui {
+class CodeCombo;
+class Grid;
+class TimeEdit;
+}
+
+namespace attendui {
+
+// The login day (modMain::Today), or the system date when it is not set.
+QDate loginDay();
+
+// A date picker "yyyy-MM-dd" with a calendar, named name.
+QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date);
+// Its day as "yyyy-mm-dd".
+QString dayText(const QDateEdit *box);
+
+// A search frame "검색" whose rows are caption + input (+ a second input).
+class SearchFrame {
+public:
+    explicit SearchFrame(QWidget *parent, const QString &title = QStringLiteral("검색"));
+    void addRow(const QString &caption, QWidget *input, QWidget *second = nullptr, const QString &between = QString());
+    QGroupBox *frame() const { return m_frame; }
+
+private:
+    QGroupBox *m_frame;
+    QGridLayout *m_layout;
+    int m_rows = 0;
+};
+
+// The period of two date boxes for print and workbook headers: each day by
+// modError::FormatDateParts(mode, "/"), joined by joiner.
+QString periodText(const QDateEdit *from, const QDateEdit *to, int mode = 3, const QString &joiner = QStringLiteral("-"));
+
+// A read-only list grid from a column table, each column aligned as the table says.
+void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListColumn> &columns);
+
+// Fills the department (E01, by name) and employee-type (E06, by code) filters, each with an
+// empty first entry that stands for all, and selects it. Either may be null.
+void fillCodeFilters(platform::ui::CodeCombo *department, platform::ui::CodeCombo *service);
+// A code combo, a plain combo with fixed entries, and a grid, named name.
+platform::ui::CodeCombo *codeCombo(QWidget *parent, const char *name);
+QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items = {}, bool editable = false);
+platform::ui::Grid *grid(QWidget *parent, const char *name);
+
+// The six-character code of a code combo's entry, or empty text on its first (all) entry.
+QString chosenCode(const platform::ui::CodeCombo *combo);
+
+// The employee list's filter of a dialog: state (1 employed, 0 retired), part of the name, and
+// the department and employee-type combos (their first entry: all).
+modEmpList::Filter employeeFilter(int state, const QString &name, const platform::ui::CodeCombo *department,
+                                  const platform::ui::CodeCombo *service);
+
+// One item of a screen column: a widget or a layout, with its stretch.
+struct Slot {
+    QObject *item;
+    int stretch = 0;
+};
+// Lays a list screen out as a column of fixed width at the left (search, buttons, a small grid)
+// and a column that takes the rest (notes or progress strip, the list).
+void layOutScreen(QWidget *screen, int leftWidth, const std::vector<Slot> &left, const std::vector<Slot> &right);
+
+// Appends one row as high as the header row and returns its number.
+int appendRow(platform::ui::Grid *grid);
+
+// Tick column 1 of the batch dialogs: a ticked row is painted light grey across all its columns.
+void setTicked(platform::ui::Grid *grid, int row, bool ticked);
+void toggleTick(platform::ui::Grid *grid, int row);
+void tickAll(platform::ui::Grid *grid, bool ticked);
+// Paints the row as its tick says.
+void paintTick(platform::ui::Grid *grid, int row);
+
+// A counter label's four-digit text ("0012").
+QString fourDigits(int n);
+
+// The result text of a row that failed in a batch run: "네트워크 오류" (after a plain box with
+// the failure's description the main connection is reopened), "서버권한 오류" or "일반접속 오류";
+// spaced false writes them without the blank.
+QString failureText(const std::exception &error, bool spaced = true);
+
+// While input has the focus, button is the window's default button (Enter in the box presses
+// it); with clear the box is emptied each time it gets the focus.
+void defaultOnFocus(QWidget *input, QPushButton *button, bool clear = false);
+// A grid that is single-row selected while it has the focus and read-only otherwise; getting
+// the focus takes the default from button.
+void listFocusModes(platform::ui::Grid *grid, QPushButton *button);
+
+// The page preview of a screen's list grid: keys go into the hidden boxes nKeyName1 and
+// nKeyName2 of the screen (they choose the page-header form), the three header lines are the
+// labels with their values. Errors reach the error box; an empty grid opens nothing unless
+// openWhenEmpty.
+void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
+                 const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty = false);
+
+// A time box's time as "hh:mm:ss", empty when nothing is typed.
+QString timeText(const platform::ui::TimeEdit *box);
+// Shows "hh:mm:ss" (or "hh:mm") in a time box; empty text empties it.
+void setTimeText(platform::ui::TimeEdit *box, const QString &time);
+
+// The progress counters of a batch dialog: caption, done "/" planned, both bold blue and four
+// digits; the labels are named lblCount1 and lblCount2. Returns the row to place.
+QHBoxLayout *counterRow(QWidget *parent, const QString &caption, QLabel *&done, QLabel *&planned);
+// A button named name that is never pressed by Enter elsewhere in the window.
+QPushButton *button(QWidget *parent, const QString &text, const char *name);
+
+// A blue note label.
+QLabel *noteLabel(QWidget *parent, const QString &text, const char *name = nullptr);
+
+} // namespace attendui

@@ -1,0 +1,223 @@
+#include "desk/attendrecords/ui/frmEAbsCell.h"
+
+#include "desk/attendrecords/modEAbsence.h"
+#include "desk/attendrecords/ui/attendui.h"
+#include "desk/core/modMain.h"
+#include "desk/employees/modEmpList.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
+#include "desk/core/ui/modUtil.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::ui::Grid;
+
+namespace {
+
+const QString Caption = QStringLiteral("휴무등록 정보");
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
+const std::vector<modSpread::ListColumn> &employeeColumns()
+{
+    static const std::vector<modSpread::ListColumn> c = {
+        {" ", 3, kCentre}, {"CK", 3, kCentre}, {"사원번호", 9, kCentre}, {"부서구분", 12, kLeft},
+        {"사원이름", 10, kLeft}, {"", 0, kLeft}};
+    return c;
+}
+
+const std::vector<modSpread::ListColumn> &resultColumns()
+{
+    static const std::vector<modSpread::ListColumn> c = {
+        {" ", 3, kCentre}, {"사원이름", 9, kLeft}, {"휴무일자", 10.5, kCentre}, {"비    고", 12, kCentre}};
+    return c;
+}
+
+} // namespace
+
+frmEAbsCell::frmEAbsCell(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEAbsCell"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    buildUi();
+    platform::ui::installInputBehaviour(this);
+    modError::Trap([&] {
+        attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
+        modCdLt::FillComboFromQuery(cmbInsert3, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
+                                    QStringLiteral("isview=1 and holdate+mindate>0"));
+        cmbInsert3->setCurrentIndex(0);
+        attendui::setUpListGrid(fpSpread1, employeeColumns());
+        fpSpread1->setColType(1, platform::ui::CellType::Check);
+        attendui::setUpListGrid(fpSpread2, resultColumns());
+        GetData();
+    });
+    cmdOK->setDefault(false);
+}
+
+void frmEAbsCell::buildUi()
+{
+    auto *Label5 = attendui::noteLabel(this, QStringLiteral("▣ 휴일등록은 이미 기록된 일자는 기록이 되지 않습니다."), "Label5");
+    auto *Label3 =
+        attendui::noteLabel(this, QStringLiteral("▣ 휴무등록은 기본 등록시간은 00:00:00로 등록으로 등록됩니다."), "Label3");
+
+    cmbSearch1 = attendui::codeCombo(this, "cmbSearch1");
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    txtSearch1 = new QLineEdit(this);
+    txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        lblCount1->setText(attendui::fourDigits(0));
+        lblCount2->setText(attendui::fourDigits(0));
+        modError::Trap([&] { GetData(); });
+    });
+    attendui::defaultOnFocus(txtSearch1, cmdOK, true);
+    chkAll = new QCheckBox(QStringLiteral("모두선택>>"), this);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { attendui::tickAll(fpSpread1, on); });
+
+    const QDate today = attendui::loginDay();
+    dtInsdate = attendui::dateBox(this, "dtInsdate", today);
+    dtEnddate = attendui::dateBox(this, "dtEnddate", today);
+    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (d > dtEnddate->date())
+            dtEnddate->setDate(d);
+    });
+    cmbInsert1 = attendui::comboBox(this, "cmbInsert1", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
+    cmbInsert3 = attendui::comboBox(this, "cmbInsert3", {}, true);
+    cmdSave = attendui::button(this, QStringLiteral("등록"), "cmdSave");
+    connect(cmdSave, &QPushButton::clicked, this, &frmEAbsCell::onSave);
+    cmdExt = attendui::button(this, QStringLiteral("닫기(&X)"), "cmdExt");
+    connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
+
+
+    fpSpread1 = attendui::grid(this, "fpSpread1");
+    attendui::listFocusModes(fpSpread1, cmdOK);
+    connect(fpSpread1, &Grid::clickedAt, this, [this](int col, int row) {
+        if (col == 1)
+            attendui::toggleTick(fpSpread1, row);
+    });
+    fpSpread2 = attendui::grid(this, "fpSpread2");
+
+    attendui::SearchFrame search(this, QString());
+    search.addRow(QStringLiteral("부서구분:"), cmbSearch1);
+    search.addRow(QStringLiteral("사원구분:"), cmbSearch2);
+    search.addRow(QStringLiteral("사원이름:"), txtSearch1, cmdOK);
+    attendui::SearchFrame entry(this, QString());
+    entry.addRow(QStringLiteral("휴무기간:"), dtInsdate, dtEnddate, QStringLiteral("~"));
+    entry.addRow(QStringLiteral("근무구분:"), cmbInsert1);
+    entry.addRow(QStringLiteral("사유구분:"), cmbInsert3);
+
+    auto *counters = attendui::counterRow(this, QStringLiteral("진행/선택 :"), lblCount1, lblCount2);
+    counters->addWidget(cmdSave);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(search.frame());
+    left->addWidget(chkAll);
+    left->addWidget(fpSpread1, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(entry.frame());
+    right->addLayout(counters);
+    right->addWidget(fpSpread2, 1);
+    auto *close = new QHBoxLayout;
+    close->addStretch(1);
+    close->addWidget(cmdExt);
+    right->addLayout(close);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label5);
+    layout->addWidget(Label3);
+    layout->addLayout(columns, 1);
+    resize(635, 553);
+}
+
+void frmEAbsCell::GetData()
+{
+    const auto employees =
+        modEmpList::load(attendui::employeeFilter(1, txtSearch1->text(), cmbSearch1, cmbSearch2));
+    fpSpread1->setMaxRows(0);
+    chkAll->setChecked(false);
+    for (const auto &e : employees) {
+        const int row = attendui::appendRow(fpSpread1);
+        attendui::setTicked(fpSpread1, row, false);
+        fpSpread1->setText(2, row, e.empid);
+        fpSpread1->setText(3, row, e.staffName);
+        fpSpread1->setText(4, row, e.name);
+        fpSpread1->setText(5, row, e.insdate);
+    }
+}
+
+void frmEAbsCell::LetData(int row, const QString &day, const QString &text)
+{
+    const int r = attendui::appendRow(fpSpread2);
+    fpSpread2->setText(1, r, fpSpread1->text(4, row));
+    fpSpread2->setText(2, r, day);
+    fpSpread2->setText(3, r, text);
+}
+
+void frmEAbsCell::onSave()
+{
+    using platform::ui::MessageIcon;
+    const int ticked = modTransper_Att::CountCheckedRows(fpSpread1, 1, cmdOK, Caption);
+    if (ticked <= 0)
+        return;
+    if (dtInsdate->date() > dtEnddate->date()) {
+        platform::ui::prompter().message(QStringLiteral("휴무기간이 잘못 입력 되었습니다. 다시 확인 하여 주십시오. "),
+                                         MessageIcon::Information, Caption);
+        dtEnddate->setFocus();
+        return;
+    }
+    if (!platform::ui::requireChoice(cmbInsert1, QStringLiteral("근무구분")))
+        return;
+    if (!platform::ui::requireText(cmbInsert3->lineEdit(), QStringLiteral("사유구분")))
+        return;
+    const int days = int(dtInsdate->date().daysTo(dtEnddate->date())) + 1;
+    lblCount2->setText(attendui::fourDigits(days * ticked));
+    if (!modError::AskYesNo(QStringLiteral("선택한 사원들의 휴무기록을 등록 하시겠습니까? "), 2))
+        return;
+
+    modEAbsence::Registration request;
+    request.from = attendui::dayText(dtInsdate);
+    request.to = attendui::dayText(dtEnddate);
+    request.kind = static_cast<modEAbsence::Kind>(cmbInsert1->currentIndex());
+    request.reason = cmbInsert3->currentText();
+    int written = 0;
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
+        if (!fpSpread1->isChecked(1, row))
+            continue;
+        request.empid = fpSpread1->text(2, row);
+        request.hireDate = fpSpread1->text(5, row);
+        modEAbsence::RegistrationRun run;
+        try {
+            modEAbsence::Register(modMain::DbConn(), request, run);
+        } catch (const std::exception &e) {
+            run.written = 0;
+            run.skips.push_back({run.day, attendui::failureText(e)});
+        }
+        for (const auto &skip : run.skips)
+            LetData(row, skip.day, skip.text);
+        written += run.written;
+        lblCount1->setText(attendui::fourDigits(written));
+        QApplication::processEvents();
+    }
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    modMain::Proceed = true;
+}

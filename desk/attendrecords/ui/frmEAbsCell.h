@@ -1,0 +1,48 @@
+// Registration of a day off or an absence with a reason for ticked employees over a period.
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform::ui {
+class CodeCombo;
+class Grid;
+}
+
+class frmEAbsCell : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmEAbsCell(QWidget *parent = nullptr);
+
+    // Fills the employee grid from the search controls.
+    void GetData();
+    // Appends a result row naming the employee of grid row row.
+    void LetData(int row, const QString &day, const QString &text);
+
+private:
+    void buildUi();
+    void onSave();
+
+    platform::ui::CodeCombo *cmbSearch1 = nullptr;
+    platform::ui::CodeCombo *cmbSearch2 = nullptr;
+    QLineEdit *txtSearch1 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QCheckBox *chkAll = nullptr;
+    QDateEdit *dtInsdate = nullptr;
+    QDateEdit *dtEnddate = nullptr;
+    QComboBox *cmbInsert1 = nullptr;
+    QComboBox *cmbInsert3 = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdExt = nullptr;
+    QLabel *lblCount1 = nullptr;
+    QLabel *lblCount2 = nullptr;
+    platform::ui::Grid *fpSpread1 = nullptr;
+    platform::ui::Grid *fpSpread2 = nullptr;
+};

@@ -1,0 +1,211 @@
+#include "desk/attendrecords/ui/frmEAbsenceList.h"
+
+#include "desk/attendrecords/ui/attendui.h"
+#include "desk/attendrecords/ui/frmEAbsCell.h"
+#include "desk/attendrecords/ui/frmEAbsMod.h"
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::ui::Grid;
+
+namespace {
+
+const QString Caption = QStringLiteral("휴무기록 관리");
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
+const std::vector<modSpread::ListColumn> &listColumns()
+{
+    static const std::vector<modSpread::ListColumn> c = {
+        {" ", 4, kCentre},         {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft}, {"사원이름", 10, kLeft},
+        {"근무일자", 10.5, kCentre}, {"근무구분", 10, kCentre}, {"사유구분", 15, kLeft}, {" ", 0, kCentre},
+    };
+    return c;
+}
+
+const std::vector<modSpread::ListColumn> &sumColumns()
+{
+    static const std::vector<modSpread::ListColumn> c = {
+        {" ", 0, kCentre}, {"구    분", 15, kLeft}, {"근무일수", 9, kCentre}, {" ", 0, kCentre}};
+    return c;
+}
+
+
+} // namespace
+
+frmEAbsenceList::frmEAbsenceList(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmEAbsenceList"));
+    setWindowTitle(Caption);
+    setWindowState(Qt::WindowMaximized);
+    buildUi();
+    platform::ui::installInputBehaviour(this);
+    modError::Trap([&] {
+        attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
+        modCdLt::FillComboFromQuery(cmbSearch4, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
+                                    QStringLiteral("isview=1 and holdate+mindate>0"));
+        cmbSearch4->setCurrentIndex(0);
+        attendui::setUpListGrid(fpSpread1, listColumns());
+        attendui::setUpListGrid(fpSpread2, sumColumns());
+    });
+}
+
+void frmEAbsenceList::buildUi()
+{
+    cmbSearch1 = attendui::codeCombo(this, "cmbSearch1");
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    cmbSearch3 = attendui::comboBox(this, "cmbSearch3", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
+    cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {}, true);
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setMaxLength(40);
+    const QString today = modError::DateText(attendui::loginDay());
+    dtInsdate = attendui::dateBox(this, "dtInsdate", modError::ParseDate(modError::FirstDayOfMonth(today)));
+    dtEnddate = attendui::dateBox(this, "dtEnddate", modError::ParseDate(modError::LastDayOfMonth(today)));
+    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        dtEnddate->setDate(modError::ParseDate(modError::LastDayOfMonth(modError::DateText(d))));
+    });
+
+    attendui::SearchFrame search(this);
+    search.addRow(QStringLiteral("부서구분:"), cmbSearch1);
+    search.addRow(QStringLiteral("사원구분:"), cmbSearch2);
+    search.addRow(QStringLiteral("근무구분:"), cmbSearch3);
+    search.addRow(QStringLiteral("사유구분:"), cmbSearch4);
+    search.addRow(QStringLiteral("사원이름:"), txtName);
+    search.addRow(QStringLiteral("휴무일자:"), dtInsdate, dtEnddate, QStringLiteral("~"));
+
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
+    connect(cmdOK, &QPushButton::clicked, this, [this] { modError::Trap([&] { GetData(); }); });
+    attendui::defaultOnFocus(txtName, cmdOK);
+
+    fpSpread1 = attendui::grid(this, "fpSpread1");
+    fpSpread2 = attendui::grid(this, "fpSpread2");
+    attendui::listFocusModes(fpSpread1, cmdOK);
+    connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openEdit(row); });
+    connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openEdit(row); });
+    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
+    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    attendui::layOutScreen(this, 300, {{search.frame()}, {buttons}, {fpSpread2, 1}}, {{fpSpread1, 1}});
+}
+
+QSet<desk::ListOp> frmEAbsenceList::operations() const
+{
+    return {desk::ListOp::GetData, desk::ListOp::Ins_Data, desk::ListOp::DelRow, desk::ListOp::Print_View,
+            desk::ListOp::Excel_View};
+}
+
+modEAbsence::ListFilter frmEAbsenceList::filter() const
+{
+    modEAbsence::ListFilter f;
+    f.from = attendui::dayText(dtInsdate);
+    f.to = attendui::dayText(dtEnddate);
+    f.staff = attendui::chosenCode(cmbSearch1);
+    f.service = attendui::chosenCode(cmbSearch2);
+    f.kind = static_cast<modEAbsence::Kind>(qBound(0, cmbSearch3->currentIndex(), 2));
+    // A reason filters only when it was chosen from the list, not typed.
+    if (cmbSearch4->currentIndex() > 0 && cmbSearch4->currentText() == cmbSearch4->itemText(cmbSearch4->currentIndex()))
+        f.reason = cmbSearch4->currentText();
+    f.name = txtName->text().trimmed();
+    return f;
+}
+
+void frmEAbsenceList::GetData()
+{
+    m_lastFilter = filter();
+    const auto entries = modEAbsence::List(modMain::DbConn(), m_lastFilter);
+    fpSpread1->setMaxRows(0);
+    fpSpread1->setRedraw(false);
+    for (const auto &e : entries) {
+        const int row = attendui::appendRow(fpSpread1);
+        const QString cells[] = {e.empid, e.staffname, e.name, e.attdate, e.kindText, e.attetc};
+        for (int c = 0; c < 6; ++c)
+            fpSpread1->setText(c + 1, row, cells[c]);
+    }
+    fpSpread1->setRedraw(true);
+    GetSumData();
+}
+
+void frmEAbsenceList::GetSumData()
+{
+    const auto totals = modEAbsence::Totals(modMain::DbConn(), m_lastFilter);
+    fpSpread2->setMaxRows(0);
+    for (const auto &t : totals) {
+        const int row = attendui::appendRow(fpSpread2);
+        fpSpread2->setText(1, row, t.reason);
+        fpSpread2->setText(2, row, QString::number(t.days));
+    }
+}
+
+void frmEAbsenceList::Ins_Data()
+{
+    modMain::Proceed = false;
+    {
+        frmEAbsCell dialog(modMain::MainForm ? modMain::MainForm : this);
+        dialog.exec();
+    }
+    if (modMain::Proceed)
+        modError::Trap([&] { GetData(); });
+}
+
+void frmEAbsenceList::openEdit(int row)
+{
+    if (row < 1 || row > fpSpread1->maxRows())
+        return;
+    modMain::PopupArg = fpSpread1->text(1, row);
+    modMain::PopupArg2 = fpSpread1->text(4, row);
+    frmEAbsMod dialog(modMain::MainForm ? modMain::MainForm : this);
+    dialog.exec();
+}
+
+void frmEAbsenceList::DelRow()
+{
+    const int row = fpSpread1->activeRow();
+    if (fpSpread1->maxRows() == 0 || row < 1 || row > fpSpread1->maxRows())
+        return;
+    const QString empid = fpSpread1->text(1, row);
+    const QString day = fpSpread1->text(4, row);
+    if (!modError::AskYesNo(QStringLiteral("선택한 ") + fpSpread1->text(3, row) +
+                                QStringLiteral("님의 휴무내용을 삭제 하시겠습니까? "),
+                            2))
+        return;
+    modError::Trap([&] {
+        modEAbsence::DeleteDay(modMain::DbConn(), empid, day);
+        GetData();
+    });
+}
+
+void frmEAbsenceList::Print_View()
+{
+    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QString(),
+                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("휴무일자")},
+                          {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
+}
+
+void frmEAbsenceList::Excel_View()
+{
+    modError::Trap([&] {
+        desk::printing::excelList(*fpSpread1, {windowTitle(),
+                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                                                QStringLiteral("근무구분"), QStringLiteral("휴무일자")},
+                                               {cmbSearch1->currentText(), cmbSearch2->currentText(),
+                                                cmbSearch3->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
+                                               6});
+    });
+}

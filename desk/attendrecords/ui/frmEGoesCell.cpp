@@ -1,0 +1,90 @@
+#include "desk/attendrecords/ui/frmEGoesCell.h"
+
+#include "desk/attendrecords/modEGoesCalc.h"
+#include "desk/attendrecords/ui/attendui.h"
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modError.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
+attendcalc::TickDialogSetup spec()
+{
+    attendcalc::TickDialogSetup s;
+    s.caption = QStringLiteral("외근계산");
+    s.heading = QStringLiteral("계산기준");
+    s.notes = {QStringLiteral("▣ 외근정산은 회사정보의 정산에 준함."), QStringLiteral("▣ 근무설정을 하지 않은 경우에는 계산이 않됨")};
+    s.noteNames = {QStringLiteral("Label5"), QStringLiteral("Label3")};
+    s.departmentName = "cmbSearch2";
+    s.serviceName = "cmbSearch3";
+    s.runCaption = QStringLiteral("실행");
+    s.employeeColumns = {{" ", 3, kCentre}, {"CK", 3, kCentre}, {"사원번호", 9, kCentre}, {"부서이름", 13, kLeft},
+                         {"사원이름", 9, kLeft}};
+    s.errorColumns = {{" ", 3, kCentre}, {"사원번호", 9, kCentre}, {"사원이름", 9, kLeft}, {"근무일자", 10.5, kCentre},
+                      {"오류구분", 11, kCentre}};
+    return s;
+}
+
+} // namespace
+
+frmEGoesCell::frmEGoesCell(QWidget *parent) : TickDialog(spec(), parent)
+{
+    setObjectName(QStringLiteral("frmEGoesCell"));
+    cmdOk->setObjectName(QStringLiteral("cmdOK"));
+    cmbSearch1 = attendui::comboBox(this, "cmbSearch1", {QStringLiteral("자동설정"), QStringLiteral("수동설정")});
+    runForm->insertRow(0, platform::ui::captionFor(cmbSearch1, QStringLiteral("기록구분:"), this), cmbSearch1);
+    finish();
+    connect(cmdOk, &QPushButton::clicked, this, &frmEGoesCell::GetData);
+    connect(cmdActive, &QPushButton::clicked, this, &frmEGoesCell::run);
+}
+
+void frmEGoesCell::GetData()
+{
+    modError::Trap([this] {
+        search(1);
+        lblCount2->setText(fourDigits(fpSpread1->maxRows()));
+    });
+}
+
+void frmEGoesCell::LetData(int row, const QString &empid, const QString &day, const QString &text)
+{
+    addProblem(row, empid, {day, text});
+}
+
+void frmEGoesCell::run()
+{
+    QString from, to;
+    if (!checkPeriod(from, to))
+        return;
+    lblDate->setText(from + QStringLiteral(" 부터 ") + to + QStringLiteral(" 까지"));
+    const int ticked = modTransper_Att::CountCheckedRows(fpSpread1, 1, cmbSearch1, windowTitle());
+    if (ticked < 1)
+        return;
+    lblCount2->setText(fourDigits(ticked));
+    if (!modError::AskYesNo(QStringLiteral("선택된 사원들의 외근시간 정산을 실행 하시겠습니까? "), 2))
+        return;
+    modEGoesCalc::Basis basis;
+    if (!modError::Trap([&] { basis = modEGoesCalc::LoadBasis(modMain::DbConn()); }))
+        return;
+    runTicked(
+        [&](int row, const QString &empid) {
+            modEGoesCalc::Run result;
+            try {
+                modEGoesCalc::Settle(empid, from, to, cmbSearch1->currentIndex(), basis, result);
+                if (!result.problem.isEmpty())
+                    LetData(row, empid, result.problemDay, result.problem);
+            } catch (const std::exception &e) {
+                LetData(row, empid, result.day, attendui::failureText(e));
+            }
+            return EmployeeDone{1, std::nullopt};
+        },
+        [] {});
+    modMain::Proceed = true;
+}

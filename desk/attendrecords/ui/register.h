@@ -1,0 +1,4 @@
+// The attendance record screens that the main window's menu items open.
+#pragma once
+
+void registerAttendrecordsScreens();

@@ -1,0 +1,283 @@
+// The daily, monthly and period attendance screens and the day edit pane, offscreen with a
+// month of fixture data: grid texts, counts, colours, the pane's writes, and one preview, one
+// multi-employee print and one workbook of the family.
+#include "desk/attendrecords/tests/attend_fixture.h"
+#include "desk/attendscreens/ui/DutyPane.h"
+#include "desk/attendscreens/ui/frmEDayDuty.h"
+#include "desk/attendscreens/ui/frmEGabDuty.h"
+#include "desk/attendscreens/ui/frmEManDuty.h"
+#include "desk/core/modError.h"
+#include "desk/core/modMain.h"
+#include "platform/testing/testing.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using platform::ui::Grid;
+
+namespace {
+
+class ScreenWindows : public recordstest::RecordsFixture {
+protected:
+    void SetUp() override
+    {
+        RecordsFixture::SetUp();
+        addEmployee(QStringLiteral("1001"), QStringLiteral("김철수"));
+        addEmployee(QStringLiteral("1002"), QStringLiteral("이영희"), 1, QStringLiteral("E01002"));
+        addEmployee(QStringLiteral("1003"), QStringLiteral("박민수"));
+        const QStringList cols{QStringLiteral("enddate"), QStringLiteral("endtime"), QStringLiteral("lattime"),
+                               QStringLiteral("jobtime"), QStringLiteral("ovetime"), QStringLiteral("timekey"),
+                               QStringLiteral("attetc")};
+        // A month of days for 김철수: every weekday of March up to the 13th, one ending after midnight.
+        for (int d = 2; d <= 13; ++d) {
+            const QDate date(2026, 3, d);
+            if (date.dayOfWeek() > 5)
+                continue;
+            const QString day = modError::DateText(date);
+            addDay(QStringLiteral("1001"), day, QStringLiteral("08:55:00"), cols,
+                   {d == 10 ? QStringLiteral("2026-03-11") : day, d == 10 ? QStringLiteral("01:00:00") : QStringLiteral("18:00:00"),
+                    d == 10 ? 15 : 0, 480, d == 10 ? 90 : 0, QStringLiteral("E07001"), QString()});
+        }
+        addDay(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("00:00:00"),
+               {QStringLiteral("holdate"), QStringLiteral("timekey"), QStringLiteral("attetc")},
+               {1, QStringLiteral("10"), QStringLiteral("연차")});
+        addDay(QStringLiteral("1002"), QStringLiteral("2026-03-07"), QStringLiteral("09:00:00"),
+               {QStringLiteral("spatime"), QStringLiteral("ovetime"), QStringLiteral("alptime")}, {240, 60, 30});
+    }
+};
+
+TEST_F(ScreenWindows, DailyScreenListsCountsAndDeletes)
+{
+    frmEDayDuty w;
+    auto *list = child<Grid>(&w, "fpSpread1");
+    auto *depts = child<Grid>(&w, "fpSpread2");
+    auto *counts = child<Grid>(&w, "fpSpread3");
+    EXPECT_EQ(counts->text(1, 4), QStringLiteral("미출인원"));
+    EXPECT_EQ(counts->text(2, 1), QString());
+    EXPECT_TRUE(list->isColHidden(11)) << "외근 is hidden without the column switches";
+    click(&w, "cmdOK");
+    ASSERT_EQ(list->maxRows(), 3);
+    EXPECT_EQ(recordstest::rowText(list, 1, 20),
+              QStringLiteral("1001|관리부|김철수|사원|①|08:55:00|26-03-11|01:00:00|00:15||||08:00|01:30|||||%1|2026-03-10")
+                  .arg(value(QStringLiteral("select num from TEAttend where attid='1001' and attdate='2026-03-10'"))));
+    EXPECT_EQ(list->foreColor(8, 1), QColor(0, 0, 255));
+    EXPECT_EQ(recordstest::rowText(list, 2, 6), QStringLiteral("1002|총무부|이영희|사원|ⓗ|"));
+    EXPECT_EQ(recordstest::rowText(list, 3, 5), QStringLiteral("1003|관리부|박민수|사원|"));
+    ASSERT_EQ(depts->maxRows(), 2);
+    EXPECT_EQ(recordstest::rowText(depts, 1, 10), QStringLiteral("1|관리부|2|0||1|1|0|1|0"));
+    QStringList totals;
+    for (int r = 1; r <= 13; ++r)
+        totals << counts->text(2, r);
+    EXPECT_EQ(totals.join(QLatin1Char(',')), QStringLiteral("3,1,1,1,1,0,0,0,1,0,0,1,0"));
+
+    child<QComboBox>(&w, "cmbSearch1")->setCurrentIndex(2);
+    child<QComboBox>(&w, "cmbSearch4")->setCurrentIndex(1);
+    click(&w, "cmdOK");
+    ASSERT_EQ(list->maxRows(), 1);
+    EXPECT_EQ(list->text(1, 1), QStringLiteral("1003"));
+    EXPECT_EQ(counts->text(2, 1), QStringLiteral("3")) << "the counts ignore the list's filter";
+    child<QComboBox>(&w, "cmbSearch1")->setCurrentIndex(0);
+    click(&w, "cmdOK");
+    EXPECT_EQ(list->text(13, 1), QStringLiteral("8.0"));
+    w.resize(1280, 720);
+    platform::testing::grabToPng(&w, QStringLiteral("frmEDayDuty"));
+
+    const QString pdf = recordstest::previewText([&] { w.Print_View(); }, homePath() + QStringLiteral("/day.pdf"));
+    for (const char *expected : {"일일별 근무관리", "근무일자 : 2026/03/10", "김철수", "01:00:00"})
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(expected).remove(QLatin1Char(' ')))) << expected;
+
+    list->setActiveRow(3);
+    w.DelRow();
+    EXPECT_TRUE(prompts().entries().empty()) << "a row without a record has nothing to delete";
+    list->setActiveRow(1);
+    w.DelRow();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("선택한 김철수님의 2026-03-10 근무기록을 삭제 하시겠습니까? "));
+    EXPECT_EQ(recordstest::rowText(list, 1, 6), QStringLiteral("1001|관리부|김철수|사원||"));
+    EXPECT_EQ(counts->text(2, 2), QStringLiteral("0"));
+}
+
+TEST_F(ScreenWindows, EditPaneSavesStepsAndCloses)
+{
+    frmEDayDuty w;
+    w.resize(1280, 720);
+    click(&w, "cmdOK");
+    auto *list = child<Grid>(&w, "fpSpread1");
+    DutyPane *pane = w.pane();
+    list->doubleClickedAt(1, 3);
+    EXPECT_TRUE(pane->isVisibleTo(&w));
+    EXPECT_EQ(pane->spName->text(), QStringLiteral("2026/03/10일 박민수님 근무정보"));
+    EXPECT_FALSE(pane->cmdNext->isEnabled());
+    EXPECT_TRUE(pane->cmdBack->isEnabled());
+    EXPECT_EQ(pane->cmbState2->currentText(), QStringLiteral("수동"));
+    EXPECT_EQ(pane->mkAttTime->displayText(), QStringLiteral("__:__:__"));
+    platform::testing::grabToPng(&w, QStringLiteral("frmEDayDuty_pane"));
+
+    pane->mkAttTime->setText(QStringLiteral("08"));
+    pane->fpSpread4->setText(1, 1, QStringLiteral("07:30"));
+    pane->fpSpread4->setText(1, 3, QStringLiteral("00:10"));
+    pane->cmdSave->click();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("2026-03-10일자 근무기록 및 시간을 수정 하시겠습니까? "));
+    EXPECT_EQ(value(QStringLiteral("select atttime||'|'||attpart||'|'||jobtime||'|'||spatime||'|'||lattime||'|'||defset||'|'||"
+                                   "moddate from TEAttend where attid='1003'")),
+              QStringLiteral("08:00:00|11|450|0|10|1|2026-03-10 08:00:00"))
+        << "a regular day keeps its typed regular minutes";
+    EXPECT_TRUE(pane->EditChanged);
+    EXPECT_EQ(list->text(6, 3), QString()) << "the list waits for the pane to close";
+
+    pane->cmdBack->click();
+    EXPECT_EQ(pane->EditRow, 2);
+    EXPECT_EQ(pane->cmbState1->currentText(), QStringLiteral("휴무"));
+    EXPECT_TRUE(pane->cmdNext->isEnabled());
+    pane->cmdBack->click();
+    EXPECT_FALSE(pane->cmdBack->isEnabled());
+    EXPECT_EQ(pane->cmbTimeKey->currentText(), QStringLiteral("1조"));
+    EXPECT_EQ(pane->fpSpread4->text(1, 6), QStringLiteral("01:30"));
+    EXPECT_EQ(pane->dtEndDate->date(), QDate(2026, 3, 11));
+
+    // Enter walks down the minutes; Delete empties a cell.
+    pane->fpSpread4->setActiveCell(1, 5);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(pane->fpSpread4, &enter);
+    EXPECT_EQ(pane->fpSpread4->activeRow(), 6);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(pane->fpSpread4, &del);
+    EXPECT_EQ(pane->fpSpread4->text(1, 6), QString());
+
+    pane->cmdExit->click();
+    EXPECT_FALSE(pane->isVisibleTo(&w));
+    EXPECT_FALSE(pane->EditChanged);
+    EXPECT_EQ(list->text(6, 3), QStringLiteral("08:00:00"));
+
+    pane->openRow(1);
+    prompts().answer(false);
+    pane->cmdDelete->click();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("2026-03-10일자 근무기록을 삭제 하시겠습니까? "));
+    EXPECT_EQ(list->text(6, 1), QStringLiteral("08:55:00"));
+    pane->cmdDelete->click();
+    EXPECT_EQ(list->text(6, 1), QString());
+    EXPECT_EQ(list->text(3, 1), QStringLiteral("김철수"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='1001' and attdate='2026-03-10'")), 0);
+}
+
+TEST_F(ScreenWindows, MonthlyScreenShowsTheClosingDayPeriod)
+{
+    db().exec(QStringLiteral("insert into TLOffice(code,name,paydate) values('00001','본사',25)"));
+    db().exec(QStringLiteral("insert into TLHoliday(insdate,name,defday) values('2026-03-02','대체공휴일',1)"));
+    db().exec(QStringLiteral("insert into TEmpSet(empid,insdate,code,times,empgroup) values('1001','2026-01-01','E07001','E07001',0)"));
+    db().exec(QStringLiteral("insert into TETimeSet(code,timecode,instime,lunstime,lunetime,outtime,datetype,insdate) "
+                             "values('E07001','E07001',540,720,780,1080,'23456','2026-01-01')"));
+    frmEManDuty w;
+    auto *days = child<Grid>(&w, "fpSpread1");
+    EXPECT_EQ(child<QPushButton>(&w, "cmdReport")->text(), QStringLiteral("2026년 2월"));
+    ASSERT_EQ(days->maxRows(), 29) << "26 February to 25 March and the totals row";
+    EXPECT_EQ(days->text(1, 1), QStringLiteral("2026-02-26"));
+    EXPECT_EQ(days->text(1, 29), QStringLiteral("( 합     계 )"));
+    EXPECT_EQ(days->text(2, 5), QStringLiteral("대체공휴일"));
+    EXPECT_EQ(days->foreColor(2, 5), QColor(255, 0, 0));
+    EXPECT_EQ(days->text(2, 4), QStringLiteral("일요일"));
+    EXPECT_EQ(days->foreColor(2, 3), QColor(0, 0, 255)) << "Saturday";
+
+    click(&w, "cmdOK");
+    auto *employees = child<Grid>(&w, "fpSpread2");
+    ASSERT_EQ(employees->maxRows(), 3);
+    w.selectEmployee(1);
+    EXPECT_TRUE(employees->isChecked(1, 1));
+    EXPECT_EQ(child<QLabel>(&w, "spTitle")->text(), QStringLiteral("김철수님의 2월 기록정보"));
+    EXPECT_EQ(child<QLabel>(&w, "lblDuty")->text(), QStringLiteral("※ 기준시간: 09:00 부터 18:00 까지"));
+    EXPECT_EQ(recordstest::rowText(days, 13, 9), QStringLiteral("2026-03-10|화요일|①|08:55:00|26-03-11|01:00:00|00:15||"));
+    EXPECT_EQ(days->text(3, 5), QStringLiteral("①")) << "a holiday with a record shows the record's time key";
+    EXPECT_EQ(recordstest::rowText(days, 29, 15),
+              QStringLiteral("( 합   계 )||10||||00:15||||80:00|01:30|||"));
+    w.resize(1280, 760);
+    platform::testing::grabToPng(&w, QStringLiteral("frmEManDuty"));
+
+    days->setActiveRow(13);
+    w.DelRow();
+    EXPECT_TRUE(prompts().entries().empty()) << "the monthly screen deletes without asking";
+    EXPECT_EQ(days->text(4, 13), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='1001' and attdate='2026-03-10'")), 0);
+
+    click(&w, "cmdN");
+    EXPECT_EQ(child<QPushButton>(&w, "cmdReport")->text(), QStringLiteral("2026년 3월"));
+    EXPECT_EQ(days->text(1, 1), QStringLiteral("2026-03-26"));
+
+    employees->setChecked(1, 3, true);
+    const QString pdf = homePath() + QStringLiteral("/ticked.pdf");
+    auto previous = platform::print::setPrinterChooser([pdf](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    click(&w, "cmdAllPrint");
+    platform::print::setPrinterChooser(std::move(previous));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))))
+        << "one document, a page per employee";
+    EXPECT_EQ(w.selectedEmployee(), QStringLiteral("1003")) << "the window stays on the last printed employee";
+}
+
+TEST_F(ScreenWindows, PeriodScreenGroupsAndExports)
+{
+    frmEGabDuty w;
+    click(&w, "cmdOK");
+    auto *list = child<Grid>(&w, "fpSpread1");
+    ASSERT_EQ(list->maxRows(), 14) << "10 days and a subtotal, 2 days and a subtotal";
+    EXPECT_EQ(recordstest::rowText(list, 1, 6), QStringLiteral("1001|관리부|김철수|①|26-03-02|08:55:00"));
+    EXPECT_EQ(list->text(1, 2), QString()) << "the keys show on a group's first row only";
+    EXPECT_EQ(recordstest::rowText(list, 11, 17), QStringLiteral("( 소   계 )||10||||||00:15||||80:00|01:30|||"));
+    EXPECT_EQ(list->backColor(5, 11), QColor(240, 240, 240));
+    EXPECT_EQ(recordstest::rowText(list, 12, 6), QStringLiteral("1002|총무부|이영희|ⓢ|26-03-07|09:00:00"));
+    EXPECT_EQ(list->text(17, 12), QStringLiteral("01:30")) << "special overtime";
+    EXPECT_EQ(list->text(14, 12), QString());
+    auto *reasons = child<Grid>(&w, "fpSpread2");
+    ASSERT_EQ(reasons->maxRows(), 1);
+    EXPECT_EQ(recordstest::rowText(reasons, 1, 3), QStringLiteral("총무부|연차|1"));
+    w.resize(1280, 720);
+    platform::testing::grabToPng(&w, QStringLiteral("frmEGabDuty"));
+
+    const auto sheet = recordstest::exportedSheet([&] { w.Excel_View(); }, homePath());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->text(1, 1), QStringLiteral("기간별 근무관리"));
+    QStringList texts;
+    for (const auto &[at, cell] : sheet->cells)
+        texts << cell.text;
+    for (const char *expected : {" - 집계구분 : 사원별 집계", "김철수", "( 소   계 )", "80:00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+}
+
+} // namespace
+
+#include "desk/attendscreens/ui/register.h"
+
+namespace {
+
+TEST_F(ScreenWindows, MenuItemsOpenTheScreens)
+{
+    registerAttendscreensScreens();
+    using desk::ListOp;
+    struct Case {
+        const char *menu, *name, *caption;
+        QSet<ListOp> ops;
+    };
+    const Case cases[] = {
+        {"mnuEAttend", "frmEDayDuty", "일일별 근무관리",
+         {ListOp::GetData, ListOp::Ins_Data, ListOp::DelRow, ListOp::Print_View, ListOp::Excel_View}},
+        {"mnuEPerSon", "frmEManDuty", "사원별 근무관리",
+         {ListOp::GetData, ListOp::DelRow, ListOp::Print_View, ListOp::Excel_View}},
+        {"mnuEWeekDuty", "frmEGabDuty", "기간별 근무관리", {ListOp::GetData, ListOp::Print_View, ListOp::Excel_View}},
+    };
+    for (const Case &c : cases)
+        recordstest::expectScreen(c.menu, c.name, c.caption, c.ops);
+}
+
+} // namespace

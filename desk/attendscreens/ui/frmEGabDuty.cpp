@@ -1,0 +1,211 @@
+#include "desk/attendscreens/ui/frmEGabDuty.h"
+
+#include "desk/attendrecords/ui/attendui.h"
+#include "desk/attendscreens/ui/calcdialogs.h"
+#include "desk/attendscreens/ui/dutygrid.h"
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::ui::Grid;
+
+namespace {
+
+const QString Caption = QStringLiteral("기간별 근무관리");
+const QColor kGrey(240, 240, 240);
+
+} // namespace
+
+frmEGabDuty::frmEGabDuty(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmEGabDuty"));
+    setWindowTitle(Caption);
+    setWindowState(Qt::WindowMaximized);
+    buildUi();
+    platform::ui::installInputBehaviour(this);
+    modError::Trap([&] {
+        attendui::fillCodeFilters(cmbSearch2, cmbSearch3);
+        const auto switches = modDutyRows::ColumnSwitches(modMain::DbConn());
+        const auto minuteWidths = dutygrid::minuteWidths(switches);
+        std::vector<double> widths{4, 10, 13, 10, 4, 8.5, 8, dutygrid::endDateWidth(switches), 8};
+        widths.insert(widths.end(), minuteWidths.begin(), minuteWidths.end());
+        widths.insert(widths.end(), {12, 0});
+        QStringList headers{QStringLiteral(" "),        QStringLiteral("사원번호"), QStringLiteral("부서구분"),
+                            QStringLiteral("사원이름"), QStringLiteral("타임"),     QStringLiteral("출근일자"),
+                            QStringLiteral("출근시간"), QStringLiteral("퇴근일자"), QStringLiteral("퇴근시간")};
+        headers << dutygrid::minuteHeaders() << QStringLiteral("비 고") << QString();
+        dutygrid::setUpGrid(fpSpread1, headers, widths, {2, 3});
+        dutygrid::setUpGrid(fpSpread2, {QStringLiteral(" "), QStringLiteral("부서구분"), QStringLiteral("구    분"),
+                                        QStringLiteral("인원수"), QString()},
+                            {3, 13, 12, 6, 0}, {1, 2});
+    });
+}
+
+void frmEGabDuty::buildUi()
+{
+    cmbSearch1 = attendui::comboBox(this, "cmbSearch1", {QStringLiteral("출근사원"), QStringLiteral("조출사원"), QStringLiteral("지각사원"),
+                          modMain::AliasOvertime + QStringLiteral("사원"), modMain::AliasNight + QStringLiteral("사원"),
+                          modMain::AliasHoliday + QStringLiteral("사원"), QStringLiteral("휴무사원"),
+                          QStringLiteral("결근사원")});
+    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    cmbSearch3 = attendui::codeCombo(this, "cmbSearch3");
+    cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {QStringLiteral("사원별 집계"), QStringLiteral("일자별 집계")});
+    cmbSearch5 = attendui::comboBox(this, "cmbSearch5", {QStringLiteral("00:00"), QStringLiteral("00.00")});
+    const QString today = modError::DateText(attendui::loginDay());
+    dtInsdate = attendui::dateBox(this, "dtInsdate", modError::ParseDate(modError::FirstDayOfMonth(today)));
+    dtEnddate = attendui::dateBox(this, "dtEnddate", modError::ParseDate(modError::LastDayOfMonth(today)));
+    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        dtEnddate->setDate(modError::ParseDate(modError::LastDayOfMonth(modError::DateText(d))));
+    });
+    txtSearch1 = new QLineEdit(this);
+    txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
+    txtSearch1->setMaxLength(50);
+
+    attendui::SearchFrame search(this);
+    search.frame()->setObjectName(QStringLiteral("Frame8"));
+    search.addRow(QStringLiteral("기록구분:"), cmbSearch1);
+    search.addRow(QStringLiteral("부서구분:"), cmbSearch2);
+    search.addRow(QStringLiteral("사원구분:"), cmbSearch3);
+    search.addRow(QStringLiteral("집계구분:"), cmbSearch4);
+    search.addRow(QStringLiteral("시간형식:"), cmbSearch5);
+    search.addRow(QStringLiteral("근무기간:"), dtInsdate);
+    search.addRow(QString(), dtEnddate);
+    search.addRow(QStringLiteral("사원이름:"), txtSearch1);
+
+    cmdDate = attendui::button(this, QStringLiteral("근무계산"), "cmdDate");
+    connect(cmdDate, &QPushButton::clicked, this, [this] {
+        modMain::Proceed = false;
+        calcdialogs::runDutyCell(this);
+        modMain::Proceed = true;
+    });
+    cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        fpSpread2->setMaxRows(0);
+        modError::Trap([&] { GetData(); });
+        cmdOK->setDefault(false);
+    });
+    attendui::defaultOnFocus(txtSearch1, cmdOK);
+
+    Pic = new QFrame(this);
+    Pic->setObjectName(QStringLiteral("Pic"));
+    auto *picLayout = new QHBoxLayout(Pic);
+    picLayout->setContentsMargins(0, 0, 0, 0);
+    pB = new QProgressBar(Pic);
+    pB->setObjectName(QStringLiteral("pB"));
+    picLayout->addWidget(pB);
+    Pic->hide();
+    fpSpread1 = attendui::grid(this, "fpSpread1");
+    fpSpread2 = attendui::grid(this, "fpSpread2");
+    attendui::listFocusModes(fpSpread1, cmdOK);
+    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
+    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdDate);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    attendui::layOutScreen(this, 280, {{search.frame()}, {buttons}, {fpSpread2, 1}}, {{Pic}, {fpSpread1, 1}});
+}
+
+QSet<desk::ListOp> frmEGabDuty::operations() const
+{
+    return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
+}
+
+modEGabDuty::Filter frmEGabDuty::filter() const
+{
+    modEGabDuty::Filter f;
+    f.from = attendui::dayText(dtInsdate);
+    f.to = attendui::dayText(dtEnddate);
+    f.kind = static_cast<modEGabDuty::Kind>(qBound(0, cmbSearch1->currentIndex(), 7));
+    f.staff = attendui::chosenCode(cmbSearch2);
+    f.service = attendui::chosenCode(cmbSearch3);
+    f.name = txtSearch1->text();
+    f.byDay = cmbSearch4->currentIndex() == 1;
+    return f;
+}
+
+void frmEGabDuty::GetData()
+{
+    const auto f = filter();
+    const auto entries = modEGabDuty::List(modMain::DbConn(), f);
+    fpSpread1->setMaxRows(0);
+    if (entries.empty())
+        return;
+    const auto lines = modEGabDuty::Group(entries, f.byDay);
+    const bool dec = cmbSearch5->currentIndex() == 1;
+    fpSpread1->setRedraw(false);
+    for (int c = 1; c <= fpSpread1->maxCols(); ++c)
+        fpSpread1->setColMerge(c, c <= 2 || (c == 3 && !f.byDay) || (c == 4 && f.byDay));
+    pB->setMaximum(int(entries.size()));
+    pB->setValue(0);
+    Pic->show();
+    for (const auto &line : lines) {
+        const int row = attendui::appendRow(fpSpread1);
+        if (line.subtotal) {
+            fpSpread1->setText(1, row, QStringLiteral("( 소   계 )"));
+            fpSpread1->setText(3, row, QString::number(line.workedDays));
+            dutygrid::writeMinutes(fpSpread1, row, 9, line.sums, dec);
+            fpSpread1->setRowBackColor(row, kGrey);
+            continue;
+        }
+        const auto &e = *line.entry;
+        if (line.showKeys) {
+            fpSpread1->setText(1, row, e.empid);
+            fpSpread1->setText(2, row, e.staffname);
+            fpSpread1->setText(3, row, e.name);
+        }
+        fpSpread1->setText(5, row, modError::ParseDate(e.record.attdate).toString(QStringLiteral("yy-MM-dd")));
+        dutygrid::writeRecord(fpSpread1, row, 4, 6, e.record, dec);
+        if (pB->value() < pB->maximum())
+            pB->setValue(pB->value() + 1);
+    }
+    GetSumData(f);
+    Pic->hide();
+    fpSpread1->setRedraw(true);
+}
+
+void frmEGabDuty::GetSumData(const modEGabDuty::Filter &filter)
+{
+    fpSpread2->setMaxRows(0);
+    for (const auto &r : modEGabDuty::Reasons(modMain::DbConn(), filter)) {
+        const int row = attendui::appendRow(fpSpread2);
+        fpSpread2->setText(1, row, r.staffname);
+        fpSpread2->setText(2, row, r.reason);
+        fpSpread2->setText(3, row, QString::number(r.days));
+    }
+}
+
+void frmEGabDuty::Print_View()
+{
+    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
+                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
+                          {cmbSearch2->currentText(), cmbSearch3->currentText(),
+                           attendui::periodText(dtInsdate, dtEnddate, 3, QStringLiteral(" - "))});
+}
+
+void frmEGabDuty::Excel_View()
+{
+    modError::Trap([&] {
+        desk::printing::excelSummary(*fpSpread1, {windowTitle(),
+                                                  {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                                                   QStringLiteral("집계구분"), QStringLiteral("근무기간")},
+                                                  {cmbSearch2->currentText(), cmbSearch3->currentText(),
+                                                   cmbSearch4->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
+                                                  20});
+    });
+}

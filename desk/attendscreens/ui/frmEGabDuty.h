@@ -1,0 +1,55 @@
+// Attendance over any period, grouped by employee or by work day with subtotals, and the count
+// of each reason per department. The screen only reads.
+#pragma once
+
+#include "desk/attendscreens/modEGabDuty.h"
+#include "desk/core/screens.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace platform::ui {
+class CodeCombo;
+class Grid;
+}
+
+class frmEGabDuty : public QWidget, public desk::ListScreen {
+    Q_OBJECT
+
+public:
+    explicit frmEGabDuty(QWidget *parent = nullptr);
+
+    QSet<desk::ListOp> operations() const override;
+    void GetData() override;
+    void Print_View() override;
+    void Excel_View() override;
+
+    modEGabDuty::Filter filter() const;
+
+private:
+    void buildUi();
+    void GetSumData(const modEGabDuty::Filter &filter);
+
+    QComboBox *cmbSearch1 = nullptr;
+    platform::ui::CodeCombo *cmbSearch2 = nullptr;
+    platform::ui::CodeCombo *cmbSearch3 = nullptr;
+    QComboBox *cmbSearch4 = nullptr;
+    QComboBox *cmbSearch5 = nullptr;
+    QDateEdit *dtInsdate = nullptr;
+    QDateEdit *dtEnddate = nullptr;
+    QLineEdit *txtSearch1 = nullptr;
+    QPushButton *cmdDate = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QFrame *Pic = nullptr;
+    QProgressBar *pB = nullptr;
+    QLineEdit *nKeyName1 = nullptr;
+    QLineEdit *nKeyName2 = nullptr;
+    platform::ui::Grid *fpSpread1 = nullptr;
+    platform::ui::Grid *fpSpread2 = nullptr;
+};

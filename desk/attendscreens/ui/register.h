@@ -1,0 +1,4 @@
+// The attendance screens that the main window's menu items open.
+#pragma once
+
+void registerAttendscreensScreens();

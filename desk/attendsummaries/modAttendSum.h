@@ -1,0 +1,95 @@
+// The attendance summaries: the ten measures that sum the daily attendance rows of a period
+// (each as a day count and a sum), totalled per employee, per department or employee type, and
+// per calendar month, with the cell texts each summary shows. The queries run on
+// modMain::DbConn() and throw platform::db::DbError on a database failure.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace modAttendSum {
+
+// The measures in the order every summary shows them.
+enum Measure { Lat, Ear, Job, Ove, Etc, Spa, Spo, Pls, Hol, Min };
+constexpr int MeasureCount = 10;
+
+// Day counts (how many day rows have the measure) and sums (minutes; for days off and
+// absences the sum of the day flags), by Measure.
+struct Measures {
+    std::array<qint64, MeasureCount> days{};
+    std::array<qint64, MeasureCount> sums{};
+    // The chosen member of every pair: day counts or sums.
+    const std::array<qint64, MeasureCount> &values(bool dayCounts) const { return dayCounts ? days : sums; }
+};
+
+// The column headings of the measures, with the term names in force.
+QStringList measureHeaders();
+// The list-column flag of each measure's column (1 shows, 0 hides) from the standard setting
+// 'D': lateness A2, early leave A3, regular work A6, overtime A7, night A9, both holiday
+// columns A8; the last three always show. Without the row every measure shows.
+std::array<int, MeasureCount> measureFlags();
+
+// Search choices shared by the summaries.
+struct Filter {
+    int state = 1;     // Temp.isview: 1 current, 0 retired
+    QString staff;     // department code, empty for all
+    QString service;   // employee-type code, empty for all
+    QString start;     // "yyyy-mm-dd", both ends included
+    QString end;
+};
+
+// ---- Per employee -------------------------------------------------------------------------
+
+// Employees with at least one current attendance row in the period, ordered by department
+// name, then by the length of the number and the number.
+struct EmployeeLine {
+    QString empid;
+    QString staffName;
+    QString name;
+    Measures m;
+};
+std::vector<EmployeeLine> employeeSummary(const Filter &filter);
+
+// ---- Per group ----------------------------------------------------------------------------
+
+enum class Grouping { Department, EmployeeType };
+
+struct GroupLine {
+    QString code;   // Temp.staff or Temp.service
+    Measures m;
+};
+// Groups with at least one current attendance row in the period, by code.
+std::vector<GroupLine> groupSummary(const Filter &filter, Grouping grouping);
+// Every group with an employee who passes the filter, whether or not it has attendance in the
+// period (its measures are then 0), by code.
+std::vector<GroupLine> blockSummary(const Filter &filter, Grouping grouping);
+// Employees of the group (by code) employed on date, whatever the filter.
+int headCount(Grouping grouping, const QString &code, const QString &date);
+
+// The calendar months of a period: the first starts on start, the last ends on end. None when
+// end's month lies before start's.
+struct Block {
+    QString start;
+    QString end;
+};
+std::vector<Block> monthBlocks(const QString &start, const QString &end);
+// "yy년mm월" of a date.
+QString monthLabel(const QString &date);
+
+// ---- Cell texts ---------------------------------------------------------------------------
+
+// The per-employee summary: an employee line, and a subtotal or grand-total line.
+QString employeeCell(int measure, qint64 value, bool dayCounts, bool decimal);
+QString totalCell(int measure, qint64 total, bool dayCounts, bool decimal);
+// The department summary: a group line or the total line.
+QString groupCell(int measure, qint64 value, bool dayCounts, bool decimal);
+// The period summary: a group row, and a block's subtotal row. Minutes show as whole hours.
+QString periodCell(int measure, qint64 value, bool dayCounts);
+QString periodTotalCell(int measure, qint64 total, bool dayCounts);
+// Minutes as whole hours, halves away from zero.
+qint64 roundedHours(qint64 minutes);
+
+} // namespace modAttendSum

@@ -1,0 +1,256 @@
+#include "desk/attendsummaries/ui/summaryScreen.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::ui::CodeCombo;
+
+namespace {
+
+QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *box = new QDateEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setCalendarPopup(true);
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return box;
+}
+
+CodeCombo *codeCombo(QWidget *parent, const char *name)
+{
+    auto *box = new CodeCombo(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+SummaryScreen::SummaryScreen(const QString &name, const QString &caption, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    // The main window opens it maximised.
+    setWindowState(Qt::WindowMaximized);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    m_frame = new QGroupBox(QStringLiteral("검색"), this);
+    m_rows = new QGridLayout(m_frame);
+    cmbSearch1 = new QComboBox(m_frame);
+    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
+    cmbSearch2 = codeCombo(m_frame, "cmbSearch2");
+    cmbSearch3 = codeCombo(m_frame, "cmbSearch3");
+    dtInsdate = datePicker(m_frame, "dtInsdate");
+    dtEnddate = datePicker(m_frame, "dtEnddate");
+    cmdOk = new QPushButton(QStringLiteral("검색"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setAutoDefault(false);
+    fpSpread1 = new platform::ui::Grid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setAccessibleName(caption);
+    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
+    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
+    addSearchRow(QStringLiteral("재직구분:"), cmbSearch1);
+    addSearchRow(QStringLiteral("부서구분:"), cmbSearch2);
+    addSearchRow(QStringLiteral("사원구분:"), cmbSearch3);
+}
+
+QSet<desk::ListOp> SummaryScreen::operations() const
+{
+    return {desk::ListOp::Print_View, desk::ListOp::Excel_View};
+}
+
+void SummaryScreen::addSearchRow(const QString &caption, QWidget *input, QWidget *beside)
+{
+    m_rows->addWidget(platform::ui::captionFor(input, caption, m_frame), m_nextRow, 0, Qt::AlignRight);
+    if (beside) {
+        m_rows->addWidget(input, m_nextRow, 1);
+        m_rows->addWidget(beside, m_nextRow, 2);
+    } else {
+        m_rows->addWidget(input, m_nextRow, 1, 1, 2);
+    }
+    ++m_nextRow;
+}
+
+void SummaryScreen::build(const QString &frameName, const QString &stateText, const QString &periodCaption,
+                          QWidget *belowFrame)
+{
+    m_frame->setObjectName(frameName);
+    addSearchRow(periodCaption, dtInsdate);
+    auto *tilde = new QLabel(QStringLiteral("~"), m_frame);
+    QFont bold = tilde->font();
+    bold.setBold(true);
+    tilde->setFont(bold);
+    m_rows->addWidget(tilde, m_nextRow, 0, Qt::AlignRight);
+    m_rows->addWidget(dtEnddate, m_nextRow, 1, 1, 2);
+    dtEnddate->setAccessibleName(QStringLiteral("근무일자 끝"));
+    m_frame->setFixedWidth(230);
+
+    auto *left = m_left = new QVBoxLayout;
+    left->addWidget(m_frame);
+    if (belowFrame)
+        left->addWidget(belowFrame);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(cmdOk);
+    left->addLayout(buttonRow);
+    left->addStretch(1);
+    auto *right = new QVBoxLayout;
+    right->setObjectName(QStringLiteral("gridColumn"));
+    right->addWidget(fpSpread1, 1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+
+    cmbSearch1->addItem(stateText, 1);
+    cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
+    modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+    modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+    cmbSearch1->setCurrentIndex(0);
+    cmbSearch2->setCurrentIndex(0);
+    cmbSearch3->setCurrentIndex(0);
+    modUtil::InstallInputBehaviour(this);
+}
+
+void SummaryScreen::previewGrid(const QString &label3, const QString &value3)
+{
+    if (fpSpread1->maxRows() <= 0)
+        return;
+    nKeyName1->setText(QStringLiteral("A"));
+    nKeyName2->setText(QStringLiteral("A"));
+    desk::printing::PrintRequest request;
+    request.title = windowTitle();
+    request.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), label3};
+    request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), value3};
+    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
+    desk::printing::printView(this, *fpSpread1, request);
+}
+
+desk::printing::ExcelReport SummaryScreen::excelReport(const QString &title, const QString &label4,
+                                                       const QString &value4) const
+{
+    desk::printing::ExcelReport report;
+    report.title = title;
+    report.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"), label4};
+    report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(), value4};
+    return report;
+}
+
+void SummaryScreen::setUpMeasureGrid(const QStringList &leading, const std::vector<double> &widths,
+                                     const QString &closing)
+{
+    const auto flags = modAttendSum::measureFlags();
+    QStringList texts = leading;
+    std::vector<double> sizes = widths;
+    texts << modAttendSum::measureHeaders() << closing;
+    for (int flag : flags)
+        sizes.push_back(8.0 * flag);
+    sizes.push_back(0);
+    const int cols = int(texts.size()) - 1;
+    modSpread::InitListGrid(fpSpread1, texts, sizes, cols);
+    fpSpread1->setColWidth(cols, 0);
+}
+
+void SummaryScreen::addBelowButton(QWidget *widget)
+{
+    m_left->insertWidget(m_left->count() - 1, widget);
+}
+
+QLabel *SummaryScreen::noteLabel()
+{
+    auto *label = new QLabel(this);
+    label->setObjectName(QStringLiteral("lblTag"));
+    QPalette blue = label->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(blue);
+    label->setText(QStringLiteral("※ ") + modMain::AliasOvertime + QStringLiteral("= 조출+") + modMain::AliasOvertime
+                   + QStringLiteral(", ") + modMain::AliasHolidayOvertime + QStringLiteral("= 조출+")
+                   + modMain::AliasOvertime + QStringLiteral("(") + modMain::AliasHoliday
+                   + QStringLiteral("일 경우), 정근= 정근시간-외근시간입니다."));
+    if (auto *column = findChild<QVBoxLayout *>(QStringLiteral("gridColumn")))
+        column->insertWidget(0, label);
+    return label;
+}
+
+modAttendSum::Filter SummaryScreen::filter() const
+{
+    modAttendSum::Filter f;
+    f.state = cmbSearch1->currentData().toInt();
+    if (cmbSearch2->currentIndex() > 0)
+        f.staff = modError::GetComboCode(cmbSearch2);
+    if (cmbSearch3->currentIndex() > 0)
+        f.service = modError::GetComboCode(cmbSearch3);
+    f.start = startDate();
+    f.end = endDate();
+    return f;
+}
+
+QString SummaryScreen::startDate() const { return modError::DateText(dtInsdate->date()); }
+QString SummaryScreen::endDate() const { return modError::DateText(dtEnddate->date()); }
+
+QString SummaryScreen::periodText(const QString &separator) const
+{
+    return modError::FormatDateParts(startDate(), 3, QStringLiteral("/")) + separator
+           + modError::FormatDateParts(endDate(), 3, QStringLiteral("/"));
+}
+
+void SummaryScreen::setPeriod(const QString &start, const QString &end)
+{
+    dtInsdate->setDate(modError::ParseDate(start));
+    dtEnddate->setDate(modError::ParseDate(end));
+}
+
+void SummaryScreen::keepEndInStartMonth()
+{
+    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &start) {
+        const QDate end = dtEnddate->date();
+        if (start > end || start.month() != end.month() || start.year() != end.year())
+            dtEnddate->setDate(modError::ParseDate(modError::LastDayOfMonth(modError::DateText(start))));
+    });
+}
+
+QString SummaryScreen::codeName(const platform::ui::CodeCombo *list, const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    for (int i = 0; i < list->count(); ++i)
+        if (QStringLiteral("%1").arg(list->number(i), 3, 10, QLatin1Char('0')).right(3) == code.right(3))
+            return list->itemText(i);
+    return {};
+}
+
+QComboBox *SummaryScreen::fixedList(QWidget *parent, const char *name, const QStringList &entries)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->addItems(entries);
+    box->setCurrentIndex(0);
+    return box;
+}
+
+int SummaryScreen::leadingShownColumns() const
+{
+    int n = 0;
+    for (int col = 1; col <= fpSpread1->maxCols() && fpSpread1->colWidth(col) > 1; ++col)
+        ++n;
+    return n;
+}

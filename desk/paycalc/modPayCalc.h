@@ -1,0 +1,134 @@
+// The monthly pay calculation: one employee's pay of one pay month from the pay rule of the
+// employee's pay type and employee type, the pay base, the yearly allowances, the deductions of
+// the latest pay record and the attendance of the work period, stored as the employee's
+// TEIncome row. computePay() is the arithmetic alone; calculateEmployee() reads, computes and
+// stores. Amounts are exact (payMoney::Tenths); the six totals are whole won, 64-bit.
+#pragma once
+
+#include "desk/core/modCdLt.h"
+#include "desk/paycalc/payMoney.h"
+#include "platform/db/db.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace modPayCalc {
+
+using payMoney::Tenths;
+
+// The pay rule in force (TEPaySet). foodpay is a 32-bit amount; the others are 16-bit values.
+struct PayRule {
+    qint64 dfttime = 0;
+    qint64 overate = 0, etcrate = 0, sptrate = 0, sptoverate = 0, sptallrate = 0;
+    qint64 foodpay = 0;
+    qint64 abslog = 0, latlog = 0, earlog = 0;
+};
+
+// The employee's pay base in force (TESaleSet).
+struct PayBase {
+    qint64 salepay = 0, datepay = 0, timepay = 0;
+    qint64 option1 = 0, option2 = 0, option3 = 0, option4 = 0;
+};
+
+// The attendance of the work period, summed over the employee's TEAttend rows.
+struct AttendSums {
+    qint64 alptime = 0, jobtime = 0, ovetime = 0, etctime = 0;
+    qint64 spttime = 0, spotime = 0, spatime = 0;
+    qint64 lattime = 0, eartime = 0;
+    qint64 holdate = 0, mindate = 0, plsdate = 0;
+    qint64 foodDays = 0;   // days that earn the meal amount under option1
+    qint64 lateDays = 0;   // days with lateness, counted only when option4 is above 0
+    qint64 attends = 0;    // days that are neither a day off nor an absence
+};
+
+// Everything the arithmetic needs of one employee and month.
+struct PayInputs {
+    QString paytype;                // six characters; its last three choose monthly, daily, hourly
+    int periodDays = 0;             // 28 to 31
+    int daysOutside = 0;            // days of the period before joining or after leaving
+    PayRule rule;
+    PayBase base;
+    AttendSums attend;
+    std::array<qint64, 8> bonus{};  // allowance amounts by catalogue slot, whole won
+    std::array<Tenths, 5> mintax{}; // carried deductions
+    std::array<Tenths, 3> minpay{};
+};
+
+// The figures of a pay record. Index 0 of ovepay and ovetime is unused so that ovepay[3] is
+// the column ovepay3.
+struct PayResult {
+    qint64 workdate = 0;
+    Tenths workpay = 0, foodpay = 0, monpay = 0;
+    std::array<Tenths, 8> ovepay{};
+    std::array<qint64, 10> ovetime{};
+    std::array<qint64, 7> sumpay{};   // sumpay[1] .. sumpay[6], whole won
+};
+
+PayResult computePay(const PayInputs &in);
+
+// The days of [periodStart, periodEnd] outside employment: before the joining date and after
+// the leaving date (empty while employed). The joining and leaving days count as employed.
+int daysOutsideEmployment(const QString &periodStart, const QString &periodEnd, const QString &joined,
+                          const QString &left);
+
+// The allowance catalogue of a calendar year (TBonusCode): codes and names by slot; all empty
+// when the year has none.
+struct BonusCatalogue {
+    std::array<QString, 8> codes;
+    std::array<QString, 8> names;
+};
+BonusCatalogue readCatalogue(int year);
+// The slot (0 to 7) of code in the catalogue, or -1.
+int slotOf(const BonusCatalogue &catalogue, const QString &code);
+// The employee's yearly allowance amounts (TEBonus of the year), placed in the catalogue's slots
+// by their codes; a code not in the catalogue adds nothing; the later of two equal codes wins.
+std::array<qint64, 8> employeeBonus(const QString &empId, int year, const BonusCatalogue &catalogue);
+
+// What one run holds for every employee: the pay month, its work period and the allowance
+// catalogue of the pay month's year.
+struct MonthContext {
+    QString payMonth;        // first day, "yyyy-mm-dd"
+    modCdLt::Period period;  // work period, both ends inclusive
+    QString nextStart;       // the day after the period
+    BonusCatalogue catalogue;
+};
+// Reads the closing day of the first workplace and the catalogue. Throws DbError.
+MonthContext monthContext(const QString &payMonth);
+
+// The attendance sums of an employee over the period, for the pay base's options.
+AttendSums readAttendance(const QString &empId, const modCdLt::Period &period, const PayBase &base);
+
+// Calculates the employee's pay of the context's month and stores it (insert, or rewrite of the
+// month's record, in one transaction). Empty text when stored; otherwise the remark of the
+// refusal ("사원정보 오류", "급여설정 오류", "개인설정 오류", "일반접속 오류") and nothing stored.
+// Database failures are thrown (remarkFor gives their remark).
+QString calculateEmployee(const QString &empId, const MonthContext &context, const QString &userId);
+
+// The remark of a database failure: "네트워크 오류", "서버권한 오류" or "일반접속 오류".
+QString remarkFor(const platform::db::DbError &error);
+
+} // namespace modPayCalc
+
+namespace modPayCalc {
+
+// The calculation dialog's employee list: the employees of the work period (employed and hired
+// before its end, or retired on or after its start), without those whose record of the month is
+// closed, filtered by calculation state and the employee's department, type, pay type and name.
+enum class CalcState { All, Pending, Done };
+struct CellFilter {
+    CalcState state = CalcState::Pending;
+    QString staff, service, paytype;   // six-character codes; empty: any
+    QString name;                      // part of the name; empty: any
+};
+struct CellRow {
+    QString empid, name, staffname;
+};
+std::vector<CellRow> employeesToCalculate(const MonthContext &context, const CellFilter &filter);
+
+// The limits of a pay month chosen in the dialog, against the login date: empty text when it
+// may be calculated, else the refusal to show.
+QString checkPayMonth(const QString &payMonth, const QString &periodStart, const QString &today);
+
+} // namespace modPayCalc

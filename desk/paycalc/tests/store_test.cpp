@@ -1,0 +1,226 @@
+#include "desk/core/modError.h"
+#include "desk/paycalc/modPayCalc.h"
+#include "desk/paycalc/tests/pay_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using paytest::PayFixture;
+
+class PayStore : public PayFixture {
+protected:
+    // A monthly employee with a pay rule and a pay base.
+    void monthlyEmployee(const QString &empid, const QString &joined = QStringLiteral("2020-01-01"))
+    {
+        addEmployee(empid, QStringLiteral("홍길동"), {{"insdate", joined}});
+        if (count(QStringLiteral("select count(*) from TEPaySet")) == 0)
+            addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+        addBase(empid, {2000000, 1000, 10000, 0, 0, 0, 0});
+    }
+    QString calc(const QString &empid, const QString &month)
+    {
+        return modPayCalc::calculateEmployee(empid, modPayCalc::monthContext(month), QStringLiteral("admin"));
+    }
+};
+
+struct PeriodCase {
+    int closingDay;
+    const char *month;
+    const char *start;
+    const char *end;
+    int days;
+};
+
+class PayPeriods : public PayStore, public ::testing::WithParamInterface<PeriodCase> {};
+
+// An employee who joins on the ninth day after the period start has nine days outside; the
+// rest of the period is paid by the day.
+TEST_P(PayPeriods, PaysTheDaysOfTheWorkPeriod)
+{
+    const PeriodCase &c = GetParam();
+    setClosingDay(c.closingDay);
+    const auto context = modPayCalc::monthContext(QString::fromLatin1(c.month));
+    EXPECT_EQ(context.period.start, QString::fromLatin1(c.start));
+    EXPECT_EQ(context.period.end, QString::fromLatin1(c.end));
+    monthlyEmployee(QStringLiteral("1001"), modError::DateText(modError::ParseDate(context.period.start).addDays(9)));
+    ASSERT_EQ(calc(QStringLiteral("1001"), QString::fromLatin1(c.month)), QString());
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), QString::fromLatin1(c.month), QStringLiteral("workdate")).toInt(),
+              c.days - 9);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), QString::fromLatin1(c.month), QStringLiteral("workpay")).toInt(),
+              (c.days - 9) * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingDays, PayPeriods,
+                         ::testing::Values(PeriodCase{0, "2026-02-01", "2026-02-01", "2026-02-28", 28},
+                                           PeriodCase{1, "2024-02-01", "2024-02-01", "2024-02-29", 29},
+                                           PeriodCase{25, "2024-03-01", "2024-02-26", "2024-03-25", 29},
+                                           PeriodCase{25, "2026-03-01", "2026-02-26", "2026-03-25", 28},
+                                           PeriodCase{28, "2024-03-01", "2024-02-29", "2024-03-28", 29},
+                                           PeriodCase{28, "2023-03-01", "2023-03-01", "2023-03-28", 28},
+                                           PeriodCase{31, "2024-02-01", "2024-02-01", "2024-02-29", 29},
+                                           PeriodCase{31, "2023-03-01", "2023-03-01", "2023-03-31", 31}));
+
+TEST_F(PayStore, RecalculationRewritesOneRecordAndKeepsItsDeductions)
+{
+    monthlyEmployee(QStringLiteral("1001"));
+    const QString month = QStringLiteral("2026-02-01");
+    ASSERT_EQ(calc(QStringLiteral("1001"), month), QString());
+    db().exec(QStringLiteral("update TEIncome set mintax1=30005,minpay2=1000,memo='확인',sumpay5=0"));
+    ASSERT_EQ(calc(QStringLiteral("1001"), month), QString());
+
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome")), 1);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), month, QStringLiteral("mintax1")).toInt(), 30005);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), month, QStringLiteral("memo")).toString(), QString());
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), month, QStringLiteral("sumpay4")).toInt(), 1000);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), month, QStringLiteral("sumpay5")).toInt(), 30000);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), month, QStringLiteral("sumpay6")).toInt(), 2000000 - 1000 - 30000);
+}
+
+TEST_F(PayStore, NewMonthCarriesTheLatestDeductionsAndIgnoresClosedEarlierMonths)
+{
+    monthlyEmployee(QStringLiteral("1001"));
+    addRecord(QStringLiteral("1001"), QStringLiteral("2026-01-01"),
+              {{"mintax1", 12000}, {"minpay3", 500}, {"clsdate", QStringLiteral("2026-02-05")}});
+    ASSERT_EQ(calc(QStringLiteral("1001"), QStringLiteral("2026-02-01")), QString());
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), QStringLiteral("2026-02-01"), QStringLiteral("mintax1")).toInt(), 12000);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), QStringLiteral("2026-02-01"), QStringLiteral("sumpay6")).toInt(),
+              2000000 - 500 - 12000);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), QStringLiteral("2026-02-01"), QStringLiteral("regid")).toString(),
+              QStringLiteral("admin"));
+}
+
+TEST_F(PayStore, ClosedRecordOfTheMonthIsRefusedAndKept)
+{
+    monthlyEmployee(QStringLiteral("1001"));
+    addRecord(QStringLiteral("1001"), QStringLiteral("2026-02-01"),
+              {{"sumpay1", 777}, {"clsdate", QStringLiteral("2026-03-01")}});
+    EXPECT_EQ(calc(QStringLiteral("1001"), QStringLiteral("2026-02-01")), QStringLiteral("개인설정 오류"));
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), QStringLiteral("2026-02-01"), QStringLiteral("sumpay1")).toInt(), 777);
+}
+
+TEST_F(PayStore, RefusalsNameTheMissingSetting)
+{
+    EXPECT_EQ(calc(QStringLiteral("9999"), QStringLiteral("2026-02-01")), QStringLiteral("사원정보 오류"));
+    addEmployee(QStringLiteral("1002"), QStringLiteral("김철수"));
+    EXPECT_EQ(calc(QStringLiteral("1002"), QStringLiteral("2026-02-01")), QStringLiteral("급여설정 오류"));
+    addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 100, 0, 0, 0, 0, 40000, 0, 0, 0});
+    EXPECT_EQ(calc(QStringLiteral("1002"), QStringLiteral("2026-02-01")), QStringLiteral("개인설정 오류"));
+    addBase(QStringLiteral("1002"), {1000000, 1000, 1000, 0, 0, 0, 0});
+    // A rate beyond the 16-bit range is a general error; nothing is stored.
+    db().exec(QStringLiteral("update TEPaySet set overate=40000"));
+    EXPECT_EQ(calc(QStringLiteral("1002"), QStringLiteral("2026-02-01")), QStringLiteral("일반접속 오류"));
+    // A setting valid only from after the period is not in force.
+    db().exec(QStringLiteral("update TEPaySet set overate=100,insdate='2026-03-01'"));
+    EXPECT_EQ(calc(QStringLiteral("1002"), QStringLiteral("2026-02-01")), QStringLiteral("급여설정 오류"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome")), 0);
+}
+
+// With closing day 25 the period of January 2027 starts in 2026; the allowances still come
+// from the pay month's year, placed by their codes in the catalogue's slots.
+TEST_F(PayStore, AllowancesComeFromThePayMonthsYearBySlotCode)
+{
+    setClosingDay(25);
+    monthlyEmployee(QStringLiteral("1001"));
+    addCatalogue(QStringLiteral("2026-01-01"), {QStringLiteral("00001")}, {QStringLiteral("직책수당")});
+    addCatalogue(QStringLiteral("2027-01-01"), {QStringLiteral("00002"), QStringLiteral("00003")},
+                 {QStringLiteral("가족수당"), QStringLiteral("교통수당")});
+    addEmployeeBonus(QStringLiteral("1001"), QStringLiteral("2026-01-01"), {QStringLiteral("00001")}, {99999});
+    addEmployeeBonus(QStringLiteral("1001"), QStringLiteral("2027-01-01"),
+                     {QStringLiteral("00003"), QStringLiteral("00009"), QStringLiteral("00002")}, {30000, 5000, 20000});
+    ASSERT_EQ(calc(QStringLiteral("1001"), QStringLiteral("2027-01-01")), QString());
+    const QString m = QStringLiteral("2027-01-01");
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), m, QStringLiteral("bonname1")).toString(), QStringLiteral("가족수당"));
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), m, QStringLiteral("bonus1")).toInt(), 20000);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), m, QStringLiteral("bonus2")).toInt(), 30000);
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), m, QStringLiteral("sumpay3")).toInt(), 50000);
+}
+
+TEST_F(PayStore, AttendanceSumsFollowTheDayKinds)
+{
+    monthlyEmployee(QStringLiteral("1001"));
+    const modCdLt::Period p{QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")};
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-02"),
+              {{"jobtime", 480}, {"gostime", 30}, {"alltime", 10}, {"ovetime", 60}, {"lattime", 5}});
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-03"), {{"jobtime", 480}, {"etctime", 30}});
+    // A special day: its minutes count as special-day work.
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-07"),
+              {{"jobtime", 300}, {"spatime", 300}, {"gostime", 20}, {"ovetime", 40}, {"etctime", 15}});
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-08"), {{"holdate", 1}, {"plstime", 480}});
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-09"), {{"mindate", 1}});
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-03-01"), {{"jobtime", 999}});   // after the period
+
+    modPayCalc::PayBase base;
+    base.option1 = 1;
+    base.option4 = 2;
+    const auto s = modPayCalc::readAttendance(QStringLiteral("1001"), p, base);
+    EXPECT_EQ(s.jobtime, 480 - 30 + 10 + 480);
+    EXPECT_EQ(s.ovetime, 60);
+    EXPECT_EQ(s.etctime, 30);
+    EXPECT_EQ(s.spttime, 280);
+    EXPECT_EQ(s.spotime, 40);
+    EXPECT_EQ(s.spatime, 15);
+    EXPECT_EQ(s.holdate, 1);
+    EXPECT_EQ(s.mindate, 1);
+    EXPECT_EQ(s.plsdate, 1);
+    EXPECT_EQ(s.foodDays, 2);   // days worked without lateness or early leave
+    EXPECT_EQ(s.lateDays, 1);
+    EXPECT_EQ(s.attends, 3);
+}
+
+TEST_F(PayStore, DialogListsTheEmployeesOfThePeriod)
+{
+    setClosingDay(25);   // pay month 2026-03: 2026-02-26 to 2026-03-25
+    addEmployee(QStringLiteral("1"), QStringLiteral("가"), {{"insdate", QStringLiteral("2026-03-25")}});
+    addEmployee(QStringLiteral("2"), QStringLiteral("나"), {{"insdate", QStringLiteral("2026-03-26")}});
+    addEmployee(QStringLiteral("3"), QStringLiteral("다"), {{"enddate", QStringLiteral("2026-02-26")}, {"isview", 0}});
+    addEmployee(QStringLiteral("4"), QStringLiteral("라"), {{"enddate", QStringLiteral("2026-02-25")}, {"isview", 0}});
+    addEmployee(QStringLiteral("5"), QStringLiteral("마%"), {{"isview", 2}});
+    addEmployee(QStringLiteral("6"), QStringLiteral("바%"));
+    addEmployee(QStringLiteral("7"), QStringLiteral("사"));
+    addRecord(QStringLiteral("6"), QStringLiteral("2026-03-01"));
+    addRecord(QStringLiteral("7"), QStringLiteral("2026-03-01"), {{"clsdate", QStringLiteral("2026-03-28")}});
+
+    const auto context = modPayCalc::monthContext(QStringLiteral("2026-03-01"));
+    const auto ids = [&](modPayCalc::CalcState state, const QString &name = QString()) {
+        modPayCalc::CellFilter f;
+        f.state = state;
+        f.name = name;
+        QStringList out;
+        for (const auto &r : modPayCalc::employeesToCalculate(context, f))
+            out << r.empid;
+        return out.join(u',');
+    };
+    EXPECT_EQ(ids(modPayCalc::CalcState::All), QStringLiteral("1,3,6"));
+    EXPECT_EQ(ids(modPayCalc::CalcState::Pending), QStringLiteral("1,3"));
+    EXPECT_EQ(ids(modPayCalc::CalcState::Done), QStringLiteral("6"));
+    EXPECT_EQ(ids(modPayCalc::CalcState::All, QStringLiteral("%")), QStringLiteral("6"));
+}
+
+struct LimitCase {
+    const char *today;
+    const char *month;
+    int closingDay;
+    bool allowed;
+};
+
+class PayMonthLimits : public PayStore, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(PayMonthLimits, RefuseMonthsTooFarBackOrAhead)
+{
+    const LimitCase &c = GetParam();
+    const QString start = modCdLt::PayPeriodFor(c.closingDay, QString::fromLatin1(c.month)).start;
+    EXPECT_EQ(modPayCalc::checkPayMonth(QString::fromLatin1(c.month), start, QString::fromLatin1(c.today)).isEmpty(),
+              c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PayMonthLimits,
+                         ::testing::Values(LimitCase{"2005-06-15", "2005-04-01", 0, true},
+                                           LimitCase{"2005-06-15", "2005-03-01", 0, false},
+                                           LimitCase{"2005-06-15", "2005-07-01", 0, true},
+                                           LimitCase{"2005-06-15", "2005-08-01", 0, false},
+                                           LimitCase{"2005-07-01", "2005-08-01", 0, true},
+                                           LimitCase{"2005-01-31", "2005-03-01", 0, true},
+                                           LimitCase{"2005-05-10", "2005-06-01", 25, true}));
+
+} // namespace

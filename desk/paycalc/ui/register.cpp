@@ -1,0 +1,10 @@
+#include "desk/paycalc/ui/register.h"
+
+#include "desk/core/screens.h"
+#include "desk/paycalc/ui/frmEPayList.h"
+
+void registerPaycalcScreens()
+{
+    desk::ScreenRegistry::instance().add(QStringLiteral("mnuEPay"), desk::ScreenKind::Child,
+                                         [](QWidget *parent) { return new frmEPayList(parent); });
+}

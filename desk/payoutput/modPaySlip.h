@@ -1,0 +1,46 @@
+// Pay slips: the records a pay-list filter selects, one slip each, laid out on A4 pages in
+// millimetres, two slips to a page or one.
+#pragma once
+
+#include "desk/paycalc/modPayList.h"
+#include "platform/print/page.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace modPaySlip {
+
+using payMoney::Tenths;
+
+struct SlipRow {
+    QString empid, staffname, statname, name, inputdate, enddate, bank, banknum, memo;
+    std::array<Tenths, 7> sumpay{};    // [1] .. [6]
+    Tenths workpay = 0, bonus = 0, monpay = 0, foodpay = 0;
+    std::array<Tenths, 8> ovepay{};    // [2] .. [7]
+    Tenths salepay = 0, datepay = 0, timepay = 0;
+    qint64 workdate = 0;
+    std::array<qint64, 10> ovetime{};  // [1] .. [9], minutes and day counts as stored
+    std::array<QString, 8> bonname;
+    std::array<Tenths, 8> bonus8{};
+    std::array<Tenths, 5> mintax{};
+    std::array<Tenths, 3> minpay{};
+};
+
+// The records of the filter with isview 1 whose employee exists, ordered by department code,
+// position code and employee number. Throws DbError.
+std::vector<SlipRow> slipRows(const modPayList::PayFilter &filter);
+
+enum class Layout { TwoPerPage = 0, OnePerPage = 1 };
+
+// "2005년03월 급여명세서" for any day of March 2005.
+QString slipTitle(const QString &payMonth);
+// Minutes as the slip prints hours: the plain quotient by 60 (90 gives "1.5").
+QString slipHours(qint64 minutes);
+
+// The pages of the slips; workplace is the program's title, printed at the top right.
+std::vector<platform::print::Page> slipPages(const std::vector<SlipRow> &rows, Layout layout,
+                                             const QString &payMonth, const QString &workplace);
+
+} // namespace modPaySlip

@@ -1,0 +1,106 @@
+#include "desk/paycalc/tests/pay_fixture.h"
+#include "desk/payoutput/modPaySlip.h"
+#include "platform/print/printer.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every page's text without blanks, pages split where the PDF's pages end.
+QStringList pdfPages(const QString &pdf)
+{
+    QStringList pages = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString &p : pages)
+        p.remove(QRegularExpression(QStringLiteral("\\s")));
+    return pages;
+}
+
+class PaySlips : public paytest::PayFixture {
+protected:
+    void SetUp() override
+    {
+        PayFixture::SetUp();
+        // Ordered by department, position, then number: 1003 (관리부) before 1001 and 1002 (총무부).
+        addEmployee(QStringLiteral("1001"), QStringLiteral("김영수"), {{"staff", QStringLiteral("E01002")}});
+        addEmployee(QStringLiteral("1002"), QStringLiteral("이민호"), {{"enddate", QStringLiteral("2005-03-20")}, {"isview", 0}, {"staff", QStringLiteral("E01002")}});
+        addEmployee(QStringLiteral("1003"), QStringLiteral("박서준"));
+        const QString m = QStringLiteral("2005-03-01");
+        addRecord(QStringLiteral("1001"), m,
+                  {{"workpay", 1234567}, {"sumpay1", 1234560}, {"sumpay6", 1200000}, {"ovetime3", 150},
+                   {"ovetime1", 100}, {"ovetime6", 2}, {"ovepay2", -12345}, {"bonname1", QStringLiteral("직책수당")},
+                   {"bonus1", 50000}, {"mintax1", 34560}, {"memo", QStringLiteral("확인필")}});
+        addRecord(QStringLiteral("1002"), m, {{"workpay", 500000}});
+        addRecord(QStringLiteral("1003"), m, {{"workpay", 913.5}});
+        addRecord(QStringLiteral("1003"), QStringLiteral("2005-04-01"), {{"workpay", 777}});
+        addRecord(QStringLiteral("9999"), m, {{"workpay", 1}});               // no employee: no slip
+        addEmployee(QStringLiteral("1004"), QStringLiteral("최지우"));
+        addRecord(QStringLiteral("1004"), m, {{"isview", 0}, {"workpay", 2}}); // not valid: no slip
+    }
+
+    QStringList print(modPaySlip::Layout layout, const modPayList::PayFilter &filter)
+    {
+        const auto rows = modPaySlip::slipRows(filter);
+        const QString pdf = m_dir.filePath(QStringLiteral("slips.pdf"));
+        EXPECT_TRUE(platform::print::printPagesToPdf(pdf, modPaySlip::slipPages(rows, layout, QStringLiteral("2005-03-01"),
+                                                                               QStringLiteral("본사"))));
+        return pdfPages(pdf);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PaySlips, TwoToAPageInDepartmentOrder)
+{
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2005-03-01");
+    const QStringList pages = print(modPaySlip::Layout::TwoPerPage, f);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].count(QStringLiteral("2005년03월급여명세서")), 2);
+    EXPECT_LT(pages[0].indexOf(QStringLiteral("박서준")), pages[0].indexOf(QStringLiteral("김영수")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("914")));         // 913.5 shown as whole won
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("이민호")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("2005-03-20"))); // the leaving date of a retired employee
+}
+
+TEST_F(PaySlips, OneSlipShowsTheRecordAsStored)
+{
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2005-03-01");
+    f.empId = QStringLiteral("1001");
+    const QStringList pages = print(modPaySlip::Layout::OnePerPage, f);
+    ASSERT_EQ(pages.size(), 1);
+    const QString &p = pages[0];
+    for (const char *expected : {"1234567", "1234560", "1200000", "-12345", "직책수당", "50000", "34560", "확인필",
+                                 "잔업수당", "잔업시간", "국민은행", "123-45-6789", "본사"})
+        EXPECT_TRUE(p.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_EQ(modPaySlip::slipHours(150), QStringLiteral("2.5"));
+    EXPECT_EQ(modPaySlip::slipHours(90), QStringLiteral("1.5"));
+    EXPECT_TRUE(p.contains(QStringLiteral("2.5")));
+}
+
+TEST_F(PaySlips, OnePerPageAndEveryMonthWithoutAMonth)
+{
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2005-03-01");
+    EXPECT_EQ(print(modPaySlip::Layout::OnePerPage, f).size(), 3);
+    EXPECT_EQ(modPaySlip::slipRows(modPayList::PayFilter{}).size(), 4u);
+    f.service = QStringLiteral("E06002");
+    EXPECT_TRUE(modPaySlip::slipRows(f).empty());
+    EXPECT_EQ(modPaySlip::slipTitle(QStringLiteral("2005-11-26")), QStringLiteral("2005년11월 급여명세서"));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "desk/payoutput/ui/paySearchScreen.h"
+
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/payoutput/ui/payScreen.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::ui::Grid;
+
+PaySearchScreen::PaySearchScreen(const char *name, const QString &caption, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QLatin1String(name));
+    setWindowTitle(caption);
+    Frame1 = new QGroupBox(QStringLiteral("검색"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_rows = new QGridLayout(Frame1);
+    cmdOK = new QPushButton(QStringLiteral("검색"), Frame1);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+    fpSpread1 = new Grid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setAccessibleName(caption);
+    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
+    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
+}
+
+QSet<desk::ListOp> PaySearchScreen::operations() const
+{
+    return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
+}
+
+void PaySearchScreen::addRow(const QString &caption, QWidget *input, QWidget *second)
+{
+    payScreen::addRow(m_rows, m_nextRow++, caption, input, second);
+}
+
+QComboBox *PaySearchScreen::addCombo(const char *name, const QString &caption, const QStringList &entries)
+{
+    QComboBox *box = payScreen::namedCombo(Frame1, name);
+    box->addItems(entries);
+    addRow(caption, box);
+    return box;
+}
+
+platform::ui::CodeCombo *PaySearchScreen::addCodeCombo(const char *name, const QString &caption, const QString &group,
+                                                       const QString &order)
+{
+    auto *box = new platform::ui::CodeCombo(Frame1);
+    box->setObjectName(QLatin1String(name));
+    addRow(caption, box);
+    m_fillers.push_back([box, group, order] {
+        modCdLt::FillSubCodeCombo(box, group, QStringLiteral("isview=1"), order, 1);
+    });
+    return box;
+}
+
+QComboBox *PaySearchScreen::addWorkplaceCombo(const char *name, const QString &caption)
+{
+    QComboBox *box = addCombo(name, caption);
+    m_fillers.push_back([box] {
+        modCdLt::FillComboFromTable(box, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
+                                    QStringLiteral("isview=1"), {}, QStringLiteral("code"), 1, QString());
+    });
+    return box;
+}
+
+void PaySearchScreen::addMonthRow()
+{
+    cmbyear = payScreen::namedCombo(Frame1, "cmbyear");
+    cmbmonth = payScreen::namedCombo(Frame1, "cmbmonth");
+    addRow(QStringLiteral("지급일자:"), cmbyear, cmbmonth);
+    payScreen::fillMonthCombos(cmbyear, cmbmonth, 5, 0, true);
+    connect(cmbyear, qOverload<int>(&QComboBox::activated), this, [this] { cmdOK->setDefault(true); });
+}
+
+QLineEdit *PaySearchScreen::addNameBox(const QString &caption)
+{
+    auto *box = new QLineEdit(Frame1);
+    box->setObjectName(QStringLiteral("txtSearch1"));
+    box->setMaxLength(20);
+    addRow(caption, box);
+    connect(box, &QLineEdit::returnPressed, this, [this] {
+        if (cmdOK->isDefault())
+            cmdOK->click();
+    });
+    // The name box makes "검색" the default button and selects its text when it gets the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this, box](QWidget *, QWidget *now) {
+        if (now == box) {
+            cmdOK->setDefault(true);
+            modUtil::SelectAllText(box);
+        }
+    });
+    return box;
+}
+
+void PaySearchScreen::finish(const std::function<void()> &setUp, QWidget *under, bool keepRowSelection)
+{
+    m_rows->addWidget(cmdOK, m_nextRow, 1);
+    Frame1->setMinimumWidth(220);
+    auto *left = new QVBoxLayout;
+    left->addWidget(Frame1);
+    if (under)
+        left->addWidget(under, 1);
+    else
+        left->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(fpSpread1, 1);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        modError::Trap([this] { search(); });
+        cmdOK->setDefault(false);
+    });
+    connect(fpSpread1, &Grid::gotFocus, this, [this] {
+        cmdOK->setDefault(false);
+        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
+    });
+    if (!keepRowSelection)
+        connect(fpSpread1, &Grid::lostFocus, this,
+                [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    modUtil::InstallInputBehaviour(this);
+
+    modError::Trap([&] {
+        for (const auto &fill : m_fillers)
+            fill();
+        setUp();
+        fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
+        cmdOK->setDefault(false);
+    });
+}

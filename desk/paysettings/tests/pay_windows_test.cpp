@@ -1,0 +1,198 @@
+// The pay-setting dialogs driven as a person would: the rule dialog's refusals, the basis saved for
+// several ticked employees, the yearly catalogue and the allowances saved against it.
+#include "desk/paysettings/modBonus.h"
+#include "desk/paysettings/modSaleSet.h"
+#include "desk/paysettings/tests/pay_fixture.h"
+#include "desk/paysettings/ui/frmESaleAdd.h"
+#include "desk/paysettings/ui/frmESaleList.h"
+#include "desk/paysettings/ui/frmESaleMan.h"
+#include "desk/paysettings/ui/frmESalePlus.h"
+#include "desk/paysettings/ui/frmESaleSetMod.h"
+#include "platform/ui/grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ui::Grid;
+
+class PayWindowsTest : public paytest::PayFixture {
+protected:
+    void SetUp() override
+    {
+        PayFixture::SetUp();
+        addEmployee(QStringLiteral("101"), QStringLiteral("김일"));
+        addEmployee(QStringLiteral("102"), QStringLiteral("이이"), 1, QStringLiteral("E01002"), QStringLiteral("E04002"));
+        addEmployee(QStringLiteral("103"), QStringLiteral("박삼"), 1, QStringLiteral("E01001"), QStringLiteral("E04003"));
+    }
+};
+
+TEST_F(PayWindowsTest, RuleDialogRegistersAndRefusesASecondRuleOfThePair)
+{
+    frmESaleSetMod dialog;
+    auto *pay = child<QComboBox>(&dialog, "cmbPay1");
+    auto *service = child<QComboBox>(&dialog, "cmbPay2");
+    auto *rates = child<Grid>(&dialog, "fpSpread2");
+    pay->setCurrentIndex(1);
+    service->setCurrentIndex(1);
+    type(&dialog, "txtDftDate", QStringLiteral("31"));
+    type(&dialog, "txtDftTime", QStringLiteral("8"));
+    click(&dialog, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("기본일수가 30일을 초과 할 수 없습니다."));
+    type(&dialog, "txtDftDate", QStringLiteral("25"));
+    rates->setText(1, 1, QStringLiteral("5,000"));
+    rates->setText(1, 2, QStringLiteral("12.5"));
+    rates->setText(1, 4, QStringLiteral("301"));
+    click(&dialog, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("특근 수당율을 0 ~ 300%사이로 입력하십시오."));
+    EXPECT_EQ(rates->activeRow(), 4);
+    rates->setText(1, 4, QStringLiteral("150"));
+    click(&dialog, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("월급제 급여구분을 등록 하시겠습니까?"));
+    const auto rule = modPaySet::list();
+    ASSERT_EQ(rule.size(), 1u);
+    EXPECT_EQ(rule[0].rule.rates[0], 13) << "a fraction is rounded";
+    EXPECT_EQ(rule[0].rule.foodpay, 5000);
+    EXPECT_EQ(child<Grid>(&dialog, "fpSpread1")->text(6, 1), QStringLiteral("13%"));
+
+    // The same pair again, whatever the date.
+    pay->setCurrentIndex(1);
+    service->setCurrentIndex(1);
+    child<QDateEdit>(&dialog, "txtInsDate")->setDate(QDate(2027, 1, 1));
+    type(&dialog, "txtDftDate", QStringLiteral("25"));
+    type(&dialog, "txtDftTime", QStringLiteral("8"));
+    click(&dialog, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), modPaySet::DuplicateText);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 1);
+
+    // A loaded rule keeps its pay type.
+    dialog.GetData(1);
+    pay->setCurrentIndex(2);
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("급여조건을 변경할 수 없습니다. 다시 확인 하십시오. "));
+    platform::testing::grabToPng(&dialog, QStringLiteral("frmESaleSetMod"));
+}
+
+TEST_F(PayWindowsTest, BasisDialogSavesForEveryTickedEmployee)
+{
+    modMain::PopupArg = QStringLiteral("101");
+    frmESaleMan dialog;
+    EXPECT_TRUE(modMain::PopupArg.isEmpty());
+    Grid *list = child<Grid>(&dialog, "fpSpread1");
+    ASSERT_EQ(list->maxRows(), 1);
+    EXPECT_EQ(dialog.editorRow(), 1);
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtempName")->text(), QStringLiteral("김일"));
+
+    click(&dialog, "cmdOk");
+    ASSERT_EQ(list->maxRows(), 3);
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "));
+    dialog.GetPayData(2);   // 이이, daily
+    EXPECT_FALSE(child<QLineEdit>(&dialog, "txtPay1")->isEnabled());
+    type(&dialog, "txtPay2", QStringLiteral("80,000"));
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("시간급여을(를) 입력하십시오."));
+    dialog.show();
+    dialog.activateWindow();
+    child<QLineEdit>(&dialog, "txtPay3")->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtPay3")->text(), QStringLiteral("10,000"));
+    list->setChecked(1, 3, true);
+    click(&dialog, "cmdSaveAs");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where datepay=80000 and timepay=10000")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where paytype='E04002'")), 2);
+    EXPECT_EQ(list->text(6, 3), QStringLiteral("O"));
+    EXPECT_EQ(list->text(1, 2), QStringLiteral("0")) << "a saved row's tick is cleared";
+    platform::testing::grabToPng(&dialog, QStringLiteral("frmESaleMan"));
+
+    frmESaleList screen;
+    click(&screen, "cmdOK");
+    ASSERT_EQ(screen.grid()->maxRows(), 3);
+    EXPECT_EQ(screen.grid()->text(7, 2), QStringLiteral("80,000"));
+    EXPECT_EQ(screen.grid()->text(6, 1), QString()) << "an amount of 0 shows empty";
+    screen.resize(1100, 400);
+    platform::testing::grabToPng(&screen, QStringLiteral("frmESaleList"));
+}
+
+TEST_F(PayWindowsTest, CatalogueAndAllowancesOfAYear)
+{
+    {
+        frmESaleAdd catalogue;
+        Grid *kinds = child<Grid>(&catalogue, "fpSpread2");
+        ASSERT_EQ(kinds->maxRows(), 8);
+        child<QDateEdit>(&catalogue, "dtInsdate")->setDate(QDate(2026, 1, 1));
+        click(&catalogue, "cmdSaveAs");
+        EXPECT_EQ(prompts().lastText(), QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "));
+        emit kinds->clickedAt(1, 2);
+        emit kinds->clickedAt(1, 5);
+        modMain::Proceed = false;
+        click(&catalogue, "cmdSaveAs");
+        EXPECT_TRUE(modMain::Proceed);
+        platform::testing::grabToPng(&catalogue, QStringLiteral("frmESaleAdd"));
+    }
+    const auto set = modBonus::catalogueOfYear(2026);
+    EXPECT_EQ(set.names[1], QStringLiteral("가족수당"));
+    EXPECT_EQ(set.names[4], QStringLiteral("자격수당"));
+    EXPECT_EQ(set.names[0], QString());
+
+    frmESalePlus dialog;
+    EXPECT_EQ(frmESalePlus::openWindow(), &dialog);
+    EXPECT_EQ(dialog.loadedCatalogue().insdate, QStringLiteral("2026-01-01"));
+    click(&dialog, "cmdOK");
+    Grid *list = child<Grid>(&dialog, "fpSpread1");
+    ASSERT_EQ(list->maxRows(), 3);
+    EXPECT_EQ(list->text(7, 0), QStringLiteral("가족수당"));
+    EXPECT_EQ(list->colWidth(6), 0) << "an empty slot's column is hidden";
+    Grid *amounts = child<Grid>(&dialog, "fpSpread2");
+    amounts->setText(1, 2, QStringLiteral("30,000"));
+    amounts->setText(1, 5, QStringLiteral("1500"));
+    amounts->setText(1, 1, QStringLiteral("999"));
+    list->setChecked(1, 1, true);
+    list->setChecked(1, 3, true);
+    click(&dialog, "cmdSave");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus where bonus2=30000 and bonus5=1500 and bonus1=0")), 2);
+    EXPECT_EQ(list->text(7, 1), QStringLiteral("30,000"));
+    EXPECT_EQ(list->text(7, 2), QString());
+    platform::testing::grabToPng(&dialog, QStringLiteral("frmESalePlus"));
+
+    list->setChecked(1, 1, true);
+    click(&dialog, "cmdDelete");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus")), 1);
+}
+
+} // namespace
+
+#include "desk/core/screens.h"
+#include "desk/paysettings/ui/register.h"
+
+namespace {
+
+TEST_F(PayWindowsTest, PayMenuItemsOpenTheirScreensAndOneAllowanceWindow)
+{
+    registerPaysettingsScreens();
+    auto &registry = desk::ScreenRegistry::instance();
+    std::unique_ptr<QWidget> list(registry.find(QStringLiteral("mnuEPayP"))->create(nullptr));
+    EXPECT_EQ(list->objectName(), QStringLiteral("frmESaleList"));
+    std::unique_ptr<QWidget> rules(registry.find(QStringLiteral("mnuEPayN"))->create(nullptr));
+    EXPECT_EQ(rules->objectName(), QStringLiteral("frmESaleSetMod"));
+    EXPECT_EQ(registry.find(QStringLiteral("mnuEPayN"))->kind, desk::ScreenKind::Modal);
+
+    std::unique_ptr<QWidget> allowances(registry.find(QStringLiteral("mnuEPayU"))->create(nullptr));
+    ASSERT_NE(allowances, nullptr);
+    allowances->show();
+    EXPECT_EQ(registry.find(QStringLiteral("mnuEPayU"))->create(nullptr), nullptr) << "the open window is raised";
+    // The list's button raises the open window instead of opening a second one.
+    frmESalePlus::showShared(nullptr, true);
+    EXPECT_EQ(frmESalePlus::openWindow(), allowances.get());
+    allowances.reset();
+    EXPECT_EQ(frmESalePlus::openWindow(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "desk/paysettings/ui/frmESaleList.h"
+
+#include "desk/paysettings/ui/controls.h"
+
+#include "desk/core/modMain.h"
+#include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
+#include "desk/core/ui/modSpread.h"
+#include "desk/core/ui/modUtil.h"
+#include "desk/paysettings/modSaleSet.h"
+#include "desk/paysettings/ui/frmESaleMan.h"
+#include "desk/paysettings/ui/frmESalePlus.h"
+#include "desk/paysettings/ui/frmESaleSetMod.h"
+#include "desk/printing/ui/printing.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::ui::CodeCombo;
+using platform::ui::Grid;
+
+namespace {
+
+const std::vector<modSpread::ListColumn> &columns()
+{
+    static const std::vector<modSpread::ListColumn> c = {
+        {" ", 3, Qt::AlignCenter},        {"사원번호", 9, Qt::AlignCenter},
+        {"부서구분", 15, Qt::AlignLeft | Qt::AlignVCenter}, {"사원이름", 9, Qt::AlignLeft | Qt::AlignVCenter},
+        {"입사일자", 10, Qt::AlignCenter}, {"급여구분", 9, Qt::AlignCenter},
+        {"기본급여", 9, Qt::AlignRight | Qt::AlignVCenter}, {"일일급여", 9, Qt::AlignRight | Qt::AlignVCenter},
+        {"시간급여", 9, Qt::AlignRight | Qt::AlignVCenter}, {"적용년월", 10, Qt::AlignCenter},
+        {"", 0, Qt::AlignLeft},
+    };
+    return c;
+}
+
+QWidget *owner() { return modMain::MainForm; }
+
+} // namespace
+
+frmESaleList::frmESaleList(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmESaleList"));
+    setWindowTitle(QStringLiteral("사원별 급여설정"));
+    // The main window opens it maximised.
+    setWindowState(Qt::WindowMaximized);
+
+    auto *frame = new QGroupBox(QStringLiteral("사원별 급여설정 검색"), this);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    cmbSearch1 = new QComboBox(frame);
+    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
+    cmbSearch2 = payui::codeCombo(frame, "cmbSearch2");
+    cmbSearch3 = payui::codeCombo(frame, "cmbSearch3");
+    cmbSearch4 = payui::codeCombo(frame, "cmbSearch4");
+    txtID = new QLineEdit(frame);
+    txtID->setObjectName(QStringLiteral("txtID"));
+    txtID->setMaxLength(50);
+    txtName = new QLineEdit(frame);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setMaxLength(50);
+    txtName->installEventFilter(this);
+    auto *grid = new QGridLayout(frame);
+    payui::formRow(grid, frame, 0, QStringLiteral("재직구분:"), cmbSearch1);
+    payui::formRow(grid, frame, 1, QStringLiteral("부서구분:"), cmbSearch2);
+    payui::formRow(grid, frame, 2, QStringLiteral("사원구분:"), cmbSearch3);
+    payui::formRow(grid, frame, 3, QStringLiteral("급여구분:"), cmbSearch4);
+    payui::formRow(grid, frame, 4, QStringLiteral("사원번호:"), txtID);
+    payui::formRow(grid, frame, 5, QStringLiteral("사원이름:"), txtName);
+    frame->setFixedWidth(230);
+    cmdPlus = new QPushButton(QStringLiteral("수당설정"), this);
+    cmdPlus->setObjectName(QStringLiteral("cmdPlus"));
+    cmdPlus->setAutoDefault(false);
+    cmdOK = new QPushButton(QStringLiteral("검색"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setAutoDefault(false);
+    fpSpread1 = new Grid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setAccessibleName(QStringLiteral("사원별 급여설정 목록"));
+    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
+    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPlus);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    auto *left = new QVBoxLayout;
+    left->addWidget(frame);
+    left->addLayout(buttons);
+    left->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(fpSpread1, 1);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        GetDataList();
+        cmdOK->setDefault(false);
+    });
+    for (QLineEdit *box : {txtID, txtName})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (cmdOK->isDefault())
+                cmdOK->click();
+        });
+    connect(cmdPlus, &QPushButton::clicked, this, [] { frmESalePlus::showShared(owner(), true); });
+    connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int r) { openEmployee(r); });
+    connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOK->setDefault(false); });
+    connect(fpSpread1, &Grid::enterPressed, this, [this](int, int r) {
+        if (r <= 0 || fpSpread1->maxRows() <= 0)
+            return;
+        modError::Trap([] {
+            frmESaleSetMod dialog(owner());
+            dialog.exec();
+        });
+    });
+
+    modUtil::InstallInputBehaviour(this);
+    modError::Trap([this] {
+        cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
+        cmbSearch1->addItem(QStringLiteral("퇴사사원"), 0);
+        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillSubCodeCombo(cmbSearch4, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        for (QComboBox *box : std::initializer_list<QComboBox *>{cmbSearch1, cmbSearch2, cmbSearch3, cmbSearch4})
+            box->setCurrentIndex(0);
+        modSpread::InitListGrid(fpSpread1, columns());
+    });
+}
+
+QSet<desk::ListOp> frmESaleList::operations() const
+{
+    return {desk::ListOp::Ins_Data, desk::ListOp::Print_View, desk::ListOp::Excel_View};
+}
+
+void frmESaleList::GetDataList()
+{
+    fpSpread1->setRedraw(false);
+    fpSpread1->setMaxRows(0);
+    modError::Trap([this] {
+        modSaleSet::Filter f;
+        f.state = cmbSearch1->currentData().toInt();
+        if (cmbSearch2->currentIndex() > 0)
+            f.staff = modError::GetComboCode(cmbSearch2);
+        if (cmbSearch3->currentIndex() > 0)
+            f.service = modError::GetComboCode(cmbSearch3);
+        if (cmbSearch4->currentIndex() > 0)
+            f.paytype = modError::GetComboCode(cmbSearch4);
+        f.name = txtName->text().trimmed();
+        f.empid = txtID->text().trimmed();
+        const auto lines = modSaleSet::list(f);
+        fpSpread1->setMaxRows(int(lines.size()));
+        for (int r = 1; r <= int(lines.size()); ++r) {
+            const modSaleSet::Line &l = lines[std::size_t(r - 1)];
+            fpSpread1->setRowHeight(r, fpSpread1->rowHeight(0));
+            const QString texts[] = {l.empid,
+                                     l.staffName,
+                                     l.name,
+                                     l.entryDate,
+                                     l.payname,
+                                     modUtil::GroupedNumber(l.salepay, true),
+                                     modUtil::GroupedNumber(l.datepay, true),
+                                     modUtil::GroupedNumber(l.timepay, true),
+                                     l.validFrom,
+                                     QString::number(l.num)};
+            for (int c = 1; c <= 10; ++c)
+                fpSpread1->setText(c, r, texts[c - 1]);
+            modSpread::AlignListRow(fpSpread1, r, columns());
+        }
+    });
+    fpSpread1->setRedraw(true);
+}
+
+void frmESaleList::openEmployee(int row)
+{
+    if (row <= 0 || row > fpSpread1->maxRows())
+        return;
+    modMain::PopupArg = fpSpread1->text(1, row);
+    frmESaleMan dialog(owner());
+    dialog.exec();
+}
+
+void frmESaleList::Ins_Data()
+{
+    modMain::PopupArg.clear();
+    frmESaleMan dialog(owner());
+    dialog.exec();
+}
+
+void frmESaleList::Print_View()
+{
+    if (fpSpread1->maxRows() <= 0)
+        return;
+    nKeyName1->setText(QStringLiteral("A"));
+    desk::printing::PrintRequest request;
+    request.title = windowTitle();
+    request.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분")};
+    request.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()};
+    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
+    desk::printing::printView(this, *fpSpread1, request);
+}
+
+void frmESaleList::Excel_View()
+{
+    desk::printing::ExcelReport report;
+    report.title = windowTitle();
+    report.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                     QStringLiteral("출력일자")};
+    report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                     modError::FormatDateParts(modError::DateText(QDate::currentDate()), 3, QStringLiteral("/"))};
+    report.keyColumns = 5;
+    desk::printing::excelList(*fpSpread1, report);
+    setEnabled(true);
+}
+
+bool frmESaleList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtName && event->type() == QEvent::FocusIn) {
+        cmdOK->setDefault(true);
+        modUtil::SelectAllText(txtName);
+    }
+    return QWidget::eventFilter(watched, event);
+}

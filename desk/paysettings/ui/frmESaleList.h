@@ -1,0 +1,49 @@
+// "사원별 급여설정" (list): employees with their pay type and pay basis, and the way into the
+// per-employee pay setting, the allowances and the pay-setting types.
+#pragma once
+
+#include "desk/core/screens.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace platform::ui {
+class CodeCombo;
+class Grid;
+}
+
+class frmESaleList : public QWidget, public desk::ListScreen {
+    Q_OBJECT
+
+public:
+    explicit frmESaleList(QWidget *parent = nullptr);
+
+    QSet<desk::ListOp> operations() const override;
+    void Ins_Data() override;
+    void Print_View() override;
+    void Excel_View() override;
+
+    void GetDataList();
+    platform::ui::Grid *grid() const { return fpSpread1; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openEmployee(int row);
+
+    QComboBox *cmbSearch1;
+    platform::ui::CodeCombo *cmbSearch2;
+    platform::ui::CodeCombo *cmbSearch3;
+    platform::ui::CodeCombo *cmbSearch4;
+    QLineEdit *txtID;
+    QLineEdit *txtName;
+    QPushButton *cmdPlus;
+    QPushButton *cmdOK;
+    platform::ui::Grid *fpSpread1;
+    QLineEdit *nKeyName1;
+    QLineEdit *nKeyName2;
+};
