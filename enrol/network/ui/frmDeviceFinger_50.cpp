@@ -415,6 +415,8 @@ void frmDeviceFinger_50::GetData(int row)
         int level = 0, mode = 0;
         qint32 card = 0;
         if (!onServer) {
+            // Not on the server: no group of the last user shown carries over.
+            m_groupValue = 0;
             m_loadedId = QStringLiteral("0");
             cmdDeviceAdd->setEnabled(false);
             paint(txtInsert1[0], NotOnServerColour);
