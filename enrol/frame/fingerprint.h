@@ -83,7 +83,7 @@ public:
 };
 
 // The id prefix of the scanners the enrolment takes.
-inline const QString ScannerIdPrefix = QStringLiteral("UareU");
+inline const QString ScannerIdPrefix = QStringLiteral("HXSCN");
 
 // The simulated scanner: every PGM (P5, 8-bit) file that appears in its folder is one touch;
 // the file is read and removed. deliver() hands an image in directly.
