@@ -29,6 +29,9 @@
 #if __has_include("desk/terminals/ui/register_remote.h")
 #include "desk/terminals/ui/register_remote.h"
 #endif
+#if __has_include("enrol/network/ui/register.h")
+#include "enrol/network/ui/register.h"
+#endif
 #if __has_include("desk/attendcalc/ui/register.h")
 #include "desk/attendcalc/ui/register.h"
 #endif
@@ -85,6 +88,9 @@ void registerAllScreens()
 #endif
 #if __has_include("desk/terminals/ui/register_remote.h")
     registerRemoteTerminalScreens();
+#endif
+#if __has_include("enrol/network/ui/register.h")
+    registerNetworkDeskScreens();
 #endif
 #if __has_include("desk/attendcalc/ui/register.h")
     registerAttendcalcScreens();

@@ -21,6 +21,7 @@ inline constexpr qint32 ErrLoginRefused = 0x30010002;
 inline constexpr qint32 ErrNoSuchUser = 0x30020001;
 inline constexpr qint32 ErrUserExists = 0x30020002;
 inline constexpr qint32 ErrUserIdLength = 0x30020003;
+inline constexpr qint32 ErrTooManyFingers = 0x30020004;
 inline constexpr qint32 ErrNoSuchNode = 0x30030001;
 inline constexpr qint32 ErrNodeExists = 0x30030002;
 inline constexpr qint32 ErrNodeHasUsers = 0x30030003;
@@ -154,6 +155,8 @@ public:
     virtual void addUser(const User &user) = 0;
     virtual void modifyUser(const User &user) = 0;
     virtual void deleteUser(const QString &userId) = 0;   // also from every node
+    // Fingerprint data: the finger templates as text, separated by ';'; refused with
+    // ErrTooManyFingers when it holds more fingers than the server's fingers per user.
     virtual QString fingerprintData(const QString &userId) = 0;
     virtual void storeFingerprintData(const QString &userId, const QString &data) = 0;
 

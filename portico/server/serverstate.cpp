@@ -361,7 +361,10 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         if (op == QLatin1String("fingerprint"))
             return ok(record->fingerprint);
         if (op == QLatin1String("storeFingerprint")) {
-            record->fingerprint = request.value(QStringLiteral("data")).toString();
+            const QString data = request.value(QStringLiteral("data")).toString();
+            if (m_settings.fingersPerUser > 0 && data.split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > m_settings.fingersPerUser)
+                return refuse(ErrTooManyFingers, QStringLiteral("설정된 지문등록수보다 많은 지문입니다."));
+            record->fingerprint = data;
             return ok();
         }
         m_users.erase(userId);

@@ -1,0 +1,105 @@
+#include "enrol/network/modEnrol50.h"
+
+#include "desk/core/modMain.h"
+#include "platform/db/db.h"
+
+namespace modEnrol50 {
+
+namespace {
+
+// The filters both lists share: a part of the name, the department and the employee type.
+void addFilters(QString &sql, std::vector<QVariant> &params, const QString &name, const QString &staff,
+                const QString &service)
+{
+    if (!staff.isEmpty()) {
+        sql += QStringLiteral("and staff=? ");
+        params.push_back(staff);
+    }
+    if (!service.isEmpty()) {
+        sql += QStringLiteral("and service=? ");
+        params.push_back(service);
+    }
+    if (!name.trimmed().isEmpty()) {
+        sql += QStringLiteral("and name like ? escape '\\' ");
+        params.push_back(platform::db::containsPattern(name.trimmed()));
+    }
+}
+
+} // namespace
+
+std::vector<ListRow> SearchEmployees(const Search &search)
+{
+    QString sql = QStringLiteral("select empid,staffname,statname,name,admin,finger,plusF1 from Temp where ");
+    sql += search.active ? QStringLiteral("isview>=1 ") : QStringLiteral("isview<1 ");
+    std::vector<QVariant> params;
+    addFilters(sql, params, search.name, search.staff, search.service);
+    if (search.level > 0) {
+        sql += QStringLiteral("and substr(admin,-3)=? ");
+        params.push_back(QString::number(search.level));
+    }
+    sql += QStringLiteral("order by length(empid),empid");
+    std::vector<ListRow> list;
+    for (const auto &r : modMain::DbConn().rows(sql, params)) {
+        const QString admin = r.value(4).toString();
+        list.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
+                        r.value(5).toString(), r.value(6).toString(),
+                        admin.isEmpty() ? QStringLiteral("2") : QString::number(admin.right(3).toInt())});
+    }
+    return list;
+}
+
+std::vector<ListRow> ActiveEmployees(const QString &name, const QString &staff, const QString &service)
+{
+    QString sql = QStringLiteral("select empid,name,staffname from Temp where isview=1 ");
+    std::vector<QVariant> params;
+    addFilters(sql, params, name, staff, service);
+    sql += QStringLiteral("order by length(empid),empid");
+    std::vector<ListRow> list;
+    for (const auto &r : modMain::DbConn().rows(sql, params)) {
+        ListRow row;
+        row.empid = r.value(0).toString();
+        row.name = r.value(1).toString();
+        row.staffname = r.value(2).toString();
+        list.push_back(row);
+    }
+    return list;
+}
+
+Employee LoadEmployee(const QString &empid)
+{
+    Employee e;
+    const auto rows = modMain::DbConn().rows(
+        QStringLiteral("select compcode,name,empcd,insdate,enddate,barcode,staff,admin,service,plusF1,isview from Temp "
+                       "where empid=?"),
+        {empid});
+    if (rows.empty())
+        return e;
+    const auto &r = rows.front();
+    e.found = true;
+    e.compcode = r.value(0).toString();
+    e.name = r.value(1).toString();
+    e.empcd = r.value(2).toString();
+    e.insdate = r.value(3).toString();
+    e.enddate = r.value(4).toString();
+    e.barcode = r.value(5).toString();
+    e.staff = r.value(6).toString();
+    e.admin = r.value(7).toString();
+    e.service = r.value(8).toString();
+    e.plusf1 = r.value(9).toInt();
+    e.isview = r.value(10).toString();
+    return e;
+}
+
+void RetireInDatabase(const QString &empid, const QString &hireDate, const QString &date)
+{
+    auto &conn = modMain::DbConn();
+    platform::db::Transaction tx(conn);
+    conn.exec(QStringLiteral("update Temp set enddate=?,isview=0 where empid=?"), {date, empid});
+    conn.exec(QStringLiteral("update TFingers set isview=0 where empid=? and devices=? and nmaster=0"),
+              {empid, modMain::DeviceCode.left(2)});
+    conn.exec(QStringLiteral("insert into TEmpCareer(empid,name,insdate,enddate,etc,regid) values(?,'퇴직처리',?,?,'',?)"),
+              {empid, hireDate, date, modMain::UserId.trimmed()});
+    tx.commit();
+}
+
+} // namespace modEnrol50

@@ -1,0 +1,42 @@
+// The employee side of the model-50 enrolment window: the list and its search, one employee's
+// stored values, and retiring an employee in the database.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace modEnrol50 {
+
+struct Search {
+    bool active = true;      // 재직사원, else 퇴직사원
+    QString staff;           // department code key; empty: any
+    QString service;         // employee type code key; empty: any
+    int level = 0;           // 1 to 3; 0: any
+    QString name;            // part of the name; blank: any
+};
+
+struct ListRow {
+    QString empid, staffname, statname, name, finger, plusf1, level;
+};
+
+// Employees by the search, ordered by the length of the number, then the number.
+std::vector<ListRow> SearchEmployees(const Search &search);
+
+// The active employees (isview 1) by name part, department and employee type, in the list's
+// order; the columns: empid, name, staffname.
+std::vector<ListRow> ActiveEmployees(const QString &name, const QString &staff, const QString &service);
+
+struct Employee {
+    bool found = false;
+    QString compcode, name, empcd, insdate, enddate, barcode, staff, admin, service;
+    int plusf1 = 0;
+    QString isview;
+};
+Employee LoadEmployee(const QString &empid);
+
+// Retires the employee on date: Temp's end date and status, the fingerprint rows of the family
+// hidden, and a career row; all in one transaction. Throws platform::db::DbError.
+void RetireInDatabase(const QString &empid, const QString &hireDate, const QString &date);
+
+} // namespace modEnrol50

@@ -1,0 +1,144 @@
+#include "enrol/network/modServerUser.h"
+
+#include "desk/core/modCdLt.h"
+#include "desk/core/modHyDroc.h"
+#include "desk/core/modMain.h"
+#include "platform/db/db.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace modDevice_50_2 {
+
+namespace {
+
+const QString DefaultPin = QStringLiteral("7395");
+
+bool digitsOnly(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+QDate isoDate(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!shape.match(text.trimmed()).hasMatch())
+        return {};
+    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString firstOfMonth()
+{
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
+
+std::optional<FormRefusal> ValidateUserInput(const UserForm &form)
+{
+    const auto refuse = [](const char *text, FormField focus) {
+        return std::optional<FormRefusal>(FormRefusal{QString::fromUtf8(text), focus});
+    };
+    if (!digitsOnly(form.empId.trimmed()))
+        return refuse("사원번호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::EmpId);
+    if (form.name.isEmpty())
+        return refuse("사원이름을 등록하지 않았습니다. 다시 확인 하십시오. ", FormField::Name);
+    if (form.staff.isEmpty())
+        return FormRefusal{QStringLiteral("부서구분을(를) 선택하십시요."), FormField::Department, true};
+    if (!isoDate(form.expiry).isValid())
+        return refuse("만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. ", FormField::Expiry);
+    if (form.byPassword || form.level == 1) {
+        if (form.password.isEmpty())
+            return form.byPassword ? refuse("암호입력이 올바르지 않습니다. 다시 확인 하십시오. ", FormField::Password)
+                                   : refuse("관리자일 경우 암호입력을 하십시오. ", FormField::Password);
+        if (form.password != form.confirm)
+            return refuse("확인암호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::Confirm);
+    }
+    if (form.byCard && form.card.isEmpty())
+        return refuse("RF 카드번호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::None);
+    if (!form.byFinger && !form.byPassword && !form.byCard)
+        return refuse("인증방식을 적어도 한개를 선택 하십시오. 다시 확인 하십시오. ", FormField::None);
+    if (!AuthMode(form.byFinger, form.byPassword, form.byCard, form.orMode))
+        return FormRefusal{OrOfThreeText, FormField::None};
+    return std::nullopt;
+}
+
+std::optional<int> AuthMode(bool byFinger, bool byPassword, bool byCard, bool orMode)
+{
+    const int methods = (byFinger ? 1 : 0) + (byPassword ? 1 : 0) + (byCard ? 1 : 0);
+    const int sum = (byFinger ? 1 : 0) | (byPassword ? 2 : 0) | (byCard ? 4 : 0);
+    if (methods == 0 || (orMode && methods == 3))
+        return std::nullopt;
+    return orMode && methods == 2 ? sum + 128 : sum;
+}
+
+portico::User ServerUser(const UserForm &form, const QString &facility, int groupId)
+{
+    portico::User user;
+    user.id = form.empId.trimmed();
+    user.name = form.name;
+    user.level = form.level;
+    user.groupId = groupId;
+    user.expiry = isoDate(form.expiry);
+    if ((form.byPassword || form.level == 1) && form.password == form.confirm)
+        user.password = form.password;
+    if (!facility.isEmpty() && !form.card.isEmpty())
+        user.card = qint32(quint32(form.card.toLongLong() + facility.toLongLong() * 16777216LL));
+    user.authMode = AuthMode(form.byFinger, form.byPassword, form.byCard, form.orMode).value_or(0);
+    return user;
+}
+
+void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity)
+{
+    auto &conn = modMain::DbConn();
+    const QString empId = form.empId.trimmed();
+    const QString name = form.name.trimmed();
+    const QString empcd = modHyDroc::EncodeText(saved.password.isEmpty() ? DefaultPin : saved.password,
+                                                modHyDroc::PasswordKey);
+    const QString barcode = modHyDroc::EncodeText(QString::number(saved.card), modHyDroc::PasswordKey);
+    const QString level = QString::number(saved.level);
+    const QString service = form.service.isEmpty() ? QStringLiteral("E06000") : form.service;
+
+    platform::db::Transaction tx(conn);
+    if (conn.scalar(QStringLiteral("select count(*) from Temp where empid=?"), {empId}).toInt() > 0) {
+        conn.exec(QStringLiteral("update Temp set name=?,empcd=?,barcode=?,admin=?,staff=?,staffname=?,service=?,"
+                                 "plusF1=?,finger=? where empid=?"),
+                  {name, empcd, barcode, level, form.staff, form.staffName, service, saved.authMode, fingerCount,
+                   empId});
+    } else {
+        conn.exec(QStringLiteral("insert into Temp(compcode,empid,empcd,barcode,name,admin,staff,staffname,service,"
+                                 "insdate,plusF1,finger,paytype,isview,regid) values(?,?,?,?,?,?,?,?,?,?,?,?,?,1,?)"),
+                  {modMain::CompCode, empId, empcd, barcode, name, level, form.staff, form.staffName, service,
+                   firstOfMonth(), saved.authMode, fingerCount, QStringLiteral("E04001"), modMain::UserId});
+        modCdLt::AddDefaultEmpSet(empId, firstOfMonth(), QStringLiteral("E07001"), QStringLiteral("정규근무"),
+                                  QStringLiteral("E07001"), QStringLiteral("E04001"));
+    }
+    if (saved.level == 1) {
+        const QString expiry = saved.expiry.isValid() ? saved.expiry.toString(QStringLiteral("yyyy-MM-dd"))
+                                                      : QStringLiteral("9999-12-31");
+        if (conn.scalar(QStringLiteral("select count(*) from TMaster where empid=?"), {empId}).toInt() > 0) {
+            conn.exec(QStringLiteral("update TMaster set name=?,empcd=?,admin='E05001',enddate=?,plusF1=? where empid=?"),
+                      {name, empcd, expiry, saved.authMode, empId});
+        } else {
+            conn.exec(QStringLiteral("insert into TMaster(compcode,empid,empcd,name,admin,insdate,enddate,plusF1,isview,"
+                                     "regid) values(?,?,?,?,'E05001',?,?,?,1,?)"),
+                      {modMain::CompCode, empId, empcd, name, firstOfMonth(), expiry, saved.authMode,
+                       modMain::UserId});
+        }
+    }
+    tx.commit();
+    if (takeIdentity) {
+        modMain::UserId = empId;
+        modMain::UserPwd = saved.password;
+    }
+}
+
+int ExistingEmpIdLength()
+{
+    const QVariant first = modMain::DbConn().scalar(QStringLiteral("select empid from Temp order by num limit 1"));
+    return first.isNull() ? 0 : first.toString().size();
+}
+
+} // namespace modDevice_50_2

@@ -1,0 +1,395 @@
+#include "network_fixture.h"
+
+#include "desk/core/modHyDroc.h"
+#include "desk/core/tests/desk_fixture.h"
+#include "desk/terminals/modDevice_50_1.h"
+#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "enrol/network/modServerUser.h"
+#include "enrol/network/nodeStatus.h"
+#include "enrol/frame/fingerprint.h"
+#include "enrol/network/ui/fingerCapture.h"
+#include "enrol/network/ui/frmDeviceInit_50.h"
+#include "enrol/network/ui/frmDeviceSync_51.h"
+#include "enrol/network/ui/frmDeviceSync_53.h"
+#include "enrol/network/ui/register.h"
+#include "platform/ui/grid.h"
+#include "portico/client/localserver.h"
+#include "portico/client/tcpclient.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using modDevice_50_2::FormField;
+using modDevice_50_2::UserForm;
+using networktest::NetworkFixture;
+using networktest::Nodes;
+
+UserForm validForm()
+{
+    UserForm f;
+    f.empId = QStringLiteral("2001");
+    f.name = QStringLiteral("홍길동");
+    f.expiry = QStringLiteral("9999-12-31");
+    f.level = 2;
+    f.staff = QStringLiteral("E01001");
+    f.staffName = QStringLiteral("총무부");
+    f.service = QStringLiteral("E06001");
+    f.password = f.confirm = QStringLiteral("4321");
+    return f;
+}
+
+TEST(UserForm, TheFirstFailingCheckRefusesTheForm)
+{
+    struct Case {
+        std::function<void(UserForm &)> change;
+        const char *message;
+        FormField focus;
+    };
+    const std::vector<Case> cases{
+        {[](UserForm &f) { f.empId = QStringLiteral("12a4"); }, "사원번호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::EmpId},
+        {[](UserForm &f) { f.empId = QStringLiteral("1.5"); }, "사원번호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::EmpId},
+        {[](UserForm &f) { f = UserForm{}; }, "사원번호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::EmpId},
+        {[](UserForm &f) { f.name.clear(); }, "사원이름을 등록하지 않았습니다. 다시 확인 하십시오. ", FormField::Name},
+        {[](UserForm &f) { f.staff.clear(); }, "부서구분을(를) 선택하십시요.", FormField::Department},
+        {[](UserForm &f) { f.expiry = QStringLiteral("2024-2-30"); }, "만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. ", FormField::Expiry},
+        {[](UserForm &f) { f.expiry = QStringLiteral("2024/12/31"); }, "만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. ", FormField::Expiry},
+        {[](UserForm &f) { f.password.clear(); }, "암호입력이 올바르지 않습니다. 다시 확인 하십시오. ", FormField::Password},
+        {[](UserForm &f) { f.confirm = QStringLiteral("1"); }, "확인암호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::Confirm},
+        {[](UserForm &f) { f.byPassword = false; f.byFinger = true; f.level = 1; f.password.clear(); },
+         "관리자일 경우 암호입력을 하십시오. ", FormField::Password},
+        {[](UserForm &f) { f.byCard = true; }, "RF 카드번호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::None},
+        {[](UserForm &f) { f.byPassword = false; }, "인증방식을 적어도 한개를 선택 하십시오. 다시 확인 하십시오. ", FormField::None},
+        {[](UserForm &f) { f.byFinger = f.byCard = true; f.card = QStringLiteral("5"); },
+         "인증타입 OR 는 두 가지 인증방식까지 선택할 수 있습니다. 다시 확인 하십시오. ", FormField::None},
+    };
+    for (const Case &c : cases) {
+        UserForm f = validForm();
+        c.change(f);
+        const auto refusal = modDevice_50_2::ValidateUserInput(f);
+        ASSERT_TRUE(refusal.has_value()) << c.message;
+        EXPECT_EQ(QString::fromUtf8(c.message), refusal->message);
+        EXPECT_EQ(c.focus, refusal->focus) << c.message;
+    }
+    // A visitor without a password, and a name of blanks, pass.
+    UserForm visitor = validForm();
+    visitor.level = 3;
+    visitor.byPassword = false;
+    visitor.byCard = true;
+    visitor.card = QStringLiteral("77");
+    visitor.password.clear();
+    visitor.name = QStringLiteral("  ");
+    EXPECT_FALSE(modDevice_50_2::ValidateUserInput(visitor).has_value());
+}
+
+TEST(UserForm, AuthenticationModesOfTheTickedMethods)
+{
+    struct Case {
+        bool finger, password, card, orMode;
+        int mode;   // 0: none
+    };
+    for (const Case &c : {Case{true, false, false, true, 1}, Case{false, true, false, false, 2}, Case{false, false, true, true, 4},
+                          Case{true, true, false, false, 3}, Case{true, false, true, false, 5}, Case{false, true, true, false, 6},
+                          Case{true, true, true, false, 7}, Case{true, true, false, true, 131}, Case{true, false, true, true, 133},
+                          Case{false, true, true, true, 134}, Case{true, true, true, true, 0}, Case{false, false, false, false, 0}}) {
+        EXPECT_EQ(c.mode, modDevice_50_2::AuthMode(c.finger, c.password, c.card, c.orMode).value_or(0))
+            << c.finger << c.password << c.card << c.orMode;
+    }
+    UserForm f = validForm();
+    f.byCard = true;
+    f.byPassword = false;
+    f.card = QStringLiteral("300");
+    EXPECT_EQ(2 * 16777216 + 300, modDevice_50_2::ServerUser(f, QStringLiteral("2"), 0).card);
+    EXPECT_EQ(0, modDevice_50_2::ServerUser(f, QString(), 0).card);
+    // 255 * 2^24 wraps into the signed range, as the terminals read it.
+    EXPECT_EQ(qint32(0xFF00012C), modDevice_50_2::ServerUser(f, QStringLiteral("255"), 0).card);
+}
+
+TEST_F(NetworkFixture, OnlyAnAdministratorLevelUserBecomesAnAdministratorAndTheIdentityStays)
+{
+    for (int level : {1, 2, 3}) {
+        UserForm f = validForm();
+        f.empId = QStringLiteral("300%1").arg(level);
+        f.level = level;
+        portico::User saved = modDevice_50_2::ServerUser(f, QString(), 0);
+        if (level == 3)
+            saved.password.clear();
+        modDevice_50_2::SaveUser(f, saved, 1, false);
+        SCOPED_TRACE(level);
+        EXPECT_EQ(QString::number(level), db().scalar(QStringLiteral("select admin from Temp where empid=?"), {f.empId}).toString());
+        EXPECT_EQ(level == 1 ? 1 : 0, count(QStringLiteral("select count(*) from TMaster where empid=?"), {f.empId}));
+        EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEmpSet where empid=? and code='E07001'"), {f.empId}));
+        EXPECT_EQ(QStringLiteral("900"), modMain::UserId);
+        EXPECT_EQ(QStringLiteral("1234"), modMain::UserPwd);
+    }
+    EXPECT_EQ(QStringLiteral("E05001"), db().scalar(QStringLiteral("select admin from TMaster where empid='3001'")).toString());
+    // Without a password the default PIN is stored; without a card the text "0".
+    EXPECT_EQ(modHyDroc::EncodeText(QStringLiteral("7395"), modHyDroc::PasswordKey),
+              db().scalar(QStringLiteral("select empcd from Temp where empid='3003'")).toString());
+    EXPECT_EQ(modHyDroc::EncodeText(QStringLiteral("0"), modHyDroc::PasswordKey),
+              db().scalar(QStringLiteral("select barcode from Temp where empid='3003'")).toString());
+
+    // Saving again changes the row, adds no second work setting, and may take the identity.
+    UserForm again = validForm();
+    again.empId = QStringLiteral("3001");
+    again.name = QStringLiteral("새이름");
+    again.level = 1;
+    modDevice_50_2::SaveUser(again, modDevice_50_2::ServerUser(again, QString(), 0), 0, true);
+    EXPECT_EQ(QStringLiteral("새이름"), db().scalar(QStringLiteral("select name from TMaster where empid='3001'")).toString());
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEmpSet where empid='3001'")));
+    EXPECT_EQ(QStringLiteral("3001"), modMain::UserId);
+    EXPECT_EQ(QStringLiteral("4321"), modMain::UserPwd);
+}
+
+// Fills the wizard's pages the way a person would and presses 설정(&S).
+void completeWizard(frmDeviceInit_50 *w, const QString &empId)
+{
+    w->cboInit[0]->setCurrentText(QStringLiteral("2"));
+    w->cboInit[1]->setCurrentText(QString::number(empId.size()));
+    w->btnNext->click();
+    w->txtInsert1[0]->setText(empId);
+    w->txtInsert1[1]->setText(QStringLiteral("첫관리자"));
+    w->cmbInsert2->setCurrentIndex(1);
+    w->txtAuthType[0]->setText(QStringLiteral("5555"));
+    w->txtAuthType[1]->setText(QStringLiteral("5555"));
+    w->btnFinish->click();
+}
+
+TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsAdministrator)
+{
+    startServer(QStringLiteral("[]"), false);
+    registerNetworkWindows();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, w);
+        ran = true;
+        // Unticking the password does not hold.
+        w->chkAuthType[1]->click();
+        EXPECT_TRUE(w->chkAuthType[1]->isChecked());
+        completeWizard(w, QStringLiteral("00042"));
+    });
+    EXPECT_TRUE(modDevice_50_1::ConnectServer()) << prompts().lastText().toStdString();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(modMain::DialogOk);
+    EXPECT_EQ(QStringLiteral("00042"), modMain::UserId);
+    EXPECT_EQ(QStringLiteral("5555"), modMain::UserPwd);
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='00042' and admin='E05001' and enddate='9999-12-31'")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEmpSet where empid='00042'")));
+    EXPECT_EQ(2, server().serverSettings().fingersPerUser);
+    EXPECT_EQ(5, server().serverSettings().userIdLength);
+    EXPECT_EQ(2, server().loadUser(QStringLiteral("00042")).authMode);   // password only
+}
+
+TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAndCancelGivesFalse)
+{
+    addEmployee(QStringLiteral("123456"), QStringLiteral("기존"));
+    startServer(QStringLiteral("[]"), false);
+    registerNetworkWindows();
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, w);
+        completeWizard(w, QStringLiteral("1234"));
+        EXPECT_EQ(QStringLiteral("기존에 사원번호의 자리수는 6입니다. 사원번호 자리수를 다시 확인 하십시오. "), prompts().lastText());
+        EXPECT_TRUE(w->spServer->isVisibleTo(w));
+        w->txtInsert1[0]->setText(QStringLiteral("123"));
+        w->btnFinish->click();
+        EXPECT_EQ(QStringLiteral("사원번호를 설정자리와 입력자리수가 맞지 않습니다. 다시 확인 하십시오. "), prompts().lastText());
+        w->btnCancel->click();
+    });
+    EXPECT_FALSE(modDevice_50_1::ConnectServer());
+    EXPECT_FALSE(modMain::DialogOk);
+    EXPECT_EQ(QStringLiteral("900"), modMain::UserId);
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='1234'")));
+}
+
+TEST(NodeStatus, TextsOfTheStatesAndTheSynchronisationError)
+{
+    using modNode::StatusText;
+    using modNode::StatusTexts;
+    EXPECT_EQ(QStringLiteral("동기화 오류"), StatusText(0, 2));
+    EXPECT_EQ(QStringLiteral("연결"), StatusText(0, 1));
+    EXPECT_EQ(QStringLiteral("준비중"), StatusText(3, 5));
+    EXPECT_EQ(QStringLiteral("자리수 오류"), StatusText(5, 0));
+    EXPECT_EQ(QStringLiteral("USERIDLEN_NOTMATCHED"), StatusText(5, 0, StatusTexts::Options));
+    EXPECT_EQ(QStringLiteral("INVALID NODEID"), StatusText(4, 0, StatusTexts::Options));
+    EXPECT_EQ(QStringLiteral("상태 15"), StatusText(15, 0));
+}
+
+TEST_F(NetworkFixture, AddingUsersCountsOnlyWhatTheNodeTook)
+{
+    startServer(Nodes);
+    connect();
+    // 1002 taken as master; 9999 is no server user; 1003 taken.
+    EXPECT_EQ(2, modNode::AddUsersToNode(server(), 4, {{QStringLiteral("1002"), true}, {QStringLiteral("9999"), false},
+                                                      {QStringLiteral("1003"), false}}));
+    const auto held = server().usersOfNode(4);
+    ASSERT_EQ(2u, held.size());
+    EXPECT_TRUE(held[0].master || held[1].master);
+    // An unreachable or out-of-step node takes nothing and is not asked to.
+    EXPECT_EQ(0, modNode::AddUsersToNode(server(), 3, {{QStringLiteral("1002"), false}}));
+    EXPECT_EQ(0, modNode::AddUsersToNode(server(), 2, {{QStringLiteral("1003"), false}}));
+    EXPECT_TRUE(server().usersOfNode(2).size() == 1u);
+}
+
+TEST_F(NetworkFixture, TheServerTakesNoMoreFingersPerUserThanItsSetting)
+{
+    startServer(Nodes);   // two fingers per user
+    connect();
+    server().storeFingerprintData(QStringLiteral("1001"), QStringLiteral("AAAA;BBBB;CCCC"));
+    EXPECT_EQ(portico::ErrTooManyFingers, server().lastError());
+    server().storeFingerprintData(QStringLiteral("1001"), QStringLiteral("AAAA;BBBB"));
+    EXPECT_EQ(0, server().lastError());
+    EXPECT_EQ(QStringLiteral("AAAA;BBBB"), server().fingerprintData(QStringLiteral("1001")));
+}
+
+TEST_F(NetworkFixture, FullSynchronisationOfTickedNodesReportsTheNodesThatFailed)
+{
+    startServer(Nodes);
+    connect();
+    const auto outcomes = modNode::SyncNodes(server(), {1, 2, 3});
+    ASSERT_EQ(3u, outcomes.size());
+    EXPECT_EQ(1, outcomes[0].result.synced);
+    EXPECT_EQ(0, outcomes[1].error);
+    EXPECT_EQ(portico::ErrNodeUnreachable, outcomes[2].error);
+    EXPECT_EQ(1, modNode::FailedNodes(outcomes));
+    EXPECT_EQ(0, server().readNode(2).statusExt);
+}
+
+TEST_F(NetworkFixture, NodeOptionsKeepWhatWasNotChanged)
+{
+    startServer(Nodes);
+    connect();
+    server().writeNodeSettings(1, portico::NodePart::Options,
+                               {{portico::option::WarningBeep, 0}, {portico::option::DoorOpenTime, 7}});
+    EXPECT_EQ(1, modNode::WriteNodeSettings(server(), {1, 3}, portico::NodePart::Options, {{portico::option::DoorOpenTime, 9}}));
+    const portico::NodeValues options = server().readNodeSettings(1, portico::NodePart::Options);
+    EXPECT_EQ(9, options.value(portico::option::DoorOpenTime));
+    EXPECT_EQ(0, options.value(portico::option::WarningBeep));
+    EXPECT_EQ(portico::defaultNodeOptions().value(portico::option::VoiceGuide), options.value(portico::option::VoiceGuide));
+}
+
+TEST_F(NetworkFixture, NodeManagementListsNodesLoadsOneAndRemovesTickedUsers)
+{
+    startServer(Nodes);
+    connect();
+    frmDeviceSync_51 w;
+    ASSERT_EQ(4, w.fpSpread1->maxRows());
+    EXPECT_EQ(QStringLiteral("동기화 오류"), w.fpSpread1->text(3, 2));
+    EXPECT_EQ(QStringLiteral("사용자수 오류"), w.fpSpread1->text(3, 4));
+    EXPECT_FALSE(w.btnNodeRemoveUser->isEnabled());
+
+    w.GetData(1);
+    EXPECT_EQ(1, w.currentNode());
+    EXPECT_EQ(QStringLiteral("정문"), w.lblName->text());
+    EXPECT_EQ(0, w.cmbType->currentIndex());   // no TMechine row yet
+    ASSERT_EQ(1, w.fpSpread2->maxRows());
+    EXPECT_EQ(QStringLiteral("1"), w.fpSpread2->text(5, 1));   // a master
+    EXPECT_TRUE(w.btnNodeRemoveUser->isEnabled());
+
+    // Modify stores the kind; the node keeps its users.
+    w.txtNode[1]->setText(QStringLiteral("정문 A"));
+    w.cmbType->setCurrentIndex(1);
+    prompts().setDefaultAnswer(true);
+    w.btnNodeModify->click();
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMechine where code='1' and nKey='50' and ntype=0 and name='정문 A'")));
+
+    // A node with users is not deleted, and its row stays.
+    w.GetData(1);
+    w.cmdDelete->click();
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("단말기에 사원이 있을 경우 삭제 할 수 없습니다.")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMechine where code='1'")));
+
+    // Removing the ticked user empties the list.
+    w.fpSpread2->setChecked(1, 1, true);
+    w.btnNodeRemoveUser->click();
+    EXPECT_EQ(QStringLiteral("사용자 정보가 [ 1/1 ]이 단말기에 삭제 되었습니다. "), prompts().lastText());
+    EXPECT_EQ(0, w.fpSpread2->maxRows());
+    EXPECT_TRUE(server().usersOfNode(1).empty());
+
+    // A node that does not take user operations blocks them.
+    w.GetData(2);
+    w.cmdOK->click();
+    ASSERT_EQ(1, w.fpSpread2->maxRows());
+    w.fpSpread2->setChecked(1, 1, true);
+    w.btnNodeModUser->click();
+    EXPECT_EQ(QStringLiteral("단말기가 연결되어 있지 않습니다. 다시 확인 하십시오. "), prompts().lastText());
+}
+
+TEST_F(NetworkFixture, AddUsersListsActiveEmployeesTheNodeDoesNotHoldAndAddsTheTickedOnes)
+{
+    startServer(Nodes);
+    connect();
+    addEmployee(QStringLiteral("1001"), QStringLiteral("가"));
+    addEmployee(QStringLiteral("1002"), QStringLiteral("나"));
+    addEmployee(QStringLiteral("1003"), QStringLiteral("다"));
+    addEmployee(QStringLiteral("1004"), QStringLiteral("퇴직"), 0);
+    addEmployee(QStringLiteral("999"), QStringLiteral("짧은번호"));
+    modMain::PopupArg = QStringLiteral("1");
+    frmDeviceSync_53 w;
+    EXPECT_TRUE(modMain::PopupArg.isEmpty());
+    EXPECT_EQ(0, w.fpSpread1->maxRows());
+    w.cmdOK->click();
+    ASSERT_EQ(3, w.fpSpread1->maxRows());
+    EXPECT_EQ(QStringLiteral("999"), w.fpSpread1->text(2, 1));
+    EXPECT_EQ(QStringLiteral("1002"), w.fpSpread1->text(2, 2));
+
+    // 999 is not a server user: the node does not take it, and the result says so.
+    w.chkAll->click();
+    w.fpSpread1->setChecked(5, 2, true);
+    prompts().setDefaultAnswer(true);
+    w.btnNodeAddUser->click();
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다.")));
+    ASSERT_EQ(1, w.fpSpread1->maxRows());
+    EXPECT_EQ(QStringLiteral("999"), w.fpSpread1->text(2, 1));
+    bool masterOf1002 = false;
+    for (const auto &user : server().usersOfNode(1))
+        masterOf1002 |= user.id == QLatin1String("1002") && user.master;
+    EXPECT_TRUE(masterOf1002);
+
+    // A name with a wildcard is matched as typed.
+    w.txtSearch1->setText(QStringLiteral("%"));
+    w.cmdOK->click();
+    EXPECT_EQ(0, w.fpSpread1->maxRows());
+}
+
+} // namespace
+
+namespace {
+
+// Three touches of each finger on the simulated scanner become the fingerprint data; a cancel
+// is an error, not data.
+TEST_F(NetworkFixture, TheCaptureDialogTurnsThreeTouchesOfEachFingerIntoTemplates)
+{
+    fingerprint::setManagerFactory([] { return fingerprint::makeSimulatedManager(); });
+    QTimer::singleShot(0, [] {
+        auto *scanner = fingerprint::activeSimulatedScanner();
+        ASSERT_NE(nullptr, scanner);
+        for (std::uint32_t finger : {3u, 8u})
+            for (std::uint32_t touch = 1; touch <= 3; ++touch)
+                scanner->deliver(fingerprint::SyntheticPrint(finger, touch));
+    });
+    const fingerCapture::Result done = fingerCapture::Enrol(nullptr, 2);
+    EXPECT_EQ(0, done.error) << done.errorText.toStdString();
+    EXPECT_EQ(2, done.data.split(QLatin1Char(';')).size());
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click(); });
+    const fingerCapture::Result cancelled = fingerCapture::Enrol(nullptr, 1);
+    EXPECT_EQ(fingerCapture::ErrCancelled, cancelled.error);
+    EXPECT_TRUE(cancelled.data.isEmpty());
+
+    fingerprint::setManagerFactory([] { return fingerprint::makeSimulatedManager(false); });
+    EXPECT_EQ(fingerCapture::ErrNoScanner, fingerCapture::Enrol(nullptr, 1).error);
+    fingerprint::setManagerFactory({});
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// The model-50 windows against the Portico stand-in: the enrolment window, the terminals of one
+// employee, full synchronisation and the two terminal setting windows.
+#include "network_fixture.h"
+
+#include "enrol/network/ui/frmDeviceFinger_50.h"
+#include "enrol/network/ui/frmDeviceOpt_50.h"
+#include "enrol/network/ui/frmDeviceOpt_51.h"
+#include "enrol/network/ui/frmDeviceSync_50.h"
+#include "enrol/network/ui/frmDeviceSync_52.h"
+
+#include <QCalendarWidget>
+#include <QSlider>
+
+namespace {
+
+using networktest::NetworkFixture;
+using networktest::Nodes;
+
+class EnrolWindow : public NetworkFixture {
+protected:
+    void SetUp() override
+    {
+        NetworkFixture::SetUp();
+        addEmployee(QStringLiteral("1001"), QStringLiteral("가"));
+        addEmployee(QStringLiteral("1002"), QStringLiteral("나"));
+        addEmployee(QStringLiteral("5000"), QStringLiteral("서버에없음"));
+        startServer(Nodes);
+    }
+    int rowOf(frmDeviceFinger_50 &w, const QString &empid)
+    {
+        for (int row = 1; row <= w.fpSpread1->maxRows(); ++row)
+            if (w.fpSpread1->text(2, row) == empid)
+                return row;
+        return 0;
+    }
+};
+
+TEST_F(EnrolWindow, LoadsAServerUserAndAppliesAnOrdinaryUserWithoutMakingHimAnAdministrator)
+{
+    frmDeviceFinger_50 w;
+    ASSERT_EQ(3, w.fpSpread1->maxRows());
+    EXPECT_EQ(QStringLiteral("3"), w.lblCount->text());
+    EXPECT_FALSE(w.mnuFileDBConn->isEnabled());
+
+    w.GetData(rowOf(w, QStringLiteral("1001")));
+    EXPECT_EQ(QStringLiteral("1001"), w.loadedId());
+    EXPECT_EQ(QStringLiteral("사용자"), w.cmbInsert1->currentText());
+    EXPECT_TRUE(w.cmdDeviceAdd->isEnabled());
+
+    EXPECT_TRUE(w.chkAuthType[0]->isChecked());   // the server's mode 1: fingerprint only
+    w.chkAuthType[0]->setChecked(false);
+    w.chkAuthType[1]->setChecked(true);
+    w.txtInsert1[1]->setText(QStringLiteral("가나다"));
+    w.cmbInsert2->setCurrentIndex(1);
+    w.txtAuthType[0]->setText(QStringLiteral("2468"));
+    w.txtAuthType[1]->setText(QStringLiteral("2468"));
+    prompts().setDefaultAnswer(true);
+    w.onSave();
+    EXPECT_EQ(QStringLiteral("사원정보 및 지문정보를 수정 하시겠습니까? "), prompts().lastText());
+    EXPECT_EQ(QStringLiteral("가나다"), server().loadUser(QStringLiteral("1001")).name);
+    EXPECT_EQ(QStringLiteral("가나다"), db().scalar(QStringLiteral("select name from Temp where empid='1001'")).toString());
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='1001'")));
+    EXPECT_EQ(QStringLiteral("900"), modMain::UserId);
+    EXPECT_EQ(QStringLiteral("1234"), modMain::UserPwd);
+
+    // An employee who is not on the server is added to it.
+    w.GetData(rowOf(w, QStringLiteral("5000")));
+    EXPECT_EQ(QStringLiteral("0"), w.loadedId());
+    w.cmbInsert1->setCurrentIndex(0);
+    w.cmbInsert2->setCurrentIndex(1);
+    w.txtAuthType[0]->setText(QStringLiteral("1357"));
+    w.txtAuthType[1]->setText(QStringLiteral("1357"));
+    w.chkAuthType[0]->setChecked(true);
+    w.cmbAuthType->setCurrentIndex(0);
+    w.setFingerprintData(QStringLiteral("AAAA"));
+    w.onSave();
+    EXPECT_EQ(QStringLiteral("사원정보 및 지문정보를 등록 하시겠습니까? "), prompts().lastText());
+    EXPECT_EQ(131, server().loadUser(QStringLiteral("5000")).authMode);
+    EXPECT_EQ(QStringLiteral("AAAA"), server().fingerprintData(QStringLiteral("5000")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='5000' and admin='E05001'")));
+    EXPECT_EQ(1, count(QStringLiteral("select finger from Temp where empid='5000'")));
+    EXPECT_EQ(QStringLiteral("900"), modMain::UserId);
+}
+
+TEST_F(EnrolWindow, RetiresOnlyAfterTheHireDateAndTakesTheUserOffItsNodes)
+{
+    frmDeviceFinger_50 w;
+    w.GetData(rowOf(w, QStringLiteral("1001")));
+    prompts().setDefaultAnswer(true);
+    w.onDateClicked(QDate(2020, 1, 1));
+    EXPECT_EQ(QStringLiteral("퇴사일자가 입사일자보다 작습니다. 다시 확인 하십시오. "), prompts().lastText());
+    EXPECT_FALSE(server().nodesHoldingUser(QStringLiteral("1001")).empty());
+
+    w.onDateClicked(QDate(2020, 1, 2));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001' and isview=0 and enddate='2020-01-02'")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEmpCareer where empid='1001' and name='퇴직처리'")));
+    EXPECT_TRUE(server().nodesHoldingUser(QStringLiteral("1001")).empty());
+    EXPECT_EQ(QDate(2020, 1, 2), server().loadUser(QStringLiteral("1001")).expiry);
+    EXPECT_EQ(0, rowOf(w, QStringLiteral("1001")));   // the list of active employees is read again
+
+    // A retired employee is deleted everywhere.
+    w.cmbSearch1->setCurrentIndex(1);
+    w.GetDataList();
+    w.GetData(rowOf(w, QStringLiteral("1001")));
+    EXPECT_EQ(QStringLiteral("삭제처리(&D)"), w.cmdDelete->text());
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    w.onDateClicked(QDate(2020, 2, 1));
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp where empid='1001'")));
+    server().loadUser(QStringLiteral("1001"));
+    EXPECT_EQ(portico::ErrNoSuchUser, server().lastError());
+}
+
+TEST_F(NetworkFixture, TheTerminalsOfOneEmployeeSplitIntoHoldingAndNotHoldingAndAddReportsTheNodesThatRefused)
+{
+    startServer(Nodes);
+    connect();
+    modMain::PopupArg = QStringLiteral("1002");
+    frmDeviceSync_50 w;
+    ASSERT_EQ(1, w.fpSpread2->maxRows());
+    EXPECT_EQ(QStringLiteral("2"), w.fpSpread2->text(2, 1));
+    EXPECT_EQ(QStringLiteral("동기화 오류"), w.fpSpread2->text(4, 1));
+    ASSERT_EQ(3, w.fpSpread1->maxRows());
+
+    // Nodes 3 (unreachable) and 4 ticked, 4 as master: only 4 takes the employee.
+    for (int row = 1; row <= 3; ++row)
+        if (w.fpSpread1->text(2, row) != QLatin1String("1"))
+            w.fpSpread1->setChecked(1, row, true);
+    w.fpSpread1->setChecked(5, 3, true);
+    prompts().setDefaultAnswer(true);
+    w.cmdAdd->click();
+    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "), prompts().lastText());
+    ASSERT_EQ(2, w.fpSpread2->maxRows());
+    EXPECT_EQ(QStringLiteral("√"), w.fpSpread2->text(5, 2));
+    EXPECT_EQ(2, w.fpSpread1->maxRows());
+}
+
+TEST_F(NetworkFixture, FullSynchronisationOfTickedNodesTellsWhenSomeFailed)
+{
+    startServer(Nodes);
+    connect();
+    frmDeviceSync_52 w;
+    ASSERT_EQ(4, w.fpSpread1->maxRows());
+    prompts().setDefaultAnswer(true);
+    w.cmdAllSync->click();
+    EXPECT_EQ(QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "), prompts().lastText());
+    w.chkAll->click();
+    w.fpSpread1->setChecked(1, 4, false);
+    w.cmdAllSync->click();
+    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 동기화 되지 않았습니다. 다시 확인 하십시오. (1/3)"), prompts().lastText());
+    EXPECT_EQ(QStringLiteral("연결"), w.fpSpread1->text(4, 2));   // node 2 is in step again
+    EXPECT_EQ(QStringLiteral("0"), w.fpSpread1->text(1, 1));
+}
+
+TEST_F(NetworkFixture, NodeOptionsWindowWritesTheShownOptionsAndKeepsEachNodesHiddenOnes)
+{
+    startServer(Nodes);
+    connect();
+    server().writeNodeSettings(4, portico::NodePart::Options, {{portico::option::Extra1, 7}});
+    frmDeviceOpt_50 w;
+    EXPECT_EQ(QStringLiteral("USERCOUNT_NOTMATCHED"), w.fpSpread1->text(4, 4));
+    w.GetDeviceInfo(2);
+    EXPECT_EQ(QStringLiteral("동기화 오류가 발생 되었습니다. 다시 확인 하십시오. "), prompts().lastText());
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    w.GetDeviceInfo(1);
+    EXPECT_TRUE(w.cmdSave->isEnabled());
+    w.chkList[4]->setChecked(false);
+    w.VsLimit[0]->setValue(12);
+    w.fpSpread1->setChecked(1, 1, true);
+    w.fpSpread1->setChecked(1, 4, true);
+    prompts().setDefaultAnswer(true);
+    w.cmdSave->click();
+    for (int node : {1, 4}) {
+        const portico::NodeValues v = server().readNodeSettings(node, portico::NodePart::Options);
+        EXPECT_EQ(12, v.value(portico::option::DoorOpenTime)) << node;
+        EXPECT_EQ(2, v.value(portico::option::FunctionKeys)) << node;
+    }
+    EXPECT_EQ(7, server().readNodeSettings(4, portico::NodePart::Options).value(portico::option::Extra1));
+    EXPECT_EQ(QStringLiteral("0"), w.fpSpread1->text(1, 1));
+}
+
+TEST_F(NetworkFixture, SensorSettingsWindowTellsEachNodeThatRefusedAndWritesTheOthers)
+{
+    startServer(Nodes);
+    connect();
+    frmDeviceOpt_51 w;
+    EXPECT_EQ(QStringLiteral("40"), w.lvlSet[0]->text());
+    EXPECT_EQ(QStringLiteral("8"), w.txtLimit[1]->text());
+    w.sld[2]->setValue(6);
+    w.VsLimit[1]->setValue(w.VsLimit[1]->value() + 1);
+    w.fpSpread1->setChecked(1, 3, true);
+    w.fpSpread1->setChecked(1, 4, true);
+    prompts().setDefaultAnswer(true);
+    w.cmdSave->click();
+    const QStringList texts = prompts().texts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_TRUE(texts[texts.size() - 2].startsWith(QStringLiteral("창고[3] ")));
+    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "), texts.back());
+    const portico::NodeValues v = server().readNodeSettings(4, portico::NodePart::Sensor);
+    EXPECT_EQ(6, v.value(portico::sensor::Gain));
+    EXPECT_EQ(9, v.value(portico::sensor::Level1N));
+    w.GetDeviceInfo(4);
+    EXPECT_EQ(QStringLiteral("6"), w.lvlSet[2]->text());
+}
+
+} // namespace

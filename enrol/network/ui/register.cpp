@@ -1,0 +1,24 @@
+#include "enrol/network/ui/register.h"
+
+#include "desk/core/menu_rights.h"
+#include "desk/core/modMain.h"
+#include "desk/core/screens.h"
+#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "enrol/network/ui/frmDeviceInit_50.h"
+#include "enrol/network/ui/frmDeviceSync_51.h"
+
+void installFirstRunWizard()
+{
+    modDevice_50_1::SetFirstRunWizard([] { return frmDeviceInit_50::Run(modMain::MainForm); });
+}
+
+void registerNetworkDeskScreens()
+{
+    installFirstRunWizard();
+    desk::ScreenRegistry::instance().add(desk::menus::TerminalScreen50, desk::ScreenKind::Modal,
+                                         [](QWidget *parent) -> QWidget * {
+                                             if (!modDevice_50_1::EnsureConnected())
+                                                 return nullptr;
+                                             return new frmDeviceSync_51(parent);
+                                         });
+}
