@@ -190,7 +190,7 @@ TEST_F(OutsideImport, AMissingDataSourceIsReportedAndTheListStaysEmpty)
 
 TEST_F(OutsideImport, OnlyTheOutsideDatabaseFamilyOffersTheImport)
 {
-    for (const QString model : {QStringLiteral("71"), QStringLiteral("30")}) {
+    for (const QString &model : {QStringLiteral("71"), QStringLiteral("30")}) {
         setModel(model);
         term30::setLink(std::make_unique<enroltest::FakeLink>());
         frmDeviceFinger_30 window;
