@@ -11,6 +11,7 @@
 #include "desk/paysettings/ui/frmESaleMan.h"
 #include "desk/paysettings/ui/frmESalePlus.h"
 #include "desk/paysettings/ui/frmESaleSetMod.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -196,28 +197,25 @@ void frmESaleList::Ins_Data()
 
 void frmESaleList::Print_View()
 {
-    if (fpSpread1->maxRows() <= 0)
-        return;
     nKeyName1->setText(QStringLiteral("A"));
-    desk::printing::PrintRequest request;
-    request.title = windowTitle();
-    request.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분")};
-    request.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()};
-    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
-    desk::printing::printView(this, *fpSpread1, request);
+    desk::printing::printListScreen(this, *fpSpread1, nKeyName1->text(), nKeyName2->text(), conditionLabels(),
+                                    conditionValues());
 }
 
 void frmESaleList::Excel_View()
 {
-    desk::printing::ExcelReport report;
-    report.title = windowTitle();
-    report.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                     QStringLiteral("출력일자")};
-    report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
-                     modError::FormatDateParts(modError::DateText(QDate::currentDate()), 3, QStringLiteral("/"))};
-    report.keyColumns = 5;
-    desk::printing::excelList(*fpSpread1, report);
+    desk::printing::excelListScreen(this, *fpSpread1, conditionLabels(), conditionValues(), 5);
     setEnabled(true);
+}
+
+std::array<QString, 3> frmESaleList::conditionLabels()
+{
+    return {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분")};
+}
+
+std::array<QString, 3> frmESaleList::conditionValues() const
+{
+    return {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()};
 }
 
 bool frmESaleList::eventFilter(QObject *watched, QEvent *event)

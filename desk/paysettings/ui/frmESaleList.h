@@ -2,6 +2,8 @@
 // per-employee pay setting, the allowances and the pay-setting types.
 #pragma once
 
+#include <array>
+
 #include "desk/core/screens.h"
 
 #include <QWidget>
@@ -46,4 +48,7 @@ private:
     platform::ui::Grid *fpSpread1;
     QLineEdit *nKeyName1;
     QLineEdit *nKeyName2;
+    // The three search conditions the preview and the workbook name.
+    static std::array<QString, 3> conditionLabels();
+    std::array<QString, 3> conditionValues() const;
 };

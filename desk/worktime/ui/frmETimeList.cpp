@@ -5,6 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "desk/worktime/modEmpSet.h"
 #include "desk/worktime/modTimeSet.h"
@@ -447,29 +448,25 @@ void frmETimeList::openStandardSettings()
 
 void frmETimeList::Print_View()
 {
-    if (fpSpread1->maxRows() <= 0)
-        return;
-    modMain::ReportForm = this;
     nKeyName1->setText(QStringLiteral("A"));
-    desk::printing::PrintRequest request;
-    request.title = windowTitle();
-    request.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("근무구분")};
-    request.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()};
-    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
-    desk::printing::printView(this, *fpSpread1, request);
+    desk::printing::printListScreen(this, *fpSpread1, nKeyName1->text(), nKeyName2->text(), conditionLabels(),
+                                    conditionValues());
 }
 
 void frmETimeList::Excel_View()
 {
-    desk::printing::ExcelReport report;
-    report.title = windowTitle();
-    report.labels = {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("근무구분"),
-                     QStringLiteral("출력일자")};
-    report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
-                     modError::FormatDateParts(modError::DateText(QDate::currentDate()), 3, QStringLiteral("/"))};
-    report.keyColumns = 8;
-    desk::printing::excelList(*fpSpread1, report);
+    desk::printing::excelListScreen(this, *fpSpread1, conditionLabels(), conditionValues(), 8);
     setEnabled(true);
+}
+
+std::array<QString, 3> frmETimeList::conditionLabels()
+{
+    return {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("근무구분")};
+}
+
+std::array<QString, 3> frmETimeList::conditionValues() const
+{
+    return {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()};
 }
 
 bool frmETimeList::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,8 @@
 // every ticked employee.
 #pragma once
 
+#include <array>
+
 #include "desk/core/screens.h"
 #include "desk/worktime/modETimeList.h"
 
@@ -85,4 +87,7 @@ private:
     platform::ui::Grid *fpSpread1;
     QLineEdit *nKeyName1;
     QLineEdit *nKeyName2;
+    // The three search conditions the preview and the workbook name.
+    static std::array<QString, 3> conditionLabels();
+    std::array<QString, 3> conditionValues() const;
 };
