@@ -1,0 +1,21 @@
+// The result of reading typed text under one input kind.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace platform::input {
+
+// What a box or cell made of the text a person typed: the value in the kind's unit (won,
+// percent, minutes, seconds of the day...) or a refusal with the Korean message that names the
+// field. A refused reading stores nothing.
+struct Reading {
+    bool ok = false;
+    qint64 value = 0;
+    QString message;
+
+    static Reading accept(qint64 value) { return {true, value, {}}; }
+    static Reading refuse(const QString &message) { return {false, 0, message}; }
+};
+
+} // namespace platform::input
