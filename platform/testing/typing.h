@@ -21,11 +21,14 @@ inline void showActive(QWidget *window)
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
-// Puts the focus on box, selects its text and types text over it key by key.
+// Puts the focus on box, selects its text and types text over it key by key (an empty text
+// empties the box with Backspace).
 inline void typeKeys(QLineEdit *box, const QString &text)
 {
     box->setFocus();
     box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace); // the person empties the box
     QTest::keyClicks(box, text);
 }
 
@@ -55,6 +58,8 @@ inline QLineEdit *typeIntoCell(platform::ui::Grid *grid, int col, int row, const
 {
     QLineEdit *editor = openCellEditor(grid, col, row);
     EXPECT_NE(editor, nullptr) << "cell " << col << "," << row << " opens no editor";
+    if (editor && text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Backspace); // the person empties the cell
     if (editor)
         QTest::keyClicks(editor, text);
     return editor;

@@ -1,3 +1,4 @@
+#include "platform/testing/typing.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
@@ -196,5 +197,78 @@ TEST_F(AmountCells, AnEditTheGridClosesIsRefusedAndReportedToTheSave)
     EXPECT_EQ(grid->activeCol(), 1);
     EXPECT_TRUE(grid->commitEdit());
 }
+
+// Typed into a cell of a kind, then Enter: what the cell shows and reads, or a refusal that
+// leaves the cell as it was.
+struct CellCase {
+    const char *name;
+    QString typed;
+    QString shown;
+    std::optional<qint64> stored; // nothing: refused
+};
+
+void PrintTo(const CellCase &c, std::ostream *os) { *os << c.name; }
+
+void typeIntoKindCell(const platform::ui::InputKind &kind, const CellCase &c)
+{
+    ScriptedPrompterGuard prompts;
+    QWidget window;
+    auto *grid = new Grid(&window);
+    (new QVBoxLayout(&window))->addWidget(grid);
+    grid->setMaxCols(1);
+    grid->setMaxRows(1);
+    grid->setColInputKind(1, kind);
+    grid->setText(1, 1, QStringLiteral("7"));
+    platform::testing::showActive(&window);
+
+    QLineEdit *editor = platform::testing::typeIntoCell(grid, 1, 1, c.typed);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (c.stored) {
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->lastText().toStdString();
+        EXPECT_EQ(grid->text(1, 1), c.shown);
+        EXPECT_EQ(grid->reading(1, 1).value, *c.stored);
+    } else {
+        EXPECT_EQ(prompts->texts().size(), 1);
+        EXPECT_EQ(grid->text(1, 1), QStringLiteral("7"));
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_FALSE(grid->commitEdit());
+    }
+}
+
+class RateCell : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(RateCell, TakesPercentOrRefuses)
+{
+    typeIntoKindCell(platform::ui::numberKind(input::rateRule(QStringLiteral("잔업수당"), 300)), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RateCell,
+                         ::testing::Values(CellCase{"percent_sign", QStringLiteral("150%"), QStringLiteral("150"), 150},
+                                           CellCase{"fraction_rounds", QStringLiteral("12.5"), QStringLiteral("13"), 13},
+                                           CellCase{"zero", QStringLiteral("0"), QStringLiteral("0"), 0},
+                                           CellCase{"emptied", QString(), QString(), 0},
+                                           CellCase{"letters", QStringLiteral("abc"), QString(), std::nullopt},
+                                           CellCase{"minus", QStringLiteral("-5"), QString(), std::nullopt},
+                                           CellCase{"over_range", QStringLiteral("301"), QString(), std::nullopt},
+                                           CellCase{"two_signs", QStringLiteral("15%%"), QString(), std::nullopt}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class CountCell : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CountCell, TakesAWholeNumberInRangeOrRefuses)
+{
+    typeIntoKindCell(platform::ui::numberKind(input::countRule(QStringLiteral("월 기준일수"), 1, 30)), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountCell,
+                         ::testing::Values(CellCase{"in_range", QStringLiteral("22"), QStringLiteral("22"), 22},
+                                           CellCase{"highest", QStringLiteral("30"), QStringLiteral("30"), 30},
+                                           CellCase{"zero", QStringLiteral("0"), QString(), std::nullopt},
+                                           CellCase{"over", QStringLiteral("31"), QString(), std::nullopt},
+                                           CellCase{"emptied", QString(), QString(), std::nullopt},
+                                           CellCase{"letter", QStringLiteral("2a"), QString(), std::nullopt},
+                                           CellCase{"fraction", QStringLiteral("1.5"), QString(), std::nullopt}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
