@@ -162,14 +162,15 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
         // (a message box, another program) a refused edit simply stays open.
         QWidget *now = QApplication::focusWidget();
         const bool inside = now && (now == editor || editor->isAncestorOf(now));
-        if (!inside && !QApplication::activePopupWidget() &&
-            !kind->read(static_cast<QLineEdit *>(editor)->text()).ok) {
+        if (!inside && !QApplication::activePopupWidget()) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+                if (!kind->read(static_cast<QLineEdit *>(editor)->text()).ok)
+                    return true;
+            } else if (refused()) {
+                editor->setFocus();
                 return true;
-            refused();
-            editor->setFocus();
-            return true;
+            }
         }
     }
     if (editor && event->type() == QEvent::KeyPress) {
