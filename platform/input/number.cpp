@@ -9,19 +9,19 @@ namespace platform::input {
 namespace {
 
 // Past this many digits a whole number no longer fits 64 bits; every rule's range is smaller.
-constexpr int kMaxReadDigits = 18;
+constexpr int kMaxNumberDigits = 18;
 
 QString numberMissing(const QString &label)
 {
     return label + objectParticle(label) + QStringLiteral(" 입력 하십시오. ");
 }
 
-QString notANumber(const QString &label)
+QString numberNotANumber(const QString &label)
 {
     return label + objectParticle(label) + QStringLiteral(" 숫자로 입력 하십시오. ");
 }
 
-QString outOfRange(const NumberRule &rule)
+QString numberOutOfRange(const NumberRule &rule)
 {
     if (!rule.rangeMessage.isEmpty())
         return rule.rangeMessage;
@@ -29,10 +29,10 @@ QString outOfRange(const NumberRule &rule)
                                                          .arg(groupThousands(rule.min), groupThousands(rule.max));
 }
 
-Reading inRange(qint64 value, const NumberRule &rule)
+Reading numberInRange(qint64 value, const NumberRule &rule)
 {
     if (value < rule.min || value > rule.max)
-        return Reading::refuse(outOfRange(rule));
+        return Reading::refuse(numberOutOfRange(rule));
     return Reading::accept(value);
 }
 
@@ -49,7 +49,7 @@ NumberRule amountRule(const QString &label, qint64 max)
 NumberRule amountDigitsRule(const QString &label, int digits, bool signedAllowed)
 {
     qint64 max = 1;
-    for (int i = 0; i < digits && i < kMaxReadDigits; ++i)
+    for (int i = 0; i < digits && i < kMaxNumberDigits; ++i)
         max *= 10;
     NumberRule rule = amountRule(label, max - 1);
     if (signedAllowed)
@@ -79,29 +79,29 @@ Reading readNumber(const QString &text, const NumberRule &rule)
 {
     QString t = text.trimmed();
     if (t.isEmpty())
-        return rule.emptyIsZero ? inRange(0, rule) : Reading::refuse(numberMissing(rule.label));
+        return rule.emptyIsZero ? numberInRange(0, rule) : Reading::refuse(numberMissing(rule.label));
     if (rule.percent && t.endsWith(QLatin1Char('%')))
         t = t.chopped(1).trimmed();
 
     static const QRegularExpression pattern(QStringLiteral(R"(^(-)?(\d+|\d{1,3}(?:,\d{3})+)(?:\.(\d+))?$)"));
     const QRegularExpressionMatch m = pattern.match(t);
     if (!m.hasMatch())
-        return Reading::refuse(notANumber(rule.label));
+        return Reading::refuse(numberNotANumber(rule.label));
     const QString fraction = m.captured(3);
     if (!fraction.isEmpty() && !rule.fractionRounds)
-        return Reading::refuse(notANumber(rule.label));
+        return Reading::refuse(numberNotANumber(rule.label));
 
     QString digits = m.captured(2).remove(QLatin1Char(','));
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
-    if (digits.size() > kMaxReadDigits)
-        return Reading::refuse(outOfRange(rule));
+    if (digits.size() > kMaxNumberDigits)
+        return Reading::refuse(numberOutOfRange(rule));
     qint64 value = digits.toLongLong();
     if (!fraction.isEmpty() && fraction.at(0) >= QLatin1Char('5'))
         ++value; // halves away from zero: the sign is applied after
     if (!m.captured(1).isEmpty())
         value = -value;
-    return inRange(value, rule);
+    return numberInRange(value, rule);
 }
 
 QString groupThousands(qint64 value, bool blankZero)

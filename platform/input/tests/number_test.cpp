@@ -18,11 +18,11 @@ struct NumberCase {
 
 void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
 
-const NumberRule pay = amountRule(QStringLiteral("기본급여"));
-const NumberRule record = amountDigitsRule(QStringLiteral("상여금액"), 12);
-const NumberRule refund = amountDigitsRule(QStringLiteral("소득세액"), 12, true);
-const NumberRule rate = rateRule(QStringLiteral("잔업수당"), 300);
-const NumberRule days = countRule(QStringLiteral("월 기준일수"), 1, 30);
+const NumberRule payRule = amountRule(QStringLiteral("기본급여"));
+const NumberRule recordRule = amountDigitsRule(QStringLiteral("상여금액"), 12);
+const NumberRule refundRule = amountDigitsRule(QStringLiteral("소득세액"), 12, true);
+const NumberRule ratePercentRule = rateRule(QStringLiteral("잔업수당"), 300);
+const NumberRule daysRule = countRule(QStringLiteral("월 기준일수"), 1, 30);
 
 const QString payNotNumber = QStringLiteral("기본급여를 숫자로 입력 하십시오. ");
 const QString payRange = QStringLiteral("기본급여를 0 ~ 2,147,483,647 사이의 숫자로 입력 하십시오. ");
@@ -45,36 +45,36 @@ TEST_P(ReadNumber, ReadsOrRefusesByName)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadNumber,
     ::testing::Values(
-        NumberCase{"plain", pay, QStringLiteral("2500000"), 2500000},
-        NumberCase{"grouped", pay, QStringLiteral(" 2,500,000 "), 2500000},
-        NumberCase{"empty_is_zero", pay, QStringLiteral("  "), 0},
-        NumberCase{"leading_zeros", pay, QStringLiteral("007"), 7},
-        NumberCase{"misgrouped", pay, QStringLiteral("1,2345"), std::nullopt, payNotNumber},
-        NumberCase{"letters", pay, QStringLiteral("abc"), std::nullopt, payNotNumber},
-        NumberCase{"trailing_letters", pay, QStringLiteral("12abc"), std::nullopt, payNotNumber},
-        NumberCase{"exponent", pay, QStringLiteral("1e20"), std::nullopt, payNotNumber},
-        NumberCase{"fraction", pay, QStringLiteral("12.5"), std::nullopt, payNotNumber},
-        NumberCase{"percent_in_amount", pay, QStringLiteral("150%"), std::nullopt, payNotNumber},
-        NumberCase{"minus_not_allowed", pay, QStringLiteral("-5"), std::nullopt, payRange},
-        NumberCase{"int32_max", pay, QStringLiteral("2,147,483,647"), 2147483647},
-        NumberCase{"int32_over", pay, QStringLiteral("2147483648"), std::nullopt, payRange},
-        NumberCase{"twenty_nines", pay, QStringLiteral("99999999999999999999"), std::nullopt, payRange},
-        NumberCase{"twelve_digits", record, QStringLiteral("999,999,999,999"), 999999999999},
-        NumberCase{"thirteen_digits", record, QStringLiteral("1000000000000"), std::nullopt,
+        NumberCase{"plain", payRule, QStringLiteral("2500000"), 2500000},
+        NumberCase{"grouped", payRule, QStringLiteral(" 2,500,000 "), 2500000},
+        NumberCase{"empty_is_zero", payRule, QStringLiteral("  "), 0},
+        NumberCase{"leading_zeros", payRule, QStringLiteral("007"), 7},
+        NumberCase{"misgrouped", payRule, QStringLiteral("1,2345"), std::nullopt, payNotNumber},
+        NumberCase{"letters", payRule, QStringLiteral("abc"), std::nullopt, payNotNumber},
+        NumberCase{"trailing_letters", payRule, QStringLiteral("12abc"), std::nullopt, payNotNumber},
+        NumberCase{"exponent", payRule, QStringLiteral("1e20"), std::nullopt, payNotNumber},
+        NumberCase{"fraction", payRule, QStringLiteral("12.5"), std::nullopt, payNotNumber},
+        NumberCase{"percent_in_amount", payRule, QStringLiteral("150%"), std::nullopt, payNotNumber},
+        NumberCase{"minus_not_allowed", payRule, QStringLiteral("-5"), std::nullopt, payRange},
+        NumberCase{"int32_max", payRule, QStringLiteral("2,147,483,647"), 2147483647},
+        NumberCase{"int32_over", payRule, QStringLiteral("2147483648"), std::nullopt, payRange},
+        NumberCase{"twenty_nines", payRule, QStringLiteral("99999999999999999999"), std::nullopt, payRange},
+        NumberCase{"twelve_digits", recordRule, QStringLiteral("999,999,999,999"), 999999999999},
+        NumberCase{"thirteen_digits", recordRule, QStringLiteral("1000000000000"), std::nullopt,
                    QStringLiteral("상여금액을 0 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")},
-        NumberCase{"refund_negative", refund, QStringLiteral("-12,000"), -12000},
-        NumberCase{"refund_too_negative", refund, QStringLiteral("-1000000000000"), std::nullopt,
+        NumberCase{"refund_negative", refundRule, QStringLiteral("-12,000"), -12000},
+        NumberCase{"refund_too_negative", refundRule, QStringLiteral("-1000000000000"), std::nullopt,
                    QStringLiteral("소득세액을 -999,999,999,999 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")},
-        NumberCase{"rate_percent", rate, QStringLiteral("150%"), 150},
-        NumberCase{"rate_fraction_rounds", rate, QStringLiteral("12.5"), 13},
-        NumberCase{"rate_over", rate, QStringLiteral("301 %"), std::nullopt,
+        NumberCase{"rate_percent", ratePercentRule, QStringLiteral("150%"), 150},
+        NumberCase{"rate_fraction_rounds", ratePercentRule, QStringLiteral("12.5"), 13},
+        NumberCase{"rate_over", ratePercentRule, QStringLiteral("301 %"), std::nullopt,
                    QStringLiteral("잔업수당을 0 ~ 300 사이의 숫자로 입력 하십시오. ")},
-        NumberCase{"rate_letters", rate, QStringLiteral("%"), std::nullopt,
+        NumberCase{"rate_letters", ratePercentRule, QStringLiteral("%"), std::nullopt,
                    QStringLiteral("잔업수당을 숫자로 입력 하십시오. ")},
-        NumberCase{"days_in_range", days, QStringLiteral("22"), 22},
-        NumberCase{"days_zero", days, QStringLiteral("0"), std::nullopt,
+        NumberCase{"days_in_range", daysRule, QStringLiteral("22"), 22},
+        NumberCase{"days_zero", daysRule, QStringLiteral("0"), std::nullopt,
                    QStringLiteral("월 기준일수를 1 ~ 30 사이의 숫자로 입력 하십시오. ")},
-        NumberCase{"days_missing", days, QString(), std::nullopt, QStringLiteral("월 기준일수를 입력 하십시오. ")}),
+        NumberCase{"days_missing", daysRule, QString(), std::nullopt, QStringLiteral("월 기준일수를 입력 하십시오. ")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReadNumber, ARuleMayCarryItsOwnRangeMessage)
