@@ -52,6 +52,13 @@ TEST_F(TypedPayAmounts, BasisBoxesStoreWhatTheyShow)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet")), 0);
 
     typeKeys(daily, QStringLiteral("100000"));
+    typeKeys(hourly, QStringLiteral("0"));
+    clickButton(save);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("시급급여를 1 ~ 2,147,483,647 사이의 숫자로 입력 하십시오. "))
+        << "a required pay of 0 leaves nothing to calculate with";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet")), 0);
+
+    typeKeys(hourly, QStringLiteral("15000"));
     prompts().answer(true);
     clickButton(save);
     EXPECT_EQ(prompts().lastText(), QStringLiteral("김일 외 직원의 급여설정을 등록 하시겠습니까?"));

@@ -397,8 +397,6 @@ void frmESaleMan::ddChange()
     const PayKind kind = cmbPay1->currentIndex() > 0 ? modSaleSet::kindOf(modError::GetComboCode(cmbPay1)) : PayKind::Hourly;
     enable(txtPay1, kind == PayKind::Monthly);
     enable(txtPay2, kind != PayKind::Hourly);
-    requireAmount(txtPay1, kind == PayKind::Monthly);
-    requireAmount(txtPay2, kind == PayKind::Daily);
     if (kind == PayKind::Monthly)
         txtPay1->setText(stored(m_storedMonthly));
     if (kind != PayKind::Hourly)
@@ -440,6 +438,8 @@ void frmESaleMan::SetData()
         || !modUtil::CheckRequiredText(txtPay3, QStringLiteral("시간급여")))
         return;
     // Greyed boxes are empty and read 0; the others store what they show or refuse by name.
+    requireAmount(txtPay1, kind == PayKind::Monthly);
+    requireAmount(txtPay2, kind == PayKind::Daily);
     const auto salepay = txtPay1->take();
     const auto datepay = salepay ? txtPay2->take() : std::nullopt;
     const auto timepay = datepay ? txtPay3->take() : std::nullopt;
