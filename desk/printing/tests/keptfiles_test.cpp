@@ -23,7 +23,7 @@ struct KeptFileCase {
     std::function<bool(const QString &path, int lines, QString *error)> write;
 };
 
-bool writePdf(const QString &path, int lines, QString *error)
+bool writeKeptPdf(const QString &path, int lines, QString *error)
 {
     std::vector<platform::print::Page> pages(1);
     for (int i = 0; i < lines; ++i)
@@ -31,7 +31,7 @@ bool writePdf(const QString &path, int lines, QString *error)
     return platform::print::printPagesToPdf(path, pages, error);
 }
 
-bool writeWorkbook(const QString &path, int lines, QString *error)
+bool writeKeptWorkbook(const QString &path, int lines, QString *error)
 {
     platform::xlsx::Sheet sheet;
     for (int i = 1; i <= lines; ++i)
@@ -88,8 +88,8 @@ TEST_P(KeptFiles, AFailedWriteKeepsTheEarlierFileAndNamesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(PdfAndWorkbook, KeptFiles,
-                         ::testing::Values(KeptFileCase{"Pdf", "report.pdf", writePdf},
-                                           KeptFileCase{"Workbook", "report.xlsx", writeWorkbook}),
+                         ::testing::Values(KeptFileCase{"Pdf", "report.pdf", writeKeptPdf},
+                                           KeptFileCase{"Workbook", "report.xlsx", writeKeptWorkbook}),
                          [](const auto &info) { return std::string(info.param.what); });
 
 } // namespace
