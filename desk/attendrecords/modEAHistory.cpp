@@ -27,14 +27,19 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
         c.addContains(QStringLiteral("n.name"), filter.name);
 
     std::vector<Entry> out;
+    // The terminal's name: of the terminal of that number and the record's kind, else of any
+    // kind; the number itself when none has it.
     auto st = conn.prepare(QStringLiteral("select m.num, m.empid, n.name, n.staffname, m.hisdate, m.histime, m.hardno, "
-                                          "m.funckey, m.attoption, m.etc from TEHistory m "
-                                          "inner join Temp n on m.empid = n.empid ") +
+                                          "m.funckey, m.attoption, m.etc, "
+                                          "coalesce((select min(t.name) from TMechine t "
+                                          "where t.code = m.hardno and t.ntype = m.btype), "
+                                          "(select min(t.name) from TMechine t where t.code = m.hardno), m.hardno) "
+                                          "from TEHistory m inner join Temp n on m.empid = n.empid ") +
                            c.whereClause() + QStringLiteral(" order by m.hisdate, m.histime, m.num"));
     st.bindAll(c.params());
     while (st.next())
         out.push_back({st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5), st.text(6),
-                       modTstData::ConvertFuncKey(st.text(7)), st.text(8), st.text(9)});
+                       st.text(10), modTstData::ConvertFuncKey(st.text(7)), st.text(8), st.text(9)});
     return out;
 }
 

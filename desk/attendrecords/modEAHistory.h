@@ -32,6 +32,7 @@ struct Entry {
     QString hisdate;
     QString histime;
     QString hardno;
+    QString terminal;     // the terminal's name; its number when no terminal has that number
     QString funckey;      // the key's name ("Enter", "F1" ...), empty for any other code
     QString attoption;
     QString etc;

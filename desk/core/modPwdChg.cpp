@@ -43,26 +43,25 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
     return std::nullopt;
 }
 
-bool ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
-                    const QString &newPwd, const Policy &policy)
+Change ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
+                      const QString &newPwd, const Policy &policy)
 {
     platform::db::Transaction tx(conn);
     const bool matches = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empid = ? AND empcd = ?").arg(policy.table),
                                      {userId, modHyDroc::EncodeText(oldPwd.trimmed(), modHyDroc::PasswordKey)})
                              .toInt() > 0;
     if (!matches)
-        return false;
+        return Change::WrongOld;
     const QString plain = newPwd.trimmed();
     conn.exec(QStringLiteral("UPDATE %1 SET empcd = ? WHERE empid = ?").arg(policy.table),
               {modHyDroc::EncodeText(plain, modHyDroc::PasswordKey), userId});
     tx.commit();
     if (policy.followsLogin && userId == modMain::UserId) {
         modMain::UserPwd = plain;
-        const platform::settings::UserStore store;
-        if (!store.setValue(QStringLiteral("LogPW"), plain))
-            throw platform::settings::WriteError(QStringLiteral("LogPW"));
+        if (!platform::settings::UserStore().setValue(QStringLiteral("LogPW"), plain))
+            return Change::ChangedStoreFailed;
     }
-    return true;
+    return Change::Changed;
 }
 
 } // namespace modPwdChg

@@ -43,14 +43,19 @@ struct Refusal {
 std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
                                   const Policy &policy = DeskPolicy());
 
+enum class Change {
+    WrongOld,             // the old password does not match: nothing written
+    Changed,              // the new password is stored
+    ChangedStoreFailed,   // stored, but the per-user store kept the old LogPW
+};
+
 // Checks that userId's stored password (in the policy's table) is oldPwd (blanks around it
 // ignored) and, when it is, stores newPwd scrambled on every row of userId, check and store in
-// one transaction. False, with nothing written, when the old password does not match. When the
-// policy follows the login and userId is the logged-in administrator, the program-wide password
-// and the saved LogPW follow, so the next hand-over carries the new one. Throws DbError (nothing
-// written), or settings::WriteError when the per-user store cannot be written (the database
-// holds the new password then).
-bool ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
-                    const QString &newPwd, const Policy &policy = DeskPolicy());
+// one transaction. When the policy follows the login and userId is the logged-in administrator,
+// the program-wide password and the saved LogPW follow, so the next hand-over carries the new
+// one; a store that cannot be written does not undo the change (ChangedStoreFailed). Throws
+// DbError, with nothing written.
+Change ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
+                      const QString &newPwd, const Policy &policy = DeskPolicy());
 
 } // namespace modPwdChg

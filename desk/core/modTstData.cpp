@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -74,9 +75,17 @@ QString BackupFolder(const QString &section)
     return stored.isEmpty() ? DefaultBackupFolder() : withSlash(stored);
 }
 
-void SetBackupFolder(const QString &folder, const QString &section)
+bool SetBackupFolder(const QString &folder, const QString &section)
 {
-    modError::WriteIni(section, PathKey, withSlash(folder));
+    return modError::WriteIni(section, PathKey, withSlash(folder)) == 0;
+}
+
+QString CheckBackupFolder(const QString &folder)
+{
+    QTemporaryFile probe(withSlash(folder) + QStringLiteral(".backup-check.XXXXXX"));
+    if (!QFileInfo(folder).isDir() || !probe.open())
+        return QStringLiteral("백업 폴더에 쓸 수 없습니다: %1").arg(withSlash(folder));
+    return QString();
 }
 
 QString ExitBackupName(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.db"); }

@@ -2,6 +2,9 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/paycalc/payMoney.h"
+
+#include <QStringList>
 
 namespace modPaySlip {
 
@@ -14,7 +17,30 @@ constexpr double kBandHeight = 135.2;
 constexpr double kLeft = 12;   // centres the 176 mm of a slip (x 5 to 181) on the page
 constexpr double kTop = 10;
 constexpr double kPoints = 9;
+constexpr double kSmallestPoints = 4;
+constexpr double kMmPerPoint = 25.4 / 72;
 const QColor kGrey(224, 224, 224);
+
+// The text broken into lines no wider than width millimetres at the given size: at the last
+// blank that fits where there is one, else between characters.
+QStringList slipLines(const QString &text, double width, double pt)
+{
+    QStringList lines;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty()) {
+        int n = int(rest.size());
+        while (n > 1 && platform::print::textWidthMm(rest.left(n), pt) > width)
+            --n;
+        if (n < rest.size()) {
+            const int blank = int(rest.left(n + 1).lastIndexOf(QLatin1Char(' ')));
+            if (blank > 0)
+                n = blank;
+        }
+        lines << rest.left(n).trimmed();
+        rest = rest.mid(n).trimmed();
+    }
+    return lines;
+}
 
 // Draws one slip with its band's top left corner at (ox, oy).
 class SlipPainter {
@@ -42,6 +68,23 @@ public:
                 bool underline = false)
     {
         add((x1 + x2 - platform::print::textWidthMm(s, pt, bold)) / 2, y, s, pt, bold, underline);
+    }
+    // A text wrapped inside the box (x1, y1)-(x2, y2), in the largest size from the slip's own
+    // down to kSmallestPoints at which every line fits; at the smallest size every line is
+    // printed even if the last ones pass the box.
+    void wrapped(double x1, double y1, double x2, double y2, const QString &s)
+    {
+        constexpr double margin = 1;
+        const double width = x2 - x1 - 2 * margin;
+        const double height = y2 - y1 - margin;
+        double pt = kPoints;
+        QStringList lines = slipLines(s, width, pt);
+        while (pt > kSmallestPoints && double(lines.size()) * pt * kMmPerPoint * 1.25 > height) {
+            pt -= 0.5;
+            lines = slipLines(s, width, pt);
+        }
+        for (int i = 0; i < lines.size(); ++i)
+            left(x1 + margin + 1, y1 + margin + double(i) * pt * kMmPerPoint * 1.25, lines[i], pt);
     }
     void hline(double x1, double x2, double y) { m_page.line(m_ox + x1, m_oy + y, m_ox + x2, m_oy + y); }
     void vline(double x, double y1, double y2) { m_page.line(m_ox + x, m_oy + y1, m_ox + x, m_oy + y2); }
@@ -173,7 +216,7 @@ void drawSlip(SlipPainter &p, const SlipRow &r, const QString &title, const QStr
             {QStringLiteral("주차일수"), count(r.ovetime[8])},
             {QStringLiteral("지각일수"), count(r.ovetime[9])}});
     p.box(124, 117, 181, 127);
-    p.left(126, 118, r.memo);
+    p.wrapped(124, 117, 181, 127, r.memo);
 
     // Lower tier.
     p.heading(5, 62, 77, QStringLiteral("일반수당(3)"));
@@ -258,7 +301,7 @@ QString slipTitle(const QString &payMonth)
 
 QString slipHours(qint64 minutes)
 {
-    return QString::number(double(minutes) / 60.0, 'g', 15);
+    return payMoney::hours(payMoney::hourTenths(minutes));
 }
 
 std::vector<Page> slipPages(const std::vector<SlipRow> &rows, Layout layout, const QString &payMonth,

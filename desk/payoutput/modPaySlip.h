@@ -36,7 +36,8 @@ enum class Layout { TwoPerPage = 0, OnePerPage = 1 };
 
 // "2005년03월 급여명세서" for any day of March 2005.
 QString slipTitle(const QString &payMonth);
-// Minutes as the slip prints hours: the plain quotient by 60 (90 gives "1.5").
+// Minutes as the slip prints hours: in tenths of an hour cut down, as the pay calculation counts
+// them (90 gives "1.5", 10063 gives "167.7").
 QString slipHours(qint64 minutes);
 
 // The pages of the slips; workplace is the program's title, printed at the top right.

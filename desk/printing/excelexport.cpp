@@ -170,7 +170,6 @@ Sheet summarySheet(const GridTable &grid, const ExcelReport &report)
     titleBlock(s, report, 1, 2);
     shade(s, 7, L, kGrey);
     centre(s, 7, 1, 7, L);
-    QString lastKey = grid.text(0, 1);
     for (int r = 0; r <= grid.maxRows(); ++r) {
         const int row = r + 7;
         if (r == 0) {
@@ -181,11 +180,13 @@ Sheet summarySheet(const GridTable &grid, const ExcelReport &report)
                     s.formatRange(row, c, row, c, [](Style &st) { st.fontColor = kBlue; });
             }
             writeRow(s, grid, r, row, 4, 0);
-            const QString key = grid.text(1, r);
-            if (key != lastKey) {
-                for (int c = 1; c <= 3; ++c)
+            // A key is written where it, or a key left of it, changes: a month's first row
+            // carries the month, and each of its department rows its own name and head count.
+            bool changed = r == 1;
+            for (int c = 1; c <= 3; ++c) {
+                changed = changed || grid.text(c, r) != grid.text(c, r - 1);
+                if (changed)
                     s.write(row, c, grid.text(c, r));
-                lastKey = key;
             }
         }
         if (grid.cell(4, r).back != kWhite)
@@ -294,12 +295,9 @@ bool writeReport(const Sheet &sheet, const QString &path, QString *error)
 
 bool writeReport(const std::vector<Sheet> &sheets, int activeSheet, const QString &path, QString *error)
 {
+    // A workbook that fails half-way leaves nothing of itself, and an earlier file stays.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (platform::xlsx::writeWorkbook(path, sheets, activeSheet, error))
-        return true;
-    // A workbook that failed half-way is no report: nothing of it stays behind.
-    QFile::remove(path);
-    return false;
+    return platform::xlsx::writeWorkbook(path, sheets, activeSheet, error);
 }
 
 } // namespace desk::printing

@@ -32,7 +32,8 @@ int lastReportColumn(const GridTable &grid);
 platform::xlsx::Sheet listSheet(const GridTable &grid, const ExcelReport &report);
 // One-employee month screens: header in row 6, the last row (totals) shaded.
 platform::xlsx::Sheet employeeDutySheet(const GridTable &grid, const ExcelReport &report);
-// Summary screens: columns 1 to 3 repeat a group key; they are written on the group's first row.
+// Summary screens: columns 1 to 3 hold group keys, outermost first; each is written on the first
+// row of its group, that is where it or a key left of it changes.
 platform::xlsx::Sheet summarySheet(const GridTable &grid, const ExcelReport &report);
 // One-day screens: the summary grid as a first block from row 6, then the main grid after one
 // empty row. The main grid sets the columns.

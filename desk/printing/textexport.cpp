@@ -1,5 +1,6 @@
 #include "desk/printing/textexport.h"
 
+#include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 
 #include <QDir>
@@ -249,7 +250,7 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        result.error = platform::files::saveFailedText(path);
         return false;
     }
     bool anyRow = false;
@@ -272,7 +273,7 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
         }
         const QByteArray bytes = encodeLine(*line);
         if (file.write(bytes) != bytes.size()) {
-            result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            result.error = platform::files::saveFailedText(path);
             return false;
         }
         ++lines;
@@ -283,7 +284,7 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
         return true;
     }
     if (!file.commit()) {
-        result.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        result.error = platform::files::saveFailedText(path);
         return false;
     }
     result.lines += lines;

@@ -1,7 +1,10 @@
 #include "platform/print/printer.h"
 
+#include "platform/files/replacingfile.h"
+
 #include <QPageLayout>
 #include <QPageSize>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
@@ -25,10 +28,10 @@ void preparePrinter(QPrinter &printer, Orientation orientation)
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *error)
+namespace {
+
+bool drawPages(QPrinter &printer, const std::vector<Page> &pages, QString *error)
 {
-    if (pages.empty())
-        return true;
     preparePrinter(printer, pages.front().orientation);
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -53,6 +56,48 @@ bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *erro
         drawPage(painter, pages[i], pxPerMm);
     }
     return painter.end();
+}
+
+// Whether a PDF was written to its end: a file cut short (a full disk) lacks its closing mark.
+bool pdfComplete(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 64)
+        return false;
+    file.seek(file.size() - 64);
+    return file.read(64).contains("%%EOF");
+}
+
+} // namespace
+
+bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *error)
+{
+    if (pages.empty())
+        return true;
+    const QString target = printer.outputFileName();
+    if (target.isEmpty())
+        return drawPages(printer, pages, error);
+    // Into a file: written beside it and put in its place only when complete.
+    platform::files::ReplacingFile file(target);
+    if (!file.open()) {
+        if (error)
+            *error = file.error();
+        return false;
+    }
+    printer.setOutputFileName(file.tempPath());
+    const bool drawn = drawPages(printer, pages, nullptr);
+    printer.setOutputFileName(target);
+    if (!drawn || !pdfComplete(file.tempPath())) {
+        if (error)
+            *error = platform::files::saveFailedText(target);
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.error();
+        return false;
+    }
+    return true;
 }
 
 bool printPagesAsJobs(QPrinter &printer, const std::vector<Page> &pages, QString *error)

@@ -18,7 +18,10 @@ namespace platform::print {
 void preparePrinter(QPrinter &printer, Orientation orientation);
 
 // Prints the pages as one document. False (with *error set) when the printer cannot be
-// started or a page cannot be begun; an empty list prints nothing and succeeds.
+// started or a page cannot be begun; an empty list prints nothing and succeeds. When the
+// printer writes a file, the document is written beside it under a temporary name and replaces
+// the file only once complete: on failure an earlier file of that name stays as it was, and
+// *error names the file.
 bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *error = nullptr);
 
 // Prints each page as a job of its own, as the preview's print does, so a long list leaves the

@@ -7,6 +7,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace platform::settings {
 
 QString programFolder()
@@ -68,6 +76,42 @@ int findKey(const QStringList &lines, int header, int end, const QString &key)
     }
     return -1;
 }
+
+// Holds an exclusive lock on a file beside the settings file for one read-modify-write, so two
+// programs that write at once each keep the other's keys. The lock goes with the process that
+// holds it: a program that dies leaves no stale lock behind.
+class IniWriteLock {
+public:
+    explicit IniWriteLock(const QString &iniPath)
+    {
+        QDir().mkpath(QFileInfo(iniPath).absolutePath());
+        m_fd = ::open(QFile::encodeName(iniPath + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                      0666);
+        if (m_fd < 0)
+            return;
+        // Another program holds it only for one small rewrite; one that never lets go fails the write.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ~IniWriteLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    IniWriteLock(const IniWriteLock &) = delete;
+    IniWriteLock &operator=(const IniWriteLock &) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -135,6 +179,9 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 
 bool IniFile::write(const QString &section, const KeyValues &values) const
 {
+    const IniWriteLock lock(m_path);
+    if (!lock.held())
+        return false;
     QStringList all = lines();
     for (const auto &[key, value] : values) {
         int header, end;
@@ -161,6 +208,9 @@ bool IniFile::write(const QString &section, const KeyValues &values) const
 
 bool IniFile::remove(const QString &section, const QString &key) const
 {
+    const IniWriteLock lock(m_path);
+    if (!lock.held())
+        return false;
     QStringList all = lines();
     int header, end;
     sectionBounds(all, section, header, end);

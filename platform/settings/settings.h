@@ -34,6 +34,8 @@ constexpr int kMaxIniValueLength = 1023;
 
 // An INI file read and written line by line: sections and keys match without regard to case,
 // text is UTF-8, a write replaces only its own key's line and keeps every other line as it was.
+// Each write reads the file afresh under a lock (the file <path>.lock beside it) that other
+// writers, in this program or another, wait for, so writers at the same time keep each other's keys.
 class IniFile {
 public:
     explicit IniFile(QString path = iniPath());

@@ -3,9 +3,14 @@
 #include "platform/db/schema.h"
 #include "platform/settings/settings.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QSettings>
 #include <QWidget>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace platform::testing {
 
@@ -41,6 +46,33 @@ void AppFixture::TearDown()
     m_prompter.reset();
     m_db.reset();
     m_home.reset();
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    // Past the limit the kernel would stop the process with SIGXFSZ; ignored, the write fails.
+    m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_previous = qint64(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_previous);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_previousHandler);
+}
+
+QString spokenName(QWidget *window, const QString &objectName)
+{
+    auto *control = window->findChild<QWidget *>(objectName);
+    QAccessibleInterface *spoken = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+    return spoken ? spoken->text(QAccessible::Name) : QString();
 }
 
 QString AppFixture::dbPath() const { return m_home->file(QStringLiteral("Data/Horalux.db")); }

@@ -44,6 +44,24 @@ protected:
     std::unique_ptr<platform::ui::ScriptedPrompterGuard> m_prompter;
 };
 
+// While it lives, no file this process writes can grow past `bytes`, as on a full disk: a write
+// past the limit fails (tests run as root, so file modes would not stop a write).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    qint64 m_previous = -1;
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// What a screen reader announces for the control named objectName inside window (its accessible
+// name); empty when there is no such control.
+QString spokenName(class QWidget *window, const QString &objectName);
+
 // Writes a widget to a PNG file under the build tree's screenshots folder (for a person to look at).
 QString grabToPng(class QWidget *widget, const QString &name);
 

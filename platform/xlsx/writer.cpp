@@ -1,5 +1,7 @@
 #include "platform/xlsx/writer.h"
 
+#include "platform/files/replacingfile.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -160,12 +162,19 @@ bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error)
 
 bool writeWorkbook(const QString &path, const std::vector<Sheet> &sheets, int activeSheet, QString *error)
 {
-    QFile::remove(path);
-    const QByteArray file = QFile::encodeName(path);
+    // Written beside the target and renamed over it only when complete: a failed write leaves
+    // an earlier file of that name as it was.
+    platform::files::ReplacingFile out(path);
+    if (!out.open()) {
+        if (error)
+            *error = out.error();
+        return false;
+    }
+    const QByteArray file = QFile::encodeName(out.tempPath());
     lxw_workbook *wb = workbook_new(file.constData());
     if (!wb) {
         if (error)
-            *error = QStringLiteral("cannot create %1").arg(path);
+            *error = platform::files::saveFailedText(path);
         return false;
     }
     FormatCache formats(wb);
@@ -175,7 +184,12 @@ bool writeWorkbook(const QString &path, const std::vector<Sheet> &sheets, int ac
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         if (error)
-            *error = QString::fromUtf8(lxw_strerror(rc));
+            *error = platform::files::saveFailedText(path);
+        return false;
+    }
+    if (!out.commit()) {
+        if (error)
+            *error = out.error();
         return false;
     }
     return true;

@@ -20,8 +20,9 @@ struct StoredValue {
 };
 StoredValue storedValue(const QString &text, const Style &style);
 
-// Writes the workbook to path, replacing a file of that name. False with *error set when the
-// file cannot be written.
+// Writes the workbook to path, replacing a file of that name only once the new one is complete.
+// False with *error set (a message naming the file) when it cannot be written; an earlier file
+// of that name then stays as it was.
 bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error = nullptr);
 // A workbook of several sheets, in the given order, with sheet activeSheet (from 0) active.
 // Sheet names must be valid and unique (at most 31 characters, none of []:*?/\).

@@ -5,6 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/employees/modEmpList.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ TickDialog::TickDialog(const TickDialogSetup &setup, QWidget *parent) : QDialog(
     dates->addWidget(dtEnddate);
     dates->addStretch(1);
     runForm->addRow(platform::ui::captionFor(dtInsdate, QStringLiteral("기록일자:"), runBox), dates);
+    platform::ui::nameRange(dtInsdate, dtEnddate, QStringLiteral("기록일자"));
     auto *runButton = new QHBoxLayout;
     runButton->addStretch(1);
     runButton->addWidget(cmdActive);

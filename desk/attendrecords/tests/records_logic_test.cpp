@@ -82,6 +82,16 @@ TEST_F(HistoryList, FiltersAndOrder)
     EXPECT_EQ(rows[0].funckey, QStringLiteral("Enter"));
     EXPECT_EQ(rows[3].funckey, QString()) << "a key code other than 10 and 16 to 19 has no name";
     EXPECT_EQ(rows[1].staffname, QStringLiteral("관리부"));
+
+    // The terminal shows by the name of the terminal of its number and the record's kind; a
+    // number no terminal has shows as it is.
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey,isview) values"
+                             "('1','식당',1,'30',1),('1','정문',0,'50',1)"));
+    QStringList terminals;
+    for (const auto &e : modEAHistory::List(db(), all))
+        terminals << e.hardno + QLatin1Char('=') + e.terminal;
+    EXPECT_EQ(terminals, (QStringList{QStringLiteral("2=2"), QStringLiteral("1=정문"), QStringLiteral("1=정문"),
+                                      QStringLiteral("1=정문")}));
 }
 
 class Absences : public recordstest::RecordsFixture {

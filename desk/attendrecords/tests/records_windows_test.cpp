@@ -44,10 +44,13 @@ TEST_F(RecordsWindows, HistoryListsTheDayAndHidesTheDownloadForScannerFamilies)
     EXPECT_EQ(child<QDateEdit>(&w, "dtInsdate")->date(), day("2026-03-10"));
     EXPECT_EQ(grid->maxRows(), 0);
     EXPECT_EQ(child<QComboBox>(&w, "cmbSearch2")->count(), 2) << "attendance terminals only";
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtInsdate")), QStringLiteral("인증일자 부터"));
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtEnddate")), QStringLiteral("인증일자 까지"));
     click(&w, "cmdOK");
     ASSERT_EQ(grid->maxRows(), 2);
     EXPECT_EQ(recordstest::rowText(grid, 1, 8),
-              QStringLiteral("1001|관리부|김철수|2026-03-10 08:55:00|1|F1|11|출근 정상처리(O)"));
+              QStringLiteral("1001|관리부|김철수|2026-03-10 08:55:00|정문|F1|11|출근 정상처리(O)"))
+        << "the terminal by its name";
     child<QComboBox>(&w, "cmbSearch4")->setCurrentIndex(2);
     click(&w, "cmdOK");
     ASSERT_EQ(grid->maxRows(), 1);

@@ -68,6 +68,12 @@ void SearchFrame::addRow(const QString &caption, QWidget *input, QWidget *second
     ++m_rows;
 }
 
+void SearchFrame::addRange(const QString &caption, QWidget *from, QWidget *to, const QString &between)
+{
+    addRow(caption, from, to, between);
+    platform::ui::nameRange(from, to, caption);
+}
+
 void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListColumn> &columns)
 {
     modSpread::InitListGrid(grid, columns);

@@ -46,6 +46,8 @@ class SearchFrame {
 public:
     explicit SearchFrame(QWidget *parent, const QString &title = QStringLiteral("검색"));
     void addRow(const QString &caption, QWidget *input, QWidget *second = nullptr, const QString &between = QString());
+    // A row of a range from `from` to `to`: screen readers name each end by the caption.
+    void addRange(const QString &caption, QWidget *from, QWidget *to, const QString &between = QStringLiteral("~"));
     QGroupBox *frame() const { return m_frame; }
 
 private:

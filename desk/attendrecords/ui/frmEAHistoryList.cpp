@@ -89,7 +89,7 @@ void frmEAHistoryList::buildUi()
     search.addRow(QStringLiteral("단말기명:"), cmbSearch2);
     search.addRow(QStringLiteral("인증번호:"), cmbSearch3);
     search.addRow(QStringLiteral("전송결과:"), cmbSearch4);
-    search.addRow(QStringLiteral("인증일자:"), dtInsdate, dtEnddate, QStringLiteral("~"));
+    search.addRange(QStringLiteral("인증일자:"), dtInsdate, dtEnddate);
     search.addRow(QStringLiteral("사원이름:"), txtSearch1);
 
     cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
@@ -182,7 +182,7 @@ void frmEAHistoryList::GetData(int nLog)
         const int row = i + 1;
         fpSpread1->setRowHeight(row, height);
         const QString cells[] = {e.empid, e.staffname, e.name, e.hisdate + QLatin1Char(' ') + e.histime,
-                                 e.hardno, e.funckey, e.attoption, e.etc, QString::number(e.num)};
+                                 e.terminal, e.funckey, e.attoption, e.etc, QString::number(e.num)};
         for (int c = 0; c < 9; ++c)
             fpSpread1->setText(c + 1, row, cells[c]);
         if (pB->value() < pB->maximum())

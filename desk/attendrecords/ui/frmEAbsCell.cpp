@@ -117,7 +117,7 @@ void frmEAbsCell::buildUi()
     search.addRow(QStringLiteral("사원구분:"), cmbSearch2);
     search.addRow(QStringLiteral("사원이름:"), txtSearch1, cmdOK);
     attendui::SearchFrame entry(this, QString());
-    entry.addRow(QStringLiteral("휴무기간:"), dtInsdate, dtEnddate, QStringLiteral("~"));
+    entry.addRange(QStringLiteral("휴무기간:"), dtInsdate, dtEnddate);
     entry.addRow(QStringLiteral("근무구분:"), cmbInsert1);
     entry.addRow(QStringLiteral("사유구분:"), cmbInsert3);
 

@@ -116,7 +116,7 @@ void frmEAbsMod::buildUi()
     fpSpread2 = attendui::grid(this, "fpSpread2");
 
     attendui::SearchFrame search(this, QString());
-    search.addRow(QStringLiteral("등록기간:"), dtSearch1, dtSearch2, QStringLiteral("~"));
+    search.addRange(QStringLiteral("등록기간:"), dtSearch1, dtSearch2);
     attendui::SearchFrame entry(this, QString());
     entry.addRow(QStringLiteral("근무구분:"), cmbInsert1);
     entry.addRow(QStringLiteral("사유구분:"), cmbInsert3);

@@ -85,7 +85,7 @@ void frmEAbsenceList::buildUi()
     search.addRow(QStringLiteral("근무구분:"), cmbSearch3);
     search.addRow(QStringLiteral("사유구분:"), cmbSearch4);
     search.addRow(QStringLiteral("사원이름:"), txtName);
-    search.addRow(QStringLiteral("휴무일자:"), dtInsdate, dtEnddate, QStringLiteral("~"));
+    search.addRange(QStringLiteral("휴무일자:"), dtInsdate, dtEnddate);
 
     cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] { modError::Trap([&] { GetData(); }); });

@@ -93,7 +93,7 @@ void frmEGoesDuty::buildUi()
     search.addRow(QStringLiteral("부서구분:"), cmbSearch2);
     search.addRow(QStringLiteral("사원구분:"), cmbSearch3);
     search.addRow(QStringLiteral("시간형식:"), cmbSearch4);
-    search.addRow(QStringLiteral("근무기간:"), dtSearch1, dtSearch2, QStringLiteral("~"));
+    search.addRange(QStringLiteral("근무기간:"), dtSearch1, dtSearch2);
     search.addRow(QStringLiteral("사원이름:"), txtSearch1);
 
     cmdDate = attendui::button(this, QStringLiteral("외근계산"), "cmdDate");

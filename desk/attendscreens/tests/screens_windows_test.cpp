@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,11 +225,36 @@ TEST_F(ScreenWindows, MonthlyScreenShowsTheClosingDayPeriod)
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))))
         << "one document, a page per employee";
     EXPECT_EQ(w.selectedEmployee(), QStringLiteral("1003")) << "the window stays on the last printed employee";
+
+    // On a full disk the earlier document stays and the user is told which file failed.
+    QFile done(pdf);
+    ASSERT_TRUE(done.open(QIODevice::ReadOnly));
+    const QByteArray earlier = done.readAll();
+    done.close();
+    previous = platform::print::setPrinterChooser([pdf](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    prompts().clear();
+    {
+        platform::testing::FileSizeLimit full(4096);
+        click(&w, "cmdAllPrint");
+    }
+    platform::print::setPrinterChooser(std::move(previous));
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("파일을 저장할 수 없습니다: ") + pdf))
+        << prompts().lastText().toStdString();
+    ASSERT_TRUE(done.open(QIODevice::ReadOnly));
+    EXPECT_EQ(done.readAll(), earlier);
+    EXPECT_TRUE(child<QPushButton>(&w, "cmdAllPrint")->isEnabled());
 }
 
 TEST_F(ScreenWindows, PeriodScreenGroupsAndExports)
 {
     frmEGabDuty w;
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtInsdate")), QStringLiteral("근무기간 부터"));
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtEnddate")), QStringLiteral("근무기간 까지"));
     click(&w, "cmdOK");
     auto *list = child<Grid>(&w, "fpSpread1");
     ASSERT_EQ(list->maxRows(), 14) << "10 days and a subtotal, 2 days and a subtotal";

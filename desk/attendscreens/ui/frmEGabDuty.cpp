@@ -84,6 +84,7 @@ void frmEGabDuty::buildUi()
     search.addRow(QStringLiteral("시간형식:"), cmbSearch5);
     search.addRow(QStringLiteral("근무기간:"), dtInsdate);
     search.addRow(QString(), dtEnddate);
+    platform::ui::nameRange(dtInsdate, dtEnddate, QStringLiteral("근무기간"));
     search.addRow(QStringLiteral("사원이름:"), txtSearch1);
 
     cmdDate = attendui::button(this, QStringLiteral("근무계산"), "cmdDate");

@@ -364,29 +364,17 @@ void frmEManDuty::Excel_View()
 
 void frmEManDuty::printTicked()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!desk::printing::choosePrinter(this, printer))
-        return;
-    setEnabled(false);
-    modError::Trap([&] {
-        std::vector<std::pair<desk::printing::GridTable, desk::printing::DirectRequest>> parts;
-        for (int row = 1; row <= fpSpread2->maxRows(); ++row) {
-            if (!fpSpread2->isChecked(1, row))
-                continue;
-            m_empid = fpSpread2->text(2, row);
-            m_name = fpSpread2->text(3, row);
-            spTitle->setText(m_name + QStringLiteral("님의 ") +
-                             QString::number(modError::ParseDate(m_period.start).month()) +
-                             QStringLiteral("월 기록정보"));
-            buildBaseLine(m_period.end);
-            GetData(m_empid);
-            parts.push_back({desk::printing::tableOf(*fpSpread1),
-                             {QStringLiteral("사원별근무기록"),
-                              {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무기간")},
-                              {m_empid, m_name, m_period.start + QStringLiteral(" ~ ") + m_period.end}}});
-            QApplication::processEvents();
-        }
-        desk::printing::printGridsToPrinter(parts, printer);
+    desk::printing::printTickedEmployees(this, *fpSpread2, [this](int row) {
+        m_empid = fpSpread2->text(2, row);
+        m_name = fpSpread2->text(3, row);
+        spTitle->setText(m_name + QStringLiteral("님의 ") + QString::number(modError::ParseDate(m_period.start).month()) +
+                         QStringLiteral("월 기록정보"));
+        buildBaseLine(m_period.end);
+        GetData(m_empid);
+        return desk::printing::DocumentPart{desk::printing::tableOf(*fpSpread1),
+                                            {QStringLiteral("사원별근무기록"),
+                                             {QStringLiteral("사원번호"), QStringLiteral("사원이름"),
+                                              QStringLiteral("근무기간")},
+                                             {m_empid, m_name, m_period.start + QStringLiteral(" ~ ") + m_period.end}}};
     });
-    setEnabled(true);
 }

@@ -9,6 +9,7 @@
 #include "platform/print/printer.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
+#include "platform/testing/testing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -89,6 +90,8 @@ TEST_F(SummaryScreensTest, PerEmployeeLinesSubtotalsAndGrandTotal)
     Grid *g = screen.grid();
     EXPECT_EQ(g->maxRows(), 0) << "nothing is searched on opening";
     EXPECT_EQ(child<QDateEdit>(&screen, "dtEnddate")->date(), QDate(2026, 3, 31));
+    EXPECT_EQ(platform::testing::spokenName(&screen, QStringLiteral("dtInsdate")), QStringLiteral("근무일자 부터"));
+    EXPECT_EQ(platform::testing::spokenName(&screen, QStringLiteral("dtEnddate")), QStringLiteral("근무일자 까지"));
     click(&screen, "cmdOk");
     ASSERT_EQ(g->maxRows(), 6);
     // Columns 1 to 13: number, department, name, then 지각 조퇴 정근 잔업 심야 특근 특잔 주차 휴무 결근.

@@ -102,7 +102,7 @@ void SummaryScreen::build(const QString &frameName, const QString &stateText, co
     tilde->setFont(bold);
     m_rows->addWidget(tilde, m_nextRow, 0, Qt::AlignRight);
     m_rows->addWidget(dtEnddate, m_nextRow, 1, 1, 2);
-    dtEnddate->setAccessibleName(QStringLiteral("근무일자 끝"));
+    platform::ui::nameRange(dtInsdate, dtEnddate, periodCaption);
     m_frame->setFixedWidth(230);
 
     auto *left = m_left = new QVBoxLayout;

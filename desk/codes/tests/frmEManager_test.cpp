@@ -5,6 +5,7 @@
 #include "platform/ui/grid.h"
 
 #include "platform/ui/inputs.h"
+#include "platform/testing/testing.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -40,6 +41,9 @@ TEST_F(ManagerWindow, AddSelectChangeAndDelete)
     ASSERT_EQ(grid->maxRows(), 1);
     EXPECT_EQ(grid->text(4, 1), QStringLiteral("전체관리자"));
     platform::testing::grabToPng(&w, QStringLiteral("frmEManager"));
+    // A screen reader names both ends of the period by its caption.
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtInsdate")), QStringLiteral("사용기간 부터"));
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtEndDate")), QStringLiteral("사용기간 까지"));
 
     type(&w, "txtEmpID", QStringLiteral("25"));
     type(&w, "txtName", QStringLiteral("김관리"));

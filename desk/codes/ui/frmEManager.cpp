@@ -123,6 +123,7 @@ QVBoxLayout *frmEManager::buildForm()
     dates->addWidget(dtInsdate);
     dates->addWidget(dtEndDate);
     form->addRow(platform::ui::captionFor(dtInsdate, QStringLiteral("사용기간 :"), this), dates);
+    platform::ui::nameRange(dtInsdate, dtEndDate, QStringLiteral("사용기간"));
     form->addRow(platform::ui::captionFor(cmbAdmin, QStringLiteral("관리권한 :"), this), cmbAdmin);
 
     auto *filter = new QHBoxLayout;

@@ -166,6 +166,20 @@ TEST_F(BackupTest, TheExitStepPrunesAndWritesTheDaysCopyOnce)
     EXPECT_EQ(copy.scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(), QStringLiteral("second exit"));
 }
 
+TEST_F(BackupTest, AnExitWithoutACopySaysSo)
+{
+    // The backup folder's place is taken by a plain file: no copy can be written.
+    QDir(folder).removeRecursively();
+    QFile blocker(QDir::cleanPath(folder));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    frmLCloseLoad w;
+    w.GetProcess();
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("데이터가 정상적으로 백업 되지 않았습니다.")));
+    EXPECT_TRUE(prompts().lastText().contains(folder)) << prompts().lastText().toStdString();
+}
+
 class BackupWindowTest : public BackupTest {
 protected:
     void SetUp() override
@@ -251,6 +265,31 @@ TEST_F(BackupWindowTest, TheFolderButtonChangesTheBackupFolder)
     EXPECT_FALSE(QFile::exists(savePath));   // only the folder was chosen
     click(&w, QStringLiteral("cmdSave"));
     EXPECT_TRUE(QFile::exists(other + modTstData::ManualBackupName()));
+
+    // A folder that cannot take a copy is refused with a message; the folder stays.
+    const QString plain = homePath() + QStringLiteral("/plain");
+    QFile blocker(plain);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    savePath = plain + QStringLiteral("/2026031114_MH.db");
+    prompts().clear();
+    w.FileDown();
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("백업 폴더에 쓸 수 없습니다: ") + plain + QLatin1Char('/')});
+    EXPECT_EQ(w.backupFolder(), other);
+
+    // A choice the settings file cannot keep holds for this run, and the user is told.
+    const QString third = homePath() + QStringLiteral("/third/");
+    QDir().mkpath(third);
+    const QString ini = platform::settings::iniPath();
+    QFile::remove(ini);
+    QDir().mkpath(ini);
+    savePath = third + QStringLiteral("2026031114_MH.db");
+    prompts().clear();
+    w.FileDown();
+    EXPECT_EQ(w.backupFolder(), third);
+    ASSERT_EQ(prompts().texts().size(), 1);
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("설정 파일에 쓸 수 없습니다: ") + ini));
+    QDir(ini).removeRecursively();
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 #include "desk/core/ui/frmLPwdChg.h"
 #include "platform/settings/settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
 namespace {
 
 class PwdChgTest : public AdminTest {
@@ -79,6 +84,26 @@ TEST_F(PwdChgTest, ChangesOnlyTheLoggedInAdministratorAndTheHandOverFollows)
               modLogin::Outcome::WrongPassword);
     EXPECT_EQ(modLogin::Login(modMain::CompCode, QStringLiteral("1"), QStringLiteral("newpass1")),
               modLogin::Outcome::LoggedIn);
+}
+
+TEST_F(PwdChgTest, AStoreThatCannotBeWrittenDoesNotHideTheChange)
+{
+    // A file stands where the per-user store's folder belongs.
+    const QString folder = QFileInfo(QSettings(QStringLiteral("Horalux"), QStringLiteral("Horalux")).fileName()).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    frmLPwdChg w;
+    change(w, QStringLiteral("1111"), QStringLiteral("newpass1"), QStringLiteral("newpass1"));
+    QFile::remove(folder);
+    ASSERT_EQ(prompts().texts().size(), 3) << prompts().texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(prompts().texts()[1], QStringLiteral("이전암호를 새암호로 수정 하였습니다. "));
+    EXPECT_TRUE(prompts().texts()[2].startsWith(QStringLiteral("암호는 변경되었습니다."))) << "the store's failure, apart";
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(storedFor(QStringLiteral("1")), QStringLiteral("newpass1"));
+    EXPECT_EQ(modMain::UserPwd, QStringLiteral("newpass1"));
 }
 
 TEST_F(PwdChgTest, AWrongOldPasswordIsToldAfterTheQuestion)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -234,6 +235,55 @@ TEST_F(UiHelpers, EmployeePhotoFromItsStoredBytesOrTheDefaultPicture)
     EXPECT_EQ(label.pixmap().size(), QSize(120, 150));
     EXPECT_TRUE(desk::mainwin::photoFileFilters().front().startsWith(QStringLiteral("그림파일(*.BMP,*.JPG,*.GIF)")))
         << "the photo chooser offers pictures first";
+}
+
+// The desktop's xdg-mime and xdg-open stand-ins, as scripts first on the PATH: the first answers
+// the default program for any type with $MIME_DEFAULT, the second notes the file it was given
+// and ends with $OPEN_STATUS.
+TEST_F(UiHelpers, AFileNoProgramTookIsShownWhereItWasSaved)
+{
+    const QString bin = homePath() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    const QString opened = homePath() + QStringLiteral("/opened.txt");
+    const auto script = [&](const char *name, const QString &body) {
+        QFile f(bin + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body.toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    script("xdg-mime", QStringLiteral("#!/bin/sh\necho \"$MIME_DEFAULT\"\n"));
+    script("xdg-open", QStringLiteral("#!/bin/sh\necho \"$1\" > %1\nexit $OPEN_STATUS\n").arg(opened));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ':' + path);
+    const QString report = homePath() + QStringLiteral("/Files/report.xlsx");
+    struct Case {
+        const char *what;
+        const char *mimeDefault;
+        const char *openStatus;
+        bool told;
+        bool openerRan;
+    };
+    const Case cases[] = {
+        {"a program took the file", "calc.desktop", "0", false, true},
+        {"the desktop has no program for the type", "", "0", true, false},
+        {"the opener found none", "calc.desktop", "3", true, true},
+    };
+    for (const Case &c : cases) {
+        prompts().clear();
+        QFile::remove(opened);
+        qputenv("MIME_DEFAULT", c.mimeDefault);
+        qputenv("OPEN_STATUS", c.openStatus);
+        modUtil::OpenOrSayWhere(report);
+        EXPECT_EQ(QFile::exists(opened), c.openerRan) << c.what;
+        if (c.told) {
+            EXPECT_EQ(prompts().texts().size(), 1) << c.what;
+            EXPECT_TRUE(prompts().lastText().endsWith(report)) << c.what;
+        } else {
+            EXPECT_TRUE(prompts().texts().isEmpty()) << c.what;
+        }
+    }
+    qputenv("PATH", path);
 }
 
 TEST(TextBoxes, AmountsNumbersAndDateMasks)

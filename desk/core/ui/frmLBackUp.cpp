@@ -4,6 +4,7 @@
 #include "desk/core/modTstData.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -219,8 +220,16 @@ void frmLBackUp::FileDown()
     const QString chosen = PickSavePath(this, suggested);
     if (chosen.isEmpty())
         return;
-    m_folder = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
-    modTstData::SetBackupFolder(m_folder);
+    const QString folder = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
+    const QString refused = modTstData::CheckBackupFolder(folder);
+    if (!refused.isEmpty()) {
+        notice(refused);
+        return;
+    }
+    m_folder = folder;
+    if (!modTstData::SetBackupFolder(m_folder))
+        notice(QStringLiteral("설정 파일에 쓸 수 없습니다: %1\n백업 폴더는 이번 실행 동안만 적용됩니다.")
+                   .arg(platform::settings::iniPath()));
     GetData();
 }
 

@@ -1,12 +1,16 @@
 #include "desk/core/ui/frmLCloseLoad.h"
 
 #include "desk/core/modTstData.h"
+#include "platform/ui/prompter.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <exception>
 
 frmLCloseLoad::frmLCloseLoad(QWidget *parent) : QDialog(parent)
 {
@@ -40,10 +44,12 @@ void frmLCloseLoad::GetProcess()
 {
     pB1->setRange(0, 3);
     pB1->setValue(0);
-    auto step = [this](const auto &body) {
+    QStringList failures;
+    auto step = [&](const auto &body) {
         try {
             body();
-        } catch (...) {
+        } catch (const std::exception &e) {
+            failures << QString::fromUtf8(e.what());
         }
         QCoreApplication::processEvents();
         pB1->setValue(pB1->value() + 1);
@@ -52,5 +58,14 @@ void frmLCloseLoad::GetProcess()
     step([] {});
     const QString folder = modTstData::BackupFolder();
     step([&] { modTstData::PruneBackups(folder); });
-    step([&] { modTstData::BackupDatabase(folder, modTstData::ExitBackupName()); });
+    step([&] {
+        const auto result = modTstData::BackupDatabase(folder, modTstData::ExitBackupName());
+        if (!result.ok)
+            failures << result.reason;
+    });
+    // The program ends either way; the user learns that this exit left no copy.
+    if (!failures.isEmpty())
+        platform::ui::prompter().message(QStringLiteral("데이터가 정상적으로 백업 되지 않았습니다. \n") +
+                                             failures.join(QLatin1Char('\n')),
+                                         platform::ui::MessageIcon::Warning, windowTitle());
 }

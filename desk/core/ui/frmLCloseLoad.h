@@ -13,7 +13,8 @@ class frmLCloseLoad : public QDialog {
 public:
     explicit frmLCloseLoad(QWidget *parent = nullptr);
 
-    // Runs the exit steps once; a failing step is passed over and the next one runs.
+    // Runs the exit steps once; a failing step is passed over and the next one runs, and a
+    // backup that failed is reported when the steps are done.
     void GetProcess();
 
 private:

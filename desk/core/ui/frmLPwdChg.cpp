@@ -64,7 +64,8 @@ void frmLPwdChg::onOK()
         return;
     modError::Trap([&] {
         auto &conn = modMain::DbConn();
-        if (!modPwdChg::ChangePassword(conn, modMain::UserId, txtOldPwd->text(), txtNewPwd->text(), m_policy)) {
+        const auto change = modPwdChg::ChangePassword(conn, modMain::UserId, txtOldPwd->text(), txtNewPwd->text(), m_policy);
+        if (change == modPwdChg::Change::WrongOld) {
             platform::ui::prompter().message(m_policy.wrongOldText, platform::ui::MessageIcon::Information,
                                              m_policy.wrongOldTitledByWindow ? windowTitle()
                                                                              : platform::ui::messageTitle());
@@ -75,6 +76,13 @@ void frmLPwdChg::onOK()
                                          m_policy.doneInformation ? platform::ui::MessageIcon::Information
                                                                   : platform::ui::MessageIcon::None,
                                          m_policy.doneInformation ? windowTitle() : platform::ui::messageTitle());
+        // The password is changed either way; only the saved login that the other program
+        // takes over keeps the old one, so that program asks for the password instead.
+        if (change == modPwdChg::Change::ChangedStoreFailed)
+            platform::ui::prompter().message(
+                QStringLiteral("암호는 변경되었습니다. 다만 사용자 설정에 새 암호를 저장할 수 없어, "
+                               "다른 프로그램을 열 때 암호를 다시 입력해야 합니다."),
+                platform::ui::MessageIcon::Warning, windowTitle());
         accept();
     });
 }

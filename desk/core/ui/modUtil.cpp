@@ -4,6 +4,7 @@
 #include "platform/ui/prompter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDialog>
@@ -11,7 +12,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -72,13 +76,52 @@ std::function<bool(const QString &)> &programRunner()
     static std::function<bool(const QString &)> runner;
     return runner;
 }
+
+// Whether the desktop names a program for the file's type: false only when it says it has none
+// (a desktop without the query answers nothing either way, and is then trusted to open it).
+bool desktopHasProgramFor(const QString &path)
+{
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty())
+        return true;
+    QProcess mime;
+    mime.start(query, {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
+    if (!mime.waitForFinished(5000) || mime.exitStatus() != QProcess::NormalExit || mime.exitCode() != 0)
+        return true;
+    return !mime.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// xdg-open, which ends with a failure status when no program took the file. Some desktops keep
+// it running as long as the program runs: still running after a short wait counts as taken,
+// and it is left to end on its own.
+bool openWithDesktop(const QString &path)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!desktopHasProgramFor(path))
+        return false;
+    auto *open = new QProcess(QCoreApplication::instance());
+    QObject::connect(open, &QProcess::finished, open, &QObject::deleteLater);
+    QObject::connect(open, &QProcess::errorOccurred, open, [open](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            open->deleteLater();
+    });
+    open->start(opener, {path});
+    if (!open->waitForStarted(5000))
+        return false;
+    if (!open->waitForFinished(3000))
+        return true;
+    return open->exitStatus() == QProcess::NormalExit && open->exitCode() == 0;
+}
+
 } // namespace
 
 bool RunProgram(const QString &path)
 {
     if (programRunner())
         return programRunner()(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return openWithDesktop(path);
 }
 
 void SetProgramRunner(std::function<bool(const QString &path)> runner) { programRunner() = std::move(runner); }

@@ -11,6 +11,7 @@
 #include "platform/print/printer.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
+#include "platform/testing/testing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,10 +23,39 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
+
+#include <functional>
 
 namespace {
 
 using platform::ui::Grid;
+
+QString pdfText(const QString &pdf);
+
+// Runs open (a Print_View), prints the preview it opens into pdf and gives the PDF's text
+// without blanks; empty when no preview opened.
+QString previewText(const std::function<void()> &open, const QString &pdf)
+{
+    auto previous = platform::print::setPrinterChooser([pdf](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            if (auto *print = modal->findChild<QToolButton *>(QStringLiteral("cmdPrint")))
+                print->click();
+            if (modal->isVisible())
+                modal->close();
+        }
+    });
+    open();
+    platform::print::setPrinterChooser(std::move(previous));
+    return opened ? pdfText(pdf) : QString();
+}
 
 class MealScreens : public mealrecordstest::MonthOfMeals {
 protected:
@@ -114,12 +144,30 @@ TEST_F(MealScreens, DepartmentAndMonthlySummaryWindows)
     EXPECT_EQ(rowText(g, 7, 3), (QStringList{QStringLiteral("26년03월"), QStringLiteral("관리부"), QStringLiteral("3")}));
     EXPECT_EQ(g->text(13, 10), QStringLiteral("6"));
     platform::testing::grabToPng(&months, QStringLiteral("frmNGabFoods"));
+
+    // Read back, every department row of a month carries its department and head count; the
+    // month stands on its first row.
+    ASSERT_FALSE(exportedText([&] { months.Excel_View(); }).isEmpty());
+    const QString folder = homePath() + QStringLiteral("/Files/");
+    const auto sheet = platform::xlsx::readFirstSheet(folder + QDir(folder).entryList({QStringLiteral("*.xlsx")}).front());
+    ASSERT_TRUE(sheet);
+    int departments = 0;
+    for (int r = 1; r <= g->maxRows(); ++r) {
+        const bool monthsFirst = g->text(1, r) != g->text(1, r - 1);
+        EXPECT_EQ(sheet->text(r + 7, 1), monthsFirst ? g->text(1, r) : QString()) << r;
+        EXPECT_EQ(sheet->text(r + 7, 2), g->text(2, r)) << r;
+        EXPECT_EQ(sheet->text(r + 7, 3), g->text(3, r)) << r;
+        departments += g->text(2, r) == QStringLiteral("관리부") || g->text(2, r) == QStringLiteral("총무부");
+    }
+    EXPECT_GE(departments, 2) << "March has two departments";
 }
 
 TEST_F(MealScreens, PeriodRecordsWindow)
 {
     frmMGabDuty w;
     w.resize(1200, 520);
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtInsdate")), QStringLiteral("식수기간 부터"));
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtEnddate")), QStringLiteral("식수기간 까지"));
     click(&w, "cmdOK");
     Grid *g = w.grid();
     ASSERT_EQ(g->maxRows(), 11);
@@ -131,6 +179,14 @@ TEST_F(MealScreens, PeriodRecordsWindow)
     EXPECT_EQ(w.sums()->text(2, 4), QString()) << "no fourth meal kind";
     EXPECT_EQ(w.sums()->text(2, 10), QStringLiteral("7"));
     platform::testing::grabToPng(&w, QStringLiteral("frmMGabDuty"));
+
+    // The printout's header names the employee type chosen.
+    auto *type = child<QComboBox>(&w, "cmbSearch4");
+    type->setCurrentIndex(1);
+    const QString printed = previewText([&] { w.Print_View(); }, homePath() + QStringLiteral("/period.pdf"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("사원구분:") + QString(type->currentText()).remove(QLatin1Char(' '))))
+        << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("비용구분")));
 
     // A search that finds nothing leaves the previous result.
     child<QDateEdit>(&w, "dtInsdate")->setDate(QDate(2026, 5, 1));
@@ -230,12 +286,23 @@ TEST_F(MealScreens, MonthlyWindowShowsAPayMonthAndPrintsTickedEmployees)
         printer.setOutputFileName(pdf);
         return true;
     });
+    // Three ticked employees (the one on the screen, and two ticked by hand) make one document.
     emit w.people()->clickedAt(1, 4);
-    w.printTicked();
+    emit w.people()->clickedAt(1, 1);
+    prompts().clear();
+    click(&w, "cmdAllPrint");
     platform::print::setPrinterChooser(std::move(previous));
     const QString text = pdfText(pdf);
-    for (const char *expected : {"사원별식수기록관리", "1003", "박셋", "2026-03-01~2026-03-25", "2026-03-10"})
+    for (const char *expected : {"사원별식수기록관리", "2026-03-01~2026-03-25", "2026-03-10", "10", "강열", "1001",
+                                 "김하나", "1003", "박셋"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\b"))))
+        << "a page for each ticked employee";
+    EXPECT_FALSE(text.contains(QStringLiteral("이둘"))) << "an employee not ticked is not printed";
+    EXPECT_TRUE(prompts().entries().empty()) << "printed without a message";
 }
 
 } // namespace

@@ -143,8 +143,8 @@ void frmMGabDuty::GetSumData(Qt::Alignment align, const modMealKinds::Values &to
 
 void frmMGabDuty::Print_View()
 {
-    previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                {cmbSearch3->currentText(), cmbSearch5->currentText(),
+    previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
+                {cmbSearch3->currentText(), cmbSearch4->currentText(),
                                 periodText(dtInsdate, dtEnddate, QStringLiteral(" - "))});
 }
 

@@ -6,6 +6,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/mealrecords/ui/dayPane.h"
+#include "desk/printing/ui/gridsource.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -361,23 +361,16 @@ void frmMManDuty::Excel_View()
 
 void frmMManDuty::printTicked()
 {
-    QPrinter printer;
-    if (!desk::printing::choosePrinter(this, printer))
-        return;
     const QString periodEnd = modError::DateText(modError::ParseDate(m_periodStart).addMonths(1).addDays(-1));
-    for (int row = 1; row <= fpSpread2->maxRows(); ++row) {
-        if (fpSpread2->text(1, row) != QStringLiteral("1"))
-            continue;
+    desk::printing::printTickedEmployees(this, *fpSpread2, [&](int row) {
         m_empid = fpSpread2->text(2, row);
         m_empName = fpSpread2->text(3, row);
         setTitle();
-        if (!modError::Trap([this] { loadRecords(m_empid); }))
-            return;
-        desk::printing::printGridToPrinter(*fpSpread1,
-                                           {windowTitle(),
-                                            {QStringLiteral("사원번호"), QStringLiteral("사원이름"),
-                                             QStringLiteral("근무기간")},
-                                            {m_empid, m_empName, m_monthKey + QStringLiteral(" ~ ") + periodEnd}},
-                                           printer);
-    }
+        loadRecords(m_empid);
+        return desk::printing::DocumentPart{desk::printing::tableOf(*fpSpread1),
+                                            {windowTitle(),
+                                             {QStringLiteral("사원번호"), QStringLiteral("사원이름"),
+                                              QStringLiteral("근무기간")},
+                                             {m_empid, m_empName, m_monthKey + QStringLiteral(" ~ ") + periodEnd}}};
+    });
 }

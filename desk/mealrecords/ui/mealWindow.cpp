@@ -131,8 +131,10 @@ void MealWindow::addSearchRow(const QString &caption, QWidget *input, QWidget *s
 {
     m_form->addWidget(platform::ui::captionFor(input, caption, Frame8), m_formRow, 0, Qt::AlignRight);
     m_form->addWidget(input, m_formRow++, 1);
-    if (second)
+    if (second) {
+        platform::ui::nameRange(input, second, caption);
         m_form->addWidget(second, m_formRow++, 1);
+    }
 }
 
 CodeCombo *MealWindow::newCombo(const char *name)

@@ -75,7 +75,8 @@ public:
     const modMealKinds::Kinds &kinds() const { return m_kinds; }
 
 protected:
-    // Adds a labelled row to the search frame.
+    // Adds a labelled row to the search frame; with second, the row is a range from input to
+    // second, and screen readers name each end by the caption.
     void addSearchRow(const QString &caption, QWidget *input, QWidget *second = nullptr);
     platform::ui::CodeCombo *newCombo(const char *name);
     // The next search list, named cmbSearch1, cmbSearch2, ... in the order of the calls, in a

@@ -10,6 +10,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
+#include "platform/testing/testing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,6 +151,8 @@ TEST_F(MealDialogs, MealLogListsResultsAndExportsThem)
     w.resize(1100, 500);
     Grid *grid = w.list();
     EXPECT_EQ(grid->maxRows(), 0) << "nothing before the first search";
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtInsDate")), QStringLiteral("식수일자 부터"));
+    EXPECT_EQ(platform::testing::spokenName(&w, QStringLiteral("dtEndDate")), QStringLiteral("식수일자 까지"));
     click(&w, "cmdOK");
     ASSERT_EQ(grid->maxRows(), 5);
     EXPECT_EQ(grid->text(4, 1), QStringLiteral("2026-03-10 07:10:00"));

@@ -85,6 +85,7 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
     row(QStringLiteral("전송결과:"), cmbSearch4);
     row(QStringLiteral("식수일자:"), dtInsDate);
     form->addWidget(dtEndDate, r++, 1);
+    platform::ui::nameRange(dtInsDate, dtEndDate, QStringLiteral("식수일자"));
     row(QStringLiteral("사원이름:"), txtSearch1);
     frame->setFixedWidth(230);
 

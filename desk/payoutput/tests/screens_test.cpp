@@ -7,6 +7,7 @@
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
+#include "platform/testing/testing.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -62,6 +63,8 @@ TEST_F(PaySummaryScreens, PeriodShowsAMonthBlockAndKeepsTheEndDateInStep)
     auto *end = child<QDateEdit>(&screen, "dtEnddate");
     EXPECT_EQ(start->date(), QDate(2026, 1, 1));
     EXPECT_EQ(end->date(), QDate(2026, 3, 31));
+    EXPECT_EQ(platform::testing::spokenName(&screen, QStringLiteral("dtInsdate")), QStringLiteral("지급일자 부터"));
+    EXPECT_EQ(platform::testing::spokenName(&screen, QStringLiteral("dtEnddate")), QStringLiteral("지급일자 까지"));
     start->setDate(QDate(2026, 4, 15));
     EXPECT_EQ(end->date(), QDate(2026, 4, 30));
     start->setDate(QDate(2026, 2, 1));

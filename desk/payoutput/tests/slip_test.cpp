@@ -92,6 +92,38 @@ TEST_F(PaySlips, OneSlipShowsTheRecordAsStored)
     EXPECT_TRUE(p.contains(QStringLiteral("2.5")));
 }
 
+TEST_F(PaySlips, ALongMemoWrapsInsideItsBoxAndHoursPrintInTenths)
+{
+    // Sixty characters, without a blank to break at, and a month of 167.7166... hours.
+    const QString memo = QStringLiteral("가나다라마바사아자차").repeated(6);
+    addRecord(QStringLiteral("1003"), QStringLiteral("2005-05-01"), {{"memo", memo}, {"ovetime1", 10063}, {"ovetime3", 95}});
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2005-05-01");
+    const auto rows = modPaySlip::slipRows(f);
+    ASSERT_EQ(rows.size(), 1u);
+    const auto pages = modPaySlip::slipPages(rows, modPaySlip::Layout::OnePerPage, f.month, QStringLiteral("본사"));
+    ASSERT_EQ(pages.size(), 1u);
+    // The memo box spans 124 to 181 mm across and 117 to 127 mm down from the slip's corner
+    // (12, 10) on the page.
+    QString printed;
+    for (const auto &t : pages[0].texts) {
+        if (t.y < 10 + 117 || t.y > 10 + 127 || t.x < 12 + 124)
+            continue;
+        printed += t.text;
+        EXPECT_LE(t.x + platform::print::textWidthMm(t.text, t.points, t.bold), 12 + 181.0) << t.text.toStdString();
+        EXPECT_LE(t.y + t.points * 25.4 / 72, 10 + 127.0) << t.text.toStdString();
+    }
+    EXPECT_EQ(printed, memo);
+
+    const QStringList pdf = print(modPaySlip::Layout::OnePerPage, f);
+    ASSERT_EQ(pdf.size(), 1);
+    EXPECT_TRUE(pdf[0].contains(QStringLiteral("167.7"))) << "the hours as the pay counts them";
+    EXPECT_FALSE(pdf[0].contains(QStringLiteral("167.71")));
+    EXPECT_TRUE(pdf[0].contains(QStringLiteral("1.5"))) << "95 minutes cut down to a tenth";
+    EXPECT_FALSE(pdf[0].contains(QStringLiteral("1.58")));
+    EXPECT_EQ(modPaySlip::slipHours(10063), QStringLiteral("167.7"));
+}
+
 TEST_F(PaySlips, OnePerPageAndEveryMonthWithoutAMonth)
 {
     modPayList::PayFilter f;

@@ -62,6 +62,7 @@ frmNGabPay::frmNGabPay(QWidget *parent)
     dtInsdate = dateBox(Frame1, "dtInsdate");
     dtEnddate = dateBox(Frame1, "dtEnddate");
     addRow(QStringLiteral("지급일자:"), dtInsdate, dtEnddate);
+    platform::ui::nameRange(dtInsdate, dtEnddate, QStringLiteral("지급일자"));
     QDate today = modError::ParseDate(modMain::Today);
     if (!today.isValid())
         today = QDate::currentDate();

@@ -91,7 +91,9 @@ void frmNWolPay::Print_View()
         request.title = payScreen::monthLabel(cmbyear, cmbmonth) + windowTitle();
         request.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("급여구분")};
         request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), cmbSearch4->currentText()};
-        desk::printing::printGridToPrinter(*fpSpread1, request, printer);
+        QString error;
+        if (!desk::printing::printGridToPrinter(*fpSpread1, request, printer, &error) && !error.isEmpty())
+            modError::ShowError(error, 0);
     });
 }
 

@@ -67,19 +67,13 @@ bool choosePrinter(QWidget *parent, QPrinter &printer)
     return platform::print::choosePrinter(printer, parent);
 }
 
-bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer)
+bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer,
+                        QString *error)
 {
-    const GridTable table = tableOf(grid);
-    const DirectModel model = directModel(table);
-    platform::print::preparePrinter(printer, model.orientation);
-    const double printable = printer.pageLayout().paintRect(QPageLayout::Millimeter).width();
-    const auto pages = directPages(table, request, QDateTime::currentDateTime(), printable);
-    if (!pages)
-        return false;
-    return platform::print::printPages(printer, *pages);
+    return printGridsToPrinter({{tableOf(grid), request}}, printer, error);
 }
 
-bool printGridsToPrinter(const std::vector<std::pair<GridTable, DirectRequest>> &parts, QPrinter &printer)
+bool printGridsToPrinter(const std::vector<DocumentPart> &parts, QPrinter &printer, QString *error)
 {
     if (parts.empty())
         return true;
@@ -93,7 +87,36 @@ bool printGridsToPrinter(const std::vector<std::pair<GridTable, DirectRequest>> 
             return false;
         all.insert(all.end(), pages->begin(), pages->end());
     }
-    return platform::print::printPages(printer, all);
+    return platform::print::printPages(printer, all, error);
+}
+
+bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list,
+                          const std::function<DocumentPart(int row)> &partOf)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter(screen, printer))
+        return false;
+    screen->setEnabled(false);
+    std::vector<DocumentPart> parts;
+    const bool loaded = modError::Trap([&] {
+        for (int row = 1; row <= list.maxRows(); ++row) {
+            if (!list.isChecked(1, row))
+                continue;
+            parts.push_back(partOf(row));
+            QApplication::processEvents();
+        }
+    });
+    QString error;
+    bool printed = false;
+    if (loaded && !parts.empty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        printed = printGridsToPrinter(parts, printer, &error);
+        QApplication::restoreOverrideCursor();
+    }
+    screen->setEnabled(true);
+    if (!printed && !error.isEmpty())
+        modError::ShowError(error, 0);
+    return printed;
 }
 
 QString excelList(const platform::ui::Grid &grid, const ExcelReport &report)

@@ -29,6 +29,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -57,12 +58,27 @@ void previewPages(QWidget *screen, std::vector<platform::print::Page> pages, con
 // The system print dialog (or the chooser a test installed). False when cancelled.
 bool choosePrinter(QWidget *parent, QPrinter &printer);
 // Prints grid straight to printer as one document. False, with nothing printed, when the
-// printer fails or the column widths leave nothing to lay out; no message is shown.
-bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer);
+// printer fails (*error says why) or the column widths leave nothing to lay out (*error empty);
+// no message is shown.
+bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer,
+                        QString *error = nullptr);
 
-// Prints grids read with tableOf() as one document, each starting on a new page with its own
-// title block and page count. False, with nothing printed, as printGridToPrinter.
-bool printGridsToPrinter(const std::vector<std::pair<GridTable, DirectRequest>> &parts, QPrinter &printer);
+// One part of a document of several employees: a grid read with tableOf() and its title block.
+using DocumentPart = std::pair<GridTable, DirectRequest>;
+
+// Prints the parts as one document, each starting on a new page with its own title block and
+// page count. False, with nothing printed, as printGridToPrinter; *error then holds the
+// printer's or the file's failure (empty when the layout left nothing to print).
+bool printGridsToPrinter(const std::vector<DocumentPart> &parts, QPrinter &printer, QString *error = nullptr);
+
+// "선택사원출력" of a screen that shows one employee at a time: asks for a printer, then calls
+// partOf(row) for every ticked row of list (the tick box in column 1), which shows that
+// employee on the screen and returns his part, and prints all parts as one document. The
+// screen is disabled meanwhile. A failure while loading (an exception of partOf) stops the run
+// in the error box with nothing printed; a failure to print is shown in the error box. True
+// when a document was printed.
+bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list,
+                          const std::function<DocumentPart(int row)> &partOf);
 
 QString excelList(const platform::ui::Grid &grid, const ExcelReport &report);
 QString excelSummary(const platform::ui::Grid &grid, const ExcelReport &report);

@@ -132,6 +132,7 @@ void frmLFileDataDown::buildUi()
         range->addWidget(chkDate);
         range->addStretch();
         grid->addWidget(platform::ui::captionFor(dtInsDate, QStringLiteral("기록일자:"), this), row, 0);
+        platform::ui::nameRange(dtInsDate, dtEndDate, QStringLiteral("기록일자"));
         grid->addLayout(range, row++, 1);
     } else {
         dtInsDate->hide();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace platform::settings;
 
 namespace {
@@ -91,6 +93,30 @@ TEST(IniFile, SeveralKeysInOneRewriteAndAFailedWriteIsReported)
     IniFile blocked(home.file(QStringLiteral("blocked.INI")));
     EXPECT_FALSE(blocked.write(QStringLiteral("Env"), QStringLiteral("A"), QStringLiteral("1")));
     EXPECT_FALSE(blocked.write(QStringLiteral("Env"), {{QStringLiteral("A"), QStringLiteral("1")}}));
+}
+
+// Horadesk and Horaenrol share the file: two writers at once each keep the other's keys.
+TEST(IniFile, TwoWritersAtOnceKeepEveryKey)
+{
+    platform::testing::TempHome home;
+    constexpr int kKeys = 150;
+    const auto writer = [](const QString &prefix, bool *allWritten) {
+        const IniFile ini;
+        for (int i = 0; i < kKeys; ++i)
+            *allWritten = ini.write(QStringLiteral("SHARED"), prefix + QString::number(i), QString::number(i)) && *allWritten;
+    };
+    bool deskWrote = true, enrolWrote = true;
+    std::thread desk(writer, QStringLiteral("Desk"), &deskWrote);
+    std::thread enrol(writer, QStringLiteral("Enrol"), &enrolWrote);
+    desk.join();
+    enrol.join();
+    EXPECT_TRUE(deskWrote && enrolWrote);
+    const QStringList keys = IniFile().keys(QStringLiteral("SHARED"));
+    EXPECT_EQ(keys.size(), 2 * kKeys);
+    for (int i = 0; i < kKeys; ++i) {
+        EXPECT_TRUE(keys.contains(QStringLiteral("Desk%1").arg(i))) << i;
+        EXPECT_TRUE(keys.contains(QStringLiteral("Enrol%1").arg(i))) << i;
+    }
 }
 
 // The store keeps the last login's password: only its owner may read it.

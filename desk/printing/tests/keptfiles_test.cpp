@@ -1,0 +1,95 @@
+// Files the user keeps, printed PDFs and workbooks: a write that fails half-way (a full disk)
+// or cannot start leaves the earlier file of that name as it was, leaves nothing of itself
+// behind, and says which file could not be saved.
+#include "desk/printing/excelexport.h"
+#include "platform/print/printer.h"
+#include "platform/testing/testing.h"
+#include "platform/xlsx/readback.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct KeptFileCase {
+    const char *what;
+    const char *fileName;
+    // Writes a report of the given number of lines to path; false with *error set on failure.
+    std::function<bool(const QString &path, int lines, QString *error)> write;
+};
+
+bool writeKeptPdf(const QString &path, int lines, QString *error)
+{
+    std::vector<platform::print::Page> pages(1);
+    for (int i = 0; i < lines; ++i)
+        pages.front().text(10, 10 + 5 * i, QStringLiteral("근무기록 %1").arg(i));
+    return platform::print::printPagesToPdf(path, pages, error);
+}
+
+bool writeKeptWorkbook(const QString &path, int lines, QString *error)
+{
+    platform::xlsx::Sheet sheet;
+    for (int i = 1; i <= lines; ++i)
+        sheet.write(i, 1, QStringLiteral("근무기록 %1").arg(i));
+    return desk::printing::writeReport(sheet, path, error);
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class KeptFiles : public ::testing::TestWithParam<KeptFileCase> {
+protected:
+    QTemporaryDir m_dir;
+};
+
+TEST_P(KeptFiles, AFailedWriteKeepsTheEarlierFileAndNamesIt)
+{
+    const KeptFileCase &c = GetParam();
+    const QString path = m_dir.filePath(QString::fromLatin1(c.fileName));
+    QString error;
+    ASSERT_TRUE(c.write(path, 3, &error)) << error.toStdString();
+    const QByteArray earlier = contentsOf(path);
+    ASSERT_FALSE(earlier.isEmpty());
+
+    {
+        // The disk fills up a few kilobytes into the new file.
+        platform::testing::FileSizeLimit full(4096);
+        EXPECT_FALSE(c.write(path, 40, &error)) << c.what;
+    }
+    EXPECT_EQ(error, QStringLiteral("파일을 저장할 수 없습니다: ") + path) << c.what;
+    EXPECT_EQ(contentsOf(path), earlier) << c.what;
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(c.fileName)})
+        << c.what << ": nothing of the failed write stays";
+
+    // A folder that is a plain file cannot take the file at all.
+    const QString blocked = m_dir.filePath(QStringLiteral("plain"));
+    QFile plain(blocked);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString inside = blocked + QLatin1Char('/') + QString::fromLatin1(c.fileName);
+    EXPECT_FALSE(c.write(inside, 3, &error)) << c.what;
+    EXPECT_EQ(error, QStringLiteral("파일을 저장할 수 없습니다: ") + inside) << c.what;
+
+    // With room, the new file takes the old one's place whole.
+    ASSERT_TRUE(c.write(path, 40, &error)) << error.toStdString();
+    EXPECT_NE(contentsOf(path), earlier) << c.what;
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("plain"), QString::fromLatin1(c.fileName)}))
+        << c.what;
+    EXPECT_EQ(QFile::permissions(path), QFile::permissions(blocked)) << c.what << ": the permissions of any new file";
+}
+
+INSTANTIATE_TEST_SUITE_P(PdfAndWorkbook, KeptFiles,
+                         ::testing::Values(KeptFileCase{"Pdf", "report.pdf", writeKeptPdf},
+                                           KeptFileCase{"Workbook", "report.xlsx", writeKeptWorkbook}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+} // namespace

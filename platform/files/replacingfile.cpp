@@ -1,0 +1,99 @@
+#include "platform/files/replacingfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::files {
+
+namespace {
+
+// The permissions a file made by the user normally gets: read and write as the umask allows.
+QFileDevice::Permissions newFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR)
+        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR)
+        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP)
+        p |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP)
+        p |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH)
+        p |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH)
+        p |= QFileDevice::WriteOther;
+    return p;
+}
+
+bool syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+} // namespace
+
+QString saveFailedText(const QString &path) { return QStringLiteral("파일을 저장할 수 없습니다: %1").arg(path); }
+
+ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target)) {}
+
+ReplacingFile::~ReplacingFile() { discard(); }
+
+bool ReplacingFile::open()
+{
+    discard();
+    const QFileInfo info(m_target);
+    // The file's own ending stays last: some writers choose their format by it.
+    const QString ending = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX") + ending);
+    temp.setAutoRemove(false);
+    if (info.isDir() || !temp.open()) {
+        m_error = saveFailedText(m_target);
+        return false;
+    }
+    m_temp = temp.fileName();
+    temp.close();
+    return true;
+}
+
+bool ReplacingFile::commit()
+{
+    if (m_temp.isEmpty()) {
+        m_error = saveFailedText(m_target);
+        return false;
+    }
+    const QFileInfo old(m_target);
+    QFile::setPermissions(m_temp, old.exists() ? QFile::permissions(m_target) : newFilePermissions());
+    if (!syncToDisk(m_temp)
+        || std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        m_error = saveFailedText(m_target);
+        discard();
+        return false;
+    }
+    m_temp.clear();
+    return true;
+}
+
+void ReplacingFile::discard()
+{
+    if (!m_temp.isEmpty())
+        QFile::remove(m_temp);
+    m_temp.clear();
+}
+
+} // namespace platform::files

@@ -1,0 +1,42 @@
+// A file the user keeps (a PDF, a workbook), written under a temporary name in the target's own
+// folder and renamed over the target only once it is complete, so a failed or cut-short write
+// never replaces or removes a good file of that name.
+#pragma once
+
+#include <QString>
+
+namespace platform::files {
+
+// "파일을 저장할 수 없습니다: <path>", the message for any failure to write a kept file.
+QString saveFailedText(const QString &path);
+
+class ReplacingFile {
+public:
+    explicit ReplacingFile(QString target);
+    // Removes the temporary file unless it was committed.
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    // Creates the empty temporary file beside the target (the folder must exist). False, with
+    // error() set, when the folder cannot take a file.
+    bool open();
+    // Where the writer writes: the temporary file's path (empty before open()).
+    QString tempPath() const { return m_temp; }
+    // Flushes the temporary file to the disk and renames it over the target; the new file gets
+    // the old one's permissions, or the usual ones for a new file. False, with error() set and
+    // the temporary file removed, when that fails: the target is then as it was.
+    bool commit();
+    // Drops the temporary file; the target stays as it was.
+    void discard();
+
+    QString target() const { return m_target; }
+    QString error() const { return m_error; }
+
+private:
+    QString m_target;
+    QString m_temp;
+    QString m_error;
+};
+
+} // namespace platform::files
