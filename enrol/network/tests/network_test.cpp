@@ -393,7 +393,7 @@ TEST_F(NetworkFixture, ANodeTheServerListsUnregisteredIsRegisteredWithItsKind)
     EXPECT_FALSE(w.btnNodeAddUser->isEnabled());
 
     w.txtNode[1]->setFocus();
-    QTest::keyClicks(w.txtNode[1], QStringLiteral("현관"));
+    QTest::keyClicks(w.txtNode[1], QStringLiteral("Gate 6"));
     w.cmbType->setFocus();
     QTest::keyClick(w.cmbType, Qt::Key_Home);
     QTest::keyClick(w.cmbType, Qt::Key_Down);   // 근태관리
@@ -403,9 +403,9 @@ TEST_F(NetworkFixture, ANodeTheServerListsUnregisteredIsRegisteredWithItsKind)
 
     const portico::Node node = server().readNode(6);
     EXPECT_TRUE(node.registered);
-    EXPECT_EQ(QStringLiteral("현관"), node.name);
+    EXPECT_EQ(QStringLiteral("Gate 6"), node.name);
     EXPECT_EQ(QStringLiteral("10.0.0.6"), node.ipAddress);
-    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMechine where code='6' and nKey='50' and ntype=0 and name='현관'")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMechine where code='6' and nKey='50' and ntype=0 and name='Gate 6'")));
     w.GetData(2);
     EXPECT_FALSE(w.btnNodeRegister->isEnabled());
     EXPECT_TRUE(w.btnNodeAddUser->isEnabled());
