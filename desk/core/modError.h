@@ -29,7 +29,7 @@ void WriteIniKeys(const QString &section, const platform::settings::KeyValues &v
                   const QString &file = QString());
 
 // How the running program treats missing server settings. Horadesk writes its defaults back;
-// Horaenrol sets its own port default ("1436") and only uses the defaults, writing nothing.
+// Horaenrol only uses them, writing nothing. Both default to the server's port 7331.
 inline QString ServerPortDefault = QStringLiteral("7331");
 inline bool WriteServerDefaults = true;
 

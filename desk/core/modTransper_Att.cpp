@@ -3,6 +3,7 @@
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 namespace modTransper_Att {
@@ -17,6 +18,16 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
                        "values(?,?,?,?,?,?,'9999-12-31',?)"),
         {compCode, empId, name, modHyDroc::EncodeText(stored, modHyDroc::PasswordKey), level, validFrom.left(10), empId});
     return stored;
+}
+
+void WithdrawAdministrator(const QString &empId)
+{
+    const QString dayBefore = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    modMain::DbConn().exec(
+        QStringLiteral("update TMaster set isview=0, "
+                       "enddate=case when enddate is not null and enddate < ?1 then enddate else ?1 end "
+                       "where empid=?2"),
+        {dayBefore, empId});
 }
 
 } // namespace modTransper_Att

@@ -14,4 +14,10 @@ namespace modTransper_Att {
 QString InsertAdministrator(const QString &compCode, const QString &empId, const QString &name,
                             const QString &level, const QString &password, const QString &validFrom);
 
+// Takes the administrator rights of empId away: his TMaster row is hidden (isview 0) and ends
+// the day before today, or earlier when it already ended so. The row stays for its history;
+// the login refuses it. Nothing happens without a row. Runs in the caller's transaction, if any.
+// Throws platform::db::DbError.
+void WithdrawAdministrator(const QString &empId);
+
 } // namespace modTransper_Att

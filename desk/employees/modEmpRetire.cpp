@@ -3,6 +3,7 @@
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/employees/modEmpRules.h"
 #include "platform/db/schema.h"
 
@@ -120,6 +121,14 @@ bool syncs(const QString &deviceCode)
 {
     return familySyncsUsers(modEmpRules::familyOf(deviceCode));
 }
+
+// A family whose users live on a server also made them administrators there: one who leaves
+// or is deleted keeps no login to the program.
+void withdrawServerAdministrator(const QString &empid, const QString &deviceCode)
+{
+    if (syncs(deviceCode))
+        modTransper_Att::WithdrawAdministrator(empid);
+}
 } // namespace
 
 QString retireRefusal(Origin origin, const QString &entryDate, const QString &day)
@@ -137,17 +146,15 @@ QString reenterRefusal(const QString &retireDate, const QString &day)
 bool retireEmployee(Origin origin, const QString &empid, const QString &entryDate, const QString &day,
                     const QString &userId, const QString &deviceCode)
 {
-    if (origin == Origin::List) {
-        // The list tells the server the calendar day it acts on.
-        if (syncs(deviceCode)
-            && !terminalUserSync().removeUserFromNodes(empid, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))))
-            return false;
-        retire(empid, entryDate, day, userId);
-        return true;
-    }
-    if (syncs(deviceCode) && !terminalUserSync().removeUserFromNodes(empid, day))
+    // The list tells the server the calendar day it acts on.
+    const QString serverDay =
+        origin == Origin::List ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : day;
+    if (syncs(deviceCode) && !terminalUserSync().removeUserFromNodes(empid, serverDay))
         return false;
-    retire(empid, entryDate, day, userId, deviceCode.left(2));
+    Transaction tx(db());
+    retire(empid, entryDate, day, userId, origin == Origin::List ? QString() : deviceCode.left(2));
+    withdrawServerAdministrator(empid, deviceCode);
+    tx.commit();
     return true;
 }
 
@@ -164,7 +171,10 @@ bool deleteEmployee(const QString &empid, const QString &deviceCode)
 {
     if (syncs(deviceCode) && !terminalUserSync().deleteServerUser(empid))
         return false;
+    Transaction tx(db());
     deleteEverywhere(empid);
+    withdrawServerAdministrator(empid, deviceCode);
+    tx.commit();
     return true;
 }
 

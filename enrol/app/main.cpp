@@ -25,7 +25,6 @@ int main(int argc, char **argv)
     // The login closes before the enrolment window opens; the program must not end then.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::setMessageTitle(QStringLiteral("지문등록관리"));
-    modError::ServerPortDefault = QStringLiteral("1436");
     modError::WriteServerDefaults = false;
     modMain::ExtSourceName = modTransper::OutsideDataSource;
 

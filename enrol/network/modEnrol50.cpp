@@ -1,6 +1,8 @@
 #include "enrol/network/modEnrol50.h"
 
+#include "desk/core/modCdLt.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "platform/db/db.h"
 
 namespace modEnrol50 {
@@ -99,6 +101,16 @@ void RetireInDatabase(const QString &empid, const QString &hireDate, const QStri
               {empid, modMain::DeviceCode.left(2)});
     conn.exec(QStringLiteral("insert into TEmpCareer(empid,name,insdate,enddate,etc,regid) values(?,'퇴직처리',?,?,'',?)"),
               {empid, hireDate, date, modMain::UserId.trimmed()});
+    modTransper_Att::WithdrawAdministrator(empid);
+    tx.commit();
+}
+
+void DeleteInDatabase(const QString &empid)
+{
+    auto &conn = modMain::DbConn();
+    platform::db::Transaction tx(conn);
+    modCdLt::DeleteEmployeeData(empid);
+    modTransper_Att::WithdrawAdministrator(empid);
     tx.commit();
 }
 

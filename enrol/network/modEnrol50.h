@@ -1,5 +1,5 @@
 // The employee side of the model-50 enrolment window: the list and its search, one employee's
-// stored values, and retiring an employee in the database.
+// stored values, and retiring or deleting an employee in the database.
 #pragma once
 
 #include <QString>
@@ -36,7 +36,11 @@ struct Employee {
 Employee LoadEmployee(const QString &empid);
 
 // Retires the employee on date: Temp's end date and status, the fingerprint rows of the family
-// hidden, and a career row; all in one transaction. Throws platform::db::DbError.
+// hidden, a career row, and his administrator rights withdrawn; all in one transaction.
+// Throws platform::db::DbError.
 void RetireInDatabase(const QString &empid, const QString &hireDate, const QString &date);
+// Deletes every record of the employee and withdraws his administrator rights, in one
+// transaction. Throws platform::db::DbError.
+void DeleteInDatabase(const QString &empid);
 
 } // namespace modEnrol50

@@ -3,6 +3,7 @@
 #include "desk/core/modCdLt.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "platform/db/db.h"
 
 #include <QDate>
@@ -115,11 +116,16 @@ void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount,
         modCdLt::AddDefaultEmpSet(empId, firstOfMonth(), QStringLiteral("E07001"), QStringLiteral("정규근무"),
                                   QStringLiteral("E07001"), QStringLiteral("E04001"));
     }
-    if (saved.level == 1) {
+    if (saved.level != 1) {
+        // Only level 1 is an administrator of the program: a user saved at another level loses
+        // the rights an earlier save as administrator gave him.
+        modTransper_Att::WithdrawAdministrator(empId);
+    } else {
         const QString expiry = saved.expiry.isValid() ? saved.expiry.toString(QStringLiteral("yyyy-MM-dd"))
                                                       : QStringLiteral("9999-12-31");
         if (conn.scalar(QStringLiteral("select count(*) from TMaster where empid=?"), {empId}).toInt() > 0) {
-            conn.exec(QStringLiteral("update TMaster set name=?,empcd=?,admin='E05001',enddate=?,plusF1=? where empid=?"),
+            conn.exec(QStringLiteral("update TMaster set name=?,empcd=?,admin='E05001',enddate=?,plusF1=?,isview=1 "
+                                     "where empid=?"),
                       {name, empcd, expiry, saved.authMode, empId});
         } else {
             conn.exec(QStringLiteral("insert into TMaster(compcode,empid,empcd,name,admin,insdate,enddate,plusF1,isview,"

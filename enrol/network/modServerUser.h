@@ -52,7 +52,8 @@ inline const QString OrOfThreeText =
 portico::User ServerUser(const UserForm &form, const QString &facility, int groupId);
 
 // Copies the user the server accepted into Temp (a new employee also gets the standard work
-// setting) and, for level 1, into TMaster as administrator "E05001"; all in one transaction.
+// setting) and, for level 1, into TMaster as administrator "E05001"; a user of any other level
+// has his administrator row withdrawn. All in one transaction.
 // takeIdentity: the program runs for this user from now on (modMain::UserId, UserPwd).
 // Throws platform::db::DbError (nothing written).
 void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity);

@@ -91,13 +91,18 @@ std::vector<NodeSync> SyncNodes(portico::Client &server, const std::vector<int> 
     return outcomes;
 }
 
-int FailedNodes(const std::vector<NodeSync> &outcomes)
+std::vector<int> FailedNodeIds(const std::vector<NodeSync> &outcomes)
 {
-    int failed = 0;
+    std::vector<int> failed;
     for (const NodeSync &o : outcomes)
         if (o.error != 0 || o.result.failed > 0)
-            ++failed;
+            failed.push_back(o.nodeId);
     return failed;
+}
+
+int FailedNodes(const std::vector<NodeSync> &outcomes)
+{
+    return int(FailedNodeIds(outcomes).size());
 }
 
 int WriteNodeSettings(portico::Client &server, const std::vector<int> &nodeIds, portico::NodePart part,
@@ -117,6 +122,15 @@ int WriteNodeSettings(portico::Client &server, const std::vector<int> &nodeIds, 
             step(++done);
     }
     return applied;
+}
+
+QString PartialResultText(const QString &text, int applied, int ticked, const QString &failedLabel,
+                          const QStringList &failed)
+{
+    QString message = QStringLiteral("%1(%2/%3)").arg(text).arg(applied).arg(ticked);
+    if (!failed.isEmpty())
+        message += QStringLiteral("\r\n") + failedLabel + failed.join(QStringLiteral(", "));
+    return message;
 }
 
 std::optional<int> TerminalKind(int nodeId)

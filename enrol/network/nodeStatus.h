@@ -5,6 +5,7 @@
 #include "portico/client/client.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -48,11 +49,19 @@ struct NodeSync {
 };
 std::vector<NodeSync> SyncNodes(portico::Client &server, const std::vector<int> &nodeIds, const Step &step = {});
 int FailedNodes(const std::vector<NodeSync> &outcomes);
+std::vector<int> FailedNodeIds(const std::vector<NodeSync> &outcomes);
 
 // Reads each node's settings of one part, puts the given values over them and writes them
 // back, so a value the caller did not touch keeps the node's own. The nodes that took them.
 int WriteNodeSettings(portico::Client &server, const std::vector<int> &nodeIds, portico::NodePart part,
                       const portico::NodeValues &changed, const Step &step = {});
+
+// The message after a loop over ticked rows of which some were not applied: text, then
+// "(applied/ticked)", then a line naming those that were not (failedLabel, then the names
+// separated by commas).
+QString PartialResultText(const QString &text, int applied, int ticked, const QString &failedLabel,
+                          const QStringList &failed);
+inline const QString NodesNotAppliedLabel = QStringLiteral("적용되지 않은 단말기: ");
 
 // The kind (TMechine.ntype) the node is registered with in the configured family; nothing when
 // it is not registered there. Throws platform::db::DbError.

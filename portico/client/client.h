@@ -39,6 +39,8 @@ struct Node {
     QString ipAddress;
     QString firmware;
     bool master = false;   // in a list of the nodes holding one user: that user is a master there
+    // The server sees a node on its network before anyone registers it; registering names it.
+    bool registered = true;
 };
 
 // Privilege levels: 1 administrator, 2 user, 3 visitor.
@@ -140,6 +142,8 @@ public:
     virtual NodeValues readNodeSettings(int nodeId, NodePart part) = 0;
     virtual void writeNode(const Node &node) = 0;   // name and description
     virtual void writeNodeSettings(int nodeId, NodePart part, const NodeValues &values) = 0;
+    // Names a node that is not registered yet (one the server lists unregistered, or a new id)
+    // and marks it registered; refused with ErrNodeExists for a node already registered.
     virtual void registerNode(const Node &node) = 0;
     virtual void deleteNode(int nodeId) = 0;        // refused while the node holds users
     virtual void addUserToNode(int nodeId, const QString &userId, bool master) = 0;

@@ -24,7 +24,8 @@ QJsonObject toJson(const Node &node)
     return {{QStringLiteral("id"), node.id},           {QStringLiteral("name"), node.name},
             {QStringLiteral("desc"), node.description}, {QStringLiteral("status"), node.status},
             {QStringLiteral("statusExt"), node.statusExt}, {QStringLiteral("ip"), node.ipAddress},
-            {QStringLiteral("fw"), node.firmware},      {QStringLiteral("master"), node.master}};
+            {QStringLiteral("fw"), node.firmware},      {QStringLiteral("master"), node.master},
+            {QStringLiteral("registered"), node.registered}};
 }
 
 Node nodeFrom(const QJsonObject &json)
@@ -38,6 +39,9 @@ Node nodeFrom(const QJsonObject &json)
     node.ipAddress = json.value(QStringLiteral("ip")).toString();
     node.firmware = json.value(QStringLiteral("fw")).toString();
     node.master = json.value(QStringLiteral("master")).toBool();
+    // Without the flag a named node counts as registered and an unnamed one as not.
+    const QJsonValue registered = json.value(QStringLiteral("registered"));
+    node.registered = registered.isBool() ? registered.toBool() : !node.name.isEmpty();
     return node;
 }
 

@@ -37,6 +37,9 @@ int main(int argc, char *argv[])
     QString error;
     if (!state.load(statePath, &error))
         return fail(statePath + QStringLiteral(": ") + error);
+    // Passwords an older server stored as typed do not stay on disk a moment longer.
+    if (state.converted() && !state.save())
+        return fail(QStringLiteral("cannot write ") + statePath);
 
     if (args.value(0) == QLatin1String("--setup")) {
         if (args.size() < 3)

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -41,6 +43,52 @@ bool hasAdministrator(const std::map<QString, UserRecord> &users)
     return std::any_of(users.begin(), users.end(), [](const auto &u) { return u.second.user.level == 1; });
 }
 
+// Passwords are kept as "pbkdf2-sha256$ROUNDS$SALT$KEY" (salt and key in base 64), a fresh
+// random salt per password.
+const QString PasswordScheme = QStringLiteral("pbkdf2-sha256");
+constexpr int PasswordRounds = 20000;
+constexpr int PasswordKeyBytes = 32;
+
+QByteArray derivePasswordKey(const QString &password, const QByteArray &salt, int rounds)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds,
+                                              PasswordKeyBytes);
+}
+
+QString hashPassword(const QString &password)
+{
+    if (password.isEmpty())
+        return QString();
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
+    return QStringList{PasswordScheme, QString::number(PasswordRounds), QString::fromLatin1(salt.toBase64()),
+                       QString::fromLatin1(derivePasswordKey(password, salt, PasswordRounds).toBase64())}
+        .join(QLatin1Char('$'));
+}
+
+// Whether typed is the password of the stored hash; a user without a password takes only an
+// empty one. Every byte of the key is compared, whatever the first difference.
+bool passwordMatches(const QString &stored, const QString &typed)
+{
+    if (stored.isEmpty())
+        return typed.isEmpty();
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    bool roundsOk = false;
+    const int rounds = parts.value(1).toInt(&roundsOk);
+    if (parts.size() != 4 || parts[0] != PasswordScheme || !roundsOk || rounds <= 0)
+        return false;
+    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
+    const QByteArray key = derivePasswordKey(typed, QByteArray::fromBase64(parts[2].toLatin1()), rounds);
+    if (expected.size() != key.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < key.size(); ++i)
+        difference |= static_cast<unsigned char>(key[i] ^ expected[i]);
+    return difference == 0;
+}
+
+const QString KeyPasswordHash = QStringLiteral("passwordHash");
+
 const QString KeyUser = QStringLiteral("user");
 const QString KeyNode = QStringLiteral("node");
 
@@ -63,7 +111,6 @@ bool ServerState::load(const QString &path, QString *error)
         return false;
     }
     const QJsonObject json = doc.object();
-    m_setUp = json.value(QStringLiteral("setUp")).toBool();
     m_settings = settingsFrom(json.value(QStringLiteral("settings")).toObject());
     for (const QJsonValue &v : json.value(QStringLiteral("nodes")).toArray()) {
         const QJsonObject o = v.toObject();
@@ -77,7 +124,16 @@ bool ServerState::load(const QString &path, QString *error)
         m_nodes[record.node.id] = record;
     }
     for (const QJsonValue &v : json.value(QStringLiteral("users")).toArray()) {
-        UserRecord record{userFrom(v.toObject()), v.toObject().value(QStringLiteral("fingerprint")).toString()};
+        const QJsonObject o = v.toObject();
+        UserRecord record{userFrom(o), o.value(QStringLiteral("fingerprint")).toString(),
+                          o.value(KeyPasswordHash).toString()};
+        // A password stored as typed (an older server's file) is hashed and the file rewritten.
+        if (o.contains(QStringLiteral("password"))) {
+            if (record.passwordHash.isEmpty())
+                record.passwordHash = hashPassword(record.user.password);
+            m_converted = true;
+        }
+        record.user.password.clear();
         m_users[record.user.id] = record;
     }
     for (const QJsonValue &v : json.value(QStringLiteral("groups")).toArray())
@@ -107,6 +163,8 @@ QJsonObject ServerState::toJson() const
     for (const auto &[id, record] : m_users) {
         QJsonObject o = portico::protocol::toJson(record.user);
         o.remove(QStringLiteral("master"));
+        o.remove(QStringLiteral("password"));
+        o.insert(KeyPasswordHash, record.passwordHash);
         o.insert(QStringLiteral("fingerprint"), record.fingerprint);
         users.append(o);
     }
@@ -117,7 +175,7 @@ QJsonObject ServerState::toJson() const
     QJsonObject faults;
     for (const auto &[op, error] : m_faults)
         faults.insert(op, double(error));
-    return {{QStringLiteral("setUp"), m_setUp}, {QStringLiteral("settings"), portico::protocol::toJson(m_settings)},
+    return {{QStringLiteral("settings"), portico::protocol::toJson(m_settings)},
             {QStringLiteral("nodes"), nodes},   {QStringLiteral("users"), users},
             {QStringLiteral("groups"), groups}, {QStringLiteral("logs"), logs},
             {QStringLiteral("faults"), faults}};
@@ -127,31 +185,40 @@ bool ServerState::save() const
 {
     if (m_path.isEmpty())
         return true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QString folder = QFileInfo(m_path).absolutePath();
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly | QFile::ExeOwner))
+        return false;
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    // The new file is restricted before anything is written into it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly))
         return false;
     file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
-    return file.commit();
+    return file.commit() && QFile::setPermissions(m_path, ownerOnly);
+}
+
+bool ServerState::isSetUp() const
+{
+    return hasAdministrator(m_users);
 }
 
 void ServerState::setUp(const QString &adminId, const QString &adminPassword, int nodeCount)
 {
-    m_setUp = true;
     UserRecord &admin = m_users[adminId];
     admin.user.id = adminId;
     admin.user.name = QStringLiteral("Master");
     admin.user.level = 1;
-    admin.user.password = adminPassword;
+    admin.passwordHash = hashPassword(adminPassword);
     admin.user.authMode = 2;
     admin.user.expiry = QDate(2099, 12, 31);
     if (!admin.user.registered.isValid())
         admin.user.registered = QDateTime::currentDateTime();
+    // The nodes are connected and seen by the server; registering them is the administrator's.
     for (int id = 1; id <= nodeCount; ++id) {
         NodeRecord &record = m_nodes[id];
+        if (record.node.id == 0)
+            record.node.registered = false;
         record.node.id = id;
-        if (record.node.name.isEmpty())
-            record.node.name = QStringLiteral("단말기 %1").arg(id);
         record.node.ipAddress = QStringLiteral("192.168.0.%1").arg(100 + id);
         record.node.firmware = QStringLiteral("1.0.0");
     }
@@ -196,26 +263,26 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
     const auto unreachable = [] { return refuse(ErrNodeUnreachable, QStringLiteral("단말기와 통신할 수 없습니다.")); };
 
     if (op == QLatin1String("hello"))
-        return m_setUp ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
+        return isSetUp() ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
     if (op == QLatin1String("login")) {
         session.loggedIn = false;
         const UserRecord *u = user(userId);
-        if (!m_setUp)
+        if (!isSetUp())
             return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
-        if (!u || u->user.level != 1 || u->user.password != request.value(QStringLiteral("password")).toString())
+        if (!u || u->user.level != 1
+            || !passwordMatches(u->passwordHash, request.value(QStringLiteral("password")).toString()))
             return refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
         session.loggedIn = true;
         return ok();
     }
     // Until the first administrator exists the first-run wizard may set the server up unasked.
-    if (!session.loggedIn && hasAdministrator(m_users))
+    if (!session.loggedIn && isSetUp())
         return refuse(ErrNotLoggedIn, QStringLiteral("로그인되어 있지 않습니다."));
 
     if (op == QLatin1String("settings"))
         return ok(portico::protocol::toJson(m_settings));
     if (op == QLatin1String("saveSettings")) {
         m_settings = settingsFrom(request.value(QStringLiteral("settings")).toObject());
-        m_setUp = true;
         if (m_groups.empty())
             m_groups.push_back({1, QStringLiteral("기본그룹")});
         return ok();
@@ -238,9 +305,17 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         const Node n = nodeFrom(request.value(KeyNode).toObject());
         if (n.id <= 0)
             return refuse(ErrBadRequest, QStringLiteral("단말기 번호가 올바르지 않습니다."));
-        if (node(n.id))
-            return refuse(ErrNodeExists, QStringLiteral("이미 등록된 단말기입니다."));
+        if (NodeRecord *seen = node(n.id)) {
+            if (seen->node.registered)
+                return refuse(ErrNodeExists, QStringLiteral("이미 등록된 단말기입니다."));
+            // A node the server sees keeps its state, address and users; it gets its name.
+            seen->node.name = n.name;
+            seen->node.description = n.description;
+            seen->node.registered = true;
+            return ok();
+        }
         m_nodes[n.id].node = n;
+        m_nodes[n.id].node.registered = true;
         return ok();
     }
     if (op == QLatin1String("writeNode")) {
@@ -338,7 +413,9 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
             return refuse(ErrUserExists, QStringLiteral("이미 등록된 사원번호입니다."));
         if (!u.registered.isValid())
             u.registered = QDateTime::currentDateTime();
-        m_users[u.id] = UserRecord{u, QString()};
+        const QString hash = hashPassword(u.password);
+        u.password.clear();
+        m_users[u.id] = UserRecord{u, QString(), hash};
         return ok();
     }
     if (op == QLatin1String("modifyUser")) {
@@ -347,7 +424,12 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         if (!record)
             return noUser();
         const QDateTime registered = record->user.registered;
+        // No password in the request keeps the stored one: the server never hands it out, so a
+        // user read, changed and written back arrives without it.
+        if (!u.password.isEmpty())
+            record->passwordHash = hashPassword(u.password);
         record->user = u;
+        record->user.password.clear();
         record->user.registered = registered;
         return ok();
     }

@@ -20,9 +20,12 @@ struct NodeRecord {
     NodeValues options;
 };
 
+// The user's password is never kept as typed: user.password stays empty and passwordHash holds
+// its salted derivation (empty for a user without a password).
 struct UserRecord {
     User user;
     QString fingerprint;
+    QString passwordHash;
 };
 
 // One client's link: logged in or not.
@@ -39,8 +42,11 @@ struct Reply {
 class ServerState {
 public:
     // Reads the state file; a missing file is a server that has never been set up. False with
-    // the reason when the file cannot be read.
+    // the reason when the file cannot be read. Passwords stored as typed by an older server are
+    // turned into hashes on the way; converted() then asks for a save.
     bool load(const QString &path, QString *error);
+    bool converted() const { return m_converted; }
+    // Writes the state file readable by its owner only (its folder likewise).
     bool save() const;
 
     Reply handle(Session &session, const QJsonObject &request);
@@ -55,8 +61,12 @@ private:
     UserRecord *user(const QString &id);
     QJsonObject toJson() const;
 
+    // Set up once it holds an administrator: until then hello answers ErrNotSetUp and the
+    // first-run wizard may work without a login.
+    bool isSetUp() const;
+
     QString m_path;
-    bool m_setUp = false;
+    bool m_converted = false;
     ServerSettings m_settings;
     std::map<int, NodeRecord> m_nodes;
     std::map<QString, UserRecord> m_users;

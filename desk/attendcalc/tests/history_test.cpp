@@ -199,6 +199,24 @@ TEST_F(AttendFixture, EqualMomentsAreTakenInRowOrder)
     EXPECT_EQ(codes(), (std::vector<int>{11, 31}));
 }
 
+TEST_F(AttendFixture, OfTwoOpenRowsOfTheSameMomentTheFirstStoredIsClosed)
+{
+    setEmp(QStringLiteral("7"));
+    addShift({});
+    // Two work days whose rows carry the same stamp (one day per employee and date).
+    for (const char *day : {"2026-03-02", "2026-03-01"})
+        db().exec(QStringLiteral("insert into TEAttend (attid, attpart, attdate, atttime, moddate, bccid) "
+                                 "values ('7', '11', ?1, '08:00:00', '2026-03-02 08:00:00', '')"),
+                  {QLatin1String(day)});
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:00:00"), 17);
+    process();
+    EXPECT_EQ(codes(), std::vector<int>{21});
+    const auto rows = db().rows(QStringLiteral("select endtime from TEAttend where attid='7' order by num"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("endtime")), QStringLiteral("18:00:00"));
+    EXPECT_EQ(rows[1].text(QStringLiteral("endtime")), QString());
+}
+
 TEST_F(AttendFixture, AnEmptyQueueReportsNothing)
 {
     RecordingSink sink;

@@ -46,6 +46,7 @@ TEST(MinuteRules, DayShiftStays)
         {"early arrival past the threshold", "08:29:00", "d", "18:00:00", 480, 0, 0, 31},
         {"early arrival credit capped", "07:30:00", "d", "18:00:00", 480, 0, 0, 60},
         {"stay wholly inside lunch", "12:10:00", "d", "12:50:00", 0, 180, 300, 0},
+        {"a stay of no length is no work", "10:00:00", "d", "10:00:00", 0, 60, 420, 0},
     };
     for (const auto &c : cases) {
         const QString arr = QLatin1String(c.arr), ed = endDateOf(c.endDate), et = QLatin1String(c.endTime);
@@ -54,6 +55,17 @@ TEST(MinuteRules, DayShiftStays)
         EXPECT_EQ(modAtdCals::GetEarlyTime(kIn, kLs, kLe, kOut, kDay, ed, et, 0, 1), c.early) << c.what;
         EXPECT_EQ(modAtdCals::GetEarlyWorkTime(kIn, kDay, arr, ed, et, 30, 60, 1), c.early2) << c.what;
     }
+}
+
+TEST(MinuteRules, EarlyLeaveGraceIsAThreshold)
+{
+    struct Case {
+        const char *departure;
+        int early;
+    };
+    for (const Case &c : {Case{"17:55:00", 0}, Case{"17:54:59", 6}})
+        EXPECT_EQ(modAtdCals::GetEarlyTime(kIn, kLs, kLe, kOut, kDay, kDay, QLatin1String(c.departure), 5, 1), c.early)
+            << c.departure;
 }
 
 TEST(MinuteRules, AUnitOfZeroSwitchesAKindOff)
@@ -86,6 +98,8 @@ TEST(MinuteRules, WindowMinutes)
         {"night window into the next day", "09:00:00", "n", "02:00:00", 0, 0, 1320, 1800, 480, 240, 480},
         {"no departure stops at the shift end", "09:00:00", "", "", 0, 0, 1080, 1320, 240, 0, 240},
         {"departure before arrival", "09:00:00", "d", "08:00:00", 0, 0, 1080, 1320, 240, 0, 240},
+        {"a break that ends before it starts gives its length back", "09:00:00", "d", "21:00:00", 1200, 1170, 1080,
+         1320, 240, 210, 240},
     };
     for (const auto &c : cases) {
         int cap = c.cap;
@@ -111,6 +125,23 @@ TEST(MinuteRules, NightShiftWrap)
                                       out, 1),
               420);
     EXPECT_EQ(modAtdCals::GetEarlyTime(in, ls, le, out, kDay, kNext, QStringLiteral("05:00:00"), 0, 1), 60);
+
+    // A shift of exactly 12 hours, 20:00-08:00 without a break, still wraps.
+    EXPECT_EQ(modAtdCals::GetWorkTime(kDay, QStringLiteral("00:30:00"), kDay, QStringLiteral("08:00:00"), 1200, 1200,
+                                      1200, 1920, 1),
+              450);
+    EXPECT_EQ(modAtdCals::GetWorkTime(kDay, QStringLiteral("20:00:00"), kNext, QStringLiteral("08:00:00"), 1200, 1200,
+                                      1200, 1920, 1),
+              720);
+}
+
+TEST(MinuteRules, AShiftEndingAtMidnightEndsAtTheStartOfTheNextDay)
+{
+    // 15:00-24:00 with a break 18:00-19:00.
+    const int in = 900, ls = 1080, le = 1140, out = 1440;
+    EXPECT_EQ(modAtdCals::GetWorkTime(kDay, QStringLiteral("15:00:00"), QString(), QString(), in, ls, le, out, 1), 480);
+    EXPECT_EQ(modAtdCals::GetEarlyTime(in, ls, le, out, kDay, kNext, QStringLiteral("00:00:00"), 0, 1), 0);
+    EXPECT_EQ(modAtdCals::GetEarlyTime(in, ls, le, out, kDay, kDay, QStringLiteral("23:00:00"), 0, 1), 60);
 }
 
 TEST(MinuteRules, FreeRotation)

@@ -3,6 +3,8 @@
 #include "empFixture.h"
 #include "platform/db/schema.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,6 +117,38 @@ TEST_F(EmployeeRetire, DeleteThatFailsLeavesEverything)
     EXPECT_THROW(modEmpRetire::deleteEverywhere(QStringLiteral("5")), platform::db::DbError);
     EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='5'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEmpCareer where empid='5'")), 1);
+}
+
+// A family whose users live on the terminal server withdraws the administrator rights of one
+// who retires or is deleted; the other families leave administrator accounts alone.
+TEST_F(EmployeeRetire, InAServerFamilyRetireAndDeleteWithdrawTheAdministrator)
+{
+    const QString dayBefore = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    struct Case {
+        const char *deviceCode;
+        bool retire;
+        int isview;
+        const char *enddate;   // nullptr: the day before today
+    };
+    for (const Case &c : {Case{"5001", true, 0, nullptr}, Case{"5001", false, 0, nullptr},
+                          Case{"3001", true, 1, "9999-12-31"}, Case{"3001", false, 1, "9999-12-31"}}) {
+        SCOPED_TRACE(std::string(c.deviceCode) + (c.retire ? " retire" : " delete"));
+        db().exec(QStringLiteral("delete from TMaster"));
+        db().exec(QStringLiteral("delete from Temp"));
+        addEmployee(QStringLiteral("5"), QStringLiteral("김"), c.retire ? 1 : 0, QStringLiteral("E01001"),
+                    QStringLiteral("2024-01-01"));
+        db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) "
+                                 "values('5','김','E05001','2024-01-01','9999-12-31',1)"));
+        const QString device = QString::fromLatin1(c.deviceCode);
+        ASSERT_TRUE(c.retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::Detail, QStringLiteral("5"),
+                                                            QStringLiteral("2024-01-01"), QStringLiteral("2026-03-10"),
+                                                            QStringLiteral("admin"), device)
+                             : modEmpRetire::deleteEmployee(QStringLiteral("5"), device));
+        const auto row = db().rows(QStringLiteral("select isview,enddate from TMaster where empid='5'"));
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row.front().integer(QStringLiteral("isview")), c.isview);
+        EXPECT_EQ(row.front().text(QStringLiteral("enddate")), c.enddate ? QString::fromLatin1(c.enddate) : dayBefore);
+    }
 }
 
 TEST(EmployeeRetireTexts, Questions)

@@ -149,6 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
                   }),
              {.workdate = 31, .workpayTenths = 20000000, .ovepay7 = -240000,
               .sumpay = {0, 2000000, 0, 0, 0, 0, 2000000}}},
+        // The absence deduction comes off the work total: 10 hours of overtime (13,000) less one
+        // absent day (5,000).
+        Case{"AbsenceComesOffTheWorkTotal",
+             with(monthly(),
+                  [](PayInputs &in) {
+                      in.base.datepay = 5000;
+                      in.base.timepay = 1300;
+                      in.rule.overate = 100;
+                      in.rule.abslog = 1;
+                      in.attend.ovetime = 600;
+                      in.attend.mindate = 1;
+                  }),
+             {.workdate = 31, .workpayTenths = 20000000, .ovepay3 = 13000, .ovepay7 = -5000,
+              .sumpay = {0, 2000000, 8000, 0, 0, 0, 2008000}}},
         // abslog 0: absences cost nothing and the monthly leave is paid.
         Case{"AbsencesIgnored",
              with(monthly(),

@@ -148,13 +148,14 @@ TEST_F(PayStore, AttendanceSumsFollowTheDayKinds)
               {{"jobtime", 300}, {"spatime", 300}, {"gostime", 20}, {"ovetime", 40}, {"etctime", 15}});
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-08"), {{"holdate", 1}, {"plstime", 480}});
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-09"), {{"mindate", 1}});
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-28"), {{"jobtime", 60}});    // the period's last day
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-03-01"), {{"jobtime", 999}});   // after the period
 
     modPayCalc::PayBase base;
     base.option1 = 1;
     base.option4 = 2;
     const auto s = modPayCalc::readAttendance(QStringLiteral("1001"), p, base);
-    EXPECT_EQ(s.jobtime, 480 - 30 + 10 + 480);
+    EXPECT_EQ(s.jobtime, 480 - 30 + 10 + 480 + 60);
     EXPECT_EQ(s.ovetime, 60);
     EXPECT_EQ(s.etctime, 30);
     EXPECT_EQ(s.spttime, 280);
@@ -163,9 +164,21 @@ TEST_F(PayStore, AttendanceSumsFollowTheDayKinds)
     EXPECT_EQ(s.holdate, 1);
     EXPECT_EQ(s.mindate, 1);
     EXPECT_EQ(s.plsdate, 1);
-    EXPECT_EQ(s.foodDays, 2);   // days worked without lateness or early leave
+    EXPECT_EQ(s.foodDays, 3);   // days worked without lateness or early leave
     EXPECT_EQ(s.lateDays, 1);
-    EXPECT_EQ(s.attends, 3);
+    EXPECT_EQ(s.attends, 4);
+}
+
+TEST_F(PayStore, AnAmountBeyondThirtyTwoBitsIsStoredWhole)
+{
+    addEmployee(QStringLiteral("1001"), QStringLiteral("홍길동"), {{"insdate", QStringLiteral("2020-01-01")}});
+    addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+    addBase(QStringLiteral("1001"), {3000000000LL, 1000, 10000, 0, 0, 0, 0});
+    ASSERT_EQ(calc(QStringLiteral("1001"), QStringLiteral("2026-02-01")), QString());
+    for (const char *column : {"workpay", "sumpay1", "sumpay6"})
+        EXPECT_EQ(recordValue(QStringLiteral("1001"), QStringLiteral("2026-02-01"), QLatin1String(column)).toLongLong(),
+                  3000000000LL)
+            << column;
 }
 
 TEST_F(PayStore, DialogListsTheEmployeesOfThePeriod)

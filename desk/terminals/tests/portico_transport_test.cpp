@@ -48,12 +48,16 @@ protected:
     void startServer(const QString &nodes, const QString &faults = QStringLiteral("{}"), bool setUp = true,
                      const QString &logs = QStringLiteral("[]"))
     {
-        const QString state = QStringLiteral(R"({"setUp": %1,
-            "users": [{"id": "900", "name": "관리자", "level": 1, "password": "1234", "registered": "2023-02-03 09:00:00"},
-                      {"id": "901", "name": "부관리자", "level": 1, "password": "1", "registered": "2023-02-04 09:00:00"},
+        // A server is set up once it holds an administrator.
+        const QString administrators = setUp ? QStringLiteral(R"(
+            {"id": "900", "name": "관리자", "level": 1, "password": "1234", "registered": "2023-02-03 09:00:00"},
+            {"id": "901", "name": "부관리자", "level": 1, "password": "1", "registered": "2023-02-04 09:00:00"},)")
+                                             : QString();
+        const QString state = QStringLiteral(R"({
+            "users": [%1
                       {"id": "1001", "name": "O'Neil", "level": 2, "registered": "2024-01-02 08:00:00"}],
             "nodes": %2, "logs": %3, "faults": %4})")
-                                  .arg(setUp ? QStringLiteral("true") : QStringLiteral("false"), nodes, logs, faults);
+                                  .arg(administrators, nodes, logs, faults);
         QDir().mkpath(m_serverHome.filePath(QStringLiteral("SERVER")));
         QFile file(m_serverHome.filePath(QStringLiteral("SERVER/ptserver.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -25,7 +25,7 @@ inline void resetProgramValues()
     desktest::clearLogin();
     modMain::CompCode.clear();
     modMain::Proceed = false;
-    modError::ServerPortDefault = QStringLiteral("1436");
+    modError::ServerPortDefault = QStringLiteral("7331");
     modError::WriteServerDefaults = false;
 }
 

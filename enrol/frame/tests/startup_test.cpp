@@ -127,7 +127,7 @@ TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSe
     EXPECT_EQ(serverDialogs, 1);
     EXPECT_EQ(informed, QStringList {enrolStart::NoServerText});
     EXPECT_EQ(platform::settings::readIni(QStringLiteral("SERVER"), QStringLiteral("S_Port")), QString());
-    EXPECT_EQ(modMain::ServerPort, QStringLiteral("1436"));
+    EXPECT_EQ(modMain::ServerPort, QStringLiteral("7331"));
 }
 
 TEST(EnrolDispatch, FamilyOfModelCode)

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -212,6 +213,57 @@ TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAn
     EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='1234'")));
 }
 
+TEST_F(NetworkFixture, AWizardWhoseAdministratorIsRefusedSaysSoAndIsOfferedAgainOnTheNextConnection)
+{
+    startServer(QStringLiteral("[]"), false, QStringLiteral(R"({"addUser": 4660})"));
+    registerNetworkWindows();
+    int offered = 0;
+    const auto cancelWhenOffered = [&] {
+        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, w);
+        ++offered;
+        QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, w);
+        prompts().setDefaultAnswer(true);
+        completeWizard(w, QStringLiteral("0042"));
+        EXPECT_EQ(QStringLiteral("서버 설정은 저장되었으나 관리자를 등록하지 못하였습니다. 다시 설정 하십시오. "
+                                 "서버가 요청을 거부하였습니다. [4660]"),
+                  prompts().lastText());
+        EXPECT_TRUE(w->isVisible());
+        cancelWhenOffered();
+    });
+    EXPECT_FALSE(modDevice_50_1::ConnectServer());
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='0042'")));
+
+    // The settings were saved, but without an administrator the server is not set up: the next
+    // connection opens the wizard again instead of asking for a password nobody has.
+    QTimer::singleShot(0, cancelWhenOffered);
+    EXPECT_FALSE(modDevice_50_1::ConnectServer());
+    EXPECT_EQ(2, offered);
+    EXPECT_EQ(4, server().serverSettings().userIdLength);
+}
+
+TEST_F(NetworkFixture, TheFirstRunWizardWithAFingerprintLogsInBeforeStoringIt)
+{
+    startServer(QStringLiteral("[]"), false);
+    registerNetworkWindows();
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, w);
+        w->setFingerprintData(QStringLiteral("AAAA"));
+        w->chkAuthType[0]->setFocus();
+        QTest::keyClick(w->chkAuthType[0], Qt::Key_Space);
+        prompts().setDefaultAnswer(true);
+        completeWizard(w, QStringLiteral("0042"));
+    });
+    EXPECT_TRUE(modDevice_50_1::ConnectServer()) << prompts().lastText().toStdString();
+    EXPECT_EQ(QStringLiteral("AAAA"), server().fingerprintData(QStringLiteral("0042")));
+    EXPECT_EQ(1, count(QStringLiteral("select finger from Temp where empid='0042'")));
+}
+
 TEST(NodeStatus, TextsOfTheStatesAndTheSynchronisationError)
 {
     using modNode::StatusText;
@@ -325,6 +377,40 @@ TEST_F(NetworkFixture, NodeManagementListsNodesLoadsOneAndRemovesTickedUsers)
     EXPECT_EQ(QStringLiteral("단말기가 연결되어 있지 않습니다. 다시 확인 하십시오. "), prompts().lastText());
 }
 
+TEST_F(NetworkFixture, ANodeTheServerListsUnregisteredIsRegisteredWithItsKind)
+{
+    startServer(QStringLiteral(R"([{"id": 1, "name": "정문", "status": 0, "users": {}},
+                                   {"id": 6, "status": 0, "ip": "10.0.0.6", "users": {}}])"));
+    connect();
+    frmDeviceSync_51 w;
+    w.show();
+    ASSERT_EQ(2, w.fpSpread1->maxRows());
+    w.GetData(1);
+    EXPECT_FALSE(w.btnNodeRegister->isEnabled());
+    w.GetData(2);
+    ASSERT_EQ(QStringLiteral("6"), w.txtNode[0]->text());
+    ASSERT_TRUE(w.btnNodeRegister->isEnabled());
+    EXPECT_FALSE(w.btnNodeAddUser->isEnabled());
+
+    w.txtNode[1]->setFocus();
+    QTest::keyClicks(w.txtNode[1], QStringLiteral("Gate 6"));
+    w.cmbType->setFocus();
+    QTest::keyClick(w.cmbType, Qt::Key_Home);
+    QTest::keyClick(w.cmbType, Qt::Key_Down);   // 근태관리
+    prompts().setDefaultAnswer(true);
+    QTest::mouseClick(w.btnNodeRegister, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("선택하신 단말기를 등록 하시겠습니까? "), prompts().lastText());
+
+    const portico::Node node = server().readNode(6);
+    EXPECT_TRUE(node.registered);
+    EXPECT_EQ(QStringLiteral("Gate 6"), node.name);
+    EXPECT_EQ(QStringLiteral("10.0.0.6"), node.ipAddress);
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMechine where code='6' and nKey='50' and ntype=0 and name='Gate 6'")));
+    w.GetData(2);
+    EXPECT_FALSE(w.btnNodeRegister->isEnabled());
+    EXPECT_TRUE(w.btnNodeAddUser->isEnabled());
+}
+
 TEST_F(NetworkFixture, AddUsersListsActiveEmployeesTheNodeDoesNotHoldAndAddsTheTickedOnes)
 {
     startServer(Nodes);
@@ -348,7 +434,9 @@ TEST_F(NetworkFixture, AddUsersListsActiveEmployeesTheNodeDoesNotHoldAndAddsTheT
     w.fpSpread1->setChecked(5, 2, true);
     prompts().setDefaultAnswer(true);
     w.btnNodeAddUser->click();
-    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다.")));
+    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. (2/3)\r\n"
+                             "적용되지 않은 사원: 999"),
+              prompts().lastText());
     ASSERT_EQ(1, w.fpSpread1->maxRows());
     EXPECT_EQ(QStringLiteral("999"), w.fpSpread1->text(2, 1));
     bool masterOf1002 = false;

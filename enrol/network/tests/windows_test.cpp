@@ -2,6 +2,8 @@
 // employee, full synchronisation and the two terminal setting windows.
 #include "network_fixture.h"
 
+#include "desk/core/modLogin.h"
+#include "desk/core/modTransper_Att.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "enrol/network/ui/frmDeviceOpt_50.h"
 #include "enrol/network/ui/frmDeviceOpt_51.h"
@@ -10,6 +12,7 @@
 
 #include <QCalendarWidget>
 #include <QSlider>
+#include <QTest>
 
 namespace {
 
@@ -82,6 +85,99 @@ TEST_F(EnrolWindow, LoadsAServerUserAndAppliesAnOrdinaryUserWithoutMakingHimAnAd
     EXPECT_EQ(QStringLiteral("900"), modMain::UserId);
 }
 
+// Saving users through the window as a person does: the level chosen with the keyboard, the
+// password typed, the save button clicked.
+class EnrolAdministrator : public EnrolWindow {
+protected:
+    // level: 1 관리자, 2 사용자, 3 방문자 (the list's order).
+    void saveAs(frmDeviceFinger_50 &w, const QString &empid, int level)
+    {
+        w.GetData(rowOf(w, empid));
+        w.cmbInsert1->setFocus();
+        QTest::keyClick(w.cmbInsert1, Qt::Key_Home);
+        for (int i = 1; i < level; ++i)
+            QTest::keyClick(w.cmbInsert1, Qt::Key_Down);
+        ASSERT_EQ(level, w.cmbInsert1->currentData().toInt());
+        w.cmbInsert2->setFocus();
+        QTest::keyClick(w.cmbInsert2, Qt::Key_Home);
+        QTest::keyClick(w.cmbInsert2, Qt::Key_Down);   // the first department
+        // Password authentication only.
+        for (int box : {0, 1, 2})
+            if (w.chkAuthType[box]->isChecked() != (box == 1)) {
+                w.chkAuthType[box]->setFocus();
+                QTest::keyClick(w.chkAuthType[box], Qt::Key_Space);
+            }
+        for (QLineEdit *box : {w.txtAuthType[0], w.txtAuthType[1]}) {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, Password);
+        }
+        prompts().setDefaultAnswer(true);
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+        ASSERT_EQ(level, server().loadUser(empid).level) << prompts().lastText().toStdString();
+    }
+    // The login of Horadesk with the password the user was saved with.
+    modLogin::Outcome horadeskLogin(const QString &empid)
+    {
+        return modLogin::Login(QStringLiteral("00001"), empid, Password);
+    }
+    bool withdrawn(const QString &empid)
+    {
+        const QString dayBefore = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        return count(QStringLiteral("select count(*) from TMaster where empid=? and isview=0 and enddate=?"),
+                     {empid, dayBefore}) == 1;
+    }
+
+    const QString Password = QStringLiteral("2468");
+};
+
+TEST_F(EnrolAdministrator, ASaveBelowAdministratorTakesTheLoginAwayAndALevelOneSaveGivesItBack)
+{
+    frmDeviceFinger_50 w;
+    w.show();
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        saveAs(w, QStringLiteral("1001"), 1);
+        EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='1001' and admin='E05001' and isview=1")));
+        EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
+
+        saveAs(w, QStringLiteral("1001"), level);
+        EXPECT_EQ(QString::number(level), db().scalar(QStringLiteral("select admin from Temp where empid='1001'")).toString());
+        EXPECT_TRUE(withdrawn(QStringLiteral("1001")));
+        EXPECT_EQ(modLogin::Outcome::NoAccount, horadeskLogin(QStringLiteral("1001")));
+    }
+}
+
+TEST_F(EnrolAdministrator, RetiringOrDeletingAnAdministratorTakesHisLoginAway)
+{
+    frmDeviceFinger_50 w;
+    w.show();
+    saveAs(w, QStringLiteral("1001"), 1);
+    ASSERT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    ASSERT_TRUE(w.spRetire->isVisible());
+    emit w.MonthView1->clicked(QDate(2020, 1, 2));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001' and isview=0")));
+    EXPECT_TRUE(withdrawn(QStringLiteral("1001")));
+    EXPECT_EQ(modLogin::Outcome::NoAccount, horadeskLogin(QStringLiteral("1001")));
+
+    // A retired employee who still holds an administrator row, as earlier versions left them.
+    db().exec(QStringLiteral("update Temp set isview=0,enddate='2020-01-02' where empid='1002'"));
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("1002"), QStringLiteral("나"),
+                                         QStringLiteral("E05001"), Password, QStringLiteral("2020-01-01"));
+    ASSERT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1002")));
+    w.cmbSearch1->setFocus();
+    QTest::keyClick(w.cmbSearch1, Qt::Key_End);   // 퇴직사원
+    w.GetDataList();
+    w.GetData(rowOf(w, QStringLiteral("1002")));
+    ASSERT_EQ(QStringLiteral("삭제처리(&D)"), w.cmdDelete->text());
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    emit w.MonthView1->clicked(QDate(2020, 2, 1));
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp where empid='1002'")));
+    EXPECT_TRUE(withdrawn(QStringLiteral("1002")));
+    EXPECT_EQ(modLogin::Outcome::NoAccount, horadeskLogin(QStringLiteral("1002")));
+}
+
 TEST_F(EnrolWindow, RetiresOnlyAfterTheHireDateAndTakesTheUserOffItsNodes)
 {
     frmDeviceFinger_50 w;
@@ -128,7 +224,9 @@ TEST_F(NetworkFixture, TheTerminalsOfOneEmployeeSplitIntoHoldingAndNotHoldingAnd
     w.fpSpread1->setChecked(5, 3, true);
     prompts().setDefaultAnswer(true);
     w.cmdAdd->click();
-    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "), prompts().lastText());
+    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. (1/2)\r\n"
+                             "적용되지 않은 단말기: 창고[3]"),
+              prompts().lastText());
     ASSERT_EQ(2, w.fpSpread2->maxRows());
     EXPECT_EQ(QStringLiteral("√"), w.fpSpread2->text(5, 2));
     EXPECT_EQ(2, w.fpSpread1->maxRows());
@@ -146,7 +244,9 @@ TEST_F(NetworkFixture, FullSynchronisationOfTickedNodesTellsWhenSomeFailed)
     w.chkAll->click();
     w.fpSpread1->setChecked(1, 4, false);
     w.cmdAllSync->click();
-    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 동기화 되지 않았습니다. 다시 확인 하십시오. (1/3)"), prompts().lastText());
+    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 동기화 되지 않았습니다. 다시 확인 하십시오. (2/3)\r\n"
+                             "동기화 되지 않은 단말기: 창고[3]"),
+              prompts().lastText());
     EXPECT_EQ(QStringLiteral("연결"), w.fpSpread1->text(4, 2));   // node 2 is in step again
     EXPECT_EQ(QStringLiteral("0"), w.fpSpread1->text(1, 1));
 }
@@ -165,10 +265,13 @@ TEST_F(NetworkFixture, NodeOptionsWindowWritesTheShownOptionsAndKeepsEachNodesHi
     EXPECT_TRUE(w.cmdSave->isEnabled());
     w.chkList[4]->setChecked(false);
     w.VsLimit[0]->setValue(12);
-    w.fpSpread1->setChecked(1, 1, true);
-    w.fpSpread1->setChecked(1, 4, true);
+    for (int row : {1, 3, 4})
+        w.fpSpread1->setChecked(1, row, true);
     prompts().setDefaultAnswer(true);
     w.cmdSave->click();
+    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. (2/3)\r\n"
+                             "적용되지 않은 단말기: 창고[3]"),
+              prompts().lastText());
     for (int node : {1, 4}) {
         const portico::NodeValues v = server().readNodeSettings(node, portico::NodePart::Options);
         EXPECT_EQ(12, v.value(portico::option::DoorOpenTime)) << node;
@@ -194,7 +297,9 @@ TEST_F(NetworkFixture, SensorSettingsWindowTellsEachNodeThatRefusedAndWritesTheO
     const QStringList texts = prompts().texts();
     ASSERT_GE(texts.size(), 2);
     EXPECT_TRUE(texts[texts.size() - 2].startsWith(QStringLiteral("창고[3] ")));
-    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "), texts.back());
+    EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. (1/2)\r\n"
+                             "적용되지 않은 단말기: 창고[3]"),
+              texts.back());
     const portico::NodeValues v = server().readNodeSettings(4, portico::NodePart::Sensor);
     EXPECT_EQ(6, v.value(portico::sensor::Gain));
     EXPECT_EQ(9, v.value(portico::sensor::Level1N));

@@ -451,6 +451,11 @@ void frmDeviceFinger_50::GetData(int row)
                 card = e.barcode.isEmpty() ? 0 : qint32(modHyDroc::DecodeText(e.barcode, modHyDroc::PasswordKey).toLongLong());
                 mode = e.plusf1;
                 level = e.admin.isEmpty() ? 2 : qRound(e.admin.right(3).toDouble());
+            } else if (password.isEmpty()) {
+                // The server keeps passwords only as hashes; the boxes show the database's copy,
+                // except the default PIN that stands for no password.
+                const QString stored = modHyDroc::DecodeText(e.empcd, modHyDroc::PasswordKey);
+                password = stored == modHyDroc::DefaultPin ? QString() : stored;
             }
             cmdDelete->setText(e.isview == QLatin1String("1") ? QStringLiteral("퇴직처리(&A)") : QStringLiteral("삭제처리(&D)"));
             cmdSave->setEnabled(e.isview == QLatin1String("1"));
@@ -598,7 +603,7 @@ bool frmDeviceFinger_50::GetDelete(const QString &empid, const QString &date)
         platform::ui::info(outcome.message);
         return false;
     }
-    modCdLt::DeleteEmployeeData(empid);
+    modEnrol50::DeleteInDatabase(empid);
     cmdDeviceAdd->setEnabled(false);
     return true;
 }

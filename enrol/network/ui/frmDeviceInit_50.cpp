@@ -6,6 +6,7 @@
 #include "desk/terminals/modDevice_50_1.h"
 #include "enrol/network/ui/fingerCapture.h"
 #include "enrol/network/ui/userForm.h"
+#include "platform/db/db.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
@@ -253,6 +254,12 @@ bool frmDeviceInit_50::finish()
         tell(withCode(server.lastErrorText(), server.lastError()));
         return false;
     }
+    // From here the settings are on the server: a failure says so, and the server stays open
+    // for the wizard until it holds an administrator.
+    const auto failedAfterSettings = [&](const QString &text, qint32 code) {
+        tell(withCode(QStringLiteral("서버 설정은 저장되었으나 관리자를 등록하지 못하였습니다. 다시 설정 하십시오. ") + text,
+                      code));
+    };
     portico::User user = modDevice_50_2::ServerUser(f, TextRFExt->text(), 0);
     server.addUser(user);
     if (server.lastError() == portico::ErrUserExists) {
@@ -260,18 +267,35 @@ bool frmDeviceInit_50::finish()
         return false;
     }
     if (server.lastError() != 0) {
-        tell(withCode(server.lastErrorText(), server.lastError()));
+        failedAfterSettings(server.lastErrorText(), server.lastError());
         return false;
     }
+    // The server is set up now and takes further requests only from a logged-in administrator.
+    server.login(empId, user.password, 2);
+    if (server.loginState() != 1) {
+        failedAfterSettings(server.lastErrorText(), server.lastError());
+        return false;
+    }
+    // A step that fails after the administrator was added takes him off the server again, so
+    // that the wizard can be run once more.
+    const auto withdrawAdministrator = [&] { server.deleteUser(empId); };
     int fingerCount = 0;
     if (!m_fingerData.isEmpty() && f.byFinger) {
         server.storeFingerprintData(empId, m_fingerData);
         if (server.lastError() != 0) {
-            tell(withCode(server.lastErrorText(), server.lastError()));
+            const qint32 code = server.lastError();
+            const QString text = server.lastErrorText();
+            withdrawAdministrator();
+            failedAfterSettings(text, code);
             return false;
         }
         fingerCount = 1;
     }
-    modDevice_50_2::SaveUser(f, user, fingerCount, true);
+    try {
+        modDevice_50_2::SaveUser(f, user, fingerCount, true);
+    } catch (const platform::db::DbError &) {
+        withdrawAdministrator();
+        throw;
+    }
     return true;
 }

@@ -43,6 +43,7 @@ public:
     QPushButton *btnCancel = nullptr;
 
     QString fingerprintData() const { return m_fingerData; }
+    void setFingerprintData(const QString &data) { m_fingerData = data; }
 
 private:
     void showPage(bool server);

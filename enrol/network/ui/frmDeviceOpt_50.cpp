@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace o = portico::option;
@@ -182,12 +183,16 @@ void frmDeviceOpt_50::SetDeviceInfo()
     if (!modError::AskYesNo(QStringLiteral("선택한 단말기 정보를 적용 하시겠습니까? "), 1))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int applied = modNode::WriteNodeSettings(modDevice_50_1::server(), nodeGrid::TickedNodes(fpSpread1),
-                                                   portico::NodePart::Options, shownOptions());
+    const portico::NodeValues options = shownOptions();
+    QStringList failed;
+    for (int id : nodeGrid::TickedNodes(fpSpread1))
+        if (modNode::WriteNodeSettings(modDevice_50_1::server(), {id}, portico::NodePart::Options, options) != 1)
+            failed << nodeGrid::NodeLabel(fpSpread1, id);
     QApplication::restoreOverrideCursor();
-    if (applied != n)
+    if (!failed.isEmpty())
         platform::ui::prompter().message(
-            QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. (%1/%2)").arg(applied).arg(n),
+            modNode::PartialResultText(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "),
+                                       n - int(failed.size()), n, modNode::NodesNotAppliedLabel, failed),
             platform::ui::MessageIcon::Information, windowTitle());
     NodeReload();
 }

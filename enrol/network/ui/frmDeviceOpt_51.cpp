@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace s = portico::sensor;
@@ -181,14 +182,14 @@ void frmDeviceOpt_51::SetDeviceInfo()
     if (!modError::AskYesNo(QStringLiteral("선택한 단말기 지문정보를 적용 하시겠습니까? "), 1))
         return;
     portico::Client &server = modDevice_50_1::server();
-    int failed = 0;
+    QStringList failed;
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
         if (fpSpread1->text(1, row) != QLatin1String("1"))
             continue;
         const int id = fpSpread1->text(2, row).toInt();
         if (modNode::WriteNodeSettings(server, {id}, portico::NodePart::Sensor, shownSettings()) == 1)
             continue;
-        ++failed;
+        failed << nodeGrid::NodeLabel(fpSpread1, id);
         platform::ui::prompter().message(QStringLiteral("%1[%2] %3 [%4]")
                                              .arg(fpSpread1->text(3, row))
                                              .arg(id)
@@ -196,8 +197,10 @@ void frmDeviceOpt_51::SetDeviceInfo()
                                              .arg(server.lastError()),
                                          platform::ui::MessageIcon::Information, windowTitle());
     }
-    if (failed > 0)
-        platform::ui::prompter().message(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "),
-                                         platform::ui::MessageIcon::Information, windowTitle());
+    if (!failed.isEmpty())
+        platform::ui::prompter().message(
+            modNode::PartialResultText(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "),
+                                       n - int(failed.size()), n, modNode::NodesNotAppliedLabel, failed),
+            platform::ui::MessageIcon::Information, windowTitle());
     NodeReload();
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,7 +32,6 @@ const std::vector<modSpread::ListColumn> &columns()
     return cols;
 }
 
-const QString PartialText = QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. ");
 
 std::vector<int> ticked(platform::ui::Grid *grid, std::vector<bool> *masters = nullptr)
 {
@@ -142,6 +142,14 @@ void frmDeviceSync_50::GetNonNodeList()
             fillRow(fpSpread1, node, true);
 }
 
+void frmDeviceSync_50::tellPartial(int ticked, const QStringList &failed)
+{
+    platform::ui::prompter().message(
+        modNode::PartialResultText(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "),
+                                   ticked - int(failed.size()), ticked, modNode::NodesNotAppliedLabel, failed),
+        platform::ui::MessageIcon::Information, windowTitle());
+}
+
 void frmDeviceSync_50::onAdd()
 {
     modError::Trap([this] {
@@ -152,11 +160,12 @@ void frmDeviceSync_50::onAdd()
             return;
         std::vector<bool> masters;
         const std::vector<int> ids = ticked(fpSpread1, &masters);
-        int applied = 0;
+        QStringList failed;
         for (std::size_t i = 0; i < ids.size(); ++i)
-            applied += modNode::AddUsersToNode(modDevice_50_1::server(), ids[i], {{m_empId, bool(masters[i])}});
-        if (applied != n)
-            platform::ui::prompter().message(PartialText, platform::ui::MessageIcon::Information, windowTitle());
+            if (modNode::AddUsersToNode(modDevice_50_1::server(), ids[i], {{m_empId, bool(masters[i])}}) != 1)
+                failed << nodeGrid::NodeLabel(fpSpread1, ids[i]);
+        if (!failed.isEmpty())
+            tellPartial(n, failed);
         GetUseNodeList();
         GetNonNodeList();
     });
@@ -170,14 +179,13 @@ void frmDeviceSync_50::onRemove()
             return;
         if (!modError::AskYesNo(QStringLiteral("선택한 단말기에서 사원정보을 삭제 하시겠습니까? "), 1))
             return;
-        int applied = 0;
-        for (int id : ticked(fpSpread2)) {
-            if (!modDevice_50_1::IsNodeReady(id))
-                continue;
-            applied += modNode::RemoveUsersFromNode(modDevice_50_1::server(), id, {m_empId});
-        }
-        if (applied != n)
-            platform::ui::prompter().message(PartialText, platform::ui::MessageIcon::Information, windowTitle());
+        QStringList failed;
+        for (int id : ticked(fpSpread2))
+            if (!modDevice_50_1::IsNodeReady(id)
+                || modNode::RemoveUsersFromNode(modDevice_50_1::server(), id, {m_empId}) != 1)
+                failed << nodeGrid::NodeLabel(fpSpread2, id);
+        if (!failed.isEmpty())
+            tellPartial(n, failed);
         GetUseNodeList();
         GetNonNodeList();
     });

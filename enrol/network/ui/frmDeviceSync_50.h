@@ -5,6 +5,7 @@
 #include "portico/client/client.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QPushButton;
 
@@ -30,6 +31,8 @@ public:
 private:
     void onAdd();
     void onRemove();
+    // The partial-result message after an add or a remove on ticked nodes.
+    void tellPartial(int ticked, const QStringList &failed);
     void fillRow(platform::ui::Grid *grid, const portico::Node &node, bool upper);
 
     QString m_empId;

@@ -251,7 +251,9 @@ void frmDeviceSync_51::GetData(int row)
         m_stateTag = txtNode[3]->text() == modNode::SyncErrorText ? QString() : txtNode[3]->text();
         txtNode[4]->setText(node.ipAddress);
         txtNode[5]->setText(node.firmware);
-        const bool takesUsers = !node.name.isEmpty() && (node.status == 0 || node.status == 8 || node.status == 9);
+        // A node the server sees but nobody registered yet takes no users until it is registered.
+        const bool registered = node.registered;
+        const bool takesUsers = registered && (node.status == 0 || node.status == 8 || node.status == 9);
         for (QPushButton *b : {btnNodeModUser, btnNodeRemoveUser, btnNodeAddUser})
             b->setEnabled(takesUsers);
         m_node = id;
@@ -263,7 +265,6 @@ void frmDeviceSync_51::GetData(int row)
             cmbType->setCurrentIndex(0);
         }
         GetNodeUserList(id);
-        const bool registered = !node.name.isEmpty();
         cmdAllSync->setEnabled(registered);
         cmdDelete->setEnabled(registered);
         btnNodeModify->setEnabled(registered);

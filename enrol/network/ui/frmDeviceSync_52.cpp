@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 frmDeviceSync_52::frmDeviceSync_52(QWidget *parent) : QDialog(parent)
@@ -91,11 +92,13 @@ void frmDeviceSync_52::onSync()
             pB->setValue(std::min(done, pB->maximum()));
             QApplication::processEvents();
         });
-        const int failed = modNode::FailedNodes(outcomes);
-        if (failed > 0)
-            tell(QStringLiteral("선택한 단말기 중 일부 단말기가 동기화 되지 않았습니다. 다시 확인 하십시오. (%1/%2)")
-                     .arg(failed)
-                     .arg(n));
+        QStringList failed;
+        for (int id : modNode::FailedNodeIds(outcomes))
+            failed << nodeGrid::NodeLabel(fpSpread1, id);
+        if (!failed.isEmpty())
+            tell(modNode::PartialResultText(
+                QStringLiteral("선택한 단말기 중 일부 단말기가 동기화 되지 않았습니다. 다시 확인 하십시오. "),
+                int(outcomes.size()) - int(failed.size()), n, QStringLiteral("동기화 되지 않은 단말기: "), failed));
         NodeReload();
     });
     cmdAllSync->setEnabled(true);

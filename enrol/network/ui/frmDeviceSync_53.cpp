@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -155,14 +156,19 @@ void frmDeviceSync_53::onAdd()
         pB->setRange(0, n);
         pB->setValue(0);
         pB->show();
-        const int applied = modNode::AddUsersToNode(modDevice_50_1::server(), m_node, users, [this](int done) {
+        QStringList failed;
+        int done = 0;
+        for (const modNode::UserOnNode &user : users) {
+            if (modNode::AddUsersToNode(modDevice_50_1::server(), m_node, {user}) != 1)
+                failed << user.userId;
             QApplication::processEvents();
-            pB->setValue(std::min(done, pB->maximum()));
-        });
+            pB->setValue(std::min(++done, pB->maximum()));
+        }
         pB->hide();
-        if (applied != n)
+        if (!failed.isEmpty())
             platform::ui::prompter().message(
-                QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. (%1/%2)").arg(applied).arg(n),
+                modNode::PartialResultText(QStringLiteral("선택한 단말기 중 일부 단말기가 적용되지 않았습니다. 다시 확인 하십시오. "),
+                                           n - int(failed.size()), n, QStringLiteral("적용되지 않은 사원: "), failed),
                 platform::ui::MessageIcon::Information, windowTitle());
         GetUserList(m_node);
     });

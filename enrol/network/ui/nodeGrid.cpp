@@ -82,6 +82,15 @@ std::vector<int> TickedNodes(platform::ui::Grid *grid)
     return ids;
 }
 
+QString NodeLabel(platform::ui::Grid *grid, int nodeId)
+{
+    const QString id = QString::number(nodeId);
+    for (int row = 1; row <= grid->maxRows(); ++row)
+        if (grid->text(2, row) == id)
+            return QStringLiteral("%1[%2]").arg(grid->text(3, row), id);
+    return QStringLiteral("[%1]").arg(id);
+}
+
 void ToggleOnClick(platform::ui::Grid *grid, std::initializer_list<int> cols)
 {
     const std::vector<int> tickCols(cols);

@@ -34,6 +34,9 @@ bool Fill(platform::ui::Grid *grid, Layout layout, modNode::StatusTexts texts, c
 
 // The node ids of the rows ticked in column 1 of a check-list grid.
 std::vector<int> TickedNodes(platform::ui::Grid *grid);
+// How a message names the node of a grid with ids in column 2 and names in column 3:
+// "name[id]", or "[id]" when no row shows it.
+QString NodeLabel(platform::ui::Grid *grid, int nodeId);
 
 // A click on a data cell of one of the columns toggles its tick; the grid is single-row while
 // it has the focus and read-only otherwise.

@@ -3,6 +3,7 @@
 #include "platform/testing/testing.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -62,6 +63,22 @@ TEST_F(DbTest, ConditionsNumberTheirParametersInOrder)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].integer(QStringLiteral("k")), 1);
     EXPECT_EQ(rows[1].integer(QStringLiteral("k")), 3);
+}
+
+TEST_F(DbTest, AContainsSearchTakesWildcardsLiterally)
+{
+    conn.exec(QStringLiteral("INSERT INTO t (k, s) VALUES (1, 'a%b'), (2, 'axb'), (3, 'a_b'), (4, 'a\\b'), (5, 'ab')"));
+    struct Case {
+        const char *text;
+        const char *keys;
+    };
+    for (const Case &c : {Case{"%", "1"}, Case{"_", "3"}, Case{"\\", "4"}, Case{"a%", "1"}, Case{"b", "1,2,3,4,5"}}) {
+        QStringList keys;
+        for (const auto &row : conn.rows(QStringLiteral("SELECT k FROM t WHERE s like ?1 escape '\\' ORDER BY k"),
+                                         {containsPattern(QString::fromLatin1(c.text))}))
+            keys << QString::number(row.integer(QStringLiteral("k")));
+        EXPECT_EQ(keys.join(u','), QString::fromLatin1(c.keys)) << c.text;
+    }
 }
 
 TEST_F(DbTest, UnknownColumnAndBadSqlThrow)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace portico;
 
 namespace {
@@ -81,6 +83,16 @@ TEST_F(PorticoTest, AServerNeverSetUpIsSetUpByTheFirstAdministratorAndThenLogsHi
     settings.fingersPerUser = 3;
     m_client.saveServerSettings(settings);
     ASSERT_EQ(0, m_client.lastError());
+    // Settings and users below administrator do not set the server up: a new link still finds
+    // it open for the first-run wizard.
+    User visitor;
+    visitor.id = QStringLiteral("901");
+    visitor.level = 3;
+    m_client.addUser(visitor);
+    ASSERT_EQ(0, m_client.lastError());
+    TcpClient second(3000);
+    second.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    EXPECT_EQ(ErrNotSetUp, second.lastError());
     User admin;
     admin.id = QStringLiteral("900");
     admin.name = QStringLiteral("Master");
@@ -192,6 +204,95 @@ TEST_F(PorticoTest, NodesAndUsersFollowTheServersRules)
     EXPECT_EQ(ErrNoSuchUser, m_client.lastError());
 }
 
+TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
+{
+    writeSetUpState();   // passwords in plain text, as an older server wrote them
+    const QString statePath = m_home.filePath(QStringLiteral("SERVER/ptserver.json"));
+    QFile::setPermissions(statePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    startServer();
+    const auto stateText = [&] {
+        QFile file(statePath);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // Converted on start, before any request.
+    EXPECT_FALSE(stateText().contains(QStringLiteral("\"password\"")));
+    EXPECT_EQ(2, stateText().count(QStringLiteral("\"passwordHash\": \"pbkdf2-sha256$")));
+
+    connectAsAdmin();
+    User u;
+    u.id = QStringLiteral("2002");
+    u.level = 1;
+    u.password = QStringLiteral("86420975");
+    m_client.addUser(u);
+    ASSERT_EQ(0, m_client.lastError());
+    EXPECT_TRUE(m_client.loadUser(QStringLiteral("2002")).password.isEmpty());
+    // A user read and written back without a password keeps his own.
+    User read = m_client.loadUser(QStringLiteral("2002"));
+    read.name = QStringLiteral("새이름");
+    m_client.modifyUser(read);
+    ASSERT_EQ(0, m_client.lastError());
+
+    const QString text = stateText();
+    EXPECT_FALSE(text.contains(QStringLiteral("86420975")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\"password\"")));
+    EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner,
+              QFile::permissions(statePath) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                               QFile::WriteOther | QFile::ExeOther));
+    EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
+              QFile::permissions(m_home.filePath(QStringLiteral("SERVER"))) &
+                  (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                   QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+
+    // The hash is what the login is checked against, after a restart as before it.
+    m_server.stop();
+    startServer();
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    for (const auto &[id, password, state] : {std::tuple{"2002", "86420975", 1}, std::tuple{"2002", "8642097", 0},
+                                              std::tuple{"900", "1234", 1}, std::tuple{"1001", "55", 0}}) {
+        m_client.login(QString::fromLatin1(id), QString::fromLatin1(password), 2);
+        EXPECT_EQ(state, m_client.loginState()) << id << ' ' << password;
+    }
+}
+
+TEST_F(PorticoTest, ANodeTheServerSeesIsRegisteredOnceAndKeepsItsStateAndUsers)
+{
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"}, {"id": "1001"}],
+        "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {}},
+                  {"id": 5, "status": 9, "ip": "10.0.0.5", "users": {"1001": true}}]})"));
+    startServer();
+    connectAsAdmin();
+    const auto listed = m_client.nodes();
+    ASSERT_EQ(2u, listed.size());
+    EXPECT_TRUE(listed[0].registered);
+    EXPECT_FALSE(listed[1].registered);
+
+    Node node;
+    node.id = 5;
+    node.name = QStringLiteral("현관");
+    node.description = QStringLiteral("1층");
+    m_client.registerNode(node);
+    ASSERT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
+    const Node registered = m_client.readNode(5);
+    EXPECT_TRUE(registered.registered);
+    EXPECT_EQ(QStringLiteral("현관"), registered.name);
+    EXPECT_EQ(QStringLiteral("1층"), registered.description);
+    EXPECT_EQ(9, registered.status);
+    EXPECT_EQ(QStringLiteral("10.0.0.5"), registered.ipAddress);
+    EXPECT_EQ(1u, m_client.usersOfNode(5).size());
+
+    // Only a node already registered is refused; an id never seen becomes a registered node.
+    for (int id : {5, 1}) {
+        node.id = id;
+        m_client.registerNode(node);
+        EXPECT_EQ(ErrNodeExists, m_client.lastError()) << id;
+    }
+    node.id = 7;
+    m_client.registerNode(node);
+    EXPECT_EQ(0, m_client.lastError());
+    EXPECT_TRUE(m_client.readNode(7).registered);
+}
+
 TEST_F(PorticoTest, LogsOfAPeriodComeInTimeOrderWithBothEndsIncluded)
 {
     writeSetUpState();
@@ -222,7 +323,9 @@ TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecords)
                       QStringLiteral("1")}));
     startServer();
     connectAsAdmin();
-    EXPECT_EQ(3u, m_client.nodes().size());
+    const auto nodes = m_client.nodes();
+    ASSERT_EQ(3u, nodes.size());
+    EXPECT_FALSE(nodes[0].registered);   // connected, waiting for the administrator to register it
     const auto logs = m_client.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 1), QTime(23, 59)));
     ASSERT_EQ(1u, logs.size());
     EXPECT_EQ(2, logs[0].nodeId);
