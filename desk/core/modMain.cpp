@@ -40,10 +40,9 @@ bool OpenDatabase()
     bool ok = false;
     const int timeout = ConnTimeout.toInt(&ok);
     try {
-        // Programs on several PCs share a file on a server only through the rollback journal.
         platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5,
-                                   local ? platform::db::Connection::Journal::Wal
-                                         : platform::db::Connection::Journal::Delete);
+                                   local ? platform::db::Connection::Place::Local
+                                         : platform::db::Connection::Place::Share);
         return true;
     } catch (const platform::db::DbError &e) {
         lastCode = e.code();

@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <sqlite3.h>
+
 #include <unistd.h>
 
 namespace modTstData {
@@ -50,6 +52,35 @@ QString makeSingleFile(const QString &path)
     if (mode.value(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
         return QStringLiteral("journal mode %1").arg(mode.value(0));
     return QString();
+}
+
+const QString InUseText = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다. 모든 프로그램을 닫은 후 다시 "
+                                         "시도하십시오. (%1)");
+
+// Writes the pages of the checked file source into the database file target through the engine's
+// own locking: a program that has target open reads the restored data on its next step instead of
+// going on with a file that was renamed away under it. A program in the middle of a transaction
+// keeps the file: the copy is refused at once.
+QString copyPagesInto(const QString &source, const QString &target)
+{
+    platform::db::Connection from, to;
+    try {
+        from.openCopy(source, true);
+        to.openCopy(target, false);
+    } catch (const platform::db::DbError &e) {
+        return e.message();
+    }
+    sqlite3_busy_timeout(to.handle(), 0);
+    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!backup)
+        return QString::fromUtf8(sqlite3_errmsg(to.handle()));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return QString();
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        return InUseText.arg(QString::fromUtf8(sqlite3_errstr(rc)));
+    return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
 bool renameOver(const QString &from, const QString &to)
@@ -196,20 +227,13 @@ Result RestoreDatabase(const QString &target, const QString &copy)
     }
 
     modMain::CloseDatabase();
-    // Leaving write-ahead mode needs the file to itself: it fails while another program holds
-    // it, and it folds the log into the file so that nothing stale lies beside the new one.
     if (QFileInfo::exists(target)) {
+        // A file left in write-ahead mode is folded back into one file first; that needs the file
+        // to itself and fails while another program holds it so.
         const QString alone = makeSingleFile(target);
-        if (!alone.isEmpty())
-            failure = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다. 모든 프로그램을 닫은 후 다시 "
-                                     "시도하십시오. (%1)")
-                          .arg(alone);
-    }
-    if (failure.isEmpty()) {
-        QFile::remove(target + QStringLiteral("-wal"));
-        QFile::remove(target + QStringLiteral("-shm"));
-        if (!renameOver(temp, target))
-            failure = QStringLiteral("데이터 파일을 바꿀 수 없습니다: %1").arg(target);
+        failure = alone.isEmpty() ? copyPagesInto(temp, target) : InUseText.arg(alone);
+    } else if (!renameOver(temp, target)) {
+        failure = QStringLiteral("데이터 파일을 바꿀 수 없습니다: %1").arg(target);
     }
     QFile::remove(temp);
     const bool reopened = modMain::OpenDatabase();

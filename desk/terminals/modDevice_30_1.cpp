@@ -156,8 +156,8 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, cons
     return result;
 }
 
-qint64 DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
-                     const QDateTime &now)
+UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
+                           const QDateTime &now)
 {
     const QString path = vexclient::NewDownloadPath(downloadFolder(), QStringLiteral("Use"), now);
     if (path.isEmpty())
@@ -173,16 +173,24 @@ qint64 DownloadUsers(TransferProgress &progress, int mode, const QString &unit, 
         ? vexclient::VEX_GetUserInfoPeriod(dateParts(last), {0, 0, 1}, dateParts(now.date()),
                                            {t.hour(), t.minute(), t.second()}, path, count)
         : vexclient::VEX_GetAllMasterInfo(path, count);
-    if (result != 0 || count <= 0) {
+    UserDownload outcome;
+    if (result != 0) {
         removeIfPresent(path);
-        return 0;
+        return outcome;
+    }
+    outcome.downloaded = true;
+    if (count <= 0) {
+        removeIfPresent(path);
+        return outcome;
     }
     progress.startBar(count);
-    const qint64 imported = ImportUserFile(progress, path, count, save);
+    outcome = ImportUserFile(progress, path, count, save);
+    outcome.downloaded = true;
     // The people are saved; a date that can't be kept only means the next download starts earlier.
-    if (mode == 0 && !store.setValue(userSettingKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd"))))
+    if (mode == 0 && outcome.failed == 0 &&
+        !store.setValue(userSettingKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd"))))
         throw std::runtime_error("사용자 내려받기 일자를 저장하지 못했습니다. 다음 내려받기는 이전 일자부터 시작합니다.");
-    return imported;
+    return outcome;
 }
 
 } // namespace modDevice_30_1

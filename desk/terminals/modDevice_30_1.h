@@ -75,16 +75,26 @@ inline constexpr int kImportBatchRows = 1000;
 // saved, 0 after a failure it reported itself; the import goes on with the next person either way.
 using PersonSaver = std::function<int(const QString &number, const QString &password, int level, const QString &registered)>;
 
+// The outcome of a user download.
+struct UserDownload {
+    bool downloaded = false;   // the terminal delivered its list (which may be empty)
+    qint64 count = 0;          // records in the list
+    qint64 stored = 0;         // people saved
+    qint64 failed = 0;         // people whose save failed (each reported by the saver)
+};
+
 // Downloads the users registered since unit's last user download (mode 0), or every
-// administrator (mode 1), into a new Use_ file and imports it through save; a successful mode-0
-// import moves unit's last user download to today (a store that can't be written throws after
-// the import). The caller holds the link open. Returns the number of records imported.
-qint64 DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
-                     const QDateTime &now = QDateTime::currentDateTime());
-// Imports a file of 24-byte user records: each person through save, then the person's
-// fingerprints from the terminal on the open link. The file is removed afterwards, whatever the
-// outcome. A file that can't be read or a database failure throws.
-qint64 ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save);
+// administrator (mode 1), into a new Use_ file and imports it through save. Unit's last user
+// download moves to today only after a mode-0 download in which everyone was stored, so the
+// people that failed come again next time (a store that can't be written throws after the
+// import). The caller holds the link open. A database failure other than a person's refusal
+// throws (the saver rethrows it).
+UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
+                           const QDateTime &now = QDateTime::currentDateTime());
+// Imports a file of 24-byte user records: each person through save, then the fingerprints of
+// each person saved from the terminal on the open link. The file is removed afterwards, whatever
+// the outcome. A file that can't be read or a database failure throws.
+UserDownload ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save);
 
 // Fetches the person's fingerprint block and stores its two 400-byte templates in TFingers
 // (family of the configured model, nmaster = level), then the person's authentication mode.

@@ -164,26 +164,34 @@ int StoreFingerprint(int level, std::int32_t number, const QString &password)
     return 1;
 }
 
-qint64 ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save)
+UserDownload ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save)
 {
     const QByteArray bytes = readDownload(path);
-    const qint64 records = std::min<qint64>(count, bytes.size() / qint64(sizeof(TerminalUserRecord)));
+    UserDownload outcome;
+    outcome.downloaded = true;
+    outcome.count = std::min<qint64>(count, bytes.size() / qint64(sizeof(TerminalUserRecord)));
     try {
-        for (qint64 i = 0; i < records; ++i) {
+        for (qint64 i = 0; i < outcome.count; ++i) {
             const auto r = recordAt<TerminalUserRecord>(bytes, i);
             const QDateTime registered = DecodePackedDateTime(r.registered);
             const QString password = PasswordOf(r);
-            save(QString::number(r.userId), password, r.level,
-                 registered.isValid() ? registered.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
+            const bool saved = save(QString::number(r.userId), password, r.level,
+                                    registered.isValid() ? registered.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                         : QString()) == 1;
             progress.advanceBar();
+            if (!saved) {
+                ++outcome.failed;
+                continue;
+            }
             StoreFingerprint(r.level, r.userId, password);
+            ++outcome.stored;
         }
     } catch (...) {
         QFile::remove(path);
         throw;
     }
     QFile::remove(path);
-    return records;
+    return outcome;
 }
 
 } // namespace modDevice_30_1

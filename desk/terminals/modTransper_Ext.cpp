@@ -5,6 +5,8 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/terminals/history.h"
+#include "platform/db/db.h"
+#include "platform/odbc/odbc.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -64,6 +66,28 @@ std::map<qint64, QString> namesOf(const QString &sql, const QString &numberColum
         SaveCodeName(group, threeDigits(number), name);
     }
     return names;
+}
+
+// Saves one outside user; false when the user has no number (reported, never saved) or this
+// person's row was refused (reported). Any other database failure throws.
+bool saveOutsidePerson(const ImportedPerson &p, const ImportProgress &progress)
+{
+    if (p.empid.trimmed().isEmpty()) {
+        if (progress.noNumber)
+            progress.noNumber(p.name);
+        return false;
+    }
+    try {
+        SaveImportedEmployee(p);
+    } catch (const platform::db::DbError &e) {
+        // Only this person's row was refused; a lost or busy database ends the import.
+        if (!e.isRefusal())
+            throw;
+        if (progress.saveFailed)
+            progress.saveFailed(e);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -176,6 +200,15 @@ bool RefreshTerminalDb()
     return !refresher() || refresher()(modMain::ExtSourceName);
 }
 
+QString NoNumberText(const QStringList &names)
+{
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("사원번호가 없는 사용자 %1명은 가져오지 않았습니다: %2")
+        .arg(names.size())
+        .arg(names.join(QStringLiteral(", ")));
+}
+
 void MarkUserImported(const QString &empid)
 {
     openExt();
@@ -212,15 +245,7 @@ int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode)
             p.station = PositionCode(position);
             p.statName = positions.count(position) ? positions[position] : QString();
         }
-        bool ok = true;
-        try {
-            SaveImportedEmployee(p);
-        } catch (const platform::db::DbError &e) {
-            ok = false;
-            if (progress.saveFailed)
-                progress.saveFailed(e);
-        }
-        if (ok) {
+        if (saveOutsidePerson(p, progress)) {
             ++saved;
             MarkUserImported(p.empid);
         }
@@ -229,6 +254,73 @@ int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode)
     }
     return saved;
 }
+
+void LoadFromTerminalDb(const ImportProgress &administrators, const ImportProgress &employees,
+                        const std::function<void(const std::exception &)> &outsideFailed)
+{
+    RefreshTerminalDb();
+    bool reported = false;
+    const auto step = [&](const std::function<void()> &body) {
+        try {
+            body();
+        } catch (const platform::db::DbError &) {
+            throw;
+        } catch (const std::exception &e) {
+            if (!reported && outsideFailed)
+                outsideFailed(e);
+            reported = true;
+        }
+    };
+    step([&] { ImportUsersFromTerminalDb(administrators, 1); });
+    step([&] { ImportUsersFromTerminalDb(employees, 0); });
+    step([] { ImportTerminalsFromTerminalDb(); });
+}
+
+namespace {
+
+// A user id that can name a person: text (not bytes that are no text) with something in it.
+bool isUsableUserId(const QVariant &user)
+{
+    return !user.isNull() && user.typeId() == QMetaType::QString && !user.toString().trimmed().isEmpty();
+}
+
+// Marks T_Log rows by their user, moment and terminal. A user or moment that is NULL or empty is
+// matched as such (a comparison with NULL matches nothing), so such a row is marked like any other.
+class LogMarker {
+public:
+    void mark(int result, const QVariant &user, const QVariant &moment, qint64 terminal)
+    {
+        const bool noUser = user.isNull() || user.toString().isEmpty();
+        const bool noMoment = moment.isNull() || moment.toString().isEmpty();
+        std::vector<QVariant> params {result};
+        if (!noUser)
+            params.push_back(user);
+        if (!noMoment)
+            params.push_back(moment);
+        params.push_back(terminal);
+        statement(noUser, noMoment).bindAll(params).execute();
+    }
+
+private:
+    platform::odbc::Statement &statement(bool noUser, bool noMoment)
+    {
+        const int key = (noUser ? 1 : 0) + (noMoment ? 2 : 0);
+        auto found = m_statements.find(key);
+        if (found == m_statements.end()) {
+            const QString sql = QStringLiteral("update T_Log set N_ISUSE=? where N_ISUSE=0 and ") +
+                (noUser ? QStringLiteral("(S_USER_ID is null or S_USER_ID='')") : QStringLiteral("S_USER_ID=?")) +
+                QStringLiteral(" and ") +
+                (noMoment ? QStringLiteral("(D_DATE is null or D_DATE='')") : QStringLiteral("D_DATE=?")) +
+                QStringLiteral(" and N_ACU_ID=?");
+            found = m_statements.emplace(key, ext().prepare(sql)).first;
+        }
+        return found->second;
+    }
+
+    std::map<int, platform::odbc::Statement> m_statements;
+};
+
+} // namespace
 
 int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType, desk::TransferProgress *bar)
 {
@@ -246,18 +338,20 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
     const auto logs = ext().rows(QStringLiteral("select D_DATE, S_USER_ID, N_EVENT, N_ACU_ID from T_Log where N_ISUSE=0 and "
                                                 "N_ACU_ID in(") + marks.join(QLatin1Char(',')) + QStringLiteral(") order by D_DATE"),
                                  params);
-    auto mark = ext().prepare(QStringLiteral("update T_Log set N_ISUSE=? where N_ISUSE=0 and S_USER_ID=? and D_DATE=? and N_ACU_ID=?"));
+    LogMarker marker;
     if (bar)
         bar->startBar(int(logs.size()));
     int count = 0;
     for (const auto &row : logs) {
         const QVariant moment = row.value(QStringLiteral("D_DATE"));
-        const QString user = row.text(QStringLiteral("S_USER_ID"));
+        const QVariant user = row.value(QStringLiteral("S_USER_ID"));
         const qint64 terminal = row.integer(QStringLiteral("N_ACU_ID"));
-        const int result = InsertHistoryRecord(user, moment.toString(), int(row.integer(QStringLiteral("N_EVENT"))),
-                                               int(terminal), recordType);
-        mark.bindAll({result, user, moment, terminal});
-        mark.execute();
+        // A row without a moment or a person is not taken: it is marked failed and never read again.
+        const int result = isUsableUserId(user) && !moment.isNull()
+            ? InsertHistoryRecord(user.toString(), moment.toString(), int(row.integer(QStringLiteral("N_EVENT"))),
+                                  int(terminal), recordType)
+            : 2;
+        marker.mark(result, user, moment, terminal);
         ++count;
         if (handled)
             handled(count);
@@ -291,44 +385,40 @@ std::vector<OutsideUser> ListTerminalDbUsers(int choice, bool everyGrade)
     return users;
 }
 
-int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::function<void(const std::exception &)> &saveFailed,
-                      const std::function<void(const OutsideUser &)> &save)
+int ImportChosenUsers(const std::vector<OutsideUser> &chosen, OutsideUserRule rule, const ImportProgress &progress)
 {
     openExt();
     std::map<qint64, QString> departments, positions;
-    if (!save) {
+    if (rule == OutsideUserRule::GradeZeroIsAdministrator) {
         for (const auto &row : ext().rows(QStringLiteral("select N_DEPART, S_DES from T_DEPART where N_DEPART>0")))
             departments[row.integer(QStringLiteral("N_DEPART"))] = row.text(QStringLiteral("S_DES"));
         for (const auto &row : ext().rows(QStringLiteral("select N_POSITION, S_DES from T_position where N_POSITION>0")))
             positions[row.integer(QStringLiteral("N_POSITION"))] = row.text(QStringLiteral("S_DES"));
     }
-    const auto saveWithPlaces = [&](const OutsideUser &u) {
+    if (progress.setTotal)
+        progress.setTotal(int(chosen.size()));
+    int saved = 0, done = 0;
+    for (const OutsideUser &u : chosen) {
         ImportedPerson p;
         p.empid = u.empid;
         p.name = u.name;
         p.date = u.regDate;
-        p.level = u.grade == 0 ? 1 : 0;
-        p.staff = DepartmentCode(u.department);
-        p.staffName = departments.count(u.department) ? departments[u.department] : QString();
-        p.station = PositionCode(u.position);
-        p.statName = positions.count(u.position) ? positions[u.position] : QString();
-        SaveImportedEmployee(p);
-    };
-    int saved = 0;
-    for (const OutsideUser &u : chosen) {
-        try {
-            if (save)
-                save(u);
-            else
-                saveWithPlaces(u);
-        } catch (const platform::db::DbError &e) {
-            if (saveFailed)
-                saveFailed(e);
-            continue;
+        if (rule == OutsideUserRule::GradeZeroIsAdministrator) {
+            p.level = u.grade == 0 ? 1 : 0;
+            p.staff = DepartmentCode(u.department);
+            p.staffName = departments.count(u.department) ? departments[u.department] : QString();
+            p.station = PositionCode(u.position);
+            p.statName = positions.count(u.position) ? positions[u.position] : QString();
+        } else {
+            p.level = u.grade;
         }
-        ++saved;
-        if (u.taken == 0)
-            MarkUserImported(u.empid);
+        if (saveOutsidePerson(p, progress)) {
+            ++saved;
+            if (u.taken == 0)
+                MarkUserImported(u.empid);
+        }
+        if (progress.setDone)
+            progress.setDone(++done);
     }
     return saved;
 }
@@ -336,8 +426,20 @@ int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::functio
 void ImportTerminalsFromTerminalDb()
 {
     const ExtSession session;
-    for (const auto &row : ext().rows(QStringLiteral("select S_ACU_ID, S_ACU_NAME from T_ACU")))
+    const auto terminals = ext().rows(QStringLiteral("select S_ACU_ID, S_ACU_NAME from T_ACU"));
+    platform::db::Transaction tx(db());
+    for (const auto &row : terminals)
         SaveTerminal(row.text(QStringLiteral("S_ACU_ID")).trimmed(), row.text(QStringLiteral("S_ACU_NAME")), 9);
+    tx.commit();
+}
+
+void RefreshTerminalsFromTerminalDb()
+{
+    try {
+        ImportTerminalsFromTerminalDb();
+    } catch (const platform::odbc::OdbcError &) {
+        // No outside database here, or none reachable: the register stays as it is.
+    }
 }
 
 } // namespace modTransper_Att

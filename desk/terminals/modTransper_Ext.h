@@ -6,6 +6,7 @@
 #include "desk/terminals/transferProgress.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -67,13 +68,28 @@ struct ImportProgress {
     std::function<void(int total)> setTotal;
     std::function<void(int done)> setDone;
     std::function<void(const std::exception &)> saveFailed;
+    // A user without a number (by name): never saved, and offered again next time.
+    std::function<void(const QString &name)> noNumber;
 };
+
+// The one line that reports the users left out for want of a number; empty when there were none.
+QString NoNumberText(const QStringList &names);
 
 // Imports the untaken T_User rows: administrators (mode 1, N_GRADE 0, as level 1) or employees
 // (mode 0, every row but number 0, with departments and positions, which are saved as codes
 // first). Opens ExtConn when it is closed and closes it at the end. Returns the people saved.
-// An outside failure throws platform::odbc::OdbcError; people saved before it stay saved and marked.
+// A person whose row the database refuses is reported through progress and stays untaken; a
+// user without a number is reported and skipped. An outside failure throws
+// platform::odbc::OdbcError, any other failure of this database platform::db::DbError; people
+// saved before it stay saved and marked.
 int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode);
+
+// The start-up load: the outside system's refresh (a failure is not shown), the administrators,
+// the employees, then the terminals of T_ACU. A pass that fails in the outside database is
+// reported through outsideFailed (the first such failure only) and the next pass runs; a failure
+// of this program's database ends the load with platform::db::DbError.
+void LoadFromTerminalDb(const ImportProgress &administrators, const ImportProgress &employees,
+                        const std::function<void(const std::exception &)> &outsideFailed);
 
 // Imports the untaken T_Log rows of the terminals registered with kind recordType (none
 // registered: nothing is read) in time order into TEHistory, marking each 1 when stored and 2
@@ -82,8 +98,12 @@ int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode);
 int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType,
                              desk::TransferProgress *bar = nullptr);
 
-// Registers every T_ACU row as a terminal (kept kind, outside name).
+// Registers every T_ACU row as a terminal (kept kind, outside name), in one transaction.
+// Throws platform::odbc::OdbcError or platform::db::DbError.
 void ImportTerminalsFromTerminalDb();
+// The same where an outside database is reachable; without one nothing happens and nothing is
+// reported. A failure of this database throws platform::db::DbError.
+void RefreshTerminalsFromTerminalDb();
 
 // One user of the outside database as the synchronisation window lists it.
 struct OutsideUser {
@@ -101,10 +121,15 @@ struct OutsideUser {
 // closed. Throws platform::odbc::OdbcError.
 std::vector<OutsideUser> ListTerminalDbUsers(int choice, bool everyGrade = false);
 
-// Saves the chosen users, by default as employees with their department and position names,
-// or through save when given, and marks the untaken among them taken. A person whose save
-// fails (a platform::db::DbError) is reported and stays untaken. Returns the people saved.
-int ImportChosenUsers(const std::vector<OutsideUser> &chosen, const std::function<void(const std::exception &)> &saveFailed,
-                      const std::function<void(const OutsideUser &)> &save = {});
+// How an outside user's N_GRADE is read. Horadesk's window: 0 is an administrator (level 1),
+// any other an employee with his department and position. Horaenrol's window: N_GRADE is the
+// level (0 employee, 1 and 2 administrators), without department or position.
+enum class OutsideUserRule { GradeZeroIsAdministrator, GradeIsLevel };
+
+// Saves the chosen users by rule and marks the untaken among them taken. A user without a number
+// or whose row is refused is reported through progress and stays untaken; the rest go on. Returns
+// the people saved. Throws platform::odbc::OdbcError, or platform::db::DbError for any failure
+// of this database but a refusal.
+int ImportChosenUsers(const std::vector<OutsideUser> &chosen, OutsideUserRule rule, const ImportProgress &progress);
 
 } // namespace modTransper_Att

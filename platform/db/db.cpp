@@ -266,19 +266,18 @@ void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds
     sqlite3_busy_timeout(m_db, m_timeout * 1000);
 }
 
-void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, Journal journal)
+void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, Place place)
 {
     openFile(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
              busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 5);
     try {
         // Reading the schema checks that the file is a database at all.
-        execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = %1; "
-                                  "SELECT count(*) FROM sqlite_master;")
-                       .arg(journal == Journal::Wal ? QLatin1String("WAL") : QLatin1String("DELETE")));
-        // With the write-ahead log a commit need not wait for the disk: a power cut may lose the
-        // last commits but never leaves the file inconsistent.
-        if (scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0)
-            execScript(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
+                                  "SELECT count(*) FROM sqlite_master;"));
+        if (place == Place::Share && journalMode() != QLatin1String("delete"))
+            throw DbError(SQLITE_BUSY, SQLITE_BUSY,
+                          QStringLiteral("데이터베이스 파일이 다른 프로그램에서 WAL 방식으로 열려 있어 공유 폴더에서는 쓸 수 "
+                                         "없습니다: ") + path);
     } catch (...) {
         close();
         throw;
@@ -380,6 +379,11 @@ bool Connection::tableExists(const QString &table)
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
                   {table})
                .toInt() > 0;
+}
+
+QString Connection::journalMode()
+{
+    return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
 }
 
 // ---- Transaction ------------------------------------------------------------

@@ -108,17 +108,21 @@ public:
 class Connection {
 public:
     enum class State { Closed, Open };
-    // WAL needs shared memory on one host: a file on another PC's share uses the rollback journal.
-    enum class Journal { Wal, Delete };
+    // Where the file lies. Every PC runs the file in the rollback journal: the journal mode is
+    // stored in the file, and the write-ahead log needs shared memory on one host, so one PC in WAL
+    // would put every PC of the share on it.
+    enum class Place { Local, Share };
 
     Connection();
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens (creating when missing) the file with the given journal, no foreign keys,
-    // busy time-out in seconds. Throws DbError; on failure the connection stays closed.
-    void open(const QString &path, int busyTimeoutSeconds = 5, bool create = true, Journal journal = Journal::Wal);
+    // Opens (creating when missing) the file in the rollback journal with full syncs, no foreign
+    // keys, busy time-out in seconds. A file on a share that is still in the write-ahead log after
+    // the switch (another program holds it so) is refused: writing it over the network would
+    // corrupt it. Throws DbError; on failure the connection stays closed.
+    void open(const QString &path, int busyTimeoutSeconds = 5, bool create = true, Place place = Place::Local);
     // Opens an existing file that is not the working database (a copy under check) as it is:
     // no journal switch, no schema step; readOnly never writes to it. Throws DbError.
     void openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds = 2);
@@ -144,6 +148,8 @@ public:
     qint64 lastInsertId() const;
     bool inTransaction() const;
     bool tableExists(const QString &table);
+    // The journal mode the file runs in, in lower case ("delete", "wal").
+    QString journalMode();
 
     sqlite3 *handle() const { return m_db; }
     [[noreturn]] void fail(int rc) const;

@@ -109,9 +109,9 @@ void upgradeSchema(Connection &conn, int fromVersion)
     tx.commit();
 }
 
-void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds, Connection::Journal journal)
+void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds, Connection::Place place)
 {
-    conn.open(path, busyTimeoutSeconds, true, journal);
+    conn.open(path, busyTimeoutSeconds, true, place);
     try {
         const int version = conn.scalar(QStringLiteral("PRAGMA user_version")).toInt();
         const int tables = conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt();

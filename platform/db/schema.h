@@ -42,7 +42,7 @@ QString createTableSql(const Table &table);
 // Opens the database file; when it is new (user_version 0 and no tables) creates every table
 // and the shipped rows in one transaction. Throws DbError.
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
-                  Connection::Journal journal = Connection::Journal::Wal);
+                  Connection::Place place = Connection::Place::Local);
 
 // Brings a file of an older schema version up to schemaVersion() in one transaction.
 void upgradeSchema(Connection &conn, int fromVersion);

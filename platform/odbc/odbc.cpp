@@ -144,7 +144,7 @@ long long Statement::execute()
             lengths[i] = 0;
             rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &reals[i], 0, &lengths[i]);
         } else {
-            texts[i] = v.toString().toStdString();
+            texts[i] = v.typeId() == QMetaType::QByteArray ? v.toByteArray().toStdString() : v.toString().toStdString();
             lengths[i] = SQLLEN(texts[i].size());
             rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
                                   SQLULEN(std::max<size_t>(1, texts[i].size())), 0, texts[i].data(),
@@ -220,8 +220,12 @@ bool Statement::next()
             if (!more)
                 break;
         }
-        if (indicator != SQL_NULL_DATA)
-            m_row[i] = QVariant(QString::fromUtf8(bytes));
+        if (indicator != SQL_NULL_DATA) {
+            // Bytes that are no UTF-8 are kept as they are, so that they can be bound back to
+            // find their row: a text made of them would match nothing.
+            const QString text = QString::fromUtf8(bytes);
+            m_row[i] = text.toUtf8() == bytes ? QVariant(text) : QVariant(bytes);
+        }
     }
     return true;
 }

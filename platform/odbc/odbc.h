@@ -44,9 +44,10 @@ public:
 
 class Connection;
 
-// One statement with positional parameters ("?"). Values: QString (text), integers, double,
-// bool (as an integer) and a null QVariant. Integer columns read as qint64, real columns as
-// double, everything else (dates included) as text; SQL NULL as a null QVariant.
+// One statement with positional parameters ("?"). Values: QString (text), QByteArray (text bytes
+// passed unchanged), integers, double, bool (as an integer) and a null QVariant. Integer columns
+// read as qint64, real columns as double, everything else (dates included) as text, except a
+// text whose bytes are no UTF-8, which reads as those bytes (QByteArray); SQL NULL as a null QVariant.
 class Statement {
 public:
     ~Statement();

@@ -110,19 +110,28 @@ TEST_F(BackupTest, ADamagedOrForeignCopyLeavesTheWorkingFileUntouched)
     }
 }
 
-TEST_F(BackupTest, ARestoreWhileAnotherProgramHoldsTheFileIsRefused)
+// Under the rollback journal another program's open file is restored under it through the
+// engine's locks: while it is inside a transaction the restore is refused; once it is idle the
+// restore goes in and that program reads the restored data.
+TEST_F(BackupTest, ARestoreWhileAnotherProgramHoldsTheFileIsRefusedOrSeenByIt)
 {
     ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("copy.db")).ok);
     setMarker(QStringLiteral("working"));
     platform::db::Connection other;
     other.open(modMain::DbPath);
-    other.scalar(QStringLiteral("SELECT COUNT(*) FROM TLHoliday"));
-    const auto result = modTstData::RestoreDatabase(modMain::DbPath, folder + QStringLiteral("copy.db"));
+    other.execScript(QStringLiteral("BEGIN; SELECT COUNT(*) FROM TLHoliday;"));
+    auto result = modTstData::RestoreDatabase(modMain::DbPath, folder + QStringLiteral("copy.db"));
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.reason.contains(QStringLiteral("사용 중"))) << result.reason.toStdString();
     ASSERT_TRUE(modMain::DbConn().isOpen());
     EXPECT_EQ(marker(), QStringLiteral("working"));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(), QStringLiteral("working"));
+
+    other.execScript(QStringLiteral("COMMIT;"));
+    result = modTstData::RestoreDatabase(modMain::DbPath, folder + QStringLiteral("copy.db"));
+    EXPECT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(marker(), QStringLiteral("before"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(), QStringLiteral("before"));
 }
 
 TEST_F(BackupTest, PruningKeepsThirtyTwoOfMoreThanSixty)

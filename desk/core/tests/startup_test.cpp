@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/startup.h"
 #include "desk/core/tests/core_fixture.h"
+#include "platform/db/schema.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/testing.h"
 
@@ -176,19 +177,46 @@ TEST_F(Startup, ADatabaseFileThatIsNotADatabaseEndsWithItsErrorNumber)
 
 } // namespace
 
-// WAL coordinates writers through shared memory on one host only: a file on another PC's
-// share must use the rollback journal, the file on this PC keeps WAL.
-TEST_F(Startup, JournalIsWalOnThisPcAndTheRollbackJournalOnAShare)
+// The server PC opens its own file while a PC on the share has it open, in both orders: both run
+// the rollback journal, both can write, and the file never gets a write-ahead log.
+TEST_F(Startup, AShareClientAndTheServerPcOnOneFileBothRunTheRollbackJournal)
 {
-    modMain::DbPath = modMain::LocalDatabasePath();
-    ASSERT_TRUE(modMain::OpenDatabase());
-    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-    modMain::CloseDatabase();
-
-    const QString share = home.file(QStringLiteral("share/Hora-050101/Horalux.db"));
+    const QString local = modMain::LocalDatabasePath();
+    const QString share = home.file(QStringLiteral("mnt/server/Hora-050101"));
     QDir().mkpath(QFileInfo(share).absolutePath());
-    ASSERT_TRUE(QFile::copy(modMain::LocalDatabasePath(), share));
-    modMain::DbPath = share;
+    modMain::DbPath = local;
     ASSERT_TRUE(modMain::OpenDatabase());
-    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    ASSERT_TRUE(QFile::link(QFileInfo(local).absolutePath(), share));
+    const QString sharedFile = share + QStringLiteral("/Horalux.db");
+
+    const auto write = [](platform::db::Connection &conn, const QString &name) {
+        conn.exec(QStringLiteral("insert into TCode(mcode,scode,name) values('T99',?1,?1)"), {name});
+    };
+    for (bool serverFirst : {true, false}) {
+        SCOPED_TRACE(serverFirst ? "server PC first" : "share client first");
+        modMain::CloseDatabase();
+        platform::db::Connection client;
+        if (serverFirst) {
+            ASSERT_TRUE(modMain::OpenDatabase());
+        }
+        platform::db::openDatabase(client, sharedFile, 1, platform::db::Connection::Place::Share);
+        if (!serverFirst) {
+            ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+        }
+        write(modMain::DbConn(), serverFirst ? QStringLiteral("s1") : QStringLiteral("s2"));
+        write(client, serverFirst ? QStringLiteral("c1") : QStringLiteral("c2"));
+        EXPECT_EQ(modMain::DbConn().journalMode(), QStringLiteral("delete"));
+        EXPECT_EQ(client.journalMode(), QStringLiteral("delete"));
+        EXPECT_FALSE(QFile::exists(local + QStringLiteral("-wal")));
+    }
+    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("select count(*) from TCode where mcode='T99'")).toInt(), 4);
+
+    // A program that holds the file in the write-ahead log keeps a share client from writing.
+    modMain::CloseDatabase();
+    platform::db::Connection walHolder;
+    walHolder.openCopy(local, false);
+    walHolder.execScript(QStringLiteral("PRAGMA journal_mode = WAL; SELECT count(*) FROM TCode;"));
+    modMain::DbPath = sharedFile;
+    EXPECT_FALSE(modMain::OpenDatabase());
+    EXPECT_FALSE(modMain::DbConn().isOpen());
 }

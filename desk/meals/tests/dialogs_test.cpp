@@ -7,6 +7,8 @@
 #include "desk/meals/ui/frmMMenuSet.h"
 #include "desk/meals/ui/frmMTimeMan.h"
 #include "desk/meals/ui/register.h"
+#include "desk/core/modExtConn.h"
+#include "platform/odbc/sqlitesource.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -175,6 +178,28 @@ TEST_F(MealDialogs, MealLogListsResultsAndExportsThem)
     for (const char *expected : {"식수인증 기록관리", "기록일자 및 시간", "석식[기본식사] 정상등록", "2026/03/10-2026/03/10"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
     desk::SetMealProcessor({});
+}
+
+// The terminal list is refreshed from the outside terminal database when the screen opens: a
+// meal terminal registered there appears in the terminal box.
+TEST_F(MealDialogs, MealLogTakesTheTerminalsOfTheOutsideDatabaseWhenItOpens)
+{
+    QTemporaryDir odbc;
+    ASSERT_TRUE(platform::odbc::useSqliteDataSource(odbc.path(), modMain::ExtSourceName,
+                                                    odbc.filePath(QStringLiteral("outside.db"))));
+    modMain::DeviceCode = QStringLiteral("7101");
+    modMain::OpenExtDatabase();
+    ASSERT_TRUE(modMain::ExtConn().isOpen());
+    modMain::ExtConn().exec(QStringLiteral("create table T_ACU(S_ACU_ID text, S_ACU_NAME text)"));
+    modMain::ExtConn().exec(QStringLiteral("insert into T_ACU values('12','식당')"));
+    modMain::CloseExtDatabase();
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('12','옛이름',1,'71')"));
+
+    frmMAHistoryList w;
+    auto *terminals = child<QComboBox>(&w, "cmbSearch2");
+    EXPECT_EQ(terminals->findText(QStringLiteral("식당")), 1);
+    EXPECT_EQ(terminals->findText(QStringLiteral("옛이름")), -1);
+    EXPECT_FALSE(modMain::ExtConn().isOpen());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
+#include "desk/terminals/modTransper_Ext.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -140,6 +141,8 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
 
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
+        // The meal terminals offered for the search follow the outside terminal database.
+        modTransper_Att::RefreshTerminalsFromTerminalDb();
         fillBoxes();
         modSpread::InitListGrid(fpSpread1, columns());
         fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);

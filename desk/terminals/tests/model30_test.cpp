@@ -4,6 +4,7 @@
 #include "terminalsFixture.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -247,8 +248,8 @@ TEST_F(Model30Test, UserDownloadEndsInEmployeesAdministratorsAndTemplates)
     });
     ASSERT_TRUE(OpenTerminal());
     CountingProgress progress;
-    EXPECT_EQ(DownloadUsers(progress, 0, QStringLiteral("7"), saveForTest, now), 3);
-    EXPECT_EQ(DownloadUsers(progress, 1, QStringLiteral("7"), saveForTest, now), 1);
+    EXPECT_EQ(DownloadUsers(progress, 0, QStringLiteral("7"), saveForTest, now).stored, 3);
+    EXPECT_EQ(DownloadUsers(progress, 1, QStringLiteral("7"), saveForTest, now).stored, 1);
     CloseTerminal();
 
     EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where isview=2 and insdate='2026-03-01'")), 3);
@@ -271,6 +272,48 @@ TEST_F(Model30Test, UserDownloadEndsInEmployeesAdministratorsAndTemplates)
               QStringLiteral("900302"));
     EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_7")), QStringLiteral("2026-03-12"));
     EXPECT_TRUE(logFiles().isEmpty());
+}
+
+// A person who could not be stored is reported, gets no templates, and keeps the unit's date where
+// it was, so the next download fetches him again.
+TEST_F(Model30Test, APartialUserDownloadKeepsTheDate)
+{
+    const QDateTime now(QDate(2026, 3, 12), QTime(10, 0));
+    terminal([&](vexsim::Terminal &t) {
+        for (std::int32_t id : {101, 102, 103}) {
+            vexsim::Person p;
+            p.record.userId = id;
+            p.record.registered = vexsim::packMoment(2026, 3, 1, 9, 0, 0);
+            t.users.push_back(p);
+        }
+    });
+    QStringList refused;
+    const auto refuse102 = [&](const QString &number, const QString &password, int level, const QString &registered) {
+        if (number == QLatin1String("102")) {
+            refused << number;
+            return 0;
+        }
+        return saveForTest(number, password, level, registered);
+    };
+    ASSERT_TRUE(OpenTerminal());
+    CountingProgress progress;
+    const auto partial = DownloadUsers(progress, 0, QStringLiteral("7"), refuse102, now);
+    EXPECT_EQ((std::tuple{partial.downloaded, partial.count, partial.stored, partial.failed}),
+              (std::tuple{true, qint64(3), qint64(2), qint64(1)}));
+    EXPECT_EQ(refused, QStringList {QStringLiteral("102")});
+    EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_7")), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='102'")), 0);
+
+    const auto saveMissing = [&](const QString &number, const QString &password, int level, const QString &registered) {
+        if (db().scalar(QStringLiteral("select count(*) from Temp where empid=?1"), {number}).toInt() > 0)
+            return 1;
+        return saveForTest(number, password, level, registered);
+    };
+    const auto whole = DownloadUsers(progress, 0, QStringLiteral("7"), saveMissing, now);
+    CloseTerminal();
+    EXPECT_EQ(whole.failed, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='102'")), 1);
+    EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_7")), QStringLiteral("2026-03-12"));
 }
 
 TEST_F(Model30Test, FingerprintsReplaceTheStoredTemplatesOfThePerson)

@@ -186,6 +186,52 @@ TEST_F(OutsideDb, LogsOfRegisteredTerminalsAreTakenOnceAndMarkedByUserMomentAndT
     EXPECT_EQ(2, outsideFlag(QStringLiteral("select N_ISUSE from T_Log where S_USER_ID='1003'")));
 }
 
+// Rows without a moment or a person can't be stored; they are marked failed all the same, so no
+// download stores or counts them again.
+TEST_F(OutsideDb, LogRowsWithoutMomentOrPersonAreMarkedFailedAndReadOnce)
+{
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);   // registered, then an attendance terminal
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);
+    for (const char *row : {"(NULL,'1001',16,12,0)", "('','1002',16,12,0)", "('2024-05-06 08:00:00',NULL,16,12,0)",
+                            "('2024-05-06 08:01:00','',16,12,0)",
+                            "('2024-05-06 08:02:00',cast(x'31ff30' as text),16,12,0)"})
+        ext().exec(QStringLiteral("insert into T_Log values") + QString::fromLatin1(row));
+    addLog(QStringLiteral("2024-05-06 08:03:00"), QStringLiteral("1003"), 16, 12);
+
+    EXPECT_EQ(6, ImportLogsFromTerminalDb({}, 0));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory")));
+    EXPECT_EQ(QStringLiteral("1003"), text(QStringLiteral("select empid from TEHistory")));
+    EXPECT_EQ(5, outsideFlag(QStringLiteral("select count(*) from T_Log where N_ISUSE=2")));
+    EXPECT_EQ(1, outsideFlag(QStringLiteral("select count(*) from T_Log where N_ISUSE=1")));
+
+    EXPECT_EQ(0, ImportLogsFromTerminalDb({}, 0));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory")));
+}
+
+// One person the database refuses, and a user without a number: both reported, neither marked
+// taken, and the others imported.
+TEST_F(OutsideDb, ARefusedPersonAndAUserWithoutNumberAreReportedAndTheRestImported)
+{
+    addUser(QStringLiteral(""), QStringLiteral("번호없음"), 1, 0, 0);
+    addUser(QStringLiteral("1002"), QStringLiteral("거절"), 1, 0, 0);
+    addUser(QStringLiteral("1003"), QStringLiteral("정상"), 1, 0, 0);
+    db().exec(QStringLiteral("create trigger refuse1002 before insert on Temp when new.empid='1002' "
+                             "begin select raise(abort, 'refused'); end"));
+    QStringList noNumber;
+    int refused = 0;
+    ImportProgress progress;
+    progress.saveFailed = [&](const std::exception &) { ++refused; };
+    progress.noNumber = [&](const QString &name) { noNumber << name; };
+
+    EXPECT_EQ(1, ImportUsersFromTerminalDb(progress, 0));
+    EXPECT_EQ(QStringList {QStringLiteral("번호없음")}, noNumber);
+    EXPECT_EQ(1, refused);
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp")));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1003'")));
+    EXPECT_EQ(0, outsideFlag(QStringLiteral("select sum(N_ISUSE) from T_User where S_USER_ID in ('','1002')")));
+    EXPECT_EQ(QStringLiteral("사원번호가 없는 사용자 1명은 가져오지 않았습니다: 번호없음"), NoNumberText(noNumber));
+}
+
 TEST_F(OutsideDb, TerminalFilterMatchesWholeNumbersOnly)
 {
     for (const char *code : {"3", "12", "x"})
@@ -275,6 +321,47 @@ TEST_F(OutsideDb, LoadWindowTakesAdministratorsBeforeEmployeesThenTheTerminals)
     EXPECT_EQ(2, count(QStringLiteral("select ntype from TMechine where code='5' and nKey='71'")));
     EXPECT_TRUE(prompts().entries().empty());
     platform::testing::grabToPng(&window, QStringLiteral("frmLDataLoad"));
+}
+
+} // namespace
+
+namespace {
+
+// The employee pass fails in the outside database: it is shown once, and the terminals of T_ACU
+// are imported all the same. A user without a number is reported.
+TEST_F(OutsideDb, LoadWindowImportsTheTerminalsAfterAFailedEmployeePass)
+{
+    addUser(QStringLiteral("900"), QStringLiteral("관리자"), 0, 0, 0);
+    addUser(QStringLiteral(" "), QStringLiteral("번호없음"), 0, 0, 0);
+    addUser(QStringLiteral("1001"), QStringLiteral("O'Neil"), 1, 0, 0);
+    ext().exec(QStringLiteral("insert into T_ACU values('5','정문')"));
+    ext().exec(QStringLiteral("drop table T_position"));
+    modMain::CloseExtDatabase();
+    frmLDataLoad window;
+    window.Timer1->stop();
+    window.GetProcess();
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='900'")));
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp")));
+    EXPECT_EQ(2, count(QStringLiteral("select ntype from TMechine where code='5' and nKey='71'")));
+    ASSERT_EQ(2, prompts().entries().size()) << prompts().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("사원번호가 없는 사용자 1명은 가져오지 않았습니다: 번호없음"), prompts().lastText());
+}
+
+// A failure of this program's database ends the load at once with one message.
+TEST_F(OutsideDb, LoadWindowStopsAtAFailureOfItsOwnDatabase)
+{
+    addUser(QStringLiteral("1001"), QStringLiteral("O'Neil"), 1, 0, 0);
+    ext().exec(QStringLiteral("insert into T_ACU values('5','정문')"));
+    db().exec(QStringLiteral("create table Gone(x)"));
+    db().exec(QStringLiteral("create trigger breakTemp before insert on Temp begin insert into Gone values(1); end"));
+    db().exec(QStringLiteral("drop table Gone"));
+    modMain::CloseExtDatabase();
+    frmLDataLoad window;
+    window.Timer1->stop();
+    window.GetProcess();
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMechine where code='5'")));
+    EXPECT_EQ(1, prompts().entries().size());
+    EXPECT_EQ(0, outsideFlag(QStringLiteral("select N_ISUSE from T_User where S_USER_ID='1001'")));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,12 +56,15 @@ private:
     QProgressBar *m_bar;
 };
 
-// A person read from the model-30 terminal; a failed save is shown and the download goes on.
+// A person read from the model-30 terminal; a refused row is shown and the download goes on with
+// the next person. Any other database failure ends the download.
 int saveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)
 {
     try {
         modTransper_Att::SaveTerminalPerson(number, password, level, registered);
     } catch (const platform::db::DbError &e) {
+        if (!e.isRefusal())
+            throw;
         modError::ShowError(e);
         return 0;
     }
@@ -81,7 +85,10 @@ void loadFromModel30(QProgressBar *admins, QProgressBar *users)
         if (!modDevice_30_1::OpenTerminal())
             return;
         BarProgress progress(bar);
-        modError::Trap([&] { modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson); });
+        modError::Trap([&] {
+            if (!modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson).downloaded)
+                platform::ui::warn(UserDownloadFailedText);
+        });
         QApplication::processEvents();
         modDevice_30_1::CloseTerminal();
     };
@@ -146,13 +153,15 @@ void frmLDataLoad::GetProcess()
     };
 
     if (m_family == 71) {
-        modTransper_Att::RefreshTerminalDb();
-        modError::Trap([&] {
-            modTransper_Att::ImportUsersFromTerminalDb(progressOf(pB1), 1);
-            QApplication::processEvents();
-            modTransper_Att::ImportUsersFromTerminalDb(progressOf(pB2), 0);
-            modTransper_Att::ImportTerminalsFromTerminalDb();
-        });
+        QStringList withoutNumber;
+        auto admins = progressOf(pB1);
+        auto users = progressOf(pB2);
+        admins.noNumber = users.noNumber = [&](const QString &name) { withoutNumber << name; };
+        // An outside failure is told in the program's words; the passes after it still run.
+        const auto outsideFailed = [](const std::exception &) { platform::ui::error(modTransper_Att::RefreshFailedText); };
+        modError::Trap([&] { modTransper_Att::LoadFromTerminalDb(admins, users, outsideFailed); });
+        if (!withoutNumber.isEmpty())
+            platform::ui::info(modTransper_Att::NoNumberText(withoutNumber));
     } else if (m_family == 30) {
         loadFromModel30(pB1, pB2);
     } else if (m_family == 50) {

@@ -27,5 +27,8 @@ private:
     int m_family = 0;
 };
 
+// A model-30 terminal that answered but did not deliver its user list.
+inline const QString UserDownloadFailedText = QStringLiteral("단말기에서 사용자 정보를 내려받지 못했습니다.");
+
 // The main window's question before the run.
 inline const QString DataLoadQuestion = QStringLiteral("사용자 및 관리자를 동기화 하시겠습니까?");

@@ -19,7 +19,7 @@
 namespace {
 
 const QString Caption = QStringLiteral("사용자 동기화");
-enum Col { ColCheck = 1, ColId, ColName, ColDate, ColTaken, ColGrade, ColDepart, ColPosition };
+enum Col { ColCheck = 1, ColId, ColName, ColDate };
 
 const std::vector<modSpread::ListColumn> &columns()
 {
@@ -106,21 +106,17 @@ void frmLDataSync::buildUi()
 void frmLDataSync::GetData()
 {
     modError::Trap([this] {
-        const auto users = modTransper_Att::ListTerminalDbUsers(cmbSearch1->currentIndex());
+        m_users = modTransper_Att::ListTerminalDbUsers(cmbSearch1->currentIndex());
         fpSpread1->setMaxRows(0);
         chkAll->setChecked(false);
-        fpSpread1->setMaxRows(int(users.size()));
+        fpSpread1->setMaxRows(int(m_users.size()));
         int row = 0;
-        for (const auto &u : users) {
+        for (const auto &u : m_users) {
             ++row;
             fpSpread1->setChecked(ColCheck, row, false);
             fpSpread1->setText(ColId, row, u.empid);
             fpSpread1->setText(ColName, row, u.name);
             fpSpread1->setText(ColDate, row, u.regDate);
-            fpSpread1->setText(ColTaken, row, QString::number(u.taken));
-            fpSpread1->setText(ColGrade, row, QString::number(u.grade));
-            fpSpread1->setText(ColDepart, row, QString::number(u.department));
-            fpSpread1->setText(ColPosition, row, QString::number(u.position));
             modSpread::AlignListRow(fpSpread1, row, columns());
         }
     });
@@ -133,23 +129,22 @@ void frmLDataSync::Save()
     if (!modError::AskYesNo(QStringLiteral("선택된 사원들을 동기화 하시겠습니까? "), 1))
         return;
     std::vector<modTransper_Att::OutsideUser> chosen;
-    for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
-        if (!fpSpread1->isChecked(ColCheck, row))
-            continue;
-        modTransper_Att::OutsideUser u;
-        u.empid = fpSpread1->text(ColId, row);
-        u.name = fpSpread1->text(ColName, row);
-        u.regDate = fpSpread1->text(ColDate, row);
-        u.taken = fpSpread1->text(ColTaken, row).toInt();
-        u.grade = fpSpread1->text(ColGrade, row).toInt();
-        u.department = fpSpread1->text(ColDepart, row).toLongLong();
-        u.position = fpSpread1->text(ColPosition, row).toLongLong();
-        chosen.push_back(u);
+    for (int row = 1; row <= fpSpread1->maxRows() && row <= int(m_users.size()); ++row) {
+        if (fpSpread1->isChecked(ColCheck, row))
+            chosen.push_back(m_users[std::size_t(row - 1)]);
     }
+    QStringList withoutNumber;
+    modTransper_Att::ImportProgress progress;
+    progress.saveFailed = [](const std::exception &e) { modError::ShowError(e); };
+    progress.noNumber = [&](const QString &name) { withoutNumber << name; };
     int saved = 0;
-    modError::Trap([&] {
-        saved = modTransper_Att::ImportChosenUsers(chosen, [](const std::exception &e) { modError::ShowError(e); });
+    const bool finished = modError::Trap([&] {
+        saved = modTransper_Att::ImportChosenUsers(chosen, modTransper_Att::OutsideUserRule::GradeZeroIsAdministrator,
+                                                   progress);
     });
-    if (saved > 0)
+    if (!withoutNumber.isEmpty())
+        platform::ui::info(modTransper_Att::NoNumberText(withoutNumber));
+    // After a failure part of the ticked users may be in; the list shows where it stopped.
+    if (saved > 0 || !finished)
         GetData();
 }

@@ -2,7 +2,11 @@
 // imports the ticked ones as employees.
 #pragma once
 
+#include "desk/terminals/modTransper_Ext.h"
+
 #include <QDialog>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -31,4 +35,7 @@ public:
 
 private:
     void buildUi();
+
+    // The listed users, one per grid row.
+    std::vector<modTransper_Att::OutsideUser> m_users;
 };

@@ -4,7 +4,6 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/terminals/modTransper_Ext.h"
-#include "enrol/frame/modTransper.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -20,7 +19,7 @@
 namespace {
 
 const QString Caption = QStringLiteral("사용자 동기화");
-enum Col { ColCheck = 1, ColId, ColName, ColDate, ColTaken, ColGrade };
+enum Col { ColCheck = 1, ColId, ColName, ColDate };
 
 const std::vector<modSpread::ListColumn> &columns()
 {
@@ -97,10 +96,9 @@ frmLDataSync_71::~frmLDataSync_71()
 void frmLDataSync_71::GetData()
 {
     fpSpread1->setMaxRows(0);
-    const auto users = modTransper_Att::ListTerminalDbUsers(cmbSearch1->currentIndex(), true);
-    for (const auto &u : users) {
-        const int row = term30ui::AppendPersonRow(
-            fpSpread1, {u.empid, u.name, u.regDate, QString::number(u.taken), QString::number(u.grade)});
+    m_users = modTransper_Att::ListTerminalDbUsers(cmbSearch1->currentIndex(), true);
+    for (const auto &u : m_users) {
+        const int row = term30ui::AppendPersonRow(fpSpread1, {u.empid, u.name, u.regDate});
         modSpread::AlignListRow(fpSpread1, row, columns());
     }
 }
@@ -115,25 +113,20 @@ void frmLDataSync_71::cmdSave_Click()
     if (!modError::AskYesNo(QStringLiteral("선택된 사원들을 동기화 하시겠습니까? "), 1))
         return;
     std::vector<modTransper_Att::OutsideUser> chosen;
-    for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
-        if (fpSpread1->text(ColCheck, row) != QLatin1String("1"))
-            continue;
-        modTransper_Att::OutsideUser u;
-        u.empid = fpSpread1->text(ColId, row);
-        u.name = fpSpread1->text(ColName, row);
-        u.regDate = fpSpread1->text(ColDate, row);
-        u.taken = fpSpread1->text(ColTaken, row).toInt();
-        u.grade = fpSpread1->text(ColGrade, row).toInt();
-        chosen.push_back(u);
+    for (int row = 1; row <= fpSpread1->maxRows() && row <= int(m_users.size()); ++row) {
+        if (fpSpread1->text(ColCheck, row) == QLatin1String("1"))
+            chosen.push_back(m_users[std::size_t(row - 1)]);
     }
+    QStringList withoutNumber;
+    modTransper_Att::ImportProgress progress;
+    progress.saveFailed = [](const std::exception &e) { modError::ShowError(e); };
+    progress.noNumber = [&](const QString &name) { withoutNumber << name; };
     int saved = 0;
     const bool finished = modError::Trap([&] {
-        saved = modTransper_Att::ImportChosenUsers(
-            chosen, [](const std::exception &e) { modError::ShowError(e); },
-            [](const modTransper_Att::OutsideUser &u) {
-                modTransper::SaveImportedEmployee(u.empid, u.name, QString(), u.grade, u.regDate);
-            });
+        saved = modTransper_Att::ImportChosenUsers(chosen, modTransper_Att::OutsideUserRule::GradeIsLevel, progress);
     });
+    if (!withoutNumber.isEmpty())
+        platform::ui::info(modTransper_Att::NoNumberText(withoutNumber));
     // After an outside failure part of the ticked users may be in; the list shows where it stopped.
     if (saved > 0 || !finished)
         modError::Trap([this] { GetData(); });

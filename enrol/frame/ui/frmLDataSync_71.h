@@ -3,7 +3,11 @@
 // in the outside database.
 #pragma once
 
+#include "desk/terminals/modTransper_Ext.h"
+
 #include <QDialog>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -31,4 +35,6 @@ private:
     QCheckBox *chkAll;
     QPushButton *cmdSave;
     QPushButton *cmdExt;
+    // The listed users, one per grid row.
+    std::vector<modTransper_Att::OutsideUser> m_users;
 };

@@ -347,7 +347,7 @@ TEST_F(SchemaTest, AnOlderFileGetsTheDayRowKeyWhenOpened)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TEAttend")).toInt(), 1);
     EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')")),
                  DbError);
-    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1);   // NORMAL under the write-ahead log
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);   // FULL under the rollback journal
 }
 
 } // namespace
