@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -48,14 +49,29 @@ TEST_F(MealDialogs, PeriodDialogRefusesThenSavesOnceAndOpensTheMembers)
         periods->setText(4, r, QString::fromLatin1(date));
     };
     row(1, "조식", "06:00", "09:00", "2026-03-01");
-    row(2, "중식", "8:30", "13:00", "2026-03-01");
-    click(&dialog, "cmdSaveAs");
+    row(2, "중식", "", "13:00", "2026-03-01");
+    // The start typed into the cell's editor as a person types it.
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    const auto typeStart = [periods](const char *text) {
+        periods->setFocus();
+        periods->setActiveCell(2, 2);
+        QTest::keyClick(periods, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, periods);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    typeStart("-1:00");
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSaveAs"), Qt::LeftButton);
     EXPECT_EQ(prompts().lastText(), QStringLiteral("시작시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. "));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodSet")), 0);
 
-    row(2, "중식", "11:00", "13:00", "2026-03-01");
+    typeStart("11:00");
     prompts().answer(true);
-    click(&dialog, "cmdSaveAs");
+    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSaveAs"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("select instime from TFoodSet where code='10002'")), 660);
     EXPECT_EQ(periods->text(5, 2), QStringLiteral("10002"));
     prompts().answer(true);
     click(&dialog, "cmdSaveAs");
