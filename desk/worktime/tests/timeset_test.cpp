@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Periods, DerivedMaximumTest,
                                            MaxCase{"22:00", false, "06:00", false, ""},
                                            MaxCase{"", false, "", false, ""},
                                            MaxCase{"18:00", false, "18:00", false, ""},
-                                           // Four characters count 0, as does a text that is no time.
-                                           MaxCase{"8:30", false, "10:00", false, "10:00"},
-                                           MaxCase{"ab:cd", false, "01:30", false, "01:30"}));
+                                           // A one-digit hour is read; a text that is no time gives none.
+                                           MaxCase{"8:30", false, "10:00", false, "01:30"},
+                                           MaxCase{"ab:cd", false, "01:30", false, ""}));
 
 // ---- the ordered checks of a save ----
 
