@@ -98,7 +98,12 @@ Grid::Grid(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &Grid::onFocusChanged);
 }
 
-Grid::~Grid() { delete d; }
+Grid::~Grid()
+{
+    // Open editors still send events to the delegate while the base class takes them down.
+    delete d;
+    d = nullptr;
+}
 
 // ---- size -----------------------------------------------------------------------------------
 

@@ -15,12 +15,16 @@
 // cellClicked(), ...) still count from 0 with the row first; screens use the calls below.
 #pragma once
 
+#include "platform/input/reading.h"
+#include "platform/ui/inputkind.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -130,6 +134,24 @@ public:
     int comboIndex(int col, int row) const;
     void setComboIndex(int col, int row, int index);
 
+    // Input kinds (amounts, rates, times...): the cells of a column with a kind open the kind's
+    // editor, and a text the kind refuses never reaches the cell: its message is shown (error
+    // icon), the editor keeps the text and the focus, and the cell keeps its old value.
+    // A cell's own kind wins over its column's.
+    void setColInputKind(int col, const InputKind &kind);
+    void setInputKind(int col, int row, const InputKind &kind);
+    const InputKind *inputKind(int col, int row) const;
+    // The cell's text read under its kind (a refusal without a message when it has none).
+    // Texts the kind wrote read back as they were accepted.
+    input::Reading reading(int col, int row) const;
+    // The cell's value; or nothing after its refusal was shown (error icon) and the cell made
+    // the active one with the focus: the caller stores nothing.
+    std::optional<qint64> take(int col, int row);
+    // Puts the text of an open cell editor into its cell, as leaving the cell does. False when
+    // its kind refuses it, and once after an edit that the grid had to close was refused; the
+    // message has then been shown and the focus is back on that cell: a save stops there.
+    bool commitEdit();
+
     // Alignment (horizontal and vertical flags): per cell, per column, and for the whole grid.
     Qt::Alignment alignment(int col, int row) const;
     void setAlignment(int col, int row, Qt::Alignment alignment);
@@ -229,6 +251,9 @@ private:
     void userSetText(int col, int row, const QString &text);
     void userSetComboIndex(int col, int row, int index);
     void userToggle(int col, int row);
+    // A cell edit its kind refused after the grid closed its editor (see commitEdit).
+    void noteRefusedEdit(int col, int row, const QString &message);
+    void clearRefusedEdit();
 
     QTableWidgetItem *cellItem(int col, int row) const;
     QTableWidgetItem *ensureItem(int col, int row);

@@ -1,6 +1,7 @@
 #include "platform/ui/grid_delegate.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,9 +86,17 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         });
         return combo;
     }
-    auto *edit = new QLineEdit(parent);
+    const InputKind *kind = m_grid->inputKind(col, row);
+    QLineEdit *edit = kind && kind->editor ? kind->editor(parent) : new QLineEdit(parent);
+    if (edit->parentWidget() != parent)
+        edit->setParent(parent);
     edit->setFrame(false);
     edit->setAlignment(m_grid->alignment(col, row) & Qt::AlignHorizontal_Mask);
+    edit->setProperty("gridCol", col);
+    edit->setProperty("gridRow", row);
+    // A new edit starts afresh: an earlier refusal is history once the person edits again.
+    m_grid->clearRefusedEdit();
+    m_reportedEditor = nullptr;
     Q_UNUSED(option);
     return edit;
 }
@@ -104,13 +113,76 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
         edit->setText(m_grid->text(col, row));
 }
 
+const InputKind *GridDelegate::editorKind(QWidget *editor) const
+{
+    if (!qobject_cast<QLineEdit *>(editor))
+        return nullptr;
+    const QVariant col = editor->property("gridCol");
+    const QVariant row = editor->property("gridRow");
+    return col.isValid() && row.isValid() ? m_grid->inputKind(col.toInt(), row.toInt()) : nullptr;
+}
+
+void GridDelegate::report(QWidget *editor, const QString &message, bool always) const
+{
+    const QString text = static_cast<QLineEdit *>(editor)->text();
+    if (!always && m_reportedEditor == editor && m_reportedText == text)
+        return;
+    m_reportedEditor = editor;
+    m_reportedText = text;
+    error(message);
+}
+
+bool GridDelegate::checkEditor(QWidget *editor) const
+{
+    const InputKind *kind = editorKind(editor);
+    if (!kind)
+        return true;
+    const input::Reading r = kind->read(static_cast<QLineEdit *>(editor)->text());
+    if (r.ok)
+        return true;
+    report(editor, r.message, false);
+    editor->setFocus();
+    return false;
+}
+
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    auto *editor = qobject_cast<QWidget *>(object);
+    const bool watched = event->type() == QEvent::FocusOut || event->type() == QEvent::KeyPress;
+    auto *editor = watched ? qobject_cast<QWidget *>(object) : nullptr;
+    const InputKind *kind = editor ? editorKind(editor) : nullptr;
+    const auto refused = [&] {
+        const input::Reading r = kind->read(static_cast<QLineEdit *>(editor)->text());
+        if (!r.ok)
+            report(editor, r.message, true);
+        return !r.ok;
+    };
+    if (kind && event->type() == QEvent::FocusOut) {
+        // The focus leaving for another control takes the text as Enter does; a refused text
+        // keeps the editor open and gets the focus back. When the window itself loses the focus
+        // (a message box, another program) a refused edit simply stays open.
+        QWidget *now = QApplication::focusWidget();
+        const bool inside = now && (now == editor || editor->isAncestorOf(now));
+        if (!inside && !QApplication::activePopupWidget() &&
+            !kind->read(static_cast<QLineEdit *>(editor)->text()).ok) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return true;
+            refused();
+            editor->setFocus();
+            return true;
+        }
+    }
     if (editor && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool upDown = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (kind && (enter || upDown || tab)) {
+            if (refused())
+                return true;
+        } else if (kind) {
+            m_reportedEditor = nullptr;
+        }
         // Screens steer their edit grids with these keys even while a cell is being edited
         // (and with the edit mode permanent a cell always is): the typed value goes into the
         // cell first, then the grid handles the key as if no editor were open.
@@ -132,8 +204,23 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QMo
         m_grid->userSetComboIndex(col, row, combo->currentIndex());
         return;
     }
-    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit)
+        return;
+    const InputKind *kind = editorKind(editor);
+    if (!kind) {
         m_grid->userSetText(col, row, edit->text());
+        return;
+    }
+    const input::Reading r = kind->read(edit->text());
+    if (!r.ok) {
+        // The grid closes this editor (another cell, another mode): the cell keeps its value.
+        report(editor, r.message, false);
+        m_grid->noteRefusedEdit(col, row, r.message);
+        return;
+    }
+    const QString typed = edit->text().trimmed();
+    m_grid->userSetText(col, row, typed.isEmpty() || !kind->show ? typed : kind->show(r.value));
 }
 
 } // namespace platform::ui

@@ -4,6 +4,7 @@
 
 #include "platform/ui/grid.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ enum GridRole {
     SeparatorsRole,              // number cells: thousands separators; absent: the column's
     RowHeightRole,               // on column 0: the row's height in points
     RowHiddenRole,               // on column 0: the row is hidden
+    KindRole,                    // int index into Private::cellKinds; absent: the column's kind
 };
 
 constexpr double kDefaultColWidth = 8;
@@ -38,6 +40,7 @@ struct Grid::ColumnDefaults {
     int decimals = 0;
     bool separators = false;
     bool merge = false;
+    std::shared_ptr<const InputKind> kind;
 };
 
 struct Grid::Private {
@@ -57,6 +60,12 @@ struct Grid::Private {
     bool keyConsumed = false;
     bool settingGeometry = false;
     GridDelegate *delegate = nullptr;
+    std::vector<std::shared_ptr<const InputKind>> cellKinds;
+    // A refused edit whose editor the grid closed: commitEdit reports it once more.
+    bool refusalPending = false;
+    int refusedCol = 0;
+    int refusedRow = 0;
+    QString refusalMessage;
 };
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 
 #include "platform/ui/grid_delegate.h"
 #include "platform/ui/grid_private.h"
+#include "platform/ui/prompter.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -374,6 +375,101 @@ void Grid::userSetText(int col, int row, const QString &text)
     setText(col, row, text);
     if (this->text(col, row) != old)
         emit valueChanged(col, row);
+}
+
+void Grid::setColInputKind(int col, const InputKind &kind)
+{
+    if (col < 0 || col > maxCols())
+        return;
+    d->cols[col].kind = kind.read ? std::make_shared<const InputKind>(kind) : nullptr;
+}
+
+void Grid::setInputKind(int col, int row, const InputKind &kind)
+{
+    if (!validCell(col, row) || row == 0)
+        return;
+    if (!kind.read) {
+        ensureItem(col, row)->setData(KindRole, QVariant());
+        return;
+    }
+    // A cell given a kind again reuses its slot, so screens may re-kind cells as often as they like.
+    QTableWidgetItem *it = ensureItem(col, row);
+    auto shared = std::make_shared<const InputKind>(kind);
+    const QVariant slot = it->data(KindRole);
+    if (slot.isValid() && slot.toInt() >= 0 && slot.toInt() < int(d->cellKinds.size())) {
+        d->cellKinds[std::size_t(slot.toInt())] = std::move(shared);
+        return;
+    }
+    d->cellKinds.push_back(std::move(shared));
+    it->setData(KindRole, int(d->cellKinds.size()) - 1);
+}
+
+const InputKind *Grid::inputKind(int col, int row) const
+{
+    if (!d || col < 0 || col > maxCols())
+        return nullptr;
+    if (const QTableWidgetItem *it = row > 0 && row <= maxRows() ? cellItem(col, row) : nullptr) {
+        const QVariant k = it->data(KindRole);
+        if (k.isValid() && k.toInt() >= 0 && k.toInt() < int(d->cellKinds.size()))
+            return d->cellKinds[std::size_t(k.toInt())].get();
+    }
+    return d->cols[col].kind.get();
+}
+
+input::Reading Grid::reading(int col, int row) const
+{
+    const InputKind *kind = inputKind(col, row);
+    return kind ? kind->read(text(col, row)) : input::Reading::refuse(QString());
+}
+
+std::optional<qint64> Grid::take(int col, int row)
+{
+    const input::Reading r = reading(col, row);
+    if (r.ok)
+        return r.value;
+    error(r.message);
+    setFocus();
+    setActiveCell(col, row);
+    return std::nullopt;
+}
+
+bool Grid::commitEdit()
+{
+    if (state() == EditingState) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            if (!d->delegate->checkEditor(editor))
+                return false;
+            commitData(editor);
+        }
+    }
+    if (!d->refusalPending)
+        return true;
+    const int col = d->refusedCol;
+    const int row = d->refusedRow;
+    const QString message = d->refusalMessage;
+    clearRefusedEdit();
+    error(message);
+    setActiveCell(col, row);
+    setFocus();
+    return false;
+}
+
+void Grid::noteRefusedEdit(int col, int row, const QString &message)
+{
+    if (!d)
+        return;
+    d->refusalPending = true;
+    d->refusedCol = col;
+    d->refusedRow = row;
+    d->refusalMessage = message;
+}
+
+void Grid::clearRefusedEdit()
+{
+    if (!d)
+        return;
+    d->refusalPending = false;
+    d->refusalMessage.clear();
 }
 
 void Grid::userSetComboIndex(int col, int row, int index)

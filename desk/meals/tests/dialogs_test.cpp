@@ -191,3 +191,30 @@ TEST_F(MealDialogs, MealLogListsResultsAndExportsThem)
 }
 
 } // namespace
+
+#include "platform/testing/typing.h"
+
+namespace {
+
+TEST_F(MealDialogs, MenuPricesStoreWhatIsTypedOrAreRefusedByName)
+{
+    standardMeals();
+    frmMMenuSet dialog;
+    platform::testing::showActive(&dialog);
+    Grid *grid = dialog.grid();
+    auto *save = child<QPushButton>(&dialog, "cmdSaveAs");
+    const QString lunch = QStringLiteral("select sales1 from TFoodMenu where foodcd='10002'");
+    const qint64 before = count(lunch);
+
+    platform::testing::typeIntoCell(grid, 3, 2, QStringLiteral("12abc"));
+    platform::testing::clickButton(save);
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("개인부담을 숫자로 입력 하십시오. ")});
+    EXPECT_EQ(count(lunch), before);
+
+    platform::testing::typeIntoCell(grid, 3, 2, QStringLiteral("4,500"));
+    prompts().answer(true);
+    platform::testing::clickButton(save);
+    EXPECT_EQ(count(lunch), 4500);
+}
+
+} // namespace

@@ -1,8 +1,8 @@
 #include "desk/meals/ui/frmMMenuSet.h"
 
-#include "desk/core/modUtil.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 
@@ -128,6 +128,8 @@ frmMMenuSet::frmMMenuSet(QWidget *parent)
         fpSpread1->setColComboItems(6, codes);
         fpSpread1->setColType(5, CellType::Combo);
         fpSpread1->setColComboItems(5, kKeys);
+        fpSpread1->setColInputKind(3, platform::ui::numberKind(platform::input::amountRule(QStringLiteral("개인부담"))));
+        fpSpread1->setColInputKind(4, platform::ui::numberKind(platform::input::amountRule(QStringLiteral("회사부담"))));
         GetMenuData();
         fpSpread1->setOperationMode(OperationMode::ReadOnly);
     });
@@ -187,6 +189,8 @@ void frmMMenuSet::shade(int row)
 
 void frmMMenuSet::SetData()
 {
+    if (!fpSpread1->commitEdit())
+        return;
     std::vector<modFoodMenu::MenuRow> rows;
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
         modFoodMenu::MenuRow m;
@@ -195,8 +199,12 @@ void frmMMenuSet::SetData()
             m.mealCode = m_meals[std::size_t(meal)].code;
         m.inUse = fpSpread1->isChecked(0, row);
         m.name = fpSpread1->text(2, row).trimmed();
-        m.sales1 = qint64(modUtil::RoundToDecimals(fpSpread1->text(3, row), 0));
-        m.sales2 = qint64(modUtil::RoundToDecimals(fpSpread1->text(4, row), 0));
+        const auto sales1 = fpSpread1->take(3, row);
+        const auto sales2 = sales1 ? fpSpread1->take(4, row) : std::nullopt;
+        if (!sales2)
+            return;
+        m.sales1 = *sales1;
+        m.sales2 = *sales2;
         const int key = fpSpread1->comboIndex(5, row);
         m.funcKey = key <= 0 ? 10 : modError::MealKeyToTerminalKey(key);
         m.menucd = fpSpread1->text(7, row).trimmed();

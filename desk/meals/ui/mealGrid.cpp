@@ -5,6 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/meals/modMealGrid.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 
@@ -69,6 +70,11 @@ void InitMealGrid(Grid *grid, const std::vector<Choice> &meals, const std::vecto
     grid->setColComboItems(kMenuCode, withBlank(menus, false));
     for (int col = 4; col <= kCount; ++col)
         grid->setColAlignment(col, r);
+    // The shares are whole won; the count goes to 999, and 0 (typed, or an emptied cell) deletes
+    // the record, so a count that is no number is refused rather than read as 0.
+    grid->setColInputKind(4, platform::ui::numberKind(platform::input::amountRule(QStringLiteral("개인부담"))));
+    grid->setColInputKind(5, platform::ui::numberKind(platform::input::amountRule(QStringLiteral("회사부담"))));
+    grid->setColInputKind(kCount, platform::ui::numberKind(platform::input::amountRule(QStringLiteral("식사건수"), 999)));
     grid->setGridLocked(false);
     grid->setOperationMode(platform::ui::OperationMode::Normal);
     grid->setSortOnHeaderClick(false);
@@ -110,6 +116,8 @@ void FillMealGrid(Grid *grid, const QString &empid, const QString &date)
 
 bool SaveMealGrid(Grid *grid, const QString &empid, const QString &date)
 {
+    if (!grid->commitEdit())
+        return false;
     std::vector<modMealGrid::RowInput> rows;
     for (int row = 1; row <= grid->maxRows(); ++row) {
         modMealGrid::RowInput in;
@@ -124,9 +132,14 @@ bool SaveMealGrid(Grid *grid, const QString &empid, const QString &date)
             in.record.menuName = grid->text(kMenu, row).trimmed();
         }
         in.record.time = grid->text(kTime, row).trimmed();
-        in.record.sales1 = qint64(modUtil::RoundToDecimals(grid->text(4, row), 0));
-        in.record.sales2 = qint64(modUtil::RoundToDecimals(grid->text(5, row), 0));
-        in.record.count = qint64(modUtil::RoundToDecimals(grid->text(kCount, row), 0));
+        const auto sales1 = grid->take(4, row);
+        const auto sales2 = sales1 ? grid->take(5, row) : std::nullopt;
+        const auto count = sales2 ? grid->take(kCount, row) : std::nullopt;
+        if (!count)
+            return false;
+        in.record.sales1 = *sales1;
+        in.record.sales2 = *sales2;
+        in.record.count = *count;
         in.record.num = qint64(modUtil::RoundToDecimals(grid->text(kNum, row), 0));
         rows.push_back(in);
     }

@@ -5,6 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/payoutput/ui/payPrint.h"
 #include "desk/payoutput/ui/payScreen.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 
 #include <QCheckBox>
@@ -28,9 +29,16 @@ constexpr int kNumCol = 17;
 
 QString money(payMoney::Tenths t) { return payMoney::blankZero(t); }
 
-qint64 cellNumber(const Grid *grid, int row)
+// The value cells of an amount grid take whole won of at most twelve digits, named by their row
+// label; a minus only in signedRows, whose amounts are deductions or totals that go below zero.
+void kindAmountCells(Grid *grid, std::initializer_list<int> signedRows)
 {
-    return qint64(modUtil::RoundToDecimals(grid->text(1, row), 0));
+    for (int r = 1; r <= grid->maxRows(); ++r) {
+        const QString label = grid->text(0, r).trimmed();
+        const bool minus = std::find(signedRows.begin(), signedRows.end(), r) != signedRows.end();
+        const auto rule = platform::input::amountDigitsRule(label.isEmpty() ? QStringLiteral("수당금액") : label, 12, minus);
+        grid->setInputKind(1, r, platform::ui::numberKind(rule, 12));
+    }
 }
 
 QFrame *panel(QWidget *parent)
@@ -180,6 +188,10 @@ frmEPayMode::frmEPayMode(Grid *list, QWidget *parent)
         }
         GetData();
     });
+    kindAmountCells(fpSpread4, {6, 10});   // 지각공제 and 결근공제 are stored below zero
+    kindAmountCells(fpSpread5, {});
+    kindAmountCells(fpSpread6, {1});       // 소득세액: a refund
+    kindAmountCells(fpSpread2, {1, 2, 3, 4, 5, 6});
     cmdBack->setEnabled(m_listRow > 1);
     cmdNext->setEnabled(m_listRow < lastRecordRow());
     setFixedSize(sizeHint());
@@ -278,21 +290,36 @@ void frmEPayMode::GetData()
     m_loaded = true;
 }
 
-modPayMode::Amounts frmEPayMode::amountsOnScreen() const
+std::optional<modPayMode::Amounts> frmEPayMode::amountsOnScreen()
 {
+    for (Grid *g : {fpSpread4, fpSpread5, fpSpread6, fpSpread2})
+        if (!g->commitEdit())
+            return std::nullopt;
     modPayMode::Amounts a;
+    const auto read = [](Grid *grid, int row, qint64 &into) {
+        const auto v = grid->take(1, row);
+        if (v)
+            into = *v;
+        return v.has_value();
+    };
     for (int r = 1; r <= 10; ++r)
-        a.amounts[r - 1] = cellNumber(fpSpread4, r);
-    for (int r = 1; r <= 8; ++r) {
-        a.allowances[r - 1] = cellNumber(fpSpread5, r);
-        a.deductions[r - 1] = cellNumber(fpSpread6, r);
-    }
+        if (!read(fpSpread4, r, a.amounts[r - 1]))
+            return std::nullopt;
+    for (int r = 1; r <= 8; ++r)
+        if (!read(fpSpread5, r, a.allowances[r - 1]))
+            return std::nullopt;
+    for (int r = 1; r <= 8; ++r)
+        if (!read(fpSpread6, r, a.deductions[r - 1]))
+            return std::nullopt;
     return a;
 }
 
 void frmEPayMode::cmdSum_Click()
 {
-    const auto totals = modPayMode::retotal(amountsOnScreen());
+    const auto amounts = amountsOnScreen();
+    if (!amounts)
+        return;
+    const auto totals = modPayMode::retotal(*amounts);
     for (int k = 1; k <= 6; ++k)
         fpSpread2->setText(1, k, QString::number(totals[k]));
     cmdSave->setEnabled(true);
@@ -300,15 +327,23 @@ void frmEPayMode::cmdSum_Click()
 
 void frmEPayMode::cmdSave_Click()
 {
+    // What is typed is read first: a refused amount stops the save before its question.
+    modPayMode::Correction c;
+    const auto amounts = amountsOnScreen();
+    if (!amounts)
+        return;
+    c.values = *amounts;
+    for (int k = 1; k <= 6; ++k) {
+        const auto total = fpSpread2->take(1, k);
+        if (!total)
+            return;
+        c.totals[k] = *total;
+    }
     if (!modError::AskYesNo(lblDate->text() + QStringLiteral("를 수정 하시겠습니까? "), 2))
         return;
-    modError::Trap([this] {
-        modPayMode::Correction c;
-        c.values = amountsOnScreen();
+    modError::Trap([&] {
         for (int r = 1; r <= 8; ++r)
             c.allowanceNames[r - 1] = fpSpread5->text(0, r);
-        for (int k = 1; k <= 6; ++k)
-            c.totals[k] = cellNumber(fpSpread2, k);
         c.memo = txtMemo->text();
         if (!modPayMode::saveCorrection(m_recordNum, c)) {
             modError::ShowError(QStringLiteral("수정할 급여자료가 없습니다."), 0);

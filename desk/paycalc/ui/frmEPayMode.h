@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -47,7 +49,8 @@ protected:
 private:
     platform::ui::Grid *makeGrid(QWidget *parent, const char *name, const QStringList &labels, bool editable);
     void setValues(platform::ui::Grid *grid, const QStringList &values, Qt::Alignment align);
-    modPayMode::Amounts amountsOnScreen() const;
+    // The amounts of the four editable grids, or nothing after a refusal was shown.
+    std::optional<modPayMode::Amounts> amountsOnScreen();
     void gridKey(platform::ui::Grid *grid, int key);
     void step(int delta);
     int lastRecordRow() const;

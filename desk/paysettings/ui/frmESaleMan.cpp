@@ -7,6 +7,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -22,9 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+using platform::ui::AmountEdit;
 using platform::ui::CellType;
 using platform::ui::CodeCombo;
 using platform::ui::Grid;
@@ -58,14 +59,22 @@ QComboBox *list(QWidget *parent, const char *name, const QStringList &entries)
     return box;
 }
 
-QLineEdit *amountBox(QWidget *parent, const char *name, int length)
+// An amount of TESaleSet: 32-bit won, typed with at most digits digits.
+AmountEdit *amountBox(QWidget *parent, const char *name, const QString &label, int digits)
 {
-    auto *box = new QLineEdit(parent);
+    auto *box = new AmountEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setMaxLength(length);
-    box->setAlignment(Qt::AlignRight);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), box));
+    box->setRule(platform::input::amountRule(label));
+    box->setMaxDigits(digits);
     return box;
+}
+
+// A box the chosen pay type requires takes no 0, which would leave the pay uncalculated.
+void requireAmount(AmountEdit *box, bool required)
+{
+    platform::input::NumberRule rule = box->rule();
+    rule.min = required ? 1 : 0;
+    box->setRule(rule);
 }
 
 } // namespace
@@ -217,9 +226,10 @@ QWidget *frmESaleMan::buildEditor()
     dtInsdate->setCalendarPopup(true);
     dtInsdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     cmbPay1 = payui::codeCombo(editor, "cmbPay1");
-    txtPay1 = amountBox(editor, "txtPay1", 10);
-    txtPay2 = amountBox(editor, "txtPay2", 8);
-    txtPay3 = amountBox(editor, "txtPay3", 6);
+    txtPay1 = amountBox(editor, "txtPay1", QStringLiteral("기본급여"), 8);
+    txtPay2 = amountBox(editor, "txtPay2", QStringLiteral("일일급여"), 7);
+    txtPay3 = amountBox(editor, "txtPay3", QStringLiteral("시급급여"), 5);
+    requireAmount(txtPay3, true);
     auto *grid = new QGridLayout(editor);
     payui::formRow(grid, editor, 0, QStringLiteral("사원이름:"), txtempName);
     payui::formRow(grid, editor, 1, QStringLiteral("적용일자:"), dtInsdate);
@@ -256,12 +266,6 @@ QWidget *frmESaleMan::buildEditor()
         const PayKind kind = modSaleSet::kindOf(modError::GetComboCode(cmbPay1));
         (kind == PayKind::Monthly ? txtPay1 : kind == PayKind::Daily ? txtPay2 : txtPay3)->setFocus();
     });
-    for (QLineEdit *amount : {txtPay1, txtPay2, txtPay3}) {
-        connect(amount, &QLineEdit::textEdited, this, [this, amount] {
-            if (m_editorReady)
-                modUtil::FormatAmountTextBox(amount);
-        });
-    }
     txtPay3->installEventFilter(this);
     return box;
 }
@@ -274,11 +278,10 @@ bool frmESaleMan::eventFilter(QObject *watched, QEvent *event)
             cmdOk->setDefault(true);
         } else if (watched == txtPay3 && txtPay3->text().isEmpty() && chkVal->isChecked()) {
             // 시급 = 일일 8시간 기준(값이 없을 경우)
-            const qint64 hourly = modSaleSet::hourlyFromDaily(qint64(modUtil::TextToNumber(txtPay2->text().remove(QLatin1Char(',')))));
-            if (hourly > 0) {
-                txtPay3->setText(QString::number(hourly));
-                modUtil::FormatAmountTextBox(txtPay3);
-            }
+            const platform::input::Reading daily = txtPay2->reading();
+            const qint64 hourly = daily.ok ? modSaleSet::hourlyFromDaily(daily.value) : 0;
+            if (hourly > 0)
+                txtPay3->setAmount(hourly);
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -394,6 +397,8 @@ void frmESaleMan::ddChange()
     const PayKind kind = cmbPay1->currentIndex() > 0 ? modSaleSet::kindOf(modError::GetComboCode(cmbPay1)) : PayKind::Hourly;
     enable(txtPay1, kind == PayKind::Monthly);
     enable(txtPay2, kind != PayKind::Hourly);
+    requireAmount(txtPay1, kind == PayKind::Monthly);
+    requireAmount(txtPay2, kind == PayKind::Daily);
     if (kind == PayKind::Monthly)
         txtPay1->setText(stored(m_storedMonthly));
     if (kind != PayKind::Hourly)
@@ -434,12 +439,18 @@ void frmESaleMan::SetData()
         || (kind == PayKind::Daily && !modUtil::CheckRequiredText(txtPay2, QStringLiteral("일일급여")))
         || !modUtil::CheckRequiredText(txtPay3, QStringLiteral("시간급여")))
         return;
+    // Greyed boxes are empty and read 0; the others store what they show or refuse by name.
+    const auto salepay = txtPay1->take();
+    const auto datepay = salepay ? txtPay2->take() : std::nullopt;
+    const auto timepay = datepay ? txtPay3->take() : std::nullopt;
+    if (!timepay)
+        return;
     modSaleSet::Input in;
     in.paytype = paytype;
     in.insdate = modError::DateText(dtInsdate->date());
-    in.salepay = qint64(modUtil::TextBoxToNumber(txtPay1));
-    in.datepay = qint64(modUtil::TextBoxToNumber(txtPay2));
-    in.timepay = qint64(modUtil::TextBoxToNumber(txtPay3));
+    in.salepay = *salepay;
+    in.datepay = *datepay;
+    in.timepay = *timepay;
     in.options = {cmbOpt1->currentIndex(), cmbOpt2->currentIndex(), cmbOpt3->currentIndex(), cmbOpt4->currentIndex()};
     if (!modError::AskYesNo(txtempName->text() + QStringLiteral(" 외 직원의 급여설정을 등록 하시겠습니까?"), 1))
         return;

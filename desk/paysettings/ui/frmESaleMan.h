@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace platform::ui {
+class AmountEdit;
 class CodeCombo;
 class Grid;
 }
@@ -61,9 +62,9 @@ private:
     QLineEdit *txtempName;
     QDateEdit *dtInsdate;
     platform::ui::CodeCombo *cmbPay1;
-    QLineEdit *txtPay1;
-    QLineEdit *txtPay2;
-    QLineEdit *txtPay3;
+    platform::ui::AmountEdit *txtPay1;
+    platform::ui::AmountEdit *txtPay2;
+    platform::ui::AmountEdit *txtPay3;
     QComboBox *cmbOpt1;
     QComboBox *cmbOpt2;
     QComboBox *cmbOpt3;

@@ -8,6 +8,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/paysettings/ui/frmESaleAdd.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -32,6 +33,13 @@ namespace {
 constexpr int kTickCol = 1;
 constexpr int kFirstSlotCol = 6;   // column 5 is the set date, 6 to 13 the eight slots
 const QColor kTicked(240, 240, 240);
+
+// An allowance amount: whole won of at most twelve digits, named by its slot in messages.
+platform::ui::InputKind allowanceKind(const QString &slotName)
+{
+    const QString label = slotName.trimmed().isEmpty() ? QStringLiteral("수당금액") : slotName.trimmed();
+    return platform::ui::numberKind(platform::input::amountDigitsRule(label, 12), 12);
+}
 
 } // namespace
 
@@ -123,6 +131,7 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     fpSpread2->setColWidth(3, 0);
     fpSpread2->setColLocked(2, true);
     fpSpread2->setColAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    fpSpread2->setColInputKind(1, allowanceKind(QString()));
     fpSpread2->setColAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     for (int row = 1; row <= modBonus::SlotCount; ++row)
         fpSpread2->setRowHeight(row, 13);
@@ -233,6 +242,7 @@ void frmESalePlus::GetOption(const QString &date)
         fpSpread2->setText(0, row, name + QLatin1Char(' '));
         fpSpread2->setText(2, row, code.isEmpty() ? QString() : QStringLiteral("원"));
         fpSpread2->setText(3, row, code);
+        fpSpread2->setInputKind(1, row, allowanceKind(name));
     }
 }
 
@@ -351,11 +361,16 @@ void frmESalePlus::SetInsData()
 {
     if (m_catalogue.insdate.isEmpty())
         return;
+    if (!fpSpread2->commitEdit())
+        return;
     std::array<qint64, modBonus::SlotCount> amounts{};
     for (int row = 1; row <= modBonus::SlotCount; ++row) {
         if (fpSpread2->text(0, row).trimmed().isEmpty())
             fpSpread2->setText(1, row, QString());
-        amounts[std::size_t(row - 1)] = qint64(modUtil::RoundToDecimals(fpSpread2->text(1, row), 0));
+        const auto amount = fpSpread2->take(1, row);
+        if (!amount)
+            return;
+        amounts[std::size_t(row - 1)] = *amount;
     }
     if (modTransper_Att::CountCheckedRows(fpSpread1, kTickCol, fpSpread1, windowTitle()) < 1)
         return;

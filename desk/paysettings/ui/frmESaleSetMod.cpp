@@ -7,6 +7,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -152,6 +153,9 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
         fpSpread2->setText(0, r, rowHeaders[r - 1]);
         fpSpread2->setAlignment(0, r, Qt::AlignRight | Qt::AlignVCenter);
         fpSpread2->setText(2, r, r == 1 ? QStringLiteral("원") : QStringLiteral("%"));
+        // The rates' 0 to 300 is checked on saving, with the rule's own message.
+        fpSpread2->setInputKind(1, r, platform::ui::numberKind(r == 1 ? platform::input::amountRule(rowHeaders[0])
+                                                                      : platform::input::rateRule(rowHeaders[r - 1])));
     }
     fpSpread2->setMinimumSize(200, 140);
     connect(fpSpread2, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
@@ -262,12 +266,21 @@ std::optional<modPaySet::Rule> frmESaleSetMod::checkedRule()
     if (!modUtil::CheckRequiredText(txtDftDate, QStringLiteral("월 기준일수"))
         || !modUtil::CheckRequiredText(txtDftTime, QStringLiteral("일 기준시간")))
         return std::nullopt;
+    if (!fpSpread2->commitEdit())
+        return std::nullopt;
     modPaySet::Rule rule;
     rule.dftday = int(modUtil::TextBoxToNumber(txtDftDate));
     rule.dfttime = int(modUtil::TextBoxToNumber(txtDftTime));
-    rule.foodpay = qint64(modUtil::RoundToDecimals(fpSpread2->text(1, 1), 0));
-    for (int i = 0; i < 5; ++i)
-        rule.rates[std::size_t(i)] = qint64(modUtil::RoundToDecimals(fpSpread2->text(1, 2 + i), 0));
+    const auto food = fpSpread2->take(1, 1);
+    if (!food)
+        return std::nullopt;
+    rule.foodpay = *food;
+    for (int i = 0; i < 5; ++i) {
+        const auto rate = fpSpread2->take(1, 2 + i);
+        if (!rate)
+            return std::nullopt;
+        rule.rates[std::size_t(i)] = *rate;
+    }
     if (const auto refusal = modPaySet::check(rule.dftday, rule.dfttime, rule.rates)) {
         platform::ui::prompter().message(refusal->text, MessageIcon::Information, refusal->title);
         if (refusal->field == modPaySet::Refusal::Days)

@@ -1,0 +1,51 @@
+// The meal edit grid typed into key by key: a count or price that is no number is refused by name
+// and the meal record stays as it was.
+#include "desk/mealrecords/tests/mealrecords_fixture.h"
+#include "desk/mealrecords/ui/frmMDayDuty.h"
+#include "platform/testing/typing.h"
+#include "platform/ui/grid.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+
+namespace {
+
+using platform::testing::clickButton;
+using platform::testing::showActive;
+using platform::testing::typeIntoCell;
+using platform::ui::Grid;
+
+class TypedMealCells : public mealrecordstest::MonthOfMeals {};
+
+TEST_F(TypedMealCells, ALetterForACountIsRefusedAndTheRecordStays)
+{
+    frmMDayDuty w;
+    w.resize(1200, 600);
+    showActive(&w);
+    child<QDateEdit>(&w, "dtDate")->setDate(QDate(2026, 3, 2));
+    click(&w, "cmdOK");
+    w.dayList()->setActiveCell(1, 2); // 김하나: lunch in row 1 of the day
+    w.Ins_Data();
+    ASSERT_TRUE(w.paneShown());
+    Grid *edit = w.editGrid();
+    ASSERT_EQ(edit->text(1, 1), QStringLiteral("중식"));
+    auto *save = child<QPushButton>(&w, "cmdSave");
+    const QString lunch = QStringLiteral("select iscount from TFAttend where attid='1001' and attdate='2026-03-02' "
+                                         "and foodcd='10002'");
+
+    typeIntoCell(edit, 6, 1, QStringLiteral("a"));
+    clickButton(save);
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("식사건수를 숫자로 입력 하십시오. ")});
+    EXPECT_EQ(count(lunch), 1) << "neither deleted nor changed";
+
+    typeIntoCell(edit, 4, 1, QStringLiteral("3500"));
+    typeIntoCell(edit, 6, 1, QStringLiteral("2"));
+    prompts().answer(true);
+    clickButton(save);
+    EXPECT_EQ(count(lunch), 2);
+    EXPECT_EQ(count(QStringLiteral("select sales1 from TFAttend where attid='1001' and attdate='2026-03-02' "
+                                   "and foodcd='10002'")),
+              3500);
+}
+
+} // namespace

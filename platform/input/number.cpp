@@ -1,0 +1,180 @@
+#include "platform/input/number.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace platform::input {
+
+namespace {
+
+// Past this many digits a whole number no longer fits 64 bits; every rule's range is smaller.
+constexpr int kMaxReadDigits = 18;
+
+QString numberMissing(const QString &label)
+{
+    return label + objectParticle(label) + QStringLiteral(" 입력 하십시오. ");
+}
+
+QString notANumber(const QString &label)
+{
+    return label + objectParticle(label) + QStringLiteral(" 숫자로 입력 하십시오. ");
+}
+
+QString outOfRange(const NumberRule &rule)
+{
+    if (!rule.rangeMessage.isEmpty())
+        return rule.rangeMessage;
+    return rule.label + objectParticle(rule.label) + QStringLiteral(" %1 ~ %2 사이의 숫자로 입력 하십시오. ")
+                                                         .arg(groupThousands(rule.min), groupThousands(rule.max));
+}
+
+Reading inRange(qint64 value, const NumberRule &rule)
+{
+    if (value < rule.min || value > rule.max)
+        return Reading::refuse(outOfRange(rule));
+    return Reading::accept(value);
+}
+
+} // namespace
+
+NumberRule amountRule(const QString &label, qint64 max)
+{
+    NumberRule rule;
+    rule.label = label;
+    rule.max = max;
+    return rule;
+}
+
+NumberRule amountDigitsRule(const QString &label, int digits, bool signedAllowed)
+{
+    qint64 max = 1;
+    for (int i = 0; i < digits && i < kMaxReadDigits; ++i)
+        max *= 10;
+    NumberRule rule = amountRule(label, max - 1);
+    if (signedAllowed)
+        rule.min = -rule.max;
+    return rule;
+}
+
+NumberRule rateRule(const QString &label, qint64 max)
+{
+    NumberRule rule = amountRule(label, max);
+    rule.percent = true;
+    rule.fractionRounds = true;
+    return rule;
+}
+
+NumberRule countRule(const QString &label, qint64 min, qint64 max)
+{
+    NumberRule rule;
+    rule.label = label;
+    rule.min = min;
+    rule.max = max;
+    rule.emptyIsZero = false;
+    return rule;
+}
+
+Reading readNumber(const QString &text, const NumberRule &rule)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return rule.emptyIsZero ? inRange(0, rule) : Reading::refuse(numberMissing(rule.label));
+    if (rule.percent && t.endsWith(QLatin1Char('%')))
+        t = t.chopped(1).trimmed();
+
+    static const QRegularExpression pattern(QStringLiteral(R"(^(-)?(\d+|\d{1,3}(?:,\d{3})+)(?:\.(\d+))?$)"));
+    const QRegularExpressionMatch m = pattern.match(t);
+    if (!m.hasMatch())
+        return Reading::refuse(notANumber(rule.label));
+    const QString fraction = m.captured(3);
+    if (!fraction.isEmpty() && !rule.fractionRounds)
+        return Reading::refuse(notANumber(rule.label));
+
+    QString digits = m.captured(2).remove(QLatin1Char(','));
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > kMaxReadDigits)
+        return Reading::refuse(outOfRange(rule));
+    qint64 value = digits.toLongLong();
+    if (!fraction.isEmpty() && fraction.at(0) >= QLatin1Char('5'))
+        ++value; // halves away from zero: the sign is applied after
+    if (!m.captured(1).isEmpty())
+        value = -value;
+    return inRange(value, rule);
+}
+
+QString groupThousands(qint64 value, bool blankZero)
+{
+    if (value == 0)
+        return blankZero ? QString() : QStringLiteral("0");
+    // The magnitude as unsigned, so that the smallest 64-bit value keeps its digits.
+    const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+    const QString digits = QString::number(magnitude);
+    QString out;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return value < 0 ? QLatin1Char('-') + out : out;
+}
+
+QString objectParticle(const QString &label)
+{
+    const QString t = label.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("을(를)");
+    const char16_t last = t.back().unicode();
+    if (last < 0xAC00 || last > 0xD7A3)
+        return QStringLiteral("을(를)");
+    return (last - 0xAC00) % 28 == 0 ? QStringLiteral("를") : QStringLiteral("을");
+}
+
+int digitCount(const QString &text)
+{
+    int n = 0;
+    for (const QChar c : text)
+        if (c.isDigit())
+            ++n;
+    return n;
+}
+
+Regrouped regroupAmount(const QString &text, int cursor)
+{
+    static const QRegularExpression plain(QStringLiteral(R"(^\s*-?[0-9,]*\s*$)"));
+    if (!plain.match(text).hasMatch())
+        return {text, cursor};
+
+    const bool negative = text.trimmed().startsWith(QLatin1Char('-'));
+    int digitsBefore = 0;
+    QString digits;
+    for (int i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isDigit())
+            continue;
+        if (i < cursor)
+            ++digitsBefore;
+        digits += text.at(i);
+    }
+    // Leading zeros go (a lone 0 stays), the caret keeps its place among the digits left.
+    int zeros = 0;
+    while (zeros < digits.size() - 1 && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    digits.remove(0, zeros);
+    digitsBefore = std::max(0, digitsBefore - zeros);
+
+    QString out = negative ? QStringLiteral("-") : QString();
+    int newCursor = negative && cursor > 0 && digitsBefore == 0 ? 1 : (digitsBefore == 0 ? 0 : -1);
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+        if (i + 1 == digitsBefore)
+            newCursor = int(out.size());
+    }
+    if (newCursor < 0)
+        newCursor = int(out.size());
+    return {out, newCursor};
+}
+
+} // namespace platform::input

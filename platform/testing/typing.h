@@ -1,0 +1,71 @@
+// Driving a window as a person does: the window shown and active, keys typed into the focused box
+// or the opened cell editor, buttons pressed with the mouse.
+#pragma once
+
+#include "platform/ui/grid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace platform::testing {
+
+// Shows window and makes it the active one, so that focus moves as it does on a desktop.
+inline void showActive(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Puts the focus on box, selects its text and types text over it key by key (an empty text
+// empties the box with Backspace).
+inline void typeKeys(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace); // the person empties the box
+    QTest::keyClicks(box, text);
+}
+
+// Opens the editor of a cell as a double-click does and returns it (null when the cell cannot be
+// edited); its text is selected.
+inline QLineEdit *openCellEditor(platform::ui::Grid *grid, int col, int row)
+{
+    // The cell's editor may still be open, as after a refusal: the person types over its text.
+    auto *open = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (open && open->parentWidget() == grid->viewport() && grid->activeCol() == col && grid->activeRow() == row) {
+        open->selectAll();
+        return open;
+    }
+    grid->setFocus();
+    grid->setActiveCell(col, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (editor && editor->parentWidget() == grid->viewport()) {
+        editor->selectAll();
+        return editor;
+    }
+    return nullptr;
+}
+
+// Types text into a cell's editor; the edit stays open, as when a person goes on to a button.
+inline QLineEdit *typeIntoCell(platform::ui::Grid *grid, int col, int row, const QString &text)
+{
+    QLineEdit *editor = openCellEditor(grid, col, row);
+    EXPECT_NE(editor, nullptr) << "cell " << col << "," << row << " opens no editor";
+    if (editor && text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Backspace); // the person empties the cell
+    if (editor)
+        QTest::keyClicks(editor, text);
+    return editor;
+}
+
+// Presses a button with the mouse.
+inline void clickButton(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+} // namespace platform::testing
