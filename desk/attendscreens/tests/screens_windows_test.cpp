@@ -9,6 +9,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -185,27 +186,16 @@ TEST_F(ScreenWindows, EditPaneStoresTypedTimesAndRefusesANegativeDuration)
     QTest::keyClick(pane->mkAttTime, Qt::Key_Home);
     QTest::keyClicks(pane->mkAttTime, QStringLiteral("8:30"));
     EXPECT_EQ(pane->mkAttTime->displayText(), QStringLiteral("8_:30:__"));
-    const auto typeCell = [pane](int row, const QString &text) {
-        pane->fpSpread4->setFocus();
-        QApplication::processEvents();
-        pane->fpSpread4->setActiveCell(1, row);
-        QTest::keyClick(pane->fpSpread4, Qt::Key_F2);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_NE(editor, pane->fpSpread4);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    };
-    typeCell(2, QStringLiteral("-0:30"));
-    EXPECT_EQ(pane->fpSpread4->text(1, 2), QStringLiteral("-0:30"));
-    QTest::mouseClick(pane->cmdSave, Qt::LeftButton);
+    // The cell's kind refuses a negative duration when the save puts the open edit into the cell.
+    platform::testing::typeIntoCell(pane->fpSpread4, 1, 2, QStringLiteral("-0:30"));
+    platform::testing::clickButton(pane->cmdSave);
     EXPECT_EQ(prompts().lastText(), QStringLiteral("외근시간을(를) 0:00~546:07 사이의 시간으로 입력하십시오."));
     EXPECT_EQ(pane->fpSpread4->activeRow(), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='1003'")), 0);
 
-    typeCell(2, QStringLiteral("0:30"));
-    typeCell(1, QStringLiteral("107:30"));
-    QTest::mouseClick(pane->cmdSave, Qt::LeftButton);
+    platform::testing::typeIntoCell(pane->fpSpread4, 1, 2, QStringLiteral("0:30"));
+    platform::testing::typeIntoCell(pane->fpSpread4, 1, 1, QStringLiteral("107:30"));
+    platform::testing::clickButton(pane->cmdSave);
     EXPECT_EQ(prompts().lastText(), QStringLiteral("2026-03-10일자 근무기록 및 시간을 수정 하시겠습니까? "));
     EXPECT_EQ(value(QStringLiteral("select atttime||'|'||jobtime||'|'||gostime from TEAttend where attid='1003'")),
               QStringLiteral("08:30:00|6450|30"));

@@ -8,6 +8,7 @@
 #include "desk/meals/ui/frmMTimeMan.h"
 #include "desk/meals/ui/register.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
 
@@ -50,27 +51,16 @@ TEST_F(MealDialogs, PeriodDialogRefusesThenSavesOnceAndOpensTheMembers)
     };
     row(1, "조식", "06:00", "09:00", "2026-03-01");
     row(2, "중식", "", "13:00", "2026-03-01");
-    // The start typed into the cell's editor as a person types it.
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    const auto typeStart = [periods](const char *text) {
-        periods->setFocus();
-        periods->setActiveCell(2, 2);
-        QTest::keyClick(periods, Qt::Key_F2);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_NE(editor, periods);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QString::fromLatin1(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-    };
-    typeStart("-1:00");
-    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSaveAs"), Qt::LeftButton);
-    EXPECT_EQ(prompts().lastText(), QStringLiteral("시작시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. "));
+    // The start typed into the cell's editor as a person types it; the cell's kind refuses it.
+    platform::testing::showActive(&dialog);
+    platform::testing::typeIntoCell(periods, 2, 2, QStringLiteral("-1:00"));
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("시작시간을(를) 00:00~23:59 사이의 시각으로 입력하십시오."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodSet")), 0);
 
-    typeStart("11:00");
+    platform::testing::typeIntoCell(periods, 2, 2, QStringLiteral("11:00"));
     prompts().answer(true);
-    QTest::mouseClick(child<QPushButton>(&dialog, "cmdSaveAs"), Qt::LeftButton);
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
     EXPECT_EQ(count(QStringLiteral("select instime from TFoodSet where code='10002'")), 660);
     EXPECT_EQ(periods->text(5, 2), QStringLiteral("10002"));
     prompts().answer(true);
@@ -189,12 +179,6 @@ TEST_F(MealDialogs, MealLogListsResultsAndExportsThem)
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
     desk::SetMealProcessor({});
 }
-
-} // namespace
-
-#include "platform/testing/typing.h"
-
-namespace {
 
 TEST_F(MealDialogs, MenuPricesStoreWhatIsTypedOrAreRefusedByName)
 {

@@ -3,6 +3,7 @@
 #include "desk/worktime/tests/worktime_fixture.h"
 #include "desk/worktime/ui/frmETimeSetMod.h"
 #include "desk/worktime/ui/register.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QApplication>
@@ -187,36 +188,24 @@ TEST_F(TimeSetWindowTest, TypedTimesAreStoredOrRefused)
 {
     typeDayShift();
     showActive();
-    // Into the cell's editor as a person types, then Enter.
-    const auto typeCell = [](Grid *grid, int row, const char *text) {
-        grid->setFocus();
-        QApplication::processEvents();
-        grid->setActiveCell(1, row);
-        QTest::keyClick(grid, Qt::Key_F2);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_NE(editor, grid);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QString::fromLatin1(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-    };
-    const auto pressSave = [this] { QTest::mouseClick(child<QPushButton>(window.get(), "cmdSave"), Qt::LeftButton); };
+    using platform::testing::typeIntoCell;
+    const auto pressSave = [this] { platform::testing::clickButton(child<QPushButton>(window.get(), "cmdSave")); };
 
-    typeCell(work, 4, "25:61");
+    // The cells' kinds refuse when the save puts the open edit into its cell.
+    typeIntoCell(work, 1, 4, QStringLiteral("25:61"));
     pressSave();
-    ASSERT_EQ(prompts().entries().size(), 1u);
-    EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("퇴근시간을(를) 00:00~23:59 사이의 시각으로 입력하십시오."));
-    EXPECT_EQ(prompts().entries()[0].title, QStringLiteral("퇴근시간 입력에러"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("퇴근시간을(를) 00:00~23:59 사이의 시각으로 입력하십시오."));
     EXPECT_EQ(work->activeRow(), 4);
+    EXPECT_EQ(work->text(1, 4), QStringLiteral("18:00"));
 
-    typeCell(work, 4, "1800");
-    typeCell(limits, 1, "-1:00");
-    prompts().clear();
+    typeIntoCell(work, 1, 4, QStringLiteral("1800"));
+    typeIntoCell(limits, 1, 1, QStringLiteral("-1:00"));
     pressSave();
     EXPECT_EQ(prompts().lastText(), QStringLiteral("출근오차을(를) 0:00~999:59 사이의 시간으로 입력하십시오."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 0);
 
-    typeCell(limits, 1, "0:10");
-    typeCell(work, 1, "9:00");
+    typeIntoCell(limits, 1, 1, QStringLiteral("0:10"));
+    typeIntoCell(work, 1, 1, QStringLiteral("9:00"));
     pressSave();
     EXPECT_EQ(prompts().lastText(), QStringLiteral("정규근무의 1조 시간을 등록 하시겠습니까?"));
     EXPECT_EQ(db().scalar(QStringLiteral("select instime||'|'||outtime||'|'||sgab from TETimeSet")).toString(),

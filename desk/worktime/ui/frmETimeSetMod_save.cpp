@@ -107,7 +107,7 @@ bool frmETimeSetMod::checkEntry(qint64 num, const modTimeSet::Entry &entry, modT
 void frmETimeSetMod::SetInsData()
 {
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))
-        || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")))
+        || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")) || !m_grids->commitEdits())
         return;
     modError::Trap([this] {
         modTimeSet::Definition d;
@@ -128,7 +128,7 @@ void frmETimeSetMod::SetModData()
     if (CurNum == 0)
         return;
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))
-        || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")))
+        || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")) || !m_grids->commitEdits())
         return;
     modError::Trap([this] {
         // A modify keeps the row's work type and team, so those are what it checks and names.
