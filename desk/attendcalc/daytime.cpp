@@ -56,7 +56,7 @@ qint64 requireDay(const QString &date)
 {
     const auto d = dayOf(date);
     if (!d)
-        throw CalcError("not a date: " + date.toStdString());
+        throw CalcError((QStringLiteral("날짜를 읽을 수 없습니다: ") + date).toStdString());
     return *d;
 }
 
@@ -64,7 +64,7 @@ int requireSeconds(const QString &time)
 {
     const auto s = secondsOf(time);
     if (!s)
-        throw CalcError("not a time: " + time.toStdString());
+        throw CalcError((QStringLiteral("시각을 읽을 수 없습니다: ") + time).toStdString());
     return *s;
 }
 
@@ -104,7 +104,7 @@ std::optional<QString> clockOf(int minutes)
 int fit16(qint64 value)
 {
     if (value < -32768 || value > 32767)
-        throw CalcError("minute value outside the 16-bit range: " + std::to_string(value));
+        throw CalcError((QStringLiteral("분 단위 시간이 저장 범위(-32768~32767)를 벗어났습니다: ") + QString::number(value)).toStdString());
     return int(value);
 }
 

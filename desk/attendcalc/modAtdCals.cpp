@@ -18,7 +18,7 @@ namespace {
 int lastDigit(const QString &text)
 {
     if (text.isEmpty() || !text.back().isDigit())
-        throw CalcError("not a team code: " + text.toStdString());
+        throw CalcError((QStringLiteral("교대조 코드를 읽을 수 없습니다: ") + text).toStdString());
     return text.back().digitValue();
 }
 
@@ -307,7 +307,7 @@ int GetSpecialTime(const QString &baseDate, const QString &workDate, int minutes
     int first = 7;
     if (!datetype.isEmpty()) {
         if (!datetype.front().isDigit())
-            throw CalcError("not a weekday list: " + datetype.toStdString());
+            throw CalcError((QStringLiteral("요일설정을 읽을 수 없습니다: ") + datetype).toStdString());
         first = datetype.front().digitValue();
     }
     const QDate date = QDate::fromJulianDay(day);

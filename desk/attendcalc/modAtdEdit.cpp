@@ -2,6 +2,11 @@
 
 #include "desk/attendcalc/daytime.h"
 #include "desk/core/modMain.h"
+#include "platform/input/clocktime.h"
+
+#include <QStringList>
+
+#include <optional>
 
 namespace modAtdEdit {
 
@@ -9,17 +14,27 @@ namespace {
 
 auto &db() { return modMain::DbConn(); }
 
-// "hh:mm" as minutes; CalcError when the halves are no numbers.
-int minutesOf(const QString &text)
+// The rows of the pane's minute grid as its labels name them.
+QStringList minuteLabels()
 {
-    if (text.isEmpty())
-        return 0;
-    bool okH = false, okM = false;
-    const int h = text.left(2).toInt(&okH);
-    const int m = text.right(2).toInt(&okM);
-    if (!okH || !okM)
-        throw attendcalc::CalcError("not a duration: " + text.toStdString());
-    return h * 60 + m;
+    return {QStringLiteral("정근시간"), QStringLiteral("외근시간"), QStringLiteral("지각시간"), QStringLiteral("조퇴시간"),
+            QStringLiteral("조출시간"), modMain::AliasOvertime + QStringLiteral("시간"),
+            modMain::AliasNight + QStringLiteral("시간")};
+}
+
+// A typed arrival or departure time as the table stores it, "hh:mm:ss"; empty when nothing is
+// typed, nullopt with the refusal in message when it is no time of day.
+std::optional<QString> typedClock(const QString &typed, const QString &field, QString &message)
+{
+    if (platform::input::isBlankTime(typed))
+        return QString();
+    const platform::input::ClockKind kind{23, true};
+    const auto r = platform::input::readClockTime(typed, field, kind);
+    if (!r.ok) {
+        message = r.message;
+        return std::nullopt;
+    }
+    return platform::input::clockTimeText(r.value, kind);
 }
 
 } // namespace
@@ -27,32 +42,43 @@ int minutesOf(const QString &text)
 std::variant<Refusal, DayRow> CheckDay(const QString &empid, const QString &timeKey, const QString &workDate,
                                        int addKind, const DayEntry &e)
 {
-    if (e.arrTime.isEmpty())
+    QString message;
+    const auto arrTime = typedClock(e.arrTime, QStringLiteral("출근시간"), message);
+    if (!arrTime)
+        return Refusal{message, false, Field::AttTime};
+    if (arrTime->isEmpty())
         return Refusal{QStringLiteral("출근시간을 입력하지 않았습니다. 다시 확인 하십시오. "), false, Field::AttTime};
-    const attendcalc::Moment arrival = attendcalc::momentOf(e.arrDate, e.arrTime);
+    const auto endTime = typedClock(e.endTime, QStringLiteral("퇴근시간"), message);
+    if (!endTime)
+        return Refusal{message, false, Field::EndTime};
+    const attendcalc::Moment arrival = attendcalc::momentOf(e.arrDate, *arrTime);
     if (arrival.day != attendcalc::requireDay(workDate))
         return Refusal{QStringLiteral("출근기록의 일자를 변경 할 수 없습니다. 다시 확인 하십시오."), false, Field::AttTime};
-    if (!e.endTime.isEmpty() &&
-        attendcalc::minutesBetween(attendcalc::momentOf(e.endDate, e.endTime), arrival) > 0)
+    if (!endTime->isEmpty() && attendcalc::minutesBetween(attendcalc::momentOf(e.endDate, *endTime), arrival) > 0)
         return Refusal{QStringLiteral("출근기록이 퇴근기록 보다 클 수 없습니다. 다시 확인 하십시오."), false, Field::EndTime};
 
     DayRow row;
     const int weekday = attendcalc::weekdayOf(arrival.day);
     bool offDay = false;
     if (e.state < 2) {
-        for (const QString &m : e.minutes) {
-            if (!m.isEmpty() && m.size() != 5)
-                return Refusal{QStringLiteral("작업시간을 잘못 입력 하였습니다. 다시 확인 하십시오. "), false,
-                               Field::Minutes};
+        // The minute columns are 16-bit.
+        const platform::input::DurationKind kind{3, false, true, 32767};
+        const QStringList labels = minuteLabels();
+        std::array<int, 7> typed{};
+        for (int i = 0; i < 7; ++i) {
+            const auto r = platform::input::readDuration(e.minutes[std::size_t(i)], labels.at(i), kind);
+            if (!r.ok)
+                return Refusal{r.message, false, Field::Minutes, i + 1};
+            typed[std::size_t(i)] = int(r.value);
         }
         // Row 1 holds the regular minutes of a regular day and the holiday work of a holiday-work day.
-        (e.state == 1 ? row.spatime : row.jobtime) = minutesOf(e.minutes[0]);
-        row.gostime = minutesOf(e.minutes[1]);
-        row.lattime = minutesOf(e.minutes[2]);
-        row.eartime = minutesOf(e.minutes[3]);
-        row.alptime = minutesOf(e.minutes[4]);
-        row.ovetime = minutesOf(e.minutes[5]);
-        row.etctime = minutesOf(e.minutes[6]);
+        (e.state == 1 ? row.spatime : row.jobtime) = typed[0];
+        row.gostime = typed[1];
+        row.lattime = typed[2];
+        row.eartime = typed[3];
+        row.alptime = typed[4];
+        row.ovetime = typed[5];
+        row.etctime = typed[6];
         if (addKind > 0) {
             const auto setting = db().rows(QStringLiteral("select code, times, holiday, dummy1 from TEmpSet "
                                                           "where empid=?1 order by num limit 1"),
@@ -99,10 +125,10 @@ std::variant<Refusal, DayRow> CheckDay(const QString &empid, const QString &time
                        true, Field::State};
 
     row.attdate = attendcalc::dateText(arrival.day);
-    row.atttime = e.arrTime;
-    if (!e.endTime.isEmpty()) {
+    row.atttime = *arrTime;
+    if (!endTime->isEmpty()) {
         row.enddate = e.endDate;
-        row.endtime = e.endTime;
+        row.endtime = *endTime;
         row.endpart = QStringLiteral("21");
     }
     row.holdate = e.state == 2 ? 1 : 0;

@@ -13,13 +13,13 @@ namespace modAtdEdit {
 // What the pane holds.
 struct DayEntry {
     QString arrDate;                 // "yyyy-mm-dd"
-    QString arrTime;                 // "hh:mm:ss", empty when nothing is typed
+    QString arrTime;                 // as typed: "hh:mm:ss", "hh:mm" or the box's empty mask
     QString endDate;
     QString endTime;
     int state = 0;                   // 0 regular, 1 holiday work, 2 day off, 3 absence
     int entryKind = 0;               // 0 automatic, 1 manual
     QString reason;
-    std::array<QString, 7> minutes;  // "hh:mm" or empty: regular or holiday work, outing, lateness,
+    std::array<QString, 7> minutes;  // durations "h:mm" (up to three hour digits) or empty: regular or holiday work, outing, lateness,
                                      // early leave, early arrival, overtime, late night
 };
 
@@ -32,6 +32,7 @@ struct Refusal {
     QString text;
     bool programTitle = false;
     Field focus = Field::AttTime;
+    int row = 0;                     // the minute grid's row for Field::Minutes
 };
 
 // The day as it will be written, and the question to ask first.
@@ -48,8 +49,8 @@ struct DayRow {
 // Checks the entry for the employee's day workDate with the chosen shift code (empty for none)
 // and added time (0 none, 1 weekly-holiday time, 2 basic time on a holiday-work day). The
 // typed minutes go to jobtime on a regular day and to spatime on a holiday-work day. Reads
-// the employee's work setting for an added time; throws platform::db::DbError, and
-// attendcalc::CalcError for a five-character minute text that is not "hh:mm".
+// the employee's work setting for an added time; throws platform::db::DbError. A time or a
+// minute text that cannot be read is refused with a message naming its field.
 std::variant<Refusal, DayRow> CheckDay(const QString &empid, const QString &timeKey, const QString &workDate,
                                        int addKind, const DayEntry &entry);
 

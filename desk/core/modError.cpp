@@ -155,22 +155,6 @@ QString FormatMinutesAlways(const QVariant &minutes, int decimal)
     return decimal != 0 ? decimalHours(m) : hoursMinutes(m);
 }
 
-int ParseHourMinute(const QVariant &text, int decimal)
-{
-    const QString t = text.isNull() ? QString() : text.toString().trimmed();
-    if (t.isEmpty())
-        return 0;
-    if (decimal != 0) {
-        bool ok = false;
-        const double hours = QString(t).remove(QLatin1Char(',')).toDouble(&ok);
-        if (!ok)
-            return 0;
-        const double rounded = std::round(hours * 10.0) / 10.0;
-        return int(std::llround(rounded * 60.0));
-    }
-    return t.left(2).toInt() * 60 + t.right(2).toInt();
-}
-
 QString DutyCodeSymbol(const QString &code)
 {
     bool ok = false;

@@ -80,8 +80,6 @@ QString UnscrambleIdNumber(const QString &scrambled, const QString &empId);
 QString FormatMinutes(const QVariant &minutes, int decimal = 0);
 // The same without the test for a value above 0: 0 gives "00:00" or "0.0".
 QString FormatMinutesAlways(const QVariant &minutes, int decimal = 0);
-// "HH:MM" (decimal 0) or decimal hours (decimal not 0) back to minutes; empty gives 0.
-int ParseHourMinute(const QVariant &text, int decimal = 0);
 
 // The grid symbol of a day's time key (last two characters): ①②③④ for 1-4, ⓗ 10, ⓐ 20, ⓢ 30.
 QString DutyCodeSymbol(const QString &code);

@@ -131,32 +131,6 @@ QString NormalizeDateText(const QString &text)
     return modError::ParseDate(candidate).isValid() && candidate.size() == 10 ? candidate : QString();
 }
 
-QString MaskTimeToText(const QString &text)
-{
-    if (text == QStringLiteral("__:__") || text == QStringLiteral("__:__:__"))
-        return {};
-    QString t = QString(text).replace(QStringLiteral("__"), QStringLiteral("00"));
-    if (t.size() == 5)
-        t += QStringLiteral(":00");
-    return t;
-}
-
-int MaskTimeToMinutes(const QString &text)
-{
-    if (text == QStringLiteral("__:__"))
-        return 0;
-    const QString t = QString(text).replace(QStringLiteral("__"), QStringLiteral("00"));
-    return t.left(2).toInt() * 60 + t.right(2).toInt();
-}
-
-QString MinutesToMaskTime(qint64 minutes)
-{
-    if (minutes == 0)
-        return QStringLiteral("__:__");
-    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')).right(2); };
-    return two(minutes / 60) + QLatin1Char(':') + two(minutes % 60);
-}
-
 QString GroupedNumber(qint64 value, bool blankZero)
 {
     if (value == 0)

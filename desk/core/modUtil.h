@@ -44,9 +44,4 @@ QString MonthPeriodEnd(const QString &date);
 // "yyyy-mm-dd" from ten characters or eight digits; empty text when that is no valid date.
 QString NormalizeDateText(const QString &text);
 
-// Masked time texts ("__:__" when empty): to "hh:mm:ss", to minutes, and minutes back.
-QString MaskTimeToText(const QString &text);
-int MaskTimeToMinutes(const QString &text);
-QString MinutesToMaskTime(qint64 minutes);
-
 } // namespace modUtil

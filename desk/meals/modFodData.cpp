@@ -75,7 +75,8 @@ Moment momentOf(const Authentication &auth)
     if (!time.isValid())
         time = QTime::fromString(auth.time.left(5), QStringLiteral("hh:mm"));
     if (!date.isValid() || !time.isValid())
-        throw std::runtime_error("meal authentication with an unreadable date or time");
+        throw std::runtime_error((QStringLiteral("식사 인증기록의 일시를 읽을 수 없습니다: ") + auth.date + QLatin1Char(' ') + auth.time)
+                                     .toStdString());
     return {date, time.hour() * 60 + time.minute()};
 }
 

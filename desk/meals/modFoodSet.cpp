@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modUtil.h"
 #include "desk/meals/mealSql.h"
+#include "platform/input/clocktime.h"
 
 #include <optional>
 
@@ -36,19 +37,12 @@ PeriodRow rowOf(const platform::db::Row &r, bool asTemplate)
     return p;
 }
 
-// Minutes of a five-character "HH:MM": 60 times the first two characters and the last two
-// (the middle one is not looked at, so 08.30 reads as 510); none when either part is no number.
-std::optional<int> clockMinutes(const QString &text)
+// A period's start (a time of day) or end (up to 47:59: a period may run past midnight) in
+// minutes; none when the text is no time of its kind.
+std::optional<int> periodMinutes(const QString &text, bool end)
 {
-    if (text.size() != 5)
-        return std::nullopt;
-    bool okH = false;
-    bool okM = false;
-    const int h = text.left(2).toInt(&okH);
-    const int m = text.right(2).toInt(&okM);
-    if (!okH || !okM)
-        return std::nullopt;
-    return h * 60 + m;
+    const auto r = platform::input::readClockTime(text, QString(), {end ? 47 : 23});
+    return r.ok ? std::optional<int>(int(r.value)) : std::nullopt;
 }
 
 struct Parsed {
@@ -86,19 +80,15 @@ QString check(const std::vector<PeriodRow> &rows)
             parsed.emplace_back();
             continue;
         }
-        if (row.start.size() != 5)
+        const auto start = periodMinutes(row.start, false);
+        if (!start)
             return QStringLiteral("시작시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. ");
-        if (row.end.size() != 5)
+        const auto end = periodMinutes(row.end, true);
+        if (!end)
             return QStringLiteral("완료시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. ");
         const QString date = modUtil::NormalizeDateText(row.validFrom.trimmed());
         if (date.isEmpty())
             return QStringLiteral("적용일자의 형식이 일치 하지 않습니다. 다시 확인 하십시오. ");
-        const auto start = clockMinutes(row.start);
-        if (!start)
-            return QStringLiteral("시작시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. ");
-        const auto end = clockMinutes(row.end);
-        if (!end)
-            return QStringLiteral("완료시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. ");
         if (*start > *end)
             return QStringLiteral("시작시간이 완료시간보다 클 수 없습니다. 다시 확인 하십시오. ");
         parsed.push_back(Parsed{row.name.trimmed(), *start, *end, date});
@@ -141,8 +131,9 @@ SaveResult save(const QString &groupKey, const std::vector<PeriodRow> &rows, con
             result.codes.emplace_back();
             continue;
         }
-        const int start = clockMinutes(row.start).value_or(0);
-        const int end = clockMinutes(row.end).value_or(0);
+        // check() has refused every row whose times cannot be read.
+        const int start = periodMinutes(row.start, false).value_or(0);
+        const int end = periodMinutes(row.end, true).value_or(0);
         const QString date = modUtil::NormalizeDateText(row.validFrom.trimmed());
         const bool stored = !row.code.isEmpty()
             && Query(QStringLiteral("select count(*) from TFoodSet where compcode=:g and code=:c"))

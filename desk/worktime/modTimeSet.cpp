@@ -3,6 +3,7 @@
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "platform/input/clocktime.h"
 
 #include <QDate>
 
@@ -79,11 +80,6 @@ InputError gridError(Field field, int row, const QString &label, const QString &
     return {message, label + QStringLiteral(" 입력에러"), field, row};
 }
 
-InputError notATime(Field field, int row, const QString &label)
-{
-    return gridError(field, row, label, label + QStringLiteral("을(를) HH:MM 형식으로 입력하십시오."));
-}
-
 // Checks 1 to 10 on the eight work times, in their order.
 std::optional<InputError> checkWorkTimes(const Definition &d)
 {
@@ -133,16 +129,18 @@ std::optional<InputError> checkOvertimeBreak(const Definition &d)
 }
 
 // Reads the time cells of one grid (next-day boxes added) into out; the first text that is no
-// time refuses the entry on its row.
+// time of its kind refuses the entry on its row.
 template <std::size_t N>
-std::optional<InputError> readCells(Field field, const QStringList &labels, const std::array<QString, N> &texts,
-                                    const std::array<bool, N> &nextDay, std::array<int, N> &out)
+std::optional<InputError> readCells(Field field, const QStringList &labels, const std::array<CellKind, N> &kinds,
+                                    const std::array<QString, N> &texts, const std::array<bool, N> &nextDay,
+                                    std::array<int, N> &out)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        const auto m = minutesOf(texts[i], nextDay[i]);
-        if (!m)
-            return notATime(field, int(i) + 1, labels.at(int(i)));
-        out[i] = *m;
+        const QString &label = labels.at(int(i));
+        const auto m = cellMinutes(texts[i], label, kinds[i], nextDay[i]);
+        if (!m.ok)
+            return gridError(field, int(i) + 1, label, m.message);
+        out[i] = int(m.value);
     }
     return std::nullopt;
 }
@@ -179,28 +177,17 @@ QString teamText(const QString &timecode)
     return timecode.isEmpty() ? QString() : timecode.right(1) + QStringLiteral("조");
 }
 
-std::optional<int> minutesOf(const QString &text)
+platform::input::Reading cellMinutes(const QString &text, const QString &label, CellKind kind, bool nextDay)
 {
-    if (text.size() != 5)
-        return 0;
-    bool okHours = false;
-    bool okMinutes = false;
-    const int hours = text.left(2).trimmed().toInt(&okHours);
-    const int minutes = text.right(2).trimmed().toInt(&okMinutes);
-    if (!okHours || !okMinutes)
-        return std::nullopt;
-    return hours * 60 + minutes;
+    using namespace platform::input;
+    if (isBlankTime(text))
+        return Reading::accept(nextDay ? NextDay : 0);
+    Reading r = kind == CellKind::Duration ? readDuration(text, label)
+                                           : readClockTime(text, label, {kind == CellKind::Arrival ? 47 : 23});
+    if (r.ok && nextDay)
+        r.value += NextDay;
+    return r;
 }
-
-std::optional<int> minutesOf(const QString &text, bool nextDay)
-{
-    const auto m = minutesOf(text);
-    if (!m)
-        return std::nullopt;
-    return *m + (nextDay ? NextDay : 0);
-}
-
-int minutesOrZero(const QString &text) { return minutesOf(text).value_or(0); }
 
 QString clockText(int minutes) { return modError::FormatMinutesAlways(minutes); }
 
@@ -213,9 +200,11 @@ CellTime cellTimeOf(int minutes, bool rowHasNextDayBox)
 
 QString derivedMaximum(const QString &startText, bool startNextDay, const QString &endText, bool endNextDay)
 {
-    const int s = minutesOrZero(startText) + (startNextDay ? NextDay : 0);
-    const int e = minutesOrZero(endText) + (endNextDay ? NextDay : 0);
-    return modError::FormatMinutes(e - s);
+    const auto s = cellMinutes(startText, QString(), CellKind::TimeOfDay, startNextDay);
+    const auto e = cellMinutes(endText, QString(), CellKind::TimeOfDay, endNextDay);
+    if (!s.ok || !e.ok)
+        return {};
+    return modError::FormatMinutes(e.value - s.value);
 }
 
 QStringList workRowLabels()
@@ -280,7 +269,10 @@ EntryResult readEntry(const Entry &entry, const QString &regid)
     std::array<bool, 8> workNextDay = entry.workNextDay;
     workNextDay[0] = false;   // the arrival row has no next-day box
     std::array<int, 8> work{};
-    if ((result.error = readCells(Field::WorkGrid, workRowLabels(), entry.work, workNextDay, work)))
+    std::array<CellKind, 8> workKinds;
+    workKinds.fill(CellKind::TimeOfDay);
+    workKinds[0] = CellKind::Arrival;
+    if ((result.error = readCells(Field::WorkGrid, workRowLabels(), workKinds, entry.work, workNextDay, work)))
         return result;
     d.instime = work[0];
     d.lunstime = work[1];
@@ -294,7 +286,9 @@ EntryResult readEntry(const Entry &entry, const QString &regid)
         return result;
 
     std::array<int, 4> limits{};
-    if ((result.error = readCells(Field::LimitsGrid, limitRowLabels(), entry.limits, std::array<bool, 4>{}, limits)))
+    constexpr CellKind D = CellKind::Duration;
+    if ((result.error = readCells(Field::LimitsGrid, limitRowLabels(), std::array<CellKind, 4>{D, D, D, D}, entry.limits,
+                                  std::array<bool, 4>{}, limits)))
         return result;
     d.sgab = limits[0];
     d.egab = limits[1];
@@ -302,7 +296,9 @@ EntryResult readEntry(const Entry &entry, const QString &regid)
     d.maxall = limits[3];
 
     std::array<int, 2> breaks{};
-    if ((result.error = readCells(Field::BreakGrid, breakRowLabels(), entry.breaks, entry.breakNextDay, breaks)))
+    constexpr CellKind T = CellKind::TimeOfDay;
+    if ((result.error = readCells(Field::BreakGrid, breakRowLabels(), std::array<CellKind, 2>{T, T}, entry.breaks,
+                                  entry.breakNextDay, breaks)))
         return result;
     d.evtime1 = breaks[0];
     d.evtime2 = breaks[1];

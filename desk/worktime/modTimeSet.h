@@ -7,6 +7,8 @@
 // runs on modMain::DbConn() and throws platform::db::DbError on a database failure.
 #pragma once
 
+#include "platform/input/reading.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,14 +30,15 @@ QString teamText(const QString &timecode);
 
 // ---- Times as the entry grids hold them ----
 
-// A time text of exactly five characters is 60 x (first two) + (last two), unchecked in range
-// ("25:70" gives 1570, "-1:00" gives -60); any other length, the empty text included, is 0.
-// nullopt when either part is not a whole number.
-std::optional<int> minutesOf(const QString &text);
-// The same plus 1440 when the row's next-day box is ticked.
-std::optional<int> minutesOf(const QString &text, bool nextDay);
-// As minutesOf, with a text whose parts are not numbers counting 0.
-int minutesOrZero(const QString &text);
+// The kinds of the entry grids' time cells. The arrival row has no next-day box and takes a time
+// of the next day as it is (up to 47:59); the other work-time and overtime-break rows take a time
+// of day, their next-day box adding 1440; the limits grid holds durations (a ten-minute tolerance
+// is 00:10). An empty cell is 0 in every kind.
+enum class CellKind { Arrival, TimeOfDay, Duration };
+
+// Reads one cell's text under its kind as minutes (plus 1440 when nextDay); a text that is no
+// time of its kind is refused with the Korean message naming label.
+platform::input::Reading cellMinutes(const QString &text, const QString &label, CellKind kind, bool nextDay = false);
 // Minutes as the time cells show them: "HH:MM", hours of two or more digits, 0 as "00:00".
 QString clockText(int minutes);
 

@@ -9,10 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
-#include <cmath>
 
 namespace platform::ui {
 
@@ -182,31 +180,39 @@ void CodeCombo::selectNumber(qint64 value)
     setCurrentIndex(count() > 0 ? 0 : -1);
 }
 
+bool acceptReading(QLineEdit *box, const input::Reading &reading)
+{
+    if (reading.ok)
+        return true;
+    error(reading.message);
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
 TimeEdit::TimeEdit(QWidget *parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99:99;_"));
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral(R"(^([0-3_][0-9_]|4[0-7_]|_[0-9_]):([0-5_][0-9_])$)")), this));
     setText(QString());
 }
 
-bool TimeEdit::isEmptyTime() const { return text().remove(QLatin1Char(':')).remove(QLatin1Char('_')).trimmed().isEmpty(); }
+bool TimeEdit::isEmptyTime() const { return input::isBlankTime(displayText()); }
+
+input::Reading TimeEdit::reading(const QString &field) const
+{
+    // The shown text keeps the mask's placeholders, so "14:3_" is not taken for "14:3".
+    return input::readClockTime(displayText(), field, m_kind);
+}
 
 int TimeEdit::minutes() const
 {
-    if (isEmptyTime())
-        return -1;
-    const QString t = text().replace(QLatin1Char('_'), QLatin1Char('0'));
-    return t.left(2).toInt() * 60 + t.mid(3, 2).toInt();
+    const auto r = reading(QString());
+    return r.ok ? int(r.value) : -1;
 }
 
 void TimeEdit::setMinutes(int minutes)
 {
-    if (minutes < 0) {
-        setText(QString());
-        return;
-    }
-    setText(QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0')));
+    setText(minutes < 0 ? QString() : input::clockTimeText(minutes, m_kind));
 }
 
 MinutesEdit::MinutesEdit(QWidget *parent) : QLineEdit(parent) { setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
@@ -214,29 +220,18 @@ MinutesEdit::MinutesEdit(QWidget *parent) : QLineEdit(parent) { setAlignment(Qt:
 void MinutesEdit::setDecimalHours(bool decimal)
 {
     const int m = minutes();
-    m_decimal = decimal;
+    m_kind.decimalHours = decimal;
     setMinutes(m);
 }
 
+input::Reading MinutesEdit::reading(const QString &field) const { return input::readDuration(text(), field, m_kind); }
+
 int MinutesEdit::minutes() const
 {
-    const QString t = text().trimmed();
-    if (t.isEmpty())
-        return 0;
-    if (m_decimal)
-        return int(std::llround(std::round(t.toDouble() * 10.0) / 10.0 * 60.0));
-    const int colon = int(t.indexOf(QLatin1Char(':')));
-    if (colon < 0)
-        return t.toInt() * 60;
-    return t.left(colon).toInt() * 60 + t.mid(colon + 1).toInt();
+    const auto r = reading(QString());
+    return r.ok ? int(r.value) : 0;
 }
 
-void MinutesEdit::setMinutes(int minutes)
-{
-    if (m_decimal)
-        setText(QString::number(std::nearbyint(minutes / 6.0) / 10.0, 'f', 1));
-    else
-        setText(QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0')));
-}
+void MinutesEdit::setMinutes(int minutes) { setText(input::durationText(minutes, m_kind)); }
 
 } // namespace platform::ui

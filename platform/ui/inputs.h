@@ -1,6 +1,9 @@
 // Shared input widgets and behaviour of every dialog: Enter moving on like Tab, select-all on
-// focus, the required-field checks, the code combo, and the time and minute edits.
+// focus, the required-field checks, the code combo, and the time and minute edits with the check
+// of what a box read.
 #pragma once
+
+#include "platform/input/clocktime.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -65,33 +68,51 @@ private:
     QString m_tag;
 };
 
-// A time of day "HH:MM" (hours 00-47, so a time of the next day can be typed); "__:__" when
-// empty. Minutes since midnight in and out; -1 for an empty box.
+// Checks what a box read: a refusal is shown (error icon) with its message, the focus goes back
+// to the box with its text selected, and false is returned; an accepted reading returns true.
+bool acceptReading(QLineEdit *box, const input::Reading &reading);
+
+// A clock time typed into the mask "__:__": a time of day (hours 00-23) unless the field takes
+// next-day hours up to a limit it sets. Keys are not filtered beyond the mask's digits: what
+// cannot be read is refused when the window reads the box.
 class TimeEdit : public QLineEdit {
     Q_OBJECT
 
 public:
     explicit TimeEdit(QWidget *parent = nullptr);
+    void setMaxHour(int hour) { m_kind.maxHour = hour; }
+    // Minutes since midnight, or the refusal naming field; nothing typed is refused as not
+    // entered (check isEmptyTime first where the field may stay empty).
+    input::Reading reading(const QString &field) const;
+    // The minutes read, -1 when nothing is typed or the text is no time.
     int minutes() const;
+    // Shows the minutes as "HH:MM"; a negative value empties the box.
     void setMinutes(int minutes);
     bool isEmptyTime() const;
+
+private:
+    input::ClockKind m_kind;
 };
 
-// A duration in minutes shown as "HH:MM" (hours of any length) or as decimal hours "0.0",
-// as the screens' display box chooses. Empty reads as 0.
+// A duration in minutes shown as "HH:MM" (up to three hour digits) or as decimal hours "0.0",
+// as the screens' display box chooses. Empty reads as 0; a negative or unreadable text is
+// refused when the window reads the box.
 class MinutesEdit : public QLineEdit {
     Q_OBJECT
 
 public:
     explicit MinutesEdit(QWidget *parent = nullptr);
-    bool decimalHours() const { return m_decimal; }
+    bool decimalHours() const { return m_kind.decimalHours; }
     // Switches the form; the value stays.
     void setDecimalHours(bool decimal);
+    // The minutes, or the refusal naming field.
+    input::Reading reading(const QString &field) const;
+    // The minutes read, 0 when the text cannot be read.
     int minutes() const;
     void setMinutes(int minutes);
 
 private:
-    bool m_decimal = false;
+    input::DurationKind m_kind;
 };
 
 } // namespace platform::ui

@@ -1,7 +1,6 @@
 #include "desk/attendcalc/ui/modAtdEdit.h"
 
 #include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 
@@ -19,14 +18,12 @@ T *control(QWidget *window, const char *name)
     return window->findChild<T *>(QLatin1String(name));
 }
 
+// The box's text as shown, mask placeholders included, so a part-filled time is not mistaken
+// for a whole one.
 QString timeOf(QWidget *window, const char *name)
 {
     auto *box = control<QLineEdit>(window, name);
-    if (!box)
-        return {};
-    const QString shown = box->displayText();
-    // A box without a mask that was left empty reads as nothing typed, like the empty mask.
-    return shown.trimmed().isEmpty() ? QString() : modUtil::MaskTimeToText(shown);
+    return box ? box->displayText() : QString();
 }
 
 QString dateOf(QWidget *window, const char *name)
@@ -77,6 +74,8 @@ bool SaveAttendDay(QWidget *window, const QString &empid, const QString &timeKey
         platform::ui::prompter().message(refusal->text, platform::ui::MessageIcon::Information,
                                          refusal->programTitle ? platform::ui::messageTitle() : window->windowTitle());
         focus(window, fieldName(refusal->focus));
+        if (auto *grid = control<platform::ui::Grid>(window, "fpSpread4"); grid && refusal->focus == Field::Minutes)
+            grid->setActiveCell(1, refusal->row);
         return false;
     }
     const DayRow &row = std::get<DayRow>(checked);

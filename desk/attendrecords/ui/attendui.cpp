@@ -271,12 +271,22 @@ void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString 
     });
 }
 
-QString timeText(const platform::ui::TimeEdit *box)
+std::optional<QString> typedTime(platform::ui::TimeEdit *box, const QString &field)
 {
-    const int m = box->minutes();
-    if (m < 0)
-        return {};
-    return QStringLiteral("%1:%2:00").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    if (box->isEmptyTime())
+        return QString();
+    const auto r = box->reading(field);
+    if (!platform::ui::acceptReading(box, r))
+        return std::nullopt;
+    return platform::input::clockTimeText(r.value * 60, {23, true});
+}
+
+std::optional<int> typedMinutes(platform::ui::MinutesEdit *box, const QString &field)
+{
+    const auto r = box->reading(field);
+    if (!platform::ui::acceptReading(box, r))
+        return std::nullopt;
+    return int(r.value);
 }
 
 void setTimeText(platform::ui::TimeEdit *box, const QString &time)

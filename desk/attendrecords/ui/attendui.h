@@ -13,6 +13,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -28,6 +29,7 @@ class QWidget;
 namespace platform::ui {
 class CodeCombo;
 class Grid;
+class MinutesEdit;
 class TimeEdit;
 }
 
@@ -120,8 +122,12 @@ void listFocusModes(platform::ui::Grid *grid, QPushButton *button);
 void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
                  const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty = false);
 
-// A time box's time as "hh:mm:ss", empty when nothing is typed.
-QString timeText(const platform::ui::TimeEdit *box);
+// A time box's time as "hh:mm:ss", empty when nothing is typed; nullopt when the text is no time
+// of day, after the refusal naming field was shown and the focus went back to the box.
+std::optional<QString> typedTime(platform::ui::TimeEdit *box, const QString &field);
+// A minutes box's minutes (empty is 0); nullopt after the refusal naming field was shown and
+// the focus went back to the box.
+std::optional<int> typedMinutes(platform::ui::MinutesEdit *box, const QString &field);
 // Shows "hh:mm:ss" (or "hh:mm") in a time box; empty text empties it.
 void setTimeText(platform::ui::TimeEdit *box, const QString &time);
 

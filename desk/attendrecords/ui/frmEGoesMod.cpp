@@ -187,16 +187,25 @@ void frmEGoesMod::SetTabs1(const QString &empid)
     modEGoesDuty::OutingInput in;
     in.outDate = attendui::dayText(dtOutDate);
     in.workDate = in.outDate;
-    in.outTime = attendui::timeText(mkOutTime);
     in.returnDate = attendui::dayText(dtInsDate);
-    in.returnTime = attendui::timeText(mkInsTime);
-    in.minutes = mkBTime1->minutes();
     in.memo = cmbSmemo->currentText();
-    if (in.outTime.isEmpty()) {
+    if (mkOutTime->isEmptyTime()) {
         info(QStringLiteral("외근시간이 등록 되지 않았습니다. 다시 확인 하십시오. "));
         mkOutTime->setFocus();
         return;
     }
+    const auto outTime = attendui::typedTime(mkOutTime, QStringLiteral("외출시간"));
+    if (!outTime)
+        return;
+    const auto returnTime = attendui::typedTime(mkInsTime, QStringLiteral("복귀시간"));
+    if (!returnTime)
+        return;
+    const auto minutes = attendui::typedMinutes(mkBTime1, QStringLiteral("외출계산시간"));
+    if (!minutes)
+        return;
+    in.outTime = *outTime;
+    in.returnTime = *returnTime;
+    in.minutes = *minutes;
     if (modEGoesDuty::ReturnsBeforeGoOut(in)) {
         info(QStringLiteral("복귀기록이 외출기록 보다 클 수 없습니다. 다시 확인 하십시오. "));
         mkOutTime->setFocus();

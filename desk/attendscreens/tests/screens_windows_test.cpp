@@ -9,9 +9,11 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QDateEdit>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -121,7 +124,7 @@ TEST_F(ScreenWindows, EditPaneSavesStepsAndCloses)
     EXPECT_EQ(pane->mkAttTime->displayText(), QStringLiteral("__:__:__"));
     platform::testing::grabToPng(&w, QStringLiteral("frmEDayDuty_pane"));
 
-    pane->mkAttTime->setText(QStringLiteral("08"));
+    pane->mkAttTime->setText(QStringLiteral("08:00"));
     pane->fpSpread4->setText(1, 1, QStringLiteral("07:30"));
     pane->fpSpread4->setText(1, 3, QStringLiteral("00:10"));
     pane->cmdSave->click();
@@ -166,6 +169,37 @@ TEST_F(ScreenWindows, EditPaneSavesStepsAndCloses)
     EXPECT_EQ(list->text(6, 1), QString());
     EXPECT_EQ(list->text(3, 1), QStringLiteral("김철수"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='1001' and attdate='2026-03-10'")), 0);
+}
+
+// Typed as a person types: a box and a grid cell; a refused minute text stores nothing.
+TEST_F(ScreenWindows, EditPaneStoresTypedTimesAndRefusesANegativeDuration)
+{
+    frmEDayDuty w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::mouseClick(child<QPushButton>(&w, "cmdOK"), Qt::LeftButton);
+    DutyPane *pane = w.pane();
+    child<Grid>(&w, "fpSpread1")->doubleClickedAt(1, 3);
+    ASSERT_TRUE(pane->isVisible());
+
+    pane->mkAttTime->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(pane->mkAttTime, Qt::Key_Home);
+    QTest::keyClicks(pane->mkAttTime, QStringLiteral("8:30"));
+    EXPECT_EQ(pane->mkAttTime->displayText(), QStringLiteral("8_:30:__"));
+    // The cell's kind refuses a negative duration when the save puts the open edit into the cell.
+    platform::testing::typeIntoCell(pane->fpSpread4, 1, 2, QStringLiteral("-0:30"));
+    platform::testing::clickButton(pane->cmdSave);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("외근시간을(를) 0:00~546:07 사이의 시간으로 입력하십시오."));
+    EXPECT_EQ(pane->fpSpread4->activeRow(), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='1003'")), 0);
+
+    platform::testing::typeIntoCell(pane->fpSpread4, 1, 2, QStringLiteral("0:30"));
+    platform::testing::typeIntoCell(pane->fpSpread4, 1, 1, QStringLiteral("107:30"));
+    platform::testing::clickButton(pane->cmdSave);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("2026-03-10일자 근무기록 및 시간을 수정 하시겠습니까? "));
+    EXPECT_EQ(value(QStringLiteral("select atttime||'|'||jobtime||'|'||gostime from TEAttend where attid='1003'")),
+              QStringLiteral("08:30:00|6450|30"));
 }
 
 TEST_F(ScreenWindows, MonthlyScreenShowsTheClosingDayPeriod)

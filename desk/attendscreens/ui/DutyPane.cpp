@@ -8,6 +8,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "platform/input/clocktime.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -177,6 +178,16 @@ void DutyPane::SetUp()
         fpSpread4->setRowHeight(row, fpSpread4->rowHeight(1));
         fpSpread4->setText(0, row, labels[row]);
     }
+    // The minute cells take durations of up to three hour digits that fit their 16-bit columns.
+    for (int row = 1; row < labels.size(); ++row) {
+        platform::ui::InputKind minutes;
+        const platform::input::DurationKind kind{3, false, true, 32767};
+        minutes.read = [label = labels[row], kind](const QString &text) {
+            return platform::input::readDuration(text, label, kind);
+        };
+        minutes.show = [kind](qint64 value) { return platform::input::durationText(value, kind); };
+        fpSpread4->setInputKind(1, row, minutes);
+    }
     fpSpread4->setRowHeight(0, 0);
     fpSpread4->setColLocked(1, false);
     fpSpread4->setColLocked(0, true);
@@ -271,6 +282,8 @@ void DutyPane::onSave()
                                          platform::ui::MessageIcon::Information, m_host.noEmployeeTitle);
         return;
     }
+    if (!fpSpread4->commitEdit())
+        return;
     modError::Trap([&] {
         const QString timeKey = cmbTimeKey->currentIndex() > 0 ? modError::GetComboCode(cmbTimeKey) : QString();
         if (modAtdEdit::SaveAttendDay(m_host.window, m_empid, timeKey, EditDay, cmbPlstime->currentIndex()))

@@ -90,11 +90,6 @@ TEST(Formatting, MinutesAsHoursAndDecimalHours)
                 << c.minutes.toInt();
         }
     }
-    EXPECT_EQ(modError::ParseHourMinute(QStringLiteral("07:45"), 0), 465);
-    EXPECT_EQ(modError::ParseHourMinute(QStringLiteral("1.5"), 1), 90);
-    EXPECT_EQ(modError::ParseHourMinute(QStringLiteral("1.46"), 1), 90);
-    EXPECT_EQ(modError::ParseHourMinute(QVariant(), 0), 0);
-    EXPECT_EQ(modError::ParseHourMinute(QString(), 1), 0);
 }
 
 TEST(Formatting, DatesSymbolsAndKeys)
@@ -189,16 +184,6 @@ TEST(TextHelpers, DatesAndMaskedTimes)
     EXPECT_EQ(modUtil::NormalizeDateText(QStringLiteral("20260230")), QString());
     EXPECT_EQ(modUtil::NormalizeDateText(QStringLiteral(" 2026-01-05 ")), QStringLiteral("2026-01-05"));
     EXPECT_EQ(modUtil::NormalizeDateText(QStringLiteral("2026015")), QString());
-
-    EXPECT_EQ(modUtil::MaskTimeToText(QStringLiteral("08:30")), QStringLiteral("08:30:00"));
-    EXPECT_EQ(modUtil::MaskTimeToText(QStringLiteral("__:30")), QStringLiteral("00:30:00"));
-    EXPECT_EQ(modUtil::MaskTimeToText(QStringLiteral("__:__")), QString());
-    EXPECT_EQ(modUtil::MaskTimeToMinutes(QStringLiteral("08:30")), 510);
-    EXPECT_EQ(modUtil::MaskTimeToMinutes(QStringLiteral("__:__")), 0);
-    EXPECT_EQ(modUtil::MinutesToMaskTime(510), QStringLiteral("08:30"));
-    EXPECT_EQ(modUtil::MinutesToMaskTime(1500), QStringLiteral("25:00"));
-    EXPECT_EQ(modUtil::MinutesToMaskTime(6000), QStringLiteral("00:00"));
-    EXPECT_EQ(modUtil::MinutesToMaskTime(0), QStringLiteral("__:__"));
 }
 
 struct PeriodCase {

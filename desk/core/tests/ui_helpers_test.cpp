@@ -319,7 +319,9 @@ TEST(TimeEdits, MinutesInAndOut)
     EXPECT_EQ(time.text(), QStringLiteral("08:30"));
     EXPECT_EQ(time.minutes(), 510);
     time.setMinutes(1500);
-    EXPECT_EQ(time.minutes(), 1500) << "a time of the next day";
+    EXPECT_EQ(time.minutes(), -1) << "a time of day ends at 23:59";
+    time.setMaxHour(47);
+    EXPECT_EQ(time.minutes(), 1500) << "a field that takes a time of the next day";
 
     platform::ui::MinutesEdit duration;
     duration.setMinutes(90);

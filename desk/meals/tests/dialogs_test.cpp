@@ -10,6 +10,7 @@
 #include "desk/core/modExtConn.h"
 #include "platform/odbc/sqlitesource.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
 #include "platform/testing/testing.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -52,14 +54,18 @@ TEST_F(MealDialogs, PeriodDialogRefusesThenSavesOnceAndOpensTheMembers)
         periods->setText(4, r, QString::fromLatin1(date));
     };
     row(1, "조식", "06:00", "09:00", "2026-03-01");
-    row(2, "중식", "8:30", "13:00", "2026-03-01");
-    click(&dialog, "cmdSaveAs");
-    EXPECT_EQ(prompts().lastText(), QStringLiteral("시작시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. "));
+    row(2, "중식", "", "13:00", "2026-03-01");
+    // The start typed into the cell's editor as a person types it; the cell's kind refuses it.
+    platform::testing::showActive(&dialog);
+    platform::testing::typeIntoCell(periods, 2, 2, QStringLiteral("-1:00"));
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("시작시간을(를) 00:00~23:59 사이의 시각으로 입력하십시오."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodSet")), 0);
 
-    row(2, "중식", "11:00", "13:00", "2026-03-01");
+    platform::testing::typeIntoCell(periods, 2, 2, QStringLiteral("11:00"));
     prompts().answer(true);
-    click(&dialog, "cmdSaveAs");
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    EXPECT_EQ(count(QStringLiteral("select instime from TFoodSet where code='10002'")), 660);
     EXPECT_EQ(periods->text(5, 2), QStringLiteral("10002"));
     prompts().answer(true);
     click(&dialog, "cmdSaveAs");
@@ -201,12 +207,6 @@ TEST_F(MealDialogs, MealLogTakesTheTerminalsOfTheOutsideDatabaseWhenItOpens)
     EXPECT_EQ(terminals->findText(QStringLiteral("옛이름")), -1);
     EXPECT_FALSE(modMain::ExtConn().isOpen());
 }
-
-} // namespace
-
-#include "platform/testing/typing.h"
-
-namespace {
 
 TEST_F(MealDialogs, MenuPricesStoreWhatIsTypedOrAreRefusedByName)
 {

@@ -31,8 +31,10 @@ TEST(MealPeriodChecks, RefusalsInOrder)
         std::vector<PeriodRow> rows;
         QString refusal;
     } cases[] = {
-        {{period("조식", "8:30", "09:00")}, kStartFormat},
-        {{period("조식", "08:30", "9:00")}, kEndFormat},
+        {{period("조식", "-1:00", "09:00")}, kStartFormat},
+        {{period("조식", "24:00", "25:00")}, kStartFormat},
+        {{period("조식", "08:30", "99:99")}, kEndFormat},
+        {{period("조식", "8:30", "9:00")}, QString()},
         {{period("조식", "08:30", "09:00", "")}, kDateFormat},
         {{period("조식", "08:30", "09:00", "2026-02-30")}, kDateFormat},
         {{period("조식", "aa:30", "09:00")}, kStartFormat},
@@ -43,7 +45,8 @@ TEST(MealPeriodChecks, RefusalsInOrder)
         {{period("가", "12:00", "12:00"), period("나", "12:00", "13:00")}, kConflict},
         {{period("중식", "08:00", "09:00"), period(" 중식 ", "12:00", "13:00")}, kSameName},
         {{period("Lunch", "08:00", "09:00"), period("lunch", "12:00", "13:00")}, QString()},
-        {{period("야식", "22:00", "25:30"), period("조식", "08.30", "09:00")}, QString()},
+        {{period("야식", "22:00", "25:30"), period("조식", "08:30", "09:00")}, QString()},
+        {{period("조식", "08.30", "09:00")}, kStartFormat},
         {{period("", "xx", "yy", ""), period("조식", "08:30", "09:00")}, QString()},
     };
     for (const auto &c : cases)

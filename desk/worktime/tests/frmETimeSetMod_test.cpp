@@ -3,6 +3,7 @@
 #include "desk/worktime/tests/worktime_fixture.h"
 #include "desk/worktime/ui/frmETimeSetMod.h"
 #include "desk/worktime/ui/register.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,34 @@ TEST_F(TimeSetWindowTest, RefusalsPutTheCursorOnTheField)
     click(window.get(), "cmdSave");
     EXPECT_EQ(prompts().lastText(), QStringLiteral("교대구분, 요일설정 내용이 중복적일 수 있습니다. 다시 확인 하십시오."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 1);
+}
+
+TEST_F(TimeSetWindowTest, TypedTimesAreStoredOrRefused)
+{
+    typeDayShift();
+    showActive();
+    using platform::testing::typeIntoCell;
+    const auto pressSave = [this] { platform::testing::clickButton(child<QPushButton>(window.get(), "cmdSave")); };
+
+    // The cells' kinds refuse when the save puts the open edit into its cell.
+    typeIntoCell(work, 1, 4, QStringLiteral("25:61"));
+    pressSave();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("퇴근시간을(를) 00:00~23:59 사이의 시각으로 입력하십시오."));
+    EXPECT_EQ(work->activeRow(), 4);
+    EXPECT_EQ(work->text(1, 4), QStringLiteral("18:00"));
+
+    typeIntoCell(work, 1, 4, QStringLiteral("1800"));
+    typeIntoCell(limits, 1, 1, QStringLiteral("-1:00"));
+    pressSave();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("출근오차을(를) 0:00~999:59 사이의 시간으로 입력하십시오."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 0);
+
+    typeIntoCell(limits, 1, 1, QStringLiteral("0:10"));
+    typeIntoCell(work, 1, 1, QStringLiteral("9:00"));
+    pressSave();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("정규근무의 1조 시간을 등록 하시겠습니까?"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select instime||'|'||outtime||'|'||sgab from TETimeSet")).toString(),
+              QStringLiteral("540|1080|10"));
 }
 
 TEST_F(TimeSetWindowTest, LoadShowsEveryStoredValue)

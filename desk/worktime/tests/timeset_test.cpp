@@ -13,27 +13,39 @@ namespace {
 
 // ---- time texts ----
 
+using modTimeSet::CellKind;
+
 struct TimeCase {
     const char *text;
+    CellKind kind;
     bool nextDay;
-    std::optional<int> minutes;
+    std::optional<int> minutes;   // nullopt: refused
 };
 
 class TimeTextTest : public ::testing::TestWithParam<TimeCase> {};
 
-TEST_P(TimeTextTest, ReadsFiveCharacterTextsOnly)
+TEST_P(TimeTextTest, ReadsEachCellUnderItsKind)
 {
     const TimeCase &c = GetParam();
-    EXPECT_EQ(modTimeSet::minutesOf(QString::fromUtf8(c.text), c.nextDay), c.minutes) << c.text;
+    const auto r = modTimeSet::cellMinutes(QString::fromUtf8(c.text), QStringLiteral("출근시간"), c.kind, c.nextDay);
+    EXPECT_EQ(r.ok ? std::optional<int>(int(r.value)) : std::nullopt, c.minutes) << c.text;
+    EXPECT_EQ(r.message.isEmpty(), r.ok) << c.text;
 }
 
+constexpr CellKind kDay = CellKind::TimeOfDay;
 INSTANTIATE_TEST_SUITE_P(Texts, TimeTextTest,
-                         ::testing::Values(TimeCase{"08:30", false, 510}, TimeCase{"0830", false, 0},
-                                           TimeCase{"8:30", false, 0}, TimeCase{"", false, 0},
-                                           TimeCase{"", true, 1440}, TimeCase{"06:00", true, 1800},
-                                           TimeCase{"25:70", false, 1570}, TimeCase{"-1:00", false, -60},
-                                           TimeCase{"ab:cd", false, std::nullopt},
-                                           TimeCase{"08:3x", true, std::nullopt}));
+                         ::testing::Values(TimeCase{"08:30", kDay, false, 510}, TimeCase{"0830", kDay, false, 510},
+                                           TimeCase{"8:30", kDay, false, 510}, TimeCase{"", kDay, false, 0},
+                                           TimeCase{"", kDay, true, 1440}, TimeCase{"06:00", kDay, true, 1800},
+                                           TimeCase{"24:00", kDay, false, std::nullopt},
+                                           TimeCase{"25:70", kDay, false, std::nullopt},
+                                           TimeCase{"-1:00", kDay, false, std::nullopt},
+                                           TimeCase{"ab:cd", kDay, false, std::nullopt},
+                                           TimeCase{"08:3x", kDay, true, std::nullopt},
+                                           TimeCase{"25:00", CellKind::Arrival, false, 1500},
+                                           TimeCase{"48:00", CellKind::Arrival, false, std::nullopt},
+                                           TimeCase{"00:10", CellKind::Duration, false, 10},
+                                           TimeCase{"-0:10", CellKind::Duration, false, std::nullopt}));
 
 TEST(TimeCells, NextDayTimesShowReducedWithTheirBoxExceptOnTheArrivalRow)
 {
@@ -70,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Periods, DerivedMaximumTest,
                                            MaxCase{"22:00", false, "06:00", false, ""},
                                            MaxCase{"", false, "", false, ""},
                                            MaxCase{"18:00", false, "18:00", false, ""},
-                                           // Four characters count 0, as does a text that is no time.
-                                           MaxCase{"8:30", false, "10:00", false, "10:00"},
-                                           MaxCase{"ab:cd", false, "01:30", false, "01:30"}));
+                                           // A one-digit hour is read; a text that is no time gives none.
+                                           MaxCase{"8:30", false, "10:00", false, "01:30"},
+                                           MaxCase{"ab:cd", false, "01:30", false, ""}));
 
 // ---- the ordered checks of a save ----
 
@@ -124,8 +136,8 @@ using E = modTimeSet::Entry;
 const CheckCase kChecks[] = {
     {"Valid", [](E &) {}, "", "", Field::WorkGrid, 0},
     {"EmptyStartIsMidnight", [](E &e) { e.work[0].clear(); }, "", "", Field::WorkGrid, 0},
-    {"C1NegativeStart", [](E &e) { e.work[0] = QStringLiteral("-1:00"); },
-     "출근시간을 입력하지 않았습니다. 다시 확인 하십시오. ", "출근시간 입력에러", Field::WorkGrid, 1},
+    {"NegativeStartIsNoTime", [](E &e) { e.work[0] = QStringLiteral("-1:00"); },
+     "출근시간을(를) 00:00~47:59 사이의 시각으로 입력하십시오.", "출근시간 입력에러", Field::WorkGrid, 1},
     {"C2NoBreakStart", [](E &e) { e.work[1].clear(); },
      "휴식시작을 입력하지 않았습니다. 다시 확인 하십시오. ", "휴식시작 입력에러", Field::WorkGrid, 2},
     {"C3NoBreakEnd", [](E &e) { e.work[2].clear(); },
@@ -169,11 +181,11 @@ const CheckCase kChecks[] = {
          e.weekdays = {};
          e.work[0] = QStringLiteral("-1:00");
      },
-     "출근시간을 입력하지 않았습니다. 다시 확인 하십시오. ", "출근시간 입력에러", Field::WorkGrid, 1},
+     "출근시간을(를) 00:00~47:59 사이의 시각으로 입력하십시오.", "출근시간 입력에러", Field::WorkGrid, 1},
     {"NotATimeInWorkGrid", [](E &e) { e.work[3] = QStringLiteral("ab:cd"); },
-     "퇴근시간을(를) HH:MM 형식으로 입력하십시오.", "퇴근시간 입력에러", Field::WorkGrid, 4},
+     "퇴근시간을(를) 00:00~23:59 사이의 시각으로 입력하십시오.", "퇴근시간 입력에러", Field::WorkGrid, 4},
     {"NotATimeInLimits", [](E &e) { e.limits[2] = QStringLiteral("0x:00"); },
-     "최대잔업을(를) HH:MM 형식으로 입력하십시오.", "최대잔업 입력에러", Field::LimitsGrid, 3},
+     "최대잔업을(를) 0:00~999:59 사이의 시간으로 입력하십시오.", "최대잔업 입력에러", Field::LimitsGrid, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Checks, EntryCheckTest, ::testing::ValuesIn(kChecks),

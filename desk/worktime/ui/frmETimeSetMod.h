@@ -60,6 +60,8 @@ private:
     modTimeSet::Entry entryFromControls();
     // The checks of the editor and against the other rows; false (after the message) when refused.
     bool checkEntry(qint64 num, const modTimeSet::Entry &entry, modTimeSet::Definition &out);
+    // The early-arrival boxes hold whole hours and minutes; else the refusal is shown on the box.
+    bool earlyBoxesReadable();
     void showInputError(const modTimeSet::InputError &error);
     void placeBiweeklySwitch();
 

@@ -73,6 +73,19 @@ void frmETimeSetMod::showInputError(const modTimeSet::InputError &error)
     grid->setActiveCell(1, error.row);
 }
 
+bool frmETimeSetMod::earlyBoxesReadable()
+{
+    // Hours and minutes of the threshold and of the credit; an empty box counts 0.
+    const QString labels[] = {QStringLiteral("조기출근 시간"), QStringLiteral("조기출근 분"), QStringLiteral("인정 시간"),
+                              QStringLiteral("인정 분")};
+    for (std::size_t i = 0; i < txtEar.size(); ++i) {
+        QLineEdit *box = txtEar[i];
+        if (!box->text().trimmed().isEmpty() && !platform::ui::requireWholeNumber(box, labels[i], 0, i % 2 ? 59 : 99))
+            return false;
+    }
+    return true;
+}
+
 bool frmETimeSetMod::checkEntry(qint64 num, const modTimeSet::Entry &entry, modTimeSet::Definition &out)
 {
     const auto read = modTimeSet::readEntry(entry, modMain::UserId);
@@ -81,6 +94,8 @@ bool frmETimeSetMod::checkEntry(qint64 num, const modTimeSet::Entry &entry, modT
         return false;
     }
     out = read.definition;
+    if (chkEar1->isChecked() && !earlyBoxesReadable())
+        return false;
     const QString refusal = modTimeSet::checkAgainstOthers(num, out);
     if (!refusal.isEmpty()) {
         platform::ui::info(refusal);
@@ -92,7 +107,7 @@ bool frmETimeSetMod::checkEntry(qint64 num, const modTimeSet::Entry &entry, modT
 void frmETimeSetMod::SetInsData()
 {
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))
-        || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")))
+        || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")) || !m_grids->commitEdits())
         return;
     modError::Trap([this] {
         modTimeSet::Definition d;
@@ -113,7 +128,7 @@ void frmETimeSetMod::SetModData()
     if (CurNum == 0)
         return;
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))
-        || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")))
+        || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")) || !m_grids->commitEdits())
         return;
     modError::Trap([this] {
         // A modify keeps the row's work type and team, so those are what it checks and names.

@@ -1,6 +1,7 @@
 #include "desk/worktime/ui/timeGrids.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/inputkind.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +16,15 @@ namespace {
 constexpr int kTimeCol = 1;
 constexpr int kBoxCol = 2;
 constexpr double kRowHeight = 13;
+
+// A time cell reads as the save reads it, so the cell's editor refuses what the save would.
+platform::ui::InputKind timeCellKind(const QString &label, modTimeSet::CellKind kind)
+{
+    platform::ui::InputKind k;
+    k.read = [label, kind](const QString &text) { return modTimeSet::cellMinutes(text, label, kind); };
+    k.show = [](qint64 minutes) { return modTimeSet::clockText(int(minutes)); };
+    return k;
+}
 
 void fitToRows(Grid *grid)
 {
@@ -97,6 +107,17 @@ void TimeGrids::setUp()
         m_breaks->setLocked(kBoxCol, row, false);
         m_breaks->setAlignment(kBoxCol, row, Qt::AlignCenter);
     }
+
+    using modTimeSet::CellKind;
+    const QStringList work = modTimeSet::workRowLabels();
+    for (int row = 1; row <= 8; ++row)
+        m_work->setInputKind(kTimeCol, row, timeCellKind(work.at(row - 1), row == 1 ? CellKind::Arrival : CellKind::TimeOfDay));
+    const QStringList limits = modTimeSet::limitRowLabels();
+    for (int row = 1; row <= 4; ++row)
+        m_limits->setInputKind(kTimeCol, row, timeCellKind(limits.at(row - 1), CellKind::Duration));
+    const QStringList breaks = modTimeSet::breakRowLabels();
+    for (int row = 1; row <= 2; ++row)
+        m_breaks->setInputKind(kTimeCol, row, timeCellKind(breaks.at(row - 1), CellKind::TimeOfDay));
 
     for (Grid *grid : {m_work, m_limits, m_breaks}) {
         connectGrid(grid);
@@ -207,6 +228,11 @@ void TimeGrids::show(const modTimeSet::Definition &d)
         m_breaks->setText(kTimeCol, row, cell.text);
         m_breaks->setChecked(kBoxCol, row, cell.nextDay);
     }
+}
+
+bool TimeGrids::commitEdits()
+{
+    return m_work->commitEdit() && m_limits->commitEdit() && m_breaks->commitEdit();
 }
 
 void TimeGrids::readInto(modTimeSet::Entry &entry) const

@@ -31,6 +31,9 @@ public:
 
     // Puts a stored definition's times into the cells.
     void show(const modTimeSet::Definition &definition);
+    // Puts an open cell editor's text into its cell; false when the cell's kind refused it (the
+    // message was shown and the focus is back on the cell).
+    bool commitEdits();
     // Copies the cells' texts and next-day boxes into entry.
     void readInto(modTimeSet::Entry &entry) const;
     // Unticks the next-day boxes of the work-time grid.

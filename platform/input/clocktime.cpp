@@ -1,0 +1,157 @@
+#include "platform/input/clocktime.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::input {
+
+namespace {
+
+bool isClockPlaceholder(QChar c) { return c == QLatin1Char('_') || c == QLatin1Char(' '); }
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// The digits of an hour group: at most width characters, placeholders dropped, one digit or
+// more left; -1 when the group holds anything else.
+int clockHourOf(const QString &group, int width)
+{
+    if (group.size() > width)
+        return -1;
+    QString digits;
+    for (const QChar c : group) {
+        if (!isClockPlaceholder(c))
+            digits += c;
+    }
+    return allDigits(digits) ? digits.toInt() : -1;
+}
+
+// A minute or second group: exactly two digits; -1 otherwise.
+int clockPairOf(const QString &group)
+{
+    return group.size() == 2 && allDigits(group) ? group.toInt() : -1;
+}
+
+bool blankGroup(const QString &group)
+{
+    for (const QChar c : group) {
+        if (!isClockPlaceholder(c))
+            return false;
+    }
+    return true;
+}
+
+QString notEntered(const QString &field) { return field + QStringLiteral("을(를) 입력하십시오."); }
+
+QString clockRange(const QString &field, const ClockKind &kind)
+{
+    const QString last = kind.seconds ? QStringLiteral("%1:59:59") : QStringLiteral("%1:59");
+    const QString first = kind.seconds ? QStringLiteral("00:00:00") : QStringLiteral("00:00");
+    return QStringLiteral("%1을(를) %2~%3 사이의 시각으로 입력하십시오.")
+        .arg(field, first, last.arg(kind.maxHour, 2, 10, QLatin1Char('0')));
+}
+
+QString twoDigitText(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+QString durationRange(const QString &field, const DurationKind &kind)
+{
+    const QString hours(std::max(kind.hourDigits, 1), QLatin1Char('9'));
+    QString last = kind.decimalHours ? hours + QStringLiteral(".9") : hours + QStringLiteral(":59");
+    if (kind.maxMinutes > 0 && kind.decimalHours)
+        last = QString::number(double(kind.maxMinutes / 6) / 10.0, 'f', 1);
+    else if (kind.maxMinutes > 0)
+        last = QString::number(kind.maxMinutes / 60) + QLatin1Char(':') + twoDigitText(kind.maxMinutes % 60);
+    const QString first = kind.decimalHours ? QStringLiteral("0.0") : QStringLiteral("0:00");
+    return QStringLiteral("%1을(를) %2~%3 사이의 시간으로 입력하십시오.").arg(field, first, last);
+}
+
+Reading withinDuration(qint64 minutes, const QString &field, const DurationKind &kind)
+{
+    if (kind.maxMinutes > 0 && minutes > kind.maxMinutes)
+        return Reading::refuse(durationRange(field, kind));
+    return Reading::accept(minutes);
+}
+
+} // namespace
+
+bool isBlankTime(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!isClockPlaceholder(c) && c != QLatin1Char(':') && !c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+Reading readClockTime(const QString &text, const QString &field, const ClockKind &kind)
+{
+    const QString t = text.trimmed();
+    if (isBlankTime(t))
+        return Reading::refuse(notEntered(field));
+    QStringList groups = t.split(QLatin1Char(':'));
+    if (groups.size() == 1 && t.size() == 4 && allDigits(t))
+        groups = {t.left(2), t.right(2)};
+    const int allowedGroups = kind.seconds ? 3 : 2;
+    if (groups.size() < 2 || groups.size() > allowedGroups)
+        return Reading::refuse(clockRange(field, kind));
+    const int hour = clockHourOf(groups.at(0), 2);
+    const int minute = clockPairOf(groups.at(1));
+    int second = 0;
+    if (groups.size() == 3 && !blankGroup(groups.at(2)))
+        second = clockPairOf(groups.at(2));
+    if (hour < 0 || hour > kind.maxHour || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return Reading::refuse(clockRange(field, kind));
+    const qint64 minutes = qint64(hour) * 60 + minute;
+    return Reading::accept(kind.seconds ? minutes * 60 + second : minutes);
+}
+
+QString clockTimeText(qint64 value, const ClockKind &kind)
+{
+    if (kind.seconds)
+        return twoDigitText(value / 3600) + QLatin1Char(':') + twoDigitText(value / 60 % 60) + QLatin1Char(':') +
+               twoDigitText(value % 60);
+    return twoDigitText(value / 60) + QLatin1Char(':') + twoDigitText(value % 60);
+}
+
+Reading readDuration(const QString &text, const QString &field, const DurationKind &kind)
+{
+    const QString t = text.trimmed();
+    if (isBlankTime(t))
+        return kind.emptyIsZero ? Reading::accept(0) : Reading::refuse(notEntered(field));
+    if (kind.decimalHours) {
+        const int dot = int(t.indexOf(QLatin1Char('.')));
+        const QString whole = dot < 0 ? t : t.left(dot);
+        const QString fraction = dot < 0 ? QString() : t.mid(dot + 1);
+        if (!allDigits(whole) || whole.size() > kind.hourDigits || (dot >= 0 && !allDigits(fraction)))
+            return Reading::refuse(durationRange(field, kind));
+        const double tenths = std::round(t.toDouble() * 10.0);
+        return withinDuration(std::llround(tenths * 6.0), field, kind);
+    }
+    const QStringList groups = t.split(QLatin1Char(':'));
+    if (groups.size() != 2)
+        return Reading::refuse(durationRange(field, kind));
+    const int hours = clockHourOf(groups.at(0), kind.hourDigits);
+    const int minutes = clockPairOf(groups.at(1));
+    if (hours < 0 || minutes < 0 || minutes > 59)
+        return Reading::refuse(durationRange(field, kind));
+    return withinDuration(qint64(hours) * 60 + minutes, field, kind);
+}
+
+QString durationText(qint64 minutes, const DurationKind &kind)
+{
+    if (kind.decimalHours)
+        return QString::number(std::nearbyint(double(minutes) / 6.0) / 10.0, 'f', 1);
+    return twoDigitText(minutes / 60) + QLatin1Char(':') + twoDigitText(minutes % 60);
+}
+
+} // namespace platform::input
