@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <list>
 #include <utility>
 
@@ -471,18 +470,16 @@ bool Connection::tableExists(const QString &table)
 
 // ---- Transaction ------------------------------------------------------------
 
-namespace {
-std::atomic<int> savepointCounter{0};
-}
-
+// Every savepoint has the same name: scopes nest strictly, so the latest savepoint of that name
+// is always the innermost scope's, and the few statement texts stay in the statement cache.
 Transaction::Transaction(Connection &conn) : m_conn(conn)
 {
     if (conn.inTransaction()) {
-        m_savepoint = QStringLiteral("sp%1").arg(++savepointCounter);
-        conn.execScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        m_savepoint = QStringLiteral("sp");
+        conn.exec(QStringLiteral("SAVEPOINT sp"));
     } else {
         // IMMEDIATE takes the write lock now, so a busy file waits here, before any change.
-        conn.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
     }
 }
 
@@ -493,9 +490,10 @@ Transaction::~Transaction()
     try {
         if (m_savepoint.isEmpty()) {
             if (m_conn.inTransaction())
-                m_conn.execScript(QStringLiteral("ROLLBACK"));
+                m_conn.exec(QStringLiteral("ROLLBACK"));
         } else {
-            m_conn.execScript(QStringLiteral("ROLLBACK TO ") + m_savepoint + QStringLiteral("; RELEASE ") + m_savepoint);
+            m_conn.exec(QStringLiteral("ROLLBACK TO sp"));
+            m_conn.exec(QStringLiteral("RELEASE sp"));
         }
     } catch (...) {
         // A failed rollback leaves SQLite to roll back when the connection closes.
@@ -506,10 +504,7 @@ void Transaction::commit()
 {
     if (m_done)
         return;
-    if (m_savepoint.isEmpty())
-        m_conn.execScript(QStringLiteral("COMMIT"));
-    else
-        m_conn.execScript(QStringLiteral("RELEASE ") + m_savepoint);
+    m_conn.exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp"));
     m_done = true;
 }
 
