@@ -1,7 +1,8 @@
 // Attendance processing and calculation at the size of a month of a large workplace, each
 // beside a plain SQLite baseline measured in the same run:
 //  - history processing of 124,000 punches (1,000 employees, 31 days, 4 punches a day) against
-//    inserting and updating as many rows, one transaction per row (target: within 3 times);
+//    inserting and updating as many rows, one transaction per row (target: at most 0.5 times,
+//    the rows being committed in batches of 1,000);
 //  - the work-time calculation of 40 days for 1,000 employees against reading the same rows
 //    (target: the 40,000 days well under a second).
 #include "desk/attendcalc/modAtdCals.h"

@@ -1,7 +1,8 @@
 // The monthly pay calculation of 1,000 employees with 20 attendance days each, against a plain
 // read of the same input rows (employees, pay rule, pay bases, allowances, earlier records and
 // attendance) in the same run: the ratio says how much the calculation and its writes cost
-// beyond reading what it needs.
+// beyond reading what it needs (target: within 8 times). The run is the calculation dialog's:
+// one transaction, a savepoint per employee.
 #include "desk/core/modMain.h"
 #include "desk/paycalc/modPayCalc.h"
 
@@ -92,8 +93,12 @@ void BM_MonthlyPay(benchmark::State &state)
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(readInputs(db, context));
         const auto t1 = Clock::now();
-        for (const QString &id : ids)
-            benchmark::DoNotOptimize(modPayCalc::calculateEmployee(id, context, QStringLiteral("admin")));
+        {
+            modPayCalc::PayRun run(context, QStringLiteral("admin"));
+            for (const QString &id : ids)
+                benchmark::DoNotOptimize(run.calculate(id));
+            run.finish();
+        }
         const auto t2 = Clock::now();
         readSeconds += std::chrono::duration<double>(t1 - t0).count();
         calcSeconds += std::chrono::duration<double>(t2 - t1).count();

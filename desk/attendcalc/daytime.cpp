@@ -68,13 +68,27 @@ int requireSeconds(const QString &time)
     return *s;
 }
 
-Moment requireMoment(const QString &stamp)
+std::optional<Moment> readMoment(const QString &stamp)
 {
     const QString t = stamp.trimmed();
     const int blank = t.indexOf(QLatin1Char(' '));
+    const auto day = dayOf(blank < 0 ? t : t.left(blank));
+    if (!day)
+        return std::nullopt;
     if (blank < 0)
-        return {requireDay(t), 0};
-    return {requireDay(t.left(blank)), requireSeconds(t.mid(blank + 1).trimmed())};
+        return Moment{*day, 0};
+    const auto secs = secondsOf(t.mid(blank + 1).trimmed());
+    if (!secs)
+        return std::nullopt;
+    return Moment{*day, *secs};
+}
+
+Moment requireMoment(const QString &stamp)
+{
+    const auto m = readMoment(stamp);
+    if (!m)
+        throw CalcError("not a moment: " + stamp.toStdString());
+    return *m;
 }
 
 Moment momentOf(const QString &date, const QString &time)

@@ -35,7 +35,9 @@ std::optional<int> secondsOf(const QString &time);
 // The same, throwing CalcError for a text that cannot be read.
 qint64 requireDay(const QString &date);
 int requireSeconds(const QString &time);
-// The date, a blank and a time ("yyyy-mm-dd hh:mm:ss"), or the date alone (midnight). Throws.
+// The date, a blank and a time ("yyyy-mm-dd hh:mm:ss"), or the date alone (midnight); nullopt
+// when either cannot be read. requireMoment throws CalcError instead.
+std::optional<Moment> readMoment(const QString &stamp);
 Moment requireMoment(const QString &stamp);
 // A date and a time text; an empty time is midnight. Throws CalcError.
 Moment momentOf(const QString &date, const QString &time);

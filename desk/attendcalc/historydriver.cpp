@@ -1,5 +1,6 @@
-// The history driver: the queue of unprocessed punches, walked oldest first, one transaction
-// per punch.
+// The history driver: the queue of unprocessed punches, walked oldest first, each punch all or
+// nothing in its own savepoint, committed in batches.
+#include "desk/attendcalc/daytime.h"
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modAtdData.h"
@@ -60,16 +61,28 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
                              st->integer(4)});
     }
     int handled = 0;
+    int unreadable = 0;
+    platform::db::BatchRun batch(conn);
     for (const QueuedPunch &row : queue) {
+        batch.beginRow();
         platform::db::Transaction tx(conn);
-        const int code = dispatch(q, settings, row);
+        // A row whose moment cannot be read is marked once and never blocks the rows after it.
+        int code = modTstData::kUnreadableHistoryRow;
+        if (attendcalc::readMoment(row.punch))
+            code = dispatch(q, settings, row);
+        else
+            ++unreadable;
         q.exec("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1",
                {row.num, code, modTstData::GetResultText(code)});
         tx.commit();
+        batch.endRow();
         ++handled;
         if (handled <= total)
             progress.setDone(handled);
     }
+    batch.commit();
+    if (unreadable > 0)
+        progress.setUnreadable(unreadable);
     return handled;
 }
 

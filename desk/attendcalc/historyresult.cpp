@@ -6,6 +6,8 @@ namespace modTstData {
 
 QString GetResultText(int code)
 {
+    if (code == kUnreadableHistoryRow)
+        return QStringLiteral("인증일시 오류(X)");
     QString kind;
     if (code < 20)
         kind = QStringLiteral("출근기록");

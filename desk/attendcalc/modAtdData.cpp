@@ -85,18 +85,21 @@ int insertArrivalUnlessTaken(QueryCache &q, const QString &empid, const Punch &p
     return insertArrival(q, empid, p, code);
 }
 
-// The latest outing row filed under the punch date (whatever its isview).
+// The latest outing row (whatever its isview) filed under the work date of the current day row,
+// where a going out is filed, or under the punch date, where a return without a going out is:
+// after midnight of a night shift the two differ, and a repeated punch must find the first.
 struct OutingRow {
     qint64 num = 0;
     QString outdate, outtime, insdate, instime;
     bool hasOut() const { return !outdate.isEmpty(); }
 };
 
-OutingRow latestOuting(QueryCache &q, const QString &empid, const Punch &p)
+OutingRow latestOuting(QueryCache &q, const QString &empid, const QString &workDate, const Punch &p)
 {
     QueryCache::Use st = q.run("select num, outdate, outtime, insdate, instime from TESalDuty "
-                               "where attid=?1 and moddate=?2 order by outdate desc, outtime desc, num desc limit 1",
-                               {empid, p.date});
+                               "where attid=?1 and moddate in (?2, ?3) "
+                               "order by outdate desc, outtime desc, num desc limit 1",
+                               {empid, workDate, p.date});
     if (!st->next())
         return {};
     return OutingRow{st->integer(0), st->text(1), st->text(2), st->text(3), st->text(4)};
@@ -118,7 +121,7 @@ std::variant<int, OutingPunch> outingPunch(QueryCache &q, const HistorySettings 
     const auto row = currentRow(q, empid, p, qint64(s.A1) * 60);
     if (!row)
         return kind + 5;
-    OutingRow outing = latestOuting(q, empid, p);
+    OutingRow outing = latestOuting(q, empid, attendcalc::dateText(attendcalc::requireDay(row->attdate)), p);
     if (minutesBetween(row->arrival(), p.at) < 0)
         return kind + 5;
     if (!row->open() && minutesBetween(row->departure(), p.at) > 0)

@@ -15,6 +15,9 @@ public:
     virtual ~ProgressSink() = default;
     virtual void setTotal(int rows) = 0;
     virtual void setDone(int rows) = 0;
+    // At the end of a run: the rows whose date or time could not be read, which the run marked
+    // as not processable and went past. Not called when there were none.
+    virtual void setUnreadable(int /*rows*/) {}
 };
 
 // Processes every unprocessed TEHistory row of recordType (0 attendance, 1 meals). A database

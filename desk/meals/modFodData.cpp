@@ -68,16 +68,24 @@ struct Moment {
     int minute = 0;
 };
 
-Moment momentOf(const Authentication &auth)
+std::optional<Moment> readMoment(const Authentication &auth)
 {
     const QDate date = QDate::fromString(auth.date.left(10), QStringLiteral("yyyy-MM-dd"));
     QTime time = QTime::fromString(auth.time.left(8), QStringLiteral("hh:mm:ss"));
     if (!time.isValid())
         time = QTime::fromString(auth.time.left(5), QStringLiteral("hh:mm"));
     if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return Moment{date, time.hour() * 60 + time.minute()};
+}
+
+Moment momentOf(const Authentication &auth)
+{
+    const auto m = readMoment(auth);
+    if (!m)
         throw std::runtime_error((QStringLiteral("식사 인증기록의 일시를 읽을 수 없습니다: ") + auth.date + QLatin1Char(' ') + auth.time)
                                      .toStdString());
-    return {date, time.hour() * 60 + time.minute()};
+    return *m;
 }
 
 // Steps common to both ways of finding the meal: the record day under the cut-off, the limit,
@@ -140,6 +148,7 @@ MealResult registerRecord(const QString &compCode, const QString &userId, const 
 const MealResult kNoSetting{NoEmployeeSetting, QStringLiteral("사원설정이 등록되지 않음")};
 const MealResult kNoMeal{NoMeal, QStringLiteral("식사설정이 등록되지 않음")};
 const MealResult kNoMenu{NoMenu, QStringLiteral("메뉴설정이 등록되지 않음")};
+const MealResult kUnreadableMoment{UnreadableMoment, QStringLiteral("인증일시를 읽을 수 없음")};
 
 } // namespace
 
@@ -215,22 +224,34 @@ int ApplyMealHistory(desk::ProgressSink &progress, int recordType)
         return 0;
     progress.setTotal(int(rows.size()));
     int handled = 0;
+    int unreadable = 0;
+    platform::db::BatchRun batch(modMain::DbConn());
     for (const auto &r : rows) {
         Authentication auth{r.text(QStringLiteral("empid")), r.text(QStringLiteral("hisdate")),
                             r.text(QStringLiteral("histime")), int(r.integer(QStringLiteral("funckey")))};
+        batch.beginRow();
         platform::db::Transaction tx(modMain::DbConn());
         const bool byTime = auth.funcKey == 0 || auth.funcKey == 10 || !keyMenus;
-        const MealResult result = byTime ? RegisterMealByTime(modMain::CompCode, modMain::UserId, auth, options)
-                                         : RegisterMealByKey(modMain::CompCode, modMain::UserId, auth, options);
+        MealResult result = kUnreadableMoment;
+        // A row whose moment cannot be read is marked once and never blocks the rows after it.
+        if (!readMoment(auth))
+            ++unreadable;
+        else
+            result = byTime ? RegisterMealByTime(modMain::CompCode, modMain::UserId, auth, options)
+                            : RegisterMealByKey(modMain::CompCode, modMain::UserId, auth, options);
         Query(QStringLiteral("update TEHistory set attoption=:c,etc=:t,isview=1 where num=:n"))
             .bind(QStringLiteral(":c"), result.code)
             .bind(QStringLiteral(":t"), result.text)
             .bind(QStringLiteral(":n"), r.integer(QStringLiteral("num")))
             .exec();
         tx.commit();
+        batch.endRow();
         ++handled;
         progress.setDone(handled);
     }
+    batch.commit();
+    if (unreadable > 0)
+        progress.setUnreadable(unreadable);
     return handled;
 }
 

@@ -26,6 +26,7 @@ const QString kEmployeeError = QStringLiteral("사원정보 오류");
 const QString kRuleError = QStringLiteral("급여설정 오류");
 const QString kBaseError = QStringLiteral("개인설정 오류");
 const QString kGeneralError = QStringLiteral("일반접속 오류");
+const QString kNetworkError = QStringLiteral("네트워크 오류");
 
 enum class PayKind { Monthly, Daily, Hourly };
 
@@ -379,10 +380,15 @@ QString calculateEmployee(const QString &empId, const MonthContext &context, con
             in.minpay[i] = payMoney::read(carried.front().value(5 + i));
     }
 
+    // A joining or leaving date that cannot be read would pay the whole period: refuse instead.
+    const QString joined = e.text(QStringLiteral("insdate"));
+    const QString left = e.text(QStringLiteral("enddate"));
+    if (!modError::ParseDate(joined).isValid() || (!left.trimmed().isEmpty() && !modError::ParseDate(left).isValid()))
+        return kGeneralError;
+
     in.attend = readAttendance(empId, context.period, in.base);
     in.periodDays = int(modError::ParseDate(context.period.start).daysTo(modError::ParseDate(context.period.end))) + 1;
-    in.daysOutside = daysOutsideEmployment(context.period.start, context.period.end, e.text(QStringLiteral("insdate")),
-                                           e.text(QStringLiteral("enddate")));
+    in.daysOutside = daysOutsideEmployment(context.period.start, context.period.end, joined, left);
 
     const PayResult result = computePay(in);
     Columns columns = calculatedColumns(in, result, context.catalogue, userId);
@@ -399,12 +405,73 @@ QString calculateEmployee(const QString &empId, const MonthContext &context, con
 QString remarkFor(const platform::db::DbError &error)
 {
     switch (error.kind()) {
-    case platform::db::DbError::Kind::Network: return QStringLiteral("네트워크 오류");
+    case platform::db::DbError::Kind::Network: return kNetworkError;
     case platform::db::DbError::Kind::Server: return QStringLiteral("서버권한 오류");
     case platform::db::DbError::Kind::General: break;
     }
     return kGeneralError;
 }
+
+PayRun::PayRun(MonthContext context, QString userId) : m_context(std::move(context)), m_userId(std::move(userId)) {}
+
+PayRun::~PayRun() = default;
+
+QString PayRun::calculate(const QString &empId)
+{
+    // A connection reopened since the last employee has dropped the run's transaction.
+    if (m_tx && !db().inTransaction())
+        loseStored(kNetworkError);
+    if (!m_tx)
+        m_tx = std::make_unique<platform::db::Transaction>(db());
+    try {
+        const QString remark = calculateEmployee(empId, m_context, m_userId);
+        if (remark.isEmpty())
+            m_stored << empId;
+        return remark;
+    } catch (const platform::db::DbError &e) {
+        settle(e);
+        throw;
+    }
+}
+
+void PayRun::settle(const platform::db::DbError &error)
+{
+    if (!db().inTransaction()) {
+        loseStored(remarkFor(error));
+        return;
+    }
+    if (error.isRefusal())
+        return;
+    try {
+        finish();
+    } catch (const platform::db::DbError &) {
+        // finish() has counted them lost; the employee's own failure is the one reported.
+    }
+}
+
+void PayRun::finish()
+{
+    if (!m_tx)
+        return;
+    try {
+        m_tx->commit();
+    } catch (const platform::db::DbError &e) {
+        loseStored(remarkFor(e));
+        throw;
+    }
+    m_tx.reset();
+    m_stored.clear();
+}
+
+void PayRun::loseStored(const QString &remark)
+{
+    for (const QString &id : std::as_const(m_stored))
+        m_lost.push_back({id, remark});
+    m_stored.clear();
+    m_tx.reset();
+}
+
+std::vector<PayRun::Lost> PayRun::takeLost() { return std::exchange(m_lost, {}); }
 
 } // namespace modPayCalc
 

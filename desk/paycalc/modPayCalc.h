@@ -11,8 +11,12 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace modPayCalc {
 
@@ -108,6 +112,44 @@ QString calculateEmployee(const QString &empId, const MonthContext &context, con
 
 // The remark of a database failure: "네트워크 오류", "서버권한 오류" or "일반접속 오류".
 QString remarkFor(const platform::db::DbError &error);
+
+// One calculation run over many employees: their records are written in one transaction that
+// finish() commits, each employee all or nothing inside its own savepoint, so a run costs one
+// commit instead of one per employee.
+class PayRun {
+public:
+    PayRun(MonthContext context, QString userId);
+    ~PayRun();   // rolls back what finish() did not commit
+    PayRun(const PayRun &) = delete;
+    PayRun &operator=(const PayRun &) = delete;
+
+    // calculateEmployee() inside the run. A database failure rolls back this employee alone and
+    // is thrown; the employees stored before it are committed first unless the failure was a
+    // refusal of the row, so reopening the connection after it loses nothing. When the engine
+    // gave up the whole transaction with the failure, those employees are lost instead, and
+    // takeLost() names them.
+    QString calculate(const QString &empId);
+    // Commits the employees stored since the last commit. Throws DbError; they are then lost.
+    void finish();
+
+    // The employees whose stored records a failure undid, each with the remark of that failure,
+    // since the last call.
+    struct Lost {
+        QString empId;
+        QString remark;
+    };
+    std::vector<Lost> takeLost();
+
+private:
+    void settle(const platform::db::DbError &error);
+    void loseStored(const QString &remark);
+
+    MonthContext m_context;
+    QString m_userId;
+    std::unique_ptr<platform::db::Transaction> m_tx;
+    QStringList m_stored;   // stored in the open transaction
+    std::vector<Lost> m_lost;
+};
 
 } // namespace modPayCalc
 

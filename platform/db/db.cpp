@@ -1,10 +1,12 @@
 #include "platform/db/db.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <sqlite3.h>
 
-#include <atomic>
+#include <list>
+#include <utility>
 
 namespace platform::db {
 
@@ -49,11 +51,72 @@ bool DbError::isUniqueViolation() const
     return m_extended == SQLITE_CONSTRAINT_UNIQUE || m_extended == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
+// ---- Statement cache --------------------------------------------------------
+
+namespace detail {
+
+// The idle prepared statements of one open connection, by their text, the least recently
+// returned dropped first beyond kLimit. A statement in use belongs to its Statement alone and
+// comes back here when that one is done, so no statement is ever handed out twice.
+struct StatementCache {
+    static constexpr int kLimit = 200;
+    using Entry = std::pair<QString, sqlite3_stmt *>;
+
+    bool open = true;
+    std::list<Entry> idle;   // the most recently returned first
+    QHash<QString, std::list<Entry>::iterator> bySql;
+
+    ~StatementCache() { clear(); }
+
+    sqlite3_stmt *take(const QString &sql)
+    {
+        const auto found = bySql.find(sql);
+        if (found == bySql.end())
+            return nullptr;
+        sqlite3_stmt *stmt = found.value()->second;
+        idle.erase(found.value());
+        bySql.erase(found);
+        return stmt;
+    }
+
+    void give(const QString &sql, sqlite3_stmt *stmt)
+    {
+        // Reset and unbound, so a kept statement holds no read open and no old values.
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!open || bySql.contains(sql)) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        idle.emplace_front(sql, stmt);
+        bySql.insert(sql, idle.begin());
+        if (int(idle.size()) > kLimit) {
+            bySql.remove(idle.back().first);
+            sqlite3_finalize(idle.back().second);
+            idle.pop_back();
+        }
+    }
+
+    void clear()
+    {
+        for (const Entry &e : idle)
+            sqlite3_finalize(e.second);
+        idle.clear();
+        bySql.clear();
+    }
+};
+
+} // namespace detail
+
 // ---- Statement ------------------------------------------------------------
 
-Statement::Statement(Connection *conn, sqlite3_stmt *stmt) : m_conn(conn), m_stmt(stmt) {}
+Statement::Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql)
+    : m_conn(conn), m_stmt(stmt), m_cache(std::move(cache)), m_sql(std::move(sql))
+{
+}
 
-Statement::Statement(Statement &&other) noexcept : m_conn(other.m_conn), m_stmt(other.m_stmt)
+Statement::Statement(Statement &&other) noexcept
+    : m_conn(other.m_conn), m_stmt(other.m_stmt), m_cache(std::move(other.m_cache)), m_sql(std::move(other.m_sql))
 {
     other.m_stmt = nullptr;
 }
@@ -61,15 +124,29 @@ Statement::Statement(Statement &&other) noexcept : m_conn(other.m_conn), m_stmt(
 Statement &Statement::operator=(Statement &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_finalize(m_stmt);
+        release();
         m_conn = other.m_conn;
         m_stmt = other.m_stmt;
+        m_cache = std::move(other.m_cache);
+        m_sql = std::move(other.m_sql);
         other.m_stmt = nullptr;
     }
     return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement() { release(); }
+
+void Statement::release() noexcept
+{
+    if (!m_stmt)
+        return;
+    if (m_cache && m_cache->open)
+        m_cache->give(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_cache.reset();
+}
 
 void Statement::check(int rc) const
 {
@@ -262,6 +339,7 @@ void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds
     m_db = db;
     m_path = path;
     m_timeout = busyTimeoutSeconds;
+    m_cache = std::make_shared<detail::StatementCache>();
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, m_timeout * 1000);
 }
@@ -292,6 +370,12 @@ void Connection::openCopy(const QString &path, bool readOnly, int busyTimeoutSec
 
 void Connection::close()
 {
+    if (m_cache) {
+        // Statements still in use are finalized when their holders are done with them.
+        m_cache->open = false;
+        m_cache->clear();
+        m_cache.reset();
+    }
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -302,12 +386,14 @@ Statement Connection::prepare(const QString &sql)
 {
     if (!m_db)
         throw notOpen();
+    if (sqlite3_stmt *cached = m_cache->take(sql))
+        return Statement(this, cached, m_cache, sql);
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
-    return Statement(this, stmt);
+    return Statement(this, stmt, m_cache, sql);
 }
 
 int Connection::exec(const QString &sql, std::initializer_list<QVariant> params)
@@ -388,18 +474,16 @@ QString Connection::journalMode()
 
 // ---- Transaction ------------------------------------------------------------
 
-namespace {
-std::atomic<int> savepointCounter{0};
-}
-
+// Every savepoint has the same name: scopes nest strictly, so the latest savepoint of that name
+// is always the innermost scope's, and the few statement texts stay in the statement cache.
 Transaction::Transaction(Connection &conn) : m_conn(conn)
 {
     if (conn.inTransaction()) {
-        m_savepoint = QStringLiteral("sp%1").arg(++savepointCounter);
-        conn.execScript(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        m_savepoint = QStringLiteral("sp");
+        conn.exec(QStringLiteral("SAVEPOINT sp"));
     } else {
         // IMMEDIATE takes the write lock now, so a busy file waits here, before any change.
-        conn.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
     }
 }
 
@@ -410,9 +494,10 @@ Transaction::~Transaction()
     try {
         if (m_savepoint.isEmpty()) {
             if (m_conn.inTransaction())
-                m_conn.execScript(QStringLiteral("ROLLBACK"));
+                m_conn.exec(QStringLiteral("ROLLBACK"));
         } else {
-            m_conn.execScript(QStringLiteral("ROLLBACK TO ") + m_savepoint + QStringLiteral("; RELEASE ") + m_savepoint);
+            m_conn.exec(QStringLiteral("ROLLBACK TO sp"));
+            m_conn.exec(QStringLiteral("RELEASE sp"));
         }
     } catch (...) {
         // A failed rollback leaves SQLite to roll back when the connection closes.
@@ -423,11 +508,43 @@ void Transaction::commit()
 {
     if (m_done)
         return;
-    if (m_savepoint.isEmpty())
-        m_conn.execScript(QStringLiteral("COMMIT"));
-    else
-        m_conn.execScript(QStringLiteral("RELEASE ") + m_savepoint);
+    m_conn.exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp"));
     m_done = true;
+}
+
+BatchRun::BatchRun(Connection &conn, int batchRows) : m_conn(conn), m_batchRows(batchRows > 0 ? batchRows : 1) {}
+
+BatchRun::~BatchRun()
+{
+    try {
+        commit();
+    } catch (...) {
+        // The batch is rolled back with its Transaction; its rows are done again next time.
+    }
+}
+
+void BatchRun::beginRow()
+{
+    if (!m_batch) {
+        m_batch = std::make_unique<Transaction>(m_conn);
+        m_rows = 0;
+    }
+}
+
+void BatchRun::endRow()
+{
+    if (++m_rows >= m_batchRows)
+        commit();
+}
+
+void BatchRun::commit()
+{
+    if (!m_batch)
+        return;
+    // A failure the engine answered by rolling the whole transaction back leaves nothing to commit.
+    std::unique_ptr<Transaction> batch = std::move(m_batch);
+    if (m_conn.isOpen() && m_conn.inTransaction())
+        batch->commit();
 }
 
 void Conditions::add(const QString &fragment, const QVariant &value)

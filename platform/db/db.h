@@ -42,8 +42,14 @@ private:
 
 class Connection;
 
+namespace detail {
+struct StatementCache;
+}
+
 // One prepared statement. Parameters are numbered from 1 or named (":name").
 // Values: QString (text), integers, double (real), QByteArray (blob), a null QVariant (null).
+// When it goes out of scope its connection keeps it, reset and unbound, for the next prepare()
+// of the same text.
 class Statement {
 public:
     Statement(Statement &&other) noexcept;
@@ -82,12 +88,17 @@ public:
 
 private:
     friend class Connection;
-    Statement(Connection *conn, sqlite3_stmt *stmt);
+    Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql);
     int requireColumn(const QString &name) const;
     void check(int rc) const;
+    // Hands the statement back to its connection's cache, or finalizes it when the connection
+    // was closed meanwhile.
+    void release() noexcept;
 
     Connection *m_conn = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    std::shared_ptr<detail::StatementCache> m_cache;
+    QString m_sql;
 };
 
 // A row copied out of a result, for callers that collect a whole result.
@@ -132,6 +143,8 @@ public:
     QString path() const { return m_path; }
     int busyTimeoutSeconds() const { return m_timeout; }
 
+    // A statement of sql: a cached one when the same text was prepared before and is not in use,
+    // else a newly prepared one. Throws DbError.
     Statement prepare(const QString &sql);
     // Runs one statement with the given parameters and returns the rows it changed.
     int exec(const QString &sql, std::initializer_list<QVariant> params = {});
@@ -161,6 +174,8 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_timeout = 5;
+    // Prepared statements not in use, by their text; emptied when the connection closes.
+    std::shared_ptr<detail::StatementCache> m_cache;
 };
 
 // The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),
@@ -200,6 +215,33 @@ private:
     Connection &m_conn;
     QString m_savepoint;   // empty for the outermost scope
     bool m_done = false;
+};
+
+// A long run of independent rows (history processing): each row is all or nothing in its own
+// savepoint (a Transaction opened between beginRow() and endRow()), and the rows are committed
+// every batchRows rows and when the run ends, also when it ends by a failure: the rows done
+// before the failure stay done, the failing row's savepoint is rolled back. A crash loses at
+// most the open batch, which the next run does again.
+class BatchRun {
+public:
+    explicit BatchRun(Connection &conn, int batchRows = 1000);
+    // Commits the open batch; when that commit fails its rows stay undone.
+    ~BatchRun();
+    BatchRun(const BatchRun &) = delete;
+    BatchRun &operator=(const BatchRun &) = delete;
+
+    // Opens the batch's transaction when none is open. Throws DbError.
+    void beginRow();
+    // Counts a row done; commits the batch when it is full. Throws DbError.
+    void endRow();
+    // Commits the open batch. Throws DbError.
+    void commit();
+
+private:
+    Connection &m_conn;
+    int m_batchRows;
+    int m_rows = 0;
+    std::unique_ptr<Transaction> m_batch;
 };
 
 } // namespace platform::db

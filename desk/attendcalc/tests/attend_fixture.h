@@ -38,7 +38,9 @@ struct RecordingSink : desk::ProgressSink {
     int total = -1;
     int done = -1;
     int calls = 0;
+    int unreadable = 0;
     void setTotal(int rows) override { total = rows; }
+    void setUnreadable(int rows) override { unreadable = rows; }
     void setDone(int rows) override
     {
         done = rows;

@@ -5,6 +5,8 @@
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/ui/register.h"
 
+#include <QTime>
+
 namespace {
 
 using attendtest::AttendFixture;
@@ -258,6 +260,71 @@ TEST_F(AttendFixture, AFailureMidRunKeepsEarlierRowsAndLeavesTheFailingOneUntouc
     EXPECT_EQ(codes(), (std::vector<int>{11, 31, 21}));
 }
 
+// A download fetches from two days back, so the same punches reach the history again; after
+// midnight of a night shift the outing is filed under the work day before.
+TEST_F(AttendFixture, ARepeatedGoingOutAfterMidnightMakesOneOuting)
+{
+    addShift(Shift::night());
+    setEmp(QStringLiteral("7"));
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("21:50:00"), 10);
+    for (int pass = 0; pass < 2; ++pass) {
+        punch(QStringLiteral("7"), QStringLiteral("2026-03-03"), QStringLiteral("00:30:00"), 18);
+        punch(QStringLiteral("7"), QStringLiteral("2026-03-03"), QStringLiteral("01:10:00"), 19);
+        process();
+    }
+    EXPECT_EQ(codes(), (std::vector<int>{11, 31, 41, 33, 43}));
+    const auto outings = db().rows(QStringLiteral("select * from TESalDuty"));
+    ASSERT_EQ(outings.size(), 1u);
+    EXPECT_EQ(outings[0].text(QStringLiteral("moddate")), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(outings[0].text(QStringLiteral("outtime")), QStringLiteral("00:30:00"));
+    EXPECT_EQ(outings[0].text(QStringLiteral("instime")), QStringLiteral("01:10:00"));
+}
+
+TEST_F(AttendFixture, AnUnreadableRowIsMarkedAndTheRowsAfterItAreProcessed)
+{
+    addShift({});
+    setEmp(QStringLiteral("7"));
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 16);
+    punch(QStringLiteral("7"), QStringLiteral("2026-02-30"), QStringLiteral("09:00:00"), 16);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("25:00:00"), 18);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:00:00"), 17);
+    RecordingSink sink;
+    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 4);
+    EXPECT_EQ(sink.unreadable, 2);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 90, 90, 21}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1 and etc='인증일시 오류(X)'")), 2);
+    EXPECT_EQ(attend(QStringLiteral("7"), QStringLiteral("2026-03-02")).text(QStringLiteral("endtime")),
+              QStringLiteral("18:00:00"));
+    EXPECT_EQ(process(), 0);
+}
+
+// Rows are committed in batches; a failure still leaves every row before it committed and the
+// rest for the next run.
+TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)
+{
+    {
+        platform::db::Transaction tx(db());
+        for (int i = 0; i < 1500; ++i)   // key 5 is applied to nothing: each row is only marked
+            punch(QStringLiteral("7"), QStringLiteral("2026-03-02"),
+                  QTime(0, 0).addSecs(i * 30).toString(QStringLiteral("hh:mm:ss")), 5);
+        tx.commit();
+    }
+    const qint64 failing = db().scalar(QStringLiteral("select num from TEHistory order by num limit 1 offset 1200")).toLongLong();
+    db().exec(QStringLiteral("create trigger fail_mark before update on TEHistory when old.num = %1 "
+                             "begin select raise(abort, 'disk gone'); end")
+                  .arg(failing));
+    EXPECT_THROW(process(), platform::db::DbError);
+    EXPECT_FALSE(db().inTransaction());
+
+    platform::db::Connection reader;
+    reader.open(db().path(), 1);
+    EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from TEHistory where isview=1")).toInt(), 1200);
+    EXPECT_EQ(reader.scalar(QStringLiteral("select min(num) from TEHistory where isview=0")).toLongLong(), failing);
+
+    db().exec(QStringLiteral("drop trigger fail_mark"));
+    EXPECT_EQ(process(), 300);
+}
+
 TEST(ResultTexts, KindAndOutcome)
 {
     const std::pair<int, const char *> cases[] = {
@@ -265,7 +332,7 @@ TEST(ResultTexts, KindAndOutcome)
         {14, "출근기록 기록완료(X)"}, {24, "퇴근기록 기록완료(X)"}, {25, "출근기록 인증없음(X)"},
         {35, "출근기록 인증없음(X)"}, {36, "퇴근기록 이미처리(X)"}, {43, "복귀기록 이미처리(X)"},
         {46, "퇴근기록 이미처리(X)"}, {47, "복귀기록"},            {57, ""},
-        {51, " 정상처리(O)"},         {-7, "출근기록"},
+        {51, " 정상처리(O)"},         {-7, "출근기록"},            {90, "인증일시 오류(X)"},
     };
     for (const auto &[code, text] : cases)
         EXPECT_EQ(modTstData::GetResultText(code), QString::fromUtf8(text)) << code;

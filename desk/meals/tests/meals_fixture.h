@@ -18,8 +18,10 @@ class CountingSink : public desk::ProgressSink {
 public:
     void setTotal(int rows) override { total = rows; }
     void setDone(int rows) override { done = rows; }
+    void setUnreadable(int rows) override { unreadable = rows; }
     int total = -1;
     int done = -1;
+    int unreadable = 0;
 };
 
 class MealsFixture : public desktest::DeskFixture<> {

@@ -184,12 +184,38 @@ TEST_F(MealWorld, ByKeyRefreshesPricesWhenCountingUp)
 TEST_F(MealWorld, AFailureKeepsTheRowsBeforeItAndTheFailingRowUnprocessed)
 {
     const qint64 first = addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00"));
-    const qint64 bad = addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("xx:yy:zz"));
+    const qint64 bad = addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("12:10:00"));
+    addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("18:00:00"));
+    db().exec(QStringLiteral("create trigger fail_meal before insert on TFAttend when new.attid='1002' "
+                             "begin select raise(abort, 'disk gone'); end"));
     mealtest::CountingSink sink;
-    EXPECT_ANY_THROW(modFodData::ApplyMealHistory(sink));
-    EXPECT_EQ(count(QStringLiteral("select isview from TEHistory where num=?1"), {first}), 1);
-    EXPECT_EQ(count(QStringLiteral("select isview from TEHistory where num=?1"), {bad}), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend")), 1);
+    EXPECT_THROW(modFodData::ApplyMealHistory(sink), platform::db::DbError);
+    EXPECT_FALSE(db().inTransaction());
+    platform::db::Connection reader;
+    reader.open(db().path(), 1);
+    EXPECT_EQ(reader.scalar(QStringLiteral("select isview from TEHistory where num=?1"), {first}).toInt(), 1);
+    EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from TEHistory where isview=0")).toInt(), 2);
+    EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from TFAttend")).toInt(), 1);
+    EXPECT_EQ(reader.scalar(QStringLiteral("select isview from TEHistory where num=?1"), {bad}).toInt(), 0);
+}
+
+TEST_F(MealWorld, AnUnreadableRowIsMarkedAndTheRowsAfterItAreRegistered)
+{
+    // In date and time order the bad date comes first and the bad time last.
+    const qint64 badDate = addHistory(QStringLiteral("1002"), QStringLiteral("2026-02-30"), QStringLiteral("12:00:00"));
+    const qint64 badTime = addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("xx:yy:zz"));
+    addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00"));
+    mealtest::CountingSink sink;
+    EXPECT_EQ(modFodData::ApplyMealHistory(sink), 3);
+    EXPECT_EQ(sink.unreadable, 2);
+    for (const qint64 bad : {badDate, badTime}) {
+        const auto row = db().rows(QStringLiteral("select attoption,etc,isview from TEHistory where num=?1"), {bad});
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row[0].integer(QStringLiteral("attoption")), modFodData::UnreadableMoment);
+        EXPECT_EQ(row[0].text(QStringLiteral("etc")), QStringLiteral("인증일시를 읽을 수 없음"));
+        EXPECT_EQ(row[0].integer(QStringLiteral("isview")), 1);
+    }
+    EXPECT_EQ(records(), QStringList{QStringLiteral("1002|2026-03-10|10002|10001|10|1|12:00:00|3000|1500|1")});
 }
 
 TEST_F(MealWorld, RegisteredAsTheDownloadWindowsMealProcessor)

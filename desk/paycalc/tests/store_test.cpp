@@ -116,6 +116,79 @@ TEST_F(PayStore, RefusalsNameTheMissingSetting)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome")), 0);
 }
 
+// A joining or leaving date that cannot be read would otherwise pay the whole period.
+TEST_F(PayStore, AnUnreadableJoiningOrLeavingDateIsRefusedAndNothingStored)
+{
+    addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+    const std::pair<const char *, const char *> cases[] = {
+        {"2020-13-01", ""}, {"", ""}, {"2020-01-01", "2026-02-30"}, {"2020-01-01", "퇴사"}};
+    int n = 0;
+    for (const auto &[joined, left] : cases) {
+        const QString id = QString::number(2001 + n++);
+        addEmployee(id, QStringLiteral("김민수"),
+                    {{"insdate", QString::fromUtf8(joined)}, {"enddate", QString::fromUtf8(left)}});
+        addBase(id, {2000000, 1000, 10000, 0, 0, 0, 0});
+        EXPECT_EQ(calc(id, QStringLiteral("2026-02-01")), QStringLiteral("일반접속 오류")) << joined << "|" << left;
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome")), 0);
+    monthlyEmployee(QStringLiteral("1001"));
+    EXPECT_EQ(calc(QStringLiteral("1001"), QStringLiteral("2026-02-01")), QString());
+}
+
+// A run commits once; an employee whose record cannot be written is rolled back alone. When
+// the engine gives up the whole transaction with the failure, the run names the employees it
+// lost rather than counting them stored.
+TEST_F(PayStore, AFailingEmployeeInTheMiddleOfARunRollsBackAlone)
+{
+    const QStringList ids{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003"), QStringLiteral("1004")};
+    for (const QString &id : ids)
+        monthlyEmployee(id);
+    struct Case {
+        const char *raise;
+        QStringList committed;
+        QStringList lost;
+    };
+    const Case cases[] = {
+        {"abort", {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1004")}, {}},
+        {"rollback", {QStringLiteral("1004")}, {QStringLiteral("1001"), QStringLiteral("1002")}},
+    };
+    const QString month = QStringLiteral("2026-02-01");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.raise);
+        db().exec(QStringLiteral("delete from TEIncome"));
+        db().exec(QStringLiteral("create trigger fail_1003 before insert on TEIncome when new.empid='1003' "
+                                 "begin select raise(%1, 'disk gone'); end")
+                      .arg(QLatin1String(c.raise)));
+        QStringList failed;
+        QStringList lost;
+        {
+            modPayCalc::PayRun run(modPayCalc::monthContext(month), QStringLiteral("admin"));
+            for (const QString &id : ids) {
+                try {
+                    EXPECT_EQ(run.calculate(id), QString());
+                } catch (const platform::db::DbError &) {
+                    failed << id;
+                }
+            }
+            run.finish();
+            for (const auto &l : run.takeLost()) {
+                lost << l.empId;
+                EXPECT_EQ(l.remark, QStringLiteral("일반접속 오류"));
+            }
+        }
+        EXPECT_EQ(failed, QStringList{QStringLiteral("1003")});
+        EXPECT_EQ(lost, c.lost);
+        platform::db::Connection reader;
+        reader.open(db().path(), 1);
+        QStringList committed;
+        for (const auto &r : reader.rows(QStringLiteral("select empid from TEIncome order by empid")))
+            committed << r.text(QStringLiteral("empid"));
+        EXPECT_EQ(committed, c.committed);
+        EXPECT_EQ(recordValue(QStringLiteral("1004"), month, QStringLiteral("workpay")).toInt(), 2000000);
+        db().exec(QStringLiteral("drop trigger fail_1003"));
+    }
+}
+
 // With closing day 25 the period of January 2027 starts in 2026; the allowances still come
 // from the pay month's year, placed by their codes in the catalogue's slots.
 TEST_F(PayStore, AllowancesComeFromThePayMonthsYearBySlotCode)

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 using modSpread::ListColumn;
 using payScreen::kCentre;
 using payScreen::kLeft;
@@ -294,30 +296,54 @@ void frmEPayCell::cmdActive_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     fpSpread2->setMaxRows(0);
     setEnabled(false);
-    int stored = 0;
+    modPayCalc::PayRun run(m_context, modMain::UserId);
+    std::map<QString, int> stored;   // employee number -> grid row
+    // A failure that undid records stored earlier in the run lists those employees too.
+    const auto listLost = [&] {
+        for (const auto &lost : run.takeLost()) {
+            const auto it = stored.find(lost.empId);
+            if (it != stored.end()) {
+                LetData(it->second, lost.remark);
+                stored.erase(it);
+            }
+        }
+        lblCount1->setText(fourDigits(int(stored.size())));
+    };
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
         if (!fpSpread1->isChecked(1, row))
             continue;
+        const QString empId = fpSpread1->text(2, row);
         QString remark;
         try {
-            remark = modPayCalc::calculateEmployee(fpSpread1->text(2, row), m_context, modMain::UserId);
+            remark = run.calculate(empId);
         } catch (const platform::db::DbError &e) {
             remark = modPayCalc::remarkFor(e);
-            if (e.kind() == platform::db::DbError::Kind::Network) {
-                QApplication::restoreOverrideCursor();
-                modError::ShowError(e);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            }
+            showRunFailure(e);
         }
         if (remark.isEmpty())
-            ++stored;
+            stored[empId] = row;
         else
             LetData(row, remark);
-        lblCount1->setText(fourDigits(stored));
+        listLost();
         QApplication::processEvents();
     }
+    try {
+        run.finish();
+    } catch (const platform::db::DbError &e) {
+        showRunFailure(e);
+    }
+    listLost();
     setEnabled(true);
     QApplication::restoreOverrideCursor();
-    if (stored > 0)
+    if (!stored.empty())
         modMain::Proceed = true;
+}
+
+void frmEPayCell::showRunFailure(const platform::db::DbError &e)
+{
+    if (e.kind() != platform::db::DbError::Kind::Network)
+        return;
+    QApplication::restoreOverrideCursor();
+    modError::ShowError(e);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
 }

@@ -39,6 +39,8 @@ private:
     void setTick(int row, bool ticked);
     // One more row of the remark list for the employee of list row row.
     void LetData(int row, const QString &remark);
+    // Shows a lost or busy database (which reopens the connection); other failures are remarks.
+    void showRunFailure(const platform::db::DbError &e);
     modPayCalc::CellFilter filter() const;
 
     modPayCalc::MonthContext m_context;

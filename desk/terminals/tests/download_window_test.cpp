@@ -120,4 +120,20 @@ TEST_F(DownloadWindowTest, ProcessingRunsOverEarlierRecordsEvenWhenNothingCameAn
     EXPECT_EQ(label(&w, "lblName"), QStringLiteral("≫ 단말기 인증기록 전송완료..."));
 }
 
+TEST_F(DownloadWindowTest, RowsTheProcessingCouldNotReadAreCountedInItsMessage)
+{
+    FakeDownload w(frmLFileDataDown::Options::family50());
+    desk::SetAttendanceProcessor([&](desk::ProgressSink &sink, int) {
+        sink.setTotal(3000);
+        for (int i = 1; i <= 3000; ++i)
+            sink.setDone(i);
+        sink.setUnreadable(1200);
+    });
+    prompts().answer(true);
+    click(&w, "cmdSave");
+    EXPECT_EQ(label(&w, "lblCount2"), QStringLiteral("3,000"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("일시를 읽을 수 없는 근무 인증기록 1,200건은 처리하지 않았습니다. "
+                                                   "인증기록 목록에서 확인 하십시오."));
+}
+
 } // namespace

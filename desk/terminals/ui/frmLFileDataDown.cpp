@@ -232,28 +232,42 @@ void frmLFileDataDown::save()
 void frmLFileDataDown::process()
 {
     showStep(5);
+    m_unreadable = 0;
     if (m_mode == 1)
         desk::ApplyMealHistory(*this, m_mode);
     else
         desk::ApplyAttendanceHistory(*this, m_mode);
     showStep(6);
     showStep(4);
+    if (m_unreadable > 0)
+        notice(QStringLiteral("일시를 읽을 수 없는 %1 인증기록 %2건은 처리하지 않았습니다. "
+                              "인증기록 목록에서 확인 하십시오.")
+                   .arg(m_mode == 1 ? QStringLiteral("식수") : QStringLiteral("근무"), counted(m_unreadable)));
 }
 
 void frmLFileDataDown::setTotal(int rows)
 {
+    m_total = rows;
     pB->setRange(0, std::max(rows, 1));
     pB->setValue(0);
     lblCount1->setText(counted(rows));
     QApplication::processEvents();
+    m_shown.start();
 }
 
 void frmLFileDataDown::setDone(int rows)
 {
+    // Painting after every row would cost more than processing it: the bar and the count move
+    // a few times a second, and once more at the end.
+    if (rows < m_total && m_shown.isValid() && m_shown.elapsed() < kProgressIntervalMs)
+        return;
     pB->setValue(std::min(rows, pB->maximum()));
     lblCount2->setText(counted(rows));
     QApplication::processEvents();
+    m_shown.start();
 }
+
+void frmLFileDataDown::setUnreadable(int rows) { m_unreadable = rows; }
 
 void frmLFileDataDown::showStep(int step)
 {

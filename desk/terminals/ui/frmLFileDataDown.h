@@ -9,6 +9,7 @@
 #include "desk/terminals/transferProgress.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -53,6 +54,7 @@ public:
     // desk::ProgressSink: the processors' rows to do and done.
     void setTotal(int rows) override;
     void setDone(int rows) override;
+    void setUnreadable(int rows) override;
     // desk::TransferProgress: the download's step and bar.
     void showStep(int step) override;
     void startBar(int maximum) override;
@@ -90,8 +92,13 @@ private:
     void process();
     void reloadCaller();
 
+    static constexpr int kProgressIntervalMs = 100;
+
     Options m_options;
     int m_mode = 0;
+    int m_total = 0;           // rows of the running processing
+    int m_unreadable = 0;      // rows it could not read
+    QElapsedTimer m_shown;     // since the progress was last shown
     bool m_busy = false;
     bool m_reloaded = false;
     QVBoxLayout *m_familyArea = nullptr;

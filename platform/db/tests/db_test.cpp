@@ -156,6 +156,99 @@ TEST_F(DbTest, WriteAgainstLockedFileWaitsForTheTimeOutThenFails)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+TEST_F(DbTest, CachedStatementsComeBackUnboundAndAreNeverSharedWhileInUse)
+{
+    const QString insert = QStringLiteral("INSERT INTO t (k, s) VALUES (?1, ?2)");
+    conn.exec(insert, {1, QStringLiteral("하나")});
+    conn.exec(insert, {2});   // the reused statement has forgotten '하나'
+    EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT s FROM t WHERE k = 2")).isNull());
+
+    // The same text prepared while the first cursor is open gets a statement of its own.
+    const QString select = QStringLiteral("SELECT k FROM t ORDER BY k");
+    Statement outer = conn.prepare(select);
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.integer(0), 1);
+    {
+        Statement inner = conn.prepare(select);
+        ASSERT_TRUE(inner.next());
+        EXPECT_EQ(inner.integer(0), 1);
+        ASSERT_TRUE(inner.next());
+        EXPECT_EQ(inner.integer(0), 2);
+    }
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.integer(0), 2);
+    EXPECT_FALSE(outer.next());
+
+    // More texts than the cache keeps: each still runs.
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT %1 + count(*) FROM t").arg(i)).toInt(), i + 2);
+
+    // A statement alive when the connection closes is finalized, not kept, and the reopened
+    // connection prepares afresh.
+    {
+        Statement stale = conn.prepare(select);
+        ASSERT_TRUE(stale.next());
+        conn.close();
+    }
+    conn.open(path, 1);
+    EXPECT_EQ(conn.rows(select).size(), 2u);
+}
+
+TEST_F(DbTest, AStatementLeftInTheMiddleOfItsRowsHoldsNoLockOnceDone)
+{
+    // With the rollback journal an open read keeps every other writer out.
+    conn.close();
+    conn.open(path, 1, true, Connection::Journal::Delete);
+    conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1), (2)"));
+    {
+        Statement st = conn.prepare(QStringLiteral("SELECT k FROM t"));
+        ASSERT_TRUE(st.next());
+    }
+    Connection other;
+    other.open(path, 1, true, Connection::Journal::Delete);
+    EXPECT_NO_THROW(other.exec(QStringLiteral("INSERT INTO t (k) VALUES (3)")));
+}
+
+TEST_F(DbTest, BatchRunCommitsEveryBatchAndTheRowsBeforeAFailure)
+{
+    Connection reader;
+    reader.open(path, 1);
+    const auto committed = [&] { return reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(); };
+    const auto addRow = [&](BatchRun &run, int k) {
+        run.beginRow();
+        Transaction row(conn);
+        conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k});
+        conn.exec(QStringLiteral("UPDATE t SET s = 'done' WHERE k = ?1"), {k});
+        row.commit();
+        run.endRow();
+    };
+    try {
+        BatchRun run(conn, 3);
+        for (int k = 1; k <= 4; ++k)
+            addRow(run, k);
+        EXPECT_EQ(committed(), 3);   // the first batch; the fourth row waits for the next
+        addRow(run, 1);               // fails on the key after nothing of it was written
+        FAIL() << "a duplicate key went through";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRefusal());
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(committed(), 4);
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t WHERE s = 'done'")).toInt(), 4);
+
+    // A failure that rolled the engine's whole transaction back leaves nothing to commit.
+    conn.execScript(QStringLiteral("CREATE TRIGGER give_up BEFORE INSERT ON t WHEN new.k = 9 "
+                                   "BEGIN SELECT raise(rollback, 'gone'); END"));
+    try {
+        BatchRun run(conn, 10);
+        addRow(run, 5);
+        addRow(run, 9);
+    } catch (const DbError &) {
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(committed(), 4);
+}
+
 TEST(DbOpen, NotADatabaseIsAServerClassErrorAndLeavesTheConnectionClosed)
 {
     QTemporaryDir dir;
