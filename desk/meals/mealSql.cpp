@@ -52,15 +52,6 @@ int Query::exec() const
     return st.execute();
 }
 
-QString containsPattern(const QString &part)
-{
-    QString p = part;
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + p + QLatin1Char('%');
-}
-
 int mealNumber(const QString &mealCode) { return mealCode.right(2).toInt(); }
 
 QString firstMealGroup()

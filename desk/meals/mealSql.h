@@ -44,7 +44,7 @@ private:
 
 // "%part%" with LIKE's wildcards and the escape character in part matching only themselves;
 // use with "like :x escape '\'".
-QString containsPattern(const QString &part);
+using platform::db::containsPattern;
 inline const QString LikeEscape = QStringLiteral(" escape '\\'");
 
 // The meal number of a meal code: its last two characters as a number (10001 gives 1).

@@ -3,7 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/payoutput/modPaySummary.h"
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payScreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

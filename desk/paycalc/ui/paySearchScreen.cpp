@@ -1,9 +1,9 @@
-#include "desk/payoutput/ui/paySearchScreen.h"
+#include "desk/paycalc/ui/paySearchScreen.h"
 
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
