@@ -56,7 +56,7 @@ frmNGabPay::frmNGabPay(QWidget *parent)
 {
     setWindowState(Qt::WindowMaximized);
     cmbSearch1 = addWorkplaceCombo("cmbSearch1", QStringLiteral("업장구분:"));
-    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("급여구분:"), QStringLiteral("E04"), QStringLiteral("scode"));
+    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("급여구분:"), QStringLiteral("E04"), modCdLt::CodeOrder::Code);
     cmbSearch3 = addCombo("cmbSearch3", QStringLiteral("집계구분:"),
                           {QStringLiteral("부서별 집계"), QStringLiteral("사원별 집계"), QStringLiteral("급여별 집계")});
     dtInsdate = dateBox(Frame1, "dtInsdate");
