@@ -15,6 +15,16 @@ Query &Query::bind(const QString &name, const QVariant &value)
     return *this;
 }
 
+Query &Query::add(const platform::db::Conditions &conditions)
+{
+    if (conditions.sql().isEmpty())
+        return *this;
+    m_sql += QStringLiteral(" and ") + conditions.sql() + QLatin1Char(' ');
+    for (const auto &[name, value] : conditions.namedParams())
+        bind(name, value);
+    return *this;
+}
+
 platform::db::Statement Query::prepared() const
 {
     auto st = modMain::DbConn().prepare(m_sql);
