@@ -146,4 +146,16 @@ void DutyFill::fill(const QString &empid, const QString &hireDate, FillOutcome &
     out.days = attendcalc::fit16(counted);
 }
 
+Tolerance ReadTolerance(platform::db::Connection &conn, const QString &optionCode)
+{
+    Tolerance t;
+    const auto rows =
+        conn.rows(QStringLiteral("select A6, B6 from TLOption where code=?1 and isview=1 order by num limit 1"), {optionCode});
+    if (!rows.empty()) {
+        t.A6 = int(rows.front().integer(QStringLiteral("A6")));
+        t.B6 = int(rows.front().integer(QStringLiteral("B6")));
+    }
+    return t;
+}
+
 } // namespace modDutyAdd

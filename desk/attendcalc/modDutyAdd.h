@@ -20,6 +20,13 @@ struct FillOutcome {
     std::optional<QString> networkError;   // a lost connection's description
 };
 
+// The shift-choice tolerance of an attendance option set (TLOption code, "T" for the batch
+// registration): its A6 and B6, both 0 when the set is missing. Throws DbError.
+struct Tolerance {
+    int A6 = 0, B6 = 0;
+};
+Tolerance ReadTolerance(platform::db::Connection &conn, const QString &optionCode);
+
 // One run over a period with the shift-choice tolerance A6 + B6, a fill mode and the
 // weekly-holiday option (1 adds the credit, in mode Both only).
 class DutyFill {

@@ -1,5 +1,6 @@
 #include "desk/attendrecords/modEAHistory.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modError.h"
 #include "desk/attendcalc/historyresult.h"
 
@@ -13,8 +14,7 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
     // The end day counts whole: compare with the day after it.
     const QDate last = modError::ParseDate(filter.to);
     c.add(QStringLiteral("m.hisdate < ?%1"), last.isValid() ? modError::DateText(last.addDays(1)) : filter.to);
-    if (!filter.staff.isEmpty())
-        c.add(QStringLiteral("n.staff = ?%1"), filter.staff);
+    desk::EmployeeFilter{-1, filter.staff, {}, filter.name}.addTo(c, QStringLiteral("n"));
     if (!filter.hardno.isEmpty())
         c.add(QStringLiteral("m.hardno = ?%1"), filter.hardno);
     if (filter.funckey != 0)
@@ -23,8 +23,6 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
         c.add(QStringLiteral("substr(cast(m.attoption as text), -1) = '1'"));
     else if (filter.result == ResultFilter::NotApplied)
         c.add(QStringLiteral("substr(cast(m.attoption as text), -1) <> '1'"));
-    if (!filter.name.isEmpty())
-        c.addContains(QStringLiteral("n.name"), filter.name);
 
     std::vector<Entry> out;
     // The terminal's name: of the terminal of that number and the record's kind, else of any

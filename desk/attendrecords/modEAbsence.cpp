@@ -1,5 +1,6 @@
 #include "desk/attendrecords/modEAbsence.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modError.h"
 
 #include <stdexcept>
@@ -18,18 +19,13 @@ platform::db::Conditions listConditions(const ListFilter &f)
     c.add(QStringLiteral("m.holdate + m.mindate > 0"));
     c.add(QStringLiteral("m.attdate >= ?%1"), f.from);
     c.add(QStringLiteral("m.attdate <= ?%1"), f.to);
-    if (!f.staff.isEmpty())
-        c.add(QStringLiteral("n.staff = ?%1"), f.staff);
-    if (!f.service.isEmpty())
-        c.add(QStringLiteral("n.service = ?%1"), f.service);
+    desk::EmployeeFilter{-1, f.staff, f.service, f.name}.addTo(c, QStringLiteral("n"));
     if (f.kind == Kind::DayOff)
         c.add(QStringLiteral("m.holdate = 1"));
     else if (f.kind == Kind::Absence)
         c.add(QStringLiteral("m.mindate = 1"));
     if (!f.reason.isEmpty())
         c.add(QStringLiteral("m.attetc = ?%1"), f.reason);
-    if (!f.name.isEmpty())
-        c.addContains(QStringLiteral("n.name"), f.name);
     return c;
 }
 

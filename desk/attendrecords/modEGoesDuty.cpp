@@ -1,5 +1,6 @@
 #include "desk/attendrecords/modEGoesDuty.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/modCdLt.h"
 #include "desk/core/modMain.h"
@@ -15,16 +16,10 @@ namespace {
 platform::db::Conditions listConditions(const ListFilter &f)
 {
     platform::db::Conditions c;
-    c.add(QStringLiteral("n.isview = ?%1"), f.state);
     c.add(QStringLiteral("m.isview = 1"));
     c.add(QStringLiteral("m.moddate >= ?%1"), f.from);
     c.add(QStringLiteral("m.moddate <= ?%1"), f.to);
-    if (!f.staff.isEmpty())
-        c.add(QStringLiteral("n.staff = ?%1"), f.staff);
-    if (!f.service.isEmpty())
-        c.add(QStringLiteral("n.service = ?%1"), f.service);
-    if (!f.name.isEmpty())
-        c.addContains(QStringLiteral("n.name"), f.name);
+    desk::EmployeeFilter{f.state, f.staff, f.service, f.name}.addTo(c, QStringLiteral("n"));
     return c;
 }
 

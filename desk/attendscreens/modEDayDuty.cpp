@@ -1,5 +1,6 @@
 #include "desk/attendscreens/modEDayDuty.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modCdLt.h"
 
 namespace modEDayDuty {
@@ -17,23 +18,17 @@ std::vector<Line> List(platform::db::Connection &conn, const Filter &filter)
                                         " and a.holdate > 0",
                                         " and a.mindate > 0"};
     where += QString::fromLatin1(kinds[int(filter.kind)]);
-    if (!filter.staff.isEmpty())
-        where += QStringLiteral(" and e.staff = :staff");
-    if (!filter.service.isEmpty())
-        where += QStringLiteral(" and e.service = :service");
-    if (!filter.name.isEmpty())
-        where += QStringLiteral(" and e.name like :name escape '\\'");
+    platform::db::Conditions employee(QStringLiteral("emp"));
+    desk::EmployeeFilter{-1, filter.staff, filter.service, filter.name}.addTo(employee);
+    if (!employee.sql().isEmpty())
+        where += QStringLiteral(" and ") + employee.sql();
     auto st = conn.prepare(QStringLiteral("select e.empid, e.name, e.staffname, e.statname, ") + modDutyRows::RecordColumns() +
                            QStringLiteral(" from Temp e left outer join TEAttend a on a.attid = e.empid and a.isview = 1 "
                                           "and a.attdate = :ondate ") +
                            where + QStringLiteral(" order by length(e.empid), e.empid, a.num"));
     st.bind(QStringLiteral(":ondate"), filter.day);
-    if (!filter.staff.isEmpty())
-        st.bind(QStringLiteral(":staff"), filter.staff);
-    if (!filter.service.isEmpty())
-        st.bind(QStringLiteral(":service"), filter.service);
-    if (!filter.name.isEmpty())
-        st.bind(QStringLiteral(":name"), platform::db::containsPattern(filter.name));
+    for (const auto &[name, value] : employee.namedParams())
+        st.bind(name, value);
     std::vector<Line> out;
     while (st.next()) {
         Line l{st.text(0), st.text(1), st.text(2), st.text(3), false, modDutyRows::ReadRecord(st)};

@@ -1,5 +1,7 @@
 #include "desk/attendscreens/modEGabDuty.h"
 
+#include "desk/core/employeeFilter.h"
+
 namespace modEGabDuty {
 
 namespace {
@@ -7,12 +9,7 @@ namespace {
 // The employee conditions both queries share.
 void employeeConditions(platform::db::Conditions &c, const Filter &f)
 {
-    if (!f.name.isEmpty())
-        c.addContains(QStringLiteral("e.name"), f.name);
-    if (!f.staff.isEmpty())
-        c.add(QStringLiteral("e.staff = ?%1"), f.staff);
-    if (!f.service.isEmpty())
-        c.add(QStringLiteral("e.service = ?%1"), f.service);
+    desk::EmployeeFilter{-1, f.staff, f.service, f.name}.addTo(c);
 }
 
 void periodConditions(platform::db::Conditions &c, const Filter &f)

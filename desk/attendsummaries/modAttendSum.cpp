@@ -1,5 +1,6 @@
 #include "desk/attendsummaries/modAttendSum.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/codes/modOption.h"
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
@@ -67,11 +68,7 @@ Measures measuresFrom(const Row &r)
 platform::db::Conditions employeeConditions(const Filter &f, const QString &alias)
 {
     platform::db::Conditions c;
-    c.add(alias + QStringLiteral(".isview=?%1"), f.state);
-    if (!f.staff.isEmpty())
-        c.add(alias + QStringLiteral(".staff=?%1"), f.staff);
-    if (!f.service.isEmpty())
-        c.add(alias + QStringLiteral(".service=?%1"), f.service);
+    desk::EmployeeFilter{f.state, f.staff, f.service, {}}.addTo(c, alias);
     return c;
 }
 

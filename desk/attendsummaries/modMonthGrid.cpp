@@ -1,5 +1,6 @@
 #include "desk/attendsummaries/modMonthGrid.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/codes/modOption.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
@@ -48,11 +49,7 @@ void storeChoice(const std::array<bool, KindCount> &chosen, const QString &userI
 std::vector<Employee> employees(const Filter &filter)
 {
     platform::db::Conditions where;
-    where.add(QStringLiteral("isview=?%1"), filter.state);
-    if (!filter.staff.isEmpty())
-        where.add(QStringLiteral("staff=?%1"), filter.staff);
-    if (!filter.service.isEmpty())
-        where.add(QStringLiteral("service=?%1"), filter.service);
+    desk::EmployeeFilter{filter.state, filter.staff, filter.service, {}}.addTo(where, {});
     std::vector<Employee> list;
     for (const Row &r : modMain::DbConn().rows(QStringLiteral("select empid,staffname,name from Temp ")
                                                    + where.whereClause()

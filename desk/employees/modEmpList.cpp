@@ -1,5 +1,6 @@
 #include "desk/employees/modEmpList.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modMain.h"
 
 #include <QVariant>
@@ -14,15 +15,11 @@ using platform::db::Conditions;
 Conditions filterPart(const Filter &f)
 {
     Conditions c;
-    c.add(QStringLiteral("e.isview=?%1"), f.state);
+    desk::EmployeeFilter{f.state, f.staff, f.service, {}}.addTo(c);
     if (!f.fromDate.isEmpty())
         c.add(QStringLiteral("e.insdate>=?%1"), f.fromDate);
     if (!f.toDate.isEmpty())
         c.add(QStringLiteral("e.insdate<=?%1"), f.toDate);
-    if (!f.staff.isEmpty())
-        c.add(QStringLiteral("e.staff=?%1"), f.staff);
-    if (!f.service.isEmpty())
-        c.add(QStringLiteral("e.service=?%1"), f.service);
     return c;
 }
 

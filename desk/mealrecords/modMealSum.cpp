@@ -1,5 +1,6 @@
 #include "desk/mealrecords/modMealSum.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modCdLt.h"
 #include "desk/meals/mealSql.h"
 
@@ -35,20 +36,11 @@ QString mealSource(Query &q, const MealFilter &f)
 
 QString employeeConditions(Query &q, const EmployeeFilter &f)
 {
-    QString sql;
-    if (!f.staff.isEmpty()) {
-        sql += QStringLiteral(" and e.staff=:staff");
-        q.bind(QStringLiteral(":staff"), f.staff);
-    }
-    if (!f.service.isEmpty()) {
-        sql += QStringLiteral(" and e.service=:service");
-        q.bind(QStringLiteral(":service"), f.service);
-    }
-    if (!f.name.isEmpty()) {
-        sql += QStringLiteral(" and e.name like :name") + mealSql::LikeEscape;
-        q.bind(QStringLiteral(":name"), mealSql::containsPattern(f.name));
-    }
-    return sql;
+    platform::db::Conditions c(QStringLiteral("emp"));
+    desk::EmployeeFilter{-1, f.staff, f.service, f.name}.addTo(c);
+    for (const auto &[name, value] : c.namedParams())
+        q.bind(name, value);
+    return c.sql().isEmpty() ? QString() : QStringLiteral(" and ") + c.sql();
 }
 
 QString pivot(const Kinds &kinds, Measure m, bool sum, Query &q)

@@ -15,6 +15,16 @@ Query &Query::bind(const QString &name, const QVariant &value)
     return *this;
 }
 
+Query &Query::add(const platform::db::Conditions &conditions)
+{
+    if (conditions.sql().isEmpty())
+        return *this;
+    m_sql += QStringLiteral(" and ") + conditions.sql() + QLatin1Char(' ');
+    for (const auto &[name, value] : conditions.namedParams())
+        bind(name, value);
+    return *this;
+}
+
 platform::db::Statement Query::prepared() const
 {
     auto st = modMain::DbConn().prepare(m_sql);
@@ -50,15 +60,6 @@ int Query::exec() const
 {
     auto st = prepared();
     return st.execute();
-}
-
-QString containsPattern(const QString &part)
-{
-    QString p = part;
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + p + QLatin1Char('%');
 }
 
 int mealNumber(const QString &mealCode) { return mealCode.right(2).toInt(); }

@@ -29,6 +29,8 @@ public:
         return *this;
     }
     Query &bind(const QString &name, const QVariant &value);
+    // Appends " and " with the conditions (built with a name prefix) and binds their values.
+    Query &add(const platform::db::Conditions &conditions);
     const QString &sql() const { return m_sql; }
 
     // Runs it on the main connection; throws platform::db::DbError.
@@ -44,7 +46,7 @@ private:
 
 // "%part%" with LIKE's wildcards and the escape character in part matching only themselves;
 // use with "like :x escape '\'".
-QString containsPattern(const QString &part);
+using platform::db::containsPattern;
 inline const QString LikeEscape = QStringLiteral(" escape '\\'");
 
 // The meal number of a meal code: its last two characters as a number (10001 gives 1).

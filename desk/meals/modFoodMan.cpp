@@ -1,5 +1,6 @@
 #include "desk/meals/modFoodMan.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modMain.h"
 #include "desk/meals/mealSql.h"
 
@@ -11,13 +12,9 @@ namespace {
 
 void addFilter(Query &q, const Filter &f)
 {
-    if (!f.staff.isEmpty())
-        q.add(QStringLiteral(" and e.staff=:staff"), QStringLiteral(":staff"), f.staff);
-    if (!f.service.isEmpty())
-        q.add(QStringLiteral(" and e.service=:service"), QStringLiteral(":service"), f.service);
-    if (!f.name.trimmed().isEmpty())
-        q.add(QStringLiteral(" and e.name like :name") + mealSql::LikeEscape, QStringLiteral(":name"),
-              mealSql::containsPattern(f.name.trimmed()));
+    platform::db::Conditions c(QStringLiteral("emp"));
+    desk::EmployeeFilter{-1, f.staff, f.service, f.name.trimmed()}.addTo(c);
+    q.add(c);
 }
 
 std::vector<Employee> read(const Query &q)

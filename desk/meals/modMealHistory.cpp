@@ -1,5 +1,6 @@
 #include "desk/meals/modMealHistory.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/meals/mealSql.h"
 
 #include <QDate>
@@ -17,8 +18,9 @@ std::vector<Row> load(int kind, const Filter &filter)
     const QDate to = QDate::fromString(filter.to, QStringLiteral("yyyy-MM-dd"));
     q.add(QStringLiteral("and m.hisdate<:to "), QStringLiteral(":to"),
           to.isValid() ? to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : filter.to);
-    if (!filter.staff.isEmpty())
-        q.add(QStringLiteral("and n.staff=:staff "), QStringLiteral(":staff"), filter.staff);
+    platform::db::Conditions employee(QStringLiteral("emp"));
+    desk::EmployeeFilter{-1, filter.staff, {}, filter.name}.addTo(employee, QStringLiteral("n"));
+    q.add(employee);
     if (filter.terminal >= 0)
         q.add(QStringLiteral("and m.hardno=:hard "), QStringLiteral(":hard"), QString::number(filter.terminal));
     if (filter.funcKey >= 0)
@@ -27,9 +29,6 @@ std::vector<Row> load(int kind, const Filter &filter)
         q << QStringLiteral("and m.attoption<90 ");
     else if (filter.result == ResultFilter::NotRegistered)
         q << QStringLiteral("and m.attoption>=90 ");
-    if (!filter.name.isEmpty())
-        q.add(QStringLiteral("and n.name like :name") + mealSql::LikeEscape + QLatin1Char(' '), QStringLiteral(":name"),
-              mealSql::containsPattern(filter.name));
     q << QStringLiteral("order by m.hisdate,m.histime,m.num");
 
     std::vector<Row> out;

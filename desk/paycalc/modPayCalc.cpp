@@ -1,5 +1,6 @@
 #include "desk/paycalc/modPayCalc.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modUtil.h"
@@ -493,17 +494,16 @@ std::vector<CellRow> employeesToCalculate(const MonthContext &context, const Cel
         sql += QStringLiteral("and c.innum is null ");
     else if (filter.state == CalcState::Done)
         sql += QStringLiteral("and c.innum is not null ");
-    const std::pair<const char *, QString> codes[] = {
-        {"and e.staff=? ", filter.staff}, {"and e.service=? ", filter.service}, {"and e.paytype=? ", filter.paytype}};
-    for (const auto &[clause, code] : codes) {
-        if (!code.isEmpty()) {
-            sql += QLatin1String(clause);
-            params.push_back(code);
-        }
+    // Named values after the positional ones take the next numbers, in the order they appear.
+    platform::db::Conditions employee(QStringLiteral("emp"));
+    desk::EmployeeFilter{-1, filter.staff, filter.service, filter.name}.addTo(employee);
+    if (!employee.sql().isEmpty()) {
+        sql += QStringLiteral("and ") + employee.sql() + QLatin1Char(' ');
+        params.insert(params.end(), employee.params().begin(), employee.params().end());
     }
-    if (!filter.name.isEmpty()) {
-        sql += QStringLiteral("and e.name like ? escape '\\' ");
-        params.push_back(platform::db::containsPattern(filter.name));
+    if (!filter.paytype.isEmpty()) {
+        sql += QStringLiteral("and e.paytype=? ");
+        params.push_back(filter.paytype);
     }
     sql += QStringLiteral("order by length(e.empid),e.empid");
     std::vector<CellRow> out;

@@ -1,5 +1,6 @@
 #include "desk/paycalc/modPayList.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 
@@ -32,16 +33,9 @@ void PayFilter::addTo(Conditions &c) const
         c.add(QStringLiteral("i.insdate>=?%1"), month);
         c.add(QStringLiteral("i.insdate<?%1"), modError::DateText(modError::ParseDate(month).addMonths(1)));
     }
-    if (employment >= 0)
-        c.add(QStringLiteral("e.isview=?%1"), employment);
-    if (!staff.isEmpty())
-        c.add(QStringLiteral("e.staff=?%1"), staff);
-    if (!service.isEmpty())
-        c.add(QStringLiteral("e.service=?%1"), service);
+    desk::EmployeeFilter{employment, staff, service, name}.addTo(c);
     if (!paytype.isEmpty())
         c.add(QStringLiteral("i.paytype=?%1"), paytype);
-    if (!name.isEmpty())
-        c.addContains(QStringLiteral("e.name"), name);
     if (!empId.isEmpty())
         c.add(QStringLiteral("i.empid=?%1"), empId);
     if (!compcode.isEmpty())

@@ -28,39 +28,13 @@ std::optional<PayRecord> loadRecord(qint64 num)
     if (rows.empty())
         return std::nullopt;
     const Row &r = rows.front();
-    const auto money = [&r](const QString &column) { return payMoney::read(r.value(column)); };
     PayRecord p;
+    payIncome::readIncome(r, p);
     p.num = num;
-    p.empid = r.text(QStringLiteral("empid"));
     p.name = r.text(QStringLiteral("ename"));
     p.payname = r.text(QStringLiteral("payname"));
-    p.paytype = r.text(QStringLiteral("paytype"));
-    p.insdate = r.text(QStringLiteral("insdate"));
     p.indate = r.text(QStringLiteral("indate"));
     p.endate = r.text(QStringLiteral("endate"));
-    p.clsdate = r.text(QStringLiteral("clsdate"));
-    p.memo = r.text(QStringLiteral("memo"));
-    p.workdate = r.integer(QStringLiteral("workdate"));
-    p.worktime = r.integer(QStringLiteral("worktime"));
-    p.salepay = money(QStringLiteral("salepay"));
-    p.datepay = money(QStringLiteral("datepay"));
-    p.timepay = money(QStringLiteral("timepay"));
-    p.workpay = money(QStringLiteral("workpay"));
-    p.bonus = money(QStringLiteral("bonus"));
-    p.monpay = money(QStringLiteral("monpay"));
-    p.foodpay = money(QStringLiteral("foodpay"));
-    for (int k = 1; k <= 7; ++k)
-        p.ovepay[k] = money(QStringLiteral("ovepay%1").arg(k));
-    for (int k = 1; k <= 9; ++k)
-        p.ovetime[k] = r.integer(QStringLiteral("ovetime%1").arg(k));
-    for (int k = 0; k < 5; ++k)
-        p.mintax[k] = money(QStringLiteral("mintax%1").arg(k + 1));
-    for (int k = 0; k < 3; ++k)
-        p.minpay[k] = money(QStringLiteral("minpay%1").arg(k + 1));
-    for (int k = 0; k < 8; ++k)
-        p.bonusSlots[k] = money(QStringLiteral("bonus%1").arg(k + 1));
-    for (int k = 1; k <= 6; ++k)
-        p.sumpay[k] = money(QStringLiteral("sumpay%1").arg(k));
     return p;
 }
 

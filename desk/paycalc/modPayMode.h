@@ -2,6 +2,7 @@
 // correction of its amounts, the re-total, closing and reopening, the memo and deletion.
 #pragma once
 
+#include "desk/paycalc/payIncome.h"
 #include "desk/paycalc/payMoney.h"
 
 #include <QString>
@@ -13,18 +14,9 @@ namespace modPayMode {
 
 using payMoney::Tenths;
 
-struct PayRecord {
-    qint64 num = 0;
-    QString empid, name, payname, paytype, insdate, indate, endate, clsdate, memo;
-    qint64 workdate = 0, worktime = 0;
-    Tenths salepay = 0, datepay = 0, timepay = 0;
-    Tenths workpay = 0, bonus = 0, monpay = 0, foodpay = 0;
-    std::array<Tenths, 8> ovepay{};      // [1] .. [7]
-    std::array<qint64, 10> ovetime{};    // [1] .. [9]
-    std::array<Tenths, 5> mintax{};
-    std::array<Tenths, 3> minpay{};
-    std::array<Tenths, 8> bonusSlots{};  // bonus1 .. bonus8
-    std::array<Tenths, 7> sumpay{};      // [1] .. [6]
+// A record with its employee's name, joining and leaving dates and its pay type's name.
+struct PayRecord : payIncome::IncomeRow {
+    QString name, payname, indate, endate;
 };
 
 // The record num with isview 1, its employee and its pay type name; nullopt when any of them is

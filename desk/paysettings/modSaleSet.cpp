@@ -1,5 +1,6 @@
 #include "desk/paysettings/modSaleSet.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modMain.h"
 #include "platform/db/db.h"
 
@@ -41,15 +42,9 @@ std::vector<Line> query(const platform::db::Conditions &where)
 platform::db::Conditions employeeConditions(const Filter &filter)
 {
     platform::db::Conditions where;
-    where.add(QStringLiteral("e.isview=?%1"), filter.state);
-    if (!filter.staff.isEmpty())
-        where.add(QStringLiteral("e.staff=?%1"), filter.staff);
-    if (!filter.service.isEmpty())
-        where.add(QStringLiteral("e.service=?%1"), filter.service);
+    desk::EmployeeFilter{filter.state, filter.staff, filter.service, filter.name.trimmed()}.addTo(where);
     if (!filter.paytype.isEmpty())
         where.add(QStringLiteral("e.paytype=?%1"), filter.paytype);
-    if (!filter.name.trimmed().isEmpty())
-        where.addContains(QStringLiteral("e.name"), filter.name.trimmed());
     if (!filter.empid.trimmed().isEmpty())
         where.addContains(QStringLiteral("e.empid"), filter.empid.trimmed());
     return where;

@@ -1,5 +1,6 @@
 #include "desk/worktime/modETimeList.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modMain.h"
 
 #include <QVariant>
@@ -9,13 +10,9 @@ namespace modETimeList {
 std::vector<Row> load(const Filter &filter)
 {
     platform::db::Conditions where;
-    where.add(QStringLiteral("e.isview=?%1"), filter.state);
-    if (!filter.staff.isEmpty())
-        where.add(QStringLiteral("e.staff=?%1"), filter.staff);
+    desk::EmployeeFilter{filter.state, filter.staff, {}, filter.name.trimmed()}.addTo(where);
     if (!filter.code.isEmpty())
         where.add(QStringLiteral("m.code=?%1"), filter.code);
-    if (!filter.name.trimmed().isEmpty())
-        where.addContains(QStringLiteral("e.name"), filter.name.trimmed());
     if (!filter.empid.trimmed().isEmpty())
         where.addContains(QStringLiteral("e.empid"), filter.empid.trimmed());
 

@@ -1,5 +1,6 @@
 #include "enrol/frame/modFingers.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modError.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
@@ -57,9 +58,12 @@ std::vector<PersonRow> ListPersons(const ListQuery &q)
                              "and c.isview=1 where m.isview=1");
         addFingerState();
     }
-    if (!q.namePart.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and m.name like ? escape '\\'");
-        params.push_back(platform::db::containsPattern(q.namePart.trimmed()));
+    // Named values after the positional ones take the next numbers, in the order they appear.
+    platform::db::Conditions person(QStringLiteral("emp"));
+    desk::EmployeeFilter{-1, {}, {}, q.namePart.trimmed()}.addTo(person, QStringLiteral("m"));
+    if (!person.sql().isEmpty()) {
+        sql += QStringLiteral(" and ") + person.sql();
+        params.insert(params.end(), person.params().begin(), person.params().end());
     }
     sql += q.orderByName ? QStringLiteral(" order by m.name") : QStringLiteral(" order by length(m.empid), m.empid");
     std::vector<PersonRow> out;

@@ -1,5 +1,6 @@
 #include "enrol/network/modEnrol50.h"
 
+#include "desk/core/employeeFilter.h"
 #include "desk/core/modCdLt.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
@@ -13,17 +14,12 @@ namespace {
 void addFilters(QString &sql, std::vector<QVariant> &params, const QString &name, const QString &staff,
                 const QString &service)
 {
-    if (!staff.isEmpty()) {
-        sql += QStringLiteral("and staff=? ");
-        params.push_back(staff);
-    }
-    if (!service.isEmpty()) {
-        sql += QStringLiteral("and service=? ");
-        params.push_back(service);
-    }
-    if (!name.trimmed().isEmpty()) {
-        sql += QStringLiteral("and name like ? escape '\\' ");
-        params.push_back(platform::db::containsPattern(name.trimmed()));
+    // Named values after the positional ones take the next numbers, in the order they appear.
+    platform::db::Conditions employee(QStringLiteral("emp"));
+    desk::EmployeeFilter{-1, staff, service, name.trimmed()}.addTo(employee, {});
+    if (!employee.sql().isEmpty()) {
+        sql += QStringLiteral("and ") + employee.sql() + QLatin1Char(' ');
+        params.insert(params.end(), employee.params().begin(), employee.params().end());
     }
 }
 

@@ -550,7 +550,21 @@ void BatchRun::commit()
 void Conditions::add(const QString &fragment, const QVariant &value)
 {
     m_params.push_back(value);
-    add(fragment.arg(m_params.size()));
+    if (m_prefix.isEmpty()) {
+        add(fragment.arg(m_params.size()));
+        return;
+    }
+    QString named = fragment;
+    named.replace(QStringLiteral("?%1"), QLatin1Char(':') + m_prefix + QStringLiteral("%1"));
+    add(named.arg(m_params.size()));
+}
+
+std::vector<std::pair<QString, QVariant>> Conditions::namedParams() const
+{
+    std::vector<std::pair<QString, QVariant>> out;
+    for (std::size_t i = 0; i < m_params.size(); ++i)
+        out.emplace_back(QLatin1Char(':') + m_prefix + QString::number(i + 1), m_params[i]);
+    return out;
 }
 
 void Conditions::add(const QString &fragment)

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -182,6 +183,11 @@ private:
 // joined by "and". A fragment holds %1 where its parameter's number goes: "e.staff=?%1".
 class Conditions {
 public:
+    Conditions() = default;
+    // Values bound by name instead, for statements whose other values are bound by name: a
+    // fragment's "?%1" becomes ":<namePrefix><n>".
+    explicit Conditions(QString namePrefix) : m_prefix(std::move(namePrefix)) {}
+
     void add(const QString &fragment, const QVariant &value);
     // A condition without a value, such as "m.login = 'AT'".
     void add(const QString &fragment);
@@ -190,9 +196,14 @@ public:
     void addContains(const QString &column, const QString &text);
     // "where a and b ..."; empty without conditions.
     QString whereClause() const;
+    // The conditions joined by "and", without "where"; empty without conditions.
+    const QString &sql() const { return m_sql; }
     const std::vector<QVariant> &params() const { return m_params; }
+    // The parameters with their names (":<namePrefix><n>"); only in the named form.
+    std::vector<std::pair<QString, QVariant>> namedParams() const;
 
 private:
+    QString m_prefix;
     QString m_sql;
     std::vector<QVariant> m_params;
 };

@@ -93,22 +93,16 @@ bool frmEDutyAdd::SetAttend(const QString &optionCode, const QString &first, con
                                 QStringLiteral(" 근무를 일괄등록 하시겠습니까? "),
                             2))
         return false;
-    int A6 = 0, B6 = 0;
-    const bool read = modError::Trap([&] {
-        const auto rows = modMain::DbConn().rows(
-            QStringLiteral("select A6, B6 from TLOption where code=?1 and isview=1 order by num limit 1"), {optionCode});
-        if (!rows.empty()) {
-            A6 = int(rows.front().integer(QStringLiteral("A6")));
-            B6 = int(rows.front().integer(QStringLiteral("B6")));
-        }
-    });
+    modDutyAdd::Tolerance tolerance;
+    const bool read =
+        modError::Trap([&] { tolerance = modDutyAdd::ReadTolerance(modMain::DbConn(), optionCode); });
     if (!read)
         return true;
     std::optional<modDutyAdd::DutyFill> fill;
     runTicked(
         [&](int row, const QString &empid) {
             if (!fill)
-                fill.emplace(modMain::DbConn(), A6, B6, first, last, cmbSearch4->currentIndex(), weekly);
+                fill.emplace(modMain::DbConn(), tolerance.A6, tolerance.B6, first, last, cmbSearch4->currentIndex(), weekly);
             const modDutyAdd::FillOutcome outcome = fill->GetCal(empid, fpSpread1->text(5, row));
             if (outcome.problem)
                 LetData(row, empid, *outcome.problem);

@@ -187,10 +187,8 @@ void TickDialog::finish()
 {
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
-        modCdLt::FillSubCodeCombo(department, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"),
-                                  1, QString());
-        modCdLt::FillSubCodeCombo(service, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"),
-                                  1, QString());
+        modCdLt::FillCodeCombo(department, QStringLiteral("E01"), modCdLt::CodeOrder::Name, 1);
+        modCdLt::FillCodeCombo(service, QStringLiteral("E06"), modCdLt::CodeOrder::Code, 1);
         const QDate today = modError::ParseDate(modMain::Today);
         dtInsdate->setDate(today.isValid() ? today : QDate::currentDate());
         dtEnddate->setDate(dtInsdate->date());

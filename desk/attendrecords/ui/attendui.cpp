@@ -85,11 +85,11 @@ void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListCo
 void fillCodeFilters(platform::ui::CodeCombo *department, platform::ui::CodeCombo *service)
 {
     if (department) {
-        modCdLt::FillSubCodeCombo(department, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+        modCdLt::FillCodeCombo(department, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
         department->setCurrentIndex(0);
     }
     if (service) {
-        modCdLt::FillSubCodeCombo(service, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(service, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
         service->setCurrentIndex(0);
     }
 }

@@ -141,8 +141,7 @@ void frmEAHistoryList::buildUi()
 void frmEAHistoryList::loadCombos()
 {
     attendui::fillCodeFilters(cmbSearch1, nullptr);
-    modCdLt::FillComboFromTable(cmbSearch2, QStringLiteral("TMechine"), QStringLiteral("code"), QStringLiteral("name"),
-                                QStringLiteral("ntype=0 and isview=1"), {}, QStringLiteral("name"), 1);
+    modCdLt::FillTerminalCombo(cmbSearch2, 0, 1);
     cmbSearch2->setCurrentIndex(0);
 }
 

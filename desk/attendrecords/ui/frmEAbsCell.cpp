@@ -57,8 +57,7 @@ frmEAbsCell::frmEAbsCell(QWidget *parent) : QDialog(parent)
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
         attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
-        modCdLt::FillComboFromQuery(cmbInsert3, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
-                                    QStringLiteral("isview=1 and holdate+mindate>0"));
+        modCdLt::FillEarlierTextsCombo(cmbInsert3, modCdLt::EarlierTexts::AbsenceReasons);
         cmbInsert3->setCurrentIndex(0);
         attendui::setUpListGrid(fpSpread1, employeeColumns());
         fpSpread1->setColType(1, platform::ui::CellType::Check);

@@ -55,8 +55,7 @@ frmEAbsMod::frmEAbsMod(QWidget *parent) : QDialog(parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        modCdLt::FillComboFromQuery(cmbInsert3, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
-                                    QStringLiteral("isview=1 and holdate+mindate>0"));
+        modCdLt::FillEarlierTextsCombo(cmbInsert3, modCdLt::EarlierTexts::AbsenceReasons);
         cmbInsert3->setCurrentIndex(0);
         attendui::setUpListGrid(fpSpread1, dayColumns());
         fpSpread1->setColType(1, platform::ui::CellType::Check);

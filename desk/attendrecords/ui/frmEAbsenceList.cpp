@@ -55,8 +55,7 @@ frmEAbsenceList::frmEAbsenceList(QWidget *parent) : QWidget(parent)
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
         attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
-        modCdLt::FillComboFromQuery(cmbSearch4, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
-                                    QStringLiteral("isview=1 and holdate+mindate>0"));
+        modCdLt::FillEarlierTextsCombo(cmbSearch4, modCdLt::EarlierTexts::AbsenceReasons);
         cmbSearch4->setCurrentIndex(0);
         attendui::setUpListGrid(fpSpread1, listColumns());
         attendui::setUpListGrid(fpSpread2, sumColumns());

@@ -60,8 +60,7 @@ frmEGoesDuty::frmEGoesDuty(QWidget *parent) : QWidget(parent)
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
         attendui::fillCodeFilters(cmbSearch2, cmbSearch3);
-        modCdLt::FillComboFromQuery(cmbSmemo, QStringLiteral("TESalDuty"), QStringLiteral("1,memo"), QStringLiteral("-"),
-                                    QStringLiteral("isview=1 and memo<>''"));
+        modCdLt::FillEarlierTextsCombo(cmbSmemo, modCdLt::EarlierTexts::OutingMemos);
         cmbSmemo->setCurrentIndex(0);
         attendui::setUpListGrid(fpSpread1, listColumns());
         attendui::setUpListGrid(fpSpread2, sumColumns());

@@ -56,8 +56,7 @@ frmEGoesMod::frmEGoesMod(QWidget *parent) : QDialog(parent)
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
         attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
-        modCdLt::FillComboFromQuery(cmbSmemo, QStringLiteral("TESalDuty"), QStringLiteral("1,memo"), QStringLiteral("-"),
-                                    QStringLiteral("isview=1 and memo<>''"));
+        modCdLt::FillEarlierTextsCombo(cmbSmemo, modCdLt::EarlierTexts::OutingMemos);
         cmbSmemo->setCurrentIndex(0);
         attendui::setUpListGrid(fpSpread1, employeeColumns());
         attendui::setUpListGrid(fpSpread2, recentColumns());

@@ -157,8 +157,7 @@ void DutyPane::SetUp()
     for (int team = 1; team <= 4; ++team)
         cmbTimeKey->addEntry(QStringLiteral("%1조").arg(team), team);
     cmbAttetc->clear();
-    modCdLt::FillComboFromQuery(cmbAttetc, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
-                                QStringLiteral("isview=1 and attetc<>''"));
+    modCdLt::FillEarlierTextsCombo(cmbAttetc, modCdLt::EarlierTexts::DayRemarks);
     cmbAttetc->setCurrentIndex(0);
 
     // A small form grid: labels in the row-header column, the values in column 1.

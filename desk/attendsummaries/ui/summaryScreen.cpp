@@ -123,8 +123,8 @@ void SummaryScreen::build(const QString &frameName, const QString &stateText, co
 
     cmbSearch1->addItem(stateText, 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
-    modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-    modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+    modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+    modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
     cmbSearch1->setCurrentIndex(0);
     cmbSearch2->setCurrentIndex(0);
     cmbSearch3->setCurrentIndex(0);

@@ -95,9 +95,7 @@ void frmAddComp::Form_Load()
 {
     modMain::DialogOk = false;
     modError::Trap([this] {
-        modCdLt::FillComboFromTable(cmbSearch1, QStringLiteral("TCode"), QStringLiteral("spkey"), QStringLiteral("name"),
-                                    QStringLiteral("mcode=? and isview=1"), {QStringLiteral("A03")},
-                                    QStringLiteral("name"));
+        modCdLt::FillCodeKeyCombo(cmbSearch1, QStringLiteral("A03"));
         cmbSearch1->setCurrentIndex(cmbSearch1->count() > 0 ? 0 : -1);
         if (modAddComp::AdministratorsExist()) {
             for (QLineEdit *box : {txtempID, txtempPw}) {

@@ -40,10 +40,40 @@ void FillCodeCombo(QComboBox *combo, const QString &group, CodeOrder order, int 
     FillSubCodeCombo(combo, group, QStringLiteral("isview=1"), by, addFirst, firstText);
 }
 
-void FillWorkplaceCombo(QComboBox *combo)
+void FillWorkplaceCombo(QComboBox *combo, int addFirst)
 {
     FillComboFromTable(combo, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
-                       QStringLiteral("isview=1"), {}, QStringLiteral("code"));
+                       QStringLiteral("isview=1"), {}, QStringLiteral("code"), addFirst);
+}
+
+void FillTerminalCombo(QComboBox *combo, int ntype, int addFirst)
+{
+    FillComboFromTable(combo, QStringLiteral("TMechine"), QStringLiteral("code"), QStringLiteral("name"),
+                       QStringLiteral("ntype=? and isview=1"), {ntype}, QStringLiteral("name"), addFirst);
+}
+
+void FillCodeKeyCombo(QComboBox *combo, const QString &group)
+{
+    FillComboFromTable(combo, QStringLiteral("TCode"), QStringLiteral("spkey"), QStringLiteral("name"),
+                       QStringLiteral("mcode=? and isview=1"), {group}, QStringLiteral("name"));
+}
+
+void FillEarlierTextsCombo(QComboBox *combo, EarlierTexts which)
+{
+    switch (which) {
+    case EarlierTexts::AbsenceReasons:
+        FillComboFromQuery(combo, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
+                           QStringLiteral("isview=1 and holdate+mindate>0"));
+        break;
+    case EarlierTexts::DayRemarks:
+        FillComboFromQuery(combo, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
+                           QStringLiteral("isview=1 and attetc<>''"));
+        break;
+    case EarlierTexts::OutingMemos:
+        FillComboFromQuery(combo, QStringLiteral("TESalDuty"), QStringLiteral("1,memo"), QStringLiteral("-"),
+                           QStringLiteral("isview=1 and memo<>''"));
+        break;
+    }
 }
 
 void FillComboFromQuery(QComboBox *combo, const QString &table, const QString &columns, const QString &marker,

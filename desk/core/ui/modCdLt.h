@@ -32,7 +32,16 @@ enum class CodeOrder { Code, CodeDescending, Name };
 void FillCodeCombo(QComboBox *combo, const QString &group, CodeOrder order = CodeOrder::Code, int addFirst = 0,
                    const QString &firstText = QString());
 // The workplaces in use (TLOffice), by code: the name shown, the code as number.
-void FillWorkplaceCombo(QComboBox *combo);
+void FillWorkplaceCombo(QComboBox *combo, int addFirst = 0);
+// The terminals in use of a kind (TMechine.ntype: 0 attendance, 1 meals), by name: the name
+// shown, the code as number.
+void FillTerminalCombo(QComboBox *combo, int ntype, int addFirst = 0);
+// The items of a TCode group by name, with their spkey as number.
+void FillCodeKeyCombo(QComboBox *combo, const QString &group);
+// The earlier texts a person may pick again, each list as FillComboFromQuery gives it: the reasons
+// of absence records (days or minutes off), the remarks of attendance days, the memos of outings.
+enum class EarlierTexts { AbsenceReasons, DayRemarks, OutingMemos };
+void FillEarlierTextsCombo(QComboBox *combo, EarlierTexts which);
 // Appends an empty, selected entry and then the distinct earlier values (modCdLt::QueryEntries);
 // the combo is not cleared first.
 void FillComboFromQuery(QComboBox *combo, const QString &table, const QString &columns, const QString &marker,

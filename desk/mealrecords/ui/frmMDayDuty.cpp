@@ -68,8 +68,8 @@ frmMDayDuty::frmMDayDuty(QWidget *parent)
     modError::Trap([this] {
         loadMealKinds(cmbSearch1);
         fillMenus(cmbSearch2);
-        fillCodes(cmbSearch3, "E01", "name");
-        fillCodes(cmbSearch4, "E06", "scode");
+        fillCodes(cmbSearch3, "E01", modCdLt::CodeOrder::Name);
+        fillCodes(cmbSearch4, "E06", modCdLt::CodeOrder::Code);
         cmbSearch5->addEntry(QStringLiteral("식수건수"), 0);
         cmbSearch5->addEntry(QStringLiteral("식수금액"), 1);
         cmbSearch5->setCurrentIndex(0);

@@ -139,8 +139,8 @@ frmMManDuty::frmMManDuty(QWidget *parent)
         cmbSearch3->addEntry(QStringLiteral("정규사원"), 1);
         cmbSearch3->addEntry(QStringLiteral("퇴직사원"), 0);
         cmbSearch3->setCurrentIndex(0);
-        fillCodes(cmbSearch4, "E01", "name");
-        fillCodes(cmbSearch5, "E06", "scode");
+        fillCodes(cmbSearch4, "E01", modCdLt::CodeOrder::Name);
+        fillCodes(cmbSearch5, "E06", modCdLt::CodeOrder::Code);
         cmbSearch6->addEntry(QStringLiteral("식수건수"), 0);
         cmbSearch6->addEntry(QStringLiteral("식수금액"), 1);
         cmbSearch6->setCurrentIndex(0);

@@ -188,9 +188,9 @@ void MealWindow::fillMenus(CodeCombo *combo)
     combo->setCurrentIndex(0);
 }
 
-void MealWindow::fillCodes(CodeCombo *combo, const char *group, const char *order)
+void MealWindow::fillCodes(CodeCombo *combo, const char *group, modCdLt::CodeOrder order)
 {
-    modCdLt::FillSubCodeCombo(combo, QLatin1String(group), QStringLiteral("isview=1"), QLatin1String(order), 1);
+    modCdLt::FillCodeCombo(combo, QLatin1String(group), order, 1);
     combo->setCurrentIndex(0);
 }
 

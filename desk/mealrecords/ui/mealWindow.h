@@ -3,6 +3,7 @@
 #pragma once
 
 #include "desk/core/screens.h"
+#include "desk/core/ui/modCdLt.h"
 #include "desk/mealrecords/modMealSum.h"
 
 #include <QWidget>
@@ -90,7 +91,7 @@ protected:
     // Empty entry, then the menus with their codes.
     static void fillMenus(platform::ui::CodeCombo *combo);
     // Empty entry, then the codes of the group in use.
-    static void fillCodes(platform::ui::CodeCombo *combo, const char *group, const char *order);
+    static void fillCodes(platform::ui::CodeCombo *combo, const char *group, modCdLt::CodeOrder order);
     // The chosen meal kind's code (empty for the empty entry) and menu code.
     static QString chosenCode(const platform::ui::CodeCombo *combo, int width = 5);
     static QString chosenTCode(const platform::ui::CodeCombo *combo);

@@ -55,7 +55,7 @@ QSet<desk::ListOp> SummaryWindow::operations() const
     return {desk::ListOp::GetData, desk::ListOp::Print_View, desk::ListOp::Excel_View};
 }
 
-void SummaryWindow::fillFilters(const char *departmentOrder, const char *typeOrder, const HeaderSpec &spec)
+void SummaryWindow::fillFilters(modCdLt::CodeOrder departmentOrder, modCdLt::CodeOrder typeOrder, const HeaderSpec &spec)
 {
     loadMealKinds(m_meal);
     fillMenus(m_menu);
@@ -99,7 +99,7 @@ frmNWolFoods::frmNWolFoods(QWidget *parent)
                     parent)
 {
     modError::Trap([this] {
-        fillFilters("name", "scode",
+        fillFilters(modCdLt::CodeOrder::Name, modCdLt::CodeOrder::Code,
                     {{{QStringLiteral(" "), 3}, {QStringLiteral("사원번호"), 10}, {QStringLiteral("부서구분"), 15},
                       {QStringLiteral("사원이름"), 9}},
                      8,
@@ -139,7 +139,7 @@ frmNPartFoods::frmNPartFoods(QWidget *parent)
                     parent)
 {
     modError::Trap([this] {
-        fillFilters("name", "scode",
+        fillFilters(modCdLt::CodeOrder::Name, modCdLt::CodeOrder::Code,
                     {{{QStringLiteral(" "), 3}, {QStringLiteral("부서구분"), 15}, {QStringLiteral("인 원"), 7}},
                      8,
                      {{QStringLiteral("소    계"), 8}, {QStringLiteral(" "), 0}}});
@@ -189,7 +189,7 @@ frmNGabFoods::frmNGabFoods(QWidget *parent)
                     QDate(loginDate().year(), 1, 1), parent)
 {
     modError::Trap([this] {
-        fillFilters("scode", "name",
+        fillFilters(modCdLt::CodeOrder::Code, modCdLt::CodeOrder::Name,
                     {{{QStringLiteral(" "), 3}, {QStringLiteral("식수일자"), 8}, {QStringLiteral("집계구분"), 13},
                       {QStringLiteral("인 원"), 7}},
                      8,

@@ -23,7 +23,7 @@ public:
 protected:
     // Fills the lists (departments and employee types in the given orders) and sets the grid up
     // with the columns before and after the meal kinds.
-    void fillFilters(const char *departmentOrder, const char *typeOrder, const HeaderSpec &spec);
+    void fillFilters(modCdLt::CodeOrder departmentOrder, modCdLt::CodeOrder typeOrder, const HeaderSpec &spec);
     modMealSum::MealFilter mealFilter() const;
     modMealSum::EmployeeFilter employeeFilter() const;
     modMealKinds::Measure measure() const;

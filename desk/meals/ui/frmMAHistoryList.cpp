@@ -151,9 +151,8 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
 
 void frmMAHistoryList::fillBoxes()
 {
-    modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-    modCdLt::FillComboFromTable(cmbSearch2, QStringLiteral("TMechine"), QStringLiteral("code"), QStringLiteral("name"),
-                                QStringLiteral("ntype=1 and isview=1"), {}, QStringLiteral("name"), 1);
+    modCdLt::FillCodeCombo(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+    modCdLt::FillTerminalCombo(cmbSearch2, 1, 1);
     cmbSearch3->addItem(QString());
     for (int key : {10, 16, 17, 18, 19})
         cmbSearch3->addItem(modMealHistory::keyName(key), key);

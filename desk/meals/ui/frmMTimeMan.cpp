@@ -109,8 +109,8 @@ frmMTimeMan::frmMTimeMan(QWidget *parent)
 
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
-        modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
         for (auto [from, to] : {std::pair{cmbSearch1, cmbSearch2}, std::pair{cmbSearch3, cmbSearch4}}) {
             to->setTag(from->tag());
             for (int i = 0; i < from->count(); ++i)

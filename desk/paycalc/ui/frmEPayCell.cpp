@@ -5,7 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -169,9 +169,9 @@ frmEPayCell::frmEPayCell(QWidget *parent)
     modUtil::InstallInputBehaviour(this);
 
     modError::Trap([this] {
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch4, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
+        modCdLt::FillCodeCombo(cmbSearch4, QStringLiteral("E04"), modCdLt::CodeOrder::Code,  1);
         modSpread::InitListGrid(fpSpread1, employeeColumns());
         fpSpread1->setColType(1, platform::ui::CellType::Check);
         fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);

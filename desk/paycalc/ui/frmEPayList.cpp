@@ -7,8 +7,8 @@
 #include "desk/paycalc/ui/frmEPayCell.h"
 #include "desk/paycalc/ui/frmEPayChoice.h"
 #include "desk/paycalc/ui/frmEPayMode.h"
-#include "desk/payoutput/ui/payPrint.h"
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payPrint.h"
+#include "desk/paycalc/ui/payScreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -59,9 +59,9 @@ frmEPayList::frmEPayList(QWidget *parent)
     cmbSearch1 = addCombo("cmbSearch1", QStringLiteral("재직구분:"));
     cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
-    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("부서구분:"), QStringLiteral("E01"), QStringLiteral("name"));
-    cmbSearch3 = addCodeCombo("cmbSearch3", QStringLiteral("사원구분:"), QStringLiteral("E06"), QStringLiteral("scode"));
-    cmbSearch4 = addCodeCombo("cmbSearch4", QStringLiteral("급여구분:"), QStringLiteral("E04"), QStringLiteral("scode"));
+    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("부서구분:"), QStringLiteral("E01"), modCdLt::CodeOrder::Name);
+    cmbSearch3 = addCodeCombo("cmbSearch3", QStringLiteral("사원구분:"), QStringLiteral("E06"), modCdLt::CodeOrder::Code);
+    cmbSearch4 = addCodeCombo("cmbSearch4", QStringLiteral("급여구분:"), QStringLiteral("E04"), modCdLt::CodeOrder::Code);
     addMonthRow();
     txtSearch1 = addNameBox(QStringLiteral("사원이름:"));
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "desk/paycalc/modPayList.h"
-#include "desk/payoutput/ui/paySearchScreen.h"
+#include "desk/paycalc/ui/paySearchScreen.h"
 
 class frmEPayList : public PaySearchScreen {
     Q_OBJECT

@@ -3,8 +3,8 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/core/ui/modError.h"
-#include "desk/payoutput/ui/payPrint.h"
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payPrint.h"
+#include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 
@@ -277,7 +277,7 @@ void frmEPayMode::GetData()
                    money(p.ovepay[2]), money(p.ovepay[3]), money(p.ovepay[4]), money(p.ovepay[5]), money(p.ovepay[7])},
                   kRight);
         QStringList allowances;
-        for (const auto a : p.bonusSlots)
+        for (const auto a : p.bonus8)
             allowances << money(a);
         setValues(fpSpread5, allowances, kRight);
         QStringList deductions;

@@ -3,7 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/payoutput/modPaySummary.h"
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payScreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -56,7 +56,7 @@ frmNGabPay::frmNGabPay(QWidget *parent)
 {
     setWindowState(Qt::WindowMaximized);
     cmbSearch1 = addWorkplaceCombo("cmbSearch1", QStringLiteral("업장구분:"));
-    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("급여구분:"), QStringLiteral("E04"), QStringLiteral("scode"));
+    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("급여구분:"), QStringLiteral("E04"), modCdLt::CodeOrder::Code);
     cmbSearch3 = addCombo("cmbSearch3", QStringLiteral("집계구분:"),
                           {QStringLiteral("부서별 집계"), QStringLiteral("사원별 집계"), QStringLiteral("급여별 집계")});
     dtInsdate = dateBox(Frame1, "dtInsdate");

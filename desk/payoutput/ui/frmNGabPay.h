@@ -2,7 +2,7 @@
 // its last day with the sums of their pay records, and a subtotal row per month.
 #pragma once
 
-#include "desk/payoutput/ui/paySearchScreen.h"
+#include "desk/paycalc/ui/paySearchScreen.h"
 
 class QDateEdit;
 

@@ -2,7 +2,7 @@
 // department, employee type or pay type, with the sums of their pay records of the month.
 #pragma once
 
-#include "desk/payoutput/ui/paySearchScreen.h"
+#include "desk/paycalc/ui/paySearchScreen.h"
 
 class frmNPartPay : public PaySearchScreen {
     Q_OBJECT

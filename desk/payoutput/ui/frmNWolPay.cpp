@@ -3,7 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/payoutput/modPaySummary.h"
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payScreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -37,9 +37,9 @@ frmNWolPay::frmNWolPay(QWidget *parent)
     : PaySearchScreen("frmNWolPay", QStringLiteral("사원별 급여집계표"), parent)
 {
     cmbSearch1 = addWorkplaceCombo("cmbSearch1", QStringLiteral("업장구분:"));
-    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("부서구분:"), QStringLiteral("E01"), QStringLiteral("name"));
-    cmbSearch3 = addCodeCombo("cmbSearch3", QStringLiteral("사원구분:"), QStringLiteral("E06"), QStringLiteral("scode"));
-    cmbSearch4 = addCodeCombo("cmbSearch4", QStringLiteral("급여구분:"), QStringLiteral("E04"), QStringLiteral("scode"));
+    cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("부서구분:"), QStringLiteral("E01"), modCdLt::CodeOrder::Name);
+    cmbSearch3 = addCodeCombo("cmbSearch3", QStringLiteral("사원구분:"), QStringLiteral("E06"), modCdLt::CodeOrder::Code);
+    cmbSearch4 = addCodeCombo("cmbSearch4", QStringLiteral("급여구분:"), QStringLiteral("E04"), modCdLt::CodeOrder::Code);
     addMonthRow();
     txtSearch1 = addNameBox(QStringLiteral("사원이름:"));
     finish([this] { modSpread::InitListGrid(fpSpread1, columns()); });

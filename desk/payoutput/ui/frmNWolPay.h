@@ -2,7 +2,7 @@
 // department, name, pay type, dates, days and the six totals, and a total row.
 #pragma once
 
-#include "desk/payoutput/ui/paySearchScreen.h"
+#include "desk/paycalc/ui/paySearchScreen.h"
 
 class frmNWolPay : public PaySearchScreen {
     Q_OBJECT

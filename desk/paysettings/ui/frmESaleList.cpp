@@ -127,9 +127,9 @@ frmESaleList::frmESaleList(QWidget *parent)
     modError::Trap([this] {
         cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
         cmbSearch1->addItem(QStringLiteral("퇴사사원"), 0);
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch4, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
+        modCdLt::FillCodeCombo(cmbSearch4, QStringLiteral("E04"), modCdLt::CodeOrder::Code,  1);
         for (QComboBox *box : std::initializer_list<QComboBox *>{cmbSearch1, cmbSearch2, cmbSearch3, cmbSearch4})
             box->setCurrentIndex(0);
         modSpread::InitListGrid(fpSpread1, columns());

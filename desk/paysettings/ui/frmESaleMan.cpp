@@ -138,9 +138,9 @@ frmESaleMan::frmESaleMan(QWidget *parent)
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
         dtInsdate->setDate(modError::ParseDate(modError::FirstDayOfMonth(modMain::Today)));
-        modCdLt::FillSubCodeCombo(cmbPay1, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch4, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbPay1, QStringLiteral("E04"), modCdLt::CodeOrder::Code,  1);
+        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbSearch4, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
         cmbSearch5->setTag(cmbPay1->tag());
         for (int i = 0; i < cmbPay1->count(); ++i)
             cmbSearch5->addEntry(cmbPay1->itemText(i), cmbPay1->number(i));

@@ -144,9 +144,9 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
         fillDates();
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch4, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
+        modCdLt::FillCodeCombo(cmbSearch4, QStringLiteral("E04"), modCdLt::CodeOrder::Code,  1);
         setUpGrid();
         GetOption(cmbSearch1->currentText());
     });

@@ -176,8 +176,8 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
 
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
-        modCdLt::FillSubCodeCombo(cmbPay1, QStringLiteral("E04"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        modCdLt::FillSubCodeCombo(cmbPay2, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbPay1, QStringLiteral("E04"), modCdLt::CodeOrder::Code,  1);
+        modCdLt::FillCodeCombo(cmbPay2, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
         for (QComboBox *box : {cmbAbs, cmbLate1, cmbLate2})
             box->setCurrentIndex(1);
         const QString overtime = modMain::AliasOvertime, night = modMain::AliasNight, holiday = modMain::AliasHoliday;

@@ -193,9 +193,9 @@ frmDeviceFinger_10::frmDeviceFinger_10(QWidget *parent) : QMainWindow(parent)
     modError::Trap([this] {
         if (!modMain::DbConn().isOpen())
             modMain::OpenDatabase();
-        modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbInsert1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbInsert2, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbInsert1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbInsert2, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
         cmbSearch2->setCurrentIndex(1);
     });
     m_matcher = fingerprint::makeMatcher();

@@ -212,7 +212,7 @@ frmDeviceFinger_30::frmDeviceFinger_30(QWidget *parent) : QMainWindow(parent)
     modError::Trap([this] {
         if (!modMain::DbConn().isOpen())
             modMain::OpenDatabase();
-        modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+        modCdLt::FillCodeCombo(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
     });
     show();
     GetInitDevice();

@@ -136,7 +136,7 @@ frmLDataSync_30::frmLDataSync_30(QWidget *parent) : QDialog(parent)
     platform::ui::installInputBehaviour(this);
 
     modError::Trap([this] {
-        modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
+        modCdLt::FillCodeCombo(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
     });
     GetDataList();
 }

@@ -276,10 +276,10 @@ frmDeviceFinger_50::frmDeviceFinger_50(QWidget *parent) : QMainWindow(parent)
     modError::Trap([this] {
         if (modMain::DbConn().state() != platform::db::Connection::State::Open)
             modMain::OpenDatabase();
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
-        modCdLt::FillSubCodeCombo(cmbInsert2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbInsert3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
+        modCdLt::FillCodeCombo(cmbInsert2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbInsert3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
     });
     btnEnroll->setEnabled(false);
     GetInitDevice();

@@ -86,8 +86,8 @@ frmDeviceInit_50::frmDeviceInit_50(QWidget *parent) : QDialog(parent)
     cmbInsert2 = named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert2"));
     cmbInsert3 = named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert3"));
     modError::Trap([this] {
-        modCdLt::FillSubCodeCombo(cmbInsert2, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbInsert3, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbInsert2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbInsert3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
     });
     btnEnroll = named(new QPushButton(QStringLiteral("지문등록"), spUserInfo), QStringLiteral("btnEnroll"));
     chkAuthType[1]->setChecked(true);

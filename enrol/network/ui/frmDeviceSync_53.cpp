@@ -99,8 +99,8 @@ frmDeviceSync_53::frmDeviceSync_53(QWidget *parent) : QDialog(parent)
     platform::ui::installInputBehaviour(this);
 
     modError::Trap([this] {
-        modCdLt::FillSubCodeCombo(cmbSearch1, QStringLiteral("E01"), QStringLiteral("isview=1"), QStringLiteral("name"), 1);
-        modCdLt::FillSubCodeCombo(cmbSearch2, QStringLiteral("E06"), QStringLiteral("isview=1"), QStringLiteral("scode"), 1);
+        modCdLt::FillCodeCombo(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+        modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
     });
 }
 

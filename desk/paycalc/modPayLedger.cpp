@@ -1,4 +1,4 @@
-#include "desk/payoutput/modPayLedger.h"
+#include "desk/paycalc/modPayLedger.h"
 
 #include "desk/core/modMain.h"
 
@@ -166,8 +166,8 @@ std::vector<LedgerRow> ledgerRows(const QString &groupColumn, const modPayList::
                         + QStringLiteral(" order by %1,e.station,length(i.empid),i.empid,i.num").arg(group);
     std::vector<LedgerRow> out;
     for (const Row &r : modMain::DbConn().rows(sql, c.params())) {
-        const auto money = [&r](const QString &column) { return payMoney::read(r.value(column)); };
         LedgerRow l;
+        payIncome::readIncome(r, l);
         l.group = r.text(QStringLiteral("grp"));
         l.staffname = r.text(QStringLiteral("staffname"));
         l.name = r.text(QStringLiteral("ename"));
@@ -175,27 +175,9 @@ std::vector<LedgerRow> ledgerRows(const QString &groupColumn, const modPayList::
         l.inputdate = r.text(QStringLiteral("inputdate"));
         l.enddate = r.text(QStringLiteral("leftdate"));
         l.banknum = r.text(QStringLiteral("banknum"));
-        l.memo = r.text(QStringLiteral("memo"));
-        l.workdate = r.integer(QStringLiteral("workdate"));
-        l.workpay = money(QStringLiteral("workpay"));
-        l.bonus = money(QStringLiteral("bonus"));
-        l.monpay = money(QStringLiteral("monpay"));
-        l.foodpay = money(QStringLiteral("foodpay"));
-        for (int k = 2; k <= 7; ++k)
-            l.ovepay[k] = money(QStringLiteral("ovepay%1").arg(k));
-        for (int k = 0; k < 8; ++k) {
-            l.bonus8[k] = money(QStringLiteral("bonus%1").arg(k + 1));
-            l.bonname[k] = r.text(QStringLiteral("bonname%1").arg(k + 1));
-        }
-        for (int k = 0; k < 5; ++k)
-            l.mintax[k] = money(QStringLiteral("mintax%1").arg(k + 1));
-        for (int k = 0; k < 3; ++k)
-            l.minpay[k] = money(QStringLiteral("minpay%1").arg(k + 1));
-        for (int k = 1; k <= 9; ++k)
-            l.ovetime[k] = r.integer(QStringLiteral("ovetime%1").arg(k));
-        l.payTotal = money(QStringLiteral("sumpay1")) + money(QStringLiteral("sumpay2")) + money(QStringLiteral("sumpay3"));
-        l.deductionTotal = money(QStringLiteral("sumpay4")) + money(QStringLiteral("sumpay5"));
-        l.net = money(QStringLiteral("sumpay6"));
+        l.payTotal = l.sumpay[1] + l.sumpay[2] + l.sumpay[3];
+        l.deductionTotal = l.sumpay[4] + l.sumpay[5];
+        l.net = l.sumpay[6];
         out.push_back(l);
     }
     return out;

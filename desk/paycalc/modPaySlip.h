@@ -3,6 +3,7 @@
 #pragma once
 
 #include "desk/paycalc/modPayList.h"
+#include "desk/paycalc/payIncome.h"
 #include "platform/print/page.h"
 
 #include <QString>
@@ -14,18 +15,8 @@ namespace modPaySlip {
 
 using payMoney::Tenths;
 
-struct SlipRow {
-    QString empid, staffname, statname, name, inputdate, enddate, bank, banknum, memo;
-    std::array<Tenths, 7> sumpay{};    // [1] .. [6]
-    Tenths workpay = 0, bonus = 0, monpay = 0, foodpay = 0;
-    std::array<Tenths, 8> ovepay{};    // [2] .. [7]
-    Tenths salepay = 0, datepay = 0, timepay = 0;
-    qint64 workdate = 0;
-    std::array<qint64, 10> ovetime{};  // [1] .. [9], minutes and day counts as stored
-    std::array<QString, 8> bonname;
-    std::array<Tenths, 8> bonus8{};
-    std::array<Tenths, 5> mintax{};
-    std::array<Tenths, 3> minpay{};
+struct SlipRow : payIncome::IncomeRow {
+    QString staffname, statname, name, inputdate, enddate, bank, banknum;
 };
 
 // The records of the filter with isview 1 whose employee exists, ordered by department code,

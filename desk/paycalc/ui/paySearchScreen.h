@@ -5,6 +5,7 @@
 #pragma once
 
 #include "desk/core/screens.h"
+#include "desk/core/ui/modCdLt.h"
 
 #include <QString>
 #include <QWidget>
@@ -40,7 +41,7 @@ protected:
     // entry; the workplace combo the workplaces in use behind an empty entry.
     QComboBox *addCombo(const char *name, const QString &caption, const QStringList &entries = {});
     platform::ui::CodeCombo *addCodeCombo(const char *name, const QString &caption, const QString &group,
-                                          const QString &order);
+                                          modCdLt::CodeOrder order);
     QComboBox *addWorkplaceCombo(const char *name, const QString &caption);
     // "지급일자:" with the year and month combos (five years back, the month before the login
     // date chosen); a click on a year makes "검색" the default button.

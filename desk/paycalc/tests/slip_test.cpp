@@ -1,5 +1,5 @@
 #include "desk/paycalc/tests/pay_fixture.h"
-#include "desk/payoutput/modPaySlip.h"
+#include "desk/paycalc/modPaySlip.h"
 #include "platform/print/printer.h"
 
 #include <QProcess>

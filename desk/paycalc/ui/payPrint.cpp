@@ -1,7 +1,7 @@
-#include "desk/payoutput/ui/payPrint.h"
+#include "desk/paycalc/ui/payPrint.h"
 
-#include "desk/payoutput/modPayLedger.h"
-#include "desk/payoutput/modPaySlip.h"
+#include "desk/paycalc/modPayLedger.h"
+#include "desk/paycalc/modPaySlip.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/prompter.h"
 

@@ -1,4 +1,4 @@
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payScreen.h"
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"

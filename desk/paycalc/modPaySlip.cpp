@@ -1,4 +1,4 @@
-#include "desk/payoutput/modPaySlip.h"
+#include "desk/paycalc/modPaySlip.h"
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
@@ -255,9 +255,8 @@ std::vector<SlipRow> slipRows(const modPayList::PayFilter &filter)
                         + QStringLiteral(" order by e.staff,e.station,length(e.empid),e.empid,i.insdate,i.num");
     std::vector<SlipRow> out;
     for (const Row &r : modMain::DbConn().rows(sql, c.params())) {
-        const auto money = [&r](const QString &column) { return payMoney::read(r.value(column)); };
         SlipRow s;
-        s.empid = r.text(QStringLiteral("empid"));
+        payIncome::readIncome(r, s);
         s.staffname = r.text(QStringLiteral("staffname"));
         s.statname = r.text(QStringLiteral("statname"));
         s.name = r.text(QStringLiteral("ename"));
@@ -265,29 +264,6 @@ std::vector<SlipRow> slipRows(const modPayList::PayFilter &filter)
         s.enddate = r.text(QStringLiteral("leftdate"));
         s.bank = r.text(QStringLiteral("bank"));
         s.banknum = r.text(QStringLiteral("banknum"));
-        s.memo = r.text(QStringLiteral("memo"));
-        for (int k = 1; k <= 6; ++k)
-            s.sumpay[k] = money(QStringLiteral("sumpay%1").arg(k));
-        s.workpay = money(QStringLiteral("workpay"));
-        s.bonus = money(QStringLiteral("bonus"));
-        s.monpay = money(QStringLiteral("monpay"));
-        s.foodpay = money(QStringLiteral("foodpay"));
-        for (int k = 2; k <= 7; ++k)
-            s.ovepay[k] = money(QStringLiteral("ovepay%1").arg(k));
-        s.salepay = money(QStringLiteral("salepay"));
-        s.datepay = money(QStringLiteral("datepay"));
-        s.timepay = money(QStringLiteral("timepay"));
-        s.workdate = r.integer(QStringLiteral("workdate"));
-        for (int k = 1; k <= 9; ++k)
-            s.ovetime[k] = r.integer(QStringLiteral("ovetime%1").arg(k));
-        for (int k = 0; k < 8; ++k) {
-            s.bonname[k] = r.text(QStringLiteral("bonname%1").arg(k + 1));
-            s.bonus8[k] = money(QStringLiteral("bonus%1").arg(k + 1));
-        }
-        for (int k = 0; k < 5; ++k)
-            s.mintax[k] = money(QStringLiteral("mintax%1").arg(k + 1));
-        for (int k = 0; k < 3; ++k)
-            s.minpay[k] = money(QStringLiteral("minpay%1").arg(k + 1));
         out.push_back(s);
     }
     return out;

@@ -1,5 +1,5 @@
 #include "desk/paycalc/tests/pay_fixture.h"
-#include "desk/payoutput/modPayLedger.h"
+#include "desk/paycalc/modPayLedger.h"
 #include "desk/printing/excelexport.h"
 #include "platform/xlsx/readback.h"
 

@@ -1,9 +1,9 @@
-#include "desk/payoutput/ui/paySearchScreen.h"
+#include "desk/paycalc/ui/paySearchScreen.h"
 
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/payoutput/ui/payScreen.h"
+#include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -55,13 +55,13 @@ QComboBox *PaySearchScreen::addCombo(const char *name, const QString &caption, c
 }
 
 platform::ui::CodeCombo *PaySearchScreen::addCodeCombo(const char *name, const QString &caption, const QString &group,
-                                                       const QString &order)
+                                                       modCdLt::CodeOrder order)
 {
     auto *box = new platform::ui::CodeCombo(Frame1);
     box->setObjectName(QLatin1String(name));
     addRow(caption, box);
     m_fillers.push_back([box, group, order] {
-        modCdLt::FillSubCodeCombo(box, group, QStringLiteral("isview=1"), order, 1);
+        modCdLt::FillCodeCombo(box, group, order, 1);
     });
     return box;
 }
@@ -70,8 +70,7 @@ QComboBox *PaySearchScreen::addWorkplaceCombo(const char *name, const QString &c
 {
     QComboBox *box = addCombo(name, caption);
     m_fillers.push_back([box] {
-        modCdLt::FillComboFromTable(box, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
-                                    QStringLiteral("isview=1"), {}, QStringLiteral("code"), 1, QString());
+        modCdLt::FillWorkplaceCombo(box, 1);
     });
     return box;
 }

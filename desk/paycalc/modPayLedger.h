@@ -5,6 +5,7 @@
 #pragma once
 
 #include "desk/paycalc/modPayList.h"
+#include "desk/paycalc/payIncome.h"
 #include "platform/xlsx/sheet.h"
 
 #include <QString>
@@ -31,18 +32,10 @@ struct LedgerTotals {
     std::array<qint64, 10> days{};       // [6], [7], [8], [9]
 };
 
-struct LedgerRow {
+struct LedgerRow : payIncome::IncomeRow {
     QString group;   // the value of the group column
-    QString staffname, name, statname, inputdate, enddate, banknum, memo;
-    qint64 workdate = 0;
-    Tenths workpay = 0, bonus = 0, monpay = 0, foodpay = 0;
-    std::array<Tenths, 8> ovepay{};
-    std::array<Tenths, 8> bonus8{};
-    std::array<Tenths, 5> mintax{};
-    std::array<Tenths, 3> minpay{};
-    std::array<qint64, 10> ovetime{};    // minutes [1]..[5], days [6]..[9]
+    QString staffname, name, statname, inputdate, enddate, banknum;
     Tenths payTotal = 0, deductionTotal = 0, net = 0;
-    std::array<QString, 8> bonname;
 };
 
 // The group column's SQL ("staff", "paytype" (the record's), "service", "station", "sex"; an
