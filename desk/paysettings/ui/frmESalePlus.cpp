@@ -29,9 +29,9 @@ QPointer<frmESalePlus> frmESalePlus::s_open;
 
 namespace {
 
-constexpr int kTickCol = 1;
+constexpr int kESalePlusTickCol = 1;
 constexpr int kFirstSlotCol = 6;   // column 5 is the set date, 6 to 13 the eight slots
-const QColor kTicked(240, 240, 240);
+const QColor kESalePlusTicked(240, 240, 240);
 
 } // namespace
 
@@ -94,8 +94,8 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
         if (row <= 0 || row > fpSpread1->maxRows())
             return;
-        fpSpread1->setChecked(kTickCol, row, true);
-        fpSpread1->setRowBackColor(row, kTicked);
+        fpSpread1->setChecked(kESalePlusTickCol, row, true);
+        fpSpread1->setRowBackColor(row, kESalePlusTicked);
         GetPayData(row);
     });
     connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOK->setDefault(false); });
@@ -114,7 +114,7 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     });
 
     // The allowance grid: eight slots, the amount typed in column 1.
-    fpSpread2->setSelBackColor(kTicked);
+    fpSpread2->setSelBackColor(kESalePlusTicked);
     fpSpread2->setMaxCols(3);
     fpSpread2->setMaxRows(modBonus::SlotCount);
     fpSpread2->setColWidth(0, 12);
@@ -205,7 +205,7 @@ void frmESalePlus::setUpGrid()
         {"부서구분", 13, Qt::AlignLeft | Qt::AlignVCenter}, {"사원이름", 9, Qt::AlignLeft | Qt::AlignVCenter}};
     modSpread::InitListGrid(fpSpread1, columns);
     fpSpread1->setMaxCols(13);
-    fpSpread1->setColType(kTickCol, CellType::Check);
+    fpSpread1->setColType(kESalePlusTickCol, CellType::Check);
     for (int col = 5; col <= 13; ++col)
         fpSpread1->setColWidth(col, 0);
 }
@@ -258,8 +258,8 @@ void frmESalePlus::GetData()
         for (int row = 1; row <= int(lines.size()); ++row) {
             const modBonus::Line &l = lines[std::size_t(row - 1)];
             fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-            fpSpread1->setCellType(kTickCol, row, CellType::Check);
-            fpSpread1->setChecked(kTickCol, row, false);
+            fpSpread1->setCellType(kESalePlusTickCol, row, CellType::Check);
+            fpSpread1->setChecked(kESalePlusTickCol, row, false);
             fpSpread1->setText(2, row, l.empid);
             fpSpread1->setText(3, row, l.staffName);
             fpSpread1->setAlignment(3, row, Qt::AlignLeft | Qt::AlignVCenter);
@@ -287,18 +287,18 @@ void frmESalePlus::GetPayData(int row)
 void frmESalePlus::cellClicked(int col, int row)
 {
     cmdOK->setDefault(false);
-    if (col != kTickCol || row <= 0 || row > fpSpread1->maxRows())
+    if (col != kESalePlusTickCol || row <= 0 || row > fpSpread1->maxRows())
         return;
-    const bool on = !fpSpread1->isChecked(kTickCol, row);
-    fpSpread1->setChecked(kTickCol, row, on);
-    fpSpread1->setRowBackColor(row, on ? kTicked : QColor(Qt::white));
+    const bool on = !fpSpread1->isChecked(kESalePlusTickCol, row);
+    fpSpread1->setChecked(kESalePlusTickCol, row, on);
+    fpSpread1->setRowBackColor(row, on ? kESalePlusTicked : QColor(Qt::white));
 }
 
 void frmESalePlus::tickAll(bool on)
 {
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
-        fpSpread1->setChecked(kTickCol, row, on);
-        fpSpread1->setRowBackColor(row, on ? kTicked : QColor(Qt::white));
+        fpSpread1->setChecked(kESalePlusTickCol, row, on);
+        fpSpread1->setRowBackColor(row, on ? kESalePlusTicked : QColor(Qt::white));
     }
 }
 
@@ -306,7 +306,7 @@ std::vector<QString> frmESalePlus::tickedEmployees() const
 {
     std::vector<QString> empids;
     for (int row = 1; row <= fpSpread1->maxRows(); ++row)
-        if (fpSpread1->text(kTickCol, row) == QLatin1String("1"))
+        if (fpSpread1->text(kESalePlusTickCol, row) == QLatin1String("1"))
             empids.push_back(fpSpread1->text(2, row));
     return empids;
 }
@@ -357,7 +357,7 @@ void frmESalePlus::SetInsData()
             fpSpread2->setText(1, row, QString());
         amounts[std::size_t(row - 1)] = qint64(modUtil::RoundToDecimals(fpSpread2->text(1, row), 0));
     }
-    if (modTransper_Att::CountCheckedRows(fpSpread1, kTickCol, fpSpread1, windowTitle()) < 1)
+    if (modTransper_Att::CountCheckedRows(fpSpread1, kESalePlusTickCol, fpSpread1, windowTitle()) < 1)
         return;
     if (!modError::AskYesNo(QStringLiteral("선택한 사원의 수당설정 등록 하시겠습니까? "), 1))
         return;
@@ -369,7 +369,7 @@ void frmESalePlus::SetDelData()
 {
     if (m_catalogue.insdate.isEmpty())
         return;
-    if (modTransper_Att::CountCheckedRows(fpSpread1, kTickCol, fpSpread1, windowTitle()) <= 0)
+    if (modTransper_Att::CountCheckedRows(fpSpread1, kESalePlusTickCol, fpSpread1, windowTitle()) <= 0)
         return;
     if (!modError::AskYesNo(QStringLiteral("선택한 사원의 수당설정을 삭제 하시겠습니까? "), 1))
         return;
