@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +24,7 @@ using desk::printing::GridTable;
 
 constexpr int kRows = 10000;
 constexpr int kColumns = 12;
+constexpr int kFirstNumberColumn = 8;   // working hours, overtime, days and the two amounts
 
 // Columns as a list screen has them: keys, names, dates, times, counts and amounts; the last
 // grid column is the narrow filler.
@@ -54,9 +55,13 @@ GridTable workbookBenchGrid()
     return grid;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point since)
+// Processor time rather than the wall clock: the two sides run one after the other, and a busy
+// machine would otherwise charge one of them for the other programs' work.
+double cpuSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 long peakKilobytes()
@@ -73,21 +78,21 @@ long peakKilobytes()
 // The report as the program writes it.
 double writeReportWorkbook(const GridTable &grid, const QString &path)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     desk::printing::ExcelReport report;
     report.title = QStringLiteral("사원목록");
     report.keyColumns = 1;
     QString error;
     if (!desk::printing::writeReport(desk::printing::listSheet(grid, report), path, &error))
         std::abort();
-    return secondsSince(start);
+    return cpuSeconds() - start;
 }
 
-// The same cells straight through libxlsxwriter: the key column as text, the others as numbers
-// where they read as one, a format per column.
+// The same cells straight through libxlsxwriter: the columns known to hold numbers as numbers
+// (below the header row), the others as text, a format per column.
 double writeRawWorkbook(const GridTable &grid, const QString &path)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *wb = workbook_new_opt(path.toUtf8().constData(), &options);
@@ -102,17 +107,15 @@ double writeRawWorkbook(const GridTable &grid, const QString &path)
     for (int r = 0; r <= grid.maxRows(); ++r) {
         for (int c = 1; c <= kColumns; ++c) {
             const QString &text = grid.cell(c, r).text;
-            bool number = false;
-            const double value = c == 1 ? 0 : text.toDouble(&number);
-            if (number)
-                worksheet_write_number(ws, lxw_row_t(r + 6), lxw_col_t(c - 1), value, formats[c]);
+            if (r > 0 && c >= kFirstNumberColumn)
+                worksheet_write_number(ws, lxw_row_t(r + 6), lxw_col_t(c - 1), text.toDouble(), formats[c]);
             else
                 worksheet_write_string(ws, lxw_row_t(r + 6), lxw_col_t(c - 1), text.toUtf8().constData(), formats[c]);
         }
     }
     if (workbook_close(wb) != LXW_NO_ERROR)
         std::abort();
-    return secondsSince(start);
+    return cpuSeconds() - start;
 }
 
 // In a child process: builds the grid, writes one side and prints its seconds and peak.
@@ -150,8 +153,8 @@ void BM_ListWorkbook(benchmark::State &state)
         raw += seconds;
     }
     state.counters["cells"] = double(kRows) * kColumns;
-    state.counters["workbook_s"] = report / double(state.iterations());
-    state.counters["raw_s"] = raw / double(state.iterations());
+    state.counters["workbook_cpu_s"] = report / double(state.iterations());
+    state.counters["raw_cpu_s"] = raw / double(state.iterations());
     state.counters["ratio"] = report / raw;
     state.counters["peak_mb"] = reportPeak;
     state.counters["raw_peak_mb"] = rawPeak;
