@@ -5,6 +5,11 @@ set(HORALUX_TEST_DATA_DIR ${CMAKE_SOURCE_DIR}/tests/data)
 # Warnings and string rules for our own targets.
 function(horalux_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(HORALUX_UNITY)
+    # A joined unit includes each source file, and GCC then takes a test fixture kept in the
+    # file's anonymous namespace for one used from a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 endfunction()
 
@@ -18,9 +23,15 @@ function(horalux_library name)
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
   if(ARG_WIDGETS)
     target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Gui)
-    target_precompile_headers(${name} PRIVATE <QtWidgets/QWidget> <QtCore/QString> <QtCore/QVariant>)
-  else()
-    target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QVariant>)
+  endif()
+  # A joined build parses the headers once per batch already; a header precompiled per library
+  # would cost more to make than it saves there.
+  if(NOT HORALUX_UNITY)
+    if(ARG_WIDGETS)
+      target_precompile_headers(${name} PRIVATE <QtWidgets/QWidget> <QtCore/QString> <QtCore/QVariant>)
+    else()
+      target_precompile_headers(${name} PRIVATE <QtCore/QString> <QtCore/QVariant>)
+    endif()
   endif()
   horalux_target_defaults(${name})
 endfunction()

@@ -290,10 +290,10 @@ QString reportPath(const QString &title, const QDateTime &when)
 
 bool writeReport(const Sheet &sheet, const QString &path, QString *error)
 {
-    return writeReport(std::vector<Sheet>{sheet}, 0, path, error);
+    return writeReport(std::span<const Sheet>(&sheet, 1), 0, path, error);
 }
 
-bool writeReport(const std::vector<Sheet> &sheets, int activeSheet, const QString &path, QString *error)
+bool writeReport(std::span<const Sheet> sheets, int activeSheet, const QString &path, QString *error)
 {
     // A workbook that fails half-way leaves nothing of itself, and an earlier file stays.
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <span>
 
 namespace desk::printing {
 
@@ -49,7 +50,7 @@ QString reportPath(const QString &title, const QDateTime &when);
 // Writes the sheet to path (creating the folder). False with *error set on failure.
 bool writeReport(const platform::xlsx::Sheet &sheet, const QString &path, QString *error);
 // Several sheets in one workbook, sheet activeSheet (from 0) active.
-bool writeReport(const std::vector<platform::xlsx::Sheet> &sheets, int activeSheet, const QString &path,
+bool writeReport(std::span<const platform::xlsx::Sheet> sheets, int activeSheet, const QString &path,
                  QString *error);
 
 } // namespace desk::printing

@@ -206,7 +206,7 @@ QString fill(QString text, int page, const QDateTime &when)
     return text;
 }
 
-void drawBand(Page &page, const std::vector<BandLine> &lines, double top, double left, double width, int pageNo,
+void gridprintDrawBand(Page &page, const std::vector<BandLine> &lines, double top, double left, double width, int pageNo,
               const QDateTime &when)
 {
     double y = top;
@@ -310,8 +310,8 @@ std::vector<Page> gridPrintPages(const GridTable &grid, const GridPrintSettings 
             Page page;
             page.orientation = s.orientation;
             const int pageNo = int(pages.size()) + 1;
-            drawBand(page, header, top, left, areaW, pageNo, printedAt);
-            drawBand(page, footer, paper.height() - bottom - bandHeight(footer), left, areaW, pageNo, printedAt);
+            gridprintDrawBand(page, header, top, left, areaW, pageNo, printedAt);
+            gridprintDrawBand(page, footer, paper.height() - bottom - bandHeight(footer), left, areaW, pageNo, printedAt);
             const int first = r1 + rp * perPage;
             const int last = std::min(r2, first + perPage - 1);
             const int lines = (last - first + 1) + (s.colHeaders ? 1 : 0);

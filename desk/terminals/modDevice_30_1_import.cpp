@@ -18,7 +18,7 @@ namespace {
 
 const QString kDigits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-QString familyKey() { return modMain::DeviceCode.left(2); }
+QString device301ImportFamilyKey() { return modMain::DeviceCode.left(2); }
 
 // The file's bytes; a file that can't be read is removed and reported.
 QByteArray readDownload(const QString &path)
@@ -150,14 +150,14 @@ int StoreFingerprint(int level, std::int32_t number, const QString &password)
                                      QByteArray(reinterpret_cast<const char *>(block.data) + 400, 400)};
     const auto ids = db.rows(QStringLiteral("select ID from TFingers where devices=?1 and empid=?2 and nmaster=?3 "
                                             "order by ID limit 2"),
-                             {familyKey(), empid, level});
+                             {device301ImportFamilyKey(), empid, level});
     for (int i = 0; i < 2; ++i) {
         if (i < int(ids.size()))
             db.exec(QStringLiteral("update TFingers set fingerID=?1 where ID=?2"),
                     {templates[i], ids[std::size_t(i)].integer(QStringLiteral("ID"))});
         else
             db.exec(QStringLiteral("insert into TFingers(empid,fingerID,devices,nmaster) values(?1,?2,?3,?4)"),
-                    {empid, templates[i], familyKey(), level});
+                    {empid, templates[i], device301ImportFamilyKey(), level});
     }
     db.exec(QStringLiteral("update %1 set finger=2,plusF1=?1 where empid=?2").arg(table), {mode == 2 ? 3 : 1, empid});
     tx.commit();

@@ -1,5 +1,7 @@
 #include "platform/xlsx/sheet.h"
 
+#include <algorithm>
+
 namespace platform::xlsx {
 
 unsigned paletteColor(int index)
@@ -43,6 +45,39 @@ int columnNumber(const QString &letters)
     return n;
 }
 
+Sheet::Sheet(QString name) : m_name(std::move(name)), m_styles(1) {}
+
+StyleId Sheet::intern(const Style &style)
+{
+    // Reports use a few dozen formats at most; a range change looks each up once.
+    for (std::size_t i = 0; i < m_styles.size(); ++i) {
+        if (m_styles[i] == style)
+            return StyleId(i);
+    }
+    m_styles.push_back(style);
+    return StyleId(m_styles.size() - 1);
+}
+
+StyleId Sheet::changed(StyleId id, const std::function<void(Style &)> &change,
+                       std::vector<std::pair<StyleId, StyleId>> &seen)
+{
+    for (const auto &[from, to] : seen) {
+        if (from == id)
+            return to;
+    }
+    Style style = m_styles[id];
+    change(style);
+    const StyleId to = intern(style);
+    seen.emplace_back(id, to);
+    return to;
+}
+
+StyleId Sheet::columnStyleId(int column) const
+{
+    const auto it = m_columnStyles.find(column);
+    return it == m_columnStyles.end() ? 0 : it->second;
+}
+
 void Sheet::setColumnWidth(int column, double width)
 {
     m_widths[column] = width < 0 ? 0 : width;
@@ -58,22 +93,22 @@ std::optional<double> Sheet::columnWidth(int column) const
 
 void Sheet::formatColumns(int first, int last, const std::function<void(Style &)> &change)
 {
-    for (int c = first; c <= last; ++c) {
-        auto it = m_columnStyles.find(c);
-        if (it == m_columnStyles.end())
-            it = m_columnStyles.emplace(c, Style{}).first;
-        change(it->second);
-    }
-    for (auto &[key, cell] : m_cells) {
-        if (key.second >= first && key.second <= last)
-            change(cell.style);
+    std::vector<std::pair<StyleId, StyleId>> seen;
+    for (int c = first; c <= last; ++c)
+        m_columnStyles[c] = changed(columnStyleId(c), change, seen);
+    for (std::vector<Cell> &row : m_rows) {
+        const int end = std::min(last, int(row.size()));
+        for (int c = std::max(first, 1); c <= end; ++c) {
+            Cell &cell = row[std::size_t(c - 1)];
+            if (cell.present)
+                cell.style = changed(cell.style, change, seen);
+        }
     }
 }
 
 Style Sheet::columnStyle(int column) const
 {
-    const auto it = m_columnStyles.find(column);
-    return it == m_columnStyles.end() ? Style{} : it->second;
+    return m_styles[columnStyleId(column)];
 }
 
 std::optional<double> Sheet::rowHeight(int row) const
@@ -86,13 +121,22 @@ std::optional<double> Sheet::rowHeight(int row) const
 
 Cell &Sheet::cellRef(int row, int column)
 {
-    auto it = m_cells.find({row, column});
-    if (it == m_cells.end()) {
-        Cell fresh;
-        fresh.style = columnStyle(column);
-        it = m_cells.emplace(std::make_pair(row, column), fresh).first;
+    if (row < 1 || column < 1) {
+        // Off the sheet: no file can hold it, so it takes changes and keeps none.
+        m_offSheet = Cell{};
+        return m_offSheet;
     }
-    return it->second;
+    if (int(m_rows.size()) < row)
+        m_rows.resize(std::size_t(row));
+    std::vector<Cell> &cells = m_rows[std::size_t(row - 1)];
+    if (int(cells.size()) < column)
+        cells.resize(std::size_t(column));
+    Cell &cell = cells[std::size_t(column - 1)];
+    if (!cell.present) {
+        cell.present = true;
+        cell.style = columnStyleId(column);
+    }
+    return cell;
 }
 
 void Sheet::write(int row, int column, const QString &text)
@@ -104,9 +148,13 @@ void Sheet::write(int row, int column, const QString &text)
 
 void Sheet::formatRange(int row1, int col1, int row2, int col2, const std::function<void(Style &)> &change)
 {
-    for (int r = row1; r <= row2; ++r)
-        for (int c = col1; c <= col2; ++c)
-            change(cellRef(r, c).style);
+    std::vector<std::pair<StyleId, StyleId>> seen;
+    for (int r = row1; r <= row2; ++r) {
+        for (int c = col1; c <= col2; ++c) {
+            Cell &cell = cellRef(r, c);
+            cell.style = changed(cell.style, change, seen);
+        }
+    }
 }
 
 void Sheet::merge(int row1, int col1, int row2, int col2)
@@ -117,10 +165,20 @@ void Sheet::merge(int row1, int col1, int row2, int col2)
     m_merges.push_back({row1, col1, row2, col2});
 }
 
+const std::vector<Cell> &Sheet::rowCells(int row) const
+{
+    static const std::vector<Cell> none;
+    if (row < 1 || row > int(m_rows.size()))
+        return none;
+    return m_rows[std::size_t(row - 1)];
+}
+
 const Cell *Sheet::cell(int row, int column) const
 {
-    const auto it = m_cells.find({row, column});
-    return it == m_cells.end() ? nullptr : &it->second;
+    const std::vector<Cell> &cells = rowCells(row);
+    if (column < 1 || column > int(cells.size()) || !cells[std::size_t(column - 1)].present)
+        return nullptr;
+    return &cells[std::size_t(column - 1)];
 }
 
 QString Sheet::text(int row, int column) const
@@ -132,7 +190,7 @@ QString Sheet::text(int row, int column) const
 Style Sheet::style(int row, int column) const
 {
     const Cell *c = cell(row, column);
-    return c ? c->style : columnStyle(column);
+    return c ? m_styles[c->style] : columnStyle(column);
 }
 
 } // namespace platform::xlsx

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,10 +44,15 @@ QString columnLetter(int column);
 // The 1-based column number of a letter ("A" 1, "AK" 37); 0 when the text is no column name.
 int columnNumber(const QString &letters);
 
+// A cell's format is an index into its sheet's table of distinct formats (Sheet::styleAt), so a
+// large sheet holds each format once however many cells share it.
+using StyleId = std::uint32_t;
+
 struct Cell {
     QString text;
-    Style style;
+    StyleId style = 0;
     bool hasText = false;
+    bool present = false;   // the cell was written or formatted
 };
 
 // How the sheet prints: orientation, centring across the page, side margins in inches and the
@@ -59,10 +65,11 @@ struct PageSetup {
     int scale = 100;
 };
 
-// Rows and columns count from 1, as on the sheet.
+// Rows and columns count from 1, as on the sheet. Cells are held row by row, so a writer can
+// pass them on in the order a spreadsheet file stores them.
 class Sheet {
 public:
-    explicit Sheet(QString name = QStringLiteral("Sheet1")) : m_name(std::move(name)) {}
+    explicit Sheet(QString name = QStringLiteral("Sheet1"));
 
     QString name() const { return m_name; }
 
@@ -80,7 +87,8 @@ public:
 
     // Puts a text into a cell, keeping its format.
     void write(int row, int column, const QString &text);
-    // Changes the format of every cell of the range (creating the cells as needed).
+    // Changes the format of every cell of the range (creating the cells as needed). The change
+    // depends on the format it is given only: it is worked out once per distinct format.
     void formatRange(int row1, int col1, int row2, int col2, const std::function<void(Style &)> &change);
     void merge(int row1, int col1, int row2, int col2);
     void select(int row, int column) { m_selection = {row, column}; }
@@ -92,26 +100,38 @@ public:
     const Cell *cell(int row, int column) const;
     QString text(int row, int column) const;
     Style style(int row, int column) const;
+    const Style &styleAt(StyleId id) const { return m_styles[id]; }
     struct Range { int row1, col1, row2, col2; };
     const std::vector<Range> &merges() const { return m_merges; }
     std::pair<int, int> selection() const { return m_selection; }
-    const std::map<std::pair<int, int>, Cell> &cells() const { return m_cells; }
+    // The last row holding cells (0 when none), and the cells of a row by column from 1; a
+    // slot whose cell is not present is a gap.
+    int lastRow() const { return int(m_rows.size()); }
+    const std::vector<Cell> &rowCells(int row) const;
     const std::map<int, double> &columnWidths() const { return m_widths; }
-    const std::map<int, Style> &columnStyles() const { return m_columnStyles; }
+    // The columns with a format of their own.
+    const std::map<int, StyleId> &columnStyleIds() const { return m_columnStyles; }
     const std::map<int, double> &rowHeights() const { return m_rowHeights; }
 
 private:
     Cell &cellRef(int row, int column);
+    StyleId intern(const Style &style);
+    // The format id that change makes of id, remembered in seen for the rest of one range.
+    StyleId changed(StyleId id, const std::function<void(Style &)> &change,
+                    std::vector<std::pair<StyleId, StyleId>> &seen);
+    StyleId columnStyleId(int column) const;
 
     QString m_name;
+    std::vector<Style> m_styles;   // [0] is the default format
     std::map<int, double> m_widths;
-    std::map<int, Style> m_columnStyles;
+    std::map<int, StyleId> m_columnStyles;
     std::map<int, double> m_rowHeights;
-    std::map<std::pair<int, int>, Cell> m_cells;   // (row, column)
+    std::vector<std::vector<Cell>> m_rows;   // [row - 1][column - 1]
     std::vector<Range> m_merges;
     std::pair<int, int> m_selection{1, 1};
     double m_defaultRowHeight = 15;
     std::optional<PageSetup> m_pageSetup;
+    Cell m_offSheet;
 };
 
 } // namespace platform::xlsx

@@ -3,29 +3,96 @@
 #include "platform/files/replacingfile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace platform::xlsx {
+
+namespace {
+
+bool isAsciiDigit(QChar ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+// -?(0|[1-9][0-9]{0,14})(\.[0-9]*[1-9])?: an integer part without leading zeros and a fraction
+// without trailing ones.
+bool isPlainNumber(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && t[i] == u'-')
+        ++i;
+    if (i >= n || !isAsciiDigit(t[i]))
+        return false;
+    if (t[i] == u'0') {
+        ++i;
+    } else {
+        const qsizetype start = i;
+        while (i < n && isAsciiDigit(t[i]))
+            ++i;
+        if (i - start > 15)
+            return false;
+    }
+    if (i == n)
+        return true;
+    if (t[i] != u'.')
+        return false;
+    ++i;
+    const qsizetype fraction = i;
+    while (i < n && isAsciiDigit(t[i]))
+        ++i;
+    return i == n && i > fraction && t[n - 1] != u'0';
+}
+
+// -?[1-9][0-9]{0,2}(,[0-9]{3})+: thousands separated by commas.
+bool isGroupedNumber(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && t[i] == u'-')
+        ++i;
+    if (i >= n || !isAsciiDigit(t[i]) || t[i] == u'0')
+        return false;
+    const qsizetype start = i;
+    while (i < n && isAsciiDigit(t[i]))
+        ++i;
+    if (i - start > 3)
+        return false;
+    int groups = 0;
+    while (i < n) {
+        if (t[i] != u',' || n - i < 4)
+            return false;
+        for (qsizetype k = i + 1; k < i + 4; ++k) {
+            if (!isAsciiDigit(t[k]))
+                return false;
+        }
+        i += 4;
+        ++groups;
+    }
+    return groups > 0;
+}
+
+} // namespace
 
 StoredValue storedValue(const QString &text, const Style &style)
 {
     StoredValue v;
     if (style.numFormat == kTextFormat)
         return v;
-    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]*[1-9])?$"));
-    static const QRegularExpression grouped(QStringLiteral("^-?[1-9][0-9]{0,2}(,[0-9]{3})+$"));
-    if (plain.match(text).hasMatch()) {
+    if (isPlainNumber(text)) {
         if (text == QStringLiteral("-0"))
             return v;
         v.isNumber = true;
         v.number = text.toDouble();
-    } else if (grouped.match(text).hasMatch()) {
+    } else if (isGroupedNumber(text)) {
         v.isNumber = true;
         v.number = QString(text).remove(QLatin1Char(',')).toDouble();
         v.numFormat = QStringLiteral("#,##0");
@@ -79,7 +146,29 @@ private:
     std::map<std::tuple<double, bool, unsigned, int, int, std::string, unsigned, bool>, lxw_format *> m_formats;
 };
 
-void writeCell(lxw_worksheet *ws, FormatCache &formats, int row, int col, const Cell &cell)
+// The workbook formats of one sheet's format ids, looked up once per id.
+class SheetFormats {
+public:
+    SheetFormats(FormatCache &cache, const Sheet &sheet) : m_cache(cache), m_sheet(sheet) {}
+
+    lxw_format *get(StyleId id, bool grouped = false)
+    {
+        std::vector<lxw_format *> &byId = grouped ? m_grouped : m_plain;
+        if (byId.size() <= id)
+            byId.resize(std::size_t(id) + 1, nullptr);
+        if (!byId[id])
+            byId[id] = m_cache.get(m_sheet.styleAt(id), grouped ? QStringLiteral("#,##0") : QString());
+        return byId[id];
+    }
+
+private:
+    FormatCache &m_cache;
+    const Sheet &m_sheet;
+    std::vector<lxw_format *> m_plain;
+    std::vector<lxw_format *> m_grouped;
+};
+
+void writeCell(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet, int row, int col, const Cell &cell)
 {
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(col - 1);
@@ -87,55 +176,154 @@ void writeCell(lxw_worksheet *ws, FormatCache &formats, int row, int col, const 
         worksheet_write_blank(ws, r, c, formats.get(cell.style));
         return;
     }
-    const StoredValue v = storedValue(cell.text, cell.style);
+    const StoredValue v = storedValue(cell.text, sheet.styleAt(cell.style));
     if (v.isNumber) {
-        worksheet_write_number(ws, r, c, v.number, formats.get(cell.style, v.numFormat));
+        worksheet_write_number(ws, r, c, v.number, formats.get(cell.style, !v.numFormat.isEmpty()));
         return;
     }
     worksheet_write_string(ws, r, c, cell.text.toUtf8().constData(), formats.get(cell.style));
 }
 
-} // namespace
+// The merged ranges of a sheet, for writing row by row. The file keeps rows only in order, so
+// a range is announced at its last row and every cell it covers is written with its row: the
+// first cell holds the text in the first cell's format, the others are blanks in that format
+// unless the sheet has a cell of its own there. Where ranges overlap the later one wins.
+class MergePlan {
+public:
+    explicit MergePlan(const Sheet &sheet) : m_sheet(sheet)
+    {
+        const auto &merges = sheet.merges();
+        for (int i = 0; i < int(merges.size()); ++i) {
+            const Sheet::Range &m = merges[std::size_t(i)];
+            const Sheet::Range box{std::min(m.row1, m.row2), std::min(m.col1, m.col2), std::max(m.row1, m.row2),
+                                   std::max(m.col1, m.col2)};
+            m_boxes.push_back(box);
+            for (int r = box.row1; r <= box.row2; ++r) {
+                for (int c = box.col1; c <= box.col2; ++c)
+                    m_cover[key(r, c)] = i;
+                m_lastCol[r] = std::max(m_lastCol[r], box.col2);
+            }
+            m_firsts.insert(key(box.row1, box.col1));
+            m_endingAt[box.row2].push_back(i);
+        }
+    }
 
-namespace {
+    bool empty() const { return m_boxes.empty(); }
+    int lastColumn(int row) const
+    {
+        const auto it = m_lastCol.find(row);
+        return it == m_lastCol.end() ? 0 : it->second;
+    }
+    void addRows(std::vector<int> &rows) const
+    {
+        for (const auto &[row, col] : m_lastCol)
+            rows.push_back(row);
+    }
 
-void writeSheet(lxw_workbook *wb, FormatCache &formats, const Sheet &sheet, bool active)
+    // Writes the cell at (row, col) when a range decides it; false leaves it to the sheet.
+    bool writeCovered(lxw_worksheet *ws, SheetFormats &formats, int row, int col, bool present) const
+    {
+        const std::uint64_t k = key(row, col);
+        const auto it = m_cover.find(k);
+        if (it == m_cover.end() || (present && !m_firsts.count(k)))
+            return false;
+        const Sheet::Range &box = m_boxes[std::size_t(it->second)];
+        const Sheet::Range &given = m_sheet.merges()[std::size_t(it->second)];
+        const Cell *first = m_sheet.cell(given.row1, given.col1);
+        lxw_format *f = formats.get(first ? first->style : 0);
+        if (row == box.row1 && col == box.col1)
+            worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
+                                   first ? first->text.toUtf8().constData() : "", f);
+        else
+            worksheet_write_blank(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), f);
+        return true;
+    }
+
+    // The ranges whose last row is row.
+    std::vector<Sheet::Range> endingAt(int row) const
+    {
+        std::vector<Sheet::Range> out;
+        const auto it = m_endingAt.find(row);
+        if (it != m_endingAt.end()) {
+            for (const int i : it->second)
+                out.push_back(m_boxes[std::size_t(i)]);
+        }
+        return out;
+    }
+
+private:
+    static std::uint64_t key(int row, int col) { return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(col); }
+
+    const Sheet &m_sheet;
+    std::vector<Sheet::Range> m_boxes;
+    std::unordered_map<std::uint64_t, int> m_cover;
+    std::set<std::uint64_t> m_firsts;
+    std::map<int, int> m_lastCol;
+    std::map<int, std::vector<int>> m_endingAt;
+};
+
+// Writes columns first to last of a row, as the sheet and its merged ranges have them.
+void writeRowCells(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet, const MergePlan &merges, int row,
+                   int first, int last)
+{
+    const std::vector<Cell> &cells = sheet.rowCells(row);
+    for (int c = first; c <= last; ++c) {
+        const Cell *cell = c <= int(cells.size()) && cells[std::size_t(c - 1)].present ? &cells[std::size_t(c - 1)]
+                                                                                         : nullptr;
+        if (!merges.empty() && merges.writeCovered(ws, formats, row, c, cell != nullptr))
+            continue;
+        if (cell)
+            writeCell(ws, formats, sheet, row, c, *cell);
+    }
+}
+
+void writeSheet(lxw_workbook *wb, FormatCache &cache, const Sheet &sheet, bool active)
 {
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name().toUtf8().constData());
     if (!ws)
         return;
+    SheetFormats formats(cache, sheet);
 
     worksheet_set_default_row(ws, sheet.defaultRowHeight(), LXW_FALSE);
-    for (const auto &[row, height] : sheet.rowHeights())
-        worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
 
     std::set<int> columns;
     for (const auto &[c, w] : sheet.columnWidths())
         columns.insert(c);
-    for (const auto &[c, s] : sheet.columnStyles())
+    for (const auto &[c, id] : sheet.columnStyleIds())
         columns.insert(c);
     for (const int c : columns) {
         const double width = sheet.columnWidth(c).value_or(LXW_DEF_COL_WIDTH);
         lxw_row_col_options options{};
         options.hidden = width <= 0 ? 1 : 0;
-        lxw_format *f = sheet.columnStyles().count(c) ? formats.get(sheet.columnStyle(c)) : nullptr;
+        const auto styled = sheet.columnStyleIds().find(c);
+        lxw_format *f = styled != sheet.columnStyleIds().end() ? formats.get(styled->second) : nullptr;
         worksheet_set_column_opt(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), width, f, &options);
     }
 
-    // A merge writes its first cell; the other cells of the range follow with their own formats.
-    std::set<std::pair<int, int>> merged;
-    for (const auto &m : sheet.merges()) {
-        const Cell *first = sheet.cell(m.row1, m.col1);
-        const Cell blank;
-        const Cell &c = first ? *first : blank;
-        worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
-                              lxw_col_t(m.col2 - 1), c.text.toUtf8().constData(), formats.get(c.style));
-        merged.insert({m.row1, m.col1});
+    // Rows go out strictly in order (the workbook is written in constant memory): each row's
+    // height, then its cells, then the merged ranges that end on it.
+    const MergePlan merges(sheet);
+    std::vector<int> rows;
+    for (int r = 1; r <= sheet.lastRow(); ++r) {
+        if (!sheet.rowCells(r).empty())
+            rows.push_back(r);
     }
-    for (const auto &[key, cell] : sheet.cells()) {
-        if (merged.count(key))
-            continue;
-        writeCell(ws, formats, key.first, key.second, cell);
+    for (const auto &[row, height] : sheet.rowHeights())
+        rows.push_back(row);
+    merges.addRows(rows);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+
+    for (const int r : rows) {
+        if (const auto height = sheet.rowHeight(r))
+            worksheet_set_row(ws, lxw_row_t(r - 1), *height, nullptr);
+        writeRowCells(ws, formats, sheet, merges, r, 1, std::max(int(sheet.rowCells(r).size()), merges.lastColumn(r)));
+        for (const Sheet::Range &m : merges.endingAt(r)) {
+            // Announcing the range blanks its cells; those of this row are written again.
+            worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
+                                  lxw_col_t(m.col2 - 1), "", formats.get(0));
+            writeRowCells(ws, formats, sheet, merges, r, m.col1, m.col2);
+        }
     }
 
     const auto sel = sheet.selection();
@@ -157,10 +345,10 @@ void writeSheet(lxw_workbook *wb, FormatCache &formats, const Sheet &sheet, bool
 
 bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error)
 {
-    return writeWorkbook(path, std::vector<Sheet>{sheet}, 0, error);
+    return writeWorkbook(path, std::span<const Sheet>(&sheet, 1), 0, error);
 }
 
-bool writeWorkbook(const QString &path, const std::vector<Sheet> &sheets, int activeSheet, QString *error)
+bool writeWorkbook(const QString &path, std::span<const Sheet> sheets, int activeSheet, QString *error)
 {
     // Written beside the target and renamed over it only when complete: a failed write leaves
     // an earlier file of that name as it was.
@@ -171,7 +359,10 @@ bool writeWorkbook(const QString &path, const std::vector<Sheet> &sheets, int ac
         return false;
     }
     const QByteArray file = QFile::encodeName(out.tempPath());
-    lxw_workbook *wb = workbook_new(file.constData());
+    // Constant memory: each row goes to the file once the next one starts.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(file.constData(), &options);
     if (!wb) {
         if (error)
             *error = platform::files::saveFailedText(path);

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <vector>
+#include <span>
 
 namespace platform::xlsx {
 
@@ -26,6 +26,6 @@ StoredValue storedValue(const QString &text, const Style &style);
 bool writeWorkbook(const QString &path, const Sheet &sheet, QString *error = nullptr);
 // A workbook of several sheets, in the given order, with sheet activeSheet (from 0) active.
 // Sheet names must be valid and unique (at most 31 characters, none of []:*?/\).
-bool writeWorkbook(const QString &path, const std::vector<Sheet> &sheets, int activeSheet, QString *error = nullptr);
+bool writeWorkbook(const QString &path, std::span<const Sheet> sheets, int activeSheet, QString *error = nullptr);
 
 } // namespace platform::xlsx

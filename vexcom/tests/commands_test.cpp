@@ -289,7 +289,14 @@ TEST_F(Commands, EmptyListGivesAnEmptyFileAndNoReplyLeavesItEmpty)
     writeFile(path, Bytes(100, 1));
     terminal([](vexsim::Terminal &t) { t.behaviour.silentOn = 10; });
     count = -1;
-    EXPECT_EQ(VEX_GetAllMasterInfo(path.c_str(), &count), 2);
+    {
+        vextest::ShortSeconds seconds(100);   // five seconds last 500 ms here, ten would last 1 s
+        std::int32_t result = -1;
+        const long long ms = elapsedMs([&] { result = VEX_GetAllMasterInfo(path.c_str(), &count); });
+        EXPECT_EQ(result, 2);
+        EXPECT_GE(ms, 495);
+        EXPECT_LT(ms, 1000);
+    }
     EXPECT_EQ(count, -1);
     EXPECT_TRUE(fileExists(path));
     EXPECT_TRUE(readFile(path).empty());

@@ -157,16 +157,26 @@ TEST_F(TimeLog, ShortChunksCountWhatCameAndBadChunksWriteNothing)
         const char *name;
         void (*set)(vexsim::Behaviour &);
         std::int32_t result;
+        bool silent;
     };
     const Case cases[] = {
-        {"no reply", [](vexsim::Behaviour &b) { b.silentOn = 12; }, 2},
-        {"more records than asked", [](vexsim::Behaviour &b) { b.inflateCountBy = 1; }, 1},
-        {"slot beyond the ring", [](vexsim::Behaviour &b) { b.rangeAnswer = std::pair {0, 200000}; }, 1},
+        {"no reply", [](vexsim::Behaviour &b) { b.silentOn = 12; }, 2, true},
+        {"more records than asked", [](vexsim::Behaviour &b) { b.inflateCountBy = 1; }, 1, false},
+        {"slot beyond the ring", [](vexsim::Behaviour &b) { b.rangeAnswer = std::pair {0, 200000}; }, 1, false},
     };
     for (const Case &c : cases) {
         terminal([&](vexsim::Terminal &t) { c.set(t.behaviour = {}); });
         count = -1;
-        EXPECT_EQ(VEX_GetTimeLog(&from, &from, path.c_str(), &count), c.result) << c.name;
+        std::int32_t result = -1;
+        long long ms = 0;
+        if (c.silent) {
+            ShortSeconds seconds(40);   // the chunk's ten seconds last 400 ms here
+            ms = elapsedMs([&] { result = VEX_GetTimeLog(&from, &from, path.c_str(), &count); });
+            EXPECT_GE(ms, 395) << "the chunk's whole time-out is waited";
+        } else {
+            result = VEX_GetTimeLog(&from, &from, path.c_str(), &count);
+        }
+        EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(count, -1) << c.name;
         EXPECT_EQ(readFile(path), Bytes {9}) << c.name;
     }

@@ -19,10 +19,10 @@ using modSpread::ListColumn;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kEDutyCellLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEDutyCellCentre = Qt::AlignCenter;
 
-attendcalc::TickDialogSetup setup()
+attendcalc::TickDialogSetup eDutyCellSetup()
 {
     attendcalc::TickDialogSetup s;
     s.caption = QStringLiteral("근무계산");
@@ -33,10 +33,10 @@ attendcalc::TickDialogSetup setup()
     s.departmentName = "cmbSearch2";
     s.serviceName = "cmbSearch3";
     s.runCaption = QStringLiteral("실행");
-    s.employeeColumns = {{" ", 3, kCentre}, {"CK", 3, kCentre}, {"사원번호", 9, kCentre}, {"부서구분", 12.5, kLeft},
-                         {"사원이름", 10, kLeft}};
-    s.errorColumns = {{" ", 3, kCentre}, {"사원번호", 9, kCentre}, {"사원이름", 10, kLeft}, {"근무일자", 9, kCentre},
-                      {"오류구분", 10, kCentre}};
+    s.employeeColumns = {{" ", 3, kEDutyCellCentre}, {"CK", 3, kEDutyCellCentre}, {"사원번호", 9, kEDutyCellCentre}, {"부서구분", 12.5, kEDutyCellLeft},
+                         {"사원이름", 10, kEDutyCellLeft}};
+    s.errorColumns = {{" ", 3, kEDutyCellCentre}, {"사원번호", 9, kEDutyCellCentre}, {"사원이름", 10, kEDutyCellLeft}, {"근무일자", 9, kEDutyCellCentre},
+                      {"오류구분", 10, kEDutyCellCentre}};
     return s;
 }
 
@@ -44,7 +44,7 @@ QString grouped(const QString &digits) { return QLocale(QLocale::English).toStri
 
 } // namespace
 
-frmEDutyCell::frmEDutyCell(QWidget *parent) : TickDialog(setup(), parent)
+frmEDutyCell::frmEDutyCell(QWidget *parent) : TickDialog(eDutyCellSetup(), parent)
 {
     setObjectName(QStringLiteral("frmEDutyCell"));
     lblInfo = new QLabel(this);

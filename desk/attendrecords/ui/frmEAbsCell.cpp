@@ -27,22 +27,22 @@ using platform::ui::Grid;
 
 namespace {
 
-const QString Caption = QStringLiteral("휴무등록 정보");
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+const QString EAbsCellCaption = QStringLiteral("휴무등록 정보");
+constexpr Qt::Alignment kEAbsCellLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEAbsCellCentre = Qt::AlignCenter;
 
 const std::vector<modSpread::ListColumn> &employeeColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"CK", 3, kCentre}, {"사원번호", 9, kCentre}, {"부서구분", 12, kLeft},
-        {"사원이름", 10, kLeft}, {"", 0, kLeft}};
+        {" ", 3, kEAbsCellCentre}, {"CK", 3, kEAbsCellCentre}, {"사원번호", 9, kEAbsCellCentre}, {"부서구분", 12, kEAbsCellLeft},
+        {"사원이름", 10, kEAbsCellLeft}, {"", 0, kEAbsCellLeft}};
     return c;
 }
 
 const std::vector<modSpread::ListColumn> &resultColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"사원이름", 9, kLeft}, {"휴무일자", 10.5, kCentre}, {"비    고", 12, kCentre}};
+        {" ", 3, kEAbsCellCentre}, {"사원이름", 9, kEAbsCellLeft}, {"휴무일자", 10.5, kEAbsCellCentre}, {"비    고", 12, kEAbsCellCentre}};
     return c;
 }
 
@@ -51,7 +51,7 @@ const std::vector<modSpread::ListColumn> &resultColumns()
 frmEAbsCell::frmEAbsCell(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEAbsCell"));
-    setWindowTitle(Caption);
+    setWindowTitle(EAbsCellCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
     platform::ui::installInputBehaviour(this);
@@ -172,12 +172,12 @@ void frmEAbsCell::LetData(int row, const QString &day, const QString &text)
 void frmEAbsCell::onSave()
 {
     using platform::ui::MessageIcon;
-    const int ticked = modTransper_Att::CountCheckedRows(fpSpread1, 1, cmdOK, Caption);
+    const int ticked = modTransper_Att::CountCheckedRows(fpSpread1, 1, cmdOK, EAbsCellCaption);
     if (ticked <= 0)
         return;
     if (dtInsdate->date() > dtEnddate->date()) {
         platform::ui::prompter().message(QStringLiteral("휴무기간이 잘못 입력 되었습니다. 다시 확인 하여 주십시오. "),
-                                         MessageIcon::Information, Caption);
+                                         MessageIcon::Information, EAbsCellCaption);
         dtEnddate->setFocus();
         return;
     }

@@ -23,21 +23,21 @@ using platform::ui::Grid;
 
 namespace {
 
-const QString Caption = QStringLiteral("휴무등록 정보");
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+const QString EAbsModCaption = QStringLiteral("휴무등록 정보");
+constexpr Qt::Alignment kEAbsModLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEAbsModCentre = Qt::AlignCenter;
 
 const std::vector<modSpread::ListColumn> &dayColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"CK", 3, kCentre}, {"휴무일자", 10.5, kCentre}, {"근무구분", 9, kCentre}, {"사유구분", 13, kLeft}};
+        {" ", 3, kEAbsModCentre}, {"CK", 3, kEAbsModCentre}, {"휴무일자", 10.5, kEAbsModCentre}, {"근무구분", 9, kEAbsModCentre}, {"사유구분", 13, kEAbsModLeft}};
     return c;
 }
 
-const std::vector<modSpread::ListColumn> &resultColumns()
+const std::vector<modSpread::ListColumn> &eAbsModResultColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"근무구분", 9, kCentre}, {"휴무일자", 10.5, kCentre}, {"비    고", 12, kCentre}};
+        {" ", 3, kEAbsModCentre}, {"근무구분", 9, kEAbsModCentre}, {"휴무일자", 10.5, kEAbsModCentre}, {"비    고", 12, kEAbsModCentre}};
     return c;
 }
 
@@ -46,7 +46,7 @@ const std::vector<modSpread::ListColumn> &resultColumns()
 frmEAbsMod::frmEAbsMod(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEAbsMod"));
-    setWindowTitle(Caption);
+    setWindowTitle(EAbsModCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_empid = modMain::PopupArg;
     m_day = modMain::PopupArg2;
@@ -59,7 +59,7 @@ frmEAbsMod::frmEAbsMod(QWidget *parent) : QDialog(parent)
         cmbInsert3->setCurrentIndex(0);
         attendui::setUpListGrid(fpSpread1, dayColumns());
         fpSpread1->setColType(1, platform::ui::CellType::Check);
-        attendui::setUpListGrid(fpSpread2, resultColumns());
+        attendui::setUpListGrid(fpSpread2, eAbsModResultColumns());
         lblName->setText(modEAbsence::EmployeeName(modMain::DbConn(), m_empid) + QStringLiteral("님의 휴무정보"));
         GetData();
     });
@@ -179,7 +179,7 @@ void frmEAbsMod::GetMode(const QString &mode)
 {
     const bool change = mode == QLatin1String("S");
     fpSpread2->setMaxRows(0);
-    if (modTransper_Att::CountCheckedRows(fpSpread1, 1, dtSearch1, Caption) <= 0)
+    if (modTransper_Att::CountCheckedRows(fpSpread1, 1, dtSearch1, EAbsModCaption) <= 0)
         return;
     if (!modError::AskYesNo(QStringLiteral("선택된 사원들의 휴무정보를 ") +
                                 (change ? QStringLiteral("수정") : QStringLiteral("삭제")) +

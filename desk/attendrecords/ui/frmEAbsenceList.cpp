@@ -23,15 +23,15 @@ using platform::ui::Grid;
 
 namespace {
 
-const QString Caption = QStringLiteral("휴무기록 관리");
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+const QString EAbsenceListCaption = QStringLiteral("휴무기록 관리");
+constexpr Qt::Alignment kEAbsenceListLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEAbsenceListCentre = Qt::AlignCenter;
 
 const std::vector<modSpread::ListColumn> &listColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 4, kCentre},         {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft}, {"사원이름", 10, kLeft},
-        {"근무일자", 10.5, kCentre}, {"근무구분", 10, kCentre}, {"사유구분", 15, kLeft}, {" ", 0, kCentre},
+        {" ", 4, kEAbsenceListCentre},         {"사원번호", 10, kEAbsenceListCentre}, {"부서구분", 13, kEAbsenceListLeft}, {"사원이름", 10, kEAbsenceListLeft},
+        {"근무일자", 10.5, kEAbsenceListCentre}, {"근무구분", 10, kEAbsenceListCentre}, {"사유구분", 15, kEAbsenceListLeft}, {" ", 0, kEAbsenceListCentre},
     };
     return c;
 }
@@ -39,7 +39,7 @@ const std::vector<modSpread::ListColumn> &listColumns()
 const std::vector<modSpread::ListColumn> &sumColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 0, kCentre}, {"구    분", 15, kLeft}, {"근무일수", 9, kCentre}, {" ", 0, kCentre}};
+        {" ", 0, kEAbsenceListCentre}, {"구    분", 15, kEAbsenceListLeft}, {"근무일수", 9, kEAbsenceListCentre}, {" ", 0, kEAbsenceListCentre}};
     return c;
 }
 
@@ -49,7 +49,7 @@ const std::vector<modSpread::ListColumn> &sumColumns()
 frmEAbsenceList::frmEAbsenceList(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEAbsenceList"));
-    setWindowTitle(Caption);
+    setWindowTitle(EAbsenceListCaption);
     setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kEGoesCellLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEGoesCellCentre = Qt::AlignCenter;
 
 attendcalc::TickDialogSetup spec()
 {
@@ -25,10 +25,10 @@ attendcalc::TickDialogSetup spec()
     s.departmentName = "cmbSearch2";
     s.serviceName = "cmbSearch3";
     s.runCaption = QStringLiteral("실행");
-    s.employeeColumns = {{" ", 3, kCentre}, {"CK", 3, kCentre}, {"사원번호", 9, kCentre}, {"부서이름", 13, kLeft},
-                         {"사원이름", 9, kLeft}};
-    s.errorColumns = {{" ", 3, kCentre}, {"사원번호", 9, kCentre}, {"사원이름", 9, kLeft}, {"근무일자", 10.5, kCentre},
-                      {"오류구분", 11, kCentre}};
+    s.employeeColumns = {{" ", 3, kEGoesCellCentre}, {"CK", 3, kEGoesCellCentre}, {"사원번호", 9, kEGoesCellCentre}, {"부서이름", 13, kEGoesCellLeft},
+                         {"사원이름", 9, kEGoesCellLeft}};
+    s.errorColumns = {{" ", 3, kEGoesCellCentre}, {"사원번호", 9, kEGoesCellCentre}, {"사원이름", 9, kEGoesCellLeft}, {"근무일자", 10.5, kEGoesCellCentre},
+                      {"오류구분", 11, kEGoesCellCentre}};
     return s;
 }
 

@@ -26,35 +26,35 @@ using platform::ui::MessageIcon;
 
 namespace {
 
-const QString Caption = QStringLiteral("외출/복귀 기록관리");
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+const QString EGoesDutyCaption = QStringLiteral("외출/복귀 기록관리");
+constexpr Qt::Alignment kEGoesDutyLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEGoesDutyCentre = Qt::AlignCenter;
 
-const std::vector<modSpread::ListColumn> &listColumns()
+const std::vector<modSpread::ListColumn> &eGoesDutyListColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre},         {"사원번호", 9, kCentre},  {"부서구분", 13, kLeft},   {"사원이름", 10, kLeft},
-        {"근무일자", 0, kCentre},  {"외근일자", 10.5, kCentre},  {"외근시간", 9, kCentre},  {"복귀일자", 10.5, kCentre},
-        {"복귀시간", 9, kCentre},  {"정산시간", 9, kCentre},  {"비    고", 11, kCentre}, {" ", 0, kCentre},
-        {" ", 0, kCentre}};
+        {" ", 3, kEGoesDutyCentre},         {"사원번호", 9, kEGoesDutyCentre},  {"부서구분", 13, kEGoesDutyLeft},   {"사원이름", 10, kEGoesDutyLeft},
+        {"근무일자", 0, kEGoesDutyCentre},  {"외근일자", 10.5, kEGoesDutyCentre},  {"외근시간", 9, kEGoesDutyCentre},  {"복귀일자", 10.5, kEGoesDutyCentre},
+        {"복귀시간", 9, kEGoesDutyCentre},  {"정산시간", 9, kEGoesDutyCentre},  {"비    고", 11, kEGoesDutyCentre}, {" ", 0, kEGoesDutyCentre},
+        {" ", 0, kEGoesDutyCentre}};
     return c;
 }
 
-const std::vector<modSpread::ListColumn> &sumColumns()
+const std::vector<modSpread::ListColumn> &eGoesDutySumColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 0, kCentre}, {"구    분", 13, kLeft}, {"인원수", 5.5, kCentre}, {"외근계", 5.5, kCentre}};
+        {" ", 0, kEGoesDutyCentre}, {"구    분", 13, kEGoesDutyLeft}, {"인원수", 5.5, kEGoesDutyCentre}, {"외근계", 5.5, kEGoesDutyCentre}};
     return c;
 }
 
-void info(const QString &text) { platform::ui::prompter().message(text, MessageIcon::Information, Caption); }
+void info(const QString &text) { platform::ui::prompter().message(text, MessageIcon::Information, EGoesDutyCaption); }
 
 } // namespace
 
 frmEGoesDuty::frmEGoesDuty(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEGoesDuty"));
-    setWindowTitle(Caption);
+    setWindowTitle(EGoesDutyCaption);
     setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
@@ -62,8 +62,8 @@ frmEGoesDuty::frmEGoesDuty(QWidget *parent) : QWidget(parent)
         attendui::fillCodeFilters(cmbSearch2, cmbSearch3);
         modCdLt::FillEarlierTextsCombo(cmbSmemo, modCdLt::EarlierTexts::OutingMemos);
         cmbSmemo->setCurrentIndex(0);
-        attendui::setUpListGrid(fpSpread1, listColumns());
-        attendui::setUpListGrid(fpSpread2, sumColumns());
+        attendui::setUpListGrid(fpSpread1, eGoesDutyListColumns());
+        attendui::setUpListGrid(fpSpread2, eGoesDutySumColumns());
     });
 }
 

@@ -25,32 +25,32 @@ using platform::ui::MessageIcon;
 
 namespace {
 
-const QString Caption = QStringLiteral("외근등록 정보");
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+const QString EGoesModCaption = QStringLiteral("외근등록 정보");
+constexpr Qt::Alignment kEGoesModLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEGoesModCentre = Qt::AlignCenter;
 
-const std::vector<modSpread::ListColumn> &employeeColumns()
+const std::vector<modSpread::ListColumn> &eGoesModEmployeeColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"CK", 0, kCentre}, {"사원번호", 9, kCentre}, {"부서이름", 15, kLeft}, {"사원이름", 10, kLeft}};
+        {" ", 3, kEGoesModCentre}, {"CK", 0, kEGoesModCentre}, {"사원번호", 9, kEGoesModCentre}, {"부서이름", 15, kEGoesModLeft}, {"사원이름", 10, kEGoesModLeft}};
     return c;
 }
 
 const std::vector<modSpread::ListColumn> &recentColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
-        {" ", 3, kCentre}, {"사원이름", 9, kCentre}, {"외근일자", 16, kCentre}, {"복귀일자", 16, kCentre}};
+        {" ", 3, kEGoesModCentre}, {"사원이름", 9, kEGoesModCentre}, {"외근일자", 16, kEGoesModCentre}, {"복귀일자", 16, kEGoesModCentre}};
     return c;
 }
 
-void info(const QString &text) { platform::ui::prompter().message(text, MessageIcon::Information, Caption); }
+void eGoesModInfo(const QString &text) { platform::ui::prompter().message(text, MessageIcon::Information, EGoesModCaption); }
 
 } // namespace
 
 frmEGoesMod::frmEGoesMod(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEGoesMod"));
-    setWindowTitle(Caption);
+    setWindowTitle(EGoesModCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
     platform::ui::installInputBehaviour(this);
@@ -58,7 +58,7 @@ frmEGoesMod::frmEGoesMod(QWidget *parent) : QDialog(parent)
         attendui::fillCodeFilters(cmbSearch1, cmbSearch2);
         modCdLt::FillEarlierTextsCombo(cmbSmemo, modCdLt::EarlierTexts::OutingMemos);
         cmbSmemo->setCurrentIndex(0);
-        attendui::setUpListGrid(fpSpread1, employeeColumns());
+        attendui::setUpListGrid(fpSpread1, eGoesModEmployeeColumns());
         attendui::setUpListGrid(fpSpread2, recentColumns());
         GetDataList();
     });
@@ -98,7 +98,7 @@ void frmEGoesMod::buildUi()
     cmdSave = attendui::button(this, QStringLiteral("등록"), "cmdSave");
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         if (m_empid.isEmpty()) {
-            info(QStringLiteral("목록에서 등록할 사원을 선택하여 주십시오. "));
+            eGoesModInfo(QStringLiteral("목록에서 등록할 사원을 선택하여 주십시오. "));
             return;
         }
         SetTabs1(m_empid);
@@ -189,7 +189,7 @@ void frmEGoesMod::SetTabs1(const QString &empid)
     in.returnDate = attendui::dayText(dtInsDate);
     in.memo = cmbSmemo->currentText();
     if (mkOutTime->isEmptyTime()) {
-        info(QStringLiteral("외근시간이 등록 되지 않았습니다. 다시 확인 하십시오. "));
+        eGoesModInfo(QStringLiteral("외근시간이 등록 되지 않았습니다. 다시 확인 하십시오. "));
         mkOutTime->setFocus();
         return;
     }
@@ -206,7 +206,7 @@ void frmEGoesMod::SetTabs1(const QString &empid)
     in.returnTime = *returnTime;
     in.minutes = *minutes;
     if (modEGoesDuty::ReturnsBeforeGoOut(in)) {
-        info(QStringLiteral("복귀기록이 외출기록 보다 클 수 없습니다. 다시 확인 하십시오. "));
+        eGoesModInfo(QStringLiteral("복귀기록이 외출기록 보다 클 수 없습니다. 다시 확인 하십시오. "));
         mkOutTime->setFocus();
         return;
     }

@@ -25,7 +25,7 @@ using platform::ui::Grid;
 
 namespace {
 
-const QString Caption = QStringLiteral("기간별 근무관리");
+const QString EGabDutyCaption = QStringLiteral("기간별 근무관리");
 const QColor kGrey(240, 240, 240);
 
 } // namespace
@@ -33,7 +33,7 @@ const QColor kGrey(240, 240, 240);
 frmEGabDuty::frmEGabDuty(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEGabDuty"));
-    setWindowTitle(Caption);
+    setWindowTitle(EGabDutyCaption);
     setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);

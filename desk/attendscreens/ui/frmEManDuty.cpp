@@ -31,20 +31,20 @@ using platform::ui::Grid;
 
 namespace {
 
-const QString Caption = QStringLiteral("사원별 근무관리");
+const QString EManDutyCaption = QStringLiteral("사원별 근무관리");
 constexpr int kDateCol = 18;
 constexpr int kMarkCol = 19;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
-const QColor kGrey(240, 240, 240);
+const QColor kEManDutyGrey(240, 240, 240);
 
 } // namespace
 
 frmEManDuty::frmEManDuty(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEManDuty"));
-    setWindowTitle(Caption);
+    setWindowTitle(EManDutyCaption);
     setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
@@ -209,7 +209,7 @@ void frmEManDuty::GetMonthData()
     }
     const int totals = attendui::appendRow(fpSpread1);
     fpSpread1->setText(1, totals, QStringLiteral("( 합     계 )"));
-    fpSpread1->setRowBackColor(totals, kGrey);
+    fpSpread1->setRowBackColor(totals, kEManDutyGrey);
     for (const auto &h : modEManDuty::Holidays(modMain::DbConn(), m_period)) {
         const int row = modEManDuty::RowOfDate(m_period, h.date);
         if (row == 0)
@@ -303,7 +303,7 @@ void frmEManDuty::GetData(const QString &empid)
         fpSpread1->setText(1, last, QStringLiteral("( 합   계 )"));
         fpSpread1->setText(3, last, QString::number(totals.workedDays));
         dutygrid::writeMinutes(fpSpread1, last, 7, totals.minutes, dec);
-        fpSpread1->setRowBackColor(last, kGrey);
+        fpSpread1->setRowBackColor(last, kEManDutyGrey);
     }
     fpSpread1->setRedraw(true);
 }

@@ -16,7 +16,7 @@ using namespace modAttendSum;
 
 namespace {
 
-constexpr int kFirstMeasureCol = 3;
+constexpr int kNPartAttFirstMeasureCol = 3;
 
 } // namespace
 
@@ -65,8 +65,8 @@ void frmNPartAtt::GetData()
             fpSpread1->setText(2, row, modUtil::GroupedNumber(count, false));
             fpSpread1->setAlignment(2, row, Qt::AlignRight | Qt::AlignVCenter);
             for (int i = 0; i < MeasureCount; ++i) {
-                fpSpread1->setText(kFirstMeasureCol + i, row, groupCell(i, v[std::size_t(i)], days, decimal));
-                fpSpread1->setAlignment(kFirstMeasureCol + i, row, Qt::AlignRight | Qt::AlignVCenter);
+                fpSpread1->setText(kNPartAttFirstMeasureCol + i, row, groupCell(i, v[std::size_t(i)], days, decimal));
+                fpSpread1->setAlignment(kNPartAttFirstMeasureCol + i, row, Qt::AlignRight | Qt::AlignVCenter);
             }
         };
         int row = 0;

@@ -16,7 +16,7 @@ using namespace modAttendSum;
 
 namespace {
 
-constexpr int kFirstMeasureCol = 4;
+constexpr int kNWolAttFirstMeasureCol = 4;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -78,11 +78,11 @@ void frmNWolAtt::GetData()
             fpSpread1->setText(3, r, line.name);
             const auto &values = line.m.values(days);
             for (int i = 0; i < MeasureCount; ++i) {
-                fpSpread1->setText(kFirstMeasureCol + i, r, employeeCell(i, values[std::size_t(i)], days, decimal));
+                fpSpread1->setText(kNWolAttFirstMeasureCol + i, r, employeeCell(i, values[std::size_t(i)], days, decimal));
                 partTotals[std::size_t(i)] += values[std::size_t(i)];
                 grandTotals[std::size_t(i)] += values[std::size_t(i)];
             }
-            for (int col = 1; col < kFirstMeasureCol + MeasureCount; ++col)
+            for (int col = 1; col < kNWolAttFirstMeasureCol + MeasureCount; ++col)
                 fpSpread1->setAlignment(col, r, alignmentOf(col));
             ++partCount;
             ++grandCount;
@@ -106,8 +106,8 @@ void frmNWolAtt::AddTotalsLine(int row, const std::array<qint64, MeasureCount> &
     fpSpread1->setText(3, row, modUtil::GroupedNumber(count, false));
     fpSpread1->setAlignment(3, row, Qt::AlignCenter);
     for (int i = 0; i < MeasureCount; ++i) {
-        fpSpread1->setText(kFirstMeasureCol + i, row, totalCell(i, totals[std::size_t(i)], days, decimal));
-        fpSpread1->setAlignment(kFirstMeasureCol + i, row, kRight);
+        fpSpread1->setText(kNWolAttFirstMeasureCol + i, row, totalCell(i, totals[std::size_t(i)], days, decimal));
+        fpSpread1->setAlignment(kNWolAttFirstMeasureCol + i, row, kRight);
     }
 }
 

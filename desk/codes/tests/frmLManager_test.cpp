@@ -89,19 +89,19 @@ TEST_F(OfficeWindow, SavingAgainWhileNewIsTickedIsADuplicate)
     EXPECT_EQ(prompts().entries().back().title, QStringLiteral("사업장관리"));
 }
 
-struct SaveCase {
+struct LManagerSaveCase {
     const char *code;
     const char *name;
     const char *message;
 };
 
-void PrintTo(const SaveCase &c, std::ostream *os) { *os << "[" << c.code << "] [" << c.name << "]"; }
+void PrintTo(const LManagerSaveCase &c, std::ostream *os) { *os << "[" << c.code << "] [" << c.name << "]"; }
 
-class OfficeRefusal : public OfficeWindow, public ::testing::WithParamInterface<SaveCase> {};
+class OfficeRefusal : public OfficeWindow, public ::testing::WithParamInterface<LManagerSaveCase> {};
 
 TEST_P(OfficeRefusal, NothingIsWritten)
 {
-    const SaveCase &c = GetParam();
+    const LManagerSaveCase &c = GetParam();
     frmLManager w;
     type(&w, "txtSearch1", QString::fromUtf8(c.code));
     type(&w, "txtSearch2", QString::fromUtf8(c.name));
@@ -113,10 +113,10 @@ TEST_P(OfficeRefusal, NothingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OfficeRefusal,
-                         ::testing::Values(SaveCase{"", "지점", "업장코드을(를) 입력하십시오."},
-                                           SaveCase{"123", "지점", "업장코드를 5자리 숫자로 입력 하십시오. "},
-                                           SaveCase{"00002", " ", "사업장명을(를) 입력하십시오."},
-                                           SaveCase{"00001", "지점", "업장코드가 중복적입니다. 다시 확인 하십시오. "},
-                                           SaveCase{"00002", "본사", "사업장명이 중복적입니다. 다시 확인 하십시오. "}));
+                         ::testing::Values(LManagerSaveCase{"", "지점", "업장코드을(를) 입력하십시오."},
+                                           LManagerSaveCase{"123", "지점", "업장코드를 5자리 숫자로 입력 하십시오. "},
+                                           LManagerSaveCase{"00002", " ", "사업장명을(를) 입력하십시오."},
+                                           LManagerSaveCase{"00001", "지점", "업장코드가 중복적입니다. 다시 확인 하십시오. "},
+                                           LManagerSaveCase{"00002", "본사", "사업장명이 중복적입니다. 다시 확인 하십시오. "}));
 
 } // namespace

@@ -45,7 +45,7 @@ TEST_F(OfficeData, SaveSharesTheClosingDayAndFollowsInTheLoginList)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].text(QStringLiteral("mechine")), QStringLiteral("30"));
 
-    Delete(db(), QStringLiteral("00002"));
+    modOfficeData::Delete(db(), QStringLiteral("00002"));
     EXPECT_EQ(initLoad().size(), 1u);
     EXPECT_EQ(List(db()).size(), 1u);
 }
@@ -60,22 +60,22 @@ TEST_F(OfficeData, FailedSaveLeavesEveryRowAsItWas)
     EXPECT_EQ(list[0].paydate, 10);
 }
 
-struct SaveCase {
+struct OfficeDataSaveCase {
     const char *selected;
     const char *code;
     const char *name;
     const char *message;   // nullptr: allowed
 };
 
-void PrintTo(const SaveCase &c, std::ostream *os) { *os << "[" << c.selected << "] " << c.code << " " << c.name; }
+void PrintTo(const OfficeDataSaveCase &c, std::ostream *os) { *os << "[" << c.selected << "] " << c.code << " " << c.name; }
 
-class OfficeSave : public OfficeData, public ::testing::WithParamInterface<SaveCase> {};
+class OfficeSave : public OfficeData, public ::testing::WithParamInterface<OfficeDataSaveCase> {};
 
 TEST_P(OfficeSave, Checks)
 {
     add(QStringLiteral("00001"), QStringLiteral("본사"));
     add(QStringLiteral("00002"), QStringLiteral("공장"));
-    const SaveCase &c = GetParam();
+    const OfficeDataSaveCase &c = GetParam();
     const auto r = CheckSave(db(), QString::fromUtf8(c.selected), QString::fromUtf8(c.code), QString::fromUtf8(c.name));
     if (!c.message) {
         EXPECT_FALSE(r) << r->message.toStdString();
@@ -87,14 +87,14 @@ TEST_P(OfficeSave, Checks)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OfficeSave,
-    ::testing::Values(SaveCase{"", "123", "지점", "업장코드를 5자리 숫자로 입력 하십시오. "},
-                      SaveCase{"", "12a45", "지점", "업장코드를 5자리 숫자로 입력 하십시오. "},
-                      SaveCase{"", "00002", "지점", "업장코드가 중복적입니다. 다시 확인 하십시오. "},
-                      SaveCase{"", "00003", "공장", "사업장명이 중복적입니다. 다시 확인 하십시오. "},
-                      SaveCase{"", "00003", "지점", nullptr},
-                      SaveCase{"00001", "00003", "본사", "업장코드는 변경 할 수 없습니다. 다시 확인 하십시오. "},
+    ::testing::Values(OfficeDataSaveCase{"", "123", "지점", "업장코드를 5자리 숫자로 입력 하십시오. "},
+                      OfficeDataSaveCase{"", "12a45", "지점", "업장코드를 5자리 숫자로 입력 하십시오. "},
+                      OfficeDataSaveCase{"", "00002", "지점", "업장코드가 중복적입니다. 다시 확인 하십시오. "},
+                      OfficeDataSaveCase{"", "00003", "공장", "사업장명이 중복적입니다. 다시 확인 하십시오. "},
+                      OfficeDataSaveCase{"", "00003", "지점", nullptr},
+                      OfficeDataSaveCase{"00001", "00003", "본사", "업장코드는 변경 할 수 없습니다. 다시 확인 하십시오. "},
                       // Renaming to another workplace's name is allowed.
-                      SaveCase{"00001", "00001", "공장", nullptr}));
+                      OfficeDataSaveCase{"00001", "00001", "공장", nullptr}));
 
 TEST_F(OfficeData, DeleteKeepsOneWorkplace)
 {

@@ -25,7 +25,7 @@ using platform::ui::Grid;
 
 namespace {
 
-const QString kCaption = QStringLiteral("관리자 관리");
+const QString kEManagerCaption = QStringLiteral("관리자 관리");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QDateEdit *dateBox(QWidget *parent, const char *name)
@@ -55,7 +55,7 @@ frmEManager::frmEManager(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEManager"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kEManagerCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
     modUtil::InstallInputBehaviour(this);
@@ -247,7 +247,7 @@ void frmEManager::showRefusal(const modAdminData::Refusal &refusal)
     if (refusal.dialogTitle) {
         const bool last = refusal.message == modAdminData::LastAdminMessage();
         platform::ui::prompter().message(refusal.message, last ? MessageIcon::Error : MessageIcon::Information,
-                                         kCaption);
+                                         kEManagerCaption);
     } else {
         platform::ui::prompter().message(refusal.message, MessageIcon::None, platform::ui::messageTitle());
     }

@@ -20,7 +20,7 @@
 using platform::ui::Grid;
 
 namespace {
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kLHolidayDateFormat = QStringLiteral("yyyy-MM-dd");
 }
 
 frmLHoliday::frmLHoliday(QWidget *parent)
@@ -69,7 +69,7 @@ void frmLHoliday::buildUi()
     cmbDate->setObjectName(QStringLiteral("cmbDate"));
     dtInsDate = new QDateEdit(this);
     dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
-    dtInsDate->setDisplayFormat(kDateFormat);
+    dtInsDate->setDisplayFormat(kLHolidayDateFormat);
     dtInsDate->setCalendarPopup(true);
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
@@ -104,7 +104,7 @@ void frmLHoliday::buildUi()
     resize(620, 380);
 }
 
-QString frmLHoliday::pickedDate() const { return dtInsDate->date().toString(kDateFormat); }
+QString frmLHoliday::pickedDate() const { return dtInsDate->date().toString(kLHolidayDateFormat); }
 
 void frmLHoliday::GetData()
 {
@@ -126,7 +126,7 @@ void frmLHoliday::selectRow(int row)
     if (row < 1 || row > fpSpread1->maxRows())
         return;
     cmbDate->setCurrentIndex(fpSpread1->text(4, row).toInt() == 0 ? 0 : 1);
-    dtInsDate->setDate(QDate::fromString(fpSpread1->text(2, row), kDateFormat));
+    dtInsDate->setDate(QDate::fromString(fpSpread1->text(2, row), kLHolidayDateFormat));
     txtName->setText(fpSpread1->text(3, row));
     cmdDelete->setEnabled(true);
 }

@@ -25,7 +25,7 @@ namespace {
 const QString Caption = QStringLiteral("접속기록 관리");
 constexpr int NumCol = 9;
 
-QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
+QDateEdit *lLogListDateBox(QWidget *parent, const char *name, const QDate &date)
 {
     auto *box = new QDateEdit(date, parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -72,8 +72,8 @@ void frmLLogList::buildUi()
     QDate login = QDate::fromString(modMain::Today, QStringLiteral("yyyy-MM-dd"));
     if (!login.isValid())
         login = QDate::currentDate();
-    dtSearch1 = dateBox(this, "dtSearch1", login.addDays(-1));
-    dtSearch2 = dateBox(this, "dtSearch2", login);
+    dtSearch1 = lLogListDateBox(this, "dtSearch1", login.addDays(-1));
+    dtSearch2 = lLogListDateBox(this, "dtSearch2", login);
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(20);

@@ -23,14 +23,14 @@
 using platform::ui::Grid;
 
 namespace {
-const QString kCaption = QStringLiteral("사업장관리");
+const QString kLManagerCaption = QStringLiteral("사업장관리");
 }
 
 frmLManager::frmLManager(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLManager"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kLManagerCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
     modUtil::InstallInputBehaviour(this);
@@ -143,7 +143,7 @@ void frmLManager::selectRow(int row)
 
 void frmLManager::notice(const QString &text)
 {
-    platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, kCaption);
+    platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, kLManagerCaption);
 }
 
 void frmLManager::save()

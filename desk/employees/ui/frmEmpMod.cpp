@@ -28,7 +28,7 @@
 
 namespace {
 
-int family() { return modEmpRules::familyOf(modMain::DeviceCode); }
+int empModFamily() { return modEmpRules::familyOf(modMain::DeviceCode); }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -143,7 +143,7 @@ QFrame *frmEmpMod::buildRetirePanel()
 
 void frmEmpMod::applyFamily()
 {
-    const int f = family();
+    const int f = empModFamily();
     if (f == 50) {
         for (QLineEdit *box : {m_fields->txtName, m_fields->txtEmpCD})
             platform::ui::showLocked(box);
@@ -165,7 +165,7 @@ void frmEmpMod::Get_Data()
         EmpFields *f = m_fields;
         f->txtEmpID->setText(e.empid);
         f->txtName->setText(e.name);
-        f->txtEmpCD->setText(family() == 30 && e.password == QStringLiteral("7395") ? QString() : e.password);
+        f->txtEmpCD->setText(empModFamily() == 30 && e.password == QStringLiteral("7395") ? QString() : e.password);
         f->txtJumin->setText(e.jumin);
         f->txtTel->setText(e.tel);
         f->txtZip->setText(e.zip);
@@ -247,7 +247,7 @@ void frmEmpMod::Set_Data()
     const bool waiting = m_state == modEmpData::Waiting;
     if (!waiting)
         form.workType.clear();
-    if (const auto fault = modEmpRules::validate(form, modEmpRules::SaveMode::Update, family(), waiting)) {
+    if (const auto fault = modEmpRules::validate(form, modEmpRules::SaveMode::Update, empModFamily(), waiting)) {
         m_fields->showFault(*fault, QStringLiteral("사원등록정보"));
         return;
     }

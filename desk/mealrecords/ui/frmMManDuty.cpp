@@ -22,8 +22,8 @@ using platform::ui::Grid;
 
 namespace {
 
-constexpr int kFirstKind = 3;
-constexpr int kTotalCol = 12;
+constexpr int kMManDutyFirstKind = 3;
+constexpr int kMManDutyTotalCol = 12;
 const QColor kGrey(240, 240, 240);
 const char *kWeekdays[] = {"월요일", "화요일", "수요일", "목요일", "금요일", "토요일", "일요일"};
 
@@ -282,9 +282,9 @@ void frmMManDuty::loadRecords(const QString &empid)
                 fpSpread1->setText(col, row, modMealKinds::formatNumber(qint64(modUtil::RoundToDecimals(fpSpread1->text(col, row), 0)) + value));
         };
         for (int k = 0; k < modMealKinds::kSlots; ++k)
-            add(kFirstKind + k, r.values.slot[std::size_t(k)]);
-        add(kTotalCol, r.values.total());
-        for (int col = kFirstKind; col <= 14; ++col)
+            add(kMManDutyFirstKind + k, r.values.slot[std::size_t(k)]);
+        add(kMManDutyTotalCol, r.values.total());
+        for (int col = kMManDutyFirstKind; col <= 14; ++col)
             fpSpread1->setAlignment(col, row, align);
         fpSpread1->setText(13, row, r.date);
         fpSpread1->setText(14, row, r.compcode);
@@ -293,11 +293,11 @@ void frmMManDuty::loadRecords(const QString &empid)
     if (!records.empty()) {
         fpSpread1->setText(1, totalRow, QStringLiteral("( 합     계 )"));
         for (int k = 0; k < modMealKinds::kSlots; ++k) {
-            fpSpread1->setText(kFirstKind + k, totalRow, modMealKinds::formatNumber(sums.slot[std::size_t(k)]));
-            fpSpread1->setAlignment(kFirstKind + k, totalRow, align);
+            fpSpread1->setText(kMManDutyFirstKind + k, totalRow, modMealKinds::formatNumber(sums.slot[std::size_t(k)]));
+            fpSpread1->setAlignment(kMManDutyFirstKind + k, totalRow, align);
         }
-        fpSpread1->setText(kTotalCol, totalRow, modMealKinds::formatNumber(sums.total()));
-        fpSpread1->setAlignment(kTotalCol, totalRow, align);
+        fpSpread1->setText(kMManDutyTotalCol, totalRow, modMealKinds::formatNumber(sums.total()));
+        fpSpread1->setAlignment(kMManDutyTotalCol, totalRow, align);
     } else {
         fpSpread1->setText(1, totalRow, QStringLiteral("( 합   계 )"));
     }

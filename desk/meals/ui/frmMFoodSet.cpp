@@ -18,8 +18,8 @@ using platform::ui::Grid;
 using platform::ui::OperationMode;
 
 namespace {
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kMFoodSetLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kMFoodSetCentre = Qt::AlignCenter;
 constexpr int kPeriodRows = 9;
 } // namespace
 
@@ -94,14 +94,14 @@ frmMFoodSet::frmMFoodSet(QWidget *parent)
 
     modError::Trap([this] {
         modSpread::InitListGrid(fpSpread1, std::vector<modSpread::ListColumn>{
-                                               {" ", 3, kCentre}, {"그룹코드", 10, kCentre}, {"그룹이름", 16, kLeft},
-                                               {"", 0, kCentre}});
-        modSpread::InitListGrid(fpSpread2, std::vector<modSpread::ListColumn>{{" ", 3, kCentre},
-                                                                              {"구   분", 11, kLeft},
-                                                                              {"시작시간", 10, kCentre},
-                                                                              {"완료시간", 10, kCentre},
-                                                                              {"적용월일", 11, kCentre},
-                                                                              {"", 0, kCentre}});
+                                               {" ", 3, kMFoodSetCentre}, {"그룹코드", 10, kMFoodSetCentre}, {"그룹이름", 16, kMFoodSetLeft},
+                                               {"", 0, kMFoodSetCentre}});
+        modSpread::InitListGrid(fpSpread2, std::vector<modSpread::ListColumn>{{" ", 3, kMFoodSetCentre},
+                                                                              {"구   분", 11, kMFoodSetLeft},
+                                                                              {"시작시간", 10, kMFoodSetCentre},
+                                                                              {"완료시간", 10, kMFoodSetCentre},
+                                                                              {"적용월일", 11, kMFoodSetCentre},
+                                                                              {"", 0, kMFoodSetCentre}});
         fpSpread2->setGridLocked(false);
         // Start and end are clock times; the end may run past midnight, up to 47:59.
         const auto clockColumn = [this](int col, const QString &field, int maxHour) {
@@ -116,7 +116,7 @@ frmMFoodSet::frmMFoodSet(QWidget *parent)
         fpSpread2->setMaxRows(kPeriodRows);
         for (int row = 1; row <= kPeriodRows; ++row) {
             fpSpread2->setRowHeight(row, fpSpread2->rowHeight(0));
-            fpSpread2->setAlignment(1, row, kLeft);
+            fpSpread2->setAlignment(1, row, kMFoodSetLeft);
         }
         GetData();
     });
@@ -132,7 +132,7 @@ void frmMFoodSet::GetData()
         fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
         fpSpread1->setText(1, row, g.code);
         fpSpread1->setText(2, row, g.name);
-        fpSpread1->setAlignment(2, row, kLeft);
+        fpSpread1->setAlignment(2, row, kMFoodSetLeft);
     }
 }
 

@@ -16,9 +16,9 @@ using platform::ui::Grid;
 using platform::ui::OperationMode;
 
 namespace {
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kMMenuSetLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kMMenuSetCentre = Qt::AlignCenter;
 constexpr int kRows = 9;
 const QStringList kKeys = {QStringLiteral("기본"), QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3"),
                            QStringLiteral("F4")};
@@ -104,14 +104,14 @@ frmMMenuSet::frmMMenuSet(QWidget *parent)
     });
 
     modError::Trap([this] {
-        modSpread::InitListGrid(fpSpread1, std::vector<modSpread::ListColumn>{{"CK", 3, kCentre},
-                                                                              {"식사구분", 13, kLeft},
-                                                                              {"메뉴이름", 10, kLeft},
+        modSpread::InitListGrid(fpSpread1, std::vector<modSpread::ListColumn>{{"CK", 3, kMMenuSetCentre},
+                                                                              {"식사구분", 13, kMMenuSetLeft},
+                                                                              {"메뉴이름", 10, kMMenuSetLeft},
                                                                               {"개인부담", 10, kRight},
                                                                               {"회사부담", 10, kRight},
-                                                                              {"단축버튼", 10, kCentre},
-                                                                              {"", 0, kCentre},
-                                                                              {"", 0, kCentre}});
+                                                                              {"단축버튼", 10, kMMenuSetCentre},
+                                                                              {"", 0, kMMenuSetCentre},
+                                                                              {"", 0, kMMenuSetCentre}});
         fpSpread1->setSortOnHeaderClick(false);
         fpSpread1->setGridLocked(false);
         fpSpread1->setEditModePermanent(true);
@@ -144,14 +144,14 @@ void frmMMenuSet::GetMenuData()
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
         fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
         fpSpread1->setCellType(0, row, CellType::Check);
-        fpSpread1->setAlignment(0, row, kCentre);
+        fpSpread1->setAlignment(0, row, kMMenuSetCentre);
         fpSpread1->setComboIndex(1, row, -1);
         fpSpread1->setComboIndex(5, row, -1);
         fpSpread1->setComboIndex(6, row, -1);
         for (int col = 2; col <= 4; ++col)
             fpSpread1->setText(col, row, QString());
         fpSpread1->setText(7, row, QString());
-        fpSpread1->setAlignment(2, row, kLeft);
+        fpSpread1->setAlignment(2, row, kMMenuSetLeft);
         fpSpread1->setAlignment(3, row, kRight);
         fpSpread1->setAlignment(4, row, kRight);
         shade(row);

@@ -25,19 +25,19 @@ using platform::ui::Grid;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+constexpr Qt::Alignment kMTimeManLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kMTimeManCentre = Qt::AlignCenter;
 const QColor kTicked(240, 240, 240);
 
 std::vector<modSpread::ListColumn> gridColumns(bool lower)
 {
-    return {{" ", 3, kCentre},
-            {"CK", 3, kCentre},
-            {"사원번호", 9, kCentre},
-            {"부서구분", 14.5, kLeft},
-            {"사원이름", 10, kLeft},
-            {lower ? "인증수량" : "그룹이름", 9, lower ? kLeft : kCentre},
-            {"", 0, kCentre}};
+    return {{" ", 3, kMTimeManCentre},
+            {"CK", 3, kMTimeManCentre},
+            {"사원번호", 9, kMTimeManCentre},
+            {"부서구분", 14.5, kMTimeManLeft},
+            {"사원이름", 10, kMTimeManLeft},
+            {lower ? "인증수량" : "그룹이름", 9, lower ? kMTimeManLeft : kMTimeManCentre},
+            {"", 0, kMTimeManCentre}};
 }
 
 CodeCombo *codeCombo(QWidget *parent, const QString &name)

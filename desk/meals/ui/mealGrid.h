@@ -10,6 +10,7 @@
 namespace platform::ui {
 class Grid;
 }
+class QWidget;
 
 namespace mealGrid {
 
@@ -30,6 +31,6 @@ bool SaveMealGrid(platform::ui::Grid *grid, const QString &empid, const QString 
 
 // The grid's Enter, arrow and Delete keys and the jump to the time after a menu is chosen;
 // Enter in the last shown column of the last row gives the focus to saveButton.
-void InstallMealGridKeys(platform::ui::Grid *grid, class QWidget *saveButton);
+void InstallMealGridKeys(platform::ui::Grid *grid, QWidget *saveButton);
 
 } // namespace mealGrid

@@ -22,10 +22,10 @@ using platform::ui::Grid;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-constexpr int kMonthCol = 16;
-constexpr int kNumCol = 17;
+constexpr Qt::Alignment kEPayModeLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kEPayModeRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr int kEPayModeMonthCol = 16;
+constexpr int kEPayModeNumCol = 17;
 
 QString money(payMoney::Tenths t) { return payMoney::blankZero(t); }
 
@@ -180,7 +180,7 @@ frmEPayMode::frmEPayMode(Grid *list, QWidget *parent)
     modUtil::InstallInputBehaviour(this);
     m_listRow = modMain::SelRow;
     modError::Trap([this] {
-        m_recordMonth = m_list->text(kMonthCol, m_listRow);
+        m_recordMonth = m_list->text(kEPayModeMonthCol, m_listRow);
         m_catalogue = modPayCalc::readCatalogue(modError::ParseDate(m_recordMonth).year());
         for (int n = 1; n <= 8; ++n) {
             fpSpread5->setText(0, n, m_catalogue.names[n - 1] + QLatin1Char(' '));
@@ -212,7 +212,7 @@ Grid *frmEPayMode::makeGrid(QWidget *parent, const char *name, const QStringList
     g->setRowHeight(0, 0);
     for (int r = 1; r <= labels.size(); ++r) {
         g->setText(0, r, labels.at(r - 1) + QLatin1Char(' '));
-        g->setAlignment(0, r, kRight);
+        g->setAlignment(0, r, kEPayModeRight);
     }
     g->setOperationMode(platform::ui::OperationMode::ReadOnly);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -244,7 +244,7 @@ int frmEPayMode::lastRecordRow() const
 
 void frmEPayMode::GetData()
 {
-    m_recordNum = m_list->text(kNumCol, m_listRow).toLongLong();
+    m_recordNum = m_list->text(kEPayModeNumCol, m_listRow).toLongLong();
     m_loaded = false;
     const auto record = modPayMode::loadRecord(m_recordNum);
     if (record) {
@@ -261,31 +261,31 @@ void frmEPayMode::GetData()
         setValues(fpSpread1,
                   {p.empid, p.payname, p.indate, p.endate, money(p.salepay), money(p.datepay), money(p.timepay),
                    QString::number(p.worktime)},
-                  kLeft);
+                  kEPayModeLeft);
         QStringList totals;
         for (int k = 1; k <= 6; ++k)
             totals << payMoney::plain(p.sumpay[k]);
-        setValues(fpSpread2, totals, kRight);
+        setValues(fpSpread2, totals, kEPayModeRight);
         QStringList hours{QString::number(p.workdate)};
         for (int k = 1; k <= 5; ++k)
             hours << modPayMode::hoursMinutes(p.ovetime[k]);
         for (int k = 6; k <= 9; ++k)
             hours << QString::number(p.ovetime[k]);
-        setValues(fpSpread3, hours, kRight);
+        setValues(fpSpread3, hours, kEPayModeRight);
         setValues(fpSpread4,
                   {money(p.workpay), money(p.bonus), money(p.monpay), money(p.ovepay[6]), money(p.foodpay),
                    money(p.ovepay[2]), money(p.ovepay[3]), money(p.ovepay[4]), money(p.ovepay[5]), money(p.ovepay[7])},
-                  kRight);
+                  kEPayModeRight);
         QStringList allowances;
         for (const auto a : p.bonus8)
             allowances << money(a);
-        setValues(fpSpread5, allowances, kRight);
+        setValues(fpSpread5, allowances, kEPayModeRight);
         QStringList deductions;
         for (const auto d : p.mintax)
             deductions << money(d);
         for (const auto d : p.minpay)
             deductions << money(d);
-        setValues(fpSpread6, deductions, kRight);
+        setValues(fpSpread6, deductions, kEPayModeRight);
     }
     m_loaded = true;
 }

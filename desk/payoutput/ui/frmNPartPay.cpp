@@ -19,7 +19,7 @@ using payScreen::kRight;
 namespace {
 
 
-const std::vector<ListColumn> &columns()
+const std::vector<ListColumn> &nPartPayColumns()
 {
     static const std::vector<ListColumn> c = {
         {" ", 3, kCentre},        {"집계구분", 15, kLeft},  {"인 원", 6, kRight},     {"일 수", 6, kRight},
@@ -39,7 +39,7 @@ frmNPartPay::frmNPartPay(QWidget *parent)
     cmbSearch3 = addCombo("cmbSearch3", QStringLiteral("집계구분:"),
                           {QStringLiteral("부서별 집계"), QStringLiteral("사원별 집계"), QStringLiteral("급여별 집계")});
     addMonthRow();
-    finish([this] { modSpread::InitListGrid(fpSpread1, columns()); });
+    finish([this] { modSpread::InitListGrid(fpSpread1, nPartPayColumns()); });
 }
 
 void frmNPartPay::search()
@@ -66,9 +66,9 @@ void frmNPartPay::search()
     for (const auto &g : rows) {
         const QString caption = q.grouping == modPaySummary::Grouping::PayType ? payScreen::GetCodeName(cmbSearch2, g.key)
                                                                                 : g.key;
-        payScreen::appendRow(fpSpread1, columns(), texts(caption, g));
+        payScreen::appendRow(fpSpread1, nPartPayColumns(), texts(caption, g));
     }
-    payScreen::shadeRow(fpSpread1, payScreen::appendRow(fpSpread1, columns(),
+    payScreen::shadeRow(fpSpread1, payScreen::appendRow(fpSpread1, nPartPayColumns(),
                                                         texts(QStringLiteral("( 소  계 )"), modPaySummary::totalOf(rows))));
     fpSpread1->setRedraw(true);
 }

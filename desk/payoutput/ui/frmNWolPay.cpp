@@ -20,7 +20,7 @@ using payScreen::kRight;
 namespace {
 
 
-const std::vector<ListColumn> &columns()
+const std::vector<ListColumn> &nWolPayColumns()
 {
     static const std::vector<ListColumn> c = {
         {" ", 3, kCentre},        {"사원번호", 10, kCentre}, {"부서구분", 13, kLeft},  {"사원이름", 10, kLeft},
@@ -42,7 +42,7 @@ frmNWolPay::frmNWolPay(QWidget *parent)
     cmbSearch4 = addCodeCombo("cmbSearch4", QStringLiteral("급여구분:"), QStringLiteral("E04"), modCdLt::CodeOrder::Code);
     addMonthRow();
     txtSearch1 = addNameBox(QStringLiteral("사원이름:"));
-    finish([this] { modSpread::InitListGrid(fpSpread1, columns()); });
+    finish([this] { modSpread::InitListGrid(fpSpread1, nWolPayColumns()); });
 }
 
 void frmNWolPay::search()
@@ -70,14 +70,14 @@ void frmNWolPay::search()
             totals[k] += r.sumpay[k];
         }
         texts << r.memo;
-        payScreen::appendRow(fpSpread1, columns(), texts);
+        payScreen::appendRow(fpSpread1, nWolPayColumns(), texts);
         days += r.workdate;
     }
     QStringList total{QStringLiteral("( 소  계 )"), QString(), QString(), QString(), QString(), QString(),
                       payMoney::blankZero(payMoney::fromWon(days))};
     for (int k = 1; k <= 6; ++k)
         total << payMoney::blankZero(totals[k]);
-    payScreen::shadeRow(fpSpread1, payScreen::appendRow(fpSpread1, columns(), total));
+    payScreen::shadeRow(fpSpread1, payScreen::appendRow(fpSpread1, nWolPayColumns(), total));
     fpSpread1->setRedraw(true);
 }
 

@@ -33,12 +33,12 @@ using modSaleSet::PayKind;
 
 namespace {
 
-constexpr int kTickCol = 1;
+constexpr int kESaleManTickCol = 1;
 constexpr int kPayTypeCol = 11;
 const QColor kTicked(240, 240, 240);
 const QColor kGrey(224, 224, 224);
 
-const std::vector<modSpread::ListColumn> &columns()
+const std::vector<modSpread::ListColumn> &eSaleManColumns()
 {
     static const std::vector<modSpread::ListColumn> c = {
         {" ", 3, Qt::AlignCenter},          {" ", 3, Qt::AlignCenter},
@@ -130,7 +130,7 @@ frmESaleMan::frmESaleMan(QWidget *parent)
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
         for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
             if (row != m_editorRow)
-                fpSpread1->setChecked(kTickCol, row, on);
+                fpSpread1->setChecked(kESaleManTickCol, row, on);
             shade(row);
         }
     });
@@ -147,8 +147,8 @@ frmESaleMan::frmESaleMan(QWidget *parent)
         for (QComboBox *box : std::initializer_list<QComboBox *>{cmbPay1, cmbSearch1, cmbSearch2, cmbSearch3, cmbSearch4,
                                                                   cmbSearch5, cmbOpt1, cmbOpt2, cmbOpt3, cmbOpt4})
             box->setCurrentIndex(0);
-        modSpread::InitListGrid(fpSpread1, columns());
-        fpSpread1->setColType(kTickCol, CellType::Check);
+        modSpread::InitListGrid(fpSpread1, eSaleManColumns());
+        fpSpread1->setColType(kESaleManTickCol, CellType::Check);
         if (!modMain::PopupArg.isEmpty()) {
             const QString empid = modMain::PopupArg;
             modMain::PopupArg.clear();
@@ -320,8 +320,8 @@ void frmESaleMan::fillRows(const std::vector<modSaleSet::Line> &lines, bool coun
     for (int row = 1; row <= int(lines.size()); ++row) {
         const modSaleSet::Line &l = lines[std::size_t(row - 1)];
         fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-        fpSpread1->setCellType(kTickCol, row, CellType::Check);
-        fpSpread1->setChecked(kTickCol, row, false);
+        fpSpread1->setCellType(kESaleManTickCol, row, CellType::Check);
+        fpSpread1->setChecked(kESaleManTickCol, row, false);
         fpSpread1->setRowBackColor(row, Qt::white);
         fpSpread1->setText(2, row, l.empid);
         fpSpread1->setText(3, row, l.staffName);
@@ -333,7 +333,7 @@ void frmESaleMan::fillRows(const std::vector<modSaleSet::Line> &lines, bool coun
         fpSpread1->setText(9, row, modUtil::GroupedNumber(l.timepay, true));
         fpSpread1->setText(10, row, QString::number(l.num));
         fpSpread1->setText(kPayTypeCol, row, l.paytype);
-        modSpread::AlignListRow(fpSpread1, row, columns());
+        modSpread::AlignListRow(fpSpread1, row, eSaleManColumns());
         if (countProgress)
             lblCount->setText(QStringLiteral("0/%1").arg(row));
     }
@@ -360,7 +360,7 @@ void frmESaleMan::GetPayData(int row)
     txtempName->setText(fpSpread1->text(4, row));
     const QString empid = fpSpread1->text(2, row);
     const QString paytype = fpSpread1->text(kPayTypeCol, row);
-    fpSpread1->setChecked(kTickCol, row, true);
+    fpSpread1->setChecked(kESaleManTickCol, row, true);
     fpSpread1->setRowBackColor(row, kTicked);
     m_editorRow = row;
     modError::Trap([&] {
@@ -406,23 +406,23 @@ void frmESaleMan::ddChange()
 
 void frmESaleMan::shade(int row)
 {
-    fpSpread1->setRowBackColor(row, fpSpread1->isChecked(kTickCol, row) ? kTicked : QColor(Qt::white));
+    fpSpread1->setRowBackColor(row, fpSpread1->isChecked(kESaleManTickCol, row) ? kTicked : QColor(Qt::white));
 }
 
 void frmESaleMan::cellClicked(int col, int row)
 {
     cmdOk->setDefault(false);
-    if (col != kTickCol || row <= 0 || row > fpSpread1->maxRows())
+    if (col != kESaleManTickCol || row <= 0 || row > fpSpread1->maxRows())
         return;
     if (row != m_editorRow)
-        fpSpread1->setChecked(kTickCol, row, !fpSpread1->isChecked(kTickCol, row));
+        fpSpread1->setChecked(kESaleManTickCol, row, !fpSpread1->isChecked(kESaleManTickCol, row));
     shade(row);
 }
 
 void frmESaleMan::SetData()
 {
     const QString title = windowTitle();
-    const int total = modTransper_Att::CountCheckedRows(fpSpread1, kTickCol, fpSpread1, title);
+    const int total = modTransper_Att::CountCheckedRows(fpSpread1, kESaleManTickCol, fpSpread1, title);
     if (total == 0)
         return;
     if (txtempName->text().isEmpty()) {
@@ -457,7 +457,7 @@ void frmESaleMan::SetData()
     std::vector<int> rows;
     std::vector<QString> empids;
     for (int row = 1; row <= fpSpread1->maxRows(); ++row)
-        if (fpSpread1->text(kTickCol, row) == QLatin1String("1")) {
+        if (fpSpread1->text(kESaleManTickCol, row) == QLatin1String("1")) {
             rows.push_back(row);
             empids.push_back(fpSpread1->text(2, row));
         }
@@ -468,7 +468,7 @@ void frmESaleMan::SetData()
             if (std::find(saved.begin(), saved.end(), empids[i]) == saved.end())
                 continue;
             const int row = rows[i];
-            fpSpread1->setChecked(kTickCol, row, false);
+            fpSpread1->setChecked(kESaleManTickCol, row, false);
             fpSpread1->setText(5, row, cmbPay1->currentText());
             fpSpread1->setText(6, row, QStringLiteral("O"));
             fpSpread1->setText(7, row, modUtil::GroupedNumber(in.salepay, true));

@@ -30,9 +30,9 @@ QPointer<frmESalePlus> frmESalePlus::s_open;
 
 namespace {
 
-constexpr int kTickCol = 1;
+constexpr int kESalePlusTickCol = 1;
 constexpr int kFirstSlotCol = 6;   // column 5 is the set date, 6 to 13 the eight slots
-const QColor kTicked(240, 240, 240);
+const QColor kESalePlusTicked(240, 240, 240);
 
 // An allowance amount: whole won of at most twelve digits, named by its slot in messages.
 platform::ui::InputKind allowanceKind(const QString &slotName)
@@ -102,8 +102,8 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
         if (row <= 0 || row > fpSpread1->maxRows())
             return;
-        fpSpread1->setChecked(kTickCol, row, true);
-        fpSpread1->setRowBackColor(row, kTicked);
+        fpSpread1->setChecked(kESalePlusTickCol, row, true);
+        fpSpread1->setRowBackColor(row, kESalePlusTicked);
         GetPayData(row);
     });
     connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOK->setDefault(false); });
@@ -122,7 +122,7 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     });
 
     // The allowance grid: eight slots, the amount typed in column 1.
-    fpSpread2->setSelBackColor(kTicked);
+    fpSpread2->setSelBackColor(kESalePlusTicked);
     fpSpread2->setMaxCols(3);
     fpSpread2->setMaxRows(modBonus::SlotCount);
     fpSpread2->setColWidth(0, 12);
@@ -214,7 +214,7 @@ void frmESalePlus::setUpGrid()
         {"부서구분", 13, Qt::AlignLeft | Qt::AlignVCenter}, {"사원이름", 9, Qt::AlignLeft | Qt::AlignVCenter}};
     modSpread::InitListGrid(fpSpread1, columns);
     fpSpread1->setMaxCols(13);
-    fpSpread1->setColType(kTickCol, CellType::Check);
+    fpSpread1->setColType(kESalePlusTickCol, CellType::Check);
     for (int col = 5; col <= 13; ++col)
         fpSpread1->setColWidth(col, 0);
 }
@@ -268,8 +268,8 @@ void frmESalePlus::GetData()
         for (int row = 1; row <= int(lines.size()); ++row) {
             const modBonus::Line &l = lines[std::size_t(row - 1)];
             fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-            fpSpread1->setCellType(kTickCol, row, CellType::Check);
-            fpSpread1->setChecked(kTickCol, row, false);
+            fpSpread1->setCellType(kESalePlusTickCol, row, CellType::Check);
+            fpSpread1->setChecked(kESalePlusTickCol, row, false);
             fpSpread1->setText(2, row, l.empid);
             fpSpread1->setText(3, row, l.staffName);
             fpSpread1->setAlignment(3, row, Qt::AlignLeft | Qt::AlignVCenter);
@@ -297,18 +297,18 @@ void frmESalePlus::GetPayData(int row)
 void frmESalePlus::cellClicked(int col, int row)
 {
     cmdOK->setDefault(false);
-    if (col != kTickCol || row <= 0 || row > fpSpread1->maxRows())
+    if (col != kESalePlusTickCol || row <= 0 || row > fpSpread1->maxRows())
         return;
-    const bool on = !fpSpread1->isChecked(kTickCol, row);
-    fpSpread1->setChecked(kTickCol, row, on);
-    fpSpread1->setRowBackColor(row, on ? kTicked : QColor(Qt::white));
+    const bool on = !fpSpread1->isChecked(kESalePlusTickCol, row);
+    fpSpread1->setChecked(kESalePlusTickCol, row, on);
+    fpSpread1->setRowBackColor(row, on ? kESalePlusTicked : QColor(Qt::white));
 }
 
 void frmESalePlus::tickAll(bool on)
 {
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
-        fpSpread1->setChecked(kTickCol, row, on);
-        fpSpread1->setRowBackColor(row, on ? kTicked : QColor(Qt::white));
+        fpSpread1->setChecked(kESalePlusTickCol, row, on);
+        fpSpread1->setRowBackColor(row, on ? kESalePlusTicked : QColor(Qt::white));
     }
 }
 
@@ -316,7 +316,7 @@ std::vector<QString> frmESalePlus::tickedEmployees() const
 {
     std::vector<QString> empids;
     for (int row = 1; row <= fpSpread1->maxRows(); ++row)
-        if (fpSpread1->text(kTickCol, row) == QLatin1String("1"))
+        if (fpSpread1->text(kESalePlusTickCol, row) == QLatin1String("1"))
             empids.push_back(fpSpread1->text(2, row));
     return empids;
 }
@@ -372,7 +372,7 @@ void frmESalePlus::SetInsData()
             return;
         amounts[std::size_t(row - 1)] = *amount;
     }
-    if (modTransper_Att::CountCheckedRows(fpSpread1, kTickCol, fpSpread1, windowTitle()) < 1)
+    if (modTransper_Att::CountCheckedRows(fpSpread1, kESalePlusTickCol, fpSpread1, windowTitle()) < 1)
         return;
     if (!modError::AskYesNo(QStringLiteral("선택한 사원의 수당설정 등록 하시겠습니까? "), 1))
         return;
@@ -384,7 +384,7 @@ void frmESalePlus::SetDelData()
 {
     if (m_catalogue.insdate.isEmpty())
         return;
-    if (modTransper_Att::CountCheckedRows(fpSpread1, kTickCol, fpSpread1, windowTitle()) <= 0)
+    if (modTransper_Att::CountCheckedRows(fpSpread1, kESalePlusTickCol, fpSpread1, windowTitle()) <= 0)
         return;
     if (!modError::AskYesNo(QStringLiteral("선택한 사원의 수당설정을 삭제 하시겠습니까? "), 1))
         return;

@@ -26,7 +26,7 @@ using platform::ui::Grid;
 namespace {
 
 const QString kCaption = QStringLiteral("인증장비관리");
-enum Column { ColCode = 1, ColName, ColKindName, ColKind };
+enum Column { ColCode = 1, ColTerminalName, ColKindName, ColKind };
 
 const std::vector<modSpread::ListColumn> &listColumns()
 {
@@ -127,7 +127,7 @@ void frmLDeviceManager::GetData()
         ++row;
         fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
         fpSpread1->setText(ColCode, row, t.code);
-        fpSpread1->setText(ColName, row, t.name);
+        fpSpread1->setText(ColTerminalName, row, t.name);
         fpSpread1->setText(ColKindName, row, modTerminalRegister::KindName(t.kind));
         fpSpread1->setText(ColKind, row, QString::number(t.kind));
         modSpread::AlignListRow(fpSpread1, row, listColumns());
@@ -142,7 +142,7 @@ void frmLDeviceManager::selectRow(int row)
     if (row < 1 || row > fpSpread1->maxRows())
         return;
     txtSearch1->setText(fpSpread1->text(ColCode, row));
-    txtSearch2->setText(fpSpread1->text(ColName, row));
+    txtSearch2->setText(fpSpread1->text(ColTerminalName, row));
     cmbSearch1->setCurrentIndex(fpSpread1->text(ColKind, row).toInt());
     m_row = row;
     cmdCancel->setEnabled(true);
@@ -177,7 +177,7 @@ void frmLDeviceManager::save()
     if (!modError::Trap([&] { modTerminalRegister::UpdateTerminal(code, txtSearch2->text(), wanted); }))
         return;
     if (m_row > 0) {
-        fpSpread1->setText(ColName, m_row, txtSearch2->text());
+        fpSpread1->setText(ColTerminalName, m_row, txtSearch2->text());
         fpSpread1->setText(ColKindName, m_row, kindText);
         fpSpread1->setText(ColKind, m_row, QString::number(wanted));
     }

@@ -17,14 +17,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCaption = QStringLiteral("장비번호 설정");
+const QString kLDeviceSet30Caption = QStringLiteral("장비번호 설정");
 }
 
 frmLDeviceSet_30::frmLDeviceSet_30(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLDeviceSet_30"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kLDeviceSet30Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
     load();
@@ -86,7 +86,7 @@ void frmLDeviceSet_30::load()
 
 void frmLDeviceSet_30::notice(const QString &text)
 {
-    platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, kCaption);
+    platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, kLDeviceSet30Caption);
 }
 
 void frmLDeviceSet_30::save()

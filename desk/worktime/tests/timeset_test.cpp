@@ -102,7 +102,7 @@ modTimeSet::Entry validEntry()
     return e;
 }
 
-struct CheckCase {
+struct TimesetCheckCase {
     const char *name;
     std::function<void(modTimeSet::Entry &)> change;
     const char *message;   // empty: the entry passes
@@ -111,11 +111,11 @@ struct CheckCase {
     int row;
 };
 
-class EntryCheckTest : public ::testing::TestWithParam<CheckCase> {};
+class EntryCheckTest : public ::testing::TestWithParam<TimesetCheckCase> {};
 
 TEST_P(EntryCheckTest, StopsAtTheFirstFailedCheck)
 {
-    const CheckCase &c = GetParam();
+    const TimesetCheckCase &c = GetParam();
     modMain::AliasOvertime = QStringLiteral("잔업");
     modMain::AliasNight = QStringLiteral("심야");
     modTimeSet::Entry e = validEntry();
@@ -133,7 +133,7 @@ TEST_P(EntryCheckTest, StopsAtTheFirstFailedCheck)
 }
 
 using E = modTimeSet::Entry;
-const CheckCase kChecks[] = {
+const TimesetCheckCase kChecks[] = {
     {"Valid", [](E &) {}, "", "", Field::WorkGrid, 0},
     {"EmptyStartIsMidnight", [](E &e) { e.work[0].clear(); }, "", "", Field::WorkGrid, 0},
     {"NegativeStartIsNoTime", [](E &e) { e.work[0] = QStringLiteral("-1:00"); },

@@ -30,7 +30,7 @@ using platform::ui::Grid;
 
 namespace {
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kETimeSetModLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr int kNumCol = 15;
 const QColor kGreyBox(224, 224, 224);
 
@@ -346,8 +346,8 @@ void frmETimeSetMod::fillListRow(int row, const modTimeSet::ListRow &line)
     fpSpread1->setText(13, row, line.part == QStringLiteral("Y") ? QStringLiteral("O") : QStringLiteral("X"));
     fpSpread1->setText(14, row, QString::number(line.num));
     fpSpread1->setText(kNumCol, row, QString::number(line.num));
-    fpSpread1->setAlignment(2, row, kLeft);
-    fpSpread1->setAlignment(4, row, kLeft);
+    fpSpread1->setAlignment(2, row, kETimeSetModLeft);
+    fpSpread1->setAlignment(4, row, kETimeSetModLeft);
 }
 
 void frmETimeSetMod::GetData(int row)

@@ -241,7 +241,7 @@ TEST_F(EnrolWindowTest, TerminalSettingsSendTheUnshownOptionWordBack)
 {
     setModel(QStringLiteral("30"));
     auto &link = fake();
-    frmLOption dialog;
+    term30ui::frmLOption dialog;
     EXPECT_TRUE(child<QCheckBox>(&dialog, "chkOPtion1")->isChecked());
     child<QCheckBox>(&dialog, "chkOPtion1")->setChecked(false);
     click(&dialog, "cmdSecurity");

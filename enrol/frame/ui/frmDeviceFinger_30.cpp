@@ -234,7 +234,7 @@ void frmDeviceFinger_30::buildMenus()
     term30ui::AddEnrolMenus(
         this,
         [this] {
-            frmLOption dialog(this);
+            term30ui::frmLOption dialog(this);
             dialog.exec();
         },
         [this] {

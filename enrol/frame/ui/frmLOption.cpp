@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace term30ui {
+
 frmLOption::frmLOption(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLOption"));
@@ -134,3 +136,5 @@ void frmLOption::cmdInit_Click()
         term30ui::WarnNoLink(windowTitle());
     term30::link().initDevice();
 }
+
+} // namespace term30ui

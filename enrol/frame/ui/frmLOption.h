@@ -12,6 +12,10 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+// In its own namespace: Horadesk links this library beside the standard-settings window of the
+// same class name.
+namespace term30ui {
+
 class frmLOption : public QDialog {
     Q_OBJECT
 
@@ -36,3 +40,5 @@ private:
     // The option word the dialog does not show, as read at opening; none when it could not be read.
     std::optional<int> m_secondWord;
 };
+
+} // namespace term30ui

@@ -25,7 +25,7 @@
 namespace {
 
 template <typename W>
-W *named(W *widget, const QString &name)
+W *deviceInit50Named(W *widget, const QString &name)
 {
     widget->setObjectName(name);
     return widget;
@@ -41,9 +41,9 @@ frmDeviceInit_50::frmDeviceInit_50(QWidget *parent) : QDialog(parent)
     modMain::DialogOk = false;
 
     // Page 1: the server-wide settings.
-    spServer = named(new QWidget(this), QStringLiteral("spServer"));
+    spServer = deviceInit50Named(new QWidget(this), QStringLiteral("spServer"));
     for (int i = 0; i < 5; ++i)
-        cboInit[i] = named(new QComboBox(spServer), QStringLiteral("cboInit_%1").arg(i));
+        cboInit[i] = deviceInit50Named(new QComboBox(spServer), QStringLiteral("cboInit_%1").arg(i));
     cboInit[0]->addItems({QStringLiteral("1"), QStringLiteral("2")});
     for (int n = 4; n <= 15; ++n)
         cboInit[1]->addItem(QString::number(n));
@@ -73,23 +73,23 @@ frmDeviceInit_50::frmDeviceInit_50(QWidget *parent) : QDialog(parent)
     serverBox->addStretch();
 
     // Page 2: the first administrator.
-    spUserInfo = named(new QWidget(this), QStringLiteral("spUserInfo"));
+    spUserInfo = deviceInit50Named(new QWidget(this), QStringLiteral("spUserInfo"));
     for (int i = 0; i < 3; ++i) {
-        txtInsert1[i] = named(new QLineEdit(spUserInfo), QStringLiteral("txtInsert1_%1").arg(i));
-        txtAuthType[i] = named(new QLineEdit(spUserInfo), QStringLiteral("txtAuthType_%1").arg(i));
-        chkAuthType[i] = named(new QCheckBox(spUserInfo), QStringLiteral("chkAuthType_%1").arg(i));
+        txtInsert1[i] = deviceInit50Named(new QLineEdit(spUserInfo), QStringLiteral("txtInsert1_%1").arg(i));
+        txtAuthType[i] = deviceInit50Named(new QLineEdit(spUserInfo), QStringLiteral("txtAuthType_%1").arg(i));
+        chkAuthType[i] = deviceInit50Named(new QCheckBox(spUserInfo), QStringLiteral("chkAuthType_%1").arg(i));
     }
     txtInsert1[0]->setMaxLength(4);
     txtInsert1[2]->setText(QStringLiteral("9999-12-31"));
-    cmbInsert1 = named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert1"));
+    cmbInsert1 = deviceInit50Named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert1"));
     cmbInsert1->addItem(QStringLiteral("관리자"), 1);
-    cmbInsert2 = named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert2"));
-    cmbInsert3 = named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert3"));
+    cmbInsert2 = deviceInit50Named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert2"));
+    cmbInsert3 = deviceInit50Named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert3"));
     modError::Trap([this] {
         modCdLt::FillCodeCombo(cmbInsert2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
         modCdLt::FillCodeCombo(cmbInsert3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
     });
-    btnEnroll = named(new QPushButton(QStringLiteral("지문등록"), spUserInfo), QStringLiteral("btnEnroll"));
+    btnEnroll = deviceInit50Named(new QPushButton(QStringLiteral("지문등록"), spUserInfo), QStringLiteral("btnEnroll"));
     chkAuthType[1]->setChecked(true);
     const auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit *box : {txtAuthType[0], txtAuthType[1]}) {
@@ -97,12 +97,12 @@ frmDeviceInit_50::frmDeviceInit_50(QWidget *parent) : QDialog(parent)
         box->setMaxLength(15);
         box->setValidator(digits);
     }
-    TextRFExt = named(new QLineEdit(spUserInfo), QStringLiteral("TextRFExt"));
+    TextRFExt = deviceInit50Named(new QLineEdit(spUserInfo), QStringLiteral("TextRFExt"));
     TextRFExt->setMaxLength(3);
     TextRFExt->setReadOnly(true);
     txtAuthType[2]->setMaxLength(8);
     txtAuthType[2]->setReadOnly(true);
-    cmbAuthType = named(new QComboBox(spUserInfo), QStringLiteral("cmbAuthType"));
+    cmbAuthType = deviceInit50Named(new QComboBox(spUserInfo), QStringLiteral("cmbAuthType"));
     cmbAuthType->addItems({QStringLiteral("OR"), QStringLiteral("AND")});
 
     auto *userForm = new QGridLayout(spUserInfo);
@@ -130,10 +130,10 @@ frmDeviceInit_50::frmDeviceInit_50(QWidget *parent) : QDialog(parent)
     userForm->setColumnMinimumWidth(1, 170);
     userForm->setColumnMinimumWidth(4, 170);
 
-    btnBack = named(new QPushButton(QStringLiteral("< &Back"), this), QStringLiteral("btnBack"));
-    btnNext = named(new QPushButton(QStringLiteral("&Next >"), this), QStringLiteral("btnNext"));
-    btnFinish = named(new QPushButton(QStringLiteral("설정(&S)"), this), QStringLiteral("btnFinish"));
-    btnCancel = named(new QPushButton(QStringLiteral("취소(&C)"), this), QStringLiteral("btnCancel"));
+    btnBack = deviceInit50Named(new QPushButton(QStringLiteral("< &Back"), this), QStringLiteral("btnBack"));
+    btnNext = deviceInit50Named(new QPushButton(QStringLiteral("&Next >"), this), QStringLiteral("btnNext"));
+    btnFinish = deviceInit50Named(new QPushButton(QStringLiteral("설정(&S)"), this), QStringLiteral("btnFinish"));
+    btnCancel = deviceInit50Named(new QPushButton(QStringLiteral("취소(&C)"), this), QStringLiteral("btnCancel"));
     for (QPushButton *b : {btnBack, btnNext, btnFinish, btnCancel})
         b->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

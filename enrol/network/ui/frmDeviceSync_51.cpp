@@ -28,7 +28,7 @@
 namespace {
 
 template <typename W>
-W *named(W *widget, const QString &name)
+W *deviceSync51Named(W *widget, const QString &name)
 {
     widget->setObjectName(name);
     return widget;
@@ -69,27 +69,27 @@ frmDeviceSync_51::frmDeviceSync_51(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("인증장비 관리"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
 
-    fpSpread1 = named(new platform::ui::Grid(this), QStringLiteral("fpSpread1"));
-    fpSpread2 = named(new platform::ui::Grid(this), QStringLiteral("fpSpread2"));
+    fpSpread1 = deviceSync51Named(new platform::ui::Grid(this), QStringLiteral("fpSpread1"));
+    fpSpread2 = deviceSync51Named(new platform::ui::Grid(this), QStringLiteral("fpSpread2"));
     nodeGrid::Init(fpSpread1, nodeGrid::Layout::Management);
     modSpread::InitListGrid(fpSpread2, userColumns());
     fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
 
-    lblName = named(new QLabel(QStringLiteral("단말기선택"), this), QStringLiteral("lblName"));
+    lblName = deviceSync51Named(new QLabel(QStringLiteral("단말기선택"), this), QStringLiteral("lblName"));
     QFont big(QStringLiteral("굴림"), 18);
     big.setBold(true);
     lblName->setFont(big);
     lblName->setAlignment(Qt::AlignCenter);
     lblName->setMinimumHeight(48);
 
-    picSync = named(new QWidget(this), QStringLiteral("picSync"));
-    lblTitle = named(new QLabel(QStringLiteral("데이터 정보를 수정합니다."), picSync), QStringLiteral("lblTitle"));
+    picSync = deviceSync51Named(new QWidget(this), QStringLiteral("picSync"));
+    lblTitle = deviceSync51Named(new QLabel(QStringLiteral("데이터 정보를 수정합니다."), picSync), QStringLiteral("lblTitle"));
     for (int i = 0; i < 4; ++i)
-        lblCount[i] = named(new QLabel(QStringLiteral("0"), picSync), QStringLiteral("lbl%1").arg(i + 1));
+        lblCount[i] = deviceSync51Named(new QLabel(QStringLiteral("0"), picSync), QStringLiteral("lbl%1").arg(i + 1));
     auto *syncLayout = new QGridLayout(picSync);
     syncLayout->addWidget(lblTitle, 0, 0, 1, 5);
     const auto captionRow = [&](int row, const char *caption, QLabel *before, QLabel *after) {
-        auto *label = named(new QLabel(QString::fromUtf8(caption), picSync), QStringLiteral("Label2_%1").arg(row - 1));
+        auto *label = deviceSync51Named(new QLabel(QString::fromUtf8(caption), picSync), QStringLiteral("Label2_%1").arg(row - 1));
         syncLayout->addWidget(label, row, 0);
         syncLayout->addWidget(new QLabel(QStringLiteral("["), picSync), row, 1);
         syncLayout->addWidget(before, row, 2);
@@ -99,37 +99,37 @@ frmDeviceSync_51::frmDeviceSync_51(QWidget *parent) : QDialog(parent)
     };
     captionRow(1, "[ 성공/전체 항목수 ] :", lblCount[0], lblCount[2]);
     captionRow(2, "[ 실패/동기화 성공 ] :", lblCount[1], lblCount[3]);
-    auto *confirm = named(new QPushButton(QStringLiteral("확인"), picSync), QStringLiteral("Label2_2"));
+    auto *confirm = deviceSync51Named(new QPushButton(QStringLiteral("확인"), picSync), QStringLiteral("Label2_2"));
     syncLayout->addWidget(confirm, 3, 0, 1, 6, Qt::AlignCenter);
     connect(confirm, &QPushButton::clicked, picSync, &QWidget::hide);
     picSync->hide();
 
     for (int i = 0; i < 6; ++i)
-        txtNode[i] = named(new QLineEdit(this), QStringLiteral("txtNode_%1").arg(i));
+        txtNode[i] = deviceSync51Named(new QLineEdit(this), QStringLiteral("txtNode_%1").arg(i));
     for (int i : {0, 3, 4, 5})
         txtNode[i]->setEnabled(false);
-    cmbType = named(new QComboBox(this), QStringLiteral("cmbType"));
+    cmbType = deviceSync51Named(new QComboBox(this), QStringLiteral("cmbType"));
     cmbType->addItem(QString(), 9);
     cmbType->addItem(QStringLiteral("근태관리"), 0);
     cmbType->addItem(QStringLiteral("식수관리"), 1);
     cmbType->addItem(QStringLiteral("출입통제"), 2);
     cmbType->setCurrentIndex(3);
-    cmbSearch1 = named(new QComboBox(this), QStringLiteral("cmbSearch1"));
+    cmbSearch1 = deviceSync51Named(new QComboBox(this), QStringLiteral("cmbSearch1"));
     cmbSearch1->addItems({QString(), QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("그룹번호")});
-    txtSearch1 = named(new QLineEdit(this), QStringLiteral("txtSearch1"));
-    cmdOK = named(new QPushButton(QStringLiteral("검색"), this), QStringLiteral("cmdOK"));
-    chkAll = named(new QCheckBox(QStringLiteral("전체선택"), this), QStringLiteral("chkAll"));
+    txtSearch1 = deviceSync51Named(new QLineEdit(this), QStringLiteral("txtSearch1"));
+    cmdOK = deviceSync51Named(new QPushButton(QStringLiteral("검색"), this), QStringLiteral("cmdOK"));
+    chkAll = deviceSync51Named(new QCheckBox(QStringLiteral("전체선택"), this), QStringLiteral("chkAll"));
 
-    btnNodeReload = named(new QPushButton(QStringLiteral("새로고침(&N)"), this), QStringLiteral("btnNodeReload"));
-    cmdAllSync = named(new QPushButton(QStringLiteral("사용자동기화"), this), QStringLiteral("cmdAllSync"));
-    btnNodeRegister = named(new QPushButton(QStringLiteral("등록(&S)"), this), QStringLiteral("btnNodeRegister"));
-    btnNodeModify = named(new QPushButton(QStringLiteral("수정(&A)"), this), QStringLiteral("btnNodeModify"));
-    cmdDelete = named(new QPushButton(QStringLiteral("삭제(&D)"), this), QStringLiteral("cmdDelete"));
-    btnNodeAddUser = named(new QPushButton(QStringLiteral("단말기에 사원추가"), this), QStringLiteral("btnNodeAddUser"));
-    btnNodeModUser = named(new QPushButton(QStringLiteral("사원수정"), this), QStringLiteral("btnNodeModUser"));
-    btnNodeRemoveUser = named(new QPushButton(QStringLiteral("사원제거"), this), QStringLiteral("btnNodeRemoveUser"));
-    cmdExt = named(new QPushButton(QStringLiteral("닫기(&X)"), this), QStringLiteral("cmdExt"));
-    pB = named(new QProgressBar(this), QStringLiteral("pB"));
+    btnNodeReload = deviceSync51Named(new QPushButton(QStringLiteral("새로고침(&N)"), this), QStringLiteral("btnNodeReload"));
+    cmdAllSync = deviceSync51Named(new QPushButton(QStringLiteral("사용자동기화"), this), QStringLiteral("cmdAllSync"));
+    btnNodeRegister = deviceSync51Named(new QPushButton(QStringLiteral("등록(&S)"), this), QStringLiteral("btnNodeRegister"));
+    btnNodeModify = deviceSync51Named(new QPushButton(QStringLiteral("수정(&A)"), this), QStringLiteral("btnNodeModify"));
+    cmdDelete = deviceSync51Named(new QPushButton(QStringLiteral("삭제(&D)"), this), QStringLiteral("cmdDelete"));
+    btnNodeAddUser = deviceSync51Named(new QPushButton(QStringLiteral("단말기에 사원추가"), this), QStringLiteral("btnNodeAddUser"));
+    btnNodeModUser = deviceSync51Named(new QPushButton(QStringLiteral("사원수정"), this), QStringLiteral("btnNodeModUser"));
+    btnNodeRemoveUser = deviceSync51Named(new QPushButton(QStringLiteral("사원제거"), this), QStringLiteral("btnNodeRemoveUser"));
+    cmdExt = deviceSync51Named(new QPushButton(QStringLiteral("닫기(&X)"), this), QStringLiteral("cmdExt"));
+    pB = deviceSync51Named(new QProgressBar(this), QStringLiteral("pB"));
     pB->hide();
 
     auto *fields = new QFormLayout;

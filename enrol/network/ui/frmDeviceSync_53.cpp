@@ -27,13 +27,13 @@
 namespace {
 
 template <typename W>
-W *named(W *widget, const QString &name)
+W *deviceSync53Named(W *widget, const QString &name)
 {
     widget->setObjectName(name);
     return widget;
 }
 
-const std::vector<modSpread::ListColumn> &columns()
+const std::vector<modSpread::ListColumn> &deviceSync53Columns()
 {
     static const std::vector<modSpread::ListColumn> cols{{" ", 3.5, Qt::AlignCenter},
                                                          {"CK", 3, Qt::AlignCenter},
@@ -54,17 +54,17 @@ frmDeviceSync_53::frmDeviceSync_53(QWidget *parent) : QDialog(parent)
     m_node = modMain::PopupArg.toInt();
     modMain::PopupArg.clear();
 
-    fpSpread1 = named(new platform::ui::Grid(this), QStringLiteral("fpSpread1"));
-    modSpread::InitListGrid(fpSpread1, columns());
+    fpSpread1 = deviceSync53Named(new platform::ui::Grid(this), QStringLiteral("fpSpread1"));
+    modSpread::InitListGrid(fpSpread1, deviceSync53Columns());
     fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
-    cmbSearch1 = named(new QComboBox(this), QStringLiteral("cmbSearch1"));
-    cmbSearch2 = named(new QComboBox(this), QStringLiteral("cmbSearch2"));
-    txtSearch1 = named(new QLineEdit(this), QStringLiteral("txtSearch1"));
-    cmdOK = named(new QPushButton(QStringLiteral("검색"), this), QStringLiteral("cmdOK"));
-    chkAll = named(new QCheckBox(QStringLiteral("전체선택"), this), QStringLiteral("chkAll"));
-    btnNodeAddUser = named(new QPushButton(QStringLiteral("추가(&A)"), this), QStringLiteral("btnNodeAddUser"));
-    cmdExt = named(new QPushButton(QStringLiteral("닫기(&X)"), this), QStringLiteral("cmdExt"));
-    pB = named(new QProgressBar(this), QStringLiteral("pB"));
+    cmbSearch1 = deviceSync53Named(new QComboBox(this), QStringLiteral("cmbSearch1"));
+    cmbSearch2 = deviceSync53Named(new QComboBox(this), QStringLiteral("cmbSearch2"));
+    txtSearch1 = deviceSync53Named(new QLineEdit(this), QStringLiteral("txtSearch1"));
+    cmdOK = deviceSync53Named(new QPushButton(QStringLiteral("검색"), this), QStringLiteral("cmdOK"));
+    chkAll = deviceSync53Named(new QCheckBox(QStringLiteral("전체선택"), this), QStringLiteral("chkAll"));
+    btnNodeAddUser = deviceSync53Named(new QPushButton(QStringLiteral("추가(&A)"), this), QStringLiteral("btnNodeAddUser"));
+    cmdExt = deviceSync53Named(new QPushButton(QStringLiteral("닫기(&X)"), this), QStringLiteral("cmdExt"));
+    pB = deviceSync53Named(new QProgressBar(this), QStringLiteral("pB"));
     pB->hide();
     for (QPushButton *b : {cmdOK, btnNodeAddUser, cmdExt})
         b->setAutoDefault(false);
@@ -136,7 +136,7 @@ void frmDeviceSync_53::GetUserList(int nodeId)
             fpSpread1->setText(4, row, r.name);
             fpSpread1->setCellType(5, row, platform::ui::CellType::Check);
             fpSpread1->setChecked(5, row, false);
-            modSpread::AlignListRow(fpSpread1, row, columns());
+            modSpread::AlignListRow(fpSpread1, row, deviceSync53Columns());
         }
     });
 }

@@ -109,6 +109,70 @@ TEST(XlsxWriter, WorkbookReadsBackAsWritten)
     EXPECT_EQ(read->selection, QStringLiteral("A5"));
 }
 
+TEST(XlsxSheet, RangeChangesKeepEachCellsOtherFormats)
+{
+    Sheet s;
+    s.formatRange(1, 1, 1, 2, [](Style &st) { st.fill = 0xC0C0C0; });
+    s.formatRange(1, 2, 2, 2, [](Style &st) { st.bold = true; });
+    s.formatColumns(2, 2, [](Style &st) { st.fontSize = 9; });
+    const struct { int row, col; bool fill, bold; double size; } cases[] = {
+        {1, 1, true, false, 11}, {1, 2, true, true, 9}, {2, 2, false, true, 9}, {2, 1, false, false, 11}};
+    for (const auto &c : cases) {
+        const Style st = s.style(c.row, c.col);
+        EXPECT_EQ(st.fill.has_value(), c.fill) << c.row << "," << c.col;
+        EXPECT_EQ(st.bold, c.bold) << c.row << "," << c.col;
+        EXPECT_EQ(st.fontSize, c.size) << c.row << "," << c.col;
+    }
+    EXPECT_EQ(s.cell(2, 1), nullptr);
+}
+
+TEST(XlsxWriter, MergesAcrossRowsKeepEveryCellOfTheRowsTheyCross)
+{
+    // The file is written a row at a time: ranges given in any order, spanning rows, with row
+    // heights and cells of their own inside, lose nothing.
+    QTemporaryDir dir;
+    Sheet s;
+    s.write(5, 1, QStringLiteral("A5"));
+    s.merge(5, 2, 6, 3);
+    s.write(1, 1, QStringLiteral("위"));
+    s.write(2, 1, QStringLiteral("A2"));
+    s.write(2, 2, QStringLiteral("블록"));
+    s.formatRange(2, 2, 2, 2, [](Style &st) { st.bold = true; });
+    s.merge(2, 2, 4, 2);
+    s.write(2, 3, QStringLiteral("C2"));
+    s.merge(2, 3, 2, 4);
+    s.write(3, 1, QStringLiteral("A3"));
+    s.write(3, 2, QStringLiteral("own"));
+    s.write(3, 3, QStringLiteral("12"));
+    s.write(4, 3, QStringLiteral("C4"));
+    s.setRowHeight(3, 30);
+    s.setRowHeight(6, 25);
+
+    const QString path = dir.filePath(QStringLiteral("m.xlsx"));
+    QString error;
+    ASSERT_TRUE(writeWorkbook(path, s, &error)) << error.toStdString();
+    const auto read = readFirstSheet(path, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+
+    QStringList merges = read->merges;
+    merges.sort();
+    EXPECT_EQ(merges, (QStringList{QStringLiteral("B2:B4"), QStringLiteral("B5:C6"), QStringLiteral("C2:D2")}));
+    const std::pair<std::pair<int, int>, const char *> texts[] = {
+        {{1, 1}, "위"}, {{2, 1}, "A2"}, {{2, 2}, "블록"}, {{2, 3}, "C2"}, {{3, 1}, "A3"},
+        {{3, 2}, "own"}, {{3, 3}, "12"}, {{4, 3}, "C4"}, {{5, 1}, "A5"}};
+    for (const auto &[at, text] : texts)
+        EXPECT_EQ(read->text(at.first, at.second), QString::fromUtf8(text)) << at.first << "," << at.second;
+    EXPECT_TRUE(read->cell(3, 3)->isNumber);
+    EXPECT_TRUE(read->format(2, 2).bold);
+    EXPECT_FALSE(read->format(3, 2).bold) << "a cell of its own keeps its format";
+    ASSERT_NE(read->cell(4, 2), nullptr) << "the rest of a range is blank in the range's format";
+    EXPECT_TRUE(read->cell(4, 2)->text.isEmpty());
+    EXPECT_TRUE(read->format(4, 2).bold);
+    ASSERT_NE(read->cell(6, 3), nullptr);
+    EXPECT_NE(read->cell(2, 4), nullptr);
+    EXPECT_EQ(read->rowHeights, (std::map<int, double>{{3, 30}, {6, 25}}));
+}
+
 TEST(XlsxWriter, UnwritableFolderIsReported)
 {
     QString error;
