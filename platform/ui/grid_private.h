@@ -1,4 +1,4 @@
-// The grid's internals shared by its source files: item data roles under which it keeps its
+// The grid's internals shared by its source files: the model roles under which it keeps its
 // per-cell properties, and its column defaults and state.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace platform::ui {
+
+class GridModel;
 
 enum GridRole {
     TypeRole = Qt::UserRole + 1, // CellType as int; absent: the column's type
@@ -57,6 +59,7 @@ struct Grid::Private {
     bool keyConsumed = false;
     bool settingGeometry = false;
     GridDelegate *delegate = nullptr;
+    GridModel *model = nullptr;
 };
 
 } // namespace platform::ui

@@ -2,6 +2,7 @@
 #include "platform/ui/grid.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -114,9 +115,9 @@ TEST(Grid, AddressesCellsFromOneWithHeaderRowAndRowHeaderColumn)
     grid.setText(1, 1, QStringLiteral("a"));
     grid.setText(3, 2, QStringLiteral("z"));
 
-    EXPECT_EQ(grid.horizontalHeaderItem(2)->text(), QStringLiteral("사원번호"));
-    EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("a"));
-    EXPECT_EQ(grid.item(1, 3)->text(), QStringLiteral("z"));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("사원번호"));
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("a"));
+    EXPECT_EQ(grid.model()->index(1, 3).data().toString(), QStringLiteral("z"));
     EXPECT_EQ(grid.text(2, 0), QStringLiteral("사원번호"));
 
     // Column 0 shows the row number until a screen writes its own label there.
@@ -523,7 +524,7 @@ TEST(Grid, RowHeightsAndTheHeaderRow)
     EXPECT_EQ(grid->rowHeight(1), 13) << "the default height";
     EXPECT_TRUE(grid->isRowHidden(3));
     EXPECT_FALSE(grid->isRowHidden(2));
-    EXPECT_GT(grid->QTableWidget::rowHeight(0), grid->QTableWidget::rowHeight(1));
+    EXPECT_GT(grid->QTableView::rowHeight(0), grid->QTableView::rowHeight(1));
 
     grid->setRowHeight(0, 0);
     EXPECT_TRUE(grid->isRowHidden(0));
@@ -552,7 +553,8 @@ TEST(Grid, RowBackColourShadesEveryDataCellOfTheRow)
     grid->setForeColor(3, 1, Qt::blue);
     EXPECT_EQ(grid->foreColor(3, 1), QColor(Qt::blue));
     grid->setForeColor(2, 0, Qt::red);
-    EXPECT_EQ(grid->horizontalHeaderItem(2)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::red));
 }
 
 TEST(Grid, ColumnMergeJoinsEqualNeighbours)
