@@ -125,6 +125,9 @@ void Grid::setRowHeight(int row, double height)
     if (row == 0) {
         d->headerHeight = height;
     } else if (row >= 1 && row <= maxRows()) {
+        // Long lists give every row the header's height, usually the default: nothing to keep.
+        if (height == rowHeight(row))
+            return;
         setCellData(0, row, RowHeightRole, height);
     } else {
         return;

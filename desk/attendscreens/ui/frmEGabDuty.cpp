@@ -171,7 +171,7 @@ void frmEGabDuty::GetData()
             texts[1] = e.staffname;
             texts[2] = e.name;
         }
-        texts[4] = modError::ParseDate(e.record.attdate).toString(QStringLiteral("yy-MM-dd"));
+        texts[4] = modDutyRows::ShortDateText(e.record.attdate);
         dutygrid::putRecord(texts, 4, 6, e.record, dec);
     }
     fpSpread1->setRows(std::move(rows));
