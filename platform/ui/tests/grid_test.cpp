@@ -611,6 +611,42 @@ TEST(Grid, RedrawOffKeepsContentsAndDefersTheSpans)
     EXPECT_EQ(grid->backColor(3, 4), QColor(210, 210, 210));
 }
 
+// A list fills in one step: the rows replace everything before them, cells included.
+TEST(Grid, SetRowsReplacesTheRowsAndKeepsTheColumns)
+{
+    auto grid = filledGrid(3, 4);
+    grid->setColWidth(2, 12);
+    grid->setColType(3, CellType::Number);
+    grid->setColNumberFormat(3, 0, true);
+    grid->setColMerge(1, true);
+    grid->setBackColor(2, 1, Qt::red);
+    grid->setText(0, 1, QStringLiteral("*"));
+    grid->addSpan(1, 3, 2, 1);
+
+    grid->setRows({{QStringLiteral("관리부"), QStringLiteral("김철수"), QStringLiteral("1200"), QStringLiteral("surplus")},
+                   {QStringLiteral("관리부"), QStringLiteral("이영희")},
+                   {}});
+    EXPECT_EQ(grid->maxRows(), 3);
+    EXPECT_EQ(grid->maxCols(), 3);
+    EXPECT_EQ(columnTexts(*grid, 1), (QStringList{QStringLiteral("관리부"), QStringLiteral("관리부"), QString()}));
+    EXPECT_EQ(columnTexts(*grid, 2), (QStringList{QStringLiteral("김철수"), QStringLiteral("이영희"), QString()}));
+    EXPECT_EQ(grid->text(3, 1), QStringLiteral("1,200")) << "a number column reads its texts as numbers";
+    EXPECT_EQ(grid->value(3, 1).toDouble(), 1200.0);
+    EXPECT_FALSE(grid->value(3, 2).isValid());
+    EXPECT_EQ(grid->text(4, 1), QString()) << "texts beyond the last column are dropped";
+    EXPECT_EQ(grid->backColor(2, 1), QColor(Qt::white)) << "the old rows' colours go with them";
+    EXPECT_EQ(grid->text(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid->colWidth(2), 12);
+    EXPECT_EQ(grid->rowHeight(2), grid->rowHeight(0));
+    EXPECT_EQ(grid->spans(), (std::vector<GridSpan>{{1, 1, 1, 2}})) << "only the merged neighbours remain";
+
+    // Cells of the new rows take single changes as before, and an empty list empties the grid.
+    grid->setText(2, 3, QStringLiteral("박민수"));
+    EXPECT_EQ(grid->text(2, 3), QStringLiteral("박민수"));
+    grid->setRows({});
+    EXPECT_EQ(grid->maxRows(), 0);
+}
+
 TEST(Grid, HeaderClickSortsRowsWhenAsked)
 {
     Grid grid;
