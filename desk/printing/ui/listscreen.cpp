@@ -145,19 +145,6 @@ QString ListScreenBase::exportGrid(const platform::ui::Grid &grid, ExcelReport r
     return summary ? excelSummary(grid, report) : excelList(grid, report);
 }
 
-void printListScreen(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
-                     const std::array<QString, 3> &labels, const std::array<QString, 3> &values)
-{
-    if (grid.maxRows() <= 0)
-        return;
-    PrintRequest request;
-    request.title = screen->windowTitle();
-    request.labels = labels;
-    request.values = values;
-    request.variant = headerVariantFor(key1, key2);
-    printView(screen, grid, request);
-}
-
 QString excelListScreen(QWidget *screen, const platform::ui::Grid &grid, const std::array<QString, 3> &labels,
                         const std::array<QString, 3> &values, int keyColumns)
 {
