@@ -60,10 +60,21 @@ QString ArrivalText(const DayRecord &r)
     return r.atttime;
 }
 
+QString ShortDateText(const QString &date)
+{
+    const QDate d = modError::ParseDate(date);
+    if (!d.isValid())
+        return {};
+    // As QDate's "yy-MM-dd", without its format parser: lists call this on every row.
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
 QString EndDateText(const DayRecord &r)
 {
-    const QDate d = modError::ParseDate(r.enddate);
-    return d.isValid() ? d.toString(QStringLiteral("yy-MM-dd")) : QString();
+    return ShortDateText(r.enddate);
 }
 
 bool EndsOnOtherDay(const DayRecord &r)

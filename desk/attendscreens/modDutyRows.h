@@ -50,6 +50,8 @@ QString DutyCode(const DayRecord &r);
 QString ArrivalText(const DayRecord &r);
 // The departure date as "yy-mm-dd", empty without one.
 QString EndDateText(const DayRecord &r);
+// "yy-mm-dd" of a "yyyy-mm-dd" date; empty text when it is not a date.
+QString ShortDateText(const QString &date);
 // True when the day has a departure time on another date than the work date (shown blue).
 bool EndsOnOtherDay(const DayRecord &r);
 

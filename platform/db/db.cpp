@@ -287,9 +287,21 @@ QVariant Statement::value(int index) const
 }
 
 QVariant Statement::value(const QString &name) const { return value(requireColumn(name)); }
-QString Statement::text(int index) const { return value(index).toString(); }
+QString Statement::text(int index) const
+{
+    // Text columns, the common case of the long lists, skip the detour through QVariant.
+    if (sqlite3_column_type(m_stmt, index) == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index)),
+                                 sqlite3_column_bytes(m_stmt, index));
+    return value(index).toString();
+}
 QString Statement::text(const QString &name) const { return value(name).toString(); }
-qint64 Statement::integer(int index) const { return value(index).toLongLong(); }
+qint64 Statement::integer(int index) const
+{
+    if (sqlite3_column_type(m_stmt, index) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt, index);
+    return value(index).toLongLong();
+}
 qint64 Statement::integer(const QString &name) const { return value(name).toLongLong(); }
 double Statement::real(int index) const { return value(index).toDouble(); }
 double Statement::real(const QString &name) const { return value(name).toDouble(); }

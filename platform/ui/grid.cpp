@@ -2,6 +2,7 @@
 #include "platform/ui/grid.h"
 
 #include "platform/ui/grid_delegate.h"
+#include "platform/ui/grid_model.h"
 #include "platform/ui/grid_private.h"
 
 #include <QApplication>
@@ -14,25 +15,6 @@
 namespace platform::ui {
 
 namespace {
-
-// Rows sort by number when both cells read as numbers, otherwise by text.
-class GridItem : public QTableWidgetItem {
-public:
-    GridItem() = default;
-    QTableWidgetItem *clone() const override { return new GridItem(*this); }
-    bool operator<(const QTableWidgetItem &other) const override
-    {
-        const QString a = text();
-        const QString b = other.text();
-        bool okA = false;
-        bool okB = false;
-        const double x = QString(a).remove(QLatin1Char(',')).toDouble(&okA);
-        const double y = QString(b).remove(QLatin1Char(',')).toDouble(&okB);
-        if (okA && okB)
-            return x < y;
-        return QString::localeAwareCompare(a, b) < 0;
-    }
-};
 
 std::optional<double> parseNumber(const QString &text)
 {
@@ -50,38 +32,41 @@ std::optional<double> parseNumber(const QString &text)
 } // namespace
 
 Grid::Grid(QWidget *parent)
-    : QTableWidget(parent)
+    : QTableView(parent)
     , d(new Private)
 {
-    setItemPrototype(new GridItem);
+    d->model = new GridModel(this);
+    setModel(d->model);
     d->delegate = new GridDelegate(this);
     setItemDelegate(d->delegate);
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
+    // Rows of the default height cost the header nothing; only other heights are set row by row.
+    verticalHeader()->setDefaultSectionSize(rowPixels(kDefaultRowHeight));
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setHighlightSections(false);
     QFont f = font();
     f.setPointSizeF(kDefaultFontSize);
     setFont(f);
 
-    setColumnCount(1);
     d->cols[0].width = 4;
     d->cols[0].alignment = Qt::AlignCenter;
-    ensureItem(0, 0);
     applyColumnGeometry(0);
     applyRowGeometry(0);
     applySelectionMode();
 
-    connect(this, &QTableWidget::cellClicked, this, [this](int r, int c) { emit clickedAt(c, r + 1); });
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { emit doubleClickedAt(c, r + 1); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &i) { emit clickedAt(i.column(), i.row() + 1); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { emit doubleClickedAt(i.column(), i.row() + 1); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         emit clickedAt(c, 0);
         if (d->sortOnHeader && c >= 1) {
             d->sortOrder = (d->sortCol == c && d->sortOrder == Qt::AscendingOrder) ? Qt::DescendingOrder
                                                                                     : Qt::AscendingOrder;
             d->sortCol = c;
-            sortItems(c, d->sortOrder);
+            d->model->sortRows(c, d->sortOrder);
             for (int r = 1; r <= maxRows(); ++r)
                 applyRowGeometry(r);
             markSpansDirty();
@@ -107,31 +92,34 @@ Grid::~Grid()
 
 // ---- size -----------------------------------------------------------------------------------
 
-int Grid::maxRows() const { return rowCount(); }
+int Grid::maxRows() const { return d->model->rowCount(); }
+
+int Grid::rowCount() const { return d->model->rowCount(); }
+
+int Grid::columnCount() const { return d->model->columnCount(); }
 
 void Grid::setMaxRows(int rows)
 {
     rows = std::max(0, rows);
-    const int old = rowCount();
-    setRowCount(rows);
-    for (int r = old + 1; r <= rows; ++r)
-        applyRowGeometry(r);
+    const int old = maxRows();
+    if (rows > old)
+        d->model->insertGridRows(old, rows - old);
+    else if (rows < old)
+        d->model->removeGridRows(rows, old - rows);
     std::erase_if(d->explicitSpans, [rows](const GridSpan &s) { return s.row + s.rows - 1 > rows; });
     markSpansDirty();
 }
 
-int Grid::maxCols() const { return columnCount() - 1; }
+int Grid::maxCols() const { return d->model->columnCount() - 1; }
 
 void Grid::setMaxCols(int cols)
 {
     cols = std::max(0, cols);
     const int old = maxCols();
-    setColumnCount(cols + 1);
+    d->model->setGridColumnCount(cols + 1);
     d->cols.resize(cols + 1);
-    for (int c = old + 1; c <= cols; ++c) {
-        ensureItem(c, 0);
+    for (int c = old + 1; c <= cols; ++c)
         applyColumnGeometry(c);
-    }
     std::erase_if(d->explicitSpans, [cols](const GridSpan &s) { return s.col + s.cols - 1 > cols; });
     markSpansDirty();
 }
@@ -141,10 +129,7 @@ void Grid::insertRows(int row, int count)
     if (count <= 0)
         return;
     row = std::clamp(row, 1, maxRows() + 1);
-    for (int i = 0; i < count; ++i)
-        insertRow(row - 1);
-    for (int r = row; r < row + count; ++r)
-        applyRowGeometry(r);
+    d->model->insertGridRows(row - 1, count);
     for (GridSpan &s : d->explicitSpans)
         if (s.row >= row)
             s.row += count;
@@ -156,8 +141,7 @@ void Grid::deleteRows(int row, int count)
     if (row < 1 || row > maxRows() || count <= 0)
         return;
     count = std::min(count, maxRows() - row + 1);
-    for (int i = 0; i < count; ++i)
-        removeRow(row - 1);
+    d->model->removeGridRows(row - 1, count);
     const int last = row + count - 1;
     std::erase_if(d->explicitSpans, [row, last](const GridSpan &s) {
         return s.row <= last && s.row + s.rows - 1 >= row;
@@ -176,15 +160,27 @@ void Grid::clearRange(int col1, int row1, int col2, int row2)
     row2 = std::min(row2, maxRows());
     for (int r = row1; r <= row2; ++r) {
         for (int c = col1; c <= col2; ++c) {
-            QTableWidgetItem *it = cellItem(c, r);
-            if (!it)
-                continue;
             if (c == 0) {
-                it->setData(Qt::DisplayRole, QVariant()); // the row number shows again
+                setCellData(c, r, Qt::DisplayRole, QVariant()); // the row number shows again
                 continue;
             }
-            writeText(it, c, r, QString());
+            writeText(c, r, QString());
         }
+    }
+    markSpansDirty();
+}
+
+void Grid::setRows(std::vector<std::vector<QString>> rows)
+{
+    d->model->replaceRows(std::move(rows));
+    d->explicitSpans.clear();
+    // Columns whose cells are not plain text get their texts read as a typed cell would.
+    for (int c = 1; c <= maxCols(); ++c) {
+        const CellType type = d->cols[c].type.value_or(CellType::Text);
+        if (type == CellType::Text || type == CellType::Static)
+            continue;
+        for (int r = 1; r <= maxRows(); ++r)
+            writeText(c, r, d->model->cellText(c, r));
     }
     markSpansDirty();
 }
@@ -195,20 +191,20 @@ QString Grid::text(int col, int row) const
 {
     if (!validCell(col, row))
         return {};
-    const QTableWidgetItem *it = cellItem(col, row);
-    if (row > 0 && col == 0 && (!it || !it->data(Qt::DisplayRole).isValid()))
-        return QString::number(row);
+    if (row > 0 && col == 0) {
+        const QVariant label = cellData(col, row, Qt::DisplayRole);
+        return label.isValid() ? label.toString() : QString::number(row);
+    }
     if (row > 0 && cellType(col, row) == CellType::Check)
-        return (it && it->data(Qt::DisplayRole).toString() == QLatin1String("1")) ? QStringLiteral("1")
-                                                                                : QStringLiteral("0");
-    return it ? it->data(Qt::DisplayRole).toString() : QString();
+        return d->model->cellText(col, row) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    return cellData(col, row, Qt::DisplayRole).toString();
 }
 
 void Grid::setText(int col, int row, const QString &text)
 {
     if (!validCell(col, row))
         return;
-    writeText(ensureItem(col, row), col, row, text);
+    writeText(col, row, text);
     if (d->cols[col].merge)
         markSpansDirty();
 }
@@ -217,10 +213,9 @@ QVariant Grid::value(int col, int row) const
 {
     if (!validCell(col, row))
         return {};
-    const QTableWidgetItem *it = cellItem(col, row);
     switch (row > 0 ? cellType(col, row) : CellType::Text) {
     case CellType::Number:
-        return it ? it->data(ValueRole) : QVariant();
+        return cellData(col, row, ValueRole);
     case CellType::Check:
         return isChecked(col, row) ? 1 : 0;
     case CellType::Combo:
@@ -238,14 +233,13 @@ void Grid::setValue(int col, int row, const QVariant &value)
         return;
     switch (row > 0 ? cellType(col, row) : CellType::Text) {
     case CellType::Number: {
-        QTableWidgetItem *it = ensureItem(col, row);
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!value.isValid() || !ok) {
-            writeText(it, col, row, value.toString());
+            writeText(col, row, value.toString());
         } else {
-            it->setData(ValueRole, v);
-            it->setData(Qt::DisplayRole, formatNumber(v, col, row));
+            setCellData(col, row, ValueRole, v);
+            setCellData(col, row, Qt::DisplayRole, formatNumber(v, col, row));
         }
         break;
     }
@@ -273,44 +267,42 @@ void Grid::setChecked(int col, int row, bool checked)
 {
     if (!validCell(col, row) || row == 0)
         return;
-    QTableWidgetItem *it = ensureItem(col, row);
-    it->setData(Qt::DisplayRole, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    setCellData(col, row, Qt::DisplayRole, checked ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void Grid::writeText(QTableWidgetItem *it, int col, int row, const QString &text)
+void Grid::writeText(int col, int row, const QString &text)
 {
     switch (row > 0 ? cellType(col, row) : CellType::Text) {
     case CellType::Check:
-        it->setData(Qt::DisplayRole, text == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+        setCellData(col, row, Qt::DisplayRole, text == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
         break;
     case CellType::Number:
         if (const auto v = parseNumber(text)) {
-            it->setData(ValueRole, *v);
-            it->setData(Qt::DisplayRole, formatNumber(*v, col, row));
+            setCellData(col, row, ValueRole, *v);
+            setCellData(col, row, Qt::DisplayRole, formatNumber(*v, col, row));
         } else {
-            it->setData(ValueRole, QVariant());
-            it->setData(Qt::DisplayRole, QString());
+            setCellData(col, row, ValueRole, QVariant());
+            setCellData(col, row, Qt::DisplayRole, QString());
         }
         break;
     case CellType::Combo: {
         const QStringList items = comboItems(col, row);
         const int index = text.isEmpty() ? -1 : int(items.indexOf(text));
-        it->setData(ComboIndexRole, index);
-        it->setData(Qt::DisplayRole, index >= 0 ? items[index] : QString());
+        setCellData(col, row, ComboIndexRole, index);
+        setCellData(col, row, Qt::DisplayRole, index >= 0 ? items[index] : QString());
         break;
     }
     case CellType::Text:
     case CellType::Static:
-        it->setData(Qt::DisplayRole, text);
+        setCellData(col, row, Qt::DisplayRole, text);
         break;
     }
 }
 
 QString Grid::formatNumber(double value, int col, int row) const
 {
-    const QTableWidgetItem *it = cellItem(col, row);
-    const QVariant dec = it ? it->data(DecimalsRole) : QVariant();
-    const QVariant sep = it ? it->data(SeparatorsRole) : QVariant();
+    const QVariant dec = cellData(col, row, DecimalsRole);
+    const QVariant sep = cellData(col, row, SeparatorsRole);
     const int decimals = dec.isValid() ? dec.toInt() : d->cols[col].decimals;
     const bool separators = sep.isValid() ? sep.toBool() : d->cols[col].separators;
     QLocale locale = QLocale::c();
@@ -324,8 +316,8 @@ CellType Grid::cellType(int col, int row) const
 {
     if (col < 0 || col > maxCols())
         return CellType::Text;
-    if (const QTableWidgetItem *it = row > 0 ? cellItem(col, row) : nullptr) {
-        const QVariant t = it->data(TypeRole);
+    if (row > 0) {
+        const QVariant t = cellData(col, row, TypeRole);
         if (t.isValid())
             return CellType(t.toInt());
     }
@@ -337,9 +329,8 @@ void Grid::setCellType(int col, int row, CellType type)
     if (!validCell(col, row) || row == 0)
         return;
     const QString old = text(col, row);
-    QTableWidgetItem *it = ensureItem(col, row);
-    it->setData(TypeRole, int(type));
-    writeText(it, col, row, old);
+    setCellData(col, row, TypeRole, int(type));
+    writeText(col, row, old);
 }
 
 void Grid::setColType(int col, CellType type)
@@ -348,22 +339,23 @@ void Grid::setColType(int col, CellType type)
         return;
     std::vector<std::pair<int, QString>> olds;
     for (int r = 1; r <= maxRows(); ++r)
-        if (const QTableWidgetItem *it = cellItem(col, r); it && !it->data(TypeRole).isValid())
-            olds.emplace_back(r, text(col, r));
+        if (!cellData(col, r, TypeRole).isValid())
+            if (QString old = text(col, r); !old.isEmpty())
+                olds.emplace_back(r, std::move(old));
     d->cols[col].type = type;
     for (const auto &[r, old] : olds)
-        writeText(cellItem(col, r), col, r, old);
+        writeText(col, r, old);
 }
 
 void Grid::setNumberFormat(int col, int row, int decimals, bool separators)
 {
     if (!validCell(col, row) || row == 0)
         return;
-    QTableWidgetItem *it = ensureItem(col, row);
-    it->setData(DecimalsRole, decimals);
-    it->setData(SeparatorsRole, separators);
-    if (cellType(col, row) == CellType::Number && it->data(ValueRole).isValid())
-        it->setData(Qt::DisplayRole, formatNumber(it->data(ValueRole).toDouble(), col, row));
+    setCellData(col, row, DecimalsRole, decimals);
+    setCellData(col, row, SeparatorsRole, separators);
+    const QVariant v = cellData(col, row, ValueRole);
+    if (cellType(col, row) == CellType::Number && v.isValid())
+        setCellData(col, row, Qt::DisplayRole, formatNumber(v.toDouble(), col, row));
 }
 
 void Grid::setColNumberFormat(int col, int decimals, bool separators)
@@ -373,9 +365,9 @@ void Grid::setColNumberFormat(int col, int decimals, bool separators)
     d->cols[col].decimals = decimals;
     d->cols[col].separators = separators;
     for (int r = 1; r <= maxRows(); ++r) {
-        QTableWidgetItem *it = cellItem(col, r);
-        if (it && cellType(col, r) == CellType::Number && it->data(ValueRole).isValid())
-            it->setData(Qt::DisplayRole, formatNumber(it->data(ValueRole).toDouble(), col, r));
+        const QVariant v = cellData(col, r, ValueRole);
+        if (v.isValid() && cellType(col, r) == CellType::Number)
+            setCellData(col, r, Qt::DisplayRole, formatNumber(v.toDouble(), col, r));
     }
 }
 
@@ -383,8 +375,8 @@ QStringList Grid::comboItems(int col, int row) const
 {
     if (col < 0 || col > maxCols())
         return {};
-    if (const QTableWidgetItem *it = row > 0 ? cellItem(col, row) : nullptr) {
-        const QVariant items = it->data(ComboItemsRole);
+    if (row > 0) {
+        const QVariant items = cellData(col, row, ComboItemsRole);
         if (items.isValid())
             return items.toStringList();
     }
@@ -396,7 +388,7 @@ void Grid::setComboItems(int col, int row, const QStringList &items)
     if (!validCell(col, row) || row == 0)
         return;
     const int index = comboIndex(col, row);
-    ensureItem(col, row)->setData(ComboItemsRole, items);
+    setCellData(col, row, ComboItemsRole, items);
     // A cell that becomes a combo cell later keeps its text until then.
     if (cellType(col, row) == CellType::Combo)
         setComboIndex(col, row, index < items.size() ? index : -1);
@@ -408,8 +400,7 @@ void Grid::setColComboItems(int col, const QStringList &items)
         return;
     std::vector<std::pair<int, int>> indexes;
     for (int r = 1; r <= maxRows(); ++r)
-        if (const QTableWidgetItem *it = cellItem(col, r);
-            it && !it->data(ComboItemsRole).isValid() && cellType(col, r) == CellType::Combo)
+        if (!cellData(col, r, ComboItemsRole).isValid() && cellType(col, r) == CellType::Combo)
             indexes.emplace_back(r, comboIndex(col, r));
     d->cols[col].comboItems = items;
     for (const auto &[r, index] : indexes)
@@ -420,8 +411,7 @@ int Grid::comboIndex(int col, int row) const
 {
     if (!validCell(col, row) || row == 0 || cellType(col, row) != CellType::Combo)
         return -1;
-    const QTableWidgetItem *it = cellItem(col, row);
-    const QVariant index = it ? it->data(ComboIndexRole) : QVariant();
+    const QVariant index = cellData(col, row, ComboIndexRole);
     return index.isValid() ? index.toInt() : -1;
 }
 
@@ -432,9 +422,8 @@ void Grid::setComboIndex(int col, int row, int index)
     const QStringList items = comboItems(col, row);
     if (index < 0 || index >= items.size())
         index = -1;
-    QTableWidgetItem *it = ensureItem(col, row);
-    it->setData(ComboIndexRole, index);
-    it->setData(Qt::DisplayRole, index >= 0 ? items[index] : QString());
+    setCellData(col, row, ComboIndexRole, index);
+    setCellData(col, row, Qt::DisplayRole, index >= 0 ? items[index] : QString());
     if (d->cols[col].merge)
         markSpansDirty();
 }
@@ -446,23 +435,11 @@ bool Grid::validCell(int col, int row) const
     return col >= 0 && col <= maxCols() && row >= 0 && row <= maxRows();
 }
 
-QTableWidgetItem *Grid::cellItem(int col, int row) const
-{
-    return row == 0 ? horizontalHeaderItem(col) : item(row - 1, col);
-}
+QVariant Grid::cellData(int col, int row, int role) const { return d->model->cell(col, row, role); }
 
-QTableWidgetItem *Grid::ensureItem(int col, int row)
+void Grid::setCellData(int col, int row, int role, const QVariant &value)
 {
-    if (QTableWidgetItem *it = cellItem(col, row))
-        return it;
-    auto *it = new GridItem;
-    if (row == 0) {
-        it->setData(Qt::DisplayRole, QString());
-        setHorizontalHeaderItem(col, it);
-    } else {
-        setItem(row - 1, col, it);
-    }
-    return it;
+    d->model->setCell(col, row, role, value);
 }
 
 } // namespace platform::ui

@@ -11,8 +11,11 @@
 // column. Row heights are in points; a height of 0 hides the row (row 0: the header row).
 //
 // Column 0 is an ordinary table column drawn like a header (it can be merged and coloured like
-// any other) and scrolls sideways with the rows. The inherited QTableWidget calls (item(),
-// cellClicked(), ...) still count from 0 with the row first; screens use the calls below.
+// any other) and scrolls sideways with the rows. The inherited QTableView calls (model(),
+// rowHeight(), ...) still count from 0 with the row first; screens use the calls below.
+//
+// The cells live in a table model that keeps each row's texts in a plain vector and only the
+// properties a screen sets on single cells beside them; a list fills it in one step with setRows().
 #pragma once
 
 #include "platform/input/reading.h"
@@ -21,7 +24,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVariant>
 
 #include <optional>
@@ -90,8 +93,9 @@ struct GridSnapshot {
 };
 
 class GridDelegate;
+class GridModel;
 
-class Grid : public QTableWidget {
+class Grid : public QTableView {
     Q_OBJECT
 
 public:
@@ -103,11 +107,19 @@ public:
     void setMaxRows(int rows);
     int maxCols() const;
     void setMaxCols(int cols);
+    // The model's counts: maxRows() rows and maxCols() + 1 columns (column 0 included).
+    int rowCount() const;
+    int columnCount() const;
     // Inserts count empty rows before row (row maxRows()+1 appends); deletes count rows from row.
     void insertRows(int row, int count = 1);
     void deleteRows(int row, int count = 1);
     // Empties the texts and values of the block; types, colours and locks stay.
     void clearRange(int col1, int row1, int col2, int row2);
+
+    // Replaces every data row at once: rows[i] becomes row i + 1 and rows[i][c - 1] the text of
+    // column c (missing texts are empty, surplus ones dropped). The rows get the columns' types,
+    // formats and the default height; the cheap way to fill a list from the rows a query returned.
+    void setRows(std::vector<std::vector<QString>> rows);
 
     // Cell contents. text() is what the cell shows; value() is typed: QString for text cells,
     // double for number cells (invalid when empty), int 0/1 for check cells, int entry index
@@ -217,8 +229,8 @@ public:
     void consumeKey();
 
 signals:
-    // Mouse: row 0 for a click on the header row. (Named apart from QTableWidget's signals,
-    // whose arguments run row first.)
+    // Mouse: row 0 for a click on the header row. (Named apart from QTableView's signals,
+    // which carry model indexes.)
     void clickedAt(int col, int row);
     void doubleClickedAt(int col, int row);
     // Keys: every key pressed in the grid, before the grid handles it (Enter and the Up and Down
@@ -255,10 +267,11 @@ private:
     void noteRefusedEdit(int col, int row, const QString &message);
     void clearRefusedEdit();
 
-    QTableWidgetItem *cellItem(int col, int row) const;
-    QTableWidgetItem *ensureItem(int col, int row);
+    // A property of a cell (row 0 the header row) as the model keeps it; invalid when unset.
+    QVariant cellData(int col, int row, int role) const;
+    void setCellData(int col, int row, int role, const QVariant &value);
     bool validCell(int col, int row) const;
-    void writeText(QTableWidgetItem *item, int col, int row, const QString &text);
+    void writeText(int col, int row, const QString &text);
     QString formatNumber(double value, int col, int row) const;
     void applyColumnGeometry(int col);
     void applyRowGeometry(int row);

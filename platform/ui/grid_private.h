@@ -1,4 +1,4 @@
-// The grid's internals shared by its source files: item data roles under which it keeps its
+// The grid's internals shared by its source files: the model roles under which it keeps its
 // per-cell properties, and its column defaults and state.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace platform::ui {
+
+class GridModel;
 
 enum GridRole {
     TypeRole = Qt::UserRole + 1, // CellType as int; absent: the column's type
@@ -66,6 +68,7 @@ struct Grid::Private {
     int refusedCol = 0;
     int refusedRow = 0;
     QString refusalMessage;
+    GridModel *model = nullptr;
 };
 
 } // namespace platform::ui

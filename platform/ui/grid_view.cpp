@@ -2,6 +2,7 @@
 #include "platform/ui/grid.h"
 
 #include "platform/ui/grid_delegate.h"
+#include "platform/ui/grid_model.h"
 #include "platform/ui/grid_private.h"
 #include "platform/ui/prompter.h"
 
@@ -19,8 +20,8 @@ namespace platform::ui {
 
 Qt::Alignment Grid::alignment(int col, int row) const
 {
-    if (const QTableWidgetItem *it = validCell(col, row) ? cellItem(col, row) : nullptr) {
-        const QVariant a = it->data(Qt::TextAlignmentRole);
+    if (validCell(col, row)) {
+        const QVariant a = cellData(col, row, Qt::TextAlignmentRole);
         if (a.isValid())
             return Qt::Alignment(a.toInt());
     }
@@ -34,7 +35,7 @@ Qt::Alignment Grid::alignment(int col, int row) const
 void Grid::setAlignment(int col, int row, Qt::Alignment alignment)
 {
     if (validCell(col, row))
-        ensureItem(col, row)->setData(Qt::TextAlignmentRole, int(alignment));
+        setCellData(col, row, Qt::TextAlignmentRole, int(alignment));
 }
 
 void Grid::setColAlignment(int col, Qt::Alignment alignment)
@@ -53,8 +54,8 @@ void Grid::setDefaultAlignment(Qt::Alignment alignment)
 
 bool Grid::isLocked(int col, int row) const
 {
-    if (const QTableWidgetItem *it = validCell(col, row) ? cellItem(col, row) : nullptr) {
-        const QVariant l = it->data(LockRole);
+    if (validCell(col, row)) {
+        const QVariant l = cellData(col, row, LockRole);
         if (l.isValid())
             return l.toBool();
     }
@@ -66,7 +67,7 @@ bool Grid::isLocked(int col, int row) const
 void Grid::setLocked(int col, int row, bool locked)
 {
     if (validCell(col, row) && row > 0)
-        ensureItem(col, row)->setData(LockRole, locked);
+        setCellData(col, row, LockRole, locked);
 }
 
 void Grid::setColLocked(int col, bool locked)
@@ -115,8 +116,7 @@ double Grid::rowHeight(int row) const
         return d->headerHeight;
     if (row < 0 || row > maxRows())
         return 0;
-    const QTableWidgetItem *it = cellItem(0, row);
-    const QVariant h = it ? it->data(RowHeightRole) : QVariant();
+    const QVariant h = cellData(0, row, RowHeightRole);
     return h.isValid() ? h.toDouble() : kDefaultRowHeight;
 }
 
@@ -126,7 +126,10 @@ void Grid::setRowHeight(int row, double height)
     if (row == 0) {
         d->headerHeight = height;
     } else if (row >= 1 && row <= maxRows()) {
-        ensureItem(0, row)->setData(RowHeightRole, height);
+        // Long lists give every row the header's height, usually the default: nothing to keep.
+        if (height == rowHeight(row))
+            return;
+        setCellData(0, row, RowHeightRole, height);
     } else {
         return;
     }
@@ -139,7 +142,7 @@ bool Grid::isRowHidden(int row) const
         return horizontalHeader()->isHidden();
     if (row < 1 || row > maxRows())
         return true;
-    return QTableWidget::isRowHidden(row - 1);
+    return QTableView::isRowHidden(row - 1);
 }
 
 void Grid::setRowHidden(int row, bool hidden)
@@ -147,7 +150,7 @@ void Grid::setRowHidden(int row, bool hidden)
     if (row == 0) {
         horizontalHeader()->setVisible(!hidden && d->headerHeight > 0);
     } else if (row >= 1 && row <= maxRows()) {
-        ensureItem(0, row)->setData(RowHiddenRole, hidden);
+        setCellData(0, row, RowHiddenRole, hidden);
         applyRowGeometry(row);
     }
 }
@@ -163,7 +166,7 @@ void Grid::setFontSize(double points)
 
 void Grid::changeEvent(QEvent *event)
 {
-    QTableWidget::changeEvent(event);
+    QTableView::changeEvent(event);
     // The column unit is a character of the grid font, so widths follow the font.
     if (event->type() == QEvent::FontChange) {
         for (int c = 0; c <= maxCols(); ++c)
@@ -198,22 +201,22 @@ void Grid::applyRowGeometry(int row)
             horizontalHeader()->setFixedHeight(px);
         return;
     }
-    const QTableWidgetItem *it = cellItem(0, row);
-    const bool hidden = it && it->data(RowHiddenRole).toBool();
+    const bool hidden = cellData(0, row, RowHiddenRole).toBool();
     const int px = rowPixels(rowHeight(row));
-    QTableWidget::setRowHidden(row - 1, hidden || px <= 0);
-    if (px > 0)
-        QTableWidget::setRowHeight(row - 1, px);
+    if (QTableView::isRowHidden(row - 1) != (hidden || px <= 0))
+        QTableView::setRowHidden(row - 1, hidden || px <= 0);
+    if (px > 0 && QTableView::rowHeight(row - 1) != px)
+        QTableView::setRowHeight(row - 1, px);
 }
 
 // ---- colours --------------------------------------------------------------------------------
 
 QColor Grid::foreColor(int col, int row) const
 {
-    if (const QTableWidgetItem *it = validCell(col, row) ? cellItem(col, row) : nullptr) {
-        const QVariant c = it->data(Qt::ForegroundRole);
+    if (validCell(col, row)) {
+        const QVariant c = cellData(col, row, Qt::ForegroundRole);
         if (c.isValid())
-            return c.value<QBrush>().color();
+            return c.value<QColor>();
     }
     return palette().color(row == 0 ? QPalette::ButtonText : QPalette::Text);
 }
@@ -221,15 +224,15 @@ QColor Grid::foreColor(int col, int row) const
 void Grid::setForeColor(int col, int row, const QColor &color)
 {
     if (validCell(col, row))
-        ensureItem(col, row)->setData(Qt::ForegroundRole, QBrush(color));
+        setCellData(col, row, Qt::ForegroundRole, color);
 }
 
 QColor Grid::backColor(int col, int row) const
 {
-    if (const QTableWidgetItem *it = validCell(col, row) ? cellItem(col, row) : nullptr) {
-        const QVariant c = it->data(Qt::BackgroundRole);
+    if (validCell(col, row)) {
+        const QVariant c = cellData(col, row, Qt::BackgroundRole);
         if (c.isValid())
-            return c.value<QBrush>().color();
+            return c.value<QColor>();
     }
     return (row == 0 || col == 0) ? palette().color(QPalette::Button) : QColor(Qt::white);
 }
@@ -237,7 +240,7 @@ QColor Grid::backColor(int col, int row) const
 void Grid::setBackColor(int col, int row, const QColor &color)
 {
     if (validCell(col, row))
-        ensureItem(col, row)->setData(Qt::BackgroundRole, QBrush(color));
+        setCellData(col, row, Qt::BackgroundRole, color);
 }
 
 void Grid::setRowBackColor(int row, const QColor &color)
@@ -328,7 +331,7 @@ bool Grid::userCanEdit(int col, int row) const
 bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (!index.isValid())
-        return QTableWidget::edit(index, trigger, event);
+        return QTableView::edit(index, trigger, event);
     const int col = index.column();
     const int row = index.row() + 1;
     if (cellType(col, row) == CellType::Check) {
@@ -347,7 +350,7 @@ bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
     }
     if (!userCanEdit(col, row))
         return false;
-    return QTableWidget::edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
 }
 
 void Grid::keyPressEvent(QKeyEvent *event)
@@ -364,7 +367,7 @@ void Grid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void Grid::consumeKey() { d->keyConsumed = true; }
@@ -516,8 +519,9 @@ void Grid::setActiveCell(int col, int row)
 {
     if (row < 1 || row > maxRows() || col < 0 || col > maxCols())
         return;
-    setCurrentCell(row - 1, col);
-    scrollTo(model()->index(row - 1, col));
+    const QModelIndex index = model()->index(row - 1, col);
+    setCurrentIndex(index);
+    scrollTo(index);
 }
 
 void Grid::setActiveRow(int row) { setActiveCell(activeCol() > 0 ? activeCol() : 1, row); }
@@ -539,10 +543,14 @@ void Grid::setRedraw(bool on)
     if (on == d->redraw)
         return;
     d->redraw = on;
+    // With drawing off the model stops announcing single cells; the whole grid is drawn again
+    // when it comes back on.
+    d->model->setQuiet(!on);
     if (on) {
         if (d->spansDirty)
             applySpans();
         setUpdatesEnabled(true);
+        horizontalHeader()->viewport()->update();
         viewport()->update();
     } else {
         setUpdatesEnabled(false);

@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -42,8 +43,7 @@ QString dayText(const QDateEdit *box) { return modError::DateText(box->date()); 
 
 QString periodText(const QDateEdit *from, const QDateEdit *to, int mode, const QString &joiner)
 {
-    return modError::FormatDateParts(dayText(from), mode, QStringLiteral("/")) + joiner +
-           modError::FormatDateParts(dayText(to), mode, QStringLiteral("/"));
+    return desk::printing::periodText(from, to, mode, joiner);
 }
 
 SearchFrame::SearchFrame(QWidget *parent, const QString &title)

@@ -12,10 +12,10 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,11 +52,9 @@ const char *const kNotes[] = {
 
 } // namespace
 
-frmEAHistoryList::frmEAHistoryList(QWidget *parent) : QWidget(parent)
+frmEAHistoryList::frmEAHistoryList(QWidget *parent)
+    : ListScreenBase(QStringLiteral("frmEAHistoryList"), Caption, parent)
 {
-    setObjectName(QStringLiteral("frmEAHistoryList"));
-    setWindowTitle(Caption);
-    setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
     cmdSend->setVisible(!modMain::DeviceCode.startsWith(QLatin1Char('1')));
@@ -68,8 +66,9 @@ frmEAHistoryList::frmEAHistoryList(QWidget *parent) : QWidget(parent)
 
 void frmEAHistoryList::buildUi()
 {
-    cmbSearch1 = attendui::codeCombo(this, "cmbSearch1");
-    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
+    makeSearchFrame(QString(), QStringLiteral("검색"), desk::printing::SecondInput::PairedWide);
+    cmbSearch1 = newCodeCombo("cmbSearch1");
+    cmbSearch2 = newCodeCombo("cmbSearch2");
     cmbSearch3 = new QComboBox(this);
     cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
     cmbSearch3->addItem(QString());
@@ -79,18 +78,17 @@ void frmEAHistoryList::buildUi()
     const QDate today = attendui::loginDay();
     dtInsdate = attendui::dateBox(this, "dtInsdate", today);
     dtEnddate = attendui::dateBox(this, "dtEnddate", today);
-    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &d) { dtEnddate->setDate(d); });
+    desk::printing::keepPeriod(dtInsdate, dtEnddate, desk::printing::PeriodRule::SameDay);
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(40);
 
-    attendui::SearchFrame search(this);
-    search.addRow(QStringLiteral("부서구분:"), cmbSearch1);
-    search.addRow(QStringLiteral("단말기명:"), cmbSearch2);
-    search.addRow(QStringLiteral("인증번호:"), cmbSearch3);
-    search.addRow(QStringLiteral("전송결과:"), cmbSearch4);
-    search.addRange(QStringLiteral("인증일자:"), dtInsdate, dtEnddate);
-    search.addRow(QStringLiteral("사원이름:"), txtSearch1);
+    addSearchRow(QStringLiteral("부서구분:"), cmbSearch1);
+    addSearchRow(QStringLiteral("단말기명:"), cmbSearch2);
+    addSearchRow(QStringLiteral("인증번호:"), cmbSearch3);
+    addSearchRow(QStringLiteral("전송결과:"), cmbSearch4);
+    addSearchRow(QStringLiteral("인증일자:"), dtInsdate, dtEnddate, QStringLiteral("~"));
+    addSearchRow(QStringLiteral("사원이름:"), txtSearch1);
 
     cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] { modError::Trap([&] { GetData(0); }); });
@@ -128,19 +126,17 @@ void frmEAHistoryList::buildUi()
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
     attendui::listFocusModes(fpSpread1, cmdOK);
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdSend);
     buttons->addWidget(cmdOK);
-    attendui::layOutScreen(this, 300, {{search.frame()}, {buttons}, {fMemo, 1}}, {{Pic}, {fpSpread1, 1}});
+    attendui::layOutScreen(this, 300, {{searchFrame()}, {buttons}, {fMemo, 1}}, {{Pic}, {fpSpread1, 1}});
 }
 
 void frmEAHistoryList::loadCombos()
 {
-    attendui::fillCodeFilters(cmbSearch1, nullptr);
+    fillCodes(cmbSearch1, QStringLiteral("E01"), true);
     modCdLt::FillTerminalCombo(cmbSearch2, 0, 1);
     cmbSearch2->setCurrentIndex(0);
 }
@@ -168,30 +164,20 @@ modEAHistory::Filter frmEAHistoryList::filter(int nLog) const
 
 void frmEAHistoryList::GetData(int nLog)
 {
-    const auto entries = modEAHistory::List(modMain::DbConn(), filter(nLog));
-    fpSpread1->setMaxRows(0);
+    auto entries = modEAHistory::List(modMain::DbConn(), filter(nLog));
+    std::vector<std::vector<QString>> rows;
+    rows.reserve(entries.size());
+    for (auto &e : entries)
+        rows.push_back({std::move(e.empid), std::move(e.staffname), std::move(e.name),
+                        e.hisdate + QLatin1Char(' ') + e.histime, std::move(e.terminal), std::move(e.funckey),
+                        std::move(e.attoption), std::move(e.etc), QString::number(e.num)});
     fpSpread1->setRedraw(false);
-    Pic->show();
-    pB->setValue(0);
-    pB->setMaximum(qMax(1, int(entries.size())));
-    const int height = int(fpSpread1->rowHeight(0));
-    fpSpread1->setMaxRows(int(entries.size()));
-    for (int i = 0; i < int(entries.size()); ++i) {
-        const auto &e = entries[size_t(i)];
-        const int row = i + 1;
+    fpSpread1->setRows(std::move(rows));
+    const double height = fpSpread1->rowHeight(0);
+    for (int row = 1; row <= fpSpread1->maxRows(); ++row)
         fpSpread1->setRowHeight(row, height);
-        const QString cells[] = {e.empid, e.staffname, e.name, e.hisdate + QLatin1Char(' ') + e.histime,
-                                 e.terminal, e.funckey, e.attoption, e.etc, QString::number(e.num)};
-        for (int c = 0; c < 9; ++c)
-            fpSpread1->setText(c + 1, row, cells[c]);
-        if (pB->value() < pB->maximum())
-            pB->setValue(pB->value() + 1);
-        if (row % 500 == 0)
-            QApplication::processEvents();
-    }
     fpSpread1->setRedraw(true);
     fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
-    Pic->hide();
 }
 
 void frmEAHistoryList::onSend()
@@ -203,19 +189,22 @@ void frmEAHistoryList::onSend()
 
 void frmEAHistoryList::Print_View()
 {
-    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QString(),
-                          {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증일자")},
-                          {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
+    modError::Trap([&] {
+        previewGrid(*fpSpread1, QStringLiteral("A"), QString(),
+                    {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증일자")},
+                    {cmbSearch1->currentText(), cmbSearch2->currentText(),
+                     desk::printing::periodText(dtInsdate, dtEnddate)});
+    });
 }
 
 void frmEAHistoryList::Excel_View()
 {
     modError::Trap([&] {
-        desk::printing::excelList(*fpSpread1, {windowTitle(),
-                                               {QStringLiteral("부서구분"), QStringLiteral("단말기명"),
-                                                QStringLiteral("인증번호"), QStringLiteral("인증일자")},
-                                               {cmbSearch1->currentText(), cmbSearch2->currentText(),
-                                                cmbSearch3->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
-                                               6});
+        exportGrid(*fpSpread1, {QString(),
+                                {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증번호"),
+                                 QStringLiteral("인증일자")},
+                                {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                                 desk::printing::periodText(dtInsdate, dtEnddate)},
+                                6});
     });
 }

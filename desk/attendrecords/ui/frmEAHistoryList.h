@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/attendrecords/modEAHistory.h"
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class CodeCombo;
 class Grid;
 }
 
-class frmEAHistoryList : public QWidget, public desk::ListScreen {
+class frmEAHistoryList : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -51,7 +51,5 @@ private:
     QFrame *Pic = nullptr;
     QProgressBar *pB = nullptr;
     QFrame *fMemo = nullptr;
-    QLineEdit *nKeyName1 = nullptr;
-    QLineEdit *nKeyName2 = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
 };

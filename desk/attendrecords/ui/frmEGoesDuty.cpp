@@ -51,15 +51,14 @@ void info(const QString &text) { platform::ui::prompter().message(text, MessageI
 
 } // namespace
 
-frmEGoesDuty::frmEGoesDuty(QWidget *parent) : QWidget(parent)
+frmEGoesDuty::frmEGoesDuty(QWidget *parent)
+    : ListScreenBase(QStringLiteral("frmEGoesDuty"), Caption, parent)
 {
-    setObjectName(QStringLiteral("frmEGoesDuty"));
-    setWindowTitle(EGoesDutyCaption);
-    setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        attendui::fillCodeFilters(cmbSearch2, cmbSearch3);
+        fillCodes(cmbSearch2, QStringLiteral("E01"), true);
+        fillCodes(cmbSearch3, QStringLiteral("E06"));
         modCdLt::FillEarlierTextsCombo(cmbSmemo, modCdLt::EarlierTexts::OutingMemos);
         cmbSmemo->setCurrentIndex(0);
         attendui::setUpListGrid(fpSpread1, eGoesDutyListColumns());
@@ -69,31 +68,28 @@ frmEGoesDuty::frmEGoesDuty(QWidget *parent) : QWidget(parent)
 
 void frmEGoesDuty::buildUi()
 {
+    makeSearchFrame(QStringLiteral("Frame8"), QStringLiteral("검색"), desk::printing::SecondInput::PairedWide);
     cmbSearch1 = new QComboBox(this);
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
     cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
-    cmbSearch2 = attendui::codeCombo(this, "cmbSearch2");
-    cmbSearch3 = attendui::codeCombo(this, "cmbSearch3");
+    cmbSearch2 = newCodeCombo("cmbSearch2");
+    cmbSearch3 = newCodeCombo("cmbSearch3");
     cmbSearch4 = attendui::comboBox(this, "cmbSearch4", {QStringLiteral("00:00"), QStringLiteral("00.00")});
     const QString today = modError::DateText(attendui::loginDay());
     dtSearch1 = attendui::dateBox(this, "dtSearch1", modError::ParseDate(modError::FirstDayOfMonth(today)));
     dtSearch2 = attendui::dateBox(this, "dtSearch2", modError::ParseDate(modError::LastDayOfMonth(today)));
-    connect(dtSearch1, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        dtSearch2->setDate(modError::ParseDate(modError::LastDayOfMonth(modError::DateText(d))));
-    });
+    desk::printing::keepPeriod(dtSearch1, dtSearch2, desk::printing::PeriodRule::MonthEnd);
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(50);
 
-    attendui::SearchFrame search(this);
-    search.frame()->setObjectName(QStringLiteral("Frame8"));
-    search.addRow(QStringLiteral("재직구분:"), cmbSearch1);
-    search.addRow(QStringLiteral("부서구분:"), cmbSearch2);
-    search.addRow(QStringLiteral("사원구분:"), cmbSearch3);
-    search.addRow(QStringLiteral("시간형식:"), cmbSearch4);
-    search.addRange(QStringLiteral("근무기간:"), dtSearch1, dtSearch2);
-    search.addRow(QStringLiteral("사원이름:"), txtSearch1);
+    addSearchRow(QStringLiteral("재직구분:"), cmbSearch1);
+    addSearchRow(QStringLiteral("부서구분:"), cmbSearch2);
+    addSearchRow(QStringLiteral("사원구분:"), cmbSearch3);
+    addSearchRow(QStringLiteral("시간형식:"), cmbSearch4);
+    addSearchRow(QStringLiteral("근무기간:"), dtSearch1, dtSearch2, QStringLiteral("~"));
+    addSearchRow(QStringLiteral("사원이름:"), txtSearch1);
 
     cmdDate = attendui::button(this, QStringLiteral("외근계산"), "cmdDate");
     connect(cmdDate, &QPushButton::clicked, this, [this] {
@@ -115,15 +111,13 @@ void frmEGoesDuty::buildUi()
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { pickRow(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { pickRow(row); });
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
     buildPane();
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdDate);
     buttons->addWidget(cmdOK);
-    attendui::layOutScreen(this, 300, {{search.frame()}, {buttons}, {fpSpread2, 1}}, {{fpSpread1, 1}});
+    attendui::layOutScreen(this, 300, {{searchFrame()}, {buttons}, {fpSpread2, 1}}, {{fpSpread1, 1}});
 }
 
 void frmEGoesDuty::buildPane()
@@ -383,20 +377,22 @@ void frmEGoesDuty::Ins_Data()
 
 void frmEGoesDuty::Print_View()
 {
-    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
-                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
-                          {cmbSearch2->currentText() + QLatin1Char('(') + cmbSearch1->currentText() + QLatin1Char(')'),
-                           cmbSearch3->currentText(), attendui::periodText(dtSearch1, dtSearch2, 3, QStringLiteral(" - "))});
+    modError::Trap([&] {
+        previewGrid(*fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
+                    {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
+                    {cmbSearch2->currentText() + QLatin1Char('(') + cmbSearch1->currentText() + QLatin1Char(')'),
+                     cmbSearch3->currentText(), desk::printing::periodText(dtSearch1, dtSearch2, 3, QStringLiteral(" - "))});
+    });
 }
 
 void frmEGoesDuty::Excel_View()
 {
     modError::Trap([&] {
-        desk::printing::excelList(*fpSpread1, {windowTitle(),
-                                               {QStringLiteral("재직구분"), QStringLiteral("부서구분"),
-                                                QStringLiteral("사원구분"), QStringLiteral("근무기간")},
-                                               {cmbSearch1->currentText(), cmbSearch2->currentText(),
-                                                cmbSearch3->currentText(), attendui::periodText(dtSearch1, dtSearch2, 1)},
-                                               7});
+        exportGrid(*fpSpread1, {QString(),
+                                {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                                 QStringLiteral("근무기간")},
+                                {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                                 desk::printing::periodText(dtSearch1, dtSearch2, 1)},
+                                7});
     });
 }

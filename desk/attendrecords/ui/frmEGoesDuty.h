@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/attendrecords/modEGoesDuty.h"
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -21,7 +21,7 @@ class MinutesEdit;
 class TimeEdit;
 }
 
-class frmEGoesDuty : public QWidget, public desk::ListScreen {
+class frmEGoesDuty : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -71,8 +71,6 @@ private:
     QPushButton *cmdOK = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
     platform::ui::Grid *fpSpread2 = nullptr;
-    QLineEdit *nKeyName1 = nullptr;
-    QLineEdit *nKeyName2 = nullptr;
 
     QFrame *spMain = nullptr;
     QLabel *spName = nullptr;

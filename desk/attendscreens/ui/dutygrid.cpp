@@ -43,27 +43,67 @@ void setUpGrid(platform::ui::Grid *grid, const QStringList &headers, const std::
     grid->setOperationMode(platform::ui::OperationMode::ReadOnly);
 }
 
+namespace {
+
+void putDutyText(std::vector<QString> &texts, int col, QString text)
+{
+    if (texts.size() < size_t(col))
+        texts.resize(size_t(col));
+    texts[size_t(col - 1)] = std::move(text);
+}
+
+} // namespace
+
+void putMinutes(std::vector<QString> &texts, int firstCol, const modDutyRows::Minutes &minutes, bool decimal)
+{
+    for (int i = 0; i < modDutyRows::kMinuteColumns; ++i)
+        putDutyText(texts, firstCol + i, modError::FormatMinutes(minutes[size_t(i)], decimal ? 1 : 0));
+}
+
+void putRecord(std::vector<QString> &texts, int symbolCol, int arrivalCol, const modDutyRows::DayRecord &r,
+               bool decimal)
+{
+    putDutyText(texts, symbolCol, modError::DutyCodeSymbol(modDutyRows::DutyCode(r)));
+    putDutyText(texts, arrivalCol, modDutyRows::ArrivalText(r));
+    putDutyText(texts, arrivalCol + 1, modDutyRows::EndDateText(r));
+    putDutyText(texts, arrivalCol + 2, r.endtime);
+    putMinutes(texts, arrivalCol + 3, modDutyRows::MinuteValues(r), decimal);
+    putDutyText(texts, arrivalCol + 12, r.attetc);
+    putDutyText(texts, arrivalCol + 13, r.num ? QString::number(r.num) : QString());
+}
+
+void colourMinutes(platform::ui::Grid *grid, int row, int firstCol)
+{
+    for (int i = 0; i < modDutyRows::kMinuteColumns; ++i)
+        grid->setForeColor(firstCol + i, row, i >= 7 ? kRed : kBlack);
+}
+
+void colourRecord(platform::ui::Grid *grid, int row, int arrivalCol, const modDutyRows::DayRecord &r)
+{
+    const QColor endColour = modDutyRows::EndsOnOtherDay(r) ? kBlue : kBlack;
+    grid->setForeColor(arrivalCol + 1, row, endColour);
+    grid->setForeColor(arrivalCol + 2, row, endColour);
+    colourMinutes(grid, row, arrivalCol + 3);
+}
+
 void writeMinutes(platform::ui::Grid *grid, int row, int firstCol, const modDutyRows::Minutes &minutes, bool decimal)
 {
-    for (int i = 0; i < modDutyRows::kMinuteColumns; ++i) {
-        grid->setText(firstCol + i, row, modError::FormatMinutes(minutes[size_t(i)], decimal ? 1 : 0));
-        grid->setForeColor(firstCol + i, row, i >= 7 ? kRed : kBlack);
-    }
+    std::vector<QString> texts;
+    putMinutes(texts, firstCol, minutes, decimal);
+    for (int i = 0; i < modDutyRows::kMinuteColumns; ++i)
+        grid->setText(firstCol + i, row, texts[size_t(firstCol + i - 1)]);
+    colourMinutes(grid, row, firstCol);
 }
 
 void writeRecord(platform::ui::Grid *grid, int row, int symbolCol, int arrivalCol, const modDutyRows::DayRecord &r,
                  bool decimal)
 {
-    grid->setText(symbolCol, row, modError::DutyCodeSymbol(modDutyRows::DutyCode(r)));
-    grid->setText(arrivalCol, row, modDutyRows::ArrivalText(r));
-    grid->setText(arrivalCol + 1, row, modDutyRows::EndDateText(r));
-    grid->setText(arrivalCol + 2, row, r.endtime);
-    const QColor endColour = modDutyRows::EndsOnOtherDay(r) ? kBlue : kBlack;
-    grid->setForeColor(arrivalCol + 1, row, endColour);
-    grid->setForeColor(arrivalCol + 2, row, endColour);
-    writeMinutes(grid, row, arrivalCol + 3, modDutyRows::MinuteValues(r), decimal);
-    grid->setText(arrivalCol + 12, row, r.attetc);
-    grid->setText(arrivalCol + 13, row, r.num ? QString::number(r.num) : QString());
+    std::vector<QString> texts;
+    putRecord(texts, symbolCol, arrivalCol, r, decimal);
+    grid->setText(symbolCol, row, texts[size_t(symbolCol - 1)]);
+    for (int c = arrivalCol; c <= arrivalCol + 13; ++c)
+        grid->setText(c, row, texts[size_t(c - 1)]);
+    colourRecord(grid, row, arrivalCol, r);
 }
 
 void blankRow(platform::ui::Grid *grid, int row, int firstCol, int lastCol)

@@ -35,6 +35,14 @@ void writeRecord(platform::ui::Grid *grid, int row, int symbolCol, int arrivalCo
 // Writes nine minute values from column firstCol (the last two red).
 void writeMinutes(platform::ui::Grid *grid, int row, int firstCol, const modDutyRows::Minutes &minutes, bool decimal);
 
+// The same record for a list filled in one step: its texts go into texts (index col - 1, grown
+// as needed), and colourRecord gives the filled row its colours afterwards.
+void putRecord(std::vector<QString> &texts, int symbolCol, int arrivalCol, const modDutyRows::DayRecord &record,
+               bool decimal);
+void putMinutes(std::vector<QString> &texts, int firstCol, const modDutyRows::Minutes &minutes, bool decimal);
+void colourRecord(platform::ui::Grid *grid, int row, int arrivalCol, const modDutyRows::DayRecord &record);
+void colourMinutes(platform::ui::Grid *grid, int row, int firstCol);
+
 // Empties the cells from firstCol to lastCol of row and resets their text colour.
 void blankRow(platform::ui::Grid *grid, int row, int firstCol, int lastCol);
 

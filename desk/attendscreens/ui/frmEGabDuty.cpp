@@ -155,26 +155,39 @@ void frmEGabDuty::GetData()
     pB->setMaximum(int(entries.size()));
     pB->setValue(0);
     Pic->show();
+    std::vector<std::vector<QString>> rows;
+    rows.reserve(lines.size());
+    const size_t width = size_t(fpSpread1->maxCols());
     for (const auto &line : lines) {
-        const int row = attendui::appendRow(fpSpread1);
+        std::vector<QString> &texts = rows.emplace_back(width);
         if (line.subtotal) {
-            fpSpread1->setText(1, row, QStringLiteral("( 소   계 )"));
-            fpSpread1->setText(3, row, QString::number(line.workedDays));
-            dutygrid::writeMinutes(fpSpread1, row, 9, line.sums, dec);
-            fpSpread1->setRowBackColor(row, kGrey);
+            texts[0] = QStringLiteral("( 소   계 )");
+            texts[2] = QString::number(line.workedDays);
+            dutygrid::putMinutes(texts, 9, line.sums, dec);
             continue;
         }
         const auto &e = *line.entry;
         if (line.showKeys) {
-            fpSpread1->setText(1, row, e.empid);
-            fpSpread1->setText(2, row, e.staffname);
-            fpSpread1->setText(3, row, e.name);
+            texts[0] = e.empid;
+            texts[1] = e.staffname;
+            texts[2] = e.name;
         }
-        fpSpread1->setText(5, row, modError::ParseDate(e.record.attdate).toString(QStringLiteral("yy-MM-dd")));
-        dutygrid::writeRecord(fpSpread1, row, 4, 6, e.record, dec);
-        if (pB->value() < pB->maximum())
-            pB->setValue(pB->value() + 1);
+        texts[4] = modDutyRows::ShortDateText(e.record.attdate);
+        dutygrid::putRecord(texts, 4, 6, e.record, dec);
     }
+    fpSpread1->setRows(std::move(rows));
+    const double height = fpSpread1->rowHeight(0);
+    for (int row = 1; row <= int(lines.size()); ++row) {
+        const auto &line = lines[size_t(row - 1)];
+        fpSpread1->setRowHeight(row, height);
+        if (line.subtotal) {
+            dutygrid::colourMinutes(fpSpread1, row, 9);
+            fpSpread1->setRowBackColor(row, kGrey);
+        } else {
+            dutygrid::colourRecord(fpSpread1, row, 6, line.entry->record);
+        }
+    }
+    pB->setValue(pB->maximum());
     GetSumData(f);
     Pic->hide();
     fpSpread1->setRedraw(true);

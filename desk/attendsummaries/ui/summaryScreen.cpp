@@ -21,54 +21,27 @@
 
 using platform::ui::CodeCombo;
 
-namespace {
-
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    auto *box = new QDateEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return box;
-}
-
-CodeCombo *codeCombo(QWidget *parent, const char *name)
-{
-    auto *box = new CodeCombo(parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-} // namespace
-
 SummaryScreen::SummaryScreen(const QString &name, const QString &caption, QWidget *parent)
-    : QWidget(parent)
+    : ListScreenBase(name, caption, parent)
 {
-    setObjectName(name);
-    setWindowTitle(caption);
-    // The main window opens it maximised.
-    setWindowState(Qt::WindowMaximized);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    m_frame = new QGroupBox(QStringLiteral("검색"), this);
-    m_rows = new QGridLayout(m_frame);
-    cmbSearch1 = new QComboBox(m_frame);
+    makeSearchFrame(QString(), QStringLiteral("검색"), desk::printing::SecondInput::OwnColumn);
+    cmbSearch1 = new QComboBox(searchFrame());
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = codeCombo(m_frame, "cmbSearch2");
-    cmbSearch3 = codeCombo(m_frame, "cmbSearch3");
-    dtInsdate = datePicker(m_frame, "dtInsdate");
-    dtEnddate = datePicker(m_frame, "dtEnddate");
+    cmbSearch2 = newCodeCombo("cmbSearch2");
+    cmbSearch3 = newCodeCombo("cmbSearch3");
+    dtInsdate = newDateBox("dtInsdate", QDate());
+    dtEnddate = newDateBox("dtEnddate", QDate());
     cmdOk = new QPushButton(QStringLiteral("검색"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setAutoDefault(false);
     fpSpread1 = new platform::ui::Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     fpSpread1->setAccessibleName(caption);
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
     addSearchRow(QStringLiteral("재직구분:"), cmbSearch1);
     addSearchRow(QStringLiteral("부서구분:"), cmbSearch2);
     addSearchRow(QStringLiteral("사원구분:"), cmbSearch3);
@@ -79,34 +52,23 @@ QSet<desk::ListOp> SummaryScreen::operations() const
     return {desk::ListOp::Print_View, desk::ListOp::Excel_View};
 }
 
-void SummaryScreen::addSearchRow(const QString &caption, QWidget *input, QWidget *beside)
-{
-    m_rows->addWidget(platform::ui::captionFor(input, caption, m_frame), m_nextRow, 0, Qt::AlignRight);
-    if (beside) {
-        m_rows->addWidget(input, m_nextRow, 1);
-        m_rows->addWidget(beside, m_nextRow, 2);
-    } else {
-        m_rows->addWidget(input, m_nextRow, 1, 1, 2);
-    }
-    ++m_nextRow;
-}
-
 void SummaryScreen::build(const QString &frameName, const QString &stateText, const QString &periodCaption,
                           QWidget *belowFrame)
 {
-    m_frame->setObjectName(frameName);
+    searchFrame()->setObjectName(frameName);
     addSearchRow(periodCaption, dtInsdate);
-    auto *tilde = new QLabel(QStringLiteral("~"), m_frame);
+    auto *tilde = new QLabel(QStringLiteral("~"), searchFrame());
     QFont bold = tilde->font();
     bold.setBold(true);
     tilde->setFont(bold);
-    m_rows->addWidget(tilde, m_nextRow, 0, Qt::AlignRight);
-    m_rows->addWidget(dtEnddate, m_nextRow, 1, 1, 2);
+    searchRows()->addWidget(tilde, nextSearchRow(), 0, Qt::AlignRight);
+    searchRows()->addWidget(dtEnddate, nextSearchRow(), 1, 1, 2);
+    skipSearchRow();
     platform::ui::nameRange(dtInsdate, dtEnddate, periodCaption);
-    m_frame->setFixedWidth(230);
+    searchFrame()->setFixedWidth(230);
 
     auto *left = m_left = new QVBoxLayout;
-    left->addWidget(m_frame);
+    left->addWidget(searchFrame());
     if (belowFrame)
         left->addWidget(belowFrame);
     auto *buttonRow = new QHBoxLayout;
@@ -123,26 +85,17 @@ void SummaryScreen::build(const QString &frameName, const QString &stateText, co
 
     cmbSearch1->addItem(stateText, 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
-    modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
-    modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
+    fillCodes(cmbSearch2, QStringLiteral("E01"), true);
+    fillCodes(cmbSearch3, QStringLiteral("E06"));
     cmbSearch1->setCurrentIndex(0);
-    cmbSearch2->setCurrentIndex(0);
-    cmbSearch3->setCurrentIndex(0);
     modUtil::InstallInputBehaviour(this);
 }
 
 void SummaryScreen::previewGrid(const QString &label3, const QString &value3)
 {
-    if (fpSpread1->maxRows() <= 0)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::PrintRequest request;
-    request.title = windowTitle();
-    request.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), label3};
-    request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), value3};
-    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
-    desk::printing::printView(this, *fpSpread1, request);
+    ListScreenBase::previewGrid(*fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
+                                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), label3},
+                                {cmbSearch2->currentText(), cmbSearch3->currentText(), value3});
 }
 
 desk::printing::ExcelReport SummaryScreen::excelReport(const QString &title, const QString &label4,
@@ -221,11 +174,7 @@ void SummaryScreen::setPeriod(const QString &start, const QString &end)
 
 void SummaryScreen::keepEndInStartMonth()
 {
-    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &start) {
-        const QDate end = dtEnddate->date();
-        if (start > end || start.month() != end.month() || start.year() != end.year())
-            dtEnddate->setDate(modError::ParseDate(modError::LastDayOfMonth(modError::DateText(start))));
-    });
+    desk::printing::keepPeriod(dtInsdate, dtEnddate, desk::printing::PeriodRule::WithinMonth);
 }
 
 QString SummaryScreen::codeName(const platform::ui::CodeCombo *list, const QString &code)

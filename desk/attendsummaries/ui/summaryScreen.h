@@ -5,8 +5,8 @@
 #pragma once
 
 #include "desk/attendsummaries/modAttendSum.h"
-#include "desk/core/screens.h"
 #include "desk/printing/excelexport.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/inputs.h"
 
 #include <QGroupBox>
@@ -21,7 +21,7 @@ namespace platform::ui {
 class Grid;
 }
 
-class SummaryScreen : public QWidget, public desk::ListScreen {
+class SummaryScreen : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -35,8 +35,7 @@ protected:
     // The search frame: the state list (with the given texts for 1 and 0), the two code lists,
     // then the rows a screen adds with addSearchRow, the period last. Call build() once the
     // extra rows exist; it fills the lists and sets the period to the login date's month.
-    QGroupBox *searchFrame() const { return m_frame; }
-    void addSearchRow(const QString &caption, QWidget *input, QWidget *beside = nullptr);
+    using ListScreenBase::searchFrame;
     void build(const QString &frameName, const QString &stateText, const QString &periodCaption, QWidget *belowFrame);
 
     // The page preview of the grid (nothing without rows) with the header lines 부서구분,
@@ -80,12 +79,7 @@ protected:
     QDateEdit *dtEnddate;
     QPushButton *cmdOk;
     platform::ui::Grid *fpSpread1;
-    QLineEdit *nKeyName1;
-    QLineEdit *nKeyName2;
 
 private:
-    QGroupBox *m_frame;
-    QGridLayout *m_rows;
     class QVBoxLayout *m_left = nullptr;
-    int m_nextRow = 0;
 };

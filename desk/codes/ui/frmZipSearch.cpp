@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -72,7 +73,8 @@ frmZipSearch::frmZipSearch(QWidget *parent)
     MsGrid->setSelBackColor(QColor(0, 0, 255));
     // The grid draws a selected cell's text in the cell's own colour: the chosen row gets the
     // light text that reads on the blue selection.
-    connect(MsGrid, &QTableWidget::itemSelectionChanged, this, [this] { markRow(MsGrid->activeRow()); });
+    connect(MsGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { markRow(MsGrid->activeRow()); });
     connect(MsGrid, &Grid::doubleClickedAt, this, [this](int, int row) { choose(row); });
     connect(MsGrid, &Grid::enterPressed, this, [this](int, int row) { choose(row); });
 

@@ -112,37 +112,20 @@ QString columnLetter(int n)
 }
 
 MealWindow::MealWindow(const QString &objectName, const QString &caption, QWidget *parent)
-    : QWidget(parent)
+    : ListScreenBase(objectName, caption, parent)
 {
-    setObjectName(objectName);
-    setWindowTitle(caption);
-    setWindowState(Qt::WindowMaximized);
-    Frame8 = new QGroupBox(QStringLiteral("검색"), this);
-    Frame8->setObjectName(QStringLiteral("Frame8"));
-    m_form = new QGridLayout(Frame8);
+    Frame8 = makeSearchFrame(QStringLiteral("Frame8"), QStringLiteral("검색"), desk::printing::SecondInput::Below);
     cmdOK = new QPushButton(QStringLiteral("검색"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 }
 
 void MealWindow::addSearchRow(const QString &caption, QWidget *input, QWidget *second)
 {
-    m_form->addWidget(platform::ui::captionFor(input, caption, Frame8), m_formRow, 0, Qt::AlignRight);
-    m_form->addWidget(input, m_formRow++, 1);
-    if (second) {
-        platform::ui::nameRange(input, second, caption);
-        m_form->addWidget(second, m_formRow++, 1);
-    }
+    ListScreenBase::addSearchRow(caption, input, second);
 }
 
-CodeCombo *MealWindow::newCombo(const char *name)
-{
-    auto *box = new CodeCombo(Frame8);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
+CodeCombo *MealWindow::newCombo(const char *name) { return newCodeCombo(name); }
 
 CodeCombo *MealWindow::comboRow(const QString &caption)
 {
@@ -151,15 +134,7 @@ CodeCombo *MealWindow::comboRow(const QString &caption)
     return box;
 }
 
-QDateEdit *MealWindow::newDate(const char *name, const QDate &date)
-{
-    auto *box = new QDateEdit(Frame8);
-    box->setObjectName(QLatin1String(name));
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setDate(date);
-    return box;
-}
+QDateEdit *MealWindow::newDate(const char *name, const QDate &date) { return newDateBox(name, date); }
 
 QLineEdit *MealWindow::newNameBox()
 {
@@ -190,8 +165,7 @@ void MealWindow::fillMenus(CodeCombo *combo)
 
 void MealWindow::fillCodes(CodeCombo *combo, const char *group, modCdLt::CodeOrder order)
 {
-    modCdLt::FillCodeCombo(combo, QLatin1String(group), order, 1);
-    combo->setCurrentIndex(0);
+    ListScreenBase::fillCodes(combo, QLatin1String(group), order == modCdLt::CodeOrder::Name);
 }
 
 QString MealWindow::chosenCode(const CodeCombo *combo, int width)
@@ -208,12 +182,7 @@ QString MealWindow::chosenTCode(const CodeCombo *combo)
 
 void MealWindow::keepPeriod(QDateEdit *from, QDateEdit *to)
 {
-    connect(from, &QDateEdit::dateChanged, to, [from, to](const QDate &d) {
-        const QDate end = to->date();
-        if (d.year() != end.year() || d.month() != end.month() || d > end)
-            to->setDate(QDate(d.year(), d.month(), d.daysInMonth()));
-        Q_UNUSED(from);
-    });
+    desk::printing::keepPeriod(from, to, desk::printing::PeriodRule::WithinMonth);
 }
 
 void MealWindow::connectRecordList(Grid *list, std::function<void(int)> open)
@@ -249,19 +218,12 @@ void MealWindow::previewGrid(const Grid &grid, const std::array<QString, 3> &lab
                              const std::array<QString, 3> &values, const QString &key1, const QString &key2,
                              bool openWhenEmpty)
 {
-    if (grid.maxRows() < 1 && !openWhenEmpty)
-        return;
-    nKeyName1->setText(key1);
-    nKeyName2->setText(key2);
-    desk::printing::printView(this, grid,
-                              {windowTitle(), labels, values,
-                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())},
-                              {openWhenEmpty});
+    ListScreenBase::previewGrid(grid, key1, key2, labels, values, openWhenEmpty);
 }
 
 QString MealWindow::periodText(const QDateEdit *from, const QDateEdit *to, const QString &between)
 {
-    return slashDate(from) + between + slashDate(to);
+    return desk::printing::periodText(from, to, 3, between);
 }
 
 void MealWindow::finishLayout(QWidget *content, QWidget *belowButton)

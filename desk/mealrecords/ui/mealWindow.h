@@ -2,9 +2,9 @@
 // filter lists, the meal-kind columns of their grids, and the writing of summary lines.
 #pragma once
 
-#include "desk/core/screens.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/mealrecords/modMealSum.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -67,7 +67,7 @@ QString columnLetter(int n);
 
 // Base of the meal windows: a search frame at the left (caption "검색") with a button "검색"
 // under it and the content at the right. Derived windows add their rows and grids.
-class MealWindow : public QWidget, public desk::ListScreen {
+class MealWindow : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -120,12 +120,8 @@ protected:
 
     modMealKinds::Kinds m_kinds;
     QGroupBox *Frame8;
-    QGridLayout *m_form;
-    int m_formRow = 0;
     int m_combos = 0;
     QPushButton *cmdOK;
-    QLineEdit *nKeyName1;
-    QLineEdit *nKeyName2;
 };
 
 } // namespace mealwin

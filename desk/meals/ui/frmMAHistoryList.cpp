@@ -40,54 +40,29 @@ const std::vector<modSpread::ListColumn> &columns()
     return list;
 }
 
-QDateEdit *dateBox(QWidget *parent, const char *name)
-{
-    auto *box = new QDateEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setDate(modError::ParseDate(modMain::Today));
-    return box;
-}
-
 } // namespace
 
 frmMAHistoryList::frmMAHistoryList(QWidget *parent)
-    : QWidget(parent)
+    : ListScreenBase(QStringLiteral("frmMAHistoryList"), QStringLiteral("식수인증 기록관리"), parent)
 {
-    setObjectName(QStringLiteral("frmMAHistoryList"));
-    setWindowTitle(QStringLiteral("식수인증 기록관리"));
-    setWindowState(Qt::WindowMaximized);
-
-    auto *frame = new QGroupBox(QStringLiteral("검색"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    cmbSearch1 = new CodeCombo(frame);
-    cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = new CodeCombo(frame);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
+    QGroupBox *frame = makeSearchFrame(QStringLiteral("Frame1"), QStringLiteral("검색"), desk::printing::SecondInput::Below);
+    cmbSearch1 = newCodeCombo("cmbSearch1");
+    cmbSearch2 = newCodeCombo("cmbSearch2");
     cmbSearch3 = new QComboBox(frame);
     cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
     cmbSearch4 = new QComboBox(frame);
     cmbSearch4->setObjectName(QStringLiteral("cmbSearch4"));
-    dtInsDate = dateBox(frame, "dtInsDate");
-    dtEndDate = dateBox(frame, "dtEndDate");
+    dtInsDate = newDateBox("dtInsDate", modError::ParseDate(modMain::Today));
+    dtEndDate = newDateBox("dtEndDate", modError::ParseDate(modMain::Today));
     txtSearch1 = new QLineEdit(frame);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(40);
-    auto *form = new QGridLayout(frame);
-    int r = 0;
-    const auto row = [&](const QString &caption, QWidget *input) {
-        form->addWidget(platform::ui::captionFor(input, caption, frame), r, 0, Qt::AlignRight);
-        form->addWidget(input, r++, 1);
-    };
-    row(QStringLiteral("부서구분:"), cmbSearch1);
-    row(QStringLiteral("단말기명:"), cmbSearch2);
-    row(QStringLiteral("인증번호:"), cmbSearch3);
-    row(QStringLiteral("전송결과:"), cmbSearch4);
-    row(QStringLiteral("식수일자:"), dtInsDate);
-    form->addWidget(dtEndDate, r++, 1);
-    platform::ui::nameRange(dtInsDate, dtEndDate, QStringLiteral("식수일자"));
-    row(QStringLiteral("사원이름:"), txtSearch1);
+    addSearchRow(QStringLiteral("부서구분:"), cmbSearch1);
+    addSearchRow(QStringLiteral("단말기명:"), cmbSearch2);
+    addSearchRow(QStringLiteral("인증번호:"), cmbSearch3);
+    addSearchRow(QStringLiteral("전송결과:"), cmbSearch4);
+    addSearchRow(QStringLiteral("식수일자:"), dtInsDate, dtEndDate);
+    addSearchRow(QStringLiteral("사원이름:"), txtSearch1);
     frame->setFixedWidth(230);
 
     cmdSend = new QPushButton(QStringLiteral("내려받기"), this);
@@ -114,8 +89,6 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
     lblCount = new QLabel(QStringLiteral("0"), this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     lblCount->hide();
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(frame);
@@ -130,7 +103,7 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { GetData(); });
     connect(cmdSend, &QPushButton::clicked, this, &frmMAHistoryList::cmdSend_Click);
-    connect(dtInsDate, &QDateEdit::dateChanged, this, [this](const QDate &d) { dtEndDate->setDate(d); });
+    desk::printing::keepPeriod(dtInsDate, dtEndDate, desk::printing::PeriodRule::SameDay);
     connect(txtSearch1, &QLineEdit::returnPressed, this, [this] { cmdOK->click(); });
     connect(fpSpread1, &Grid::gotFocus, this, [this] {
         cmdOK->setDefault(false);
@@ -151,7 +124,7 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
 
 void frmMAHistoryList::fillBoxes()
 {
-    modCdLt::FillCodeCombo(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
+    fillCodes(cmbSearch1, QStringLiteral("E01"), true);
     modCdLt::FillTerminalCombo(cmbSearch2, 1, 1);
     cmbSearch3->addItem(QString());
     for (int key : {10, 16, 17, 18, 19})
@@ -225,29 +198,22 @@ void frmMAHistoryList::cmdSend_Click()
 
 QString frmMAHistoryList::periodText() const
 {
-    return modError::FormatDateParts(modError::DateText(dtInsDate->date()), 3, QStringLiteral("/"))
-        + QLatin1Char('-') + modError::FormatDateParts(modError::DateText(dtEndDate->date()), 3, QStringLiteral("/"));
+    return desk::printing::periodText(dtInsDate, dtEndDate);
 }
 
 void frmMAHistoryList::Print_View()
 {
-    if (fpSpread1->maxRows() < 1)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->clear();
-    desk::printing::printView(this, *fpSpread1,
-                              {windowTitle(),
-                               {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("식수일자")},
-                               {cmbSearch1->currentText(), cmbSearch2->currentText(), periodText()},
-                               desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+    previewGrid(*fpSpread1, QStringLiteral("A"), QString(),
+                {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("식수일자")},
+                {cmbSearch1->currentText(), cmbSearch2->currentText(), periodText()});
 }
 
 void frmMAHistoryList::Excel_View()
 {
-    desk::printing::excelList(*fpSpread1, {windowTitle(),
-                                           {QStringLiteral("부서구분"), QStringLiteral("단말기명"),
-                                            QStringLiteral("인증번호"), QStringLiteral("식수일자")},
-                                           {cmbSearch1->currentText(), cmbSearch2->currentText(),
-                                            cmbSearch3->currentText(), periodText()},
-                                           20});
+    exportGrid(*fpSpread1, {QString(),
+                            {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증번호"),
+                             QStringLiteral("식수일자")},
+                            {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                             periodText()},
+                            20});
 }

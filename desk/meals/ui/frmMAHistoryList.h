@@ -2,7 +2,7 @@
 // and the start of the log download in meal mode.
 #pragma once
 
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/meals/modMealHistory.h"
 
 #include <QWidget>
@@ -19,7 +19,7 @@ class CodeCombo;
 class Grid;
 }
 
-class frmMAHistoryList : public QWidget, public desk::ListScreen {
+class frmMAHistoryList : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -52,6 +52,4 @@ private:
     QWidget *Pic;
     QProgressBar *pB;
     QLabel *lblCount;
-    QLineEdit *nKeyName1;
-    QLineEdit *nKeyName2;
 };

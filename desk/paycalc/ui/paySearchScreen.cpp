@@ -19,21 +19,15 @@
 using platform::ui::Grid;
 
 PaySearchScreen::PaySearchScreen(const char *name, const QString &caption, QWidget *parent)
-    : QWidget(parent)
+    : ListScreenBase(QLatin1String(name), caption, parent, false)
 {
-    setObjectName(QLatin1String(name));
-    setWindowTitle(caption);
-    Frame1 = new QGroupBox(QStringLiteral("검색"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    m_rows = new QGridLayout(Frame1);
+    Frame1 = makeSearchFrame(QStringLiteral("Frame1"));
     cmdOK = new QPushButton(QStringLiteral("검색"), Frame1);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     fpSpread1->setAccessibleName(caption);
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 }
 
 QSet<desk::ListOp> PaySearchScreen::operations() const
@@ -43,7 +37,7 @@ QSet<desk::ListOp> PaySearchScreen::operations() const
 
 void PaySearchScreen::addRow(const QString &caption, QWidget *input, QWidget *second)
 {
-    payScreen::addRow(m_rows, m_nextRow++, caption, input, second);
+    addSearchRow(caption, input, second);
 }
 
 QComboBox *PaySearchScreen::addCombo(const char *name, const QString &caption, const QStringList &entries)
@@ -57,12 +51,9 @@ QComboBox *PaySearchScreen::addCombo(const char *name, const QString &caption, c
 platform::ui::CodeCombo *PaySearchScreen::addCodeCombo(const char *name, const QString &caption, const QString &group,
                                                        modCdLt::CodeOrder order)
 {
-    auto *box = new platform::ui::CodeCombo(Frame1);
-    box->setObjectName(QLatin1String(name));
+    platform::ui::CodeCombo *box = newCodeCombo(name);
     addRow(caption, box);
-    m_fillers.push_back([box, group, order] {
-        modCdLt::FillCodeCombo(box, group, order, 1);
-    });
+    m_fillers.push_back([box, group, order] { fillCodes(box, group, order == modCdLt::CodeOrder::Name); });
     return box;
 }
 
@@ -106,7 +97,7 @@ QLineEdit *PaySearchScreen::addNameBox(const QString &caption)
 
 void PaySearchScreen::finish(const std::function<void()> &setUp, QWidget *under, bool keepRowSelection)
 {
-    m_rows->addWidget(cmdOK, m_nextRow, 1);
+    searchRows()->addWidget(cmdOK, nextSearchRow(), 1);
     Frame1->setMinimumWidth(220);
     auto *left = new QVBoxLayout;
     left->addWidget(Frame1);

@@ -4,8 +4,8 @@
 // calls finish(); "검색" runs search() inside the error box's trap.
 #pragma once
 
-#include "desk/core/screens.h"
 #include "desk/core/ui/modCdLt.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,7 +24,7 @@ class CodeCombo;
 class Grid;
 }
 
-class PaySearchScreen : public QWidget, public desk::ListScreen {
+class PaySearchScreen : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -59,11 +59,7 @@ protected:
     QComboBox *cmbyear = nullptr;
     QComboBox *cmbmonth = nullptr;
     platform::ui::Grid *fpSpread1;
-    QLineEdit *nKeyName1;
-    QLineEdit *nKeyName2;
 
 private:
-    QGridLayout *m_rows;
-    int m_nextRow = 0;
     std::vector<std::function<void()>> m_fillers;
 };

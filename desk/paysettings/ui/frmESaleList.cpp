@@ -49,20 +49,15 @@ QWidget *owner() { return modMain::MainForm; }
 } // namespace
 
 frmESaleList::frmESaleList(QWidget *parent)
-    : QWidget(parent)
+    : ListScreenBase(QStringLiteral("frmESaleList"), QStringLiteral("사원별 급여설정"), parent)
 {
-    setObjectName(QStringLiteral("frmESaleList"));
-    setWindowTitle(QStringLiteral("사원별 급여설정"));
-    // The main window opens it maximised.
-    setWindowState(Qt::WindowMaximized);
-
-    auto *frame = new QGroupBox(QStringLiteral("사원별 급여설정 검색"), this);
-    frame->setObjectName(QStringLiteral("Frame2"));
+    QGroupBox *frame = makeSearchFrame(QStringLiteral("Frame2"), QStringLiteral("사원별 급여설정 검색"),
+                                       desk::printing::SecondInput::OwnColumn);
     cmbSearch1 = new QComboBox(frame);
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = payui::codeCombo(frame, "cmbSearch2");
-    cmbSearch3 = payui::codeCombo(frame, "cmbSearch3");
-    cmbSearch4 = payui::codeCombo(frame, "cmbSearch4");
+    cmbSearch2 = newCodeCombo("cmbSearch2");
+    cmbSearch3 = newCodeCombo("cmbSearch3");
+    cmbSearch4 = newCodeCombo("cmbSearch4");
     txtID = new QLineEdit(frame);
     txtID->setObjectName(QStringLiteral("txtID"));
     txtID->setMaxLength(50);
@@ -70,13 +65,12 @@ frmESaleList::frmESaleList(QWidget *parent)
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setMaxLength(50);
     txtName->installEventFilter(this);
-    auto *grid = new QGridLayout(frame);
-    payui::formRow(grid, frame, 0, QStringLiteral("재직구분:"), cmbSearch1);
-    payui::formRow(grid, frame, 1, QStringLiteral("부서구분:"), cmbSearch2);
-    payui::formRow(grid, frame, 2, QStringLiteral("사원구분:"), cmbSearch3);
-    payui::formRow(grid, frame, 3, QStringLiteral("급여구분:"), cmbSearch4);
-    payui::formRow(grid, frame, 4, QStringLiteral("사원번호:"), txtID);
-    payui::formRow(grid, frame, 5, QStringLiteral("사원이름:"), txtName);
+    addSearchRow(QStringLiteral("재직구분:"), cmbSearch1);
+    addSearchRow(QStringLiteral("부서구분:"), cmbSearch2);
+    addSearchRow(QStringLiteral("사원구분:"), cmbSearch3);
+    addSearchRow(QStringLiteral("급여구분:"), cmbSearch4);
+    addSearchRow(QStringLiteral("사원번호:"), txtID);
+    addSearchRow(QStringLiteral("사원이름:"), txtName);
     frame->setFixedWidth(230);
     cmdPlus = new QPushButton(QStringLiteral("수당설정"), this);
     cmdPlus->setObjectName(QStringLiteral("cmdPlus"));
@@ -87,8 +81,6 @@ frmESaleList::frmESaleList(QWidget *parent)
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     fpSpread1->setAccessibleName(QStringLiteral("사원별 급여설정 목록"));
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdPlus);
@@ -127,11 +119,10 @@ frmESaleList::frmESaleList(QWidget *parent)
     modError::Trap([this] {
         cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
         cmbSearch1->addItem(QStringLiteral("퇴사사원"), 0);
-        modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
-        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
-        modCdLt::FillCodeCombo(cmbSearch4, QStringLiteral("E04"), modCdLt::CodeOrder::Code,  1);
-        for (QComboBox *box : std::initializer_list<QComboBox *>{cmbSearch1, cmbSearch2, cmbSearch3, cmbSearch4})
-            box->setCurrentIndex(0);
+        fillCodes(cmbSearch2, QStringLiteral("E01"), true);
+        fillCodes(cmbSearch3, QStringLiteral("E06"));
+        fillCodes(cmbSearch4, QStringLiteral("E04"));
+        cmbSearch1->setCurrentIndex(0);
         modSpread::InitListGrid(fpSpread1, columns());
     });
 }
@@ -197,9 +188,7 @@ void frmESaleList::Ins_Data()
 
 void frmESaleList::Print_View()
 {
-    nKeyName1->setText(QStringLiteral("A"));
-    desk::printing::printListScreen(this, *fpSpread1, nKeyName1->text(), nKeyName2->text(), conditionLabels(),
-                                    conditionValues());
+    previewGrid(*fpSpread1, QStringLiteral("A"), nKeyName2->text(), conditionLabels(), conditionValues());
 }
 
 void frmESaleList::Excel_View()

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ class CodeCombo;
 class Grid;
 }
 
-class frmESaleList : public QWidget, public desk::ListScreen {
+class frmESaleList : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -46,8 +46,6 @@ private:
     QPushButton *cmdPlus;
     QPushButton *cmdOK;
     platform::ui::Grid *fpSpread1;
-    QLineEdit *nKeyName1;
-    QLineEdit *nKeyName2;
     // The three search conditions the preview and the workbook name.
     static std::array<QString, 3> conditionLabels();
     std::array<QString, 3> conditionValues() const;

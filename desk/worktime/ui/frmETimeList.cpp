@@ -72,18 +72,14 @@ void addWeekdays(CodeCombo *box)
 } // namespace
 
 frmETimeList::frmETimeList(QWidget *parent)
-    : QWidget(parent)
+    : ListScreenBase(QStringLiteral("frmETimeList"), QStringLiteral("사원별 근무설정"), parent, false)
 {
-    setObjectName(QStringLiteral("frmETimeList"));
-    setWindowTitle(QStringLiteral("사원별 근무설정"));
 
     chkAll = new QCheckBox(QStringLiteral("전체선택"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     fpSpread1->setAccessibleName(QStringLiteral("사원별 근무설정 목록"));
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     // The side panel scrolls, so its buttons stay reachable in a window lower than the panel.
     auto *side = new QWidget;
@@ -125,12 +121,12 @@ frmETimeList::frmETimeList(QWidget *parent)
 
 QGroupBox *frmETimeList::buildSearch()
 {
-    auto *frame = new QGroupBox(QStringLiteral("사원근무설정 검색"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    QGroupBox *frame = makeSearchFrame(QStringLiteral("Frame1"), QStringLiteral("사원근무설정 검색"),
+                                       desk::printing::SecondInput::OwnColumn);
     cmbSearch1 = new QComboBox(frame);
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
-    cmbSearch2 = combo(frame, "cmbSearch2");
-    cmbSearch3 = combo(frame, "cmbSearch3");
+    cmbSearch2 = newCodeCombo("cmbSearch2");
+    cmbSearch3 = newCodeCombo("cmbSearch3");
     txtID = new QLineEdit(frame);
     txtID->setObjectName(QStringLiteral("txtID"));
     txtID->setMaxLength(50);
@@ -153,18 +149,13 @@ QGroupBox *frmETimeList::buildSearch()
                 cmdOk->click();
         });
 
-    auto *grid = new QGridLayout(frame);
-    const auto row = [&](int r, const QString &caption, QWidget *input) {
-        grid->addWidget(platform::ui::captionFor(input, caption, frame), r, 0, Qt::AlignRight);
-        grid->addWidget(input, r, 1, 1, 2);
-    };
-    row(0, QStringLiteral("재직구분:"), cmbSearch1);
-    row(1, QStringLiteral("부서구분:"), cmbSearch2);
-    row(2, QStringLiteral("근무구분:"), cmbSearch3);
-    row(3, QStringLiteral("사원번호:"), txtID);
-    row(4, QStringLiteral("사원이름:"), txtName);
-    grid->addWidget(cmdOpt, 5, 1);
-    grid->addWidget(cmdOk, 5, 2);
+    addSearchRow(QStringLiteral("재직구분:"), cmbSearch1);
+    addSearchRow(QStringLiteral("부서구분:"), cmbSearch2);
+    addSearchRow(QStringLiteral("근무구분:"), cmbSearch3);
+    addSearchRow(QStringLiteral("사원번호:"), txtID);
+    addSearchRow(QStringLiteral("사원이름:"), txtName);
+    searchRows()->addWidget(cmdOpt, nextSearchRow(), 1);
+    searchRows()->addWidget(cmdOk, nextSearchRow(), 2);
     frame->setFixedWidth(230);
     return frame;
 }
@@ -448,9 +439,7 @@ void frmETimeList::openStandardSettings()
 
 void frmETimeList::Print_View()
 {
-    nKeyName1->setText(QStringLiteral("A"));
-    desk::printing::printListScreen(this, *fpSpread1, nKeyName1->text(), nKeyName2->text(), conditionLabels(),
-                                    conditionValues());
+    previewGrid(*fpSpread1, QStringLiteral("A"), nKeyName2->text(), conditionLabels(), conditionValues());
 }
 
 void frmETimeList::Excel_View()

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/worktime/modETimeList.h"
 
 #include <QWidget>
@@ -22,7 +22,7 @@ class CodeCombo;
 class Grid;
 }
 
-class frmETimeList : public QWidget, public desk::ListScreen {
+class frmETimeList : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -85,8 +85,6 @@ private:
     QPushButton *cmdMod;
     QCheckBox *chkAll;
     platform::ui::Grid *fpSpread1;
-    QLineEdit *nKeyName1;
-    QLineEdit *nKeyName2;
     // The three search conditions the preview and the workbook name.
     static std::array<QString, 3> conditionLabels();
     std::array<QString, 3> conditionValues() const;

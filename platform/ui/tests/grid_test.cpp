@@ -2,6 +2,7 @@
 #include "platform/ui/grid.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -114,9 +115,9 @@ TEST(Grid, AddressesCellsFromOneWithHeaderRowAndRowHeaderColumn)
     grid.setText(1, 1, QStringLiteral("a"));
     grid.setText(3, 2, QStringLiteral("z"));
 
-    EXPECT_EQ(grid.horizontalHeaderItem(2)->text(), QStringLiteral("사원번호"));
-    EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("a"));
-    EXPECT_EQ(grid.item(1, 3)->text(), QStringLiteral("z"));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("사원번호"));
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), QStringLiteral("a"));
+    EXPECT_EQ(grid.model()->index(1, 3).data().toString(), QStringLiteral("z"));
     EXPECT_EQ(grid.text(2, 0), QStringLiteral("사원번호"));
 
     // Column 0 shows the row number until a screen writes its own label there.
@@ -523,7 +524,7 @@ TEST(Grid, RowHeightsAndTheHeaderRow)
     EXPECT_EQ(grid->rowHeight(1), 13) << "the default height";
     EXPECT_TRUE(grid->isRowHidden(3));
     EXPECT_FALSE(grid->isRowHidden(2));
-    EXPECT_GT(grid->QTableWidget::rowHeight(0), grid->QTableWidget::rowHeight(1));
+    EXPECT_GT(grid->QTableView::rowHeight(0), grid->QTableView::rowHeight(1));
 
     grid->setRowHeight(0, 0);
     EXPECT_TRUE(grid->isRowHidden(0));
@@ -552,7 +553,8 @@ TEST(Grid, RowBackColourShadesEveryDataCellOfTheRow)
     grid->setForeColor(3, 1, Qt::blue);
     EXPECT_EQ(grid->foreColor(3, 1), QColor(Qt::blue));
     grid->setForeColor(2, 0, Qt::red);
-    EXPECT_EQ(grid->horizontalHeaderItem(2)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::red));
 }
 
 TEST(Grid, ColumnMergeJoinsEqualNeighbours)
@@ -607,6 +609,42 @@ TEST(Grid, RedrawOffKeepsContentsAndDefersTheSpans)
     EXPECT_EQ(grid->rowSpan(2, 2), 2);
     EXPECT_EQ(columnTexts(*grid, 1), (QStringList{QStringLiteral("1,1"), QStringLiteral("1,2"), QString(), QString()}));
     EXPECT_EQ(grid->backColor(3, 4), QColor(210, 210, 210));
+}
+
+// A list fills in one step: the rows replace everything before them, cells included.
+TEST(Grid, SetRowsReplacesTheRowsAndKeepsTheColumns)
+{
+    auto grid = filledGrid(3, 4);
+    grid->setColWidth(2, 12);
+    grid->setColType(3, CellType::Number);
+    grid->setColNumberFormat(3, 0, true);
+    grid->setColMerge(1, true);
+    grid->setBackColor(2, 1, Qt::red);
+    grid->setText(0, 1, QStringLiteral("*"));
+    grid->addSpan(1, 3, 2, 1);
+
+    grid->setRows({{QStringLiteral("관리부"), QStringLiteral("김철수"), QStringLiteral("1200"), QStringLiteral("surplus")},
+                   {QStringLiteral("관리부"), QStringLiteral("이영희")},
+                   {}});
+    EXPECT_EQ(grid->maxRows(), 3);
+    EXPECT_EQ(grid->maxCols(), 3);
+    EXPECT_EQ(columnTexts(*grid, 1), (QStringList{QStringLiteral("관리부"), QStringLiteral("관리부"), QString()}));
+    EXPECT_EQ(columnTexts(*grid, 2), (QStringList{QStringLiteral("김철수"), QStringLiteral("이영희"), QString()}));
+    EXPECT_EQ(grid->text(3, 1), QStringLiteral("1,200")) << "a number column reads its texts as numbers";
+    EXPECT_EQ(grid->value(3, 1).toDouble(), 1200.0);
+    EXPECT_FALSE(grid->value(3, 2).isValid());
+    EXPECT_EQ(grid->text(4, 1), QString()) << "texts beyond the last column are dropped";
+    EXPECT_EQ(grid->backColor(2, 1), QColor(Qt::white)) << "the old rows' colours go with them";
+    EXPECT_EQ(grid->text(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(grid->colWidth(2), 12);
+    EXPECT_EQ(grid->rowHeight(2), grid->rowHeight(0));
+    EXPECT_EQ(grid->spans(), (std::vector<GridSpan>{{1, 1, 1, 2}})) << "only the merged neighbours remain";
+
+    // Cells of the new rows take single changes as before, and an empty list empties the grid.
+    grid->setText(2, 3, QStringLiteral("박민수"));
+    EXPECT_EQ(grid->text(2, 3), QStringLiteral("박민수"));
+    grid->setRows({});
+    EXPECT_EQ(grid->maxRows(), 0);
 }
 
 TEST(Grid, HeaderClickSortsRowsWhenAsked)

@@ -1,0 +1,71 @@
+// The grid's cells as a table model: each row keeps its texts in a plain vector and the few other
+// properties of its cells (type, lock, colours, ...) in a short list, so a list of many rows costs
+// its strings and nothing per cell beyond them.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace platform::ui {
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit GridModel(QObject *parent = nullptr);
+
+    // Model rows and columns: model row r is grid row r + 1, model column c grid column c.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // A cell's property in grid coordinates (row 0 the header row); an invalid QVariant when the
+    // cell has none. Qt::DisplayRole is the cell's text; on column 0 of a data row an invalid
+    // text stands for the row number. Colours are kept as QColor.
+    QVariant cell(int col, int row, int role) const;
+    // Sets or, with an invalid value, removes a property. No check of the coordinates.
+    void setCell(int col, int row, int role, const QVariant &value);
+    // The text of a data cell of column 1 or beyond, without a copy.
+    const QString &cellText(int col, int row) const;
+
+    void setGridColumnCount(int count);
+    // Inserts count empty rows before model row first; removes count model rows from first.
+    void insertGridRows(int first, int count);
+    void removeGridRows(int first, int count);
+    // Replaces every data row by rows (texts of column 1 onwards, one vector per row).
+    void replaceRows(std::vector<std::vector<QString>> rows);
+    // Orders the data rows by the texts of column col: numbers by value when both cells read as
+    // numbers, other texts by the locale; rows with an empty cell go last in either order.
+    void sortRows(int col, Qt::SortOrder order);
+
+    // While quiet, changes of single cells are not announced to the view; the caller repaints.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+
+private:
+    struct Extra {
+        int col;
+        int role;
+        QVariant value;
+    };
+    struct RowData {
+        std::vector<QString> texts;   // columns 1 onwards; a short vector leaves the rest empty
+        std::optional<QString> label; // column 0's text
+        std::vector<Extra> extras;    // every other property of the row's cells
+    };
+
+    const RowData &rowData(int row) const { return row == 0 ? m_header : m_rows[size_t(row - 1)]; }
+    RowData &rowData(int row) { return row == 0 ? m_header : m_rows[size_t(row - 1)]; }
+
+    RowData m_header;
+    std::vector<RowData> m_rows;
+    int m_cols = 1;
+    bool m_quiet = false;
+};
+
+} // namespace platform::ui
