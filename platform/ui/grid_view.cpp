@@ -392,27 +392,26 @@ void Grid::setInputKind(int col, int row, const InputKind &kind)
     if (!validCell(col, row) || row == 0)
         return;
     if (!kind.read) {
-        ensureItem(col, row)->setData(KindRole, QVariant());
+        d->model->setCell(col, row, KindRole, QVariant());
         return;
     }
     // A cell given a kind again reuses its slot, so screens may re-kind cells as often as they like.
-    QTableWidgetItem *it = ensureItem(col, row);
     auto shared = std::make_shared<const InputKind>(kind);
-    const QVariant slot = it->data(KindRole);
+    const QVariant slot = d->model->cell(col, row, KindRole);
     if (slot.isValid() && slot.toInt() >= 0 && slot.toInt() < int(d->cellKinds.size())) {
         d->cellKinds[std::size_t(slot.toInt())] = std::move(shared);
         return;
     }
     d->cellKinds.push_back(std::move(shared));
-    it->setData(KindRole, int(d->cellKinds.size()) - 1);
+    d->model->setCell(col, row, KindRole, int(d->cellKinds.size()) - 1);
 }
 
 const InputKind *Grid::inputKind(int col, int row) const
 {
     if (!d || col < 0 || col > maxCols())
         return nullptr;
-    if (const QTableWidgetItem *it = row > 0 && row <= maxRows() ? cellItem(col, row) : nullptr) {
-        const QVariant k = it->data(KindRole);
+    if (row > 0 && row <= maxRows()) {
+        const QVariant k = d->model->cell(col, row, KindRole);
         if (k.isValid() && k.toInt() >= 0 && k.toInt() < int(d->cellKinds.size()))
             return d->cellKinds[std::size_t(k.toInt())].get();
     }

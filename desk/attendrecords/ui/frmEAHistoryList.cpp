@@ -27,7 +27,7 @@ using platform::ui::Grid;
 
 namespace {
 
-const QString Caption = QStringLiteral("인증기록관리");
+const QString EAHistoryCaption = QStringLiteral("인증기록관리");
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
@@ -53,7 +53,7 @@ const char *const kNotes[] = {
 } // namespace
 
 frmEAHistoryList::frmEAHistoryList(QWidget *parent)
-    : ListScreenBase(QStringLiteral("frmEAHistoryList"), Caption, parent)
+    : ListScreenBase(QStringLiteral("frmEAHistoryList"), EAHistoryCaption, parent)
 {
     buildUi();
     platform::ui::installInputBehaviour(this);

@@ -52,7 +52,7 @@ void info(const QString &text) { platform::ui::prompter().message(text, MessageI
 } // namespace
 
 frmEGoesDuty::frmEGoesDuty(QWidget *parent)
-    : ListScreenBase(QStringLiteral("frmEGoesDuty"), Caption, parent)
+    : ListScreenBase(QStringLiteral("frmEGoesDuty"), EGoesDutyCaption, parent)
 {
     buildUi();
     platform::ui::installInputBehaviour(this);

@@ -198,14 +198,14 @@ TEST_F(DbTest, AStatementLeftInTheMiddleOfItsRowsHoldsNoLockOnceDone)
 {
     // With the rollback journal an open read keeps every other writer out.
     conn.close();
-    conn.open(path, 1, true, Connection::Journal::Delete);
+    conn.open(path, 1);
     conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1), (2)"));
     {
         Statement st = conn.prepare(QStringLiteral("SELECT k FROM t"));
         ASSERT_TRUE(st.next());
     }
     Connection other;
-    other.open(path, 1, true, Connection::Journal::Delete);
+    other.open(path, 1);
     EXPECT_NO_THROW(other.exec(QStringLiteral("INSERT INTO t (k) VALUES (3)")));
 }
 
