@@ -1,6 +1,7 @@
 #include "desk/core/modUtil.h"
 
 #include "desk/core/modError.h"
+#include "platform/input/number.h"
 
 #include <QDate>
 
@@ -169,18 +170,6 @@ QString NormalizeDateText(const QString &text)
     return modError::ParseDate(candidate).isValid() && candidate.size() == 10 ? candidate : QString();
 }
 
-QString GroupedNumber(qint64 value, bool blankZero)
-{
-    if (value == 0)
-        return blankZero ? QString() : QStringLiteral("0");
-    const QString digits = QString::number(value < 0 ? -value : value);
-    QString out;
-    for (int i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits.at(i);
-    }
-    return value < 0 ? QLatin1Char('-') + out : out;
-}
+QString GroupedNumber(qint64 value, bool blankZero) { return platform::input::groupThousands(value, blankZero); }
 
 } // namespace modUtil

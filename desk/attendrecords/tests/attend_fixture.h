@@ -5,6 +5,7 @@
 
 #include "desk/core/screens.h"
 #include "desk/core/tests/desk_fixture.h"
+#include "desk/printing/tests/preview_capture.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/print/printer.h"
 #include "platform/ui/grid.h"
@@ -109,34 +110,7 @@ inline QString rowText(const platform::ui::Grid *grid, int row, int last)
     return cells.join(QLatin1Char('|'));
 }
 
-// Runs open (a Print_View), prints the preview it opens into a PDF file and returns the PDF's
-// text with every blank removed; empty when no preview opened.
-inline QString previewText(const std::function<void()> &open, const QString &pdf)
-{
-    auto previous = platform::print::setPrinterChooser([pdf](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened = true;
-            if (auto *print = modal->findChild<QToolButton *>(QStringLiteral("cmdPrint")))
-                print->click();
-            if (modal->isVisible())
-                modal->close();
-        }
-    });
-    open();
-    platform::print::setPrinterChooser(std::move(previous));
-    if (!opened)
-        return {};
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-}
+using printtest::previewText;
 
 // Runs export (an Excel_View) without opening the workbook and reads back the one workbook it
 // wrote into the program folder's Files.

@@ -7,6 +7,7 @@
 #include "desk/mealrecords/ui/frmMManDuty.h"
 #include "desk/mealrecords/ui/register.h"
 #include "desk/mealrecords/ui/summaryWindows.h"
+#include "desk/printing/tests/preview_capture.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/print/printer.h"
 #include "platform/ui/grid.h"
@@ -31,31 +32,8 @@ namespace {
 
 using platform::ui::Grid;
 
-QString pdfText(const QString &pdf);
-
-// Runs open (a Print_View), prints the preview it opens into pdf and gives the PDF's text
-// without blanks; empty when no preview opened.
-QString previewText(const std::function<void()> &open, const QString &pdf)
-{
-    auto previous = platform::print::setPrinterChooser([pdf](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened = true;
-            if (auto *print = modal->findChild<QToolButton *>(QStringLiteral("cmdPrint")))
-                print->click();
-            if (modal->isVisible())
-                modal->close();
-        }
-    });
-    open();
-    platform::print::setPrinterChooser(std::move(previous));
-    return opened ? pdfText(pdf) : QString();
-}
+using printtest::pdfText;
+using printtest::previewText;
 
 class MealScreens : public mealrecordstest::MonthOfMeals {
 protected:
@@ -231,14 +209,6 @@ TEST_F(MealScreens, DailyWindowEditsDeletesAndSums)
     EXPECT_EQ(list->text(1, 2), QStringLiteral("1001"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend where attid='1001' and attdate='2026-03-02'")), 0);
     EXPECT_EQ(w.totals()->text(2, 2), QStringLiteral("1 "));
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 TEST_F(MealScreens, MonthlyWindowShowsAPayMonthAndPrintsTickedEmployees)
