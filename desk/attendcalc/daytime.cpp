@@ -87,7 +87,7 @@ Moment requireMoment(const QString &stamp)
 {
     const auto m = readMoment(stamp);
     if (!m)
-        throw CalcError("not a moment: " + stamp.toStdString());
+        throw CalcError("일시를 읽을 수 없습니다: " + stamp.toStdString());
     return *m;
 }
 

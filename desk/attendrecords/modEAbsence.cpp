@@ -86,7 +86,7 @@ void Register(Connection &conn, const Registration &request, RegistrationRun &ru
     run.day.clear();
     const QDate hired = modError::ParseDate(request.hireDate);
     if (!hired.isValid())
-        throw std::invalid_argument("hire date is not a date");
+        throw std::invalid_argument("입사일자를 읽을 수 없습니다: " + request.hireDate.toStdString());
     QDate day = modError::ParseDate(request.from);
     const QDate last = modError::ParseDate(request.to);
     if (hired > day)

@@ -24,7 +24,7 @@ QString columnName(QChar letter, int index) { return QString(letter) + QString::
 int checkedPosition(int position, int count, const char *what)
 {
     if (position < 0 || position >= count)
-        throw OutOfRange(std::string(what) + ": " + std::to_string(position));
+        throw OutOfRange("저장된 옵션 값을 읽을 수 없습니다: " + std::string(what) + " " + std::to_string(position));
     return position;
 }
 
@@ -112,15 +112,15 @@ WorkCalcPage WorkCalcFromRow(const std::optional<OptionRow> &row)
         for (size_t k = 0; k < units.size(); ++k)
             if (units[k] == unit)
                 first = int(k);
-        page[i] = {unit == 0 ? 0 : 1, first, checkedPosition(row->b[i].value_or(0), 3, "rounding")};
+        page[i] = {unit == 0 ? 0 : 1, first, checkedPosition(row->b[i].value_or(0), 3, "시간 절사")};
     }
     const int leave = row->a[4].value_or(-1);
-    page[4] = {leave <= 0 ? 1 : 0, checkedPosition(leave + 1, 2, "departure rule"),
-               checkedPosition(row->b[4].value_or(0) / 60, 10, "departure window")};
+    page[4] = {leave <= 0 ? 1 : 0, checkedPosition(leave + 1, 2, "퇴근 기준"),
+               checkedPosition(row->b[4].value_or(0) / 60, 10, "퇴근 인정시간")};
     const int hours = row->a[5].value_or(0);
     const int minutes = row->b[5].value_or(0);
-    page[5] = {hours + minutes == 0 ? 0 : 1, checkedPosition(hours / 60, 10, "shift margin hours"),
-               checkedPosition(minutes / 10, 6, "shift margin minutes")};
+    page[5] = {hours + minutes == 0 ? 0 : 1, checkedPosition(hours / 60, 10, "근무 선택 여유시간"),
+               checkedPosition(minutes / 10, 6, "근무 선택 여유분")};
     return page;
 }
 
@@ -159,7 +159,7 @@ std::array<int, 9> DayColumnsFromRow(const std::optional<OptionRow> &row)
     std::array<int, 9> shown{1, 1, 1, 0, 1, 1, 1, 1, 1};
     if (row)
         for (int i = 0; i < 9; ++i)
-            shown[i] = checkedPosition(row->a[i].value_or(0), 2, "work-log column");
+            shown[i] = checkedPosition(row->a[i].value_or(0), 2, "근무일지 표시항목");
     return shown;
 }
 
@@ -186,8 +186,8 @@ std::array<int, 3> LimitsFromRow(const std::optional<OptionRow> &row)
 {
     if (!row)
         return {6, 1, 0};
-    return {checkedPosition(row->a[0].value_or(0) - 10, 18, "look-back hours"),
-            checkedPosition(row->a[1].value_or(0) - 1, 5, "duplicate minutes"),
+    return {checkedPosition(row->a[0].value_or(0) - 10, 18, "이전 기록 조회시간"),
+            checkedPosition(row->a[1].value_or(0) - 1, 5, "중복 인증시간"),
             outingPosition(row->a[2].value_or(0))};
 }
 
@@ -213,8 +213,8 @@ MealPage MealFromRow(const std::optional<OptionRow> &row)
         return {};
     const int end = row->a[0].value_or(0);
     if ((end - 1440) % 30 != 0)
-        throw OutOfRange("meal day end: " + std::to_string(end));
-    return {checkedPosition((end - 1440) / 30, MealDayEntries, "meal day end"), row->a[1].value_or(0)};
+        throw OutOfRange("저장된 옵션 값을 읽을 수 없습니다: 식수 마감시간 " + std::to_string(end));
+    return {checkedPosition((end - 1440) / 30, MealDayEntries, "식수 마감시간"), row->a[1].value_or(0)};
 }
 
 // ---- Settings file ------------------------------------------------------------------------------
