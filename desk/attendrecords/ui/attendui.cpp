@@ -2,17 +2,14 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/printing/ui/listscreen.h"
-#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>

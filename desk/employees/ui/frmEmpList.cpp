@@ -1,7 +1,6 @@
 #include "desk/employees/ui/frmEmpList.h"
 
 #include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -9,7 +8,6 @@
 #include "desk/employees/modEmpRules.h"
 #include "desk/employees/ui/frmEmpMod.h"
 #include "desk/employees/ui/frmEmpNew.h"
-#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
