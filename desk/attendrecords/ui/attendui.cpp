@@ -2,17 +2,14 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/printing/ui/listscreen.h"
-#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -31,10 +28,7 @@ QDate loginDay()
 
 QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
 {
-    auto *box = new QDateEdit(date, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
+    QDateEdit *box = desk::printing::makeDateBox(parent, name, date);
     box->setMinimumWidth(105);
     return box;
 }
@@ -47,25 +41,13 @@ QString periodText(const QDateEdit *from, const QDateEdit *to, int mode, const Q
 }
 
 SearchFrame::SearchFrame(QWidget *parent, const QString &title)
-    : m_frame(new QGroupBox(title, parent)), m_layout(new QGridLayout(m_frame))
+    : m_strip(parent, QString(), title, desk::printing::SecondInput::PairedWide)
 {
-    m_layout->setColumnStretch(1, 1);
 }
 
 void SearchFrame::addRow(const QString &caption, QWidget *input, QWidget *second, const QString &between)
 {
-    m_layout->addWidget(platform::ui::captionFor(input, caption, m_frame), m_rows, 0, Qt::AlignRight);
-    if (second) {
-        auto *pair = new QHBoxLayout;
-        pair->addWidget(input, 1);
-        if (!between.isEmpty())
-            pair->addWidget(new QLabel(between, m_frame));
-        pair->addWidget(second, 1);
-        m_layout->addLayout(pair, m_rows, 1);
-    } else {
-        m_layout->addWidget(input, m_rows, 1);
-    }
-    ++m_rows;
+    m_strip.addRow(caption, input, second, between);
 }
 
 void SearchFrame::addRange(const QString &caption, QWidget *from, QWidget *to, const QString &between)
@@ -84,21 +66,15 @@ void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListCo
 
 void fillCodeFilters(platform::ui::CodeCombo *department, platform::ui::CodeCombo *service)
 {
-    if (department) {
-        modCdLt::FillCodeCombo(department, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
-        department->setCurrentIndex(0);
-    }
-    if (service) {
-        modCdLt::FillCodeCombo(service, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);
-        service->setCurrentIndex(0);
-    }
+    if (department)
+        desk::printing::fillCodeCombo(department, QStringLiteral("E01"), true);
+    if (service)
+        desk::printing::fillCodeCombo(service, QStringLiteral("E06"));
 }
 
 platform::ui::CodeCombo *codeCombo(QWidget *parent, const char *name)
 {
-    auto *combo = new platform::ui::CodeCombo(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    return combo;
+    return desk::printing::makeCodeCombo(parent, name);
 }
 
 QComboBox *comboBox(QWidget *parent, const char *name, const QStringList &items, bool editable)
@@ -256,19 +232,7 @@ void listFocusModes(platform::ui::Grid *grid, QPushButton *button)
 void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
                  const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty)
 {
-    if (grid.maxRows() == 0 && !openWhenEmpty)
-        return;
-    auto *box1 = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName1"));
-    auto *box2 = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName2"));
-    if (box1)
-        box1->setText(key1);
-    if (box2)
-        box2->setText(key2);
-    modError::Trap([&] {
-        desk::printing::printView(screen, grid,
-                                  {screen->windowTitle(), labels, values, desk::printing::headerVariantFor(key1, key2)},
-                                  {.openWhenEmpty = openWhenEmpty});
-    });
+    modError::Trap([&] { desk::printing::previewScreenGrid(screen, grid, key1, key2, labels, values, openWhenEmpty); });
 }
 
 std::optional<QString> typedTime(platform::ui::TimeEdit *box, const QString &field)

@@ -5,6 +5,7 @@
 
 #include "desk/core/ui/modSpread.h"
 #include "desk/employees/modEmpList.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -43,19 +44,18 @@ QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date);
 // Its day as "yyyy-mm-dd".
 QString dayText(const QDateEdit *box);
 
-// A search frame "검색" whose rows are caption + input (+ a second input).
+// A search frame "검색" whose rows are caption + input (+ a second input beside it); the
+// list-screen base's search strip, its inputs column taking the spare width.
 class SearchFrame {
 public:
     explicit SearchFrame(QWidget *parent, const QString &title = QStringLiteral("검색"));
     void addRow(const QString &caption, QWidget *input, QWidget *second = nullptr, const QString &between = QString());
     // A row of a range from `from` to `to`: screen readers name each end by the caption.
     void addRange(const QString &caption, QWidget *from, QWidget *to, const QString &between = QStringLiteral("~"));
-    QGroupBox *frame() const { return m_frame; }
+    QGroupBox *frame() const { return m_strip.frame(); }
 
 private:
-    QGroupBox *m_frame;
-    QGridLayout *m_layout;
-    int m_rows = 0;
+    desk::printing::SearchStrip m_strip;
 };
 
 // The period of two date boxes for print and workbook headers: each day by

@@ -8,6 +8,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -91,10 +92,7 @@ void frmEAbsCell::buildUi()
     const QDate today = attendui::loginDay();
     dtInsdate = attendui::dateBox(this, "dtInsdate", today);
     dtEnddate = attendui::dateBox(this, "dtEnddate", today);
-    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (d > dtEnddate->date())
-            dtEnddate->setDate(d);
-    });
+    desk::printing::keepPeriod(dtInsdate, dtEnddate, desk::printing::PeriodRule::NotBefore);
     cmbInsert1 = attendui::comboBox(this, "cmbInsert1", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
     cmbInsert3 = attendui::comboBox(this, "cmbInsert3", {}, true);
     cmdSave = attendui::button(this, QStringLiteral("등록"), "cmdSave");

@@ -6,6 +6,7 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -78,10 +79,7 @@ void frmEAbsMod::buildUi()
     const QDate first = modError::ParseDate(modError::FirstDayOfMonth(anchor));
     dtSearch1 = attendui::dateBox(this, "dtSearch1", first);
     dtSearch2 = attendui::dateBox(this, "dtSearch2", modError::ParseDate(modError::LastDayOfMonth(modError::DateText(first))));
-    connect(dtSearch1, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (d > dtSearch2->date())
-            dtSearch2->setDate(d);
-    });
+    desk::printing::keepPeriod(dtSearch1, dtSearch2, desk::printing::PeriodRule::NotBefore);
     cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         lblCount1->setText(attendui::fourDigits(0));

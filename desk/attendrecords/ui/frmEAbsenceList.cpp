@@ -8,6 +8,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -46,11 +47,8 @@ const std::vector<modSpread::ListColumn> &sumColumns()
 
 } // namespace
 
-frmEAbsenceList::frmEAbsenceList(QWidget *parent) : QWidget(parent)
+frmEAbsenceList::frmEAbsenceList(QWidget *parent) : ListScreenBase(QStringLiteral("frmEAbsenceList"), EAbsenceListCaption, parent)
 {
-    setObjectName(QStringLiteral("frmEAbsenceList"));
-    setWindowTitle(EAbsenceListCaption);
-    setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
@@ -74,9 +72,7 @@ void frmEAbsenceList::buildUi()
     const QString today = modError::DateText(attendui::loginDay());
     dtInsdate = attendui::dateBox(this, "dtInsdate", modError::ParseDate(modError::FirstDayOfMonth(today)));
     dtEnddate = attendui::dateBox(this, "dtEnddate", modError::ParseDate(modError::LastDayOfMonth(today)));
-    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        dtEnddate->setDate(modError::ParseDate(modError::LastDayOfMonth(modError::DateText(d))));
-    });
+    desk::printing::keepPeriod(dtInsdate, dtEnddate, desk::printing::PeriodRule::MonthEnd);
 
     attendui::SearchFrame search(this);
     search.addRow(QStringLiteral("부서구분:"), cmbSearch1);
@@ -95,8 +91,6 @@ void frmEAbsenceList::buildUi()
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openEdit(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openEdit(row); });
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/attendrecords/modEAbsence.h"
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ class CodeCombo;
 class Grid;
 }
 
-class frmEAbsenceList : public QWidget, public desk::ListScreen {
+class frmEAbsenceList : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -46,8 +46,6 @@ private:
     QDateEdit *dtInsdate = nullptr;
     QDateEdit *dtEnddate = nullptr;
     QPushButton *cmdOK = nullptr;
-    QLineEdit *nKeyName1 = nullptr;
-    QLineEdit *nKeyName2 = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
     platform::ui::Grid *fpSpread2 = nullptr;
     // The conditions of the last search, which the totals reuse.

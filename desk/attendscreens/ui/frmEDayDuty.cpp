@@ -9,6 +9,7 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -30,11 +31,8 @@ constexpr int kDayCol = 20;
 
 } // namespace
 
-frmEDayDuty::frmEDayDuty(QWidget *parent) : QWidget(parent)
+frmEDayDuty::frmEDayDuty(QWidget *parent) : ListScreenBase(QStringLiteral("frmEDayDuty"), Caption, parent)
 {
-    setObjectName(QStringLiteral("frmEDayDuty"));
-    setWindowTitle(Caption);
-    setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
@@ -119,8 +117,6 @@ void frmEDayDuty::buildUi()
     attendui::listFocusModes(fpSpread1, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openRow(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openRow(row); });
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
     auto *note = attendui::noteLabel(this, QStringLiteral("※ 퇴근시간이 [파란글자]는 익일시간임."));
 
     DutyPane::Host host;

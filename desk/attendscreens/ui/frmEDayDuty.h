@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/attendscreens/modEDayDuty.h"
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ class CodeCombo;
 class Grid;
 }
 
-class frmEDayDuty : public QWidget, public desk::ListScreen {
+class frmEDayDuty : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -57,7 +57,5 @@ private:
     QPushButton *cmdDate = nullptr;
     QPushButton *cmdDuty = nullptr;
     QPushButton *cmdOK = nullptr;
-    QLineEdit *nKeyName1 = nullptr;
-    QLineEdit *nKeyName2 = nullptr;
     DutyPane *spMain = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -30,11 +31,8 @@ const QColor kGrey(240, 240, 240);
 
 } // namespace
 
-frmEGabDuty::frmEGabDuty(QWidget *parent) : QWidget(parent)
+frmEGabDuty::frmEGabDuty(QWidget *parent) : ListScreenBase(QStringLiteral("frmEGabDuty"), EGabDutyCaption, parent)
 {
-    setObjectName(QStringLiteral("frmEGabDuty"));
-    setWindowTitle(EGabDutyCaption);
-    setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
@@ -68,9 +66,7 @@ void frmEGabDuty::buildUi()
     const QString today = modError::DateText(attendui::loginDay());
     dtInsdate = attendui::dateBox(this, "dtInsdate", modError::ParseDate(modError::FirstDayOfMonth(today)));
     dtEnddate = attendui::dateBox(this, "dtEnddate", modError::ParseDate(modError::LastDayOfMonth(today)));
-    connect(dtInsdate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        dtEnddate->setDate(modError::ParseDate(modError::LastDayOfMonth(modError::DateText(d))));
-    });
+    desk::printing::keepPeriod(dtInsdate, dtEnddate, desk::printing::PeriodRule::MonthEnd);
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(50);
@@ -112,8 +108,6 @@ void frmEGabDuty::buildUi()
     fpSpread1 = attendui::grid(this, "fpSpread1");
     fpSpread2 = attendui::grid(this, "fpSpread2");
     attendui::listFocusModes(fpSpread1, cmdOK);
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdDate);

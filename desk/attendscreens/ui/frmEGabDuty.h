@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/attendscreens/modEGabDuty.h"
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ class CodeCombo;
 class Grid;
 }
 
-class frmEGabDuty : public QWidget, public desk::ListScreen {
+class frmEGabDuty : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -48,8 +48,6 @@ private:
     QPushButton *cmdOK = nullptr;
     QFrame *Pic = nullptr;
     QProgressBar *pB = nullptr;
-    QLineEdit *nKeyName1 = nullptr;
-    QLineEdit *nKeyName2 = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
     platform::ui::Grid *fpSpread2 = nullptr;
 };

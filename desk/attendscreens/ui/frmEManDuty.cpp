@@ -12,6 +12,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/gridsource.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -41,11 +42,8 @@ const QColor kEManDutyGrey(240, 240, 240);
 
 } // namespace
 
-frmEManDuty::frmEManDuty(QWidget *parent) : QWidget(parent)
+frmEManDuty::frmEManDuty(QWidget *parent) : ListScreenBase(QStringLiteral("frmEManDuty"), EManDutyCaption, parent)
 {
-    setObjectName(QStringLiteral("frmEManDuty"));
-    setWindowTitle(EManDutyCaption);
-    setWindowState(Qt::WindowMaximized);
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
@@ -152,8 +150,6 @@ void frmEManDuty::buildUi()
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openRow(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openRow(row); });
     lblDuty = attendui::noteLabel(this, QStringLiteral("※ 기준시간: "), "lblDuty");
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     DutyPane::Host host;
     host.window = this;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "desk/attendscreens/modEManDuty.h"
-#include "desk/core/screens.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class CodeCombo;
 class Grid;
 }
 
-class frmEManDuty : public QWidget, public desk::ListScreen {
+class frmEManDuty : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -78,6 +78,4 @@ private:
     platform::ui::Grid *fpSpread1 = nullptr;
     QLabel *lblDuty = nullptr;
     DutyPane *spMain = nullptr;
-    QLineEdit *nKeyName1 = nullptr;
-    QLineEdit *nKeyName2 = nullptr;
 };

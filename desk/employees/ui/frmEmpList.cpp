@@ -1,7 +1,6 @@
 #include "desk/employees/ui/frmEmpList.h"
 
 #include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -9,7 +8,6 @@
 #include "desk/employees/modEmpRules.h"
 #include "desk/employees/ui/frmEmpMod.h"
 #include "desk/employees/ui/frmEmpNew.h"
-#include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -50,7 +48,7 @@ const std::vector<ListColumn> &listColumns()
     return columns;
 }
 
-QLineEdit *dateBox(QWidget *parent, const char *name)
+QLineEdit *empListDateBox(QWidget *parent, const char *name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
@@ -64,10 +62,9 @@ int family() { return modEmpRules::familyOf(modMain::DeviceCode); }
 } // namespace
 
 frmEmpList::frmEmpList(QWidget *parent)
-    : QWidget(parent)
+    // The register maximises its frame when first shown (showEvent), not itself.
+    : ListScreenBase(QStringLiteral("frmEmpList"), QStringLiteral("사원정보관리"), parent, false)
 {
-    setObjectName(QStringLiteral("frmEmpList"));
-    setWindowTitle(QStringLiteral("사원정보관리"));
 
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
@@ -75,8 +72,6 @@ frmEmpList::frmEmpList(QWidget *parent)
     fpSpread2 = new Grid(this);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread2->setAccessibleName(QStringLiteral("부서별 인원수"));
-    nKeyName1 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName1"));
-    nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(buildFilters());
@@ -95,34 +90,29 @@ frmEmpList::frmEmpList(QWidget *parent)
 
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
-        modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name, 1);
-        modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code, 1);
-        cmbSearch2->setCurrentIndex(0);
-        cmbSearch3->setCurrentIndex(0);
+        fillCodes(cmbSearch2, QStringLiteral("E01"), true);
+        fillCodes(cmbSearch3, QStringLiteral("E06"));
         setUpGrids();
     });
 }
 
 QWidget *frmEmpList::buildFilters()
 {
-    auto *frame = new QGroupBox(QStringLiteral("검색"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    QGroupBox *frame = makeSearchFrame(QStringLiteral("Frame1"), QStringLiteral("검색"), desk::printing::SecondInput::Below);
     cmbSearch1 = new QComboBox(frame);
     cmbSearch1->setObjectName(QStringLiteral("cmbSearch1"));
     cmbSearch1->addItems({QStringLiteral("퇴직사원"), QStringLiteral("재직사원"), QStringLiteral("대기사원")});
     cmbSearch1->setCurrentIndex(1);
-    cmbSearch2 = new QComboBox(frame);
-    cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
-    cmbSearch3 = new QComboBox(frame);
-    cmbSearch3->setObjectName(QStringLiteral("cmbSearch3"));
+    cmbSearch2 = newCodeCombo("cmbSearch2");
+    cmbSearch3 = newCodeCombo("cmbSearch3");
     txtSearch1 = new QLineEdit(frame);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(50);
     txtSearch2 = new QLineEdit(frame);
     txtSearch2->setObjectName(QStringLiteral("txtSearch2"));
     txtSearch2->setMaxLength(50);
-    MkSh1 = dateBox(frame, "MkSh1");
-    MkSh2 = dateBox(frame, "MkSh2");
+    MkSh1 = empListDateBox(frame, "MkSh1");
+    MkSh2 = empListDateBox(frame, "MkSh2");
     MkSh2->setAccessibleName(QStringLiteral("입사일자 끝"));
     cmdOK = new QPushButton(QStringLiteral("검색"), frame);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -131,20 +121,15 @@ QWidget *frmEmpList::buildFilters()
         GetData();
     });
 
-    auto *grid = new QGridLayout(frame);
-    const auto row = [&](int r, const QString &caption, QWidget *input) {
-        grid->addWidget(platform::ui::captionFor(input, caption, frame), r, 0, Qt::AlignRight);
-        grid->addWidget(input, r, 1);
-    };
-    row(0, QStringLiteral("재직구분:"), cmbSearch1);
-    row(1, QStringLiteral("부서구분:"), cmbSearch2);
-    row(2, QStringLiteral("사원구분:"), cmbSearch3);
-    row(3, QStringLiteral("사원번호:"), txtSearch1);
-    row(4, QStringLiteral("사원이름:"), txtSearch2);
-    row(5, QStringLiteral("입사일자:"), MkSh1);
-    grid->addWidget(new QLabel(QStringLiteral("~"), frame), 6, 0, Qt::AlignRight);
-    grid->addWidget(MkSh2, 6, 1);
-    grid->addWidget(cmdOK, 7, 1, Qt::AlignRight);
+    addSearchRow(QStringLiteral("재직구분:"), cmbSearch1);
+    addSearchRow(QStringLiteral("부서구분:"), cmbSearch2);
+    addSearchRow(QStringLiteral("사원구분:"), cmbSearch3);
+    addSearchRow(QStringLiteral("사원번호:"), txtSearch1);
+    addSearchRow(QStringLiteral("사원이름:"), txtSearch2);
+    addSearchRow(QStringLiteral("입사일자:"), MkSh1, MkSh2);
+    // The end of the entry period sits below its start, after a "~" of its own.
+    searchRows()->addWidget(new QLabel(QStringLiteral("~"), frame), nextSearchRow() - 1, 0, Qt::AlignRight);
+    searchRows()->addWidget(cmdOK, nextSearchRow(), 1, Qt::AlignRight);
     for (QLineEdit *box : {txtSearch1, txtSearch2, MkSh1, MkSh2}) {
         box->installEventFilter(this);
         // A child window has no dialog to press its default button: the filter boxes do it.
@@ -297,15 +282,10 @@ void frmEmpList::Print_View()
     if (fpSpread1->maxRows() == 0)
         return;
     modMain::ReportForm = this;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->clear();
     modError::Trap([this] {
-        desk::printing::printView(
-            this, *fpSpread1,
-            {windowTitle(),
-             {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분")},
-             {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()},
-             desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+        previewGrid(*fpSpread1, QStringLiteral("A"), QString(),
+                    {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분")},
+                    {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText()});
     });
     setEnabled(true);
 }
@@ -316,13 +296,12 @@ void frmEmpList::Excel_View()
         return modUtil::NormalizeDateText(box->text().remove(QLatin1Char('-')));
     };
     modError::Trap([&] {
-        desk::printing::excelList(*fpSpread1,
-                                  {windowTitle(),
-                                   {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                                    QStringLiteral("입사일자")},
-                                   {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
-                                    range(MkSh1) + QLatin1Char('-') + range(MkSh2)},
-                                   15});
+        exportGrid(*fpSpread1, {QString(),
+                                {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                                 QStringLiteral("입사일자")},
+                                {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                                 range(MkSh1) + QLatin1Char('-') + range(MkSh2)},
+                                15});
     });
 }
 

@@ -3,8 +3,8 @@
 // to retirement and deletion, and to the page preview and the workbook export.
 #pragma once
 
-#include "desk/core/screens.h"
 #include "desk/employees/modEmpList.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 
@@ -13,10 +13,11 @@ class QLineEdit;
 class QPushButton;
 
 namespace platform::ui {
+class CodeCombo;
 class Grid;
 }
 
-class frmEmpList : public QWidget, public desk::ListScreen {
+class frmEmpList : public desk::printing::ListScreenBase {
     Q_OBJECT
 
 public:
@@ -54,8 +55,8 @@ private:
     bool deleteOnList(const QString &empid, const QString &name, const QString &day);
 
     QComboBox *cmbSearch1 = nullptr;
-    QComboBox *cmbSearch2 = nullptr;
-    QComboBox *cmbSearch3 = nullptr;
+    platform::ui::CodeCombo *cmbSearch2 = nullptr;
+    platform::ui::CodeCombo *cmbSearch3 = nullptr;
     QLineEdit *txtSearch1 = nullptr;
     QLineEdit *txtSearch2 = nullptr;
     QLineEdit *MkSh1 = nullptr;
@@ -63,7 +64,5 @@ private:
     QPushButton *cmdOK = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
     platform::ui::Grid *fpSpread2 = nullptr;
-    QLineEdit *nKeyName1 = nullptr;
-    QLineEdit *nKeyName2 = nullptr;
     bool m_shown = false;
 };

@@ -153,7 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // past the end in the same month: the month's last day
                       PeriodCase{PeriodRule::WithinMonth, QDate(2026, 3, 20), QDate(2026, 3, 25), QDate(2026, 3, 31)},
                       // another month (a leap February): that month's last day
-                      PeriodCase{PeriodRule::WithinMonth, QDate(2028, 3, 20), QDate(2028, 2, 12), QDate(2028, 2, 29)}));
+                      PeriodCase{PeriodRule::WithinMonth, QDate(2028, 3, 20), QDate(2028, 2, 12), QDate(2028, 2, 29)},
+                      // the start's month end, whatever the end was
+                      PeriodCase{PeriodRule::MonthEnd, QDate(2026, 5, 10), QDate(2026, 4, 3), QDate(2026, 4, 30)},
+                      // a start before the end leaves it; one after it takes it along
+                      PeriodCase{PeriodRule::NotBefore, QDate(2026, 3, 20), QDate(2026, 2, 12), QDate(2026, 3, 20)},
+                      PeriodCase{PeriodRule::NotBefore, QDate(2026, 3, 20), QDate(2026, 4, 2), QDate(2026, 4, 2)}));
 
 TEST_F(ListScreenBaseTest, PreviewOpensWithRowsAndSetsTheKeys)
 {

@@ -33,6 +33,10 @@ void keepPeriod(QDateEdit *from, QDateEdit *to, PeriodRule rule)
         case PeriodRule::MonthEnd:
             to->setDate(monthEnd);
             break;
+        case PeriodRule::NotBefore:
+            if (start > end)
+                to->setDate(start);
+            break;
         }
     });
 }
@@ -55,22 +59,17 @@ ListScreenBase::ListScreenBase(const QString &name, const QString &caption, QWid
     nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
 }
 
-QGroupBox *ListScreenBase::makeSearchFrame(const QString &frameName, const QString &title, SecondInput second)
+SearchStrip::SearchStrip(QWidget *parent, const QString &frameName, const QString &title, SecondInput second)
+    : m_frame(new QGroupBox(title, parent)), m_rows(new QGridLayout(m_frame)), m_second(second)
 {
-    if (m_searchFrame)
-        return m_searchFrame;
-    m_searchFrame = new QGroupBox(title, this);
-    m_searchFrame->setObjectName(frameName);
-    m_searchRows = new QGridLayout(m_searchFrame);
-    m_second = second;
+    m_frame->setObjectName(frameName);
     if (second == SecondInput::PairedWide)
-        m_searchRows->setColumnStretch(1, 1);
-    return m_searchFrame;
+        m_rows->setColumnStretch(1, 1);
 }
 
-void ListScreenBase::addSearchRow(const QString &caption, QWidget *input, QWidget *second, const QString &between)
+void SearchStrip::addRow(const QString &caption, QWidget *input, QWidget *second, const QString &between)
 {
-    m_searchRows->addWidget(platform::ui::captionFor(input, caption, m_searchFrame), m_searchRow, 0, Qt::AlignRight);
+    m_rows->addWidget(platform::ui::captionFor(input, caption, m_frame), m_row, 0, Qt::AlignRight);
     if (qobject_cast<QDateEdit *>(input) && qobject_cast<QDateEdit *>(second))
         platform::ui::nameRange(input, second, caption);
     switch (m_second) {
@@ -80,46 +79,46 @@ void ListScreenBase::addSearchRow(const QString &caption, QWidget *input, QWidge
             auto *pair = new QHBoxLayout;
             pair->addWidget(input, 1);
             if (!between.isEmpty())
-                pair->addWidget(new QLabel(between, m_searchFrame));
+                pair->addWidget(new QLabel(between, m_frame));
             pair->addWidget(second, 1);
-            m_searchRows->addLayout(pair, m_searchRow, 1);
+            m_rows->addLayout(pair, m_row, 1);
         } else {
-            m_searchRows->addWidget(input, m_searchRow, 1);
+            m_rows->addWidget(input, m_row, 1);
         }
         break;
     case SecondInput::OwnColumn:
         if (second) {
-            m_searchRows->addWidget(input, m_searchRow, 1);
-            m_searchRows->addWidget(second, m_searchRow, 2);
+            m_rows->addWidget(input, m_row, 1);
+            m_rows->addWidget(second, m_row, 2);
         } else {
-            m_searchRows->addWidget(input, m_searchRow, 1, 1, 2);
+            m_rows->addWidget(input, m_row, 1, 1, 2);
         }
         break;
     case SecondInput::Below:
-        m_searchRows->addWidget(input, m_searchRow, 1);
+        m_rows->addWidget(input, m_row, 1);
         if (second)
-            m_searchRows->addWidget(second, ++m_searchRow, 1);
+            m_rows->addWidget(second, ++m_row, 1);
         break;
     }
-    ++m_searchRow;
+    ++m_row;
 }
 
-platform::ui::CodeCombo *ListScreenBase::newCodeCombo(const char *name)
+platform::ui::CodeCombo *makeCodeCombo(QWidget *parent, const char *name)
 {
-    auto *box = new platform::ui::CodeCombo(m_searchFrame ? static_cast<QWidget *>(m_searchFrame) : this);
+    auto *box = new platform::ui::CodeCombo(parent);
     box->setObjectName(QLatin1String(name));
     return box;
 }
 
-void ListScreenBase::fillCodes(platform::ui::CodeCombo *combo, const QString &group, bool byName)
+void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group, bool byName)
 {
     modCdLt::FillCodeCombo(combo, group, byName ? modCdLt::CodeOrder::Name : modCdLt::CodeOrder::Code, 1);
     combo->setCurrentIndex(0);
 }
 
-QDateEdit *ListScreenBase::newDateBox(const char *name, const QDate &date)
+QDateEdit *makeDateBox(QWidget *parent, const char *name, const QDate &date)
 {
-    auto *box = new QDateEdit(m_searchFrame ? static_cast<QWidget *>(m_searchFrame) : this);
+    auto *box = new QDateEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -128,16 +127,51 @@ QDateEdit *ListScreenBase::newDateBox(const char *name, const QDate &date)
     return box;
 }
 
+void previewScreenGrid(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
+                       const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty)
+{
+    if (grid.maxRows() <= 0 && !openWhenEmpty)
+        return;
+    if (auto *box = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName1")))
+        box->setText(key1);
+    if (auto *box = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName2")))
+        box->setText(key2);
+    printView(screen, grid, {screen->windowTitle(), labels, values, headerVariantFor(key1, key2)},
+              {.openWhenEmpty = openWhenEmpty});
+}
+
+QGroupBox *ListScreenBase::makeSearchFrame(const QString &frameName, const QString &title, SecondInput second)
+{
+    if (!m_search)
+        m_search = std::make_unique<SearchStrip>(this, frameName, title, second);
+    return m_search->frame();
+}
+
+void ListScreenBase::addSearchRow(const QString &caption, QWidget *input, QWidget *second, const QString &between)
+{
+    m_search->addRow(caption, input, second, between);
+}
+
+platform::ui::CodeCombo *ListScreenBase::newCodeCombo(const char *name)
+{
+    return makeCodeCombo(m_search ? static_cast<QWidget *>(m_search->frame()) : this, name);
+}
+
+void ListScreenBase::fillCodes(platform::ui::CodeCombo *combo, const QString &group, bool byName)
+{
+    fillCodeCombo(combo, group, byName);
+}
+
+QDateEdit *ListScreenBase::newDateBox(const char *name, const QDate &date)
+{
+    return makeDateBox(m_search ? static_cast<QWidget *>(m_search->frame()) : this, name, date);
+}
+
 void ListScreenBase::previewGrid(const platform::ui::Grid &grid, const QString &key1, const QString &key2,
                                  const std::array<QString, 3> &labels, const std::array<QString, 3> &values,
                                  bool openWhenEmpty)
 {
-    if (grid.maxRows() <= 0 && !openWhenEmpty)
-        return;
-    nKeyName1->setText(key1);
-    nKeyName2->setText(key2);
-    printView(this, grid, {windowTitle(), labels, values, headerVariantFor(nKeyName1->text(), nKeyName2->text())},
-              {.openWhenEmpty = openWhenEmpty});
+    previewScreenGrid(this, grid, key1, key2, labels, values, openWhenEmpty);
 }
 
 QString ListScreenBase::exportGrid(const platform::ui::Grid &grid, ExcelReport report, bool summary) const

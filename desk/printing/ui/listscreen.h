@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QDate;
 class QDateEdit;
@@ -31,6 +32,7 @@ enum class PeriodRule {
     WithinMonth, // a start in another month than the end, or after it, moves the end to the last
                  // day of the start's month
     MonthEnd,    // the end date becomes the last day of the start's month
+    NotBefore,   // a start after the end moves the end to the start
 };
 
 // Connects the rule to the pair: from's changes move to.
@@ -48,6 +50,40 @@ enum class SecondInput {
     Below,      // in column 1 of a row of its own
 };
 
+// The search strip on its own, for a screen or dialog that is no list screen: a frame titled
+// title (object name frameName) whose rows are a caption at the right of column 0 (its buddy the
+// input) and one or two inputs placed as second says. A pair of date boxes is named as a range.
+class SearchStrip {
+public:
+    SearchStrip(QWidget *parent, const QString &frameName, const QString &title = QStringLiteral("검색"),
+                SecondInput second = SecondInput::Paired);
+    void addRow(const QString &caption, QWidget *input, QWidget *second = nullptr, const QString &between = QString());
+    QGroupBox *frame() const { return m_frame; }
+    QGridLayout *rows() const { return m_rows; }
+    int nextRow() const { return m_row; }
+    void skipRow() { ++m_row; }
+
+private:
+    QGroupBox *m_frame;
+    QGridLayout *m_rows;
+    SecondInput m_second;
+    int m_row = 0;
+};
+
+// A code combo named name under parent (unplaced).
+platform::ui::CodeCombo *makeCodeCombo(QWidget *parent, const char *name);
+// Fills combo with the codes of group in use behind an empty first entry ("all"), by code or by
+// name, and chooses the empty entry.
+void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group, bool byName = false);
+// A date box "yyyy-MM-dd" with a calendar named name under parent (unplaced), on date when valid.
+QDateEdit *makeDateBox(QWidget *parent, const char *name, const QDate &date);
+// The page preview of screen's grid under its caption: key1 and key2 go into the screen's hidden
+// boxes nKeyName1 and nKeyName2 (they choose the page header's form), the three header lines are
+// the labels with their values. Nothing opens for a grid without rows unless openWhenEmpty.
+void previewScreenGrid(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
+                       const std::array<QString, 3> &labels, const std::array<QString, 3> &values,
+                       bool openWhenEmpty = false);
+
 class ListScreenBase : public QWidget, public desk::ListScreen {
     Q_OBJECT
 
@@ -60,11 +96,11 @@ protected:
     // at the right of column 0 (its buddy the input) and one or two inputs. Made once.
     QGroupBox *makeSearchFrame(const QString &frameName, const QString &title = QStringLiteral("검색"),
                                SecondInput second = SecondInput::Paired);
-    QGroupBox *searchFrame() const { return m_searchFrame; }
-    QGridLayout *searchRows() const { return m_searchRows; }
+    QGroupBox *searchFrame() const { return m_search ? m_search->frame() : nullptr; }
+    QGridLayout *searchRows() const { return m_search ? m_search->rows() : nullptr; }
     // The next free row of the strip.
-    int nextSearchRow() const { return m_searchRow; }
-    void skipSearchRow() { ++m_searchRow; }
+    int nextSearchRow() const { return m_search->nextRow(); }
+    void skipSearchRow() { m_search->skipRow(); }
     void addSearchRow(const QString &caption, QWidget *input, QWidget *second = nullptr,
                       const QString &between = QString());
 
@@ -90,10 +126,7 @@ protected:
     QLineEdit *nKeyName2;
 
 private:
-    QGroupBox *m_searchFrame = nullptr;
-    QGridLayout *m_searchRows = nullptr;
-    SecondInput m_second = SecondInput::Paired;
-    int m_searchRow = 0;
+    std::unique_ptr<SearchStrip> m_search;
 };
 
 // Writes the grid as a list workbook under the screen's caption: the three conditions and the
