@@ -253,6 +253,24 @@ std::optional<int> typedMinutes(platform::ui::MinutesEdit *box, const QString &f
     return int(r.value);
 }
 
+bool typedOuting(platform::ui::TimeEdit *out, platform::ui::TimeEdit *back, platform::ui::MinutesEdit *minutes,
+                 modEGoesDuty::OutingInput &in)
+{
+    const auto outTime = typedTime(out, QStringLiteral("외출시간"));
+    if (!outTime)
+        return false;
+    const auto returnTime = typedTime(back, QStringLiteral("복귀시간"));
+    if (!returnTime)
+        return false;
+    const auto settled = typedMinutes(minutes, QStringLiteral("외출계산시간"));
+    if (!settled)
+        return false;
+    in.outTime = *outTime;
+    in.returnTime = *returnTime;
+    in.minutes = *settled;
+    return true;
+}
+
 void setTimeText(platform::ui::TimeEdit *box, const QString &time)
 {
     if (time.isEmpty()) {

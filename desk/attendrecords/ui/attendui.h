@@ -4,6 +4,7 @@
 #pragma once
 
 #include "desk/core/ui/modSpread.h"
+#include "desk/attendrecords/modEGoesDuty.h"
 #include "desk/employees/modEmpList.h"
 #include "desk/printing/ui/listscreen.h"
 
@@ -128,6 +129,10 @@ std::optional<QString> typedTime(platform::ui::TimeEdit *box, const QString &fie
 // A minutes box's minutes (empty is 0); nullopt after the refusal naming field was shown and
 // the focus went back to the box.
 std::optional<int> typedMinutes(platform::ui::MinutesEdit *box, const QString &field);
+// The go-out and return times and the settled minutes of an outing's boxes into in; false after
+// the refusal of one of them was shown (the focus back on that box).
+bool typedOuting(platform::ui::TimeEdit *out, platform::ui::TimeEdit *back, platform::ui::MinutesEdit *minutes,
+                 modEGoesDuty::OutingInput &in);
 // Shows "hh:mm:ss" (or "hh:mm") in a time box; empty text empties it.
 void setTimeText(platform::ui::TimeEdit *box, const QString &time);
 

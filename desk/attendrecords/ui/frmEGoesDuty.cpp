@@ -325,18 +325,8 @@ void frmEGoesDuty::SetTabs1(const QString &empid, qint64 num)
     in.outDate = attendui::dayText(dtOutDate);
     in.returnDate = attendui::dayText(dtInsDate);
     in.memo = cmbSmemo->currentText();
-    const auto outTime = attendui::typedTime(mkOutTime, QStringLiteral("외출시간"));
-    if (!outTime)
+    if (!attendui::typedOuting(mkOutTime, mkInsTime, mkBTime1, in))
         return;
-    const auto returnTime = attendui::typedTime(mkInsTime, QStringLiteral("복귀시간"));
-    if (!returnTime)
-        return;
-    const auto minutes = attendui::typedMinutes(mkBTime1, QStringLiteral("외출계산시간"));
-    if (!minutes)
-        return;
-    in.outTime = *outTime;
-    in.returnTime = *returnTime;
-    in.minutes = *minutes;
     if (dtOutDate->date() < dtAttDate->date()) {
         info(QStringLiteral("외출기록이 기준일자보다 작을 수 없습니다. 다시 확인 하십시오"));
         dtAttDate->setFocus();

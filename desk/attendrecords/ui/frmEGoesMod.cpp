@@ -193,18 +193,8 @@ void frmEGoesMod::SetTabs1(const QString &empid)
         mkOutTime->setFocus();
         return;
     }
-    const auto outTime = attendui::typedTime(mkOutTime, QStringLiteral("외출시간"));
-    if (!outTime)
+    if (!attendui::typedOuting(mkOutTime, mkInsTime, mkBTime1, in))
         return;
-    const auto returnTime = attendui::typedTime(mkInsTime, QStringLiteral("복귀시간"));
-    if (!returnTime)
-        return;
-    const auto minutes = attendui::typedMinutes(mkBTime1, QStringLiteral("외출계산시간"));
-    if (!minutes)
-        return;
-    in.outTime = *outTime;
-    in.returnTime = *returnTime;
-    in.minutes = *minutes;
     if (modEGoesDuty::ReturnsBeforeGoOut(in)) {
         eGoesModInfo(QStringLiteral("복귀기록이 외출기록 보다 클 수 없습니다. 다시 확인 하십시오. "));
         mkOutTime->setFocus();
