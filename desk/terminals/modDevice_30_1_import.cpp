@@ -181,7 +181,7 @@ UserDownload ImportUserFile(TransferProgress &progress, const QString &path, qin
 {
     userDownload30::Outcome outcome;
     userDownload30::ImportUserFile(progress, path, count, StorePersonWith(save), outcome);
-    return {true, std::min<qint64>(count, outcome.stored + outcome.failed), outcome.stored, outcome.failed};
+    return {true, outcome.stored + outcome.failed, outcome.stored, outcome.failed};
 }
 
 } // namespace modDevice_30_1
