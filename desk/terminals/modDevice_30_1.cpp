@@ -2,6 +2,7 @@
 #include "desk/terminals/modDevice_30_1.h"
 
 #include "desk/core/modMain.h"
+#include "desk/terminals/userDownload30.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "vexcom/client/vexclient.h"
@@ -22,8 +23,6 @@ QString familyKey() { return modMain::DeviceCode.left(2); }
 DateParts dateParts(const QDate &d) { return {d.year(), d.month(), d.day()}; }
 
 QString downloadFolder() { return platform::settings::programPath(QStringLiteral("LogFile")); }
-
-QString userSettingKey(const QString &unit) { return QStringLiteral("UserInfo_") + unit.trimmed(); }
 
 void removeIfPresent(const QString &path)
 {
@@ -159,38 +158,22 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, cons
 UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
                            const QDateTime &now)
 {
-    const QString path = vexclient::NewDownloadPath(downloadFolder(), QStringLiteral("Use"), now);
-    if (path.isEmpty())
-        throw std::runtime_error("LogFile 폴더를 만들 수 없습니다.");
-    const platform::settings::UserStore store;
-    QDate last = QDate::fromString(store.value(userSettingKey(unit)).left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!last.isValid())
-        last = now.date().addMonths(-120);
-
-    std::int32_t count = 0;
-    const QTime t = now.time();
-    const std::int32_t result = mode == 0
-        ? vexclient::VEX_GetUserInfoPeriod(dateParts(last), {0, 0, 1}, dateParts(now.date()),
-                                           {t.hour(), t.minute(), t.second()}, path, count)
-        : vexclient::VEX_GetAllMasterInfo(path, count);
-    UserDownload outcome;
-    if (result != 0) {
-        removeIfPresent(path);
-        return outcome;
-    }
-    outcome.downloaded = true;
-    if (count <= 0) {
-        removeIfPresent(path);
-        return outcome;
-    }
-    progress.startBar(count);
-    outcome = ImportUserFile(progress, path, count, save);
-    outcome.downloaded = true;
+    userDownload30::Access access;
+    access.usersInPeriod = [](const QDateTime &from, const QDateTime &to, const QString &path, std::int32_t &count) {
+        const QTime a = from.time(), b = to.time();
+        return int(vexclient::VEX_GetUserInfoPeriod(dateParts(from.date()), {a.hour(), a.minute(), a.second()},
+                                                    dateParts(to.date()), {b.hour(), b.minute(), b.second()}, path,
+                                                    count));
+    };
+    access.allMasters = [](const QString &path, std::int32_t &count) {
+        return int(vexclient::VEX_GetAllMasterInfo(path, count));
+    };
+    access.storePerson = StorePersonWith(save);
+    const userDownload30::Outcome outcome = userDownload30::DownloadUsers(progress, mode, unit, access, now);
     // The people are saved; a date that can't be kept only means the next download starts earlier.
-    if (mode == 0 && outcome.failed == 0 &&
-        !store.setValue(userSettingKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd"))))
+    if (!outcome.dateKept)
         throw std::runtime_error("사용자 내려받기 일자를 저장하지 못했습니다. 다음 내려받기는 이전 일자부터 시작합니다.");
-    return outcome;
+    return {outcome.downloaded, outcome.count, outcome.stored, outcome.failed};
 }
 
 } // namespace modDevice_30_1

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "desk/terminals/transferProgress.h"
+#include "desk/terminals/userDownload30.h"
 #include "vexcom/vexcom.h"
 
 #include <QDate>
@@ -84,10 +85,10 @@ struct UserDownload {
 };
 
 // Downloads the users registered since unit's last user download (mode 0), or every
-// administrator (mode 1), into a new Use_ file and imports it through save. Unit's last user
-// download moves to today only after a mode-0 download in which everyone was stored, so the
-// people that failed come again next time (a store that can't be written throws after the
-// import). The caller holds the link open. A database failure other than a person's refusal
+// administrator (mode 1), into a new Use_ file and imports it through save (the shared download
+// of userDownload30). Unit's last user download moves to today only after a mode-0 download in
+// which everyone was stored, so the people that failed come again next time (a store that can't
+// be written throws after the import). The caller holds the link open. A database failure other than a person's refusal
 // throws (the saver rethrows it).
 UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
                            const QDateTime &now = QDateTime::currentDateTime());
@@ -95,6 +96,9 @@ UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &
 // each person saved from the terminal on the open link. The file is removed afterwards, whatever
 // the outcome. A file that can't be read or a database failure throws.
 UserDownload ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save);
+// The way Horadesk stores one person of a downloaded list: through save, then, when saved, his
+// fingerprints from the terminal on the open link (StoreFingerprint). Database failures throw.
+std::function<userDownload30::Stored(const TerminalUserRecord &)> StorePersonWith(const PersonSaver &save);
 
 // Fetches the person's fingerprint block and stores its two 400-byte templates in TFingers
 // (family of the configured model, nmaster = level), then the person's authentication mode.

@@ -164,34 +164,24 @@ int StoreFingerprint(int level, std::int32_t number, const QString &password)
     return 1;
 }
 
+std::function<userDownload30::Stored(const TerminalUserRecord &)> StorePersonWith(const PersonSaver &save)
+{
+    return [save](const TerminalUserRecord &r) {
+        const QDateTime registered = DecodePackedDateTime(r.registered);
+        const QString password = PasswordOf(r);
+        if (save(QString::number(r.userId), password, r.level,
+                 registered.isValid() ? registered.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()) != 1)
+            return userDownload30::Stored::Failed;
+        StoreFingerprint(r.level, r.userId, password);
+        return userDownload30::Stored::Yes;
+    };
+}
+
 UserDownload ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save)
 {
-    const QByteArray bytes = readDownload(path);
-    UserDownload outcome;
-    outcome.downloaded = true;
-    outcome.count = std::min<qint64>(count, bytes.size() / qint64(sizeof(TerminalUserRecord)));
-    try {
-        for (qint64 i = 0; i < outcome.count; ++i) {
-            const auto r = recordAt<TerminalUserRecord>(bytes, i);
-            const QDateTime registered = DecodePackedDateTime(r.registered);
-            const QString password = PasswordOf(r);
-            const bool saved = save(QString::number(r.userId), password, r.level,
-                                    registered.isValid() ? registered.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                                         : QString()) == 1;
-            progress.advanceBar();
-            if (!saved) {
-                ++outcome.failed;
-                continue;
-            }
-            StoreFingerprint(r.level, r.userId, password);
-            ++outcome.stored;
-        }
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
-    QFile::remove(path);
-    return outcome;
+    userDownload30::Outcome outcome;
+    userDownload30::ImportUserFile(progress, path, count, StorePersonWith(save), outcome);
+    return {true, outcome.stored + outcome.failed, outcome.stored, outcome.failed};
 }
 
 } // namespace modDevice_30_1

@@ -2,12 +2,10 @@
 
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/terminals/userDownload30.h"
 #include "enrol/frame/modTransper.h"
-#include "platform/settings/settings.h"
-#include "vexcom/client/vexclient.h"
 
-#include <QDir>
-#include <QFile>
+#include <QDateTime>
 
 #include <limits>
 
@@ -52,48 +50,23 @@ bool fillBlock(term30::FingerBlock &block, const std::vector<QByteArray> &templa
 
 bool isBlank(const QByteArray &bytes) { return bytes.count('\0') == bytes.size(); }
 
-// Removes the downloaded files when the import is over, whatever way it ends.
-struct FileRemover {
-    QStringList paths;
-    FileRemover() = default;
-    FileRemover(const FileRemover &) = delete;
-    ~FileRemover()
+// Horaenrol's progress callback as the shared download's bar.
+class EnrolUserBar final : public desk::TransferProgress {
+public:
+    explicit EnrolUserBar(const Progress &progress) : m_progress(progress) {}
+    void showStep(int) override {}
+    void startBar(int maximum) override { m_total = maximum; }
+    void advanceBar() override
     {
-        for (const QString &path : paths)
-            QFile::remove(path);
+        if (m_progress)
+            m_progress(++m_done, m_total);
     }
-};
 
-// Stores the persons of one downloaded file; false when the link was lost.
-void importFile(const QString &path, int count, ImportSummary &summary, int &done, int total, const Progress &progress,
-                const ErrorSink &onError)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray all = file.readAll();
-    file.close();
-    for (int i = 0; i < count && (i + 1) * term30::kUserRecordSize <= all.size(); ++i) {
-        const term30::UserRecord r = term30::FromBytes(all.constData() + i * term30::kUserRecordSize);
-        const QString id = QString::number(r.userId);
-        const QString password = term30::PasswordText(r.password).trimmed();
-        try {
-            modTransper::SaveImportedEmployee(id, QString(), password, r.level,
-                                              term30::Unpack(r.registered).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-            if (StoreFingerprint(r.level == 0 ? 0 : 1, id, password) == term30::NoLink) {
-                summary.linkLost = true;
-                return;
-            }
-            ++summary.stored;
-        } catch (const platform::db::DbError &e) {
-            ++summary.failed;
-            if (onError)
-                onError(e);
-        }
-        if (progress)
-            progress(++done, total);
-    }
-}
+private:
+    const Progress &m_progress;
+    int m_total = 0;
+    int m_done = 0;
+};
 
 } // namespace
 
@@ -237,61 +210,41 @@ Removed DeleteUserEntry(int kind, std::int32_t id)
     return master == term30::Done ? Removed::Done : Removed::Refused;
 }
 
-QString UserInfoKey(const QString &unitId) { return QStringLiteral("UserInfo_") + unitId; }
+QString UserInfoKey(const QString &unitId) { return userDownload30::UserInfoKey(unitId); }
 
 ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &progress, const ErrorSink &onError)
 {
-    ImportSummary summary;
-    const platform::settings::UserStore store(QStringLiteral("Horalux"));
-    const QString folder = platform::settings::programPath(QStringLiteral("LogFile"));
-    const QDate today = QDate::currentDate();
-
-    struct Part {
-        QString path;
-        std::int32_t count = 0;
+    userDownload30::Access access;
+    access.usersInPeriod = [](const QDateTime &from, const QDateTime &to, const QString &path, std::int32_t &count) {
+        return link().usersInPeriod(from, to, path, count);
     };
-    std::vector<Part> parts;
-    if (mode == 0 || mode == 2) {
-        QDate from = QDate::fromString(store.value(UserInfoKey(unitId)), QStringLiteral("yyyy-MM-dd"));
-        if (!from.isValid())
-            from = today.addMonths(-120);
-        Part part {vexclient::NewDownloadPath(folder, QStringLiteral("Use"))};
-        const int result = link().usersInPeriod(QDateTime(from, QTime(0, 0, 1)), QDateTime::currentDateTime(),
-                                                part.path, part.count);
-        if (result == term30::NoLink) {
-            QFile::remove(part.path);
-            summary.linkLost = true;
-            return summary;
+    access.allMasters = [](const QString &path, std::int32_t &count) { return link().allMasters(path, count); };
+    // The person, then the templates the terminal holds for him; a database error is his alone.
+    access.storePerson = [&onError](const TerminalUserRecord &record) {
+        const term30::UserRecord r =
+            term30::FromBytes(QByteArray(reinterpret_cast<const char *>(&record), sizeof record).constData());
+        const QString id = QString::number(r.userId);
+        const QString password = term30::PasswordText(r.password).trimmed();
+        try {
+            modTransper::SaveImportedEmployee(id, QString(), password, r.level,
+                                              term30::Unpack(r.registered).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            if (StoreFingerprint(r.level == 0 ? 0 : 1, id, password) == term30::NoLink)
+                return userDownload30::Stored::LinkLost;
+            return userDownload30::Stored::Yes;
+        } catch (const platform::db::DbError &e) {
+            if (onError)
+                onError(e);
+            return userDownload30::Stored::Failed;
         }
-        if (result == term30::Done)
-            parts.push_back(part);
-    }
-    if (mode == 1 || mode == 2) {
-        Part part {vexclient::NewDownloadPath(folder, QStringLiteral("Use"))};
-        const int result = link().allMasters(part.path, part.count);
-        if (result == term30::NoLink) {
-            for (const Part &p : parts)
-                QFile::remove(p.path);
-            QFile::remove(part.path);
-            summary.linkLost = true;
-            return summary;
-        }
-        if (result == term30::Done)
-            parts.push_back(part);
-    }
-    summary.downloaded = !parts.empty();
-    FileRemover remover;
-    for (const Part &p : parts) {
-        remover.paths << p.path;
-        summary.count += qMax(0, p.count);
-    }
-    int done = 0;
-    for (const Part &p : parts) {
-        if (p.count > 0 && !summary.linkLost)
-            importFile(p.path, p.count, summary, done, summary.count, progress, onError);
-    }
-    if ((mode == 0 || mode == 2) && summary.downloaded && !summary.linkLost && summary.failed == 0)
-        store.setValue(UserInfoKey(unitId), today.toString(QStringLiteral("yyyy-MM-dd")));
+    };
+    EnrolUserBar bar(progress);
+    const auto outcome = userDownload30::DownloadUsers(bar, mode, unitId, access);
+    ImportSummary summary;
+    summary.count = int(outcome.count);
+    summary.stored = int(outcome.stored);
+    summary.failed = int(outcome.failed);
+    summary.linkLost = outcome.linkLost;
+    summary.downloaded = outcome.downloaded;
     return summary;
 }
 

@@ -87,8 +87,9 @@ using ErrorSink = std::function<void(const platform::db::DbError &)>;
 
 // Fetches the users registered since the date saved for unitId (mode 0; ten years back when
 // none is saved), every administrator (mode 1) or both (mode 2) into a file under LogFile/,
-// stores every person with the templates the terminal holds for him, and deletes the file.
-// After a user download that stored everyone the saved date becomes today.
+// stores every person with the templates the terminal holds for him, and deletes the file
+// (the shared download of userDownload30). After a user download that stored everyone the saved
+// date becomes today. A file that can't be read throws std::runtime_error.
 ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &progress, const ErrorSink &onError);
 
 // The per-user key of the date from which the next user download starts.

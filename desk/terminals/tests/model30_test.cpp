@@ -1,10 +1,14 @@
 // The model-30 records, the imports of downloaded files and the downloads from the simulator.
 #include "desk/core/modTransper_Att.h"
 #include "platform/settings/settings.h"
+#include "desk/terminals/userDownload30.h"
 #include "terminalsFixture.h"
+
+#include <QFile>
 
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -314,6 +318,67 @@ TEST_F(Model30Test, APartialUserDownloadKeepsTheDate)
     EXPECT_EQ(whole.failed, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='102'")), 1);
     EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_7")), QStringLiteral("2026-03-12"));
+}
+
+// The shared download against a scripted terminal whose every list holds three people: how each
+// way of ending counts them, leaves no file, and moves the unit's date only after a whole users'
+// list.
+TEST_F(Model30Test, SharedUserDownloadMovesTheDateOnlyAfterAWholeUserList)
+{
+    using userDownload30::Stored;
+    struct Case {
+        const char *what;
+        int mode;
+        int usersResult, mastersResult;   // the terminal's answers to the two fetches
+        Stored secondPerson;              // how storing the second person of each list ends
+        bool downloaded, linkLost;
+        qint64 stored, failed;
+        bool dateMoves;
+    };
+    const Case cases[] = {
+        {"everyone stored", 0, 0, 0, Stored::Yes, true, false, 3, 0, true},
+        {"one refused", 0, 0, 0, Stored::Failed, true, false, 2, 1, false},
+        {"link lost in the import", 0, 0, 0, Stored::LinkLost, true, true, 1, 0, false},
+        {"link lost in the fetch", 2, 2, 0, Stored::Yes, false, true, 0, 0, false},
+        {"users refused, administrators delivered", 2, 1, 0, Stored::Yes, true, false, 3, 0, false},
+        {"administrators only", 1, 0, 0, Stored::Yes, true, false, 3, 0, false},
+        {"users and administrators", 2, 0, 0, Stored::Yes, true, false, 6, 0, true},
+    };
+    const QDateTime now(QDate(2026, 3, 12), QTime(10, 0));
+    for (const Case &c : cases) {
+        platform::settings::UserStore().remove(QStringLiteral("UserInfo_9"));
+        const auto writeList = [&](const QString &path, std::int32_t &count) {
+            std::vector<TerminalUserRecord> records(3);
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                records[i] = TerminalUserRecord {};
+                records[i].userId = std::int32_t(i + 1);
+            }
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char *>(records.data()), qint64(records.size() * sizeof(TerminalUserRecord)));
+            count = 3;
+        };
+        userDownload30::Access access;
+        access.usersInPeriod = [&](const QDateTime &, const QDateTime &, const QString &path, std::int32_t &count) {
+            writeList(path, count);
+            return c.usersResult;
+        };
+        access.allMasters = [&](const QString &path, std::int32_t &count) {
+            writeList(path, count);
+            return c.mastersResult;
+        };
+        access.storePerson = [&](const TerminalUserRecord &r) { return r.userId == 2 ? c.secondPerson : Stored::Yes; };
+        CountingProgress progress;
+        const auto outcome = userDownload30::DownloadUsers(progress, c.mode, QStringLiteral("9"), access, now);
+        EXPECT_EQ((std::tuple{outcome.downloaded, outcome.linkLost, outcome.stored, outcome.failed}),
+                  (std::tuple{c.downloaded, c.linkLost, c.stored, c.failed}))
+            << c.what;
+        EXPECT_EQ(progress.bar.first, c.stored + c.failed) << c.what;
+        EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_9")),
+                  c.dateMoves ? QStringLiteral("2026-03-12") : QString())
+            << c.what;
+        EXPECT_TRUE(logFiles().isEmpty()) << c.what;
+    }
 }
 
 TEST_F(Model30Test, FingerprintsReplaceTheStoredTemplatesOfThePerson)

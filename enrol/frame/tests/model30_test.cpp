@@ -1,10 +1,14 @@
 // The model-30 transfers against the simulated terminal: the user record's bytes, sending
 // persons with password and templates, fetching the terminal's persons, and removing them.
+#include "desk/terminals/modDevice_30_1.h"
 #include "enrol/frame/modDevice30.h"
+#include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "enrol/frame/tests/sim_terminal.h"
 
 #include <QDir>
+
+#include <tuple>
 
 namespace {
 
@@ -185,6 +189,45 @@ TEST_F(Model30Test, ImportGoesOnAfterAPersonFailsAndReportsIt)
     EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='402'")), 1);
     EXPECT_EQ(platform::settings::UserStore(QStringLiteral("Horalux")).value(QStringLiteral("UserInfo_6")), QString())
         << "a partly failed import fetches the same period again next time";
+}
+
+// Horadesk and Horaenrol run the one user download: a person refused in the middle keeps the
+// unit's date in both, and the date one program moves is where the other's next download starts.
+TEST_F(Model30Test, BothProgramsGoThroughOneUserDownload)
+{
+    for (std::int32_t id : {401, 402, 403})
+        sim.addPerson(false, id, "1");
+    class SharedDownloadBar final : public desk::TransferProgress {
+    public:
+        void showStep(int) override {}
+        void startBar(int) override {}
+        void advanceBar() override {}
+    } bar;
+    const auto deskRefuses402 = [](const QString &number, const QString &password, int level, const QString &registered) {
+        if (number == QLatin1String("402"))
+            return 0;
+        modTransper::SaveImportedEmployee(number, QString(), password, level, registered);
+        return 1;
+    };
+    const auto dateOf8 = [] { return platform::settings::UserStore().value(QStringLiteral("UserInfo_8")); };
+
+    const auto desk = modDevice_30_1::DownloadUsers(bar, 0, QStringLiteral("8"), deskRefuses402);
+    EXPECT_EQ((std::tuple{desk.stored, desk.failed}), (std::tuple{qint64(2), qint64(1)}));
+    EXPECT_EQ(dateOf8(), QString());
+
+    db().exec(QStringLiteral("create trigger refuse402 before insert on Temp when new.empid='402' "
+                             "begin select raise(abort, 'refused'); end"));
+    const auto enrol = modDevice30::DownloadUsers(0, QStringLiteral("8"), {}, {});
+    EXPECT_EQ((std::tuple{enrol.stored, enrol.failed}), (std::tuple{2, 1}));
+    EXPECT_EQ(dateOf8(), QString());
+
+    db().exec(QStringLiteral("drop trigger refuse402"));
+    EXPECT_EQ(modDevice30::DownloadUsers(0, QStringLiteral("8"), {}, {}).failed, 0);
+    EXPECT_EQ(dateOf8(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    // The people were registered in 2020: Horadesk's next download starts at Horaenrol's date.
+    const auto next = modDevice_30_1::DownloadUsers(bar, 0, QStringLiteral("8"), deskRefuses402);
+    EXPECT_EQ((std::tuple{next.downloaded, next.count}), (std::tuple{true, qint64(0)}));
+    EXPECT_TRUE(QDir(platform::settings::programPath(QStringLiteral("LogFile"))).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(Model30Test, DeletingAFingerprintKeepsThePersonAndResetsTheCount)

@@ -1,0 +1,114 @@
+// The model-30 user download shared by both programs.
+#include "desk/terminals/userDownload30.h"
+
+#include "platform/settings/settings.h"
+#include "vexcom/client/vexclient.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace userDownload30 {
+
+namespace {
+
+// Removes the downloaded files when the download is over, whatever way it ends.
+struct UserDownloadFiles {
+    QStringList paths;
+    UserDownloadFiles() = default;
+    UserDownloadFiles(const UserDownloadFiles &) = delete;
+    UserDownloadFiles &operator=(const UserDownloadFiles &) = delete;
+    ~UserDownloadFiles()
+    {
+        for (const QString &path : paths)
+            QFile::remove(path);
+    }
+};
+
+struct FetchedUserList {
+    QString path;
+    std::int32_t count = 0;
+};
+
+} // namespace
+
+QString UserInfoKey(const QString &unit) { return QStringLiteral("UserInfo_") + unit.trimmed(); }
+
+void ImportUserFile(desk::TransferProgress &progress, const QString &path, qint64 count,
+                    const std::function<Stored(const TerminalUserRecord &)> &storePerson, Outcome &outcome)
+{
+    UserDownloadFiles remover;
+    remover.paths << path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(path).toStdString());
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const qint64 records = std::min<qint64>(count, bytes.size() / qint64(sizeof(TerminalUserRecord)));
+    for (qint64 i = 0; i < records; ++i) {
+        TerminalUserRecord record;
+        std::memcpy(&record, bytes.constData() + i * qint64(sizeof record), sizeof record);
+        const Stored stored = storePerson(record);
+        if (stored == Stored::LinkLost) {
+            outcome.linkLost = true;
+            return;
+        }
+        ++(stored == Stored::Yes ? outcome.stored : outcome.failed);
+        progress.advanceBar();
+    }
+}
+
+Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString &unit, const Access &access,
+                      const QDateTime &now)
+{
+    const QString folder = platform::settings::programPath(QStringLiteral("LogFile"));
+    const platform::settings::UserStore store;
+    Outcome outcome;
+    UserDownloadFiles files;
+    std::vector<FetchedUserList> lists;
+    // Each list goes into a file of its own, named when its fetch starts.
+    const auto fetch = [&](const std::function<int(const QString &, std::int32_t &)> &run) {
+        FetchedUserList list {vexclient::NewDownloadPath(folder, QStringLiteral("Use"), now)};
+        if (list.path.isEmpty())
+            throw std::runtime_error("LogFile 폴더를 만들 수 없습니다.");
+        files.paths << list.path;
+        const int result = run(list.path, list.count);
+        if (result == kFetchNoLink)
+            outcome.linkLost = true;
+        else if (result == kFetchDone)
+            lists.push_back(list);
+        return result == kFetchDone;
+    };
+
+    bool usersDelivered = false;
+    if (mode == 0 || mode == 2) {
+        QDate from = QDate::fromString(store.value(UserInfoKey(unit)).left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!from.isValid())
+            from = now.date().addMonths(-120);
+        usersDelivered = fetch([&](const QString &path, std::int32_t &count) {
+            return access.usersInPeriod(QDateTime(from, QTime(0, 0, 1)), now, path, count);
+        });
+    }
+    if ((mode == 1 || mode == 2) && !outcome.linkLost)
+        fetch(access.allMasters);
+    if (outcome.linkLost)
+        return outcome;
+    outcome.downloaded = !lists.empty();
+
+    for (const FetchedUserList &list : lists)
+        outcome.count += qMax<qint64>(0, list.count);
+    if (outcome.count > 0)
+        progress.startBar(int(outcome.count));
+    for (const FetchedUserList &list : lists) {
+        if (list.count > 0 && !outcome.linkLost)
+            ImportUserFile(progress, list.path, list.count, access.storePerson, outcome);
+    }
+    if (usersDelivered && !outcome.linkLost && outcome.failed == 0)
+        outcome.dateKept = store.setValue(UserInfoKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd")));
+    return outcome;
+}
+
+} // namespace userDownload30

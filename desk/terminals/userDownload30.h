@@ -1,0 +1,68 @@
+// The download of a model-30 terminal's users and administrators and their import, one for
+// Horadesk and Horaenrol. Each program hands over how it reaches the terminal and how it stores
+// one person with his templates; the download fetches the lists into files under LogFile/,
+// stores every person, counts each failure, removes the files and moves the unit's "UserInfo_"
+// date only when everyone of a user list was stored, so the people that failed come again next
+// time.
+#pragma once
+
+#include "desk/terminals/transferProgress.h"
+#include "vexcom/vexcom.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace userDownload30 {
+
+// Results of the terminal's fetches: 0 done, 2 the link is lost, anything else refused.
+inline constexpr int kFetchDone = 0;
+inline constexpr int kFetchNoLink = 2;
+
+// How storing one person ended.
+enum class Stored {
+    Yes,       // the person and his templates are in the database
+    Failed,    // not stored; the store reported why
+    LinkLost,  // the link broke while his templates were fetched: the import stops
+};
+
+// What a program hands to the download.
+struct Access {
+    // The users registered between from and to as 24-byte records into path; count receives their number.
+    std::function<int(const QDateTime &from, const QDateTime &to, const QString &path, std::int32_t &count)> usersInPeriod;
+    // Every administrator as 24-byte records into path.
+    std::function<int(const QString &path, std::int32_t &count)> allMasters;
+    // Stores one person of a list. An exception ends the import and passes to the caller.
+    std::function<Stored(const TerminalUserRecord &record)> storePerson;
+};
+
+// The outcome of a download.
+struct Outcome {
+    bool downloaded = false;  // the terminal delivered a list (which may be empty)
+    bool linkLost = false;    // the link broke during a fetch or an import
+    qint64 count = 0;         // records in the lists
+    qint64 stored = 0;        // people stored
+    qint64 failed = 0;        // people not stored
+    bool dateKept = true;     // false when the unit's new date could not be written
+};
+
+// The per-user key of the date from which unit's next user download starts.
+QString UserInfoKey(const QString &unit);
+
+// Fetches the users registered since unit's date (mode 0; ten years back when none is kept),
+// every administrator (mode 1) or both (mode 2), and imports them. The bar runs over all the
+// records. A date that lies in the users' list moves to today only when that list was delivered,
+// the link held and everyone was stored. The caller holds the link open. A download folder that
+// can't be made or a file that can't be read throws std::runtime_error; an exception of
+// storePerson passes through. The files are removed whatever the outcome.
+Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString &unit, const Access &access,
+                      const QDateTime &now = QDateTime::currentDateTime());
+
+// Imports the records of one downloaded file (at most count) through storePerson into outcome,
+// advancing the bar per person; stops when the link is lost. The file is removed afterwards.
+void ImportUserFile(desk::TransferProgress &progress, const QString &path, qint64 count,
+                    const std::function<Stored(const TerminalUserRecord &)> &storePerson, Outcome &outcome);
+
+} // namespace userDownload30
