@@ -125,6 +125,48 @@ void DeleteEmployeeData(const QString &empId)
     tx.commit();
 }
 
+std::vector<ComboEntry> CodeEntries(const QString &group, CodeOrder order)
+{
+    const QString by = order == CodeOrder::Name             ? QStringLiteral("name")
+                       : order == CodeOrder::CodeDescending ? QStringLiteral("scode desc")
+                                                            : QStringLiteral("scode");
+    return SubCodeEntries(group, QStringLiteral("isview=1"), by);
+}
+
+std::vector<ComboEntry> WorkplaceEntries()
+{
+    return TableEntries(QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
+                        QStringLiteral("isview=1"), {}, QStringLiteral("code"));
+}
+
+std::vector<ComboEntry> TerminalEntries(int ntype)
+{
+    return TableEntries(QStringLiteral("TMechine"), QStringLiteral("code"), QStringLiteral("name"),
+                        QStringLiteral("ntype=? and isview=1"), {ntype}, QStringLiteral("name"));
+}
+
+std::vector<ComboEntry> CodeKeyEntries(const QString &group)
+{
+    return TableEntries(QStringLiteral("TCode"), QStringLiteral("spkey"), QStringLiteral("name"),
+                        QStringLiteral("mcode=? and isview=1"), {group}, QStringLiteral("name"));
+}
+
+std::vector<ComboEntry> EarlierTextEntries(EarlierTexts which)
+{
+    switch (which) {
+    case EarlierTexts::AbsenceReasons:
+        return QueryEntries(QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
+                            QStringLiteral("isview=1 and holdate+mindate>0"));
+    case EarlierTexts::DayRemarks:
+        return QueryEntries(QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
+                            QStringLiteral("isview=1 and attetc<>''"));
+    case EarlierTexts::OutingMemos:
+        break;
+    }
+    return QueryEntries(QStringLiteral("TESalDuty"), QStringLiteral("1,memo"), QStringLiteral("-"),
+                        QStringLiteral("isview=1 and memo<>''"));
+}
+
 QByteArray StoredPhoto(const QString &empId)
 {
     const auto rows = db().rows(QStringLiteral("select photo, psize from TPhoto where empid=?"), {empId});

@@ -35,6 +35,19 @@ std::vector<ComboEntry> SubCodeEntries(const QString &group, const QString &extr
 std::vector<ComboEntry> QueryEntries(const QString &table, const QString &columns, const QString &marker,
                                      const QString &condition = QString(), const std::vector<QVariant> &params = {});
 
+// The lists the windows' combos show, each with its condition and order fixed here:
+// the in-use items of a TCode group in an order; the workplaces in use by code; the terminals in
+// use of a kind (TMechine.ntype: 0 attendance, 1 meals) by name, code as data; the items of a
+// TCode group by name with their spkey as data; and the earlier texts a person may pick again
+// (absence reasons, day remarks, outing memos), as QueryEntries gives them.
+enum class CodeOrder { Code, CodeDescending, Name };
+std::vector<ComboEntry> CodeEntries(const QString &group, CodeOrder order);
+std::vector<ComboEntry> WorkplaceEntries();
+std::vector<ComboEntry> TerminalEntries(int ntype);
+std::vector<ComboEntry> CodeKeyEntries(const QString &group);
+enum class EarlierTexts { AbsenceReasons, DayRemarks, OutingMemos };
+std::vector<ComboEntry> EarlierTextEntries(EarlierTexts which);
+
 // The picture file bytes of the employee's stored photo (the first psize bytes of TPhoto.photo);
 // empty when there is none.
 QByteArray StoredPhoto(const QString &empId);

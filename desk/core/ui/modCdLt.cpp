@@ -34,46 +34,25 @@ void FillSubCodeCombo(QComboBox *combo, const QString &group, const QString &ext
 
 void FillCodeCombo(QComboBox *combo, const QString &group, CodeOrder order, int addFirst, const QString &firstText)
 {
-    const QString by = order == CodeOrder::Name             ? QStringLiteral("name")
-                       : order == CodeOrder::CodeDescending ? QStringLiteral("scode desc")
-                                                            : QStringLiteral("scode");
-    FillSubCodeCombo(combo, group, QStringLiteral("isview=1"), by, addFirst, firstText);
+    fill(combo, CodeEntries(group, order), addFirst, firstText);
+    combo->setProperty("tag", group);
 }
 
-void FillWorkplaceCombo(QComboBox *combo, int addFirst)
-{
-    FillComboFromTable(combo, QStringLiteral("TLOffice"), QStringLiteral("code"), QStringLiteral("name"),
-                       QStringLiteral("isview=1"), {}, QStringLiteral("code"), addFirst);
-}
+void FillWorkplaceCombo(QComboBox *combo, int addFirst) { fill(combo, WorkplaceEntries(), addFirst, QString()); }
 
 void FillTerminalCombo(QComboBox *combo, int ntype, int addFirst)
 {
-    FillComboFromTable(combo, QStringLiteral("TMechine"), QStringLiteral("code"), QStringLiteral("name"),
-                       QStringLiteral("ntype=? and isview=1"), {ntype}, QStringLiteral("name"), addFirst);
+    fill(combo, TerminalEntries(ntype), addFirst, QString());
 }
 
-void FillCodeKeyCombo(QComboBox *combo, const QString &group)
-{
-    FillComboFromTable(combo, QStringLiteral("TCode"), QStringLiteral("spkey"), QStringLiteral("name"),
-                       QStringLiteral("mcode=? and isview=1"), {group}, QStringLiteral("name"));
-}
+void FillCodeKeyCombo(QComboBox *combo, const QString &group) { fill(combo, CodeKeyEntries(group), 0, QString()); }
 
 void FillEarlierTextsCombo(QComboBox *combo, EarlierTexts which)
 {
-    switch (which) {
-    case EarlierTexts::AbsenceReasons:
-        FillComboFromQuery(combo, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
-                           QStringLiteral("isview=1 and holdate+mindate>0"));
-        break;
-    case EarlierTexts::DayRemarks:
-        FillComboFromQuery(combo, QStringLiteral("TEAttend"), QStringLiteral("1,attetc"), QStringLiteral("-"),
-                           QStringLiteral("isview=1 and attetc<>''"));
-        break;
-    case EarlierTexts::OutingMemos:
-        FillComboFromQuery(combo, QStringLiteral("TESalDuty"), QStringLiteral("1,memo"), QStringLiteral("-"),
-                           QStringLiteral("isview=1 and memo<>''"));
-        break;
-    }
+    combo->addItem(QString(), QVariant(qint64(0)));
+    combo->setCurrentIndex(combo->count() - 1);
+    for (const auto &e : EarlierTextEntries(which))
+        combo->addItem(e.text, QVariant(e.data));
 }
 
 void FillComboFromQuery(QComboBox *combo, const QString &table, const QString &columns, const QString &marker,

@@ -28,7 +28,6 @@ void FillSubCodeCombo(QComboBox *combo, const QString &group, const QString &ext
                       const QString &firstText = QString());
 // The in-use items of a TCode group, for the windows: the same as FillSubCodeCombo with the
 // condition and the order fixed here, so no window writes SQL.
-enum class CodeOrder { Code, CodeDescending, Name };
 void FillCodeCombo(QComboBox *combo, const QString &group, CodeOrder order = CodeOrder::Code, int addFirst = 0,
                    const QString &firstText = QString());
 // The workplaces in use (TLOffice), by code: the name shown, the code as number.
@@ -40,7 +39,6 @@ void FillTerminalCombo(QComboBox *combo, int ntype, int addFirst = 0);
 void FillCodeKeyCombo(QComboBox *combo, const QString &group);
 // The earlier texts a person may pick again, each list as FillComboFromQuery gives it: the reasons
 // of absence records (days or minutes off), the remarks of attendance days, the memos of outings.
-enum class EarlierTexts { AbsenceReasons, DayRemarks, OutingMemos };
 void FillEarlierTextsCombo(QComboBox *combo, EarlierTexts which);
 // Appends an empty, selected entry and then the distinct earlier values (modCdLt::QueryEntries);
 // the combo is not cleared first.
