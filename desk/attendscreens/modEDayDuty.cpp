@@ -20,15 +20,13 @@ std::vector<Line> List(platform::db::Connection &conn, const Filter &filter)
     where += QString::fromLatin1(kinds[int(filter.kind)]);
     platform::db::Conditions employee(QStringLiteral("emp"));
     desk::EmployeeFilter{-1, filter.staff, filter.service, filter.name}.addTo(employee);
-    if (!employee.sql().isEmpty())
-        where += QStringLiteral(" and ") + employee.sql();
+    where += employee.andClause();
     auto st = conn.prepare(QStringLiteral("select e.empid, e.name, e.staffname, e.statname, ") + modDutyRows::RecordColumns() +
                            QStringLiteral(" from Temp e left outer join TEAttend a on a.attid = e.empid and a.isview = 1 "
                                           "and a.attdate = :ondate ") +
                            where + QStringLiteral(" order by length(e.empid), e.empid, a.num"));
     st.bind(QStringLiteral(":ondate"), filter.day);
-    for (const auto &[name, value] : employee.namedParams())
-        st.bind(name, value);
+    st.bind(employee);
     std::vector<Line> out;
     while (st.next()) {
         Line l{st.text(0), st.text(1), st.text(2), st.text(3), false, modDutyRows::ReadRecord(st)};

@@ -38,9 +38,8 @@ QString employeeConditions(Query &q, const EmployeeFilter &f)
 {
     platform::db::Conditions c(QStringLiteral("emp"));
     desk::EmployeeFilter{-1, f.staff, f.service, f.name}.addTo(c);
-    for (const auto &[name, value] : c.namedParams())
-        q.bind(name, value);
-    return c.sql().isEmpty() ? QString() : QStringLiteral(" and ") + c.sql();
+    q.bind(c);
+    return c.andClause();
 }
 
 QString pivot(const Kinds &kinds, Measure m, bool sum, Query &q)

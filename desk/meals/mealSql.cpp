@@ -17,9 +17,12 @@ Query &Query::bind(const QString &name, const QVariant &value)
 
 Query &Query::add(const platform::db::Conditions &conditions)
 {
-    if (conditions.sql().isEmpty())
-        return *this;
-    m_sql += QStringLiteral(" and ") + conditions.sql() + QLatin1Char(' ');
+    m_sql += conditions.andClause();
+    return bind(conditions);
+}
+
+Query &Query::bind(const platform::db::Conditions &conditions)
+{
     for (const auto &[name, value] : conditions.namedParams())
         bind(name, value);
     return *this;

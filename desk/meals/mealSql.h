@@ -31,6 +31,8 @@ public:
     Query &bind(const QString &name, const QVariant &value);
     // Appends " and " with the conditions (built with a name prefix) and binds their values.
     Query &add(const platform::db::Conditions &conditions);
+    // Binds the values of named conditions.
+    Query &bind(const platform::db::Conditions &conditions);
     const QString &sql() const { return m_sql; }
 
     // Runs it on the main connection; throws platform::db::DbError.

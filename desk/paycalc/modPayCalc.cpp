@@ -494,17 +494,11 @@ std::vector<CellRow> employeesToCalculate(const MonthContext &context, const Cel
         sql += QStringLiteral("and c.innum is null ");
     else if (filter.state == CalcState::Done)
         sql += QStringLiteral("and c.innum is not null ");
-    // Named values after the positional ones take the next numbers, in the order they appear.
-    platform::db::Conditions employee(QStringLiteral("emp"));
+    auto employee = platform::db::Conditions::following(params.size());
     desk::EmployeeFilter{-1, filter.staff, filter.service, filter.name}.addTo(employee);
-    if (!employee.sql().isEmpty()) {
-        sql += QStringLiteral("and ") + employee.sql() + QLatin1Char(' ');
-        params.insert(params.end(), employee.params().begin(), employee.params().end());
-    }
-    if (!filter.paytype.isEmpty()) {
-        sql += QStringLiteral("and e.paytype=? ");
-        params.push_back(filter.paytype);
-    }
+    if (!filter.paytype.isEmpty())
+        employee.add(QStringLiteral("e.paytype=?%1"), filter.paytype);
+    employee.appendTo(sql, params);
     sql += QStringLiteral("order by length(e.empid),e.empid");
     std::vector<CellRow> out;
     for (const Row &r : db().rows(sql, params))

@@ -92,10 +92,6 @@ struct UserDownload {
 // throws (the saver rethrows it).
 UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
                            const QDateTime &now = QDateTime::currentDateTime());
-// Imports a file of 24-byte user records: each person through save, then the fingerprints of
-// each person saved from the terminal on the open link. The file is removed afterwards, whatever
-// the outcome. A file that can't be read or a database failure throws.
-UserDownload ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save);
 // The way Horadesk stores one person of a downloaded list: through save, then, when saved, his
 // fingerprints from the terminal on the open link (StoreFingerprint). Database failures throw.
 std::function<userDownload30::Stored(const TerminalUserRecord &)> StorePersonWith(const PersonSaver &save);

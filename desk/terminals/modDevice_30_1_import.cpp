@@ -1,6 +1,7 @@
 // Reading the model-30 terminal's downloaded files into the database.
 #include "desk/terminals/history.h"
 #include "desk/terminals/modDevice_30_1.h"
+#include "desk/terminals/userDownload30.h"
 
 #include "desk/core/modMain.h"
 #include "platform/db/db.h"
@@ -20,24 +21,8 @@ const QString kDigits = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
 QString device301ImportFamilyKey() { return modMain::DeviceCode.left(2); }
 
-// The file's bytes; a file that can't be read is removed and reported.
-QByteArray readDownload(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QFile::remove(path);
-        throw std::runtime_error(QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(path).toStdString());
-    }
-    return file.readAll();
-}
-
-template <class Record>
-Record recordAt(const QByteArray &bytes, qint64 index)
-{
-    Record r;
-    std::memcpy(&r, bytes.constData() + index * qint64(sizeof r), sizeof r);
-    return r;
-}
+using userDownload30::readDownload;
+using userDownload30::recordAt;
 
 } // namespace
 
@@ -175,13 +160,6 @@ std::function<userDownload30::Stored(const TerminalUserRecord &)> StorePersonWit
         StoreFingerprint(r.level, r.userId, password);
         return userDownload30::Stored::Yes;
     };
-}
-
-UserDownload ImportUserFile(TransferProgress &progress, const QString &path, qint64 count, const PersonSaver &save)
-{
-    userDownload30::Outcome outcome;
-    userDownload30::ImportUserFile(progress, path, count, StorePersonWith(save), outcome);
-    return {true, outcome.stored + outcome.failed, outcome.stored, outcome.failed};
 }
 
 } // namespace modDevice_30_1

@@ -37,20 +37,27 @@ struct FetchedUserList {
 
 QString UserInfoKey(const QString &unit) { return QStringLiteral("UserInfo_") + unit.trimmed(); }
 
-void ImportUserFile(desk::TransferProgress &progress, const QString &path, qint64 count,
-                    const std::function<Stored(const TerminalUserRecord &)> &storePerson, Outcome &outcome)
+QByteArray readDownload(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QFile::remove(path);
+        throw std::runtime_error(QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(path).toStdString());
+    }
+    return file.readAll();
+}
+
+// Imports the records of one downloaded file (at most count) through storePerson into outcome,
+// advancing the bar per person; stops when the link is lost. The file is removed afterwards.
+static void ImportUserFile(desk::TransferProgress &progress, const QString &path, qint64 count,
+                           const std::function<Stored(const TerminalUserRecord &)> &storePerson, Outcome &outcome)
 {
     UserDownloadFiles remover;
     remover.paths << path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("%1 파일을 읽을 수 없습니다.").arg(path).toStdString());
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray bytes = readDownload(path);
     const qint64 records = std::min<qint64>(count, bytes.size() / qint64(sizeof(TerminalUserRecord)));
     for (qint64 i = 0; i < records; ++i) {
-        TerminalUserRecord record;
-        std::memcpy(&record, bytes.constData() + i * qint64(sizeof record), sizeof record);
+        const auto record = recordAt<TerminalUserRecord>(bytes, i);
         const Stored stored = storePerson(record);
         if (stored == Stored::LinkLost) {
             outcome.linkLost = true;

@@ -12,7 +12,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QByteArray>
+
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace userDownload30 {
@@ -60,9 +63,16 @@ QString UserInfoKey(const QString &unit);
 Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString &unit, const Access &access,
                       const QDateTime &now = QDateTime::currentDateTime());
 
-// Imports the records of one downloaded file (at most count) through storePerson into outcome,
-// advancing the bar per person; stops when the link is lost. The file is removed afterwards.
-void ImportUserFile(desk::TransferProgress &progress, const QString &path, qint64 count,
-                    const std::function<Stored(const TerminalUserRecord &)> &storePerson, Outcome &outcome);
+// A downloaded file's bytes; a file that can't be read is removed and reported (throws
+// std::runtime_error).
+QByteArray readDownload(const QString &path);
+// The index-th fixed-size record of a downloaded file's bytes.
+template <class Record>
+Record recordAt(const QByteArray &bytes, qint64 index)
+{
+    Record r;
+    std::memcpy(&r, bytes.constData() + index * qint64(sizeof r), sizeof r);
+    return r;
+}
 
 } // namespace userDownload30

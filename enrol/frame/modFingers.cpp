@@ -58,13 +58,9 @@ std::vector<PersonRow> ListPersons(const ListQuery &q)
                              "and c.isview=1 where m.isview=1");
         addFingerState();
     }
-    // Named values after the positional ones take the next numbers, in the order they appear.
-    platform::db::Conditions person(QStringLiteral("emp"));
+    auto person = platform::db::Conditions::following(params.size());
     desk::EmployeeFilter{-1, {}, {}, q.namePart.trimmed()}.addTo(person, QStringLiteral("m"));
-    if (!person.sql().isEmpty()) {
-        sql += QStringLiteral(" and ") + person.sql();
-        params.insert(params.end(), person.params().begin(), person.params().end());
-    }
+    person.appendTo(sql, params);
     sql += q.orderByName ? QStringLiteral(" order by m.name") : QStringLiteral(" order by length(m.empid), m.empid");
     std::vector<PersonRow> out;
     for (const auto &row : db().rows(sql, params)) {

@@ -14,13 +14,9 @@ namespace {
 void addFilters(QString &sql, std::vector<QVariant> &params, const QString &name, const QString &staff,
                 const QString &service)
 {
-    // Named values after the positional ones take the next numbers, in the order they appear.
-    platform::db::Conditions employee(QStringLiteral("emp"));
+    auto employee = platform::db::Conditions::following(params.size());
     desk::EmployeeFilter{-1, staff, service, name.trimmed()}.addTo(employee, {});
-    if (!employee.sql().isEmpty()) {
-        sql += QStringLiteral("and ") + employee.sql() + QLatin1Char(' ');
-        params.insert(params.end(), employee.params().begin(), employee.params().end());
-    }
+    employee.appendTo(sql, params);
 }
 
 } // namespace

@@ -210,6 +210,19 @@ Statement &Statement::bindAll(std::initializer_list<QVariant> values)
     return *this;
 }
 
+Statement &Statement::bind(const Conditions &conditions)
+{
+    if (conditions.named()) {
+        for (const auto &[name, value] : conditions.namedParams())
+            bind(name, value);
+        return *this;
+    }
+    int number = int(conditions.valuesBefore());
+    for (const QVariant &v : conditions.params())
+        bind(++number, v);
+    return *this;
+}
+
 Statement &Statement::bindAll(const std::vector<QVariant> &values)
 {
     int i = 1;
@@ -563,12 +576,30 @@ void Conditions::add(const QString &fragment, const QVariant &value)
 {
     m_params.push_back(value);
     if (m_prefix.isEmpty()) {
-        add(fragment.arg(m_params.size()));
+        add(fragment.arg(m_before + m_params.size()));
         return;
     }
     QString named = fragment;
     named.replace(QStringLiteral("?%1"), QLatin1Char(':') + m_prefix + QStringLiteral("%1"));
     add(named.arg(m_params.size()));
+}
+
+Conditions Conditions::following(std::size_t valuesBefore)
+{
+    Conditions c;
+    c.m_before = valuesBefore;
+    return c;
+}
+
+QString Conditions::andClause() const
+{
+    return m_sql.isEmpty() ? QString() : QStringLiteral(" and ") + m_sql + QLatin1Char(' ');
+}
+
+void Conditions::appendTo(QString &sql, std::vector<QVariant> &params) const
+{
+    sql += andClause();
+    params.insert(params.end(), m_params.begin(), m_params.end());
 }
 
 std::vector<std::pair<QString, QVariant>> Conditions::namedParams() const

@@ -42,6 +42,7 @@ private:
 };
 
 class Connection;
+class Conditions;
 
 namespace detail {
 struct StatementCache;
@@ -63,6 +64,8 @@ public:
     Statement &bind(const QString &name, const QVariant &value);
     Statement &bindAll(std::initializer_list<QVariant> values);
     Statement &bindAll(const std::vector<QVariant> &values);
+    // Binds the values of conditions under their numbers or, in the named form, their names.
+    Statement &bind(const Conditions &conditions);
 
     // Steps to the next row; false when the result is exhausted. Throws DbError on failure.
     bool next();
@@ -187,6 +190,9 @@ public:
     // Values bound by name instead, for statements whose other values are bound by name: a
     // fragment's "?%1" becomes ":<namePrefix><n>".
     explicit Conditions(QString namePrefix) : m_prefix(std::move(namePrefix)) {}
+    // Conditions for a statement that already has valuesBefore values ("?" or "?N"): their
+    // numbers follow on, so appendTo can add them to its text and values.
+    static Conditions following(std::size_t valuesBefore);
 
     void add(const QString &fragment, const QVariant &value);
     // A condition without a value, such as "m.login = 'AT'".
@@ -198,12 +204,19 @@ public:
     QString whereClause() const;
     // The conditions joined by "and", without "where"; empty without conditions.
     const QString &sql() const { return m_sql; }
+    // " and <conditions> "; empty without conditions.
+    QString andClause() const;
+    // Appends andClause() to sql and the values to params (numbered form).
+    void appendTo(QString &sql, std::vector<QVariant> &params) const;
     const std::vector<QVariant> &params() const { return m_params; }
+    bool named() const { return !m_prefix.isEmpty(); }
+    std::size_t valuesBefore() const { return m_before; }
     // The parameters with their names (":<namePrefix><n>"); only in the named form.
     std::vector<std::pair<QString, QVariant>> namedParams() const;
 
 private:
     QString m_prefix;
+    std::size_t m_before = 0;
     QString m_sql;
     std::vector<QVariant> m_params;
 };
