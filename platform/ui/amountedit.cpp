@@ -1,5 +1,6 @@
 #include "platform/ui/amountedit.h"
 
+#include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QKeyEvent>
@@ -19,10 +20,9 @@ input::Reading AmountEdit::reading() const { return input::readNumber(text(), m_
 std::optional<qint64> AmountEdit::take()
 {
     const input::Reading r = reading();
-    if (r.ok)
-        return r.value;
-    refuseInput(this, r);
-    return std::nullopt;
+    if (!acceptReading(this, r))
+        return std::nullopt;
+    return r.value;
 }
 
 void AmountEdit::setAmount(qint64 value, bool blankZero) { setText(input::groupThousands(value, blankZero)); }
@@ -70,13 +70,6 @@ InputKind numberKind(const input::NumberRule &rule, int maxDigits)
         return box;
     };
     return kind;
-}
-
-void refuseInput(QLineEdit *box, const input::Reading &reading)
-{
-    error(reading.message);
-    box->setFocus();
-    box->selectAll();
 }
 
 } // namespace platform::ui

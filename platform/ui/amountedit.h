@@ -48,7 +48,4 @@ private:
 // (0 as "0"), and edits in an AmountEdit.
 InputKind numberKind(const input::NumberRule &rule, int maxDigits = 0);
 
-// Shows reading's refusal for box the way a box refuses: error icon, focus back, text selected.
-void refuseInput(QLineEdit *box, const input::Reading &reading);
-
 } // namespace platform::ui

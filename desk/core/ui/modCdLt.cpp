@@ -15,6 +15,15 @@ void fill(QComboBox *combo, const std::vector<ComboEntry> &entries, int addFirst
         combo->addItem(e.text, QVariant(e.data));
 }
 
+// Appends an empty, selected entry and then entries; the combo is not cleared first.
+void appendAfterBlank(QComboBox *combo, const std::vector<ComboEntry> &entries)
+{
+    combo->addItem(QString(), QVariant(qint64(0)));
+    combo->setCurrentIndex(combo->count() - 1);
+    for (const auto &e : entries)
+        combo->addItem(e.text, QVariant(e.data));
+}
+
 } // namespace
 
 void FillComboFromTable(QComboBox *combo, const QString &table, const QString &valueColumn, const QString &textColumn,
@@ -47,22 +56,12 @@ void FillTerminalCombo(QComboBox *combo, int ntype, int addFirst)
 
 void FillCodeKeyCombo(QComboBox *combo, const QString &group) { fill(combo, CodeKeyEntries(group), 0, QString()); }
 
-void FillEarlierTextsCombo(QComboBox *combo, EarlierTexts which)
-{
-    combo->addItem(QString(), QVariant(qint64(0)));
-    combo->setCurrentIndex(combo->count() - 1);
-    for (const auto &e : EarlierTextEntries(which))
-        combo->addItem(e.text, QVariant(e.data));
-}
+void FillEarlierTextsCombo(QComboBox *combo, EarlierTexts which) { appendAfterBlank(combo, EarlierTextEntries(which)); }
 
 void FillComboFromQuery(QComboBox *combo, const QString &table, const QString &columns, const QString &marker,
                         const QString &condition, const std::vector<QVariant> &params)
 {
-    const auto entries = QueryEntries(table, columns, marker, condition, params);
-    combo->addItem(QString(), QVariant(qint64(0)));
-    combo->setCurrentIndex(combo->count() - 1);
-    for (const auto &e : entries)
-        combo->addItem(e.text, QVariant(e.data));
+    appendAfterBlank(combo, QueryEntries(table, columns, marker, condition, params));
 }
 
 } // namespace modCdLt
