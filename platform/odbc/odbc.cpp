@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -223,8 +224,9 @@ bool Statement::next()
         if (indicator != SQL_NULL_DATA) {
             // Bytes that are no UTF-8 are kept as they are, so that they can be bound back to
             // find their row: a text made of them would match nothing.
-            const QString text = QString::fromUtf8(bytes);
-            m_row[i] = text.toUtf8() == bytes ? QVariant(text) : QVariant(bytes);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = utf8(bytes);
+            m_row[i] = utf8.hasError() ? QVariant(bytes) : QVariant(text);
         }
     }
     return true;

@@ -67,7 +67,7 @@ void setUpListGrid(platform::ui::Grid *grid, const std::vector<modSpread::ListCo
 void fillCodeFilters(platform::ui::CodeCombo *department, platform::ui::CodeCombo *service)
 {
     if (department)
-        desk::printing::fillCodeCombo(department, QStringLiteral("E01"), true);
+        desk::printing::fillCodeCombo(department, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
     if (service)
         desk::printing::fillCodeCombo(service, QStringLiteral("E06"));
 }

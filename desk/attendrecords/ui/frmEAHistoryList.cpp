@@ -136,7 +136,7 @@ void frmEAHistoryList::buildUi()
 
 void frmEAHistoryList::loadCombos()
 {
-    fillCodes(cmbSearch1, QStringLiteral("E01"), true);
+    fillCodes(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
     modCdLt::FillTerminalCombo(cmbSearch2, 0, 1);
     cmbSearch2->setCurrentIndex(0);
 }

@@ -57,7 +57,7 @@ frmEGoesDuty::frmEGoesDuty(QWidget *parent)
     buildUi();
     platform::ui::installInputBehaviour(this);
     modError::Trap([&] {
-        fillCodes(cmbSearch2, QStringLiteral("E01"), true);
+        fillCodes(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
         fillCodes(cmbSearch3, QStringLiteral("E06"));
         modCdLt::FillEarlierTextsCombo(cmbSmemo, modCdLt::EarlierTexts::OutingMemos);
         cmbSmemo->setCurrentIndex(0);

@@ -85,7 +85,7 @@ void SummaryScreen::build(const QString &frameName, const QString &stateText, co
 
     cmbSearch1->addItem(stateText, 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);
-    fillCodes(cmbSearch2, QStringLiteral("E01"), true);
+    fillCodes(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
     fillCodes(cmbSearch3, QStringLiteral("E06"));
     cmbSearch1->setCurrentIndex(0);
     modUtil::InstallInputBehaviour(this);

@@ -90,7 +90,7 @@ frmEmpList::frmEmpList(QWidget *parent)
 
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
-        fillCodes(cmbSearch2, QStringLiteral("E01"), true);
+        fillCodes(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
         fillCodes(cmbSearch3, QStringLiteral("E06"));
         setUpGrids();
     });

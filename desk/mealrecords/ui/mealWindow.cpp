@@ -165,7 +165,7 @@ void MealWindow::fillMenus(CodeCombo *combo)
 
 void MealWindow::fillCodes(CodeCombo *combo, const char *group, modCdLt::CodeOrder order)
 {
-    ListScreenBase::fillCodes(combo, QLatin1String(group), order == modCdLt::CodeOrder::Name);
+    ListScreenBase::fillCodes(combo, QLatin1String(group), order);
 }
 
 QString MealWindow::chosenCode(const CodeCombo *combo, int width)

@@ -124,7 +124,7 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
 
 void frmMAHistoryList::fillBoxes()
 {
-    fillCodes(cmbSearch1, QStringLiteral("E01"), true);
+    fillCodes(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
     modCdLt::FillTerminalCombo(cmbSearch2, 1, 1);
     cmbSearch3->addItem(QString());
     for (int key : {10, 16, 17, 18, 19})

@@ -53,7 +53,7 @@ platform::ui::CodeCombo *PaySearchScreen::addCodeCombo(const char *name, const Q
 {
     platform::ui::CodeCombo *box = newCodeCombo(name);
     addRow(caption, box);
-    m_fillers.push_back([box, group, order] { fillCodes(box, group, order == modCdLt::CodeOrder::Name); });
+    m_fillers.push_back([box, group, order] { fillCodes(box, group, order); });
     return box;
 }
 

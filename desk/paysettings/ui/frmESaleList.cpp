@@ -119,7 +119,7 @@ frmESaleList::frmESaleList(QWidget *parent)
     modError::Trap([this] {
         cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
         cmbSearch1->addItem(QStringLiteral("퇴사사원"), 0);
-        fillCodes(cmbSearch2, QStringLiteral("E01"), true);
+        fillCodes(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
         fillCodes(cmbSearch3, QStringLiteral("E06"));
         fillCodes(cmbSearch4, QStringLiteral("E04"));
         cmbSearch1->setCurrentIndex(0);

@@ -37,7 +37,7 @@ public:
         keepPeriod(from, to, rule);
         grid = new platform::ui::Grid(this);
         grid->setMaxCols(2);
-        fillCodes(department, QStringLiteral("E01"), true);
+        fillCodes(department, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
     }
 
     QSet<desk::ListOp> operations() const override { return {desk::ListOp::Print_View, desk::ListOp::Excel_View}; }

@@ -110,9 +110,9 @@ platform::ui::CodeCombo *makeCodeCombo(QWidget *parent, const char *name)
     return box;
 }
 
-void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group, bool byName)
+void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group, modCdLt::CodeOrder order)
 {
-    modCdLt::FillCodeCombo(combo, group, byName ? modCdLt::CodeOrder::Name : modCdLt::CodeOrder::Code, 1);
+    modCdLt::FillCodeCombo(combo, group, order, 1);
     combo->setCurrentIndex(0);
 }
 
@@ -157,9 +157,9 @@ platform::ui::CodeCombo *ListScreenBase::newCodeCombo(const char *name)
     return makeCodeCombo(m_search ? static_cast<QWidget *>(m_search->frame()) : this, name);
 }
 
-void ListScreenBase::fillCodes(platform::ui::CodeCombo *combo, const QString &group, bool byName)
+void ListScreenBase::fillCodes(platform::ui::CodeCombo *combo, const QString &group, modCdLt::CodeOrder order)
 {
-    fillCodeCombo(combo, group, byName);
+    fillCodeCombo(combo, group, order);
 }
 
 QDateEdit *ListScreenBase::newDateBox(const char *name, const QDate &date)

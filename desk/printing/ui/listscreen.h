@@ -5,6 +5,7 @@
 #pragma once
 
 #include "desk/core/screens.h"
+#include "desk/core/ui/modCdLt.h"
 #include "desk/printing/excelexport.h"
 
 #include <QString>
@@ -74,7 +75,8 @@ private:
 platform::ui::CodeCombo *makeCodeCombo(QWidget *parent, const char *name);
 // Fills combo with the codes of group in use behind an empty first entry ("all"), by code or by
 // name, and chooses the empty entry.
-void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group, bool byName = false);
+void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group,
+                   modCdLt::CodeOrder order = modCdLt::CodeOrder::Code);
 // A date box "yyyy-MM-dd" with a calendar named name under parent (unplaced), on date when valid.
 QDateEdit *makeDateBox(QWidget *parent, const char *name, const QDate &date);
 // The page preview of screen's grid under its caption: key1 and key2 go into the screen's hidden
@@ -108,7 +110,8 @@ protected:
     platform::ui::CodeCombo *newCodeCombo(const char *name);
     // The codes of group in use behind an empty first entry ("all"), by code or by name; the
     // empty entry chosen.
-    static void fillCodes(platform::ui::CodeCombo *combo, const QString &group, bool byName = false);
+    static void fillCodes(platform::ui::CodeCombo *combo, const QString &group,
+                          modCdLt::CodeOrder order = modCdLt::CodeOrder::Code);
     // A date box "yyyy-MM-dd" with a calendar in the search strip (unplaced), named name.
     QDateEdit *newDateBox(const char *name, const QDate &date);
 
