@@ -64,18 +64,16 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
     int unreadable = 0;
     platform::db::BatchRun batch(conn);
     for (const QueuedPunch &row : queue) {
-        batch.beginRow();
-        platform::db::Transaction tx(conn);
-        // A row whose moment cannot be read is marked once and never blocks the rows after it.
-        int code = modTstData::kUnreadableHistoryRow;
-        if (attendcalc::readMoment(row.punch))
-            code = dispatch(q, settings, row);
-        else
-            ++unreadable;
-        q.exec("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1",
-               {row.num, code, modTstData::GetResultText(code)});
-        tx.commit();
-        batch.endRow();
+        batch.row([&] {
+            // A row whose moment cannot be read is marked once and never blocks the rows after it.
+            int code = modTstData::kUnreadableHistoryRow;
+            if (attendcalc::readMoment(row.punch))
+                code = dispatch(q, settings, row);
+            else
+                ++unreadable;
+            q.exec("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1",
+                   {row.num, code, modTstData::GetResultText(code)});
+        });
         ++handled;
         if (handled <= total)
             progress.setDone(handled);

@@ -229,23 +229,21 @@ int ApplyMealHistory(desk::ProgressSink &progress, int recordType)
     for (const auto &r : rows) {
         Authentication auth{r.text(QStringLiteral("empid")), r.text(QStringLiteral("hisdate")),
                             r.text(QStringLiteral("histime")), int(r.integer(QStringLiteral("funckey")))};
-        batch.beginRow();
-        platform::db::Transaction tx(modMain::DbConn());
-        const bool byTime = auth.funcKey == 0 || auth.funcKey == 10 || !keyMenus;
-        MealResult result = kUnreadableMoment;
-        // A row whose moment cannot be read is marked once and never blocks the rows after it.
-        if (!readMoment(auth))
-            ++unreadable;
-        else
-            result = byTime ? RegisterMealByTime(modMain::CompCode, modMain::UserId, auth, options)
-                            : RegisterMealByKey(modMain::CompCode, modMain::UserId, auth, options);
-        Query(QStringLiteral("update TEHistory set attoption=:c,etc=:t,isview=1 where num=:n"))
-            .bind(QStringLiteral(":c"), result.code)
-            .bind(QStringLiteral(":t"), result.text)
-            .bind(QStringLiteral(":n"), r.integer(QStringLiteral("num")))
-            .exec();
-        tx.commit();
-        batch.endRow();
+        batch.row([&] {
+            const bool byTime = auth.funcKey == 0 || auth.funcKey == 10 || !keyMenus;
+            MealResult result = kUnreadableMoment;
+            // A row whose moment cannot be read is marked once and never blocks the rows after it.
+            if (!readMoment(auth))
+                ++unreadable;
+            else
+                result = byTime ? RegisterMealByTime(modMain::CompCode, modMain::UserId, auth, options)
+                                : RegisterMealByKey(modMain::CompCode, modMain::UserId, auth, options);
+            Query(QStringLiteral("update TEHistory set attoption=:c,etc=:t,isview=1 where num=:n"))
+                .bind(QStringLiteral(":c"), result.code)
+                .bind(QStringLiteral(":t"), result.text)
+                .bind(QStringLiteral(":n"), r.integer(QStringLiteral("num")))
+                .exec();
+        });
         ++handled;
         progress.setDone(handled);
     }

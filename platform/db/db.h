@@ -260,6 +260,16 @@ public:
     void endRow();
     // Commits the open batch. Throws DbError.
     void commit();
+    // One row all or nothing: work runs inside the row's own savepoint within the batch.
+    template <class Work>
+    void row(Work &&work)
+    {
+        beginRow();
+        Transaction tx(m_conn);
+        work();
+        tx.commit();
+        endRow();
+    }
 
 private:
     Connection &m_conn;
