@@ -22,11 +22,16 @@ inline constexpr qint32 ErrNoSuchUser = 0x30020001;
 inline constexpr qint32 ErrUserExists = 0x30020002;
 inline constexpr qint32 ErrUserIdLength = 0x30020003;
 inline constexpr qint32 ErrTooManyFingers = 0x30020004;
+// The server keeps at least one administrator who can log in: his deletion, demotion or expiry
+// is refused.
+inline constexpr qint32 ErrLastAdministrator = 0x30020005;
 inline constexpr qint32 ErrNoSuchNode = 0x30030001;
 inline constexpr qint32 ErrNodeExists = 0x30030002;
 inline constexpr qint32 ErrNodeHasUsers = 0x30030003;
 inline constexpr qint32 ErrNodeUnreachable = 0x30030004;
 inline constexpr qint32 ErrBadRequest = 0x30040001;
+inline constexpr qint32 ErrFieldTooLong = 0x30040002;   // a name, number or password past 64 characters
+inline constexpr qint32 ErrStateNotSaved = 0x30040003;  // the server could not write the change; it is undone
 
 // Node states: 0 connected (out of synchronisation when its extended status is above 1);
 // 8 user-count error and 9 time restricted still take user operations; others are unreachable.

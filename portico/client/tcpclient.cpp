@@ -112,6 +112,9 @@ QJsonValue TcpClient::call(const QString &op, QJsonObject args)
     m_buffer.remove(0, newline + 1);
     const QJsonObject answer = QJsonDocument::fromJson(answerLine).object();
     fail(qint32(answer.value(QStringLiteral("error")).toDouble()), answer.value(QStringLiteral("text")).toString());
+    // The server ends a login whose user lost his rights; the client follows it.
+    if (m_error == ErrNotLoggedIn)
+        m_loginState = 0;
     return m_error == 0 ? answer.value(QStringLiteral("result")) : QJsonValue(QJsonValue::Undefined);
 }
 

@@ -5,9 +5,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
-
-#include <cstdio>
-#include <memory>
+#include <QTimer>
 
 namespace portico::server {
 
@@ -32,22 +30,38 @@ quint16 Listener::port() const
 void Listener::accept()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        auto session = std::make_shared<Session>();
+        // What the link sends beyond one line's worth stays with the sender until it is read.
+        socket->setReadBufferSize(MaxLineBytes + 1);
+        auto link = std::make_shared<Link>(Link{socket, {}, false});
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, session] {
-            while (socket->canReadLine()) {
-                const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
-                const Reply reply = m_state.handle(*session, request);
-                if (reply.dropLink) {
-                    socket->abort();
-                    return;
-                }
-                if (reply.answer.value(QStringLiteral("error")).toInt() == 0 && !m_state.save())
-                    std::fprintf(stderr, "ptserver: the state file cannot be written\n");
-                socket->write(protocol::line(reply.answer));
-            }
+        connect(socket, &QTcpSocket::readyRead, this, [this, link] { serve(link); });
+    }
+}
+
+void Listener::serve(const std::shared_ptr<Link> &link)
+{
+    QTcpSocket *socket = link->socket;
+    while (!link->answerHeld && socket->canReadLine()) {
+        const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
+        const Reply reply = m_state.handle(link->session, request);
+        if (reply.dropLink) {
+            socket->abort();
+            return;
+        }
+        if (reply.delayMs <= 0) {
+            socket->write(protocol::line(reply.answer));
+            continue;
+        }
+        link->answerHeld = true;
+        QTimer::singleShot(reply.delayMs, socket, [this, link, answer = reply.answer] {
+            link->socket->write(protocol::line(answer));
+            link->answerHeld = false;
+            serve(link);
         });
     }
+    // A full buffer without a line end is a line past the limit.
+    if (!socket->canReadLine() && socket->bytesAvailable() > MaxLineBytes)
+        socket->abort();
 }
 
 } // namespace portico::server

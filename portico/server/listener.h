@@ -6,10 +6,15 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <memory>
+
 class QTcpServer;
 class QTcpSocket;
 
 namespace portico::server {
+
+// The longest request line a link may send, in bytes; a longer one drops the link.
+inline constexpr qint64 MaxLineBytes = 1024 * 1024;
 
 class Listener : public QObject {
     Q_OBJECT
@@ -20,8 +25,15 @@ public:
     quint16 port() const;
 
 private:
+    struct Link {
+        QTcpSocket *socket;
+        Session session;
+        bool answerHeld = false;   // the link's answer is held back; its next lines wait
+    };
+
     void accept();
-    void serve(QTcpSocket *socket);
+    // Answers the complete lines the link has sent, up to an answer held back.
+    void serve(const std::shared_ptr<Link> &link);
 
     ServerState &m_state;
     QTcpServer *m_server;

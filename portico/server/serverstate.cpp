@@ -1,6 +1,7 @@
 #include "portico/server/serverstate.h"
 
 #include "portico/client/protocol.h"
+#include "platform/files/replacingfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,10 @@
 #include <QJsonDocument>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace portico::server {
 
@@ -91,6 +93,57 @@ const QString KeyPasswordHash = QStringLiteral("passwordHash");
 
 const QString KeyUser = QStringLiteral("user");
 const QString KeyNode = QStringLiteral("node");
+const QString KeyPassword = QStringLiteral("password");
+
+// An administrator's login holds until his expiry date: a retire puts the retire date there, so
+// the day itself already counts as ended. No date: no end.
+bool holdsAdministration(const User &user, const QDate &today)
+{
+    return user.level == 1 && (!user.expiry.isValid() || user.expiry > today);
+}
+
+// Operations that change nothing: their answers never lead to a write of the state file.
+bool readsOnly(const QString &op)
+{
+    static const QSet<QString> reads = {
+        QStringLiteral("hello"),     QStringLiteral("login"),       QStringLiteral("settings"),
+        QStringLiteral("nodes"),     QStringLiteral("nodesOfUser"), QStringLiteral("readNode"),
+        QStringLiteral("readNodeSettings"), QStringLiteral("usersOfNode"), QStringLiteral("users"),
+        QStringLiteral("loadUser"),  QStringLiteral("fingerprint"), QStringLiteral("groups"),
+        QStringLiteral("logs")};
+    return reads.contains(op);
+}
+
+// The caption of the first field of the request longer than the server takes; empty when
+// every field fits. Fingerprint data is bounded only by the length of a line.
+QString overlongField(const QJsonObject &request)
+{
+    const QJsonObject user = request.value(KeyUser).toObject();
+    const QJsonObject node = request.value(KeyNode).toObject();
+    const std::pair<QJsonValue, QString> fields[] = {
+        {request.value(KeyUser), QStringLiteral("사원번호")}, {request.value(KeyPassword), QStringLiteral("암호")},
+        {user.value(QStringLiteral("id")), QStringLiteral("사원번호")},
+        {user.value(QStringLiteral("name")), QStringLiteral("사원이름")},
+        {user.value(KeyPassword), QStringLiteral("암호")},
+        {node.value(QStringLiteral("name")), QStringLiteral("단말기이름")},
+        {node.value(QStringLiteral("desc")), QStringLiteral("단말기설명")}};
+    for (const auto &[value, caption] : fields)
+        if (value.isString() && value.toString().size() > MaxFieldLength)
+            return caption;
+    return QString();
+}
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Wrong passwords a link may send, and one user may receive within GuardWindowMs, before
+// answers are held back.
+constexpr int FreeWrongPerLink = 5;
+constexpr int FreeWrongPerUser = 10;
+constexpr qint64 GuardWindowMs = 60000;
 
 } // namespace
 
@@ -98,18 +151,31 @@ bool ServerState::load(const QString &path, QString *error)
 {
     m_path = path;
     QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.errorString();
+            return false;
+        }
+        if (!read(file.readAll(), error))
+            return false;
     }
+    m_saved = serialized();
+    return true;
+}
+
+bool ServerState::read(const QByteArray &bytes, QString *error)
+{
     QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (!doc.isObject()) {
         *error = parse.errorString();
         return false;
     }
+    m_nodes.clear();
+    m_users.clear();
+    m_groups.clear();
+    m_logs.clear();
+    m_faults.clear();
     const QJsonObject json = doc.object();
     m_settings = settingsFrom(json.value(QStringLiteral("settings")).toObject());
     for (const QJsonValue &v : json.value(QStringLiteral("nodes")).toArray()) {
@@ -128,7 +194,7 @@ bool ServerState::load(const QString &path, QString *error)
         UserRecord record{userFrom(o), o.value(QStringLiteral("fingerprint")).toString(),
                           o.value(KeyPasswordHash).toString()};
         // A password stored as typed (an older server's file) is hashed and the file rewritten.
-        if (o.contains(QStringLiteral("password"))) {
+        if (o.contains(KeyPassword)) {
             if (record.passwordHash.isEmpty())
                 record.passwordHash = hashPassword(record.user.password);
             m_converted = true;
@@ -163,7 +229,7 @@ QJsonObject ServerState::toJson() const
     for (const auto &[id, record] : m_users) {
         QJsonObject o = portico::protocol::toJson(record.user);
         o.remove(QStringLiteral("master"));
-        o.remove(QStringLiteral("password"));
+        o.remove(KeyPassword);
         o.insert(KeyPasswordHash, record.passwordHash);
         o.insert(QStringLiteral("fingerprint"), record.fingerprint);
         users.append(o);
@@ -181,20 +247,44 @@ QJsonObject ServerState::toJson() const
             {QStringLiteral("faults"), faults}};
 }
 
-bool ServerState::save() const
+QByteArray ServerState::serialized() const
+{
+    return QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
+}
+
+bool ServerState::save(QString *error)
+{
+    const QByteArray bytes = serialized();
+    if (!write(bytes, error))
+        return false;
+    m_saved = bytes;
+    return true;
+}
+
+bool ServerState::write(const QByteArray &bytes, QString *error)
 {
     if (m_path.isEmpty())
         return true;
     const QString folder = QFileInfo(m_path).absolutePath();
     constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly | QFile::ExeOwner))
+    platform::files::ReplacingFile target(m_path);
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly | QFile::ExeOwner) || !target.open()) {
+        *error = platform::files::saveFailedText(m_path);
         return false;
-    QSaveFile file(m_path);
-    // The new file is restricted before anything is written into it.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly))
+    }
+    // The new file is restricted before anything is written into it; unbuffered, a full disk
+    // shows in the write itself.
+    QFile temp(target.tempPath());
+    bool written = temp.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && temp.setPermissions(ownerOnly) &&
+                   temp.write(bytes) == bytes.size();
+    temp.close();
+    written = written && temp.error() == QFileDevice::NoError;
+    // The new file takes the old one's permissions on its way in, so the old one is tightened first.
+    if (!written || (QFile::exists(m_path) && !QFile::setPermissions(m_path, ownerOnly)) || !target.commit()) {
+        *error = target.error().isEmpty() ? platform::files::saveFailedText(m_path) : target.error();
         return false;
-    file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
-    return file.commit() && QFile::setPermissions(m_path, ownerOnly);
+    }
+    return QFile::setPermissions(m_path, ownerOnly);
 }
 
 bool ServerState::isSetUp() const
@@ -251,7 +341,99 @@ Reply ServerState::handle(Session &session, const QJsonObject &request)
             return {{}, true};
         return refuse(fault->second, QStringLiteral("서버가 요청을 거부하였습니다."));
     }
-    return dispatch(session, op, request);
+    if (const QString caption = overlongField(request); !caption.isEmpty())
+        return refuse(ErrFieldTooLong, QStringLiteral("%1은(는) %2자를 넘을 수 없습니다.").arg(caption).arg(MaxFieldLength));
+    const Reply reply = dispatch(session, op, request);
+    if (reply.dropLink || reply.answer.value(QStringLiteral("error")).toDouble() != 0 || readsOnly(op))
+        return reply;
+    const QByteArray changed = serialized();
+    if (changed == m_saved)
+        return reply;
+    QString error;
+    if (write(changed, &error)) {
+        m_saved = changed;
+        return reply;
+    }
+    // What the file does not hold is not kept: the answer and the state agree with the disk.
+    std::fprintf(stderr, "ptserver: %s\n", error.toLocal8Bit().constData());
+    QString ignored;
+    read(m_saved, &ignored);
+    return refuse(ErrStateNotSaved, QStringLiteral("서버의 상태를 저장할 수 없어 변경하지 않았습니다. ") + error);
+}
+
+bool ServerState::isValidAdministrator(const QString &id) const
+{
+    const auto it = m_users.find(id);
+    return it != m_users.end() && holdsAdministration(it->second.user, QDate::currentDate());
+}
+
+bool ServerState::isLastAdministrator(const QString &id) const
+{
+    return isValidAdministrator(id) && std::none_of(m_users.begin(), m_users.end(), [&](const auto &u) {
+               return u.first != id && holdsAdministration(u.second.user, QDate::currentDate());
+           });
+}
+
+Reply ServerState::login(Session &session, const QJsonObject &request)
+{
+    session.loggedIn = false;
+    session.userId.clear();
+    if (!isSetUp())
+        return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
+    const QString id = request.value(KeyUser).toString();
+    const UserRecord *u = user(id);
+    const bool matches =
+        u && u->user.level == 1 && passwordMatches(u->passwordHash, request.value(KeyPassword).toString());
+    Reply reply = refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
+    if (matches && !isValidAdministrator(id)) {
+        reply = refuse(ErrLoginRefused, QStringLiteral("만기일자가 지난 관리자입니다."));
+    } else if (matches) {
+        reply = ok();
+        session.loggedIn = true;
+        session.userId = id;
+    }
+    reply.delayMs = loginDelay(session, id, !matches);
+    if (reply.delayMs > 0) {
+        const QString text = reply.answer.value(QStringLiteral("text")).toString();
+        const QString held = QStringLiteral("잘못된 암호가 반복되어 %1초 늦게 응답합니다.").arg(double(reply.delayMs) / 1000.0);
+        reply.answer.insert(QStringLiteral("text"), text.isEmpty() ? held : text + QLatin1Char(' ') + held);
+        reply.answer.insert(QStringLiteral("delay"), double(reply.delayMs));
+    }
+    return reply;
+}
+
+qint64 ServerState::loginDelay(Session &session, const QString &userId, bool wrong)
+{
+    const qint64 now = steadyMs();
+    for (auto it = m_loginGuards.begin(); it != m_loginGuards.end();) {
+        std::deque<qint64> &failures = it->second.failures;
+        while (!failures.empty() && failures.front() <= now - GuardWindowMs)
+            failures.pop_front();
+        it = failures.empty() && it->second.nextAnswerAt <= now ? m_loginGuards.erase(it) : std::next(it);
+    }
+    // Counted before this attempt: the sixth wrong password on a link is the first held back,
+    // and so is every answer about that link or user from then on, right or wrong, so that a
+    // quick answer never gives the password away.
+    const auto guard = m_loginGuards.find(userId);
+    const int overLink = session.wrongPasswords - FreeWrongPerLink;
+    const int overUser = guard == m_loginGuards.end() ? -1 : int(guard->second.failures.size()) - FreeWrongPerUser;
+    if (wrong) {
+        ++session.wrongPasswords;
+        m_loginGuards[userId].failures.push_back(now);
+    } else {
+        session.wrongPasswords = 0;
+    }
+    const int over = std::max(overLink, overUser);
+    if (over < 0)
+        return 0;
+    const qint64 delay = m_loginDelayMs << std::min(over, 2);
+    if (overUser < 0)
+        return delay;
+    // Answers about one user come one after another across all links: guessing on many links
+    // at once gains nothing.
+    LoginGuard &spaced = m_loginGuards[userId];
+    spaced.nextAnswerAt = std::max(now, spaced.nextAnswerAt) + delay;
+    return spaced.nextAnswerAt - now;
 }
 
 Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObject &request)
@@ -261,19 +443,19 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
     const auto noNode = [] { return refuse(ErrNoSuchNode, QStringLiteral("등록되지 않은 단말기입니다.")); };
     const auto noUser = [] { return refuse(ErrNoSuchUser, QStringLiteral("등록되지 않은 사용자입니다.")); };
     const auto unreachable = [] { return refuse(ErrNodeUnreachable, QStringLiteral("단말기와 통신할 수 없습니다.")); };
+    const auto lastAdministrator = [] {
+        return refuse(ErrLastAdministrator,
+                      QStringLiteral("서버의 마지막 관리자는 삭제하거나 권한을 낮추거나 만료시킬 수 없습니다."));
+    };
 
     if (op == QLatin1String("hello"))
         return isSetUp() ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
-    if (op == QLatin1String("login")) {
+    if (op == QLatin1String("login"))
+        return login(session, request);
+    // Rights are those the user holds now: one demoted, expired or deleted since his login has none.
+    if (session.loggedIn && !isValidAdministrator(session.userId)) {
         session.loggedIn = false;
-        const UserRecord *u = user(userId);
-        if (!isSetUp())
-            return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
-        if (!u || u->user.level != 1
-            || !passwordMatches(u->passwordHash, request.value(QStringLiteral("password")).toString()))
-            return refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
-        session.loggedIn = true;
-        return ok();
+        return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
     }
     // Until the first administrator exists the first-run wizard may set the server up unasked.
     if (!session.loggedIn && isSetUp())
@@ -423,6 +605,8 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         UserRecord *record = user(u.id);
         if (!record)
             return noUser();
+        if (isLastAdministrator(u.id) && !holdsAdministration(u, QDate::currentDate()))
+            return lastAdministrator();
         const QDateTime registered = record->user.registered;
         // No password in the request keeps the stored one: the server never hands it out, so a
         // user read, changed and written back arrives without it.
@@ -449,6 +633,8 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
             record->fingerprint = data;
             return ok();
         }
+        if (isLastAdministrator(userId))
+            return lastAdministrator();
         m_users.erase(userId);
         for (auto &[id, n] : m_nodes)
             n.users.erase(userId);

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <map>
 
 namespace portico::server {
@@ -28,16 +29,23 @@ struct UserRecord {
     QString passwordHash;
 };
 
-// One client's link: logged in or not.
+// One client's link: logged in or not, as whom, and the wrong passwords it has sent.
 struct Session {
     bool loggedIn = false;
+    QString userId;
+    int wrongPasswords = 0;
 };
 
-// The answer to one request, and whether the link is to be dropped instead of answering.
+// The answer to one request, whether the link is to be dropped instead of answering, and how
+// long to hold the answer back (milliseconds; repeated wrong passwords).
 struct Reply {
     QJsonObject answer;
     bool dropLink = false;
+    qint64 delayMs = 0;
 };
+
+// The longest user number, name, node name or password the server takes, in characters.
+inline constexpr int MaxFieldLength = 64;
 
 class ServerState {
 public:
@@ -46,10 +54,17 @@ public:
     // turned into hashes on the way; converted() then asks for a save.
     bool load(const QString &path, QString *error);
     bool converted() const { return m_converted; }
-    // Writes the state file readable by its owner only (its folder likewise).
-    bool save() const;
+    // Writes the state file readable by its owner only (its folder likewise). A failed write
+    // leaves the old file as it was; false with the reason.
+    bool save(QString *error);
 
+    // Answers one request. A change is written to the state file before the answer; when that
+    // fails the change is undone and refused with ErrStateNotSaved.
     Reply handle(Session &session, const QJsonObject &request);
+
+    // The first hold-back after repeated wrong passwords; each further one doubles it, up to
+    // four times as long (so the default stays inside a client's usual time-out).
+    void setLoginDelay(qint64 ms) { m_loginDelayMs = ms; }
 
     // Set-up from the command line: the first administrator and a number of connected nodes.
     void setUp(const QString &adminId, const QString &adminPassword, int nodeCount);
@@ -57,9 +72,20 @@ public:
 
 private:
     Reply dispatch(Session &session, const QString &op, const QJsonObject &request);
+    Reply login(Session &session, const QJsonObject &request);
+    // How long the answer to this login is held back, counting it when it was wrong.
+    qint64 loginDelay(Session &session, const QString &userId, bool wrong);
     NodeRecord *node(int id);
     UserRecord *user(const QString &id);
+    // Whether the user is an administrator whose login still holds (level 1, not expired).
+    bool isValidAdministrator(const QString &id) const;
+    // Whether the user is the only valid administrator, so that no change may end his rights.
+    bool isLastAdministrator(const QString &id) const;
     QJsonObject toJson() const;
+    QByteArray serialized() const;
+    // Replaces everything the state file holds with what bytes hold; false with the reason.
+    bool read(const QByteArray &bytes, QString *error);
+    bool write(const QByteArray &bytes, QString *error);
 
     // Set up once it holds an administrator: until then hello answers ErrNotSetUp and the
     // first-run wizard may work without a login.
@@ -74,6 +100,18 @@ private:
     std::vector<LogRecord> m_logs;
     // Operation -> error number it answers with (ErrLinkBroken: the link is dropped).
     std::map<QString, qint32> m_faults;
+    // What the state file holds now: a change is written only when it differs, and is undone
+    // from it when the write fails.
+    QByteArray m_saved;
+
+    // Wrong passwords per requested user number within the last minute, and when the next
+    // held-back answer about that user is due (all links together).
+    struct LoginGuard {
+        std::deque<qint64> failures;
+        qint64 nextAnswerAt = 0;
+    };
+    std::map<QString, LoginGuard> m_loginGuards;
+    qint64 m_loginDelayMs = 1000;
 };
 
 } // namespace portico::server
