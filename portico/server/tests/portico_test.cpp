@@ -1,16 +1,22 @@
 #include "portico/client/localserver.h"
 #include "portico/client/tcpclient.h"
+#include "platform/testing/testing.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
+
+#include <sys/stat.h>
 
 using namespace portico;
 
@@ -56,9 +62,9 @@ protected:
     {
         writeState(QString::fromUtf8(SetUpState).replace(QStringLiteral("%FAULTS%"), faults));
     }
-    void startServer()
+    void startServer(const QStringList &args = {})
     {
-        ASSERT_TRUE(m_server.start(ServerProgram, m_home.path())) << m_server.errorText().toStdString();
+        ASSERT_TRUE(m_server.start(ServerProgram, m_home.path(), args)) << m_server.errorText().toStdString();
     }
     void connectAsAdmin()
     {
@@ -329,6 +335,291 @@ TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecords)
     const auto logs = m_client.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 1), QTime(23, 59)));
     ASSERT_EQ(1u, logs.size());
     EXPECT_EQ(2, logs[0].nodeId);
+}
+
+// Administrators 900 (password 1234, no expiry) and 800 (password 4321, expired long ago), and
+// user 1001 below them.
+const char *const AdministratorsState = R"({
+  "settings": {"userIdLength": 0},
+  "users": [
+    {"id": "900", "level": 1, "password": "1234"},
+    {"id": "800", "level": 1, "password": "4321", "expiry": "2020-01-01"},
+    {"id": "1001", "level": 2, "password": "55"}
+  ],
+  "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {"1001": false, "900": true}}]
+})";
+
+QString day(int fromToday)
+{
+    return QDate::currentDate().addDays(fromToday).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// What may end an administrator's rights, done through the client.
+struct RightsChange {
+    const char *name;
+    std::function<void(Client &, const QString &)> apply;
+};
+const RightsChange RightsChanges[] = {
+    {"deleted", [](Client &c, const QString &id) { c.deleteUser(id); }},
+    {"demoted", [](Client &c, const QString &id) {
+         User u = c.loadUser(id);
+         u.level = 2;
+         c.modifyUser(u);
+     }},
+    {"expired today, as a retire leaves him", [](Client &c, const QString &id) {
+         User u = c.loadUser(id);
+         u.expiry = QDate::currentDate();
+         c.modifyUser(u);
+     }},
+};
+
+TEST_F(PorticoTest, TheLastAdministratorWhoCanLogInIsNeitherDeletedNorDemotedNorExpired)
+{
+    writeState(QString::fromUtf8(AdministratorsState));
+    startServer();
+    connectAsAdmin();
+    // 800 is expired: 900 is the last who can log in.
+    for (const RightsChange &change : RightsChanges) {
+        SCOPED_TRACE(change.name);
+        change.apply(m_client, QStringLiteral("900"));
+        EXPECT_EQ(ErrLastAdministrator, m_client.lastError());
+        EXPECT_TRUE(m_client.lastErrorText().contains(QStringLiteral("마지막 관리자"))) << m_client.lastErrorText().toStdString();
+    }
+    const User kept = m_client.loadUser(QStringLiteral("900"));
+    EXPECT_EQ(1, kept.level);
+    EXPECT_FALSE(kept.expiry.isValid());
+    // The server stays set up and closed to strangers.
+    TcpClient stranger(3000);
+    stranger.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    EXPECT_EQ(0, stranger.lastError());
+    stranger.users();
+    EXPECT_EQ(ErrNotLoggedIn, stranger.lastError());
+
+    // With a second administrator either of them may go; changes to others were never held up.
+    User second;
+    second.id = QStringLiteral("2002");
+    second.level = 1;
+    second.password = QStringLiteral("86420975");
+    second.expiry = QDate::currentDate().addDays(1);
+    m_client.addUser(second);
+    ASSERT_EQ(0, m_client.lastError());
+    for (const char *id : {"800", "1001"}) {
+        m_client.deleteUser(QString::fromLatin1(id));
+        EXPECT_EQ(0, m_client.lastError()) << id;
+    }
+    RightsChanges[1].apply(m_client, QStringLiteral("900"));
+    EXPECT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
+    RightsChanges[0].apply(m_client, QStringLiteral("2002"));
+    EXPECT_EQ(ErrNotLoggedIn, m_client.lastError());   // 900 was demoted: his link lost its rights
+}
+
+TEST_F(PorticoTest, AnAdministratorLogsInOnlyBeforeHisExpiryDate)
+{
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
+        {"id": "701", "level": 1, "password": "1111", "expiry": "%1"},
+        {"id": "702", "level": 1, "password": "1111", "expiry": "%2"},
+        {"id": "703", "level": 1, "password": "1111", "expiry": "%3"}]})")
+                   .arg(day(-1), day(0), day(1)));
+    startServer();
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    for (const auto &[id, state] : {std::pair{"701", 0}, std::pair{"702", 0}, std::pair{"703", 1}}) {
+        m_client.login(QString::fromLatin1(id), QStringLiteral("1111"), 2);
+        EXPECT_EQ(state, m_client.loginState()) << id;
+        if (state == 0) {
+            EXPECT_EQ(ErrLoginRefused, m_client.lastError()) << id;
+            EXPECT_TRUE(m_client.lastErrorText().contains(QStringLiteral("만기일자"))) << id;
+        }
+    }
+}
+
+TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLosesThem)
+{
+    writeState(QString::fromUtf8(AdministratorsState));
+    startServer();
+    connectAsAdmin();
+    for (const RightsChange &change : RightsChanges) {
+        SCOPED_TRACE(change.name);
+        User admin;
+        admin.id = QStringLiteral("2002");
+        admin.level = 1;
+        admin.password = QStringLiteral("86420975");
+        m_client.deleteUser(admin.id);
+        m_client.addUser(admin);
+        ASSERT_EQ(0, m_client.lastError());
+        TcpClient other(3000);
+        other.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        other.login(admin.id, admin.password, 2);
+        ASSERT_EQ(1, other.loginState());
+        other.users();
+        ASSERT_EQ(0, other.lastError());
+
+        change.apply(m_client, admin.id);
+        ASSERT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
+        other.deleteUser(QStringLiteral("1001"));
+        EXPECT_EQ(ErrNotLoggedIn, other.lastError());
+        EXPECT_EQ(0, other.loginState());
+        other.users();
+        EXPECT_EQ(ErrNotLoggedIn, other.lastError());
+        m_client.loadUser(QStringLiteral("1001"));
+        EXPECT_EQ(0, m_client.lastError());   // the refused deletion changed nothing
+    }
+}
+
+TEST_F(PorticoTest, RepeatedWrongPasswordsHoldTheAnswersBackAndSaySo)
+{
+    constexpr int Delay = 150;
+    writeState(QString::fromUtf8(AdministratorsState));
+    startServer({QStringLiteral("--login-delay"), QString::number(Delay)});
+    const QString held = QStringLiteral("늦게 응답");
+    const auto timedLogin = [](TcpClient &client, const char *password) {
+        QElapsedTimer timer;
+        timer.start();
+        client.login(QStringLiteral("900"), QString::fromLatin1(password), 2);
+        return timer.elapsed();
+    };
+
+    // On one link: five wrong passwords are answered at once, the sixth and what follows wait.
+    TcpClient link(5000);
+    link.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        timedLogin(link, "0000");
+        EXPECT_EQ(ErrLoginRefused, link.lastError());
+        EXPECT_FALSE(link.lastErrorText().contains(held)) << attempt;
+    }
+    EXPECT_GE(timedLogin(link, "0000"), Delay);
+    EXPECT_EQ(ErrLoginRefused, link.lastError());
+    EXPECT_TRUE(link.lastErrorText().contains(held)) << link.lastErrorText().toStdString();
+    EXPECT_GE(timedLogin(link, "0000"), 2 * Delay);   // growing
+    // The right password waits as well, so a quick answer gives nothing away; it still logs in.
+    EXPECT_GE(timedLogin(link, "1234"), 4 * Delay);
+    EXPECT_EQ(1, link.loginState());
+
+    // For one user, ten wrong passwords within a minute on any links hold back the next answer,
+    // here on a link that sent only three; another user is not held up.
+    TcpClient fresh(5000);
+    fresh.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    for (int attempt = 8; attempt <= 10; ++attempt) {
+        timedLogin(fresh, "0000");
+        EXPECT_FALSE(fresh.lastErrorText().contains(held)) << attempt;
+    }
+    EXPECT_GE(timedLogin(fresh, "0000"), Delay);
+    EXPECT_TRUE(fresh.lastErrorText().contains(held));
+    fresh.login(QStringLiteral("1001"), QStringLiteral("55"), 2);
+    EXPECT_FALSE(fresh.lastErrorText().contains(held));
+}
+
+TEST_F(PorticoTest, AnOverlongLineDropsItsLinkAndOverlongFieldsAreRefused)
+{
+    writeSetUpState();
+    startServer();
+    QTcpSocket raw;
+    raw.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_server.port()));
+    ASSERT_TRUE(raw.waitForConnected(3000));
+    raw.write(QByteArray(2 * 1024 * 1024, 'x'));
+    QElapsedTimer waited;
+    waited.start();
+    while (raw.state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 10000)
+        raw.waitForReadyRead(100);
+    EXPECT_EQ(QAbstractSocket::UnconnectedState, raw.state());
+    EXPECT_TRUE(raw.readAll().isEmpty());
+
+    // The server goes on serving; a line under the limit with a field past 64 characters is
+    // refused, whether before the login or after it.
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    m_client.login(QString(65, QLatin1Char('9')), QStringLiteral("1234"), 2);
+    EXPECT_EQ(ErrFieldTooLong, m_client.lastError());
+    connectAsAdmin();
+    User u = m_client.loadUser(QStringLiteral("1001"));
+    for (const auto &[name, password, error] :
+         {std::tuple{QString(65, QChar(u'가')), QString(), ErrFieldTooLong},
+          std::tuple{QString(64, QChar(u'가')), QString(65, QLatin1Char('1')), ErrFieldTooLong},
+          std::tuple{QString(64, QChar(u'가')), QString(64, QLatin1Char('1')), 0}}) {
+        u.name = name;
+        u.password = password;
+        m_client.modifyUser(u);
+        EXPECT_EQ(error, m_client.lastError()) << name.size() << ' ' << password.size();
+    }
+    EXPECT_TRUE(m_client.lastErrorText().isEmpty());
+    EXPECT_EQ(64, m_client.loadUser(QStringLiteral("1001")).name.size());
+}
+
+// A file written again shows a new modification time (an inode number may come back).
+struct FileMark {
+    ino_t inode = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileMark &) const = default;
+};
+
+FileMark markOf(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+TEST_F(PorticoTest, TheStateFileIsRewrittenOnlyWhenTheStateChanges)
+{
+    writeSetUpState();
+    startServer();   // rewrites the file once, turning the typed passwords into hashes
+    const QString statePath = m_home.filePath(QStringLiteral("SERVER/ptserver.json"));
+    const FileMark before = markOf(statePath);
+    ASSERT_NE(0u, before.inode);
+
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    m_client.login(QStringLiteral("900"), QStringLiteral("0000"), 2);
+    connectAsAdmin();
+    m_client.users();
+    m_client.nodes();
+    m_client.readNodeSettings(1, NodePart::Options);
+    m_client.logs(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
+    // Changes that change nothing, and refused ones.
+    m_client.removeUserFromNode(1, QStringLiteral("1002"));
+    EXPECT_EQ(0, m_client.lastError());
+    m_client.modifyUser(m_client.loadUser(QStringLiteral("1001")));
+    EXPECT_EQ(0, m_client.lastError());
+    m_client.deleteUser(QStringLiteral("7777"));
+    EXPECT_EQ(ErrNoSuchUser, m_client.lastError());
+    EXPECT_EQ(before, markOf(statePath));
+
+    Node renamed = m_client.readNode(1);
+    renamed.name = QStringLiteral("새정문");
+    m_client.writeNode(renamed);
+    ASSERT_EQ(0, m_client.lastError());
+    EXPECT_NE(before, markOf(statePath));
+}
+
+TEST_F(PorticoTest, AStateFileThatCannotBeWrittenKeepsTheOldOneWholeAndUndoesTheChange)
+{
+    writeSetUpState();
+    startServer();
+    m_server.stop();
+    const QString statePath = m_home.filePath(QStringLiteral("SERVER/ptserver.json"));
+    QFile file(statePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    {
+        // The server runs as on a disk with room for no more than the file it has.
+        platform::testing::FileSizeLimit full(old.size());
+        startServer();
+    }
+    connectAsAdmin();
+    User grown;
+    grown.id = QStringLiteral("2002");
+    grown.name = QString(64, QChar(u'가'));
+    m_client.addUser(grown);
+    EXPECT_EQ(ErrStateNotSaved, m_client.lastError());
+    EXPECT_TRUE(m_client.lastErrorText().contains(statePath)) << m_client.lastErrorText().toStdString();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old, file.readAll());
+    EXPECT_EQ(QStringList{QStringLiteral("ptserver.json")},
+              QDir(m_home.filePath(QStringLiteral("SERVER"))).entryList(QDir::Files | QDir::Hidden));
+    // The server goes on, without the change it could not keep.
+    m_client.loadUser(grown.id);
+    EXPECT_EQ(ErrNoSuchUser, m_client.lastError());
+    EXPECT_EQ(2u, m_client.users().size());
 }
 
 } // namespace
