@@ -92,6 +92,11 @@ protected:
     // level: 1 관리자, 2 사용자, 3 방문자 (the list's order).
     void saveAs(frmDeviceFinger_50 &w, const QString &empid, int level)
     {
+        typeAndSave(w, empid, level);
+        ASSERT_EQ(level, server().loadUser(empid).level) << prompts().lastText().toStdString();
+    }
+    void typeAndSave(frmDeviceFinger_50 &w, const QString &empid, int level)
+    {
         w.GetData(rowOf(w, empid));
         w.cmbInsert1->setFocus();
         QTest::keyClick(w.cmbInsert1, Qt::Key_Home);
@@ -114,7 +119,6 @@ protected:
         }
         prompts().setDefaultAnswer(true);
         QTest::mouseClick(w.cmdSave, Qt::LeftButton);
-        ASSERT_EQ(level, server().loadUser(empid).level) << prompts().lastText().toStdString();
     }
     // The login of Horadesk with the password the user was saved with.
     modLogin::Outcome horadeskLogin(const QString &empid)
@@ -146,6 +150,22 @@ TEST_F(EnrolAdministrator, ASaveBelowAdministratorTakesTheLoginAwayAndALevelOneS
         EXPECT_TRUE(withdrawn(QStringLiteral("1001")));
         EXPECT_EQ(modLogin::Outcome::NoAccount, horadeskLogin(QStringLiteral("1001")));
     }
+}
+
+TEST_F(EnrolAdministrator, TheServersLastAdministratorIsNotDemotedAndTheWindowSaysWhy)
+{
+    addEmployee(QStringLiteral("900"), QStringLiteral("관리자"));
+    const auto stored = [&] { return db().scalar(QStringLiteral("select coalesce(admin, '-') || ',' || name from Temp where empid='900'")); };
+    const QVariant before = stored();
+    frmDeviceFinger_50 w;
+    w.show();
+    typeAndSave(w, QStringLiteral("900"), 2);
+    EXPECT_EQ(1, server().loadUser(QStringLiteral("900")).level);
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("서버의 마지막 관리자는 ")))
+        << prompts().lastText().toStdString();
+    EXPECT_TRUE(prompts().lastText().endsWith(QStringLiteral(" [%1]").arg(portico::ErrLastAdministrator)));
+    EXPECT_EQ(before, stored());
+    EXPECT_EQ(QStringLiteral("1234"), modMain::UserPwd);
 }
 
 TEST_F(EnrolAdministrator, RetiringOrDeletingAnAdministratorTakesHisLoginAway)

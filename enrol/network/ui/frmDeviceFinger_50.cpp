@@ -520,8 +520,11 @@ void frmDeviceFinger_50::onSave()
             server.modifyUser(user);
         else
             server.addUser(user);
-        if (server.lastError() != 0) {
-            tell(QStringLiteral("사원번호가 중복 또는 자리수가 맞지 않습니다. 다시 확인 하십시오. [%1]").arg(server.lastError()));
+        if (const qint32 error = server.lastError(); error != 0) {
+            // A refusal about the user himself rather than his number: the server's words say what to change.
+            const bool aboutUser = error == portico::ErrLastAdministrator || error == portico::ErrFieldTooLong;
+            tell(aboutUser ? QStringLiteral("%1 [%2]").arg(server.lastErrorText()).arg(error)
+                           : QStringLiteral("사원번호가 중복 또는 자리수가 맞지 않습니다. 다시 확인 하십시오. [%1]").arg(error));
             return;
         }
         int fingerCount = 0;
