@@ -155,7 +155,9 @@ TEST_F(EnrolAdministrator, ASaveBelowAdministratorTakesTheLoginAwayAndALevelOneS
 TEST_F(EnrolAdministrator, TheServersLastAdministratorIsNotDemotedAndTheWindowSaysWhy)
 {
     addEmployee(QStringLiteral("900"), QStringLiteral("관리자"));
-    const auto stored = [&] { return db().scalar(QStringLiteral("select coalesce(admin, '-') || ',' || name from Temp where empid='900'")); };
+    const auto stored = [&] {
+        return db().scalar(QStringLiteral("select coalesce(admin, '-') || ',' || name from Temp where empid='900'"));
+    };
     const QVariant before = stored();
     frmDeviceFinger_50 w;
     w.show();
