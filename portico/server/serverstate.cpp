@@ -448,6 +448,8 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
                       QStringLiteral("서버의 마지막 관리자는 삭제하거나 권한을 낮추거나 만료시킬 수 없습니다."));
     };
 
+    if (op != QLatin1String("login") && op != QLatin1String("storeFingerprint") && op != QLatin1String("deleteUser"))
+        session.setUpAdministrator.clear();
     if (op == QLatin1String("hello"))
         return isSetUp() ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
     if (op == QLatin1String("login"))
@@ -597,7 +599,10 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
             u.registered = QDateTime::currentDateTime();
         const QString hash = hashPassword(u.password);
         u.password.clear();
+        const bool setsUp = !isSetUp();
         m_users[u.id] = UserRecord{u, QString(), hash};
+        if (setsUp && isSetUp())
+            session.setUpAdministrator = u.id;
         return ok();
     }
     if (op == QLatin1String("modifyUser")) {
@@ -633,8 +638,9 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
             record->fingerprint = data;
             return ok();
         }
-        if (isLastAdministrator(userId))
+        if (isLastAdministrator(userId) && userId != session.setUpAdministrator)
             return lastAdministrator();
+        session.setUpAdministrator.clear();
         m_users.erase(userId);
         for (auto &[id, n] : m_nodes)
             n.users.erase(userId);

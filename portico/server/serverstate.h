@@ -34,6 +34,10 @@ struct Session {
     bool loggedIn = false;
     QString userId;
     int wrongPasswords = 0;
+    // The first administrator, added by this link to a server not set up before: a set-up whose
+    // later steps fail may take him back (log in, store his fingerprint, delete him), but only
+    // before the link asks anything else.
+    QString setUpAdministrator;
 };
 
 // The answer to one request, whether the link is to be dropped instead of answering, and how

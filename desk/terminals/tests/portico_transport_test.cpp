@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 using namespace modDevice_50_1;
@@ -157,6 +159,23 @@ TEST_F(PorticoTransport, ARefusedDeletionKeepsTheEmployee)
     EXPECT_FALSE(sync.deleteServerUser(QStringLiteral("1001")));   // connects first
     EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("Portico 상태를 확인 하십시오. [")));
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001'")));
+}
+
+TEST_F(PorticoTransport, RetiringOrDeletingTheServersLastAdministratorIsRefusedWithTheServersReason)
+{
+    startServer(ThreeNodes);
+    PorticoUserSync sync(nullptr);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_TRUE(sync.removeUserFromNodes(QStringLiteral("901"), today));   // 900 is left
+    const std::function<bool()> refusals[] = {[&] { return sync.removeUserFromNodes(QStringLiteral("900"), today); },
+                                              [&] { return sync.deleteServerUser(QStringLiteral("900")); }};
+    for (const auto &refused : refusals) {
+        prompts().clear();
+        EXPECT_FALSE(refused());
+        EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("Portico 상태를 확인 하십시오. [서버의 마지막 관리자는 ")))
+            << prompts().lastText().toStdString();
+    }
+    EXPECT_EQ(1, serverUser(QStringLiteral("900")).level);
 }
 
 TEST_F(PorticoTransport, ServerUsersBecomeEmployeesAndAdministratorsAlsoAdministrators)

@@ -215,35 +215,45 @@ TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAn
 
 TEST_F(NetworkFixture, AWizardWhoseAdministratorIsRefusedSaysSoAndIsOfferedAgainOnTheNextConnection)
 {
-    startServer(QStringLiteral("[]"), false, QStringLiteral(R"({"addUser": 4660})"));
     registerNetworkWindows();
-    int offered = 0;
-    const auto cancelWhenOffered = [&] {
-        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
-        ASSERT_NE(nullptr, w);
-        ++offered;
-        QTest::mouseClick(w->btnCancel, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, [&] {
-        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
-        ASSERT_NE(nullptr, w);
-        prompts().setDefaultAnswer(true);
-        completeWizard(w, QStringLiteral("0042"));
-        EXPECT_EQ(QStringLiteral("서버 설정은 저장되었으나 관리자를 등록하지 못하였습니다. 다시 설정 하십시오. "
-                                 "서버가 요청을 거부하였습니다. [4660]"),
-                  prompts().lastText());
-        EXPECT_TRUE(w->isVisible());
-        cancelWhenOffered();
-    });
-    EXPECT_FALSE(modDevice_50_1::ConnectServer());
-    EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='0042'")));
+    // The administrator refused, or taken back after his fingerprint was refused.
+    for (const auto &[faults, withFinger] : {std::pair{R"({"addUser": 4660})", false},
+                                             std::pair{R"({"storeFingerprint": 4660})", true}}) {
+        SCOPED_TRACE(faults);
+        startServer(QStringLiteral("[]"), false, QString::fromLatin1(faults));
+        int offered = 0;
+        const auto cancelWhenOffered = [&] {
+            auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, w);
+            ++offered;
+            QTest::mouseClick(w->btnCancel, Qt::LeftButton);
+        };
+        QTimer::singleShot(0, [&, withFinger = withFinger] {
+            auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, w);
+            if (withFinger) {
+                w->setFingerprintData(QStringLiteral("AAAA"));
+                w->chkAuthType[0]->setFocus();
+                QTest::keyClick(w->chkAuthType[0], Qt::Key_Space);
+            }
+            prompts().setDefaultAnswer(true);
+            completeWizard(w, QStringLiteral("0042"));
+            EXPECT_EQ(QStringLiteral("서버 설정은 저장되었으나 관리자를 등록하지 못하였습니다. 다시 설정 하십시오. "
+                                     "서버가 요청을 거부하였습니다. [4660]"),
+                      prompts().lastText());
+            EXPECT_TRUE(w->isVisible());
+            cancelWhenOffered();
+        });
+        EXPECT_FALSE(modDevice_50_1::ConnectServer());
+        EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='0042'")));
 
-    // The settings were saved, but without an administrator the server is not set up: the next
-    // connection opens the wizard again instead of asking for a password nobody has.
-    QTimer::singleShot(0, cancelWhenOffered);
-    EXPECT_FALSE(modDevice_50_1::ConnectServer());
-    EXPECT_EQ(2, offered);
-    EXPECT_EQ(4, server().serverSettings().userIdLength);
+        // The settings were saved, but without an administrator the server is not set up: the
+        // next connection opens the wizard again instead of asking for a password nobody has.
+        QTimer::singleShot(0, cancelWhenOffered);
+        EXPECT_FALSE(modDevice_50_1::ConnectServer());
+        EXPECT_EQ(2, offered);
+        EXPECT_EQ(4, server().serverSettings().userIdLength);
+    }
 }
 
 TEST_F(NetworkFixture, TheFirstRunWizardWithAFingerprintLogsInBeforeStoringIt)

@@ -349,6 +349,16 @@ const char *const AdministratorsState = R"({
   "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {"1001": false, "900": true}}]
 })";
 
+// A second administrator, 2002 with password 86420975.
+User secondAdministrator()
+{
+    User admin;
+    admin.id = QStringLiteral("2002");
+    admin.level = 1;
+    admin.password = QStringLiteral("86420975");
+    return admin;
+}
+
 QString day(int fromToday)
 {
     return QDate::currentDate().addDays(fromToday).toString(QStringLiteral("yyyy-MM-dd"));
@@ -396,10 +406,7 @@ TEST_F(PorticoTest, TheLastAdministratorWhoCanLogInIsNeitherDeletedNorDemotedNor
     EXPECT_EQ(ErrNotLoggedIn, stranger.lastError());
 
     // With a second administrator either of them may go; changes to others were never held up.
-    User second;
-    second.id = QStringLiteral("2002");
-    second.level = 1;
-    second.password = QStringLiteral("86420975");
+    User second = secondAdministrator();
     second.expiry = QDate::currentDate().addDays(1);
     m_client.addUser(second);
     ASSERT_EQ(0, m_client.lastError());
@@ -411,6 +418,31 @@ TEST_F(PorticoTest, TheLastAdministratorWhoCanLogInIsNeitherDeletedNorDemotedNor
     EXPECT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
     RightsChanges[0].apply(m_client, QStringLiteral("2002"));
     EXPECT_EQ(ErrNotLoggedIn, m_client.lastError());   // 900 was demoted: his link lost its rights
+}
+
+TEST_F(PorticoTest, TheLinkThatSetTheServerUpMayTakeItsAdministratorBackOnlyBeforeAnythingElse)
+{
+    startServer();
+    const User admin = secondAdministrator();
+    const auto setUp = [&] {
+        m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        m_client.addUser(admin);
+        m_client.login(admin.id, admin.password, 2);
+        m_client.storeFingerprintData(admin.id, QStringLiteral("AAAA"));
+        ASSERT_EQ(0, m_client.lastError());
+    };
+    // A set-up whose later step failed: the server is open to the next set-up again.
+    setUp();
+    m_client.deleteUser(admin.id);
+    EXPECT_EQ(0, m_client.lastError());
+    TcpClient next(3000);
+    next.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    EXPECT_EQ(ErrNotSetUp, next.lastError());
+
+    setUp();
+    m_client.users();
+    m_client.deleteUser(admin.id);
+    EXPECT_EQ(ErrLastAdministrator, m_client.lastError());
 }
 
 TEST_F(PorticoTest, AnAdministratorLogsInOnlyBeforeHisExpiryDate)
@@ -439,10 +471,7 @@ TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLoses
     connectAsAdmin();
     for (const RightsChange &change : RightsChanges) {
         SCOPED_TRACE(change.name);
-        User admin;
-        admin.id = QStringLiteral("2002");
-        admin.level = 1;
-        admin.password = QStringLiteral("86420975");
+        const User admin = secondAdministrator();
         m_client.deleteUser(admin.id);
         m_client.addUser(admin);
         ASSERT_EQ(0, m_client.lastError());
