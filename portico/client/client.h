@@ -18,6 +18,7 @@ inline constexpr qint32 ErrLinkBroken = 0x20010104;    // the link broke or the 
 // Refusals of the server; callers show the text that comes with them.
 inline constexpr qint32 ErrNotLoggedIn = 0x30010001;
 inline constexpr qint32 ErrLoginRefused = 0x30010002;
+inline constexpr qint32 ErrLoginExpired = 0x30010003;   // the right password, but the expiry date has come
 inline constexpr qint32 ErrNoSuchUser = 0x30020001;
 inline constexpr qint32 ErrUserExists = 0x30020002;
 inline constexpr qint32 ErrUserIdLength = 0x30020003;

@@ -386,7 +386,8 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
         u && u->user.level == 1 && passwordMatches(u->passwordHash, request.value(KeyPassword).toString());
     Reply reply = refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
     if (matches && !isValidAdministrator(id)) {
-        reply = refuse(ErrLoginRefused, QStringLiteral("만기일자가 지난 관리자입니다."));
+        reply = refuse(ErrLoginExpired, QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") +
+                                            u->user.expiry.toString(QStringLiteral("yyyy-MM-dd")));
     } else if (matches) {
         reply = ok();
         session.loggedIn = true;

@@ -178,6 +178,19 @@ TEST_F(PorticoTransport, RetiringOrDeletingTheServersLastAdministratorIsRefusedW
     EXPECT_EQ(1, serverUser(QStringLiteral("900")).level);
 }
 
+TEST_F(PorticoTransport, AnAdministratorRetiredOnTheServerIsToldHisTimeIsUp)
+{
+    startServer(ThreeNodes);
+    ASSERT_TRUE(ConnectServer());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_TRUE(RemoveUserFromNodes(QStringLiteral("901"), today).ok);
+    ReleaseServerObjects();
+    modMain::UserId = QStringLiteral("901");
+    modMain::UserPwd = QStringLiteral("1");
+    EXPECT_FALSE(ConnectServer());
+    EXPECT_EQ(QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") + today, prompts().lastText());
+}
+
 TEST_F(PorticoTransport, ServerUsersBecomeEmployeesAndAdministratorsAlsoAdministrators)
 {
     startServer(ThreeNodes);

@@ -75,7 +75,9 @@ bool ConnectServer()
         }
         if (Login())
             return true;
-        platform::ui::info(PasswordRefusedText);
+        // The password was right: the server's words say why it is refused all the same.
+        platform::ui::info(server().lastError() == portico::ErrLoginExpired ? server().lastErrorText()
+                                                                             : PasswordRefusedText);
     } catch (const std::exception &e) {
         modError::ShowError(e);
     }

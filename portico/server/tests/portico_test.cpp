@@ -458,7 +458,7 @@ TEST_F(PorticoTest, AnAdministratorLogsInOnlyBeforeHisExpiryDate)
         m_client.login(QString::fromLatin1(id), QStringLiteral("1111"), 2);
         EXPECT_EQ(state, m_client.loginState()) << id;
         if (state == 0) {
-            EXPECT_EQ(ErrLoginRefused, m_client.lastError()) << id;
+            EXPECT_EQ(ErrLoginExpired, m_client.lastError()) << id;
             EXPECT_TRUE(m_client.lastErrorText().contains(QStringLiteral("만기일자"))) << id;
         }
     }
