@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     if (const qsizetype at = args.indexOf(QStringLiteral("--login-delay")); at >= 0) {
         bool delayOk = false;
         const qint64 delay = args.value(at + 1).toLongLong(&delayOk);
-        if (!delayOk || delay < 0)
+        if (!delayOk || delay < 0 || delay > 60000)
             return fail(QStringLiteral("usage: ptserver [--port N] [--login-delay MS]"));
         state.setLoginDelay(delay);
     }
