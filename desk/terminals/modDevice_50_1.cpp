@@ -149,13 +149,15 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
                                  "사원별 지문정보관리에서 단말기 사원목록을 확인 하십시오. ")};
 }
 
-void SetUserRetireDate(const QString &empid, const QString &date)
+void SetUserRetireDate(const QString &empid, const QString &)
 {
     portico::Client &s = server();
     portico::User user = s.loadUser(empid);
     if (s.lastError() != 0)
         return;
-    user.expiry = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
+    // A re-entry lifts the end the retire set. The server ends a login on its expiry day, so
+    // writing the re-entry date there would lock the person out on the day he comes back.
+    user.expiry = QDate();
     s.modifyUser(user);
 }
 

@@ -69,7 +69,7 @@ struct Outcome {
     QString message;
 };
 Outcome RemoveUserFromNodes(const QString &empid, const QString &date);
-// Sets the user's expiry date on the server; errors are not looked at.
+// A re-entry: lifts the expiry date the retire set on the server; errors are not looked at.
 void SetUserRetireDate(const QString &empid, const QString &date);
 // Deletes the user on the server; ok false with the message when the server refused.
 Outcome DeleteServerUser(const QString &empid);

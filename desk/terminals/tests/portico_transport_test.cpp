@@ -191,6 +191,20 @@ TEST_F(PorticoTransport, AnAdministratorRetiredOnTheServerIsToldHisTimeIsUp)
     EXPECT_EQ(QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") + today, prompts().lastText());
 }
 
+TEST_F(PorticoTransport, AReEnteredAdministratorLogsInAgain)
+{
+    startServer(ThreeNodes);
+    ASSERT_TRUE(ConnectServer());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_TRUE(RemoveUserFromNodes(QStringLiteral("901"), today).ok);
+    SetUserRetireDate(QStringLiteral("901"), today);
+    EXPECT_FALSE(serverUser(QStringLiteral("901")).expiry.isValid());
+    ReleaseServerObjects();
+    modMain::UserId = QStringLiteral("901");
+    modMain::UserPwd = QStringLiteral("1");
+    EXPECT_TRUE(ConnectServer()) << prompts().lastText().toStdString();
+}
+
 TEST_F(PorticoTransport, ServerUsersBecomeEmployeesAndAdministratorsAlsoAdministrators)
 {
     startServer(ThreeNodes);
