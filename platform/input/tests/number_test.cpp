@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"empty_is_zero", payRule, QStringLiteral("  "), 0},
         NumberCase{"leading_zeros", payRule, QStringLiteral("007"), 7},
         NumberCase{"misgrouped", payRule, QStringLiteral("1,2345"), std::nullopt, payNotNumber},
+        NumberCase{"short_group", payRule, QStringLiteral("1,23"), std::nullopt, payNotNumber},
         NumberCase{"letters", payRule, QStringLiteral("abc"), std::nullopt, payNotNumber},
         NumberCase{"trailing_letters", payRule, QStringLiteral("12abc"), std::nullopt, payNotNumber},
         NumberCase{"exponent", payRule, QStringLiteral("1e20"), std::nullopt, payNotNumber},
@@ -124,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegroupCase{"leading_zero", QStringLiteral("05"), 2, QStringLiteral("5"), 1},
         RegroupCase{"lone_zero", QStringLiteral("0"), 1, QStringLiteral("0"), 1},
         RegroupCase{"minus", QStringLiteral("-12345"), 6, QStringLiteral("-12,345"), 7},
+        RegroupCase{"minus_after_blanks", QStringLiteral(" -12345"), 7, QStringLiteral("-12,345"), 7},
         RegroupCase{"letters_stay", QStringLiteral("12345a"), 6, QStringLiteral("12345a"), 6}),
     [](const auto &info) { return std::string(info.param.name); });
 
