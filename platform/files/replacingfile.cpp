@@ -15,26 +15,17 @@ namespace platform::files {
 
 namespace {
 
-// The permissions a file made by the user normally gets: read and write as the umask allows.
-QFileDevice::Permissions newFilePermissions()
+// The permission bits the new file takes: the earlier file's own mode (Qt's permissions mix in
+// what this user may do, so for root a read-only file would come back writable), or for a new
+// file read and write as the umask allows.
+mode_t keptMode(const QString &target)
 {
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+        return st.st_mode & 0777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    if (mode & S_IRUSR)
-        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR)
-        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP)
-        p |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP)
-        p |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH)
-        p |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH)
-        p |= QFileDevice::WriteOther;
-    return p;
+    return 0666 & ~mask;
 }
 
 bool syncToDisk(const QString &path)
@@ -77,8 +68,7 @@ bool ReplacingFile::commit()
         m_error = saveFailedText(m_target);
         return false;
     }
-    const QFileInfo old(m_target);
-    QFile::setPermissions(m_temp, old.exists() ? QFile::permissions(m_target) : newFilePermissions());
+    ::chmod(QFile::encodeName(m_temp).constData(), keptMode(m_target));
     if (!syncToDisk(m_temp)
         || std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
         m_error = saveFailedText(m_target);

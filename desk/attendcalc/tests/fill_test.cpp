@@ -134,15 +134,20 @@ TEST_F(FillTest, ProblemsStopTheEmployee)
 
 TEST_F(FillTest, AShiftTimeThatIsNoTimeOfDayIsRefused)
 {
-    Shift midnight;
-    midnight.instime = 0;
-    midnight.outtime = 480;
-    addShift(midnight);
     setEmp(QStringLiteral("7"));
-    EXPECT_EQ(fill(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-02"), 0).problem,
-              QStringLiteral("근무설정 오류"));
-    EXPECT_EQ(row(QStringLiteral("2026-03-02")), QStringLiteral("none"));
-    // Its departure at 08:00 is fine for a departure-only fill of an open day.
+    // Neither midnight nor 24:00, the next day's midnight, is an arrival a day can hold.
+    for (const int start : {1440, 0}) {
+        db().exec(QStringLiteral("delete from TETimeSet"));
+        Shift shift;
+        shift.instime = start;
+        shift.outtime = start + 480;
+        addShift(shift);
+        EXPECT_EQ(fill(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-02"), 0).problem,
+                  QStringLiteral("근무설정 오류"))
+            << start;
+        EXPECT_EQ(row(QStringLiteral("2026-03-02")), QStringLiteral("none")) << start;
+    }
+    // The midnight shift's departure at 08:00 is fine for a departure-only fill of an open day.
     dayRow(QStringLiteral("2026-03-02"), QStringLiteral("00:10:00"), QString(), QString());
     EXPECT_FALSE(fill(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("2026-03-02"), 1).problem);
     EXPECT_EQ(row(QStringLiteral("2026-03-02")), QStringLiteral("00:10:00|2026-03-02|08:00:00|21|E07001|0|0"));

@@ -100,6 +100,8 @@ TEST(MinuteRules, WindowMinutes)
         {"departure before arrival", "09:00:00", "d", "08:00:00", 0, 0, 1080, 1320, 240, 0, 240},
         {"a break that ends before it starts gives its length back", "09:00:00", "d", "21:00:00", 1200, 1170, 1080,
          1320, 240, 210, 240},
+        {"a stay wholly inside lunch still gets an inverted break's length back", "12:10:00", "d", "12:50:00", 1200,
+         1170, 660, 840, 120, 20, 120},
     };
     for (const auto &c : cases) {
         int cap = c.cap;

@@ -27,7 +27,7 @@ protected:
         overtime.eartime = 25;
         Day dayOff{id, QStringLiteral("2026-03-08")};
         dayOff.holdate = 1, dayOff.plstime = 480;
-        Day absent{id, QStringLiteral("2026-03-09")};
+        Day absent{id, QStringLiteral("2026-03-31")};
         absent.mindate = 1;
         Day outingOnly{id, QStringLiteral("2026-03-10")};
         outingOnly.gostime = 40;
@@ -58,7 +58,7 @@ TEST_F(MeasuresTest, TenMeasuresOfAMonth)
         {Spo, 1, 75, "overtime of the holiday-work day"},
         {Pls, 1, 480, ""},
         {Hol, 1, 1, ""},
-        {Min, 1, 1, ""},
+        {Min, 1, 1, "an absence on the period's last day"},
     };
     Filter f;
     f.start = QStringLiteral("2026-03-01");

@@ -38,6 +38,25 @@ TEST(Scrambler, WorkedFiguresAndKeyNumbers)
     EXPECT_TRUE(modHyDroc::DecodeText(QString(), QStringLiteral("qj")).isEmpty());
 }
 
+// Stored forms as the database already holds them: a change of any offset would make the stored
+// passwords of every earlier installation unreadable.
+TEST(Scrambler, PasswordSamplesStoredEarlierReadBack)
+{
+    struct Case {
+        QString plain;
+        QString stored;
+    };
+    // Key "qj", K = 3: offsets -1, +3, +4, +4, +3, -1 for positions 1..6, then again from the seventh.
+    const Case cases[] = {
+        {QStringLiteral("7395"), QStringLiteral("66=9")},   // the default PIN
+        {QStringLiteral("Secret7"), QStringLiteral("Rhgvhs6")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(modHyDroc::EncodeText(c.plain, modHyDroc::PasswordKey), c.stored) << c.plain.toStdString();
+        EXPECT_EQ(modHyDroc::DecodeText(c.stored, modHyDroc::PasswordKey), c.plain) << c.plain.toStdString();
+    }
+}
+
 TEST(Scrambler, RoundTripsEveryPrintableTextUnderEveryKeyInUse)
 {
     QString printable;

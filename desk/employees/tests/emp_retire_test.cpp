@@ -151,6 +151,27 @@ TEST_F(EmployeeRetire, InAServerFamilyRetireAndDeleteWithdrawTheAdministrator)
     }
 }
 
+TEST(EmployeeRetireTexts, TheListRetiresFromTheEntryDayTheDetailWindowFromTheDayAfter)
+{
+    using modEmpRetire::Origin;
+    struct Case {
+        Origin origin;
+        const char *day;
+        bool refused;
+        const char *what;
+    };
+    const Case cases[] = {
+        {Origin::List, "2026-03-09", true, "list, the day before the entry"},
+        {Origin::List, "2026-03-10", false, "list, the entry day itself"},
+        {Origin::Detail, "2026-03-10", true, "detail window, the entry day itself"},
+        {Origin::Detail, "2026-03-11", false, "detail window, the day after the entry"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(modEmpRetire::retireRefusal(c.origin, QStringLiteral("2026-03-10"), QLatin1String(c.day)),
+                  c.refused ? modEmpRetire::RetireBeforeEntryText : QString())
+            << c.what;
+}
+
 TEST(EmployeeRetireTexts, Questions)
 {
     EXPECT_EQ(modEmpRetire::deleteQuestion(QStringLiteral("김"), QStringLiteral("5"), QStringLiteral("2026-03-10")),

@@ -343,10 +343,12 @@ TEST_F(EmployeeListWindow, DeleteRetiresActiveAndDeletesRetiredEmployees)
     EXPECT_EQ(listed(w.list()), QStringList{QStringLiteral("7")});
 }
 
-TEST_F(EmployeeListWindow, NoRetireOnTheLoginDateBeforeTheEntryDate)
+TEST_F(EmployeeListWindow, RetiresOnTheLoginDateFromTheEntryDayButNotBefore)
 {
     // Retired before being hired, the employee would count as employed on no day at all.
     addEmployee(QStringLiteral("200"), QStringLiteral("신입"), 1, QStringLiteral("E01001"), QStringLiteral("2026-04-01"));
+    // Retired on the entry day itself, the employee was employed for that one day.
+    addEmployee(QStringLiteral("201"), QStringLiteral("하루"), 1, QStringLiteral("E01001"), QStringLiteral("2026-03-10"));
     frmEmpList w;
     w.GetData();
     w.list()->setActiveRow(4);
@@ -356,6 +358,13 @@ TEST_F(EmployeeListWindow, NoRetireOnTheLoginDateBeforeTheEntryDate)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("퇴사일자가 입사일자보다 작습니다. 다시 확인 하십시오"));
     EXPECT_EQ(count(QStringLiteral("select isview from Temp where empid='200'")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEmpCareer")), 0);
+
+    w.list()->setActiveRow(5);
+    ASSERT_EQ(w.list()->text(2, 5), QStringLiteral("201"));
+    w.DelRow();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("하루님을 [2026-03-10]일자로 퇴직처리 하시겠습니까? "));
+    EXPECT_EQ(db().scalar(QStringLiteral("select enddate from Temp where empid='201'")).toString(),
+              QStringLiteral("2026-03-10"));
 }
 
 class RefusingSync : public modEmpRetire::TerminalUserSync {

@@ -70,6 +70,10 @@ const std::vector<Case> &cases()
         {"PeriodNotYetValid",
          [](auto &f) { f.db().exec(QStringLiteral("update TFoodSet set insdate='2026-04-01' where code='10002'")); },
          {{"1001", "2026-03-10", "12:00:00", 10}}, {{201, "식사설정이 등록되지 않음"}}, {}},
+        {"PeriodValidFromTheAuthenticationsOwnDay",
+         [](auto &f) { f.db().exec(QStringLiteral("update TFoodSet set insdate='2026-03-10' where code='10002'")); },
+         {{"1001", "2026-03-10", "12:00:00", 10}}, {{2, "중식[기본식사] 정상등록"}},
+         {"1001|2026-03-10|10002|10001|10|1|12:00:00|3000|1500|1"}},
         {"EarliestValidFromWins",
          [](auto &f) {
              f.addPeriod(QStringLiteral("10001"), QStringLiteral("10004"),
@@ -77,6 +81,14 @@ const std::vector<Case> &cases()
          },
          {{"1001", "2026-03-10", "12:00:00", 10}}, {{2, "중식[기본식사] 정상등록"}},
          {"1001|2026-03-10|10002|10001|10|1|12:00:00|3000|1500|1"}},
+        {"KeyNamesItsMealFromTheLatestDefinition",
+         [](auto &f) {
+             // The same meal code defined again, later, in another meal group.
+             f.addPeriod(QStringLiteral("10002"), QStringLiteral("10002"), QStringLiteral("점심"), 660, 840,
+                         QStringLiteral("2026-03-01"));
+         },
+         {{"1001", "2026-03-10", "12:05:00", 17}}, {{2, "점심[특식] 정상등록"}},
+         {"1001|2026-03-10|10002|10002|17|1|12:05:00|5000|2500|1"}},
         {"OtherGroupWithoutPeriods", [](auto &f) { f.addMember(QStringLiteral("1006"), QStringLiteral("10002")); },
          {{"1006", "2026-03-10", "12:00:00", 10}}, {{201, "식사설정이 등록되지 않음"}}, {}},
         {"MealWithoutMenu", [](auto &f) { f.db().exec(QStringLiteral("delete from TFoodMenu where foodcd='10003'")); },

@@ -114,6 +114,37 @@ TEST_F(PayLedger, SummarySheetHasABlockPerGroupAndTheGrandTotal)
     EXPECT_EQ(s.text(14, 19), QStringLiteral("1,908,914"));
 }
 
+TEST_F(PayLedger, AbsenceDeductionAndHolidayHoursReachTheRecordAndTheSubtotal)
+{
+    // One record whose stored totals agree with its parts: 800,000 basic less 40,000 for absence.
+    addRecord(QStringLiteral("1002"), QStringLiteral("2005-06-01"),
+              {{"workdate", 20}, {"workpay", 800000}, {"ovepay7", -40000}, {"ovetime5", 90}, {"ovetime7", 2},
+               {"sumpay1", 800000}, {"sumpay2", -40000}, {"sumpay6", 760000}});
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2005-06-01");
+    const auto sheets = modPayLedger::buildLedger(QStringLiteral("staff"), QStringLiteral("2005년6월 "), Mode::WithHours, f);
+    ASSERT_EQ(sheets.size(), 2u);
+    const auto &s = sheets[1];
+    struct Cell {
+        int row, col;
+        const char *text;
+        const char *what;
+    };
+    const Cell cells[] = {
+        {7, 10, "-40,000", "the record's absence deduction"},
+        {8, 9, "1.5", "the record's holiday hours"},
+        {8, 11, "2", "the record's absence days"},
+        {6, 19, "760,000", "the record's payments"},
+        {8, 19, "760,000", "the record's net pay"},
+        {10, 10, "-40,000", "the subtotal's absence deduction"},
+        {11, 9, "1.5", "the subtotal's holiday hours"},
+        {9, 19, "760,000", "the subtotal's payments, absence deduction included"},
+        {11, 19, "760,000", "the subtotal's net pay, absence deduction included"},
+    };
+    for (const Cell &c : cells)
+        EXPECT_EQ(s.text(c.row, c.col), QString::fromUtf8(c.text)) << c.what;
+}
+
 TEST_F(PayLedger, WithoutHoursLeavesTheHourCaptionsAndTotalsOut)
 {
     const auto sheets = exportLedger(QStringLiteral("staff"), Mode::WithoutHours);

@@ -29,6 +29,23 @@ QStringList pdfPages(const QString &pdf)
     return pages;
 }
 
+// The value printed on the caption's line: the nearest text right of the caption on its row.
+QString lineValue(const platform::print::Page &page, const QString &caption)
+{
+    for (const auto &c : page.texts) {
+        if (c.text != caption)
+            continue;
+        const platform::print::TextItem *nearest = nullptr;
+        for (const auto &t : page.texts) {
+            if (qAbs(t.y - c.y) < 0.01 && t.x > c.x && (!nearest || t.x < nearest->x))
+                nearest = &t;
+        }
+        if (nearest)
+            return nearest->text;
+    }
+    return QStringLiteral("(no line %1)").arg(caption);
+}
+
 class PaySlips : public paytest::PayFixture {
 protected:
     void SetUp() override
@@ -90,6 +107,31 @@ TEST_F(PaySlips, OneSlipShowsTheRecordAsStored)
     EXPECT_EQ(modPaySlip::slipHours(150), QStringLiteral("2.5"));
     EXPECT_EQ(modPaySlip::slipHours(90), QStringLiteral("1.5"));
     EXPECT_TRUE(p.contains(QStringLiteral("2.5")));
+}
+
+TEST_F(PaySlips, EachLineShowsItsOwnColumn)
+{
+    addRecord(QStringLiteral("1003"), QStringLiteral("2005-06-01"),
+              {{"sumpay1", 10001}, {"sumpay2", 10002}, {"sumpay3", 10003}, {"sumpay4", 10004}, {"sumpay5", 10005},
+               {"sumpay6", 10006}, {"ovepay2", -1111}, {"ovepay3", 2222}, {"ovepay4", 3333}, {"ovepay5", 4444},
+               {"ovepay7", -5555}, {"ovetime2", 6}, {"ovetime3", 150}, {"ovetime4", 30}, {"ovetime5", 90},
+               {"ovetime6", 6}, {"ovetime7", 7}, {"ovetime8", 8}, {"ovetime9", 9}, {"mintax1", 21}, {"mintax2", 22},
+               {"mintax3", 23}, {"mintax4", 24}, {"mintax5", 25}});
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2005-06-01");
+    const auto pages = modPaySlip::slipPages(modPaySlip::slipRows(f), modPaySlip::Layout::OnePerPage, f.month,
+                                             QStringLiteral("본사"));
+    ASSERT_EQ(pages.size(), 1u);
+    const std::pair<const char *, const char *> lines[] = {
+        {"기본내역(1)", "10001"}, {"작업수당(2)", "10002"}, {"일반수당(3)", "10003"}, {"일반공제(4)", "10004"},
+        {"세금공제(5)", "10005"}, {"지급합계 :", "10006"},   {"지각공제", "-1111"},    {"잔업수당", "2222"},
+        {"심야수당", "3333"},     {"특근수당", "4444"},     {"결근공제", "-5555"},    {"지각시간", "0.1"},
+        {"잔업시간", "2.5"},      {"심야시간", "0.5"},      {"특근시간", "1.5"},      {"휴무일수", "6"},
+        {"결근일수", "7"},        {"주차일수", "8"},        {"지각일수", "9"},        {"갑근세액", "21"},
+        {"주민세액", "22"},       {"국민연금", "23"},       {"건강보험", "24"},       {"고용보험", "25"},
+    };
+    for (const auto &[caption, value] : lines)
+        EXPECT_EQ(lineValue(pages[0], QString::fromUtf8(caption)), QString::fromUtf8(value)) << caption;
 }
 
 TEST_F(PaySlips, ALongMemoWrapsInsideItsBoxAndHoursPrintInTenths)

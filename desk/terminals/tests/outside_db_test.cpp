@@ -193,15 +193,15 @@ TEST_F(OutsideDb, LogRowsWithoutMomentOrPersonAreMarkedFailedAndReadOnce)
     SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);   // registered, then an attendance terminal
     SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);
     for (const char *row : {"(NULL,'1001',16,12,0)", "('','1002',16,12,0)", "('2024-05-06 08:00:00',NULL,16,12,0)",
-                            "('2024-05-06 08:01:00','',16,12,0)",
+                            "('2024-05-06 08:01:00','',16,12,0)", "('2024-05-06 08:01:30','   ',16,12,0)",
                             "('2024-05-06 08:02:00',cast(x'31ff30' as text),16,12,0)"})
         ext().exec(QStringLiteral("insert into T_Log values") + QString::fromLatin1(row));
     addLog(QStringLiteral("2024-05-06 08:03:00"), QStringLiteral("1003"), 16, 12);
 
-    EXPECT_EQ(6, ImportLogsFromTerminalDb({}, 0));
+    EXPECT_EQ(7, ImportLogsFromTerminalDb({}, 0));
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory")));
     EXPECT_EQ(QStringLiteral("1003"), text(QStringLiteral("select empid from TEHistory")));
-    EXPECT_EQ(5, outsideFlag(QStringLiteral("select count(*) from T_Log where N_ISUSE=2")));
+    EXPECT_EQ(6, outsideFlag(QStringLiteral("select count(*) from T_Log where N_ISUSE=2")));
     EXPECT_EQ(1, outsideFlag(QStringLiteral("select count(*) from T_Log where N_ISUSE=1")));
 
     EXPECT_EQ(0, ImportLogsFromTerminalDb({}, 0));

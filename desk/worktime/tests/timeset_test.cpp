@@ -49,11 +49,19 @@ INSTANTIATE_TEST_SUITE_P(Texts, TimeTextTest,
 
 TEST(TimeCells, NextDayTimesShowReducedWithTheirBoxExceptOnTheArrivalRow)
 {
-    EXPECT_EQ(modTimeSet::cellTimeOf(1500, true).text, QStringLiteral("01:00"));
-    EXPECT_TRUE(modTimeSet::cellTimeOf(1500, true).nextDay);
-    EXPECT_EQ(modTimeSet::cellTimeOf(1500, false).text, QStringLiteral("25:00"));
-    EXPECT_FALSE(modTimeSet::cellTimeOf(1500, false).nextDay);
-    EXPECT_EQ(modTimeSet::cellTimeOf(0, true).text, QStringLiteral("00:00"));
+    struct Case {
+        int minutes;
+        bool rowHasBox;
+        const char *text;
+        bool ticked;
+    };
+    for (const Case &c : {Case{1500, true, "01:00", true}, Case{1500, false, "25:00", false},
+                          Case{1440, true, "00:00", true}, Case{1439, true, "23:59", false},
+                          Case{0, true, "00:00", false}}) {
+        const auto cell = modTimeSet::cellTimeOf(c.minutes, c.rowHasBox);
+        EXPECT_EQ(cell.text, QLatin1String(c.text)) << c.minutes << (c.rowHasBox ? " with box" : " arrival row");
+        EXPECT_EQ(cell.nextDay, c.ticked) << c.minutes << (c.rowHasBox ? " with box" : " arrival row");
+    }
     EXPECT_EQ(modTimeSet::listClock(360 + 1440), QStringLiteral("06:00"));
 }
 

@@ -63,6 +63,16 @@ TEST_F(DbTest, ConditionsNumberTheirParametersInOrder)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].integer(QStringLiteral("k")), 1);
     EXPECT_EQ(rows[1].integer(QStringLiteral("k")), 3);
+
+    // After a statement's own two values the conditions take ?3 and ?4.
+    Conditions after = Conditions::following(2);
+    after.add(QStringLiteral("s=?%1"), QStringLiteral("a%b"));
+    after.add(QStringLiteral("k<>?%1"), 2);
+    QString sql = QStringLiteral("SELECT group_concat(k) FROM t WHERE r>=?1 and r<=?2");
+    std::vector<QVariant> params{1.0, 2.0};
+    after.appendTo(sql, params);
+    EXPECT_EQ(after.sql(), QStringLiteral("s=?3 and k<>?4"));
+    EXPECT_EQ(conn.scalar(sql, params).toString(), QStringLiteral("1"));
 }
 
 TEST_F(DbTest, AContainsSearchTakesWildcardsLiterally)
@@ -124,6 +134,22 @@ TEST_F(DbTest, FailedTransactionLeavesNothing)
         tx.commit();
     }
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM t")).toString(), QStringLiteral("3"));
+
+    {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (5)"));
+        {
+            Transaction middle(conn);
+            conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (6)"));
+            {
+                Transaction inner(conn);
+                conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (7)"));
+                inner.commit();
+            }
+        }   // the middle scope takes what its inner scope committed with it
+        tx.commit();
+    }
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM t")).toString(), QStringLiteral("3,5"));
 }
 
 TEST_F(DbTest, TwoConnectionsSeeEachOthersCommits)

@@ -1,22 +1,31 @@
 #include "platform/input/number.h"
+#include "platform/input/tests/reading_case.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 using namespace platform::input;
+using inputtest::ReadingCase;
+using inputtest::ReadsTyped;
+
+TEST_P(ReadsTyped, ReadsOrRefusesByName)
+{
+    const ReadingCase &c = GetParam();
+    const Reading r = c.read(c.typed);
+    if (c.value) {
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.value, *c.value);
+    } else {
+        EXPECT_FALSE(r.ok) << r.value;
+        EXPECT_EQ(r.message, c.message);
+    }
+}
 
 namespace {
 
-struct NumberCase {
-    const char *name;
-    NumberRule rule;
-    QString typed;
-    std::optional<qint64> value; // nothing: refused with message
-    QString message = {};
-};
-
-void PrintTo(const NumberCase &c, std::ostream *os) { *os << c.name; }
+std::function<Reading(const QString &)> number(const NumberRule &rule)
+{
+    return [rule](const QString &typed) { return readNumber(typed, rule); };
+}
 
 const NumberRule payRule = amountRule(QStringLiteral("기본급여"));
 const NumberRule recordRule = amountDigitsRule(QStringLiteral("상여금액"), 12);
@@ -27,55 +36,41 @@ const NumberRule daysRule = countRule(QStringLiteral("월 기준일수"), 1, 30)
 const QString payNotNumber = QStringLiteral("기본급여를 숫자로 입력 하십시오. ");
 const QString payRange = QStringLiteral("기본급여를 0 ~ 2,147,483,647 사이의 숫자로 입력 하십시오. ");
 
-class ReadNumber : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(ReadNumber, ReadsOrRefusesByName)
-{
-    const NumberCase &c = GetParam();
-    const Reading r = readNumber(c.typed, c.rule);
-    if (c.value) {
-        EXPECT_TRUE(r.ok) << r.message.toStdString();
-        EXPECT_EQ(r.value, *c.value);
-    } else {
-        EXPECT_FALSE(r.ok) << r.value;
-        EXPECT_EQ(r.message, c.message);
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadNumber,
+    Numbers, ReadsTyped,
     ::testing::Values(
-        NumberCase{"plain", payRule, QStringLiteral("2500000"), 2500000},
-        NumberCase{"grouped", payRule, QStringLiteral(" 2,500,000 "), 2500000},
-        NumberCase{"empty_is_zero", payRule, QStringLiteral("  "), 0},
-        NumberCase{"leading_zeros", payRule, QStringLiteral("007"), 7},
-        NumberCase{"misgrouped", payRule, QStringLiteral("1,2345"), std::nullopt, payNotNumber},
-        NumberCase{"letters", payRule, QStringLiteral("abc"), std::nullopt, payNotNumber},
-        NumberCase{"trailing_letters", payRule, QStringLiteral("12abc"), std::nullopt, payNotNumber},
-        NumberCase{"exponent", payRule, QStringLiteral("1e20"), std::nullopt, payNotNumber},
-        NumberCase{"fraction", payRule, QStringLiteral("12.5"), std::nullopt, payNotNumber},
-        NumberCase{"percent_in_amount", payRule, QStringLiteral("150%"), std::nullopt, payNotNumber},
-        NumberCase{"minus_not_allowed", payRule, QStringLiteral("-5"), std::nullopt, payRange},
-        NumberCase{"int32_max", payRule, QStringLiteral("2,147,483,647"), 2147483647},
-        NumberCase{"int32_over", payRule, QStringLiteral("2147483648"), std::nullopt, payRange},
-        NumberCase{"twenty_nines", payRule, QStringLiteral("99999999999999999999"), std::nullopt, payRange},
-        NumberCase{"twelve_digits", recordRule, QStringLiteral("999,999,999,999"), 999999999999},
-        NumberCase{"thirteen_digits", recordRule, QStringLiteral("1000000000000"), std::nullopt,
-                   QStringLiteral("상여금액을 0 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")},
-        NumberCase{"refund_negative", refundRule, QStringLiteral("-12,000"), -12000},
-        NumberCase{"refund_too_negative", refundRule, QStringLiteral("-1000000000000"), std::nullopt,
-                   QStringLiteral("소득세액을 -999,999,999,999 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")},
-        NumberCase{"rate_percent", ratePercentRule, QStringLiteral("150%"), 150},
-        NumberCase{"rate_fraction_rounds", ratePercentRule, QStringLiteral("12.5"), 13},
-        NumberCase{"rate_over", ratePercentRule, QStringLiteral("301 %"), std::nullopt,
-                   QStringLiteral("잔업수당을 0 ~ 300 사이의 숫자로 입력 하십시오. ")},
-        NumberCase{"rate_letters", ratePercentRule, QStringLiteral("%"), std::nullopt,
-                   QStringLiteral("잔업수당을 숫자로 입력 하십시오. ")},
-        NumberCase{"days_in_range", daysRule, QStringLiteral("22"), 22},
-        NumberCase{"days_zero", daysRule, QStringLiteral("0"), std::nullopt,
-                   QStringLiteral("월 기준일수를 1 ~ 30 사이의 숫자로 입력 하십시오. ")},
-        NumberCase{"days_missing", daysRule, QString(), std::nullopt, QStringLiteral("월 기준일수를 입력 하십시오. ")}),
-    [](const auto &info) { return std::string(info.param.name); });
+        ReadingCase{"plain", number(payRule), QStringLiteral("2500000"), 2500000},
+        ReadingCase{"grouped", number(payRule), QStringLiteral(" 2,500,000 "), 2500000},
+        ReadingCase{"empty_is_zero", number(payRule), QStringLiteral("  "), 0},
+        ReadingCase{"leading_zeros", number(payRule), QStringLiteral("007"), 7},
+        ReadingCase{"misgrouped", number(payRule), QStringLiteral("1,2345"), std::nullopt, payNotNumber},
+        ReadingCase{"short_group", number(payRule), QStringLiteral("1,23"), std::nullopt, payNotNumber},
+        ReadingCase{"letters", number(payRule), QStringLiteral("abc"), std::nullopt, payNotNumber},
+        ReadingCase{"trailing_letters", number(payRule), QStringLiteral("12abc"), std::nullopt, payNotNumber},
+        ReadingCase{"exponent", number(payRule), QStringLiteral("1e20"), std::nullopt, payNotNumber},
+        ReadingCase{"fraction", number(payRule), QStringLiteral("12.5"), std::nullopt, payNotNumber},
+        ReadingCase{"percent_in_amount", number(payRule), QStringLiteral("150%"), std::nullopt, payNotNumber},
+        ReadingCase{"minus_not_allowed", number(payRule), QStringLiteral("-5"), std::nullopt, payRange},
+        ReadingCase{"int32_max", number(payRule), QStringLiteral("2,147,483,647"), 2147483647},
+        ReadingCase{"int32_over", number(payRule), QStringLiteral("2147483648"), std::nullopt, payRange},
+        ReadingCase{"twenty_nines", number(payRule), QStringLiteral("99999999999999999999"), std::nullopt, payRange},
+        ReadingCase{"twelve_digits", number(recordRule), QStringLiteral("999,999,999,999"), 999999999999},
+        ReadingCase{"thirteen_digits", number(recordRule), QStringLiteral("1000000000000"), std::nullopt,
+                    QStringLiteral("상여금액을 0 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")},
+        ReadingCase{"refund_negative", number(refundRule), QStringLiteral("-12,000"), -12000},
+        ReadingCase{"refund_too_negative", number(refundRule), QStringLiteral("-1000000000000"), std::nullopt,
+                    QStringLiteral("소득세액을 -999,999,999,999 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")},
+        ReadingCase{"rate_percent", number(ratePercentRule), QStringLiteral("150%"), 150},
+        ReadingCase{"rate_fraction_rounds", number(ratePercentRule), QStringLiteral("12.5"), 13},
+        ReadingCase{"rate_over", number(ratePercentRule), QStringLiteral("301 %"), std::nullopt,
+                    QStringLiteral("잔업수당을 0 ~ 300 사이의 숫자로 입력 하십시오. ")},
+        ReadingCase{"rate_letters", number(ratePercentRule), QStringLiteral("%"), std::nullopt,
+                    QStringLiteral("잔업수당을 숫자로 입력 하십시오. ")},
+        ReadingCase{"days_in_range", number(daysRule), QStringLiteral("22"), 22},
+        ReadingCase{"days_zero", number(daysRule), QStringLiteral("0"), std::nullopt,
+                    QStringLiteral("월 기준일수를 1 ~ 30 사이의 숫자로 입력 하십시오. ")},
+        ReadingCase{"days_missing", number(daysRule), QString(), std::nullopt, QStringLiteral("월 기준일수를 입력 하십시오. ")}),
+    inputtest::caseName);
 
 TEST(ReadNumber, ARuleMayCarryItsOwnRangeMessage)
 {
@@ -124,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         RegroupCase{"leading_zero", QStringLiteral("05"), 2, QStringLiteral("5"), 1},
         RegroupCase{"lone_zero", QStringLiteral("0"), 1, QStringLiteral("0"), 1},
         RegroupCase{"minus", QStringLiteral("-12345"), 6, QStringLiteral("-12,345"), 7},
+        RegroupCase{"minus_after_blanks", QStringLiteral(" -12345"), 7, QStringLiteral("-12,345"), 7},
         RegroupCase{"letters_stay", QStringLiteral("12345a"), 6, QStringLiteral("12345a"), 6}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -1,0 +1,103 @@
+// A kept file is written beside its target and takes the target's place whole: the earlier file's
+// permissions carry over to the new one, and a write that is not committed leaves the earlier
+// file and nothing of itself.
+#include "platform/files/replacingfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+using platform::files::ReplacingFile;
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The permission bits as a listing shows them (0640 for rw-r-----).
+mode_t modeOf(const QString &path)
+{
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Holds the process's file creation mask for the length of a test.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~Umask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+struct PermissionCase {
+    const char *name;
+    std::optional<mode_t> earlier; // the mode of the file already there; nothing: a new file
+    mode_t expected;
+};
+
+void PrintTo(const PermissionCase &c, std::ostream *os) { *os << c.name; }
+
+class KeptFilePermissions : public ::testing::TestWithParam<PermissionCase> {
+protected:
+    QTemporaryDir m_dir;
+};
+
+TEST_P(KeptFilePermissions, TheNewFileTakesTheEarlierOnesPermissions)
+{
+    const PermissionCase &c = GetParam();
+    const Umask mask(022);
+    const QString target = m_dir.filePath(QStringLiteral("근무기록.xlsx"));
+    if (c.earlier) {
+        ASSERT_TRUE(writeFile(target, "earlier"));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), *c.earlier), 0);
+    }
+
+    ReplacingFile file(target);
+    ASSERT_TRUE(file.open()) << file.error().toStdString();
+    ASSERT_TRUE(writeFile(file.tempPath(), "report"));
+    ASSERT_TRUE(file.commit()) << file.error().toStdString();
+
+    EXPECT_EQ(contentsOf(target), QByteArray("report"));
+    EXPECT_EQ(modeOf(target), c.expected);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("근무기록.xlsx")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptFilePermissions,
+                         ::testing::Values(PermissionCase{"new_file_as_the_mask_allows", std::nullopt, 0644},
+                                           PermissionCase{"owner_only_stays_owner_only", 0600, 0600},
+                                           PermissionCase{"group_readable_stays", 0640, 0640},
+                                           PermissionCase{"read_only_stays_read_only", 0444, 0444}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(KeptFile, AWriteNotCommittedLeavesTheEarlierFileAndNoTemporary)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(writeFile(target, "earlier"));
+    {
+        ReplacingFile file(target);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(writeFile(file.tempPath(), "cut short"));
+    }
+    EXPECT_EQ(contentsOf(target), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+}
+
+} // namespace

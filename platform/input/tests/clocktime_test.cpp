@@ -1,0 +1,72 @@
+#include "platform/input/clocktime.h"
+#include "platform/input/tests/reading_case.h"
+
+using namespace platform::input;
+using inputtest::ReadingCase;
+using inputtest::ReadsTyped;
+
+namespace {
+
+std::function<Reading(const QString &)> clockBox(const ClockKind &kind = {})
+{
+    return [kind](const QString &typed) { return readClockTime(typed, QStringLiteral("출근시간"), kind); };
+}
+
+std::function<Reading(const QString &)> durationBox(const DurationKind &kind = {})
+{
+    return [kind](const QString &typed) { return readDuration(typed, QStringLiteral("연장시간"), kind); };
+}
+
+const QString arrivalRange = QStringLiteral("출근시간을(를) 00:00~23:59 사이의 시각으로 입력하십시오.");
+const ClockKind nextDay{47, false};
+const ClockKind withSeconds{23, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    ClockTimes, ReadsTyped,
+    ::testing::Values(
+        ReadingCase{"plain", clockBox(), QStringLiteral("09:30"), 570},
+        ReadingCase{"one_hour_digit", clockBox(), QStringLiteral(" 9:30 "), 570},
+        ReadingCase{"mask_placeholder_in_hour", clockBox(), QStringLiteral("9_:00"), 540},
+        ReadingCase{"compact_four_digits", clockBox(), QStringLiteral("0930"), 570},
+        ReadingCase{"compact_five_digits", clockBox(), QStringLiteral("09300"), std::nullopt, arrivalRange},
+        ReadingCase{"one_minute_digit", clockBox(), QStringLiteral("14:3"), std::nullopt, arrivalRange},
+        ReadingCase{"minute_half_filled", clockBox(), QStringLiteral("14:3_"), std::nullopt, arrivalRange},
+        ReadingCase{"minute_sixty", clockBox(), QStringLiteral("14:60"), std::nullopt, arrivalRange},
+        ReadingCase{"hour_24", clockBox(), QStringLiteral("24:00"), std::nullopt, arrivalRange},
+        ReadingCase{"blank", clockBox(), QStringLiteral("__:__"), std::nullopt,
+                    QStringLiteral("출근시간을(를) 입력하십시오.")},
+        ReadingCase{"next_day", clockBox(nextDay), QStringLiteral("47:59"), 2879},
+        ReadingCase{"past_next_day", clockBox(nextDay), QStringLiteral("48:00"), std::nullopt,
+                    QStringLiteral("출근시간을(를) 00:00~47:59 사이의 시각으로 입력하십시오.")},
+        ReadingCase{"seconds", clockBox(withSeconds), QStringLiteral("08:15:30"), 29730},
+        ReadingCase{"seconds_left_blank", clockBox(withSeconds), QStringLiteral("08:15:__"), 29700},
+        ReadingCase{"seconds_where_none_are_kept", clockBox(), QStringLiteral("08:15:30"), std::nullopt, arrivalRange}),
+    inputtest::caseName);
+
+const QString overtimeRange = QStringLiteral("연장시간을(를) 0:00~999:59 사이의 시간으로 입력하십시오.");
+// A 16-bit minute column: 32,767 minutes are 546:07.
+const DurationKind minuteColumn{3, false, true, 32767};
+const DurationKind requiredDuration{3, false, false, 0};
+const DurationKind tenthsOfHours{3, true, true, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Durations, ReadsTyped,
+    ::testing::Values(
+        ReadingCase{"hours_and_minutes", durationBox(), QStringLiteral("1:30"), 90},
+        ReadingCase{"beyond_a_day", durationBox(), QStringLiteral("100:05"), 6005},
+        ReadingCase{"minute_sixty", durationBox(), QStringLiteral("1:60"), std::nullopt, overtimeRange},
+        ReadingCase{"one_minute_digit", durationBox(), QStringLiteral("1:5"), std::nullopt, overtimeRange},
+        ReadingCase{"four_hour_digits", durationBox(), QStringLiteral("1000:00"), std::nullopt, overtimeRange},
+        ReadingCase{"empty_is_zero", durationBox(), QStringLiteral("  :  "), 0},
+        ReadingCase{"empty_when_required", durationBox(requiredDuration), QString(), std::nullopt,
+                    QStringLiteral("연장시간을(를) 입력하십시오.")},
+        ReadingCase{"column_limit", durationBox(minuteColumn), QStringLiteral("546:07"), 32767},
+        ReadingCase{"past_column_limit", durationBox(minuteColumn), QStringLiteral("546:08"), std::nullopt,
+                    QStringLiteral("연장시간을(를) 0:00~546:07 사이의 시간으로 입력하십시오.")},
+        ReadingCase{"decimal_hours", durationBox(tenthsOfHours), QStringLiteral("1.5"), 90},
+        ReadingCase{"decimal_whole_hours", durationBox(tenthsOfHours), QStringLiteral("2"), 120},
+        ReadingCase{"decimal_with_colon", durationBox(tenthsOfHours), QStringLiteral("1:30"), std::nullopt,
+                    QStringLiteral("연장시간을(를) 0.0~999.9 사이의 시간으로 입력하십시오.")}),
+    inputtest::caseName);
+
+} // namespace
