@@ -43,6 +43,7 @@ struct Grid::ColumnDefaults {
     bool separators = false;
     bool merge = false;
     std::shared_ptr<const InputKind> kind;
+    int contentPixels = 0;   // the widest data cell's text with the cell's margins
 };
 
 struct Grid::Private {
@@ -69,6 +70,10 @@ struct Grid::Private {
     int refusedRow = 0;
     QString refusalMessage;
     GridModel *model = nullptr;
+    // Of the grid font and style: the widest common character and the margin the delegate keeps
+    // on either side of a text, in pixels.
+    double widestChar = 1;
+    int textMargin = 0;
 };
 
 } // namespace platform::ui

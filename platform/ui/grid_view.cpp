@@ -11,8 +11,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace platform::ui {
@@ -168,10 +170,8 @@ void Grid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
     // The column unit is a character of the grid font, so widths follow the font.
-    if (event->type() == QEvent::FontChange) {
-        for (int c = 0; c <= maxCols(); ++c)
-            applyColumnGeometry(c);
-    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
 }
 
 double Grid::zeroWidth() const
@@ -188,8 +188,52 @@ void Grid::applyColumnGeometry(int col)
     d->settingGeometry = true;
     setColumnHidden(col, hidden);
     if (!hidden)
-        setColumnWidth(col, qRound(c.width * zeroWidth()) + kCellPadding);
+        setColumnWidth(col, std::max(qRound(c.width * zeroWidth()) + kCellPadding, c.contentPixels));
     d->settingGeometry = false;
+}
+
+int Grid::textPixels(const QString &text) const
+{
+    // The text, the delegate's margins on either side, and the grid line with a pixel to spare.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 2 * d->textMargin + 2;
+}
+
+void Grid::widenFor(int col, int row, const QString &text)
+{
+    if (row < 1 || col < 0 || col > maxCols() || text.isEmpty())
+        return;
+    ColumnDefaults &c = d->cols[col];
+    const int shown = std::max(qRound(c.width * zeroWidth()) + kCellPadding, c.contentPixels);
+    // Most texts are far shorter than their column; only one that might not fit is measured.
+    if (text.size() * d->widestChar + 2 * d->textMargin + 2 <= shown)
+        return;
+    if (cellType(col, row) == CellType::Check)
+        return;
+    // A text merged across several columns is not one column's to show.
+    for (const GridSpan &span : d->explicitSpans)
+        if (span.cols > 1 && span.col == col && row >= span.row && row < span.row + span.rows)
+            return;
+    const int needed = textPixels(text);
+    if (needed <= c.contentPixels)
+        return;
+    c.contentPixels = needed;
+    if (needed > shown)
+        applyColumnGeometry(col);
+}
+
+void Grid::fitColumns()
+{
+    const QFontMetricsF metrics(font());
+    d->widestChar = 1;
+    for (const QChar ch : QStringLiteral("가W@%"))
+        d->widestChar = std::max(d->widestChar, metrics.horizontalAdvance(ch));
+    d->textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    for (int c = 0; c <= maxCols(); ++c) {
+        d->cols[c].contentPixels = 0;
+        for (int r = 1; r <= maxRows(); ++r)
+            widenFor(c, r, text(c, r));
+        applyColumnGeometry(c);
+    }
 }
 
 void Grid::applyRowGeometry(int row)
