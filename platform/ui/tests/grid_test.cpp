@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QFileInfo>
 
 #include <QImage>
@@ -516,12 +515,7 @@ TEST(Grid, ColumnWidthsAreCharactersOfTheGridFont)
 
 TEST(Grid, ColumnsWidenToShowTheirWidestCellWhole)
 {
-    // Whether column col shows text whole: the cell's text area (its width less the grid line
-    // and the margins the delegate keeps on either side) holds the text's advance.
-    const auto fits = [](const Grid &grid, int col, const QString &text) {
-        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-        return grid.columnWidth(col) - 1 - 2 * margin >= grid.fontMetrics().horizontalAdvance(text);
-    };
+    const auto fits = &platform::testing::showsWhole;
     const QString figure = QStringLiteral("63,602,240");
     struct Case {
         const char *how;
