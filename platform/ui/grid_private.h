@@ -4,6 +4,7 @@
 
 #include "platform/ui/grid.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,8 +71,9 @@ struct Grid::Private {
     int refusedRow = 0;
     QString refusalMessage;
     GridModel *model = nullptr;
-    // Of the grid font and style: the widest common character and the margin the delegate keeps
-    // on either side of a text, in pixels.
+    // Of the grid font and style, in pixels: the advance of each ASCII character, the widest
+    // common character beyond them, and the margin the delegate keeps on either side of a text.
+    std::array<double, 128> asciiWidths{};
     double widestChar = 1;
     int textMargin = 0;
 };

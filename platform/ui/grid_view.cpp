@@ -203,9 +203,23 @@ void Grid::widenFor(int col, int row, const QString &text)
     if (row < 1 || col < 0 || col > maxCols() || text.isEmpty())
         return;
     ColumnDefaults &c = d->cols[col];
-    const int shown = std::max(qRound(c.width * zeroWidth()) + kCellPadding, c.contentPixels);
-    // Most texts are far shorter than their column; only one that might not fit is measured.
-    if (text.size() * d->widestChar + 2 * d->textMargin + 2 <= shown)
+    // zeroWidth() without measuring it again for every cell.
+    const double zero = std::max(1.0, d->asciiWidths[std::size_t('0')]);
+    const int shown = std::max(qRound(c.width * zero) + kCellPadding, c.contentPixels);
+    // A bound from the characters' own advances, exact for the figures and dates that fill most
+    // cells; only a text beyond it is measured, and only when it might not fit.
+    double bound = 0;
+    bool ascii = true;
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            bound += d->asciiWidths[ch.unicode()];
+        } else {
+            bound += d->widestChar;
+            ascii = false;
+        }
+    }
+    const int margins = 2 * d->textMargin + 2;
+    if (bound + margins <= shown)
         return;
     if (cellType(col, row) == CellType::Check)
         return;
@@ -213,7 +227,7 @@ void Grid::widenFor(int col, int row, const QString &text)
     for (const GridSpan &span : d->explicitSpans)
         if (span.cols > 1 && span.col == col && row >= span.row && row < span.row + span.rows)
             return;
-    const int needed = textPixels(text);
+    const int needed = ascii ? int(std::ceil(bound)) + margins : textPixels(text);
     if (needed <= c.contentPixels)
         return;
     c.contentPixels = needed;
@@ -224,16 +238,24 @@ void Grid::widenFor(int col, int row, const QString &text)
 void Grid::fitColumns()
 {
     const QFontMetricsF metrics(font());
+    for (int ch = 0; ch < 128; ++ch)
+        d->asciiWidths[std::size_t(ch)] = metrics.horizontalAdvance(QChar(ch));
     d->widestChar = 1;
     for (const QChar ch : QStringLiteral("가W@%"))
         d->widestChar = std::max(d->widestChar, metrics.horizontalAdvance(ch));
     d->textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    for (int c = 0; c <= maxCols(); ++c) {
+    const int cols = maxCols();
+    const int rows = maxRows();
+    for (int c = 0; c <= cols; ++c)
         d->cols[c].contentPixels = 0;
-        for (int r = 1; r <= maxRows(); ++r)
-            widenFor(c, r, text(c, r));
-        applyColumnGeometry(c);
+    // Row by row, as the rows lie in memory.
+    for (int r = 1; r <= rows; ++r) {
+        widenFor(0, r, text(0, r));
+        for (int c = 1; c <= cols; ++c)
+            widenFor(c, r, d->model->cellText(c, r));
     }
+    for (int c = 0; c <= cols; ++c)
+        applyColumnGeometry(c);
 }
 
 void Grid::applyRowGeometry(int row)
