@@ -90,16 +90,16 @@ void frmMain::addChild(QWidget *screen, const QString &menuItem)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // The child frame's own menu closes with Ctrl+W as well as Ctrl+F4; the frame's items keep
     // their keys ("웹 브라우저" has Ctrl+W), so the child frame gives up the ones they hold.
+    const auto heldByTheFrame = [this](const QKeySequence &key) {
+        for (const QAction *item : std::as_const(m_items))
+            if (item->shortcut() == key)
+                return true;
+        return false;
+    };
     if (QMenu *menu = sub->systemMenu()) {
         for (QAction *action : menu->actions()) {
             QList<QKeySequence> keys = action->shortcuts();
-            const auto held = [this](const QKeySequence &key) {
-                for (const QAction *item : std::as_const(m_items))
-                    if (item->shortcut() == key)
-                        return true;
-                return false;
-            };
-            if (keys.removeIf(held) > 0)
+            if (keys.removeIf(heldByTheFrame) > 0)
                 action->setShortcuts(keys);
         }
     }
