@@ -88,13 +88,11 @@ BlockValues valuesOfTotals(const LedgerTotals &t)
     for (int i = 0; i < 4; ++i)
         v.hours[i] = t.hourTenths[2 + i];
     v.days = {t.days[6], t.days[7], t.days[9]};
-    for (const Tenths a : v.line1)
-        v.pay += a;
-    for (int i = 0; i < 5; ++i)
-        v.pay += v.line2[i];
-    for (int i = 5; i < 13; ++i)
-        v.deductions += v.line2[i];
-    v.net = v.pay - v.deductions;
+    // The stored totals, which every screen shows, not a sum of the parts: the two differ by
+    // the rounding of the parts.
+    v.pay = t.pay;
+    v.deductions = t.deductions;
+    v.net = t.net;
     return v;
 }
 
@@ -102,11 +100,7 @@ void writeRecordBlock(Sheet &s, int r, int sequence, const LedgerRow &row)
 {
     LedgerTotals single;
     addToTotals(single, row);
-    BlockValues v = valuesOfTotals(single);
-    // A record shows its own stored totals.
-    v.pay = row.payTotal;
-    v.deductions = row.deductionTotal;
-    v.net = row.net;
+    const BlockValues v = valuesOfTotals(single);
     s.write(r, 1, QString::number(sequence));
     s.write(r, 2, row.staffname);
     s.write(r, 3, row.name);
@@ -185,23 +179,51 @@ std::vector<LedgerRow> ledgerRows(const QString &groupColumn, const modPayList::
 
 void addToTotals(LedgerTotals &t, const LedgerRow &row)
 {
+    const auto shown = &payMoney::asShown;
     t.workdate += row.workdate;
-    t.workpay += row.workpay;
-    t.bonus += row.bonus;
-    t.monpay += row.monpay;
-    t.foodpay += row.foodpay;
+    t.workpay += shown(row.workpay);
+    t.bonus += shown(row.bonus);
+    t.monpay += shown(row.monpay);
+    t.foodpay += shown(row.foodpay);
     for (int k = 2; k <= 7; ++k)
-        t.ovepay[k] += row.ovepay[k];
+        t.ovepay[k] += shown(row.ovepay[k]);
     for (int k = 0; k < 8; ++k)
-        t.bonus8[k] += row.bonus8[k];
+        t.bonus8[k] += shown(row.bonus8[k]);
     for (int k = 0; k < 5; ++k)
-        t.mintax[k] += row.mintax[k];
+        t.mintax[k] += shown(row.mintax[k]);
     for (int k = 0; k < 3; ++k)
-        t.minpay[k] += row.minpay[k];
+        t.minpay[k] += shown(row.minpay[k]);
     for (int k = 1; k <= 5; ++k)
         t.hourTenths[k] += payMoney::roundedHourTenths(row.ovetime[k]);
     for (int k = 6; k <= 9; ++k)
         t.days[k] += row.ovetime[k];
+    t.pay += shown(row.payTotal);
+    t.deductions += shown(row.deductionTotal);
+    t.net += shown(row.net);
+}
+
+void addToTotals(LedgerTotals &t, const LedgerTotals &g)
+{
+    t.workdate += g.workdate;
+    t.workpay += g.workpay;
+    t.bonus += g.bonus;
+    t.monpay += g.monpay;
+    t.foodpay += g.foodpay;
+    for (int k = 0; k < 8; ++k) {
+        t.ovepay[k] += g.ovepay[k];
+        t.bonus8[k] += g.bonus8[k];
+    }
+    for (int k = 0; k < 5; ++k)
+        t.mintax[k] += g.mintax[k];
+    for (int k = 0; k < 3; ++k)
+        t.minpay[k] += g.minpay[k];
+    for (int k = 0; k < 10; ++k) {
+        t.hourTenths[k] += g.hourTenths[k];
+        t.days[k] += g.days[k];
+    }
+    t.pay += g.pay;
+    t.deductions += g.deductions;
+    t.net += g.net;
 }
 
 void WritePayLedgerHeader(Sheet &s, const QString &title, const QString &groupName, Mode mode,
@@ -324,7 +346,6 @@ std::vector<Sheet> buildLedger(const QString &groupColumn, const QString &title,
         QString caption;
         qint64 count = 0;
         LedgerTotals totals;
-        Tenths pay = 0, deductions = 0, net = 0;   // sums of the records' stored totals
     };
     std::vector<Group> groups;
 
@@ -350,17 +371,13 @@ std::vector<Sheet> buildLedger(const QString &groupColumn, const QString &title,
             taken << name;
             sheets.emplace_back(name);
             WritePayLedgerHeader(sheets.back(), title, caption, mode, captions);
-            groups.push_back({caption, 0, {}, 0, 0, 0});
+            groups.push_back({caption, 0, {}});
             r = kFirstRecordRow;
             sequence = 1;
         }
         writeRecordBlock(sheets.back(), r, sequence, row);
         addToTotals(totals, row);
-        Group &g = groups.back();
-        ++g.count;
-        g.pay += row.payTotal;
-        g.deductions += row.deductionTotal;
-        g.net += row.net;
+        ++groups.back().count;
         r += 3;
         ++sequence;
     }
@@ -373,35 +390,14 @@ std::vector<Sheet> buildLedger(const QString &groupColumn, const QString &title,
     r = kFirstRecordRow;
     sequence = 1;
     for (const Group &g : groups) {
-        BlockValues v = valuesOfTotals(g.totals);
-        v.pay = g.pay;
-        v.deductions = g.deductions;
-        v.net = g.net;
         summary.write(r, 1, QString::number(sequence));
         summary.write(r, 2, g.caption + QStringLiteral("(%1)").arg(g.count));
         summary.write(r, 3, QString());
-        writeBlockValues(summary, r, v, true);
+        writeBlockValues(summary, r, valuesOfTotals(g.totals), true);
         summary.write(r, 20, QString());
         shapeBlock(summary, r);
         summary.select(r, 1);
-        const LedgerTotals &t = g.totals;
-        grand.workdate += t.workdate;
-        grand.workpay += t.workpay;
-        grand.bonus += t.bonus;
-        grand.monpay += t.monpay;
-        grand.foodpay += t.foodpay;
-        for (int k = 0; k < 8; ++k) {
-            grand.ovepay[k] += t.ovepay[k];
-            grand.bonus8[k] += t.bonus8[k];
-        }
-        for (int k = 0; k < 5; ++k)
-            grand.mintax[k] += t.mintax[k];
-        for (int k = 0; k < 3; ++k)
-            grand.minpay[k] += t.minpay[k];
-        for (int k = 0; k < 10; ++k) {
-            grand.hourTenths[k] += t.hourTenths[k];
-            grand.days[k] += t.days[k];
-        }
+        addToTotals(grand, g.totals);
         r += 3;
         ++sequence;
     }

@@ -20,7 +20,9 @@ using payMoney::Tenths;
 // With work hours (the hour captions and subtotals of the third rows) or without.
 enum class Mode { WithoutHours = 2, WithHours = 3 };
 
-// The totals of a group (or of all groups), cleared after each subtotal block.
+// The totals of a group (or of all groups), cleared after each subtotal block. Amounts add up
+// the whole won each record shows, and the pay, deduction and net totals add up the records'
+// stored totals, so that a total line is the sum of the lines above it.
 struct LedgerTotals {
     qint64 workdate = 0;
     Tenths workpay = 0, bonus = 0, monpay = 0, foodpay = 0;
@@ -30,6 +32,7 @@ struct LedgerTotals {
     std::array<Tenths, 3> minpay{};
     std::array<qint64, 10> hourTenths{}; // [1] .. [5]: hours in tenths
     std::array<qint64, 10> days{};       // [6], [7], [8], [9]
+    Tenths pay = 0, deductions = 0, net = 0;
 };
 
 struct LedgerRow : payIncome::IncomeRow {
@@ -48,6 +51,8 @@ QString GetCodeName(const QString &code);
 std::vector<LedgerRow> ledgerRows(const QString &groupColumn, const modPayList::PayFilter &filter);
 
 void addToTotals(LedgerTotals &totals, const LedgerRow &row);
+// Adds the totals of a group to those of all groups.
+void addToTotals(LedgerTotals &totals, const LedgerTotals &group);
 
 // Rows 1 to 5 of a ledger sheet: formats, title, column captions.
 void WritePayLedgerHeader(platform::xlsx::Sheet &sheet, const QString &title, const QString &groupName, Mode mode,

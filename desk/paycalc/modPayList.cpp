@@ -78,7 +78,7 @@ ListTotals totalsOf(const std::vector<ListRow> &rows)
     for (const ListRow &r : rows) {
         t.workdate += r.workdate;
         for (int k = 1; k <= 6; ++k)
-            t.sumpay[k] += r.sumpay[k];
+            t.sumpay[k] += payMoney::asShown(r.sumpay[k]);
     }
     return t;
 }

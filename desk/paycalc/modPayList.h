@@ -40,7 +40,7 @@ struct ListRow {
 // the length of the employee number, then the number.
 std::vector<ListRow> listRecords(const PayFilter &filter);
 
-// Totals of the listed records, 64-bit.
+// Totals of the listed records, 64-bit: each amount added as its line shows it.
 struct ListTotals {
     qint64 workdate = 0;
     std::array<Tenths, 7> sumpay{};

@@ -82,6 +82,11 @@ qint64 roundWon(Tenths amount)
     return amount < 0 ? -whole : whole;
 }
 
+Tenths asShown(Tenths amount)
+{
+    return fromWon(roundWon(amount));
+}
+
 QString blankZero(Tenths amount)
 {
     const qint64 won = roundWon(amount);

@@ -31,6 +31,9 @@ QVariant stored(Tenths amount);
 Tenths read(const QVariant &value);
 // Whole won of an amount, halves away from zero.
 qint64 roundWon(Tenths amount);
+// The amount as a line shows it: in whole won, kept in tenths. Totals add these, so that a
+// total line is the sum of the lines it totals.
+Tenths asShown(Tenths amount);
 
 // "###,###": whole won grouped by thousands, a leading minus, empty text for 0.
 QString blankZero(Tenths amount);

@@ -80,7 +80,7 @@ GroupRow totalOf(const std::vector<GroupRow> &rows)
         t.count += r.count;
         t.workdate += r.workdate;
         for (int k = 1; k <= 6; ++k)
-            t.sumpay[k] += r.sumpay[k];
+            t.sumpay[k] += payMoney::asShown(r.sumpay[k]);
     }
     return t;
 }

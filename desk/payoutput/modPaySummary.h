@@ -44,7 +44,7 @@ struct GroupQuery {
 // each counted once per pay record in the window (once without one), ordered by the group.
 std::vector<GroupRow> byGroup(const GroupQuery &query);
 
-// The totals of group rows.
+// The totals of group rows: each amount added as its line shows it.
 GroupRow totalOf(const std::vector<GroupRow> &rows);
 
 struct MonthBlock {

@@ -229,8 +229,10 @@ Sheet dailySheet(const GridTable &mainGrid, const GridTable &summaryGrid, const 
 Sheet monthlySheet(const GridTable &grid, int rowsPerBlock, const ExcelReport &report)
 {
     Sheet s;
+    // The month grid has no filler column: its last column is the row total "소 계", and it
+    // belongs to the block like every day column.
     int lastGridCol = 0;
-    for (int c = grid.maxCols() - 1; c >= 0; --c) {
+    for (int c = grid.maxCols(); c >= 0; --c) {
         if (grid.colWidth(c) > 0) {
             lastGridCol = c;
             break;

@@ -40,7 +40,8 @@ platform::xlsx::Sheet summarySheet(const GridTable &grid, const ExcelReport &rep
 // empty row. The main grid sets the columns.
 platform::xlsx::Sheet dailySheet(const GridTable &mainGrid, const GridTable &summaryGrid, const ExcelReport &report);
 // The monthly attendance screen: employee blocks of rowsPerBlock rows, grid column c in sheet
-// column c + 1, the first row of every block shaded.
+// column c + 1, the first row of every block shaded. Every shown column up to the grid's last
+// one (the row totals) is formatted.
 platform::xlsx::Sheet monthlySheet(const GridTable &grid, int rowsPerBlock, const ExcelReport &report);
 
 // Files/<title>_<yyyyMMdd_HHmmss>.xlsx in the program folder; characters a file name cannot

@@ -5,7 +5,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -102,15 +101,11 @@ bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *erro
 
 bool printPagesAsJobs(QPrinter &printer, const std::vector<Page> &pages, QString *error)
 {
-    const QString file = printer.outputFileName();
-    const QFileInfo info(file);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (!file.isEmpty() && i > 0) {
-            const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-            printer.setOutputFileName(info.path() + QLatin1Char('/') + info.completeBaseName() +
-                                      QStringLiteral("-%1").arg(i + 1) + suffix);
-        }
-        if (!printPages(printer, {pages[i]}, error))
+    // A file is one document: a person saving a print-out expects every page in the one file.
+    if (!printer.outputFileName().isEmpty())
+        return printPages(printer, pages, error);
+    for (const Page &page : pages) {
+        if (!printPages(printer, {page}, error))
             return false;
     }
     return true;

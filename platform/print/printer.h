@@ -25,8 +25,8 @@ void preparePrinter(QPrinter &printer, Orientation orientation);
 bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *error = nullptr);
 
 // Prints each page as a job of its own, as the preview's print does, so a long list leaves the
-// printer page by page. When the printer writes a file, page n (from 2) goes to the file's name
-// with "-n" before its ending. False (with *error set) at the first page that fails.
+// printer page by page. When the printer writes a file, every page goes into that one file.
+// False (with *error set) at the first page that fails.
 bool printPagesAsJobs(QPrinter &printer, const std::vector<Page> &pages, QString *error = nullptr);
 
 // Prints the pages into a PDF file.

@@ -2,10 +2,12 @@
 
 #include "platform/db/schema.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/grid.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QSettings>
+#include <QStyle>
 #include <QWidget>
 
 #include <csignal>
@@ -84,6 +86,12 @@ QString grabToPng(QWidget *widget, const QString &name)
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     widget->grab().save(path);
     return path;
+}
+
+bool showsWhole(const platform::ui::Grid &grid, int col, const QString &text)
+{
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return grid.columnWidth(col) - 1 - 2 * margin >= grid.fontMetrics().horizontalAdvance(text);
 }
 
 } // namespace platform::testing

@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace platform::ui {
+class Grid;
+}
+
 namespace platform::testing {
 
 // Points HORALUX_HOME at a fresh temporary folder and empties the per-user store.
@@ -64,5 +68,9 @@ QString spokenName(class QWidget *window, const QString &objectName);
 
 // Writes a widget to a PNG file under the build tree's screenshots folder (for a person to look at).
 QString grabToPng(class QWidget *widget, const QString &name);
+
+// Whether a grid column is wide enough to show text whole: the cell's text area (the column
+// less its grid line and the margins the cell keeps on either side) holds the text's advance.
+bool showsWhole(const platform::ui::Grid &grid, int col, const QString &text);
 
 } // namespace platform::testing

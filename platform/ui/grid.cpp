@@ -52,7 +52,7 @@ Grid::Grid(QWidget *parent)
 
     d->cols[0].width = 4;
     d->cols[0].alignment = Qt::AlignCenter;
-    applyColumnGeometry(0);
+    fitColumns();
     applyRowGeometry(0);
     applySelectionMode();
 
@@ -107,6 +107,8 @@ void Grid::setMaxRows(int rows)
     else if (rows < old)
         d->model->removeGridRows(rows, old - rows);
     std::erase_if(d->explicitSpans, [rows](const GridSpan &s) { return s.row + s.rows - 1 > rows; });
+    if (rows < old)
+        fitColumns();
     markSpansDirty();
 }
 
@@ -149,6 +151,7 @@ void Grid::deleteRows(int row, int count)
     for (GridSpan &s : d->explicitSpans)
         if (s.row > last)
             s.row -= count;
+    fitColumns();
     markSpansDirty();
 }
 
@@ -167,6 +170,7 @@ void Grid::clearRange(int col1, int row1, int col2, int row2)
             writeText(c, r, QString());
         }
     }
+    fitColumns();
     markSpansDirty();
 }
 
@@ -182,6 +186,7 @@ void Grid::setRows(std::vector<std::vector<QString>> rows)
         for (int r = 1; r <= maxRows(); ++r)
             writeText(c, r, d->model->cellText(c, r));
     }
+    fitColumns();
     markSpansDirty();
 }
 
@@ -440,6 +445,8 @@ QVariant Grid::cellData(int col, int row, int role) const { return d->model->cel
 void Grid::setCellData(int col, int row, int role, const QVariant &value)
 {
     d->model->setCell(col, row, role, value);
+    if (role == Qt::DisplayRole)
+        widenFor(col, row, value.toString());
 }
 
 } // namespace platform::ui

@@ -8,7 +8,9 @@
 // data columns and rows, headers not included.
 //
 // Units: column widths are in characters (one '0' of the grid font); a width of 0 hides the
-// column. Row heights are in points; a height of 0 hides the row (row 0: the header row).
+// column. A shown column is drawn at least that wide and wider where a data cell's text needs
+// it, so that figures are never cut; colWidth() stays the width that was set. Row heights are
+// in points; a height of 0 hides the row (row 0: the header row).
 //
 // Column 0 is an ordinary table column drawn like a header (it can be merged and coloured like
 // any other) and scrolls sideways with the rows. The inherited QTableView calls (model(),
@@ -274,6 +276,11 @@ private:
     void writeText(int col, int row, const QString &text);
     QString formatNumber(double value, int col, int row) const;
     void applyColumnGeometry(int col);
+    // Columns widen to show their widest data cell whole (never narrower than the set width):
+    // a written text widens its column at once; removals measure the columns afresh.
+    void widenFor(int col, int row, const QString &text);
+    void fitColumns();
+    int textPixels(const QString &text) const;
     void applyRowGeometry(int row);
     void applySelectionMode();
     void markSpansDirty();

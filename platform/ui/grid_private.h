@@ -4,6 +4,7 @@
 
 #include "platform/ui/grid.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,7 @@ struct Grid::ColumnDefaults {
     bool separators = false;
     bool merge = false;
     std::shared_ptr<const InputKind> kind;
+    int contentPixels = 0;   // the widest data cell's text with the cell's margins
 };
 
 struct Grid::Private {
@@ -69,6 +71,11 @@ struct Grid::Private {
     int refusedRow = 0;
     QString refusalMessage;
     GridModel *model = nullptr;
+    // Of the grid font and style, in pixels: the advance of each ASCII character, the widest
+    // common character beyond them, and the margin the delegate keeps on either side of a text.
+    std::array<double, 128> asciiWidths{};
+    double widestChar = 1;
+    int textMargin = 0;
 };
 
 } // namespace platform::ui

@@ -31,6 +31,8 @@ void Grid::addSpan(int col, int row, int cols, int rows)
     std::erase_if(d->explicitSpans, [&span](const GridSpan &s) { return overlaps(s, span); });
     if (cols > 1 || rows > 1)
         d->explicitSpans.push_back(span);
+    if (cols > 1)
+        fitColumns();
     markSpansDirty();
 }
 

@@ -11,8 +11,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace platform::ui {
@@ -168,10 +170,8 @@ void Grid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
     // The column unit is a character of the grid font, so widths follow the font.
-    if (event->type() == QEvent::FontChange) {
-        for (int c = 0; c <= maxCols(); ++c)
-            applyColumnGeometry(c);
-    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitColumns();
 }
 
 double Grid::zeroWidth() const
@@ -188,8 +188,74 @@ void Grid::applyColumnGeometry(int col)
     d->settingGeometry = true;
     setColumnHidden(col, hidden);
     if (!hidden)
-        setColumnWidth(col, qRound(c.width * zeroWidth()) + kCellPadding);
+        setColumnWidth(col, std::max(qRound(c.width * zeroWidth()) + kCellPadding, c.contentPixels));
     d->settingGeometry = false;
+}
+
+int Grid::textPixels(const QString &text) const
+{
+    // The text, the delegate's margins on either side, and the grid line with a pixel to spare.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 2 * d->textMargin + 2;
+}
+
+void Grid::widenFor(int col, int row, const QString &text)
+{
+    if (row < 1 || col < 0 || col > maxCols() || text.isEmpty())
+        return;
+    ColumnDefaults &c = d->cols[col];
+    // zeroWidth() without measuring it again for every cell.
+    const double zero = std::max(1.0, d->asciiWidths[std::size_t('0')]);
+    const int shown = std::max(qRound(c.width * zero) + kCellPadding, c.contentPixels);
+    // A bound from the characters' own advances, exact for the figures and dates that fill most
+    // cells; only a text beyond it is measured, and only when it might not fit.
+    double bound = 0;
+    bool ascii = true;
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            bound += d->asciiWidths[ch.unicode()];
+        } else {
+            bound += d->widestChar;
+            ascii = false;
+        }
+    }
+    const int margins = 2 * d->textMargin + 2;
+    if (bound + margins <= shown)
+        return;
+    if (cellType(col, row) == CellType::Check)
+        return;
+    // A text merged across several columns is not one column's to show.
+    for (const GridSpan &span : d->explicitSpans)
+        if (span.cols > 1 && span.col == col && row >= span.row && row < span.row + span.rows)
+            return;
+    const int needed = ascii ? int(std::ceil(bound)) + margins : textPixels(text);
+    if (needed <= c.contentPixels)
+        return;
+    c.contentPixels = needed;
+    if (needed > shown)
+        applyColumnGeometry(col);
+}
+
+void Grid::fitColumns()
+{
+    const QFontMetricsF metrics(font());
+    for (int ch = 0; ch < 128; ++ch)
+        d->asciiWidths[std::size_t(ch)] = metrics.horizontalAdvance(QChar(ch));
+    d->widestChar = 1;
+    for (const QChar ch : QStringLiteral("가W@%"))
+        d->widestChar = std::max(d->widestChar, metrics.horizontalAdvance(ch));
+    d->textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int cols = maxCols();
+    const int rows = maxRows();
+    for (int c = 0; c <= cols; ++c)
+        d->cols[c].contentPixels = 0;
+    // Row by row, as the rows lie in memory.
+    for (int r = 1; r <= rows; ++r) {
+        widenFor(0, r, text(0, r));
+        for (int c = 1; c <= cols; ++c)
+            widenFor(c, r, d->model->cellText(c, r));
+    }
+    for (int c = 0; c <= cols; ++c)
+        applyColumnGeometry(c);
 }
 
 void Grid::applyRowGeometry(int row)

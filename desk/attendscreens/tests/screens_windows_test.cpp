@@ -284,6 +284,36 @@ TEST_F(ScreenWindows, MonthlyScreenShowsTheClosingDayPeriod)
     EXPECT_TRUE(child<QPushButton>(&w, "cmdAllPrint")->isEnabled());
 }
 
+TEST_F(ScreenWindows, EditPaneLeavesTheEditedRowInSight)
+{
+    frmEManDuty w;
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1280, 760);
+    w.show();
+    click(&w, "cmdOK");
+    w.selectEmployee(1);
+    auto *days = child<Grid>(&w, "fpSpread1");
+    auto *pane = child<DutyPane>(&w, "spMain");
+    const auto covered = [&](int row) {
+        const QRect cell = days->visualRect(days->model()->index(row - 1, 1));
+        return pane->geometry().intersects(QRect(days->viewport()->mapTo(&w, cell.topLeft()), cell.size()));
+    };
+    // Opened by a double click on the row, as a person opens it.
+    for (int row : {1, 2, 8, 15, days->maxRows() - 1}) {
+        emit days->doubleClickedAt(1, row);
+        ASSERT_TRUE(pane->isVisible());
+        EXPECT_FALSE(covered(row)) << row;
+    }
+    // Stepping on with Next keeps each new row in sight too.
+    emit days->doubleClickedAt(1, 1);
+    for (int row = 2; row <= 12; ++row) {
+        click(pane, "cmdNext");
+        ASSERT_EQ(pane->EditRow, row);
+        EXPECT_FALSE(covered(row)) << row;
+    }
+    platform::testing::grabToPng(&w, QStringLiteral("frmEManDuty_pane"));
+}
+
 TEST_F(ScreenWindows, PeriodScreenGroupsAndExports)
 {
     frmEGabDuty w;

@@ -218,11 +218,43 @@ void DutyPane::openRow(int row)
         cmdBack->setEnabled(row > 1);
         cmdNext->setEnabled(row < m_host.lastRow());
         showRow(row);
-        setVisible(true);
         if (m_host.showFieldsOnOpen)
             spAType->setVisible(true);
+        placeBeside(row);
+        setVisible(true);
         raise();
     });
+}
+
+void DutyPane::placeBeside(int row)
+{
+    QWidget *area = parentWidget();
+    Grid *list = m_host.list;
+    if (!area || !list)
+        return;
+    adjustSize();
+    // At home over the list's upper left corner, unless the row being edited lies there: then
+    // just below that row, or just above it when the room below is too short.
+    const QPoint listCorner = list->mapTo(area, QPoint(0, 0));
+    const QPoint home = listCorner + QPoint(30, 22);
+    const QModelIndex index = list->model()->index(row - 1, 0);
+    list->scrollTo(index);
+    const QRect cell = list->visualRect(index);
+    const int top = list->viewport()->mapTo(area, cell.topLeft()).y();
+    const int bottom = top + cell.height();
+    constexpr int gap = 2;
+    int y = home.y();
+    if (y < bottom && y + height() > top) {
+        const int below = bottom + gap;
+        const int above = top - gap - height();
+        if (below + height() <= area->height())
+            y = below;
+        else if (above >= 0)
+            y = above;
+        else
+            y = below;
+    }
+    move(home.x(), y);
 }
 
 void DutyPane::step(int delta)
@@ -236,6 +268,7 @@ void DutyPane::step(int delta)
         cmdNext->setEnabled(row < m_host.lastRow());
         modSpread::GotoRow(m_host.list, row);
         showRow(row);
+        placeBeside(row);
     });
 }
 

@@ -42,7 +42,7 @@ public:
 
     // Fills the lists; run once when the host loads.
     void SetUp();
-    // Opens the pane on a row of the host list.
+    // Opens the pane on a row of the host list, placed where it leaves that row in sight.
     void openRow(int row);
     // Loads the employee's day into the fields.
     void GetTabs(const QString &empid, const QString &day);
@@ -57,6 +57,7 @@ private:
     void buildUi();
     void step(int delta);
     void showRow(int row);
+    void placeBeside(int row);
     void onSave();
     void onDelete();
     void onExit();

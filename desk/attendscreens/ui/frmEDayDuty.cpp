@@ -224,8 +224,6 @@ void frmEDayDuty::openRow(int row)
         return;
     if (layout())
         layout()->activate();
-    spMain->adjustSize();
-    spMain->move(fpSpread1->geometry().topLeft() + QPoint(30, 22));
     spMain->openRow(row);
 }
 

@@ -310,8 +310,6 @@ void frmEManDuty::openRow(int row)
         return;
     if (layout())
         layout()->activate();
-    spMain->adjustSize();
-    spMain->move(fpSpread1->geometry().topLeft() + QPoint(30, 22));
     spMain->openRow(row);
 }
 

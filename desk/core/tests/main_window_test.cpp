@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -297,6 +299,60 @@ TEST_F(MainWindowTest, ToolbarOperationsReachTheActiveListOnly)
     EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("no such table"))) << prompts().lastText().toStdString();
     item("Register")->trigger();
     EXPECT_EQ(prompts().entries().size(), 1u);
+}
+
+TEST_F(MainWindowTest, CtrlWOpensTheBrowserAndNothingElseHoldsIt)
+{
+    int browsers = 0;
+    desk::ScreenRegistry::instance().add(QStringLiteral("mnuViewWebBrowser"), desk::ScreenKind::Child,
+                                         [&browsers](QWidget *) {
+                                             ++browsers;
+                                             auto *w = new QWidget;
+                                             w->setWindowTitle(QStringLiteral("웹 브라우저"));
+                                             return w;
+                                         });
+    window().applyRights();
+    // With a child window open, whose frame brings actions of its own.
+    item("mnuEAbsence")->trigger();
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    QStringList holders;
+    for (QWidget *w : QApplication::allWidgets())
+        for (QAction *a : w->actions())
+            if (a->shortcuts().contains(ctrlW) && !holders.contains(a->objectName() + a->text()))
+                holders << a->objectName() + a->text();
+    EXPECT_EQ(holders, QStringList{QStringLiteral("mnuViewWebBrowser웹 브라우저")});
+
+    QTest::keyClick(window().mdiArea()->currentSubWindow()->widget(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(browsers, 1);
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 2) << "the child window stays open";
+}
+
+TEST_F(MainWindowTest, ActionsWaitWhileAModalDialogIsOpen)
+{
+    item("mnuEAbsence")->trigger();
+    QMdiSubWindow *sub = window().mdiArea()->currentSubWindow();
+    ASSERT_NE(sub, nullptr);
+    QPointer<QWidget> screen(sub->widget());
+    {
+        // A screen's modal dialog, as the attendance calculation opens it.
+        QDialog modal(screen);
+        QTimer::singleShot(0, &modal, [&] {
+            // Straight to the actions, as a screen reader or a shortcut sends them.
+            for (const char *name : {"Main", "Floor", "mnuViewMain", "mnuFileClose", "mnuNWolAttend", "Register"})
+                item(name)->trigger();
+            QApplication::processEvents();
+            modal.accept();
+        });
+        modal.exec();
+        EXPECT_TRUE(screen);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(screen);
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(listLog.isEmpty());
+    // Once the dialog is gone the actions work again.
+    item("Main")->trigger();
+    EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(MainWindowTest, LoginUnderAnotherNameAppliesTheNewRights)

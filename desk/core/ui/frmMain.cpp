@@ -6,6 +6,7 @@
 #include "platform/ui/prompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -35,6 +36,14 @@ public:
         return false;
     }
 };
+
+// While a modal window is up the frame's commands wait for it: a shortcut or a request from the
+// accessibility bus still triggers an action, and closing or replacing the screen that owns the
+// dialog would pull it away under the dialog's own event loop.
+bool modalWindowOpen()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
@@ -100,9 +109,15 @@ void frmMain::buildMenus()
             m_items.insert(item.name, action);
             const QString name = item.name;
             if (item.kind == ItemKind::Screen)
-                connect(action, &QAction::triggered, this, [this, name] { openScreen(name); });
+                connect(action, &QAction::triggered, this, [this, name] {
+                    if (!modalWindowOpen())
+                        openScreen(name);
+                });
             else if (item.kind == ItemKind::Command)
-                connect(action, &QAction::triggered, this, [this, name] { runCommand(name); });
+                connect(action, &QAction::triggered, this, [this, name] {
+                    if (!modalWindowOpen())
+                        runCommand(name);
+                });
         }
     }
     m_windowMenu = m_groups.value(QStringLiteral("mnuW"));
@@ -125,7 +140,10 @@ void frmMain::buildToolBar()
         button->setToolTip(def.tooltip);
         m_buttons.insert(def.key, button);
         const QString key = def.key;
-        connect(button, &QAction::triggered, this, [this, key] { onToolButton(key); });
+        connect(button, &QAction::triggered, this, [this, key] {
+            if (!modalWindowOpen())
+                onToolButton(key);
+        });
     }
 }
 

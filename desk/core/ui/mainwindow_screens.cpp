@@ -88,6 +88,21 @@ void frmMain::addChild(QWidget *screen, const QString &menuItem)
     const bool maximised = screen->windowState().testFlag(Qt::WindowMaximized);
     QMdiSubWindow *sub = m_mdi->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The child frame's own menu closes with Ctrl+W as well as Ctrl+F4; the frame's items keep
+    // their keys ("웹 브라우저" has Ctrl+W), so the child frame gives up the ones they hold.
+    const auto heldByTheFrame = [this](const QKeySequence &key) {
+        for (const QAction *item : std::as_const(m_items))
+            if (item->shortcut() == key)
+                return true;
+        return false;
+    };
+    if (QMenu *menu = sub->systemMenu()) {
+        for (QAction *action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeIf(heldByTheFrame) > 0)
+                action->setShortcuts(keys);
+        }
+    }
     if (screen->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
         sub->setWindowIcon(windowIcon());
     if (!menuItem.isEmpty()) {

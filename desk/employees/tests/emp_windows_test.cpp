@@ -119,6 +119,9 @@ TEST_F(EmployeeWindows, NewEmployeeWindowRegistersOneAfterAnother)
     EXPECT_EQ(f->cmbSec->currentText(), QStringLiteral("지문 인증"));
     EXPECT_GE(f->txtBankNum->width(), f->txtBankNum->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))))
         << "a whole account number is in view";
+    f->txtBankOwn->setText(QStringLiteral("남궁소희"));
+    EXPECT_GE(f->txtBankOwn->width() - 12, f->txtBankOwn->fontMetrics().horizontalAdvance(f->txtBankOwn->text()))
+        << "the holder's whole name is in view";
 
     // The first department fills the dependent lists, positions highest item first; a second
     // department keeps what was chosen in them.

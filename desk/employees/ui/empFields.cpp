@@ -222,8 +222,10 @@ void EmpFields::buildColumns(QGridLayout *outer)
     account->addWidget(txtBankOwn, 1);
     account->addWidget(new QLabel(QStringLiteral("/"), this));
     account->addWidget(txtBankNum, 2);
-    // A whole account number of the box's 20 characters stays in view.
+    // A whole account number of the box's 20 characters stays in view, and so does a holder's
+    // name of six syllables.
     txtBankNum->setMinimumWidth(txtBankNum->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))) + 12);
+    txtBankOwn->setMinimumWidth(txtBankOwn->fontMetrics().horizontalAdvance(QString(6, QChar(0xD7A3))) + 12);
     m_columns->addWidget(caption(txtBankOwn, "예금주/계좌:"), 1, 4, Qt::AlignRight);
     m_columns->addLayout(account, 1, 5);
     txtBankNum->setAccessibleName(QStringLiteral("계좌번호"));

@@ -85,8 +85,9 @@ TEST_F(PayLedger, OneSheetPerGroupWithRecordsAndSubtotal)
     EXPECT_EQ(s.text(14, 6), QStringLiteral("0.4"));
     EXPECT_EQ(s.text(14, 7), QStringLiteral("1.5"));
     EXPECT_EQ(s.text(14, 10), QStringLiteral("5"));
-    EXPECT_EQ(s.text(12, 19), QStringLiteral("1,938,000"));   // payments: parts, lateness included
-    EXPECT_EQ(s.text(14, 19), QStringLiteral("1,908,000"));
+    // The records' stored totals, as on their own lines and on every screen.
+    EXPECT_EQ(s.text(12, 19), QStringLiteral("1,950,000"));
+    EXPECT_EQ(s.text(14, 19), QStringLiteral("1,920,000"));
     EXPECT_TRUE(s.merges.contains(QStringLiteral("A6:A8")));
     EXPECT_TRUE(s.merges.contains(QStringLiteral("T13:T14")));
     EXPECT_TRUE(s.format(14, 20).border);
@@ -111,7 +112,64 @@ TEST_F(PayLedger, SummarySheetHasABlockPerGroupAndTheGrandTotal)
     EXPECT_EQ(s.text(12, 2), QStringLiteral("(소  계)"));
     EXPECT_EQ(s.text(12, 5), QStringLiteral("1,900,914"));
     EXPECT_EQ(s.text(12, 4), QStringLiteral("90"));
-    EXPECT_EQ(s.text(14, 19), QStringLiteral("1,908,914"));
+    EXPECT_EQ(s.text(14, 19), QStringLiteral("1,920,910"));
+}
+
+// A sheet's cell as a number: amounts grouped by thousands, hours with a tenth; empty is 0.
+double figure(const ReadSheet &s, int row, int col)
+{
+    return QString(s.text(row, col)).remove(QLatin1Char(',')).toDouble();
+}
+
+// Every figure of a three-line total block equals the sum of the same figure over the blocks
+// from firstRow up to it.
+void expectBlockSums(const ReadSheet &s, int firstRow, int totalRow)
+{
+    for (int line = 0; line < 3; ++line) {
+        // D holds the work days on the first line and dates below.
+        for (int col = line == 0 ? 4 : 5; col <= 19; ++col) {
+            double sum = 0;
+            for (int r = firstRow; r < totalRow; r += 3)
+                sum += figure(s, r + line, col);
+            EXPECT_NEAR(figure(s, totalRow + line, col), sum, 1e-6)
+                << s.name.toStdString() << " row " << totalRow + line << " column " << col;
+        }
+    }
+}
+
+TEST_F(PayLedger, EveryTotalLineIsTheSumOfItsLines)
+{
+    // Amounts with half a won: each line shows it rounded up, so the total must add the
+    // rounded figures, not round the sum.
+    addEmployee(QStringLiteral("1004"), QStringLiteral("최유리"), {{"staff", QStringLiteral("E01002")}});
+    addEmployee(QStringLiteral("1005"), QStringLiteral("정하늘"), {{"staff", QStringLiteral("E01002")}});
+    for (const auto &[empid, amount] : {std::pair{"1004", 100.5}, std::pair{"1005", 200.5}})
+        addRecord(QString::fromLatin1(empid), QStringLiteral("2005-03-01"),
+                  {{"workdate", 20}, {"workpay", amount}, {"mintax1", 10.5}, {"ovetime3", 125},
+                   {"sumpay1", amount}, {"sumpay5", 10.5}, {"sumpay6", amount - 10.5}});
+    const auto sheets = exportLedger(QStringLiteral("staff"), Mode::WithHours);
+    ASSERT_EQ(sheets.size(), 3u);
+    std::vector<int> subtotalRows;
+    for (std::size_t i = 1; i < sheets.size(); ++i) {
+        const ReadSheet &s = sheets[i];
+        int r = 6;
+        while (s.text(r, 2) != QStringLiteral("(소  계)") && r < 100)
+            r += 3;
+        ASSERT_LT(r, 100) << s.name.toStdString();
+        expectBlockSums(s, 6, r);
+        subtotalRows.push_back(r);
+    }
+    EXPECT_EQ(sheets[2].text(subtotalRows[1], 5), QStringLiteral("1,216"));   // 914 + 101 + 201
+    // The summary: each group's block is its sheet's subtotal, and the grand total their sum.
+    const ReadSheet &summary = sheets[0];
+    for (std::size_t g = 0; g < subtotalRows.size(); ++g) {
+        for (int line = 0; line < 3; ++line)
+            for (int col = 5; col <= 19; ++col)
+                EXPECT_EQ(summary.text(6 + 3 * int(g) + line, col), sheets[g + 1].text(subtotalRows[g] + line, col))
+                    << "group " << g << " line " << line << " column " << col;
+    }
+    EXPECT_EQ(summary.text(12, 2), QStringLiteral("(소  계)"));
+    expectBlockSums(summary, 6, 12);
 }
 
 TEST_F(PayLedger, AbsenceDeductionAndHolidayHoursReachTheRecordAndTheSubtotal)
@@ -152,7 +210,7 @@ TEST_F(PayLedger, WithoutHoursLeavesTheHourCaptionsAndTotalsOut)
     EXPECT_EQ(sheets[1].text(5, 6), QString());
     EXPECT_EQ(sheets[1].text(8, 6), QStringLiteral("0.2"));   // the records still show their hours
     EXPECT_EQ(sheets[1].text(14, 6), QString());
-    EXPECT_EQ(sheets[1].text(14, 19), QStringLiteral("1,908,000"));
+    EXPECT_EQ(sheets[1].text(14, 19), QStringLiteral("1,920,000"));
 }
 
 TEST_F(PayLedger, GroupsByTheRecordsPayTypeAndBySex)

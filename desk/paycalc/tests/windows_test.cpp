@@ -62,6 +62,30 @@ TEST_F(PayWindows, ListShowsTheMonthsRecordsWithTotalsAndSummary)
     EXPECT_EQ(g->text(1, 1), QStringLiteral("1003"));
 }
 
+TEST_F(PayWindows, TotalsAndSummaryShowWholeFigures)
+{
+    // A month of 30 employees: the totals run to ten characters, more than the columns' set width.
+    for (int i = 0; i < 30; ++i) {
+        const QString empid = QString::number(2001 + i);
+        addEmployee(empid, QStringLiteral("직원%1").arg(i + 1));
+        addRecord(empid, QStringLiteral("2026-02-01"),
+                  {{"workdate", 20}, {"sumpay1", 2120087}, {"sumpay2", 250000}, {"sumpay6", 2370087}});
+    }
+    auto list = searchedList();
+    list->resize(1280, 760);
+    list->show();
+    Grid *g = list->list();
+    const int total = g->maxRows();
+    ASSERT_EQ(g->text(1, total), QStringLiteral("( 합   계 )"));
+    EXPECT_EQ(g->text(9, total), QStringLiteral("67,202,610"));
+    for (int col = 8; col <= 14; ++col)
+        EXPECT_TRUE(platform::testing::showsWhole(*g, col, g->text(col, total))) << g->text(col, total).toStdString();
+    Grid *summary = list->findChild<Grid *>(QStringLiteral("fpSpread2"));
+    for (int row = 1; row <= summary->maxRows(); ++row)
+        EXPECT_TRUE(platform::testing::showsWhole(*summary, 4, summary->text(4, row))) << summary->text(4, row).toStdString();
+    platform::testing::grabToPng(list.get(), QStringLiteral("frmEPayList_totals"));
+}
+
 TEST_F(PayWindows, DeleteAsksByNameAndSearchesAgain)
 {
     auto list = searchedList();

@@ -55,7 +55,6 @@ const std::vector<ListColumn> &summaryColumns()
 frmEPayList::frmEPayList(QWidget *parent)
     : PaySearchScreen("frmEPayList", QStringLiteral("사원별 급여관리"), parent)
 {
-    setWindowState(Qt::WindowMaximized);
     cmbSearch1 = addCombo("cmbSearch1", QStringLiteral("재직구분:"));
     cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
     cmbSearch1->addItem(QStringLiteral("퇴직사원"), 0);

@@ -19,7 +19,7 @@
 using platform::ui::Grid;
 
 PaySearchScreen::PaySearchScreen(const char *name, const QString &caption, QWidget *parent)
-    : ListScreenBase(QLatin1String(name), caption, parent, false)
+    : ListScreenBase(QLatin1String(name), caption, parent)
 {
     Frame1 = makeSearchFrame(QStringLiteral("Frame1"));
     cmdOK = new QPushButton(QStringLiteral("검색"), Frame1);

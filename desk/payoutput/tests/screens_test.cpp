@@ -3,6 +3,7 @@
 #include "desk/payoutput/ui/frmNPartPay.h"
 #include "desk/payoutput/ui/frmNWolPay.h"
 #include "desk/paycalc/modPaySlip.h"
+#include "desk/paycalc/ui/frmEPayList.h"
 #include "desk/paycalc/ui/payPrint.h"
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/printing.h"
@@ -13,6 +14,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QToolButton>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,18 @@ protected:
         addFebruaryPay();
     }
 };
+
+TEST_F(PaySummaryScreens, EveryPayScreenOpensFillingTheWorkArea)
+{
+    // The main window gives a child that asks to be maximised the whole work area.
+    std::vector<std::unique_ptr<QWidget>> screens;
+    screens.push_back(std::make_unique<frmNWolPay>());
+    screens.push_back(std::make_unique<frmNPartPay>());
+    screens.push_back(std::make_unique<frmNGabPay>());
+    screens.push_back(std::make_unique<frmEPayList>());
+    for (const auto &screen : screens)
+        EXPECT_TRUE(screen->windowState().testFlag(Qt::WindowMaximized)) << screen->objectName().toStdString();
+}
 
 TEST_F(PaySummaryScreens, ByEmployeeEndsWithATotalRow)
 {

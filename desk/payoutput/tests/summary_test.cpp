@@ -1,4 +1,5 @@
 #include "desk/paycalc/tests/pay_fixture.h"
+#include "desk/paycalc/modPayList.h"
 #include "desk/payoutput/modPaySummary.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,23 @@ TEST_F(PaySummaries, ByGroupCountsTheEmployeesOfTheFirstDay)
     const auto total = modPaySummary::totalOf(rows);
     EXPECT_EQ(total.count, 3);
     EXPECT_EQ(total.sumpay[1], 10300000);
+}
+
+TEST(PayLineTotals, AddTheWholeWonEachLineShows)
+{
+    // Stored amounts with half a won: the lines show 101 and 201 (halves away from zero), so
+    // the total line shows 302, not the 301 of the rounded sum.
+    const payMoney::Tenths amounts[] = {1005, 2005};
+    std::vector<modPaySummary::GroupRow> groups(2);
+    std::vector<modPayList::ListRow> records(2);
+    for (int i = 0; i < 2; ++i) {
+        groups[std::size_t(i)].sumpay[1] = records[std::size_t(i)].sumpay[1] = amounts[i];
+        groups[std::size_t(i)].sumpay[6] = records[std::size_t(i)].sumpay[6] = -amounts[i];
+    }
+    for (const auto &total : {modPaySummary::totalOf(groups).sumpay, modPayList::totalsOf(records).sumpay}) {
+        EXPECT_EQ(payMoney::withZero(total[1]), QStringLiteral("302"));
+        EXPECT_EQ(payMoney::withZero(total[6]), QStringLiteral("-302"));
+    }
 }
 
 TEST_F(PaySummaries, ByPeriodGivesAMonthBlockEachWithTotalsBeyond32Bits)

@@ -54,7 +54,6 @@ QStringList groupTexts(const QString &month, const QString &caption, const modPa
 frmNGabPay::frmNGabPay(QWidget *parent)
     : PaySearchScreen("frmNGabPay", QStringLiteral("기간별 급여집계표"), parent)
 {
-    setWindowState(Qt::WindowMaximized);
     cmbSearch1 = addWorkplaceCombo("cmbSearch1", QStringLiteral("업장구분:"));
     cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("급여구분:"), QStringLiteral("E04"), modCdLt::CodeOrder::Code);
     cmbSearch3 = addCombo("cmbSearch3", QStringLiteral("집계구분:"),

@@ -67,7 +67,7 @@ void frmNWolPay::search()
                           payMoney::blankZero(payMoney::fromWon(r.workdate))};
         for (int k = 1; k <= 6; ++k) {
             texts << payMoney::blankZero(r.sumpay[k]);
-            totals[k] += r.sumpay[k];
+            totals[k] += payMoney::asShown(r.sumpay[k]);
         }
         texts << r.memo;
         payScreen::appendRow(fpSpread1, nWolPayColumns(), texts);

@@ -353,6 +353,39 @@ TEST_F(ExcelExport, MonthlyShadesAndMergesEmployeeBlocks)
     EXPECT_EQ(s.selection, QStringLiteral("A1"));   // at most 10 rows: the title stays selected
 }
 
+TEST_F(ExcelExport, MonthlyTotalsColumnBelongsToTheBlock)
+{
+    // The month screen's shape: keys in columns 0 to 3, 31 days, "주차" and the row total "소 계"
+    // as the grid's last column (AK on the sheet).
+    GridTable g(36, 2);
+    const double keyWidths[] = {8, 13, 10, 5};
+    for (int c = 0; c <= 36; ++c)
+        g.setColWidth(c, c < 4 ? keyWidths[c] : (c == 36 ? 6 : 5));
+    g.setText(0, 0, QStringLiteral("사원번호"));
+    g.setText(35, 0, QStringLiteral("주차"));
+    g.setText(36, 0, QStringLiteral("소 계"));
+    g.setText(0, 1, QStringLiteral("1001"));
+    g.setText(0, 2, QStringLiteral(" "));
+    g.setText(36, 1, QStringLiteral("160:00"));
+    g.setText(36, 2, QStringLiteral("20"));
+
+    const ReadSheet s = writeAndRead(monthlySheet(g, 2, report(0)), QStringLiteral("monthly_total"));
+    EXPECT_EQ(s.text(7, 37), QStringLiteral("소 계"));
+    EXPECT_EQ(s.format(7, 37).fill, kGrey);
+    EXPECT_EQ(s.format(7, 37).hAlign, QStringLiteral("center"));
+    EXPECT_EQ(s.text(8, 37), QStringLiteral("160:00"));
+    EXPECT_EQ(s.format(8, 37).fill, kYellow);
+    EXPECT_EQ(s.format(8, 37).numFormat, QStringLiteral("@"));
+    for (int row : {7, 8, 9})
+        EXPECT_TRUE(s.format(row, 37).border) << row;
+    // The day columns' width, as every column from D on.
+    ASSERT_TRUE(s.columns.contains(37));
+    EXPECT_NEAR(s.columns.at(37).width, s.columns.at(4).width, 0.01);
+    // Nothing beyond the grid.
+    EXPECT_FALSE(s.format(7, 38).border);
+    EXPECT_EQ(s.format(8, 38).fill, QString());
+}
+
 TEST_F(ExcelExport, ReportFileGoesIntoFiles)
 {
     const QString path = reportPath(QStringLiteral("근무/현황:표"), QDateTime(QDate(2006, 4, 20), QTime(9, 1, 2)));

@@ -1,6 +1,7 @@
 // The grid's own preview and its dialogs, offscreen.
 #include "desk/core/modMain.h"
 #include "desk/printing/ui/gridprintdialogs.h"
+#include "desk/printing/ui/gridsource.h"
 #include "platform/print/printer.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/grid.h"
@@ -43,6 +44,21 @@ protected:
         PreviewZoomIndex = 0;
         AppFixture::TearDown();
     }
+    // Data rows on one page of the grid's print-out.
+    int rowsPerPage()
+    {
+        const int rows = m_grid->maxRows();
+        int perPage = 1;
+        for (; perPage < 200; ++perPage) {
+            m_grid->setMaxRows(perPage + 1);
+            if (gridPrintPages(tableOf(*m_grid), printSettingsOf(m_grid, m_screen.windowTitle()),
+                               QDateTime::currentDateTime())
+                    .size() > 1)
+                break;
+        }
+        m_grid->setMaxRows(rows);
+        return perPage;
+    }
     QWidget m_screen;
     platform::ui::Grid *m_grid = nullptr;
 };
@@ -83,6 +99,58 @@ TEST_F(GridPrintDialogs, PreviewPagesAndPrintsARange)
     info.waitForFinished();
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Pages:           2")));
     EXPECT_EQ(printSettingsOf(m_grid).range, PrintRange::PageRange);
+}
+
+TEST_F(GridPrintDialogs, MultiPagePresetsShowAndStepThatManyPages)
+{
+    // Rows for a print-out of ten pages.
+    m_grid->setMaxRows(10 * rowsPerPage() - 5);
+    struct Case {
+        int preset;
+        int across, down;
+        std::vector<int> nextPages;   // the first page shown, Next after Next until it is disabled
+    };
+    const Case cases[] = {
+        {10, 2, 1, {1, 3, 5, 7, 9}},
+        {11, 3, 1, {1, 4, 7, 10}},
+        {12, 2, 2, {1, 5, 9}},
+        {13, 3, 2, {1, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preset);
+        PreviewZoomIndex = c.preset;
+        spPreview preview;
+        preview.show();
+        ASSERT_EQ(preview.pageCount(), 10);
+        EXPECT_EQ(preview.pagesShown(), c.across * c.down);
+        EXPECT_FALSE(preview.preview()->isVisible());
+        auto *next = preview.findChild<QToolButton *>(QStringLiteral("cmdNext"));
+        auto *previous = preview.findChild<QToolButton *>(QStringLiteral("cmdPrevious"));
+        std::vector<int> pages{preview.currentPage()};
+        while (next->isEnabled() && pages.size() < 12) {
+            next->click();
+            pages.push_back(preview.currentPage());
+        }
+        EXPECT_EQ(pages, c.nextPages);
+        EXPECT_EQ(preview.findChild<QLabel *>(QStringLiteral("lblPage"))->text(),
+                  QStringLiteral("Page %1 of 10").arg(pages.back()));
+        if (c.preset == 12) {
+            preview.setWindowState(Qt::WindowNoState);
+            preview.resize(1000, 760);
+            platform::testing::grabToPng(&preview, QStringLiteral("spPreview_four_pages"));
+        }
+        // Previous goes back by as many pages, down to the first.
+        while (previous->isEnabled())
+            previous->click();
+        EXPECT_EQ(preview.currentPage(), 1);
+        EXPECT_TRUE(next->isEnabled());
+    }
+    // A single-page preset shows the preview again.
+    PreviewZoomIndex = 2;
+    spPreview preview;
+    preview.show();
+    EXPECT_EQ(preview.pagesShown(), 1);
+    EXPECT_TRUE(preview.preview()->isVisible());
 }
 
 TEST_F(GridPrintDialogs, PageSetupWritesMarginsAndOrientation)

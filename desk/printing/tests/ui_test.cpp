@@ -214,26 +214,24 @@ TEST_F(PrintingUi, PrintSendsEveryPageAndCloses)
     view.findChild<QToolButton *>(QStringLiteral("cmdPrint"))->click();
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(view.result(), QDialog::Accepted);
-    // One job per page: the file printer writes page n to a file of its own.
-    const QStringList files{pdf, homePath() + QStringLiteral("/preview-2.pdf"), homePath() + QStringLiteral("/preview-3.pdf")};
-    for (const QString &file : files)
-        ASSERT_EQ(pdfPages(file), 1) << file.toStdString();
-    EXPECT_FALSE(QFile::exists(homePath() + QStringLiteral("/preview-4.pdf")));
+    // Printed to a file, the report is one PDF holding every page.
+    ASSERT_EQ(pdfPages(pdf), 3);
+    EXPECT_FALSE(QFile::exists(homePath() + QStringLiteral("/preview-2.pdf")));
     EXPECT_FALSE(pdfLandscape(pdf));
     const QString first = pdfText(pdf, 1);
     const int at = first.indexOf(QStringLiteral("출력일자:"));   // blanks are removed from the text
     ASSERT_GE(at, 0);
     EXPECT_GE(first.mid(at + 5, 18), clickedAt);
     for (int p = 1; p <= 3; ++p) {
-        const QString text = pdfText(files[p - 1], 1);
+        const QString text = pdfText(pdf, p);
         EXPECT_TRUE(has(text, QStringLiteral("사원명부목록"))) << p;
         EXPECT_TRUE(has(text, QStringLiteral("Page : %1 of 3").arg(p))) << p;
         EXPECT_TRUE(has(text, QStringLiteral("재직구분 : 재직"))) << p;
         EXPECT_TRUE(has(text, QStringLiteral("출력일자 : "))) << p;
         EXPECT_TRUE(has(text, QStringLiteral("항목3"))) << p;
     }
-    EXPECT_TRUE(has(pdfText(files[2], 1), QStringLiteral("100-3")));
-    EXPECT_FALSE(has(pdfText(files[2], 1), QStringLiteral("90-3")));
+    EXPECT_TRUE(has(pdfText(pdf, 3), QStringLiteral("100-3")));
+    EXPECT_FALSE(has(pdfText(pdf, 3), QStringLiteral("90-3")));
     QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                    QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                    QStringLiteral("1"), pdf,
@@ -253,9 +251,9 @@ TEST_F(PrintingUi, WideGridPrintsLandscapeAtTheThreshold)
         view.show();
         view.findChild<QToolButton *>(QStringLiteral("cmdPrint"))->click();
         EXPECT_EQ(pdfLandscape(pdf), c.landscape);
-        // Each page is a job of its own: the second landscape page lands in a file of its own.
-        EXPECT_EQ(pdfPages(pdf), 1);
-        EXPECT_EQ(QFile::exists(homePath() + QStringLiteral("/wide%1-2.pdf").arg(c.landscape)), c.landscape);
+        // 33 rows fill one portrait page and run onto a second landscape one, in the same file.
+        EXPECT_EQ(pdfPages(pdf), c.landscape ? 2 : 1);
+        EXPECT_FALSE(QFile::exists(homePath() + QStringLiteral("/wide%1-2.pdf").arg(c.landscape)));
         if (c.landscape)
             QProcess::execute(QStringLiteral("pdftoppm"),
                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),

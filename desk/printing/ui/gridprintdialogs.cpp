@@ -47,9 +47,14 @@ GridPrintSettings &printSettingsOf(platform::ui::Grid *grid, const QString &titl
     return it->second.second;
 }
 
-void SetPreviewZoom(QPrintPreviewWidget *preview, int preset)
+void SetPreviewZoom(spPreview *spreadPreview, int preset)
 {
     static const int percents[] = {200, 150, 100, 75, 50, 25, 10};
+    // Pages across and down of "Two Pages", "Three Pages", "Four Pages" and "Six Pages".
+    static const int multi[4][2] = {{2, 1}, {3, 1}, {2, 2}, {3, 2}};
+    QPrintPreviewWidget *preview = spreadPreview->preview();
+    if (preset >= 0 && preset <= 9)
+        spreadPreview->setPagesAtOnce(1, 1);
     if (preset >= 0 && preset <= 6) {
         preview->setViewMode(QPrintPreviewWidget::SinglePageView);
         preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
@@ -60,12 +65,64 @@ void SetPreviewZoom(QPrintPreviewWidget *preview, int preset)
     } else if (preset == 8 || preset == 9) {
         preview->setViewMode(QPrintPreviewWidget::SinglePageView);
         preview->fitInView();
-    } else if (preset == 10) {
-        preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
-    } else if (preset >= 11 && preset <= 13) {
-        preview->setViewMode(QPrintPreviewWidget::AllPagesView);
+    } else if (preset >= 10 && preset <= 13) {
+        spreadPreview->setPagesAtOnce(multi[preset - 10][0], multi[preset - 10][1]);
     }
 }
+
+class PageTiles : public QWidget {
+public:
+    explicit PageTiles(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("pageTiles"));
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
+        setPalette(pal);
+    }
+    void setPages(std::vector<platform::print::Page> pages, int first, int across, int down)
+    {
+        m_pages = std::move(pages);
+        m_first = first;
+        m_across = across;
+        m_down = down;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        constexpr int gap = 12;
+        const double cellW = double(width() - gap * (m_across + 1)) / m_across;
+        const double cellH = double(height() - gap * (m_down + 1)) / m_down;
+        for (int i = 0; i < m_across * m_down; ++i) {
+            const std::size_t index = std::size_t(m_first - 1 + i);
+            if (index >= m_pages.size() || cellW <= 0 || cellH <= 0)
+                break;
+            const platform::print::Page &page = m_pages[index];
+            const bool portrait = page.orientation == platform::print::Orientation::Portrait;
+            const double wMm = portrait ? 210 : 297;
+            const double hMm = portrait ? 297 : 210;
+            const double pxPerMm = std::min(cellW / wMm, cellH / hMm);
+            const double x = gap + (i % m_across) * (cellW + gap) + (cellW - wMm * pxPerMm) / 2;
+            const double y = gap + (i / m_across) * (cellH + gap) + (cellH - hMm * pxPerMm) / 2;
+            const QRectF sheet(x, y, wMm * pxPerMm, hMm * pxPerMm);
+            // Drawn whole at screen size, then scaled down, so that texts keep their place.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(sheet, platform::print::renderPage(page, 1.0));
+            painter.setPen(Qt::black);
+            painter.drawRect(sheet);
+        }
+    }
+
+private:
+    std::vector<platform::print::Page> m_pages;
+    int m_first = 1;
+    int m_across = 1;
+    int m_down = 1;
+};
 
 } // namespace desk::printing
 
@@ -144,10 +201,13 @@ spPreview::spPreview(QWidget *parent)
 
     fpSpreadPreview1 = new QPrintPreviewWidget(m_printer, this);
     fpSpreadPreview1->setObjectName(QStringLiteral("fpSpreadPreview1"));
+    m_tiles = new PageTiles(this);
+    m_tiles->hide();
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(bar);
     root->addWidget(fpSpreadPreview1, 1);
+    root->addWidget(m_tiles, 1);
 
     GetHeader();
     connect(fpSpreadPreview1, &QPrintPreviewWidget::paintRequested, this, &spPreview::paintPages);
@@ -155,6 +215,7 @@ spPreview::spPreview(QWidget *parent)
     connect(cmdNext, &QToolButton::clicked, this, [this] { step(1); });
     connect(cmdPrevious, &QToolButton::clicked, this, [this] { step(-1); });
     connect(cmdZoom, &QToolButton::clicked, this, [this] {
+        setPagesAtOnce(1, 1);
         fpSpreadPreview1->setViewMode(QPrintPreviewWidget::SinglePageView);
         fpSpreadPreview1->fitInView();
     });
@@ -200,41 +261,63 @@ void spPreview::refresh()
     const GridPrintSettings &s = printSettingsOf(m_grid, windowTitle());
     platform::print::preparePrinter(*m_printer, s.orientation);
     fpSpreadPreview1->updatePreview();
+    m_page = 1;
     fpSpreadPreview1->setCurrentPage(1);
-    SetPreviewZoom(fpSpreadPreview1, desk::printing::PreviewZoomIndex);
+    SetPreviewZoom(this, desk::printing::PreviewZoomIndex);
     UpdatePageCount();
 }
 
 int spPreview::pagesShown() const
 {
-    switch (fpSpreadPreview1->viewMode()) {
-    case QPrintPreviewWidget::FacingPagesView: return 2;
-    case QPrintPreviewWidget::AllPagesView: return std::max(1, fpSpreadPreview1->pageCount());
-    default: return 1;
-    }
+    return m_across * m_down;
+}
+
+int spPreview::pageCount() const
+{
+    return fpSpreadPreview1->pageCount();
+}
+
+void spPreview::setPagesAtOnce(int across, int down)
+{
+    m_across = std::max(1, across);
+    m_down = std::max(1, down);
+    const bool several = pagesShown() > 1;
+    fpSpreadPreview1->setVisible(!several);
+    m_tiles->setVisible(several);
+    if (!several)
+        fpSpreadPreview1->setCurrentPage(m_page);
+    UpdatePageCount();
 }
 
 void spPreview::step(int direction)
 {
     const int shown = pagesShown();
-    const int count = fpSpreadPreview1->pageCount();
-    int page = fpSpreadPreview1->currentPage();
+    const int count = pageCount();
+    int page = m_page;
     if (direction > 0 && page < count)
         page += shown;
     else if (direction < 0 && page > 1)
         page -= shown;
-    fpSpreadPreview1->setCurrentPage(std::clamp(page, 1, std::max(1, count)));
+    m_page = std::clamp(page, 1, std::max(1, count));
+    if (shown == 1)
+        fpSpreadPreview1->setCurrentPage(m_page);
     printSettingsOf(m_grid).footer = previewFooter(9);
     UpdatePageCount();
 }
 
 void spPreview::UpdatePageCount()
 {
-    const int page = fpSpreadPreview1->currentPage();
-    const int count = fpSpreadPreview1->pageCount();
-    lblPage->setText(QStringLiteral("Page %1 of %2").arg(page).arg(count));
-    cmdPrevious->setEnabled(page > 1);
-    cmdNext->setEnabled(page < count - pagesShown() + 1);
+    // One page at a time, the preview's own scrolling moves the current page as well.
+    if (pagesShown() == 1 && fpSpreadPreview1->currentPage() >= 1)
+        m_page = fpSpreadPreview1->currentPage();
+    const int count = pageCount();
+    lblPage->setText(QStringLiteral("Page %1 of %2").arg(m_page).arg(count));
+    cmdPrevious->setEnabled(m_page > 1);
+    cmdNext->setEnabled(m_page < count - pagesShown() + 1);
+    if (pagesShown() > 1 && m_grid)
+        m_tiles->setPages(gridPrintPages(tableOf(*m_grid), printSettingsOf(m_grid, windowTitle()),
+                                     QDateTime::currentDateTime()),
+                      m_page, m_across, m_down);
 }
 
 // ---- spPrintDlg ----

@@ -24,6 +24,8 @@ namespace platform::ui {
 class Grid;
 }
 
+class spPreview;
+
 namespace desk::printing {
 
 // The grid the dialogs work on, and the zoom preset of the preview (0 to 13, 0 is 200 %).
@@ -34,7 +36,10 @@ inline int PreviewZoomIndex = 0;
 GridPrintSettings &printSettingsOf(platform::ui::Grid *grid, const QString &title = QString());
 
 // Applies a zoom preset to a preview; any other preset changes nothing.
-void SetPreviewZoom(QPrintPreviewWidget *preview, int preset);
+void SetPreviewZoom(spPreview *preview, int preset);
+
+// Several pages at once, side by side and row under row, from a first page on.
+class PageTiles;
 
 } // namespace desk::printing
 
@@ -44,7 +49,12 @@ class spPreview : public QDialog {
 public:
     explicit spPreview(QWidget *parent = nullptr);
     ~spPreview() override;
+    // How many pages the preview shows at once, and the first of them (from 1).
     int pagesShown() const;
+    int currentPage() const { return m_page; }
+    int pageCount() const;
+    // Shows one page at a time (1 by 1) or across by down pages at once from the current one.
+    void setPagesAtOnce(int across, int down);
     void UpdatePageCount();
     void refresh();
     QPrintPreviewWidget *preview() const { return fpSpreadPreview1; }
@@ -63,7 +73,11 @@ private:
     QToolButton *cmdClose;
     QLabel *lblPage;
     QPrintPreviewWidget *fpSpreadPreview1;
+    desk::printing::PageTiles *m_tiles;
     QPrinter *m_printer;
+    int m_page = 1;
+    int m_across = 1;
+    int m_down = 1;
 };
 
 class spPrintDlg : public QDialog {

@@ -513,6 +513,72 @@ TEST(Grid, ColumnWidthsAreCharactersOfTheGridFont)
     EXPECT_FALSE(grid.isColumnHidden(2));
 }
 
+TEST(Grid, ColumnsWidenToShowTheirWidestCellWhole)
+{
+    const auto fits = &platform::testing::showsWhole;
+    const QString figure = QStringLiteral("63,602,240");
+    struct Case {
+        const char *how;
+        std::function<void(Grid &)> fill;
+    };
+    const Case cases[] = {
+        {"a text in a total row", [&](Grid &g) { g.setText(2, 3, figure); }},
+        {"a number cell with separators", [](Grid &g) {
+             g.setColType(2, CellType::Number);
+             g.setColNumberFormat(2, 0, true);
+             g.setValue(2, 3, 63602240.0);
+         }},
+        {"rows filled at once", [&](Grid &g) { g.setRows({{}, {}, {QString(), figure}}); }},
+        {"drawing held off while filling", [&](Grid &g) {
+             g.setRedraw(false);
+             g.setText(2, 3, figure);
+             g.setRedraw(true);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        Grid grid;
+        grid.setMaxCols(3);
+        grid.setMaxRows(3);
+        for (int col = 1; col <= 3; ++col)
+            grid.setColWidth(col, 7);
+        const int set = grid.columnWidth(2);
+        ASSERT_FALSE(fits(grid, 2, figure)) << "the set width alone cuts the figure";
+        c.fill(grid);
+        EXPECT_EQ(grid.text(2, 3), figure);
+        EXPECT_TRUE(fits(grid, 2, figure));
+        EXPECT_EQ(grid.colWidth(2), 7) << "the set width stays as it was set";
+        EXPECT_EQ(grid.columnWidth(1), set) << "a column of short texts keeps its set width";
+        // Emptied and filled with short texts, the column goes back to its set width, never below.
+        grid.setMaxRows(0);
+        grid.setMaxRows(3);
+        grid.setText(2, 1, QStringLiteral("1"));
+        EXPECT_EQ(grid.columnWidth(2), set);
+    }
+
+    // Row headers widen column 0 too; column headers, hidden columns and ticks do not widen theirs.
+    Grid grid;
+    grid.setMaxCols(3);
+    grid.setMaxRows(2);
+    grid.setColWidth(1, 3);
+    grid.setColWidth(3, 0);
+    grid.setColType(2, CellType::Check);
+    const int tick = grid.columnWidth(2);
+    grid.setText(0, 1, figure);
+    grid.setText(1, 0, QStringLiteral("아주 긴 열 제목입니다"));
+    grid.setText(3, 1, figure);
+    grid.setText(2, 1, QStringLiteral("1"));
+    EXPECT_TRUE(fits(grid, 0, figure));
+    EXPECT_FALSE(fits(grid, 1, QStringLiteral("아주 긴 열 제목입니다")));
+    EXPECT_TRUE(grid.isColumnHidden(3));
+    EXPECT_EQ(grid.columnWidth(2), tick);
+    // A row deleted takes its width with it.
+    grid.setText(1, 2, figure);
+    EXPECT_TRUE(fits(grid, 1, figure));
+    grid.deleteRows(2);
+    EXPECT_FALSE(fits(grid, 1, figure));
+}
+
 TEST(Grid, RowHeightsAndTheHeaderRow)
 {
     auto grid = filledGrid(2, 3);
