@@ -10,8 +10,14 @@ using platform::db::DbError;
 
 namespace {
 
+// Downloads fetch overlapping ranges and two PCs may fetch the same range at once: a punch
+// already held (same terminal, person, date, time and key) is not stored again, or a meal would
+// be counted once for every fetch. The check and the insert are one statement, so no other
+// writer can store the punch in between; the (empid, hisdate) index makes the check a probe.
 const QString kInsertHistory = QStringLiteral(
-    "insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno) values(?1,?2,?3,?4,?5,?6)");
+    "insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno) select ?1,?2,?3,?4,?5,?6 "
+    "where not exists (select 1 from TEHistory where empid=?1 and hisdate=?2 and histime=?3 and funckey=?4 "
+    "and hardno=?6)");
 
 void bindHistory(platform::db::Statement &st, const QString &empId, const QDateTime &stamp, int funcKey,
                  int terminal, int recordType)

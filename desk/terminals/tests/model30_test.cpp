@@ -160,11 +160,19 @@ TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
     EXPECT_EQ(logFiles(), QStringList {QFileInfo(result.file).fileName()});
     EXPECT_TRUE(QFileInfo(result.file).fileName().startsWith(QStringLiteral("Log_")));
 
-    // A second download: the dates move on; an unregistered unit's records count as attendance.
+    // A second download fetches the same records again and one new one: only the new one is
+    // added, and as the unit is no longer registered it counts as attendance.
     db().exec(QStringLiteral("delete from TMechine"));
+    terminal([&](vexsim::Terminal &t) {
+        auto records = t.logRecords();
+        records.insert(records.end() - 1, logRecord(16, 1, QDateTime(today, QTime(9, 30))));
+        t.loadLog(0, records);
+    });
     const LogResult again = DownloadTimeLogs(progress, QStringLiteral("7"), start, today, today);
-    EXPECT_EQ(again.stored, 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=0")), 3);
+    EXPECT_EQ(again.stored, 4);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1")), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(empid) from TEHistory where btype=0")).toString(),
+              QStringLiteral("16"));
     EXPECT_EQ(lastDownload(QStringLiteral("7")), QStringLiteral("00001/") + today.toString(Qt::ISODate));
     EXPECT_EQ(logFiles().size(), 2);
     EXPECT_FALSE(vexclient::VEX_CheckConnection() == 0);   // the link was closed
