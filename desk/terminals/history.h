@@ -26,15 +26,17 @@ int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey,
 // The stamp text as a moment; nullopt when it reads as none.
 std::optional<QDateTime> ParseStamp(const QString &stamp);
 
-// Appends TEHistory rows through one prepared statement, for imports of many records; the
-// caller runs it inside its transactions. A punch already stored is kept once, as above.
-// append() throws platform::db::DbError.
+// Appends TEHistory rows through prepared statements, for imports of many records; the caller
+// runs it inside its transactions (they hold the write lock between the check and the insert).
+// append() stores the punch unless it is there already, as above, and says whether it stored
+// it; it throws platform::db::DbError.
 class HistoryInserter {
 public:
     HistoryInserter();
-    void append(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType);
+    bool append(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType);
 
 private:
+    platform::db::Statement m_find;
     platform::db::Statement m_insert;
 };
 
