@@ -1,6 +1,6 @@
-// A file the user keeps (a PDF, a workbook, a settings or text file), written under a temporary name in the target's own
-// folder and renamed over the target only once it is complete, so a failed or cut-short write
-// never replaces or removes a good file of that name.
+// A file the user keeps (a PDF, a workbook, a settings or text file), written under a temporary
+// name in the target's own folder and renamed over the target only once it is complete, so a
+// failed or cut-short write never replaces or removes a good file of that name.
 #pragma once
 
 #include <QByteArray>
