@@ -54,33 +54,64 @@ QString makeSingleFile(const QString &path)
     return QString();
 }
 
-const QString InUseText = QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다. 모든 프로그램을 닫은 후 다시 "
-                                         "시도하십시오. (%1)");
+// "The file is in use elsewhere", naming the file and the engine's own words.
+QString inUseText(const QString &file, const QString &engine)
+{
+    return QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다: %1. 모든 프로그램을 닫은 후 다시 "
+                          "시도하십시오. (%2)")
+        .arg(file, engine);
+}
+
+// What failed, the file it failed on, and the engine's own words, which alone tell a person
+// nothing (and are English).
+QString failedOn(const QString &what, const QString &file, const QString &engine)
+{
+    return engine.isEmpty() ? QStringLiteral("%1: %2").arg(what, file) : QStringLiteral("%1: %2 (%3)").arg(what, file, engine);
+}
+
+// The engine's result in words a person can act on, followed by its own.
+QString engineText(int rc)
+{
+    const QString own = QString::fromUtf8(sqlite3_errstr(rc));
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("디스크 공간이 부족합니다 - ") + own;
+    case SQLITE_IOERR:
+        return QStringLiteral("디스크에 쓸 수 없습니다 - ") + own;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("파일에 쓸 권한이 없습니다 - ") + own;
+    default:
+        return own;
+    }
+}
 
 // Writes the pages of the checked file source into the database file target through the engine's
 // own locking: a program that has target open reads the restored data on its next step instead of
 // going on with a file that was renamed away under it. A program in the middle of a transaction
-// keeps the file: the copy is refused at once.
+// keeps the file: the copy is refused at once. On failure the engine has rolled target back.
 QString copyPagesInto(const QString &source, const QString &target)
 {
+    const QString what = QStringLiteral("데이터 파일에 복원 자료를 쓸 수 없습니다");
     platform::db::Connection from, to;
     try {
         from.openCopy(source, true);
         to.openCopy(target, false);
     } catch (const platform::db::DbError &e) {
-        return e.message();
+        return failedOn(what, target, e.message());
     }
     sqlite3_busy_timeout(to.handle(), 0);
     sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
     if (!backup)
-        return QString::fromUtf8(sqlite3_errmsg(to.handle()));
+        return failedOn(what, target, QString::fromUtf8(sqlite3_errmsg(to.handle())));
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc == SQLITE_DONE)
         return QString();
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        return InUseText.arg(QString::fromUtf8(sqlite3_errstr(rc)));
-    return QString::fromUtf8(sqlite3_errstr(rc));
+        return inUseText(target, QString::fromUtf8(sqlite3_errstr(rc)));
+    return failedOn(what, target, engineText(rc));
 }
 
 bool renameOver(const QString &from, const QString &to)
@@ -206,24 +237,23 @@ Result RestoreDatabase(const QString &target, const QString &copy)
 {
     const QString damaged = CheckDatabaseFile(copy);
     if (!damaged.isEmpty())
-        return {false, QStringLiteral("복원 파일을 사용할 수 없습니다: %1").arg(damaged)};
+        return {false, failedOn(QStringLiteral("복원 파일을 사용할 수 없습니다"), copy, damaged)};
 
     const QFileInfo targetInfo(target);
     const QString temp = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".restore");
+    const QString copyFailed = QStringLiteral("복원 파일을 복사할 수 없습니다");
     QFile::remove(temp);
     if (!QFile::copy(copy, temp)) {
         QFile::remove(temp);
-        return {false, QStringLiteral("복원 파일을 복사할 수 없습니다: %1").arg(temp)};
+        return {false, failedOn(copyFailed, temp, QString())};
     }
     QFile(temp).setPermissions(QFile(temp).permissions() | QFileDevice::WriteOwner);
     QString failure = makeSingleFile(temp);
     if (failure.isEmpty())
         failure = CheckDatabaseFile(temp);
-    if (failure.isEmpty() && !syncFile(temp))
-        failure = QStringLiteral("복원 파일을 저장할 수 없습니다: %1").arg(temp);
-    if (!failure.isEmpty()) {
+    if (!failure.isEmpty() || !syncFile(temp)) {
         QFile::remove(temp);
-        return {false, QStringLiteral("복원 파일을 복사할 수 없습니다: %1").arg(failure)};
+        return {false, failedOn(copyFailed, temp, failure)};
     }
 
     modMain::CloseDatabase();
@@ -231,16 +261,17 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         // A file left in write-ahead mode is folded back into one file first; that needs the file
         // to itself and fails while another program holds it so.
         const QString alone = makeSingleFile(target);
-        failure = alone.isEmpty() ? copyPagesInto(temp, target) : InUseText.arg(alone);
+        failure = alone.isEmpty() ? copyPagesInto(temp, target) : inUseText(target, alone);
     } else if (!renameOver(temp, target)) {
-        failure = QStringLiteral("데이터 파일을 바꿀 수 없습니다: %1").arg(target);
+        failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, QString());
     }
     QFile::remove(temp);
     const bool reopened = modMain::OpenDatabase();
     if (!failure.isEmpty())
         return {false, failure};
     if (!reopened)
-        return {false, QStringLiteral("복원한 데이터 파일을 열 수 없습니다: %1").arg(modMain::LastOpenErrorMessage())};
+        return {false, failedOn(QStringLiteral("복원한 데이터 파일을 열 수 없습니다"), target,
+                                modMain::LastOpenErrorMessage())};
     return {true, QString()};
 }
 

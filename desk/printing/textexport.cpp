@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cmath>
@@ -248,11 +247,6 @@ std::vector<ExportRecord> readRecords(platform::db::Connection &db, int recordKi
 bool writeFile(platform::db::Connection &db, const QString &path, const QDate &first, const QDate &last,
                const ExportLayout &layout, ExportResult &result)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = platform::files::saveFailedText(path);
-        return false;
-    }
     bool anyRow = false;
     std::vector<ExportRecord> records;
     try {
@@ -263,7 +257,7 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
         result.dbError = e;
         return false;
     }
-    int lines = 0;
+    QByteArray bytes;
     for (const ExportRecord &rec : records) {
         QString error;
         const auto line = exportLine(layout, rec, &error);
@@ -271,23 +265,15 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
             result.error = error;
             return false;
         }
-        const QByteArray bytes = encodeLine(*line);
-        if (file.write(bytes) != bytes.size()) {
-            result.error = platform::files::saveFailedText(path);
-            return false;
-        }
-        ++lines;
+        bytes += encodeLine(*line);
     }
     if (!anyRow) {
-        file.cancelWriting();
         QFile::remove(path);
         return true;
     }
-    if (!file.commit()) {
-        result.error = platform::files::saveFailedText(path);
+    if (!platform::files::replaceFileWith(path, bytes, &result.error))
         return false;
-    }
-    result.lines += lines;
+    result.lines += int(records.size());
     result.files << path;
     return true;
 }

@@ -12,12 +12,16 @@ namespace {
 
 const QString kInsertHistory = QStringLiteral(
     "insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno) values(?1,?2,?3,?4,?5,?6)");
+// The same punch: terminal, person, date, time and key (?5, the record type, is not part of it).
+// The (hisdate, histime) index makes it a probe.
+const QString kFindPunch = QStringLiteral(
+    "select 1 from TEHistory where empid=?1 and hisdate=?2 and histime=?3 and funckey=?4 and hardno=?6 limit 1");
 
-void bindHistory(platform::db::Statement &st, const QString &empId, const QDateTime &stamp, int funcKey,
-                 int terminal, int recordType)
+std::vector<QVariant> historyValues(const QString &empId, const QDateTime &stamp, int funcKey, int terminal,
+                                    int recordType)
 {
-    st.bindAll({empId, stamp.date().toString(QStringLiteral("yyyy-MM-dd")),
-                stamp.time().toString(QStringLiteral("hh:mm:ss")), funcKey, recordType, QString::number(terminal)});
+    return {empId, stamp.date().toString(QStringLiteral("yyyy-MM-dd")), stamp.time().toString(QStringLiteral("hh:mm:ss")),
+            funcKey, recordType, QString::number(terminal)};
 }
 
 QString familyKey() { return modMain::DeviceCode.left(2); }
@@ -44,9 +48,9 @@ int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKe
     if (!stamp.isValid())
         return 2;
     try {
-        auto st = modMain::DbConn().prepare(kInsertHistory);
-        bindHistory(st, empId, stamp, funcKey, terminal, recordType);
-        st.execute();
+        platform::db::Transaction tx(modMain::DbConn());
+        HistoryInserter().append(empId, stamp, funcKey, terminal, recordType);
+        tx.commit();
         return 1;
     } catch (const DbError &e) {
         // A row the database refuses is the record's own fault: the callers count or record it.
@@ -64,15 +68,22 @@ int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey,
 }
 
 HistoryInserter::HistoryInserter()
-    : m_insert(modMain::DbConn().prepare(kInsertHistory))
+    : m_find(modMain::DbConn().prepare(kFindPunch)), m_insert(modMain::DbConn().prepare(kInsertHistory))
 {
 }
 
-void HistoryInserter::append(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType)
+bool HistoryInserter::append(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType)
 {
+    // Downloads fetch overlapping ranges and two PCs may fetch the same range at once: a punch
+    // already held is not stored again, or a meal would be counted once for every fetch. The
+    // caller's transaction holds the write lock, so no other PC stores it between probe and insert.
+    const auto values = historyValues(empId, stamp, funcKey, terminal, recordType);
+    m_find.reset();
+    if (m_find.bindAll(values).next())
+        return false;
     m_insert.reset();
-    bindHistory(m_insert, empId, stamp, funcKey, terminal, recordType);
-    m_insert.execute();
+    m_insert.bindAll(values).execute();
+    return true;
 }
 
 void SaveTerminal(const QString &number, const QString &name, int kind)

@@ -284,31 +284,49 @@ bool isUsableUserId(const QVariant &user)
     return !user.isNull() && user.typeId() == QMetaType::QString && !user.toString().trimmed().isEmpty();
 }
 
-// Marks T_Log rows by their user, moment and terminal. A user or moment that is NULL or empty is
-// matched as such (a comparison with NULL matches nothing), so such a row is marked like any other.
+// How a T_Log row's user id is found again to mark the row.
+enum class UserMatch { Missing, Text, Bytes };
+
+// The outside system may have stored a user id as bytes instead of text. The driver renders such
+// a value in a form of its own, which an equal comparison with the value read never matches;
+// read as text through a cast it is the id's own characters. So a row whose two readings differ
+// holds bytes, and is found again by its cast.
+UserMatch userMatch(const QVariant &raw, const QVariant &asText)
+{
+    if (raw.typeId() != asText.typeId() || raw != asText)
+        return UserMatch::Bytes;
+    return raw.isNull() || raw.toString().isEmpty() ? UserMatch::Missing : UserMatch::Text;
+}
+
+// Marks T_Log rows by their user, moment and terminal, only while they are still untaken (a
+// second download window may have taken them meanwhile). A user or moment that is NULL or empty
+// is matched as such (a comparison with NULL matches nothing), so such a row is marked like any other.
 class LogMarker {
 public:
-    void mark(int result, const QVariant &user, const QVariant &moment, qint64 terminal)
+    void mark(int result, UserMatch match, const QVariant &user, const QVariant &moment, qint64 terminal)
     {
-        const bool noUser = user.isNull() || user.toString().isEmpty();
         const bool noMoment = moment.isNull() || moment.toString().isEmpty();
         std::vector<QVariant> params {result};
-        if (!noUser)
+        if (match != UserMatch::Missing)
             params.push_back(user);
         if (!noMoment)
             params.push_back(moment);
         params.push_back(terminal);
-        statement(noUser, noMoment).bindAll(params).execute();
+        statement(match, noMoment).bindAll(params).execute();
     }
 
 private:
-    platform::odbc::Statement &statement(bool noUser, bool noMoment)
+    platform::odbc::Statement &statement(UserMatch match, bool noMoment)
     {
-        const int key = (noUser ? 1 : 0) + (noMoment ? 2 : 0);
+        const int key = int(match) * 2 + (noMoment ? 1 : 0);
         auto found = m_statements.find(key);
         if (found == m_statements.end()) {
-            const QString sql = QStringLiteral("update T_Log set N_ISUSE=? where N_ISUSE=0 and ") +
-                (noUser ? QStringLiteral("(S_USER_ID is null or S_USER_ID='')") : QStringLiteral("S_USER_ID=?")) +
+            QString userTest = QStringLiteral("S_USER_ID=?");
+            if (match == UserMatch::Missing)
+                userTest = QStringLiteral("(S_USER_ID is null or S_USER_ID='')");
+            else if (match == UserMatch::Bytes)
+                userTest = QStringLiteral("cast(S_USER_ID as varchar(255))=?");
+            const QString sql = QStringLiteral("update T_Log set N_ISUSE=? where N_ISUSE=0 and ") + userTest +
                 QStringLiteral(" and ") +
                 (noMoment ? QStringLiteral("(D_DATE is null or D_DATE='')") : QStringLiteral("D_DATE=?")) +
                 QStringLiteral(" and N_ACU_ID=?");
@@ -335,8 +353,9 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
         params.push_back(terminal);
         marks << QStringLiteral("?");
     }
-    const auto logs = ext().rows(QStringLiteral("select D_DATE, S_USER_ID, N_EVENT, N_ACU_ID from T_Log where N_ISUSE=0 and "
-                                                "N_ACU_ID in(") + marks.join(QLatin1Char(',')) + QStringLiteral(") order by D_DATE"),
+    const auto logs = ext().rows(QStringLiteral("select D_DATE, S_USER_ID, cast(S_USER_ID as varchar(255)) as USER_TEXT, "
+                                                "N_EVENT, N_ACU_ID from T_Log where N_ISUSE=0 and N_ACU_ID in(") +
+                                     marks.join(QLatin1Char(',')) + QStringLiteral(") order by D_DATE"),
                                  params);
     LogMarker marker;
     if (bar)
@@ -344,14 +363,17 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
     int count = 0;
     for (const auto &row : logs) {
         const QVariant moment = row.value(QStringLiteral("D_DATE"));
-        const QVariant user = row.value(QStringLiteral("S_USER_ID"));
+        const QVariant user = row.value(QStringLiteral("USER_TEXT"));
+        const UserMatch match = userMatch(row.value(QStringLiteral("S_USER_ID")), user);
         const qint64 terminal = row.integer(QStringLiteral("N_ACU_ID"));
         // A row without a moment or a person is not taken: it is marked failed and never read again.
+        // Two windows at once both read a row before either marks it; the second one's store
+        // finds the punch already there and adds nothing, and its mark finds the row taken.
         const int result = isUsableUserId(user) && !moment.isNull()
             ? InsertHistoryRecord(user.toString(), moment.toString(), int(row.integer(QStringLiteral("N_EVENT"))),
                                   int(terminal), recordType)
             : 2;
-        marker.mark(result, user, moment, terminal);
+        marker.mark(result, match, user, moment, terminal);
         ++count;
         if (handled)
             handled(count);

@@ -93,8 +93,9 @@ void LoadFromTerminalDb(const ImportProgress &administrators, const ImportProgre
 
 // Imports the untaken T_Log rows of the terminals registered with kind recordType (none
 // registered: nothing is read) in time order into TEHistory, marking each 1 when stored and 2
-// when not. handled receives the rows handled so far; bar, when given, runs over the rows read.
-// Returns that number.
+// when not; a punch already in TEHistory is not stored again, so two imports at once store each
+// row once. A user id stored as bytes counts by its characters. handled receives the rows handled
+// so far; bar, when given, runs over the rows read. Returns that number.
 int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType,
                              desk::TransferProgress *bar = nullptr);
 

@@ -86,4 +86,20 @@ void ReplacingFile::discard()
     m_temp.clear();
 }
 
+bool replaceFileWith(const QString &target, const QByteArray &bytes, QString *error)
+{
+    ReplacingFile file(target);
+    bool written = file.open();
+    if (written) {
+        // Unbuffered: a full disk fails the write itself, not a flush at close that nobody checks.
+        QFile out(file.tempPath());
+        written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(bytes) == bytes.size();
+        out.close();
+        written = written && out.error() == QFileDevice::NoError && file.commit();
+    }
+    if (!written && error)
+        *error = file.error().isEmpty() ? saveFailedText(target) : file.error();
+    return written;
+}
+
 } // namespace platform::files

@@ -1,8 +1,9 @@
-// A file the user keeps (a PDF, a workbook), written under a temporary name in the target's own
-// folder and renamed over the target only once it is complete, so a failed or cut-short write
-// never replaces or removes a good file of that name.
+// A file the user keeps (a PDF, a workbook, a settings or text file), written under a temporary
+// name in the target's own folder and renamed over the target only once it is complete, so a
+// failed or cut-short write never replaces or removes a good file of that name.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform::files {
@@ -38,5 +39,10 @@ private:
     QString m_temp;
     QString m_error;
 };
+
+// Writes bytes as the whole new content of target through a ReplacingFile, checking every write
+// and the flush. False, with *error set (when given), when any step fails: target is then as it
+// was, byte for byte. The folder must exist.
+bool replaceFileWith(const QString &target, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace platform::files

@@ -1,9 +1,10 @@
 #include "platform/odbc/sqlitesource.h"
 
+#include "platform/files/replacingfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdlib>
 
@@ -22,19 +23,6 @@ QString sqliteDriverPath()
     return QString();
 }
 
-namespace {
-
-bool writeFile(const QString &path, const QString &text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
-}
-
-} // namespace
-
 bool useSqliteDataSource(const QString &folder, const QString &dsn, const QString &databaseFile)
 {
     const QString driver = sqliteDriverPath();
@@ -43,7 +31,8 @@ bool useSqliteDataSource(const QString &folder, const QString &dsn, const QStrin
     const QString inst = QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\n").arg(driver);
     const QString ini = QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\nTimeout=5000\n")
                             .arg(dsn, QFileInfo(databaseFile).absoluteFilePath());
-    if (!writeFile(folder + QStringLiteral("/odbcinst.ini"), inst) || !writeFile(folder + QStringLiteral("/odbc.ini"), ini))
+    if (!platform::files::replaceFileWith(folder + QStringLiteral("/odbcinst.ini"), inst.toUtf8()) ||
+        !platform::files::replaceFileWith(folder + QStringLiteral("/odbc.ini"), ini.toUtf8()))
         return false;
     qputenv("ODBCSYSINI", QFile::encodeName(folder));
     qputenv("ODBCINI", QFile::encodeName(folder + QStringLiteral("/odbc.ini")));

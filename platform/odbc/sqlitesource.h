@@ -12,7 +12,7 @@ QString sqliteDriverPath();
 
 // Writes folder/odbcinst.ini and folder/odbc.ini defining data source dsn on databaseFile, and
 // points this process's driver manager at them. False when the driver is missing or a file
-// cannot be written.
+// cannot be written; each file is then whole, the old one or the new one.
 bool useSqliteDataSource(const QString &folder, const QString &dsn, const QString &databaseFile);
 
 } // namespace platform::odbc

@@ -1,9 +1,10 @@
 #include "platform/settings/settings.h"
 
+#include "platform/files/replacingfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -65,6 +66,16 @@ void sectionBounds(const QStringList &lines, const QString &section, int &header
         end = int(lines.size());
 }
 
+// A value as one line of the file: a line break in it would end the key's line and start a line
+// of its own, so line breaks and tabs become blanks.
+QString oneLine(QString value)
+{
+    for (QChar &c : value)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    return value;
+}
+
 int findKey(const QStringList &lines, int header, int end, const QString &key)
 {
     for (int i = header + 1; i < end; ++i) {
@@ -122,12 +133,19 @@ WriteError::WriteError(const QString &path)
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-QStringList IniFile::lines() const
+std::optional<QStringList> IniFile::lines() const
 {
     QFile f(m_path);
+    if (!f.exists())
+        return QStringList();
+    // A file that is there but can't be read is no empty file: a write over it would lose every
+    // other key.
     if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(f.readAll());
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -140,19 +158,15 @@ QStringList IniFile::lines() const
 bool IniFile::save(const QStringList &lines) const
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
     for (const QString &l : lines)
         bytes += l.toUtf8() + "\r\n";
-    f.write(bytes);
-    return f.commit();
+    return platform::files::replaceFileWith(m_path, bytes);
 }
 
 QString IniFile::read(const QString &section, const QString &key) const
 {
-    const QStringList all = lines();
+    const QStringList all = lines().value_or(QStringList());
     int header, end;
     sectionBounds(all, section, header, end);
     if (header < 0)
@@ -180,10 +194,12 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 bool IniFile::write(const QString &section, const KeyValues &values) const
 {
     const IniWriteLock lock(m_path);
-    if (!lock.held())
+    auto read = lines();
+    if (!lock.held() || !read)
         return false;
-    QStringList all = lines();
-    for (const auto &[key, value] : values) {
+    QStringList &all = *read;
+    for (const auto &[key, given] : values) {
+        const QString value = oneLine(given);
         int header, end;
         sectionBounds(all, section, header, end);
         const QString line = key + QLatin1Char('=') + value;
@@ -209,9 +225,10 @@ bool IniFile::write(const QString &section, const KeyValues &values) const
 bool IniFile::remove(const QString &section, const QString &key) const
 {
     const IniWriteLock lock(m_path);
-    if (!lock.held())
+    auto read = lines();
+    if (!lock.held() || !read)
         return false;
-    QStringList all = lines();
+    QStringList &all = *read;
     int header, end;
     sectionBounds(all, section, header, end);
     if (header < 0)
@@ -225,7 +242,7 @@ bool IniFile::remove(const QString &section, const QString &key) const
 
 QStringList IniFile::keys(const QString &section) const
 {
-    const QStringList all = lines();
+    const QStringList all = lines().value_or(QStringList());
     int header, end;
     sectionBounds(all, section, header, end);
     QStringList out;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -42,8 +43,9 @@ public:
 
     // The value, or empty text when the file, section or key is missing.
     QString read(const QString &section, const QString &key) const;
-    // Writes one key, creating the file and the section as needed. False when the file
-    // cannot be written.
+    // Writes one key, creating the file and the section as needed; line breaks and tabs in the
+    // value are written as blanks. False when the file cannot be read or written (a file that is
+    // there but can't be read is never replaced); the file then stays as it was.
     bool write(const QString &section, const QString &key, const QString &value) const;
     // Writes several keys of one section with a single rewrite of the file. False when the file
     // cannot be written (then none of them is).
@@ -54,7 +56,8 @@ public:
     QString path() const { return m_path; }
 
 private:
-    QStringList lines() const;
+    // The file's lines; none when the file is missing; nullopt when it is there but can't be read.
+    std::optional<QStringList> lines() const;
     bool save(const QStringList &lines) const;
     QString m_path;
 };

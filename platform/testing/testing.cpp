@@ -12,7 +12,10 @@
 
 #include <csignal>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace platform::testing {
 
@@ -68,6 +71,38 @@ FileSizeLimit::~FileSizeLimit()
     limit.rlim_cur = rlim_t(m_previous);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_previousHandler);
+}
+
+namespace {
+
+// The calling thread's capability sets (the C library has no wrapper without libcap).
+bool capabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+} // namespace
+
+FileModesBind::FileModesBind()
+{
+    __user_cap_data_struct data[2] {};
+    if (!capabilities(data, false))
+        return;
+    m_previous[0] = data[0].effective;
+    m_previous[1] = data[1].effective;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    capabilities(data, true);
+}
+
+FileModesBind::~FileModesBind()
+{
+    __user_cap_data_struct data[2] {};
+    if (!capabilities(data, false))
+        return;
+    data[0].effective = m_previous[0];
+    data[1].effective = m_previous[1];
+    capabilities(data, true);
 }
 
 QString spokenName(QWidget *window, const QString &objectName)

@@ -62,6 +62,19 @@ private:
     void (*m_previousHandler)(int) = nullptr;
 };
 
+// While it lives, file modes bind this thread as they bind any other user: a file of mode 000
+// can't be read (tests run as root, whose override would read it all the same).
+class FileModesBind {
+public:
+    FileModesBind();
+    ~FileModesBind();
+    FileModesBind(const FileModesBind &) = delete;
+    FileModesBind &operator=(const FileModesBind &) = delete;
+
+private:
+    quint32 m_previous[2] = {0, 0};
+};
+
 // What a screen reader announces for the control named objectName inside window (its accessible
 // name); empty when there is no such control.
 QString spokenName(class QWidget *window, const QString &objectName);

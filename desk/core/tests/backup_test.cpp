@@ -104,10 +104,33 @@ TEST_F(BackupTest, ADamagedOrForeignCopyLeavesTheWorkingFileUntouched)
     for (const char *name : {"cut.db", "scribbled.db", "text.db", "other.db", "absent.db"}) {
         const auto result = modTstData::RestoreDatabase(modMain::DbPath, folder + QLatin1String(name));
         EXPECT_FALSE(result.ok) << name;
-        EXPECT_FALSE(result.reason.isEmpty()) << name;
+        EXPECT_TRUE(result.reason.startsWith(QStringLiteral("복원 파일을 사용할 수 없습니다: ") + folder +
+                                             QLatin1String(name)))
+            << result.reason.toStdString();
         ASSERT_TRUE(modMain::DbConn().isOpen()) << name;
         EXPECT_EQ(marker(), QStringLiteral("working")) << name;
     }
+}
+
+// The disk fills up while the copy's pages go into the working file: the engine rolls the file
+// back, and the message says in Korean what failed and on which file, not only the engine's words.
+TEST_F(BackupTest, ARestoreThatMeetsAFullDiskSaysWhatFailedOnWhichFile)
+{
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("copy.db")).ok);
+    const qint64 copySize = QFileInfo(folder + QStringLiteral("copy.db")).size();
+    // A working file larger than the copy: its journal outgrows the room the copy itself fits in.
+    setMarker(QString(200000, QLatin1Char('w')));
+    modTstData::Result result;
+    {
+        platform::testing::FileSizeLimit full(copySize + 1024);
+        result = modTstData::RestoreDatabase(modMain::DbPath, folder + QStringLiteral("copy.db"));
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.startsWith(QStringLiteral("데이터 파일에 복원 자료를 쓸 수 없습니다: ") + modMain::DbPath +
+                                         QStringLiteral(" (디스크")))
+        << result.reason.toStdString();
+    ASSERT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_EQ(marker(), QString(200000, QLatin1Char('w')));
 }
 
 // Under the rollback journal another program's open file is restored under it through the
@@ -302,3 +325,4 @@ TEST_F(BackupWindowTest, TheFolderButtonChangesTheBackupFolder)
 }
 
 } // namespace
+

@@ -269,3 +269,31 @@ TEST_F(TextExportRun, FailuresTouchNothingOrStopWhereTheyAre)
     l.fields[1] = {Blanks, QStringLiteral("2")};
     EXPECT_TRUE(runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 22), l).ok);
 }
+
+// A day's file that meets a full disk, also when all of it would fit in one buffer: the run
+// fails and names the file, the earlier file stays byte for byte, and nothing of the new one stays.
+TEST_F(TextExportRun, AFullDiskKeepsTheEarlierFile)
+{
+    ExportLayout l = layoutOf({{EmployeeNumber, "4"}});
+    l.recordKind = 1;
+    ASSERT_TRUE(runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l).ok);
+    const QString path = folder() + QStringLiteral("20060420.TXT");
+    const QByteArray earlier = readAll(path);
+    auto insert = db().prepare(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype, isview) "
+                                              "values (?, '2006-04-20', '09:00:00', 16, 0, 1)"));
+    platform::db::Transaction many(db());
+    for (int i = 0; i < 1000; ++i) {
+        insert.reset();
+        insert.bindAll({QString::number(i)}).execute();
+    }
+    many.commit();
+    ExportResult full;
+    {
+        platform::testing::FileSizeLimit limit(4096);
+        full = runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
+    }
+    EXPECT_FALSE(full.ok);
+    EXPECT_EQ(full.error, QStringLiteral("파일을 저장할 수 없습니다: ") + path);
+    EXPECT_EQ(readAll(path), earlier);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("20060420.TXT")});
+}

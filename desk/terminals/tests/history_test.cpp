@@ -26,14 +26,31 @@ protected:
     }
 };
 
-TEST_F(HistoryTest, EachRecordBecomesOneUnprocessedRowEvenWhenRepeated)
+TEST_F(HistoryTest, EachPunchBecomesOneUnprocessedRowHoweverOftenItComes)
 {
     const QDateTime midnight(QDate(2006, 3, 15), QTime(0, 0));
     ASSERT_EQ(InsertHistoryRecord(QStringLiteral("1205"), midnight, 17, 3, 0), 1);
-    ASSERT_EQ(InsertHistoryRecord(QStringLiteral("1205"), midnight, 17, 3, 0), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(distinct num) from TEHistory")), 2);
     EXPECT_EQ(history(QStringLiteral("empid,hisdate,histime,funckey,btype,hardno,isview"), 1),
               QStringLiteral("1205|2006-03-15|00:00:00|17|0|3|0"));
+    // Fetched again, also after it was processed, also through the batch inserter: still one row.
+    db().exec(QStringLiteral("update TEHistory set isview=1"));
+    EXPECT_EQ(InsertHistoryRecord(QStringLiteral("1205"), QStringLiteral("2006-03-15 00:00:00"), 17, 3, 0), 1);
+    HistoryInserter().append(QStringLiteral("1205"), midnight, 17, 3, 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 1);
+
+    // A punch that differs in terminal, person, date, time or key is another punch.
+    struct Other {
+        const char *empid;
+        QDateTime at;
+        int key;
+        int terminal;
+    };
+    const Other others[] = {{"1205", midnight, 17, 4}, {"1206", midnight, 17, 3}, {"1205", midnight.addDays(1), 17, 3},
+                            {"1205", midnight.addSecs(1), 17, 3}, {"1205", midnight, 16, 3}};
+    for (const Other &o : others)
+        EXPECT_EQ(InsertHistoryRecord(QString::fromLatin1(o.empid), o.at, o.key, o.terminal, 0), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 6);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 5);
 }
 
 TEST_F(HistoryTest, StampTextsAreReadOrRefused)

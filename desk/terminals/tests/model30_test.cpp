@@ -1,5 +1,7 @@
 // The model-30 records, the imports of downloaded files and the downloads from the simulator.
 #include "desk/core/modTransper_Att.h"
+#include "desk/core/processors.h"
+#include "desk/meals/modFodData.h"
 #include "platform/settings/settings.h"
 #include "desk/terminals/userDownload30.h"
 #include "terminalsFixture.h"
@@ -160,11 +162,19 @@ TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
     EXPECT_EQ(logFiles(), QStringList {QFileInfo(result.file).fileName()});
     EXPECT_TRUE(QFileInfo(result.file).fileName().startsWith(QStringLiteral("Log_")));
 
-    // A second download: the dates move on; an unregistered unit's records count as attendance.
+    // A second download fetches the same records again and one new one: only the new one is
+    // added, and as the unit is no longer registered it counts as attendance.
     db().exec(QStringLiteral("delete from TMechine"));
+    terminal([&](vexsim::Terminal &t) {
+        auto records = t.logRecords();
+        records.insert(records.end() - 1, logRecord(16, 1, QDateTime(today, QTime(9, 30))));
+        t.loadLog(0, records);
+    });
     const LogResult again = DownloadTimeLogs(progress, QStringLiteral("7"), start, today, today);
-    EXPECT_EQ(again.stored, 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=0")), 3);
+    EXPECT_EQ(again.stored, 4);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1")), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(empid) from TEHistory where btype=0")).toString(),
+              QStringLiteral("16"));
     EXPECT_EQ(lastDownload(QStringLiteral("7")), QStringLiteral("00001/") + today.toString(Qt::ISODate));
     EXPECT_EQ(logFiles().size(), 2);
     EXPECT_FALSE(vexclient::VEX_CheckConnection() == 0);   // the link was closed
@@ -188,6 +198,42 @@ TEST_F(Model30Test, DownloadsThatFetchNothingLeaveNoTraces)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
     EXPECT_TRUE(logFiles().isEmpty());
+}
+
+// Every download fetches the two days before its start again. An employee allowed two meals a
+// period must not get the second one from a punch fetched twice, only from a second punch.
+TEST_F(Model30Test, AMealIsCountedOnceHoweverOftenItsPunchIsDownloaded)
+{
+    const QDate today = QDate::currentDate();
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30')"));
+    db().exec(QStringLiteral("insert into Temp(compcode,empid,name,insdate,isview,regid) "
+                             "values('00001','1002','사원','2000-01-01',1,'admin')"));
+    db().exec(QStringLiteral("insert into TFoodSet(compcode,code,name,instime,endtime,insdate,modid,isview) "
+                             "values('10001','10001','조식',360,540,'2000-01-01','admin',1)"));
+    db().exec(QStringLiteral("insert into TFoodMenu(foodcd,menucd,name,sales1,sales2,funckey,isview) "
+                             "values('10001','10001','기본식사',2000,1000,10,1)"));
+    db().exec(QStringLiteral("insert into TFoodMan(empid,code,iscount,isview) values('1002','10001',2,1)"));
+    terminal([&](vexsim::Terminal &t) {
+        t.loadLog(0, {logRecord(1002, 0, QDateTime(today.addDays(-1), QTime(7, 0))),
+                      logRecord(1002, 0, QDateTime(today, QTime(7, 0))),
+                      logRecord(1002, 0, QDateTime(today, QTime(7, 30)))});   // the second meal of the day
+        t.sysInfo.words[0] = 7;
+    });
+    struct : desk::ProgressSink {
+        void setTotal(int) override {}
+        void setDone(int) override {}
+    } sink;
+    CountingProgress progress;
+    for (int download = 0; download < 2; ++download) {
+        SCOPED_TRACE(download);
+        EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), today, today, today).stored, 3);
+        modFodData::ApplyMealHistory(sink, 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 3);
+        EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(attdate||'/'||iscount, ' ') from "
+                                             "(select attdate, iscount from TFAttend order by attdate)")).toString(),
+                  today.addDays(-1).toString(Qt::ISODate) + QStringLiteral("/1 ") + today.toString(Qt::ISODate) +
+                      QStringLiteral("/2"));
+    }
 }
 
 TEST_F(Model30Test, LastDownloadDateDefaultsToTheFirstOfThePreviousMonth)

@@ -208,6 +208,47 @@ TEST_F(OutsideDb, LogRowsWithoutMomentOrPersonAreMarkedFailedAndReadOnce)
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory")));
 }
 
+// Two download windows at once (two PCs): the second one's whole import runs after the first one
+// read the untaken rows and before it stores any. Every row ends in the history once, marked taken.
+TEST_F(OutsideDb, TwoImportsAtOnceStoreEachRowOnce)
+{
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);
+    for (const char *at : {"2024-05-06 08:00:00", "2024-05-06 08:00:01", "2024-05-06 12:00:00"})
+        addLog(QString::fromLatin1(at), QStringLiteral("1001"), 16, 12);
+    struct SecondWindow : desk::TransferProgress {
+        void showStep(int) override {}
+        void advanceBar() override {}
+        void startBar(int) override
+        {
+            other = ImportLogsFromTerminalDb({}, 0);
+            // Its end closed the outside connection the two share here; each PC has its own.
+            modMain::OpenExtDatabase();
+        }
+        int other = -1;
+    } first;
+    EXPECT_EQ(3, ImportLogsFromTerminalDb({}, 0, &first));
+    EXPECT_EQ(3, first.other);
+    EXPECT_EQ(3, count(QStringLiteral("select count(*) from TEHistory")));
+    EXPECT_EQ(3, outsideFlag(QStringLiteral("select count(*) from T_Log where N_ISUSE=1")));
+}
+
+// A user id the outside system stored as bytes, not as text, is still marked once and never
+// read again, whether its bytes read as digits or as no text at all.
+TEST_F(OutsideDb, BinaryUserIdsAreMarkedOnce)
+{
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("식당"), 0);
+    ext().exec(QStringLiteral("insert into T_Log values('2024-05-06 08:00:00',x'31323035',16,12,0),"
+                              "('2024-05-06 08:01:00',x'31ff30',16,12,0)"));
+    EXPECT_EQ(2, ImportLogsFromTerminalDb({}, 0));
+    EXPECT_EQ(0, ImportLogsFromTerminalDb({}, 0));
+    EXPECT_EQ(0, outsideFlag(QStringLiteral("select count(*) from T_Log where N_ISUSE=0")));
+    EXPECT_EQ(1, outsideFlag(QStringLiteral("select N_ISUSE from T_Log where D_DATE='2024-05-06 08:00:00'")));
+    EXPECT_EQ(2, outsideFlag(QStringLiteral("select N_ISUSE from T_Log where D_DATE='2024-05-06 08:01:00'")));
+    EXPECT_EQ(QStringLiteral("1205/08:00:00"), text(QStringLiteral("select group_concat(empid||'/'||histime) from TEHistory")));
+}
+
 // One person the database refuses, and a user without a number: both reported, neither marked
 // taken, and the others imported.
 TEST_F(OutsideDb, ARefusedPersonAndAUserWithoutNumberAreReportedAndTheRestImported)

@@ -252,6 +252,11 @@ TEST_F(PorticoTransport, DownloadStoresRecordsOfTheRegisteredNodesOnly)
     EXPECT_EQ(16, rows[0].integer(QStringLiteral("funckey")));
     EXPECT_EQ(QStringLiteral("23:59:59"), rows[1].text(QStringLiteral("histime")));
     EXPECT_EQ(19, rows[1].integer(QStringLiteral("funckey")));
+
+    // The next download starts where this one ended: the records of its first day come again
+    // and are kept once.
+    EXPECT_EQ(2, DownloadAccessLogs(QDate(2026, 3, 2), QDate(2026, 3, 3), 0).count);
+    EXPECT_EQ(3, count(QStringLiteral("select count(*) from TEHistory")));
 }
 
 TEST_F(PorticoTransport, NodeReadinessFollowsStatusAndExtension)

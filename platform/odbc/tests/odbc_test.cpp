@@ -1,5 +1,8 @@
 #include "platform/odbc/odbc.h"
 #include "platform/odbc/sqlitesource.h"
+#include "platform/testing/testing.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 
@@ -81,6 +84,28 @@ TEST_F(OdbcTest, FailuresThrowWithTheDriversStateAndLeaveNothingOpen)
     EXPECT_THROW(other.exec(QStringLiteral("select 1")), OdbcError);
     m_conn.close();
     EXPECT_FALSE(m_conn.isOpen());
+}
+
+// Writing the data-source files onto a full disk fails and leaves each file as it was.
+TEST_F(OdbcTest, DataSourceFilesStayWholeWhenTheDiskIsFull)
+{
+    const auto contents = [this] {
+        QByteArray both;
+        for (const char *name : {"odbcinst.ini", "odbc.ini"}) {
+            QFile f(m_dir.filePath(QLatin1String(name)));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            both += f.readAll() + '|';
+        }
+        return both;
+    };
+    const QByteArray before = contents();
+    {
+        platform::testing::FileSizeLimit full(16);
+        EXPECT_FALSE(platform::odbc::useSqliteDataSource(m_dir.path(), QStringLiteral("Other"),
+                                                         m_dir.filePath(QStringLiteral("other.db"))));
+    }
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(qgetenv("ODBCINI"), QFile::encodeName(m_dir.filePath(QStringLiteral("odbc.ini"))));
 }
 
 } // namespace

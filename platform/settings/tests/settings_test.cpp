@@ -95,6 +95,44 @@ TEST(IniFile, SeveralKeysInOneRewriteAndAFailedWriteIsReported)
     EXPECT_FALSE(blocked.write(QStringLiteral("Env"), {{QStringLiteral("A"), QStringLiteral("1")}}));
 }
 
+// A write that can't be completed (a full disk) or that starts from a file it can't read leaves
+// the file as it was, byte for byte, and says it failed.
+TEST(IniFile, AFailedWriteKeepsTheOldFileWhole)
+{
+    platform::testing::TempHome home;
+    IniFile ini;
+    ASSERT_TRUE(ini.write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), QStringLiteral("pc1")},
+                                                     {QStringLiteral("Memo"), QString(3000, QLatin1Char('a'))}}));
+    const QByteArray before = readAll(ini.path());
+    {
+        platform::testing::FileSizeLimit full(4096);
+        EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("More"), QString(2000, QLatin1Char('b'))));
+    }
+    EXPECT_EQ(readAll(ini.path()), before);
+
+    QFile::setPermissions(ini.path(), {});
+    {
+        platform::testing::FileModesBind modes;
+        EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
+        EXPECT_FALSE(ini.remove(QStringLiteral("SERVER"), QStringLiteral("S_Name")));
+    }
+    QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readAll(ini.path()), before);
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".Horalux")).isEmpty());
+}
+
+// A line break in a value would end the key's line early and start a line of its own.
+TEST(IniFile, LineBreaksInAValueAreWrittenAsBlanks)
+{
+    platform::testing::TempHome home;
+    IniFile ini;
+    ASSERT_TRUE(ini.write(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("one\r\n[X]\nB=2\tthree")));
+    EXPECT_EQ(ini.keys(QStringLiteral("S")), QStringList {QStringLiteral("A")});
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("A")), QStringLiteral("one  [X] B=2 three"));
+    ASSERT_TRUE(ini.write(QStringLiteral("S"), {{QStringLiteral("A"), QStringLiteral("x\ny")}, {QStringLiteral("C"), QStringLiteral("z\rw")}}));
+    EXPECT_EQ(readAll(ini.path()), QByteArray("[S]\r\nA=x y\r\nC=z w\r\n"));
+}
+
 // Horadesk and Horaenrol share the file: two writers at once each keep the other's keys.
 TEST(IniFile, TwoWritersAtOnceKeepEveryKey)
 {
