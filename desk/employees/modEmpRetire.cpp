@@ -122,14 +122,14 @@ bool syncs(const QString &deviceCode)
     return familySyncsUsers(modEmpRules::familyOf(deviceCode));
 }
 
-// A family whose users live on a server also made them administrators there: one who leaves
-// or is deleted keeps no login to the program.
-void withdrawServerAdministrator(const QString &empid, const QString &deviceCode)
-{
-    if (syncs(deviceCode))
-        modTransper_Att::WithdrawAdministrator(empid);
-}
+QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 } // namespace
+
+QString leaveRefusal(const QString &empid)
+{
+    return modTransper_Att::IsLastAllRightsAdministrator(db(), empid, todayText()) ? modTransper_Att::LastAllRightsText
+                                                                                   : QString();
+}
 
 QString retireRefusal(Origin origin, const QString &entryDate, const QString &day)
 {
@@ -146,14 +146,17 @@ QString reenterRefusal(const QString &retireDate, const QString &day)
 bool retireEmployee(Origin origin, const QString &empid, const QString &entryDate, const QString &day,
                     const QString &userId, const QString &deviceCode)
 {
+    if (!leaveRefusal(empid).isEmpty())
+        return false;
     // The list tells the server the calendar day it acts on.
-    const QString serverDay =
-        origin == Origin::List ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : day;
+    const QString serverDay = origin == Origin::List ? todayText() : day;
     if (syncs(deviceCode) && !terminalUserSync().removeUserFromNodes(empid, serverDay))
         return false;
     Transaction tx(db());
     retire(empid, entryDate, day, userId, origin == Origin::List ? QString() : deviceCode.left(2));
-    withdrawServerAdministrator(empid, deviceCode);
+    // Terminals of every family make some of their users administrators of the programs
+    // (imported, or saved at the administrator level): one who leaves keeps no login.
+    modTransper_Att::WithdrawAdministrator(empid);
     tx.commit();
     return true;
 }
@@ -169,11 +172,13 @@ bool reenterEmployee(const QString &empid, const QString &entryDate, const QStri
 
 bool deleteEmployee(const QString &empid, const QString &deviceCode)
 {
+    if (!leaveRefusal(empid).isEmpty())
+        return false;
     if (syncs(deviceCode) && !terminalUserSync().deleteServerUser(empid))
         return false;
     Transaction tx(db());
     deleteEverywhere(empid);
-    withdrawServerAdministrator(empid, deviceCode);
+    modTransper_Att::WithdrawAdministrator(empid);
     tx.commit();
     return true;
 }

@@ -261,9 +261,11 @@ void frmEmpList::GetRetire(const QString &empid, const QString &name)
 bool frmEmpList::retireOnList(const QString &empid, const QString &name, const QString &entryDate, const QString &day)
 {
     using namespace modEmpRetire;
-    if (const QString refusal = retireRefusal(Origin::List, entryDate, day); !refusal.isEmpty()) {
-        platform::ui::info(refusal);
-        return false;
+    for (const QString &refusal : {retireRefusal(Origin::List, entryDate, day), leaveRefusal(empid)}) {
+        if (!refusal.isEmpty()) {
+            platform::ui::info(refusal);
+            return false;
+        }
     }
     if (!modError::AskYesNo(retireQuestionFromList(name, day), 2))
         return false;
@@ -272,6 +274,10 @@ bool frmEmpList::retireOnList(const QString &empid, const QString &name, const Q
 
 bool frmEmpList::deleteOnList(const QString &empid, const QString &name, const QString &day)
 {
+    if (const QString refusal = modEmpRetire::leaveRefusal(empid); !refusal.isEmpty()) {
+        platform::ui::info(refusal);
+        return false;
+    }
     if (!modError::AskYesNo(modEmpRetire::deleteQuestion(name, empid, day), 2))
         return false;
     return modEmpRetire::deleteEmployee(empid, modMain::DeviceCode);

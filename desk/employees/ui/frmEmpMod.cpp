@@ -309,9 +309,11 @@ void frmEmpMod::GetRetire(const QDate &day)
 void frmEmpMod::retire(const QString &entryDate, const QString &day)
 {
     using namespace modEmpRetire;
-    if (const QString refusal = retireRefusal(Origin::Detail, entryDate, day); !refusal.isEmpty()) {
-        platform::ui::info(refusal);
-        return;
+    for (const QString &refusal : {retireRefusal(Origin::Detail, entryDate, day), leaveRefusal(m_empid)}) {
+        if (!refusal.isEmpty()) {
+            platform::ui::info(refusal);
+            return;
+        }
     }
     if (!modError::AskYesNo(retireQuestion(m_fields->txtName->text(), day), 2))
         return;
