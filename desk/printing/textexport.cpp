@@ -1,11 +1,10 @@
 #include "desk/printing/textexport.h"
 
+#include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cmath>
@@ -248,7 +247,10 @@ std::vector<ExportRecord> readRecords(platform::db::Connection &db, int recordKi
 bool writeFile(platform::db::Connection &db, const QString &path, const QDate &first, const QDate &last,
                const ExportLayout &layout, ExportResult &result)
 {
-    QSaveFile file(path);
+    platform::files::ReplacingFile kept(path);
+    QFile file;
+    if (kept.open())
+        file.setFileName(kept.tempPath());
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = platform::files::saveFailedText(path);
         return false;
@@ -279,11 +281,15 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
         ++lines;
     }
     if (!anyRow) {
-        file.cancelWriting();
+        file.close();
+        kept.discard();
         QFile::remove(path);
         return true;
     }
-    if (!file.commit()) {
+    // A full disk may only show at the last buffered block.
+    const bool flushed = file.flush();
+    file.close();
+    if (!flushed || file.error() != QFileDevice::NoError || !kept.commit()) {
         result.error = platform::files::saveFailedText(path);
         return false;
     }
@@ -302,7 +308,7 @@ ExportResult runTextExport(platform::db::Connection &db, const QString &folder, 
         result.badRange = true;
         return result;
     }
-    if (!QDir().mkpath(folder)) {
+    if (!platform::files::makePrivateFolder(folder)) {
         result.error = QStringLiteral("%1: 폴더를 만들 수 없습니다.").arg(folder);
         return result;
     }

@@ -76,6 +76,7 @@ Result run(const Hooks &hooks)
         modMain::Proceed = true;
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         startup::ResolveDatabasePath();
+        startup::TightenPersonalFiles();
         if (!openDatabase(hooks)) {
             hooks.inform(NoServerText);
             return Result::Ended;

@@ -1,5 +1,7 @@
 #include "platform/files/replacingfile.h"
 
+#include "platform/files/privatefiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -15,26 +17,14 @@ namespace platform::files {
 
 namespace {
 
-// The permissions a file made by the user normally gets: read and write as the umask allows.
-QFileDevice::Permissions newFilePermissions()
+// A kept file holds personal data: the user's alone. A file it replaces keeps the owner's own
+// rights (a read-only one stays read-only), without anybody else's.
+mode_t privateMode(const QString &replaced)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    if (mode & S_IRUSR)
-        p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR)
-        p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP)
-        p |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP)
-        p |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH)
-        p |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH)
-        p |= QFileDevice::WriteOther;
-    return p;
+    struct stat st {};
+    if (::stat(QFile::encodeName(replaced).constData(), &st) != 0)
+        return 0600;
+    return st.st_mode & 0700;
 }
 
 bool syncToDisk(const QString &path)
@@ -77,8 +67,8 @@ bool ReplacingFile::commit()
         m_error = saveFailedText(m_target);
         return false;
     }
-    const QFileInfo old(m_target);
-    QFile::setPermissions(m_temp, old.exists() ? QFile::permissions(m_target) : newFilePermissions());
+    if (!onShare(m_temp))
+        ::chmod(QFile::encodeName(m_temp).constData(), privateMode(m_target));
     if (!syncToDisk(m_temp)
         || std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
         m_error = saveFailedText(m_target);

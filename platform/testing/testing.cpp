@@ -5,12 +5,14 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QWidget>
 
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace platform::testing {
 
@@ -46,6 +48,16 @@ void AppFixture::TearDown()
     m_prompter.reset();
     m_db.reset();
     m_home.reset();
+}
+
+UmaskScope::UmaskScope(unsigned mask) : m_previous(::umask(mode_t(mask))) {}
+
+UmaskScope::~UmaskScope() { ::umask(mode_t(m_previous)); }
+
+unsigned fileMode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
