@@ -40,4 +40,10 @@ bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString 
     return rows.front().integer(QStringLiteral("him")) > 0 && rows.front().integer(QStringLiteral("others")) == 0;
 }
 
+QString WithdrawalRefusal(const QString &empId)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return IsLastAllRightsAdministrator(modMain::DbConn(), empId, today) ? LastAllRightsText : QString();
+}
+
 } // namespace modTransper_Att

@@ -31,5 +31,9 @@ inline const QString LastAllRightsText =
 // True when empId is an all-rights administrator who can log in on today ("yyyy-mm-dd") and no
 // other all-rights administrator can. Throws platform::db::DbError.
 bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString &empId, const QString &today);
+// Why empId's administrator rights cannot be withdrawn today (a retire or deletion of the person):
+// LastAllRightsText when he is the last all-rights administrator who can log in, else empty.
+// Throws platform::db::DbError.
+QString WithdrawalRefusal(const QString &empId);
 
 } // namespace modTransper_Att

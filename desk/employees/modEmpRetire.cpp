@@ -121,15 +121,7 @@ bool syncs(const QString &deviceCode)
 {
     return familySyncsUsers(modEmpRules::familyOf(deviceCode));
 }
-
-QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 } // namespace
-
-QString leaveRefusal(const QString &empid)
-{
-    return modTransper_Att::IsLastAllRightsAdministrator(db(), empid, todayText()) ? modTransper_Att::LastAllRightsText
-                                                                                   : QString();
-}
 
 QString retireRefusal(Origin origin, const QString &entryDate, const QString &day)
 {
@@ -146,10 +138,11 @@ QString reenterRefusal(const QString &retireDate, const QString &day)
 bool retireEmployee(Origin origin, const QString &empid, const QString &entryDate, const QString &day,
                     const QString &userId, const QString &deviceCode)
 {
-    if (!leaveRefusal(empid).isEmpty())
+    if (!modTransper_Att::WithdrawalRefusal(empid).isEmpty())
         return false;
     // The list tells the server the calendar day it acts on.
-    const QString serverDay = origin == Origin::List ? todayText() : day;
+    const QString serverDay =
+        origin == Origin::List ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : day;
     if (syncs(deviceCode) && !terminalUserSync().removeUserFromNodes(empid, serverDay))
         return false;
     Transaction tx(db());
@@ -172,7 +165,7 @@ bool reenterEmployee(const QString &empid, const QString &entryDate, const QStri
 
 bool deleteEmployee(const QString &empid, const QString &deviceCode)
 {
-    if (!leaveRefusal(empid).isEmpty())
+    if (!modTransper_Att::WithdrawalRefusal(empid).isEmpty())
         return false;
     if (syncs(deviceCode) && !terminalUserSync().deleteServerUser(empid))
         return false;

@@ -53,17 +53,14 @@ void deleteEverywhere(const QString &empid);
 // terminals refused (the sync has told the user why); a database failure throws DbError.
 // A retire or a deletion also withdraws the person's administrator rights (TMaster), in the same
 // transaction, in every terminal family; both return false with nothing changed (the terminals
-// not told either) when leaveRefusal refuses.
+// not told either) when modTransper_Att::WithdrawalRefusal refuses (the last all-rights
+// administrator would go).
 // The list retires from the login date and leaves the fingerprint templates alone; the detail
 // window retires on the chosen day and takes the family's templates out of use.
 enum class Origin { List, Detail };
 // The refusal of a retire on day for an employee who entered on entryDate: the list refuses a
 // day before the entry date, the detail window also the entry date itself. Empty when allowed.
 QString retireRefusal(Origin origin, const QString &entryDate, const QString &day);
-// The refusal of a retire or deletion of empid: he is the last all-rights administrator who can
-// log in today, and the withdrawal of his rights would leave nobody to manage the
-// administrators. Empty when allowed. Throws DbError.
-QString leaveRefusal(const QString &empid);
 // The refusal of a re-entry on day after a retirement on retireDate; empty when allowed.
 QString reenterRefusal(const QString &retireDate, const QString &day);
 bool retireEmployee(Origin origin, const QString &empid, const QString &entryDate, const QString &day,

@@ -2,6 +2,7 @@
 
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
+#include "desk/core/modTransper_Att.h"
 
 #include "empFixture.h"
 #include "platform/db/schema.h"
@@ -176,7 +177,7 @@ TEST_F(EmployeeRetire, TheLastAllRightsAdministratorCannotLeave)
         SCOPED_TRACE(retire ? "retire" : "delete");
         db().exec(QStringLiteral("delete from Temp"));
         addEmployee(QStringLiteral("5"), QStringLiteral("김"), retire ? 1 : 0);
-        EXPECT_EQ(modEmpRetire::leaveRefusal(QStringLiteral("5")),
+        EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("5")),
                   QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
         EXPECT_FALSE(retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::List, QStringLiteral("5"),
                                                            QStringLiteral("2025-01-02"), QStringLiteral("2026-03-10"),
@@ -186,7 +187,7 @@ TEST_F(EmployeeRetire, TheLastAllRightsAdministratorCannotLeave)
         EXPECT_EQ(count(QStringLiteral("select isview from TMaster where empid='5'")), 1);
     }
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(modEmpRetire::leaveRefusal(QStringLiteral("2")), QString()) << "not an all-rights administrator";
+    EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("2")), QString()) << "not an all-rights administrator";
     modEmpRetire::setTerminalUserSync(std::move(previous));
 }
 

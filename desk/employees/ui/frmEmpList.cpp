@@ -1,6 +1,7 @@
 #include "desk/employees/ui/frmEmpList.h"
 
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -261,11 +262,12 @@ void frmEmpList::GetRetire(const QString &empid, const QString &name)
 bool frmEmpList::retireOnList(const QString &empid, const QString &name, const QString &entryDate, const QString &day)
 {
     using namespace modEmpRetire;
-    for (const QString &refusal : {retireRefusal(Origin::List, entryDate, day), leaveRefusal(empid)}) {
-        if (!refusal.isEmpty()) {
-            platform::ui::info(refusal);
-            return false;
-        }
+    QString refusal = retireRefusal(Origin::List, entryDate, day);
+    if (refusal.isEmpty())
+        refusal = modTransper_Att::WithdrawalRefusal(empid);
+    if (!refusal.isEmpty()) {
+        platform::ui::info(refusal);
+        return false;
     }
     if (!modError::AskYesNo(retireQuestionFromList(name, day), 2))
         return false;
@@ -274,7 +276,7 @@ bool frmEmpList::retireOnList(const QString &empid, const QString &name, const Q
 
 bool frmEmpList::deleteOnList(const QString &empid, const QString &name, const QString &day)
 {
-    if (const QString refusal = modEmpRetire::leaveRefusal(empid); !refusal.isEmpty()) {
+    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid); !refusal.isEmpty()) {
         platform::ui::info(refusal);
         return false;
     }
