@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +83,14 @@ TEST_F(PrivateFiles, TighteningTakesOnlyOtherUsersRights)
         EXPECT_EQ(fileMode(p), c.after) << c.name;
     }
     EXPECT_TRUE(platform::files::tighten(path(QStringLiteral("missing")))) << "nothing to do is no failure";
+
+    // Another user's file is his to keep as he chose (tests run as root, who can give it away).
+    const QString theirs = path(QStringLiteral("theirs.db"));
+    writeFile(theirs, "x", 0644);
+    if (::geteuid() == 0 && ::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0) {
+        EXPECT_TRUE(platform::files::tighten(theirs));
+        EXPECT_EQ(fileMode(theirs), 0644u);
+    }
     EXPECT_FALSE(platform::files::onShare(path(QStringLiteral("open.db"))));
 }
 
