@@ -1,6 +1,7 @@
 #include "desk/codes/modAdminData.h"
 
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modTransper_Att.h"
 
 namespace modAdminData {
 
@@ -101,11 +102,25 @@ QString LastAdminMessage()
     return QStringLiteral("관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
 }
 
+namespace {
+
+std::optional<Refusal> CheckKeepsAllRightsAdmin(Connection &conn, const Admin &admin, bool staysValid,
+                                                const QString &today)
+{
+    if (admin.level == modTransper_Att::AllRightsLevel && staysValid)
+        return std::nullopt;
+    if (!modTransper_Att::IsLastAllRightsAdministrator(conn, admin.empid.trimmed(), today))
+        return std::nullopt;
+    return Refusal{modTransper_Att::LastAllRightsText, staysValid ? Field::Level : Field::Dates};
+}
+
+} // namespace
+
 std::optional<Refusal> CheckKeepsValidAdmin(Connection &conn, const Admin &admin, const QString &today)
 {
     const bool staysValid = admin.insdate <= today && admin.enddate >= today;
     if (staysValid || OtherValidExists(conn, admin.empid.trimmed(), today))
-        return std::nullopt;
+        return CheckKeepsAllRightsAdmin(conn, admin, staysValid, today);
     // Only a change of the one valid administrator can lock everybody out; a new row or a
     // row that was not valid anyway leaves the login as it was.
     const bool wasValid = conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE isview = 1 AND empid = ?1 "
@@ -144,11 +159,20 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
     return {std::nullopt, add};
 }
 
+std::optional<Refusal> CheckDelete(Connection &conn, const QString &empid, const QString &today)
+{
+    if (!OtherValidExists(conn, empid, today))
+        return Refusal{LastAdminMessage(), std::nullopt};
+    if (modTransper_Att::IsLastAllRightsAdministrator(conn, empid.trimmed(), today))
+        return Refusal{modTransper_Att::LastAllRightsText, std::nullopt};
+    return std::nullopt;
+}
+
 std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QString &today)
 {
     Transaction tx(conn);
-    if (!OtherValidExists(conn, empid, today))
-        return Refusal{LastAdminMessage(), std::nullopt};
+    if (auto refusal = CheckDelete(conn, empid, today))
+        return refusal;
     conn.exec(QStringLiteral("DELETE FROM TMaster WHERE empid = ?"), {empid});
     tx.commit();
     return std::nullopt;

@@ -37,7 +37,7 @@ struct Level {
 };
 
 // Which box a refusal points at.
-enum class Field { Number, Password, Name, Dates };
+enum class Field { Number, Password, Name, Dates, Level };
 
 // An input refused: its message, the box to focus (none for the plain three-digit box),
 // and whether the box carries the dialog's caption as its title.
@@ -73,8 +73,10 @@ bool Exists(platform::db::Connection &conn, const QString &empid);
 // True when some current administrator other than empid is valid on today.
 bool OtherValidExists(platform::db::Connection &conn, const QString &empid, const QString &today);
 
-// The refusal of a save that would leave no administrator valid on today: the row being
-// changed is the last valid one and its new dates end its validity. Nothing when allowed.
+// The refusal of a save that would leave no administrator valid on today (the row being
+// changed is the last valid one and its new dates end its validity), or no all-rights
+// administrator valid on today (the row is the last such one and its new level or dates take
+// that away). Nothing when allowed.
 std::optional<Refusal> CheckKeepsValidAdmin(platform::db::Connection &conn, const Admin &admin,
                                             const QString &today);
 
@@ -95,7 +97,12 @@ struct SaveResult {
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today);
 
-// Deletes the administrator unless no other valid one would remain; returns the refusal then.
+// The refusal of deleting empid: no other administrator, or no all-rights administrator,
+// would remain valid on today. Nothing when allowed.
+std::optional<Refusal> CheckDelete(platform::db::Connection &conn, const QString &empid, const QString &today);
+
+// Deletes the administrator unless CheckDelete refuses, in the same transaction; returns the
+// refusal then.
 // Throws DbError.
 std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &today);
 

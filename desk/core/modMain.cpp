@@ -1,6 +1,7 @@
 #include "desk/core/modMain.h"
 
 #include "platform/db/schema.h"
+#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ bool OpenDatabase()
     const QFileInfo file(DbPath);
     const bool local = QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath());
     if (local) {
-        QDir().mkpath(file.absolutePath());
+        platform::files::makePrivateFolder(file.absolutePath());
     } else if (!file.exists()) {
         // A missing shared file means the share is not there: creating an empty database in
         // its place would hide the real one.

@@ -30,4 +30,20 @@ void WithdrawAdministrator(const QString &empId)
         {dayBefore, empId});
 }
 
+bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString &empId, const QString &today)
+{
+    const auto rows = conn.rows(QStringLiteral("select coalesce(sum(case when empid = ?1 then 1 else 0 end), 0) as him, "
+                                               "coalesce(sum(case when empid <> ?1 then 1 else 0 end), 0) as others "
+                                               "from TMaster where admin = ?2 and isview >= 1 "
+                                               "and insdate <= ?3 and enddate >= ?3"),
+                                {empId, AllRightsLevel, today});
+    return rows.front().integer(QStringLiteral("him")) > 0 && rows.front().integer(QStringLiteral("others")) == 0;
+}
+
+QString WithdrawalRefusal(const QString &empId)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return IsLastAllRightsAdministrator(modMain::DbConn(), empId, today) ? LastAllRightsText : QString();
+}
+
 } // namespace modTransper_Att

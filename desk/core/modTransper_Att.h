@@ -2,6 +2,8 @@
 // window's offer of a first administrator, and imports from terminals.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 
 namespace modTransper_Att {
@@ -19,5 +21,19 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
 // the login refuses it. Nothing happens without a row. Runs in the caller's transaction, if any.
 // Throws platform::db::DbError.
 void WithdrawAdministrator(const QString &empId);
+
+// The level that alone may manage the administrators.
+inline const QString AllRightsLevel = QStringLiteral("E05001");
+// Why the last all-rights administrator cannot go: without him nobody can manage the
+// administrators any more.
+inline const QString LastAllRightsText =
+    QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
+// True when empId is an all-rights administrator who can log in on today ("yyyy-mm-dd") and no
+// other all-rights administrator can. Throws platform::db::DbError.
+bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString &empId, const QString &today);
+// Why empId's administrator rights cannot be withdrawn today (a retire or deletion of the person):
+// LastAllRightsText when he is the last all-rights administrator who can log in, else empty.
+// Throws platform::db::DbError.
+QString WithdrawalRefusal(const QString &empId);
 
 } // namespace modTransper_Att

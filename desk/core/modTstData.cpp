@@ -2,6 +2,7 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 
 #include <QDir>
@@ -194,6 +195,10 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     QFile::remove(temp);
 
     QString failure;
+    // The engine writes into an empty file as it finds it: made first for the user alone, the
+    // copy of every password and resident number never exists with wider rights.
+    if (!platform::files::createPrivateFile(temp))
+        return {false, QStringLiteral("백업 파일을 쓸 수 없습니다: %1").arg(temp)};
     try {
         platform::db::Connection own;
         platform::db::Connection *conn = &modMain::DbConn();
@@ -222,7 +227,7 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
 
 int PruneBackups(const QString &folder)
 {
-    QDir().mkpath(folder);
+    platform::files::makePrivateFolder(folder);
     const auto copies = ListBackups(folder);
     if (copies.size() <= 60)
         return 0;
@@ -247,7 +252,9 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         QFile::remove(temp);
         return {false, failedOn(copyFailed, temp, QString())};
     }
-    QFile(temp).setPermissions(QFile(temp).permissions() | QFileDevice::WriteOwner);
+    // The copy may come from anywhere with any rights; the database is the user's alone.
+    QFile(temp).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                               | QFileDevice::WriteUser);
     QString failure = makeSingleFile(temp);
     if (failure.isEmpty())
         failure = CheckDatabaseFile(temp);

@@ -48,7 +48,7 @@ std::vector<BackupFile> ListBackups(const QString &folder);
 // connection as they were.
 Result BackupDatabase(const QString &folder, const QString &fileName);
 
-// Creates folder when missing; when it holds more than 60 copies, deletes the oldest until 32
+// Creates folder when missing (for the user alone); when it holds more than 60 copies, deletes the oldest until 32
 // remain. Returns the number of copies deleted.
 int PruneBackups(const QString &folder);
 

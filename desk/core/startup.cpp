@@ -3,13 +3,18 @@
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTstData.h"
+#include "platform/files/privatefiles.h"
 #include "platform/net/hostinfo.h"
 #include "platform/settings/settings.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 
+#include <functional>
 #include <memory>
 
 namespace startup {
@@ -61,6 +66,24 @@ void ResolveDatabasePath()
         modMain::DbPath = QStringLiteral("/mnt/") + modMain::ServerName.trimmed() + QStringLiteral("/Hora-050101/Horalux.db");
 }
 
+void TightenPersonalFiles()
+{
+    // Written by earlier versions, or by hand, with the umask's rights; a failure here leaves the
+    // file as it was and the start goes on, as it always could.
+    const auto tightenFolder = [](const QString &folder, const std::function<bool(const QString &)> &holdsData) {
+        if (!QFileInfo(folder).isDir())
+            return;
+        platform::files::tighten(folder);
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (holdsData(file.fileName()))
+                platform::files::tighten(file.absoluteFilePath());
+    };
+    const auto everyFile = [](const QString &) { return true; };
+    for (const char *name : {"Data", "BACKUP", "Files", "LogFile"})
+        tightenFolder(platform::settings::programPath(QLatin1String(name)), everyFile);
+    tightenFolder(modTstData::BackupFolder(), modTstData::IsBackupName);
+}
+
 void LoadAliases()
 {
     const auto term = [](const char *key, const char *fallback) {
@@ -87,6 +110,7 @@ Result run(const Hooks &hooks)
         modMain::DialogOk = true;
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         ResolveDatabasePath();
+        TightenPersonalFiles();
         if (!openDatabase(hooks)) {
             hooks.inform(NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
             return Result::Ended;

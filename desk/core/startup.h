@@ -47,6 +47,12 @@ void releaseInstanceLock();
 // server is this machine, else /mnt/<server>/Hora-050101/Horalux.db.
 void ResolveDatabasePath();
 
+// Takes other users' rights from the folders of personal data the user owns (Data, BACKUP,
+// Files and LogFile in the program folder, and the configured backup folder) and from the files
+// in them that hold it (every file of the program folder's four, the copies in the backup
+// folder). Files and folders on a share keep the share's rights. What cannot be changed stays.
+void TightenPersonalFiles();
+
 // Reads the term names of section Alias (defaults for empty keys) and forms the combined
 // holiday-overtime term from the first characters of the holiday and overtime terms.
 void LoadAliases();

@@ -121,14 +121,6 @@ bool syncs(const QString &deviceCode)
 {
     return familySyncsUsers(modEmpRules::familyOf(deviceCode));
 }
-
-// A family whose users live on a server also made them administrators there: one who leaves
-// or is deleted keeps no login to the program.
-void withdrawServerAdministrator(const QString &empid, const QString &deviceCode)
-{
-    if (syncs(deviceCode))
-        modTransper_Att::WithdrawAdministrator(empid);
-}
 } // namespace
 
 QString retireRefusal(Origin origin, const QString &entryDate, const QString &day)
@@ -146,6 +138,8 @@ QString reenterRefusal(const QString &retireDate, const QString &day)
 bool retireEmployee(Origin origin, const QString &empid, const QString &entryDate, const QString &day,
                     const QString &userId, const QString &deviceCode)
 {
+    if (!modTransper_Att::WithdrawalRefusal(empid).isEmpty())
+        return false;
     // The list tells the server the calendar day it acts on.
     const QString serverDay =
         origin == Origin::List ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : day;
@@ -153,7 +147,9 @@ bool retireEmployee(Origin origin, const QString &empid, const QString &entryDat
         return false;
     Transaction tx(db());
     retire(empid, entryDate, day, userId, origin == Origin::List ? QString() : deviceCode.left(2));
-    withdrawServerAdministrator(empid, deviceCode);
+    // Terminals of every family make some of their users administrators of the programs
+    // (imported, or saved at the administrator level): one who leaves keeps no login.
+    modTransper_Att::WithdrawAdministrator(empid);
     tx.commit();
     return true;
 }
@@ -169,11 +165,13 @@ bool reenterEmployee(const QString &empid, const QString &entryDate, const QStri
 
 bool deleteEmployee(const QString &empid, const QString &deviceCode)
 {
+    if (!modTransper_Att::WithdrawalRefusal(empid).isEmpty())
+        return false;
     if (syncs(deviceCode) && !terminalUserSync().deleteServerUser(empid))
         return false;
     Transaction tx(db());
     deleteEverywhere(empid);
-    withdrawServerAdministrator(empid, deviceCode);
+    modTransper_Att::WithdrawAdministrator(empid);
     tx.commit();
     return true;
 }

@@ -51,8 +51,10 @@ void deleteEverywhere(const QString &empid);
 // question: the terminals first (a family that keeps users on a server must hear of the change
 // before it happens), then the database. Each returns false, with nothing changed, when the
 // terminals refused (the sync has told the user why); a database failure throws DbError.
-// In a family that keeps users on a server, a retire or a deletion also withdraws the
-// employee's administrator rights (TMaster), in the same transaction.
+// A retire or a deletion also withdraws the person's administrator rights (TMaster), in the same
+// transaction, in every terminal family; both return false with nothing changed (the terminals
+// not told either) when modTransper_Att::WithdrawalRefusal refuses (the last all-rights
+// administrator would go).
 // The list retires from the login date and leaves the fingerprint templates alone; the detail
 // window retires on the chosen day and takes the family's templates out of use.
 enum class Origin { List, Detail };

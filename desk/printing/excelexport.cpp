@@ -1,9 +1,9 @@
 #include "desk/printing/excelexport.h"
 
+#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 #include "platform/xlsx/writer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -298,7 +298,7 @@ bool writeReport(const Sheet &sheet, const QString &path, QString *error)
 bool writeReport(std::span<const Sheet> sheets, int activeSheet, const QString &path, QString *error)
 {
     // A workbook that fails half-way leaves nothing of itself, and an earlier file stays.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    platform::files::makePrivateFolder(QFileInfo(path).absolutePath());
     return platform::xlsx::writeWorkbook(path, sheets, activeSheet, error);
 }
 

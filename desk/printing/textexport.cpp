@@ -1,9 +1,9 @@
 #include "desk/printing/textexport.h"
 
+#include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -288,7 +288,7 @@ ExportResult runTextExport(platform::db::Connection &db, const QString &folder, 
         result.badRange = true;
         return result;
     }
-    if (!QDir().mkpath(folder)) {
+    if (!platform::files::makePrivateFolder(folder)) {
         result.error = QStringLiteral("%1: 폴더를 만들 수 없습니다.").arg(folder);
         return result;
     }

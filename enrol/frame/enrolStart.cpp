@@ -4,6 +4,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/startup.h"
+#include "enrol/frame/modEnrolLogin.h"
 #include "platform/settings/settings.h"
 
 #include <stdexcept>
@@ -48,13 +49,14 @@ Family FamilyOf(const QString &deviceCode)
     }
 }
 
-HandOver ReadHandOver()
+HandOver TakeHandOver()
 {
     const platform::settings::UserStore store(HandOverApp);
     HandOver h;
     h.compCode = store.value(HandOverKey);
     if (h.compCode.isEmpty())
         return h;
+    store.remove(HandOverKey);
     h.userId = store.value(QStringLiteral("LogID"));
     h.password = store.value(QStringLiteral("LogPW"));
     h.name = store.value(QStringLiteral("LogName"));
@@ -63,6 +65,9 @@ HandOver ReadHandOver()
 
 Result run(const Hooks &hooks)
 {
+    // Taken before any step that may end the start: a value left behind by a refused or failed
+    // start would be found by the next start by hand.
+    const HandOver handed = TakeHandOver();
     if (!startup::acquireInstanceLock(QStringLiteral("Horaenrol"))) {
         hooks.inform(startup::SecondInstanceText);
         return Result::Ended;
@@ -71,6 +76,7 @@ Result run(const Hooks &hooks)
         modMain::Proceed = true;
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         startup::ResolveDatabasePath();
+        startup::TightenPersonalFiles();
         if (!openDatabase(hooks)) {
             hooks.inform(NoServerText);
             return Result::Ended;
@@ -85,13 +91,14 @@ Result run(const Hooks &hooks)
             hooks.inform(NoModelText);
             return Result::Ended;
         }
-        const HandOver handed = ReadHandOver();
-        if (!handed.compCode.isEmpty()) {
+        // The per-user store can be written by anybody who runs as the user: the hand-over is
+        // believed only for an administrator the login itself would let in.
+        if (!handed.compCode.isEmpty()
+            && modEnrolLogin::Check(handed.userId, handed.password).outcome == modLogin::Outcome::LoggedIn) {
             modMain::CompCode = handed.compCode;
-            modMain::UserId = handed.userId;
-            modMain::UserPwd = handed.password;
+            modMain::UserId = handed.userId.trimmed();
+            modMain::UserPwd = handed.password.trimmed();
             modMain::UserName = handed.name;
-            platform::settings::UserStore(HandOverApp).remove(HandOverKey);
         } else {
             hooks.login();
             if (!modMain::Proceed || modMain::UserId.isEmpty())

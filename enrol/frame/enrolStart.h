@@ -46,14 +46,15 @@ struct HandOver {
     QString password;
     QString name;
 };
-// The hand-over, or an empty compCode when Horadesk handed nothing over.
-HandOver ReadHandOver();
+// The hand-over, or an empty compCode when Horadesk handed nothing over. The workplace value is
+// removed as it is read (LogID, LogPW and LogName stay): a hand-over serves one start only.
+HandOver TakeHandOver();
 
-// Runs the start sequence: one instance, the server settings (defaults used, never written),
-// the database path and connection (the server dialog once when it cannot be opened), the
-// terminal model code, the hand-over from Horadesk or else the login, and the family's window.
-// The hand-over value is removed once the model code has been read. Running when a window is
-// open; Ended when the program is to end.
+// Runs the start sequence: the hand-over taken first of all, then one instance, the server
+// settings (defaults used, never written), the database path and connection (the server dialog
+// once when it cannot be opened), the terminal model code, and the family's window. The login
+// window is skipped only when the hand-over's LogID and LogPW pass the login's own check.
+// Running when a window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 
 } // namespace enrolStart

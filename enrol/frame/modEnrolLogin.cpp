@@ -27,33 +27,37 @@ std::vector<modCdLt::ComboEntry> Workplaces()
     return out;
 }
 
+Match Check(const QString &typedId, const QString &typedPassword)
+{
+    const QString day = modError::DateText(QDate::currentDate());
+    const auto rows = db().rows(QStringLiteral("select empid, empcd, name from TMaster "
+                                               "where empid = ? and isview >= 1 and insdate <= ? and enddate >= ?"),
+                                {typedId.trimmed(), day, day});
+    if (rows.empty())
+        return {};
+    const auto &row = rows.front();
+    const bool same =
+        modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey) == typedPassword.trimmed();
+    return {same ? modLogin::Outcome::LoggedIn : modLogin::Outcome::WrongPassword, row.text(QStringLiteral("empid")),
+            row.text(QStringLiteral("name"))};
+}
+
 modLogin::Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword,
                         const modLogin::Announce &announce)
 {
     modMain::CompCode = compCode;
-    const QString id = typedId.trimmed();
-    const QString password = typedPassword.trimmed();
-    const QString day = modError::DateText(QDate::currentDate());
-    const auto rows = db().rows(QStringLiteral("select empid, empcd, name from TMaster "
-                                               "where empid = ? and isview >= 1 and insdate <= ? and enddate >= ?"),
-                                {id, day, day});
-    if (rows.empty()) {
+    const Match match = Check(typedId, typedPassword);
+    if (match.outcome != modLogin::Outcome::LoggedIn) {
         if (announce)
-            announce(modLogin::Outcome::NoAccount);
-        modLogin::WriteLog(compCode, modLogin::NoAccountCode, id);
-        return modLogin::Outcome::NoAccount;
+            announce(match.outcome);
+        const bool noAccount = match.outcome == modLogin::Outcome::NoAccount;
+        modLogin::WriteLog(compCode, noAccount ? modLogin::NoAccountCode : modLogin::WrongPasswordCode,
+                           noAccount ? typedId.trimmed() : match.empId);
+        return match.outcome;
     }
-    const auto &row = rows.front();
-    const QString empId = row.text(QStringLiteral("empid"));
-    if (modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey) != password) {
-        if (announce)
-            announce(modLogin::Outcome::WrongPassword);
-        modLogin::WriteLog(compCode, modLogin::WrongPasswordCode, empId);
-        return modLogin::Outcome::WrongPassword;
-    }
-    modMain::UserId = empId;
-    modMain::UserPwd = password;
-    modMain::UserName = row.text(QStringLiteral("name"));
+    modMain::UserId = match.empId;
+    modMain::UserPwd = typedPassword.trimmed();
+    modMain::UserName = match.name;
     ownStore().setValue(QStringLiteral("LogID"), modMain::UserId);
     db().exec(QStringLiteral("update TMaster set lastlog = ? where empid = ?"),
               {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), modMain::UserId});

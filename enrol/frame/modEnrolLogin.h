@@ -14,10 +14,19 @@ namespace modEnrolLogin {
 // The current workplaces (TLOffice rows with isview 1) by name: text the name, number the code.
 std::vector<modCdLt::ComboEntry> Workplaces();
 
-// Looks the typed number up among the administrators whose isview is 1 or more and whose
-// validity (insdate to enddate) holds today, compares the typed password (both trimmed;
-// letter case counts) with the stored one, and writes the TLog row of the attempt under
-// compCode. On success it fills modMain::UserId, UserPwd, UserName and CompCode, saves the
+// The administrator a number and password name, without any record of the attempt: the
+// number is looked up among the administrators whose isview is 1 or more and whose validity
+// (insdate to enddate) holds today, and the password (both trimmed; letter case counts) is
+// compared with the stored one. empId and name are those of the row found (also on a wrong
+// password). Throws platform::db::DbError.
+struct Match {
+    modLogin::Outcome outcome = modLogin::Outcome::NoAccount;
+    QString empId;
+    QString name;
+};
+Match Check(const QString &typedId, const QString &typedPassword);
+
+// The login: Check, and the TLog row of the attempt under compCode. On success it fills modMain::UserId, UserPwd, UserName and CompCode, saves the
 // number as this program's LogID (application "Veltoris") and stamps TMaster.lastlog, before the
 // "AT" row. A refusal is handed to announce before its "IF" or "SF" row is written. Throws
 // platform::db::DbError.

@@ -1,6 +1,9 @@
 #include "platform/db/db.h"
 
+#include "platform/files/privatefiles.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -371,6 +374,10 @@ void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds
 
 void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, Place place)
 {
+    // The engine would make a new file with the umask's rights, and its journal after it: the
+    // file holds personal data, so it is made for the user alone before the engine opens it.
+    if (create && place == Place::Local && !QFileInfo::exists(path))
+        platform::files::createPrivateFile(path);
     openFile(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
              busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 5);
     try {

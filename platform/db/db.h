@@ -133,7 +133,8 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens (creating when missing) the file in the rollback journal with full syncs, no foreign
+    // Opens (creating when missing; a local file is made for the user alone, and its journal
+    // takes its rights) the file in the rollback journal with full syncs, no foreign
     // keys, busy time-out in seconds. A file on a share that is still in the write-ahead log after
     // the switch (another program holds it so) is refused: writing it over the network would
     // corrupt it. Throws DbError; on failure the connection stays closed.

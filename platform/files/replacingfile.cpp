@@ -1,5 +1,7 @@
 #include "platform/files/replacingfile.h"
 
+#include "platform/files/privatefiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -15,17 +17,14 @@ namespace platform::files {
 
 namespace {
 
-// The permission bits the new file takes: the earlier file's own mode (Qt's permissions mix in
-// what this user may do, so for root a read-only file would come back writable), or for a new
-// file read and write as the umask allows.
-mode_t keptMode(const QString &target)
+// A kept file holds personal data: the user's alone. A file it replaces keeps the owner's own
+// rights (a read-only one stays read-only), without anybody else's.
+mode_t privateMode(const QString &replaced)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
-        return st.st_mode & 0777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (::stat(QFile::encodeName(replaced).constData(), &st) != 0)
+        return 0600;
+    return st.st_mode & 0700;
 }
 
 bool syncToDisk(const QString &path)
@@ -68,7 +67,8 @@ bool ReplacingFile::commit()
         m_error = saveFailedText(m_target);
         return false;
     }
-    ::chmod(QFile::encodeName(m_temp).constData(), keptMode(m_target));
+    if (!onShare(m_temp))
+        ::chmod(QFile::encodeName(m_temp).constData(), privateMode(m_target));
     if (!syncToDisk(m_temp)
         || std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
         m_error = saveFailedText(m_target);

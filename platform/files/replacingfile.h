@@ -24,9 +24,10 @@ public:
     bool open();
     // Where the writer writes: the temporary file's path (empty before open()).
     QString tempPath() const { return m_temp; }
-    // Flushes the temporary file to the disk and renames it over the target; the new file gets
-    // the old one's permissions, or the usual ones for a new file. False, with error() set and
-    // the temporary file removed, when that fails: the target is then as it was.
+    // Flushes the temporary file to the disk and renames it over the target; the new file is
+    // the user's alone (0600, or the old file's owner rights without anybody else's), except on
+    // a share, whose own rights it takes. False, with error() set and the temporary file
+    // removed, when that fails: the target is then as it was.
     bool commit();
     // Drops the temporary file; the target stays as it was.
     void discard();

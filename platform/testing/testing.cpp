@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStyle>
 #include <QWidget>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <sys/stat.h>
 
 namespace platform::testing {
 
@@ -51,6 +53,16 @@ void AppFixture::TearDown()
     m_prompter.reset();
     m_db.reset();
     m_home.reset();
+}
+
+UmaskScope::UmaskScope(unsigned mask) : m_previous(::umask(mode_t(mask))) {}
+
+UmaskScope::~UmaskScope() { ::umask(mode_t(m_previous)); }
+
+unsigned fileMode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

@@ -75,6 +75,22 @@ private:
     quint32 m_previous[2] = {0, 0};
 };
 
+// While it lives, the process's umask is `mask` (the usual 022 by default): a test sees what such
+// a umask would let through to other users.
+class UmaskScope {
+public:
+    explicit UmaskScope(unsigned mask = 022);
+    ~UmaskScope();
+    UmaskScope(const UmaskScope &) = delete;
+    UmaskScope &operator=(const UmaskScope &) = delete;
+
+private:
+    unsigned m_previous = 022;
+};
+
+// The permission bits of a file or folder (such as 0600); 0 when it is missing.
+unsigned fileMode(const QString &path);
+
 // What a screen reader announces for the control named objectName inside window (its accessible
 // name); empty when there is no such control.
 QString spokenName(class QWidget *window, const QString &objectName);

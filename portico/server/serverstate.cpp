@@ -1,9 +1,9 @@
 #include "portico/server/serverstate.h"
 
 #include "portico/client/protocol.h"
+#include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -265,26 +265,14 @@ bool ServerState::write(const QByteArray &bytes, QString *error)
 {
     if (m_path.isEmpty())
         return true;
+    // The state holds every password hash: the file and its folder are the server owner's alone,
+    // and a full disk leaves the earlier file whole.
     const QString folder = QFileInfo(m_path).absolutePath();
-    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    platform::files::ReplacingFile target(m_path);
-    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnly | QFile::ExeOwner) || !target.open()) {
+    if (!platform::files::makePrivateFolder(folder) || !platform::files::tighten(folder)) {
         *error = platform::files::saveFailedText(m_path);
         return false;
     }
-    // The new file is restricted before anything is written into it; unbuffered, a full disk
-    // shows in the write itself.
-    QFile temp(target.tempPath());
-    bool written = temp.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && temp.setPermissions(ownerOnly) &&
-                   temp.write(bytes) == bytes.size();
-    temp.close();
-    written = written && temp.error() == QFileDevice::NoError;
-    // The new file takes the old one's permissions on its way in, so the old one is tightened first.
-    if (!written || (QFile::exists(m_path) && !QFile::setPermissions(m_path, ownerOnly)) || !target.commit()) {
-        *error = target.error().isEmpty() ? platform::files::saveFailedText(m_path) : target.error();
-        return false;
-    }
-    return QFile::setPermissions(m_path, ownerOnly);
+    return platform::files::replaceFileWith(m_path, bytes, error);
 }
 
 bool ServerState::isSetUp() const

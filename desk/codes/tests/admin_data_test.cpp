@@ -57,6 +57,7 @@ TEST_F(AdminData, EmptyPasswordIsStoredAsScrambledDefaultPin)
 TEST_F(AdminData, SavingAnExistingNumberChangesItAndKeepsItsOrigin)
 {
     add(QStringLiteral("5"), QStringLiteral("2026-01-01"), NoEnd);
+    add(QStringLiteral("6"), QStringLiteral("2026-01-01"), NoEnd);   // keeps all rights while 5 changes level
     Admin a{QStringLiteral("5"), QStringLiteral("1234"), QStringLiteral("새이름"), {}, {}, QStringLiteral("2026-02-01"),
             NoEnd, LevelCode(2)};
     EXPECT_FALSE(Save(db(), a, QStringLiteral("00009"), QStringLiteral("77"), kToday).added);
@@ -136,6 +137,54 @@ TEST_F(AdminData, LastValidAdministratorStays)
     add(QStringLiteral("3"), QStringLiteral("2026-06-15"), QStringLiteral("2026-06-15"));
     EXPECT_FALSE(Delete(db(), QStringLiteral("1"), kToday));
     EXPECT_FALSE(Exists(db(), QStringLiteral("1")));
+}
+
+TEST_F(AdminData, LastValidAllRightsAdministratorStays)
+{
+    add(QStringLiteral("1"), QStringLiteral("2026-01-01"), NoEnd);
+    add(QStringLiteral("2"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(2));
+    add(QStringLiteral("3"), QStringLiteral("2025-01-01"), QStringLiteral("2026-01-01"));   // ended
+    add(QStringLiteral("4"), QStringLiteral("2026-07-01"), NoEnd);                          // not yet valid
+    const QString lastAllRights = QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
+
+    // Another administrator remains, but none with all rights: refused, nothing written.
+    auto refusal = Delete(db(), QStringLiteral("1"), kToday);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, lastAllRights);
+    EXPECT_TRUE(Exists(db(), QStringLiteral("1")));
+
+    const struct {
+        const char *what;
+        QString level;
+        QString enddate;
+        Field focus;
+    } changes[] = {{"demoted", LevelCode(2), NoEnd, Field::Level},
+                   {"ended", LevelCode(1), QStringLiteral("2026-06-14"), Field::Dates},
+                   {"demoted and ended", LevelCode(3), QStringLiteral("2026-06-14"), Field::Dates}};
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        const Admin change{QStringLiteral("1"), {}, QStringLiteral("a"), {}, {}, QStringLiteral("2026-01-01"),
+                           c.enddate, c.level};
+        const auto saved = Save(db(), change, QStringLiteral("00001"), QStringLiteral("1"), kToday);
+        ASSERT_TRUE(saved.refusal);
+        EXPECT_EQ(saved.refusal->message, lastAllRights);
+        EXPECT_EQ(saved.refusal->focus, c.focus);
+        EXPECT_EQ(Load(db(), QStringLiteral("1"))->level, LevelCode(1));
+        EXPECT_EQ(Load(db(), QStringLiteral("1"))->enddate, NoEnd);
+    }
+
+    // Administrators of other levels come and go; once a second all-rights administrator is
+    // valid, the first may be demoted and then deleted.
+    add(QStringLiteral("6"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(3));
+    EXPECT_FALSE(Delete(db(), QStringLiteral("6"), kToday));
+    add(QStringLiteral("5"), kToday, kToday);
+    const Admin demoted{QStringLiteral("1"), {}, QStringLiteral("a"), {}, {}, QStringLiteral("2026-01-01"), NoEnd,
+                        LevelCode(2)};
+    EXPECT_FALSE(Save(db(), demoted, QStringLiteral("00001"), QStringLiteral("1"), kToday).refusal);
+    EXPECT_FALSE(Delete(db(), QStringLiteral("1"), kToday));
+    refusal = Delete(db(), QStringLiteral("5"), kToday);
+    ASSERT_TRUE(refusal) << "now the last one with all rights";
+    EXPECT_EQ(refusal->message, lastAllRights);
 }
 
 } // namespace

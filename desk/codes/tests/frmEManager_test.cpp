@@ -97,6 +97,34 @@ TEST_F(ManagerWindow, TheOnlyValidAdministratorStays)
     EXPECT_EQ(modAdminData::Load(db(), QStringLiteral("1"))->enddate, modAdminData::NoEnd);
 }
 
+// With another administrator of a lower level, the only all-rights one still stays: without him
+// nobody could open this window again.
+TEST_F(ManagerWindow, TheOnlyAllRightsAdministratorStays)
+{
+    modAdminData::Save(db(), {QStringLiteral("25"), {}, QStringLiteral("근태"), {}, {}, QStringLiteral("2020-01-01"),
+                              modAdminData::NoEnd, QStringLiteral("E05003")},
+                       QStringLiteral("00001"), QStringLiteral("1"), QStringLiteral("2026-01-01"));
+    const QString lastAllRights = QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
+    frmEManager w;
+    w.show();
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    emit grid->clickedAt(2, rowOf(grid, QStringLiteral("1")));
+    const size_t before = prompts().entries().size();
+    click(&w, "cmdDelete");
+    ASSERT_EQ(prompts().entries().size(), before + 1) << "refused before any question";
+    EXPECT_EQ(prompts().lastText(), lastAllRights);
+    EXPECT_EQ(prompts().entries().back().icon, platform::ui::MessageIcon::Error);
+    EXPECT_TRUE(modAdminData::Exists(db(), QStringLiteral("1")));
+
+    // Nor can a change give him a lower level.
+    auto *level = child<platform::ui::CodeCombo>(&w, "cmbAdmin");
+    level->setCurrentIndex(2);
+    click(&w, "cmdSave");
+    EXPECT_EQ(prompts().lastText(), lastAllRights);
+    EXPECT_EQ(w.focusWidget(), level);
+    EXPECT_EQ(modAdminData::Load(db(), QStringLiteral("1"))->level, QStringLiteral("E05001"));
+}
+
 TEST_F(ManagerWindow, EndedAdministratorsAreListedApart)
 {
     modAdminData::Save(db(), {QStringLiteral("9"), {}, QStringLiteral("퇴직자"), {}, {}, QStringLiteral("2020-01-01"),

@@ -3,6 +3,7 @@
 #include "desk/codes/ui/editButtons.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -245,7 +246,8 @@ void frmEManager::showRefusal(const modAdminData::Refusal &refusal)
 {
     using platform::ui::MessageIcon;
     if (refusal.dialogTitle) {
-        const bool last = refusal.message == modAdminData::LastAdminMessage();
+        const bool last = refusal.message == modAdminData::LastAdminMessage()
+                          || refusal.message == modTransper_Att::LastAllRightsText;
         platform::ui::prompter().message(refusal.message, last ? MessageIcon::Error : MessageIcon::Information,
                                          kEManagerCaption);
     } else {
@@ -258,6 +260,7 @@ void frmEManager::showRefusal(const modAdminData::Refusal &refusal)
     case modAdminData::Field::Password: txtEmpCd->setFocus(); break;
     case modAdminData::Field::Name: txtName->setFocus(); break;
     case modAdminData::Field::Dates: dtEndDate->setFocus(); break;
+    case modAdminData::Field::Level: cmbAdmin->setFocus(); break;
     }
 }
 
@@ -304,8 +307,8 @@ void frmEManager::remove()
         return;
     auto &conn = modMain::DbConn();
     const QString number = txtEmpID->text();
-    if (!modAdminData::OtherValidExists(conn, number, today())) {
-        showRefusal({modAdminData::LastAdminMessage(), std::nullopt});
+    if (const auto refusal = modAdminData::CheckDelete(conn, number, today())) {
+        showRefusal(*refusal);
         return;
     }
     if (!modError::AskYesNo(txtName->text() + QStringLiteral("님을 관리자 정보에서 삭제 하시겠습니까? "), 2))

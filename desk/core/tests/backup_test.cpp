@@ -1,6 +1,7 @@
 #include "admin_fixture.h"
 
 #include "desk/core/modTstData.h"
+#include "desk/core/startup.h"
 #include "desk/core/ui/frmLBackUp.h"
 #include "desk/core/ui/frmLCloseLoad.h"
 #include "platform/settings/settings.h"
@@ -10,7 +11,11 @@
 #include <QFile>
 #include <QLabel>
 
+#include <sys/stat.h>
+
 namespace {
+
+using platform::testing::fileMode;
 
 class BackupTest : public AdminTest {
 protected:
@@ -64,6 +69,75 @@ TEST_F(BackupTest, BackupListAndRestoreRoundTrip)
     // The restored file takes changes as before.
     setMarker(QStringLiteral("later"));
     EXPECT_EQ(marker(), QStringLiteral("later"));
+}
+
+// The database, its journal and its copies hold every password, PIN, card and resident number:
+// under the usual umask they are still the user's alone, and so are their folders.
+TEST_F(BackupTest, TheDatabaseItsJournalAndItsCopiesAreTheUsersAlone)
+{
+    const platform::testing::UmaskScope usual(022);
+    modMain::CloseDatabase();
+    const QString data = QFileInfo(modMain::LocalDatabasePath()).absolutePath();
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    modMain::DbPath = modMain::LocalDatabasePath();
+
+    ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+    EXPECT_EQ(fileMode(data), 0700u);
+    EXPECT_EQ(fileMode(modMain::DbPath), 0600u);
+    {
+        platform::db::Transaction tx(modMain::DbConn());
+        setMarker(QStringLiteral("journal"));
+        ASSERT_TRUE(QFileInfo::exists(modMain::DbPath + QStringLiteral("-journal")));
+        EXPECT_EQ(fileMode(modMain::DbPath + QStringLiteral("-journal")), 0600u);
+    }
+    modTstData::PruneBackups(folder);
+    EXPECT_EQ(fileMode(folder), 0700u);
+    const QString name = modTstData::ManualBackupName();
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, name).ok);
+    EXPECT_EQ(fileMode(folder + name), 0600u);
+}
+
+// Files and folders left more open by an earlier version are tightened at start; in a backup
+// folder of the user's choosing only the copies are the program's to change.
+TEST_F(BackupTest, TheStartTightensWhatItFindsMoreOpen)
+{
+    const QString chosen = homePath() + QStringLiteral("/chosen/");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    ASSERT_TRUE(modTstData::SetBackupFolder(chosen));
+    const auto make = [](const QString &path, mode_t mode) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), mode);
+    };
+    const struct {
+        QString path;
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {modMain::LocalDatabasePath(), 0644, 0600},
+        {modMain::LocalDatabasePath() + QStringLiteral("-journal"), 0644, 0600},
+        {platform::settings::programPath(QStringLiteral("Data")), 0755, 0700},
+        {folder + QStringLiteral("2025010100_MX.db"), 0644, 0600},
+        {folder, 0755, 0700},
+        {platform::settings::programPath(QStringLiteral("Files/근무집계.xlsx")), 0664, 0600},
+        {platform::settings::programPath(QStringLiteral("Files")), 0775, 0700},
+        {platform::settings::programPath(QStringLiteral("LogFile/20250101.txt")), 0644, 0600},
+        {chosen + QStringLiteral("2025010200_MH.db"), 0644, 0600},
+        {chosen + QStringLiteral("notes.txt"), 0644, 0644},
+        {chosen, 0755, 0700},
+    };
+    for (const auto &c : cases) {
+        if (!QFileInfo(c.path).isDir())
+            make(c.path, c.before);
+        else
+            ::chmod(QFile::encodeName(c.path).constData(), c.before);
+    }
+    startup::TightenPersonalFiles();
+    for (const auto &c : cases)
+        EXPECT_EQ(fileMode(c.path), c.after) << c.path.toStdString();
 }
 
 TEST_F(BackupTest, ABackupIntoAMissingFolderFailsAndLeavesNothing)

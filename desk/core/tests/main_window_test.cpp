@@ -60,6 +60,7 @@ int absenceCreated = 0;
 QWidget *callerSeen = nullptr;
 int downloadsOpened = 0;
 int ownedCreated = 0;
+QString switchTo;
 
 // Registered again before every test: another test of this program may have put the real
 // windows under the same names.
@@ -86,10 +87,19 @@ void registerTestScreens()
     registry.add(QStringLiteral("mnuMDayFood"), desk::ScreenKind::Child, [](QWidget *) {
         return new FakeList({ListOp::Excel_View}, &listLog, QStringLiteral("일일별 식수기록관리"), true);
     });
-    // The login under another name: switches to the meals administrator and closes.
+    registry.add(QStringLiteral("mnuEPay"), desk::ScreenKind::Child, [](QWidget *) {
+        return new FakeList({ListOp::GetData}, &listLog, QStringLiteral("사원별 급여관리"));
+    });
+    // The login under another name: switches to the meals administrator and closes, or is
+    // cancelled when there is nobody to switch to.
     registry.add(QStringLiteral("mnuLLogin"), desk::ScreenKind::Modal, [](QWidget *parent) {
         auto *dialog = new QDialog(parent);
         QTimer::singleShot(0, dialog, [dialog] {
+            if (switchTo.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            modMain::UserId = switchTo;
             modMain::UserLevel = QStringLiteral("S21340");
             dialog->accept();
         });
@@ -119,6 +129,7 @@ protected:
         absenceCreated = 0;
         callerSeen = nullptr;
         downloadsOpened = 0;
+        switchTo = QStringLiteral("2001");
         modMain::UserId = QStringLiteral("1001");
         modMain::UserName = QStringLiteral("김관리");
         modMain::UserLevel = QStringLiteral("E05001");
@@ -362,6 +373,43 @@ TEST_F(MainWindowTest, LoginUnderAnotherNameAppliesTheNewRights)
     item("mnuLLogin")->trigger();
     EXPECT_FALSE(groupOn("mnuA"));
     EXPECT_TRUE(groupOn("mnuM"));
+}
+
+// The screens the previous administrator opened go with him: a meals administrator who takes
+// over finds neither the pay list nor a modeless pay window still open.
+TEST_F(MainWindowTest, LoginUnderAnotherNameClosesTheOpenScreens)
+{
+    const auto openScreens = [this] {
+        item("mnuEPay")->trigger();
+        item("mnuNWolAttend")->trigger();
+        item("mnuEPayU")->trigger();
+    };
+    const auto ownedOpen = [this] {
+        for (QDialog *d : window().findChildren<QDialog *>())
+            if (d->isVisible())
+                return true;
+        return false;
+    };
+    openScreens();
+    ASSERT_EQ(window().mdiArea()->subWindowList().size(), 2);
+    ASSERT_TRUE(ownedOpen());
+
+    // Cancelled: the same administrator goes on with his screens.
+    switchTo.clear();
+    item("mnuLLogin")->trigger();
+    EXPECT_EQ(window().mdiArea()->subWindowList().size(), 2);
+    EXPECT_TRUE(ownedOpen());
+
+    switchTo = QStringLiteral("2001");
+    item("mnuLLogin")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(ownedOpen());
+    EXPECT_FALSE(groupOn("mnuS"));
+    EXPECT_FALSE(buttonUsable("PayList"));
+    listLog.clear();
+    item("Register")->trigger();
+    EXPECT_TRUE(listLog.isEmpty()) << "nothing is left to answer the toolbar";
 }
 
 TEST_F(MainWindowTest, DownloadRecordsTheCallerAndReloadsIt)

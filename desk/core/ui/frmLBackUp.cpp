@@ -4,13 +4,13 @@
 #include "desk/core/modTstData.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
+#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -170,7 +170,7 @@ void frmLBackUp::GetData()
 {
     try {
         cmdMod->setEnabled(false);
-        QDir().mkpath(m_folder);
+        platform::files::makePrivateFolder(m_folder);
         fpSpread1->setMaxRows(0);
         {
             const QSignalBlocker quiet(chkAll);

@@ -96,6 +96,8 @@ private:
     void fillWindowMenu();
     void runModal(QWidget *dialog);
     bool bringToFront(const QString &menuItem);
+    // Closes every child window and every modeless window of the frame.
+    void closeScreens();
     // Shows a screen inside the frame; menuItem is empty for windows opened anew on every use.
     void addChild(QWidget *screen, const QString &menuItem);
     bool screenAvailable(const QString &menuItem) const;

@@ -47,9 +47,15 @@ bool frmMain::openScreen(const QString &menuItem)
     if (!screen)
         return false;
     if (entry->kind == desk::ScreenKind::Modal) {
+        const QString before = modMain::UserId;
         runModal(screen);
-        if (menuItem == QLatin1String("mnuLLogin"))
+        if (menuItem == QLatin1String("mnuLLogin")) {
+            // The open screens show what the previous administrator loaded, some of it beyond
+            // the new one's level: they go before his menus apply.
+            if (modMain::UserId != before)
+                closeScreens();
             applyRights();
+        }
     } else if (qobject_cast<QDialog *>(screen)) {
         // A dialog registered as a child stays a window of its own, owned by the frame.
         screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -61,6 +67,15 @@ bool frmMain::openScreen(const QString &menuItem)
         addChild(screen, single ? menuItem : QString());
     }
     return true;
+}
+
+void frmMain::closeScreens()
+{
+    m_mdi->closeAllSubWindows();
+    for (const QPointer<QWidget> &owned : std::as_const(m_ownedWindows))
+        if (owned)
+            owned->close();
+    m_ownedWindows.clear();
 }
 
 bool frmMain::bringToFront(const QString &menuItem)

@@ -2,12 +2,12 @@
 
 #include "desk/core/modCdLt.h"
 #include "desk/core/modMain.h"
+#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -120,7 +120,7 @@ QString EnsureDefaultPhoto()
     painter.drawEllipse(QRectF(38, 26, 44, 50));
     painter.drawRoundedRect(QRectF(18, 86, 84, 80), 36, 36);
     painter.end();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    platform::files::makePrivateFolder(QFileInfo(path).absolutePath());
     image.save(path, "JPG", 90);
     return path;
 }

@@ -1,5 +1,9 @@
 #include "desk/employees/modEmpRetire.h"
 
+#include "desk/core/modHyDroc.h"
+#include "desk/core/modLogin.h"
+#include "desk/core/modTransper_Att.h"
+
 #include "empFixture.h"
 #include "platform/db/schema.h"
 
@@ -119,35 +123,36 @@ TEST_F(EmployeeRetire, DeleteThatFailsLeavesEverything)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEmpCareer where empid='5'")), 1);
 }
 
-// A family whose users live on the terminal server withdraws the administrator rights of one
-// who retires or is deleted; the other families leave administrator accounts alone.
-TEST_F(EmployeeRetire, InAServerFamilyRetireAndDeleteWithdrawTheAdministrator)
+// Terminals of every family make some of their users administrators: one who retires or is
+// deleted loses his login to the programs, whatever the family.
+TEST_F(EmployeeRetire, RetireAndDeleteWithdrawTheAdministratorInEveryFamily)
 {
     const QString dayBefore = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
-    struct Case {
-        const char *deviceCode;
-        bool retire;
-        int isview;
-        const char *enddate;   // nullptr: the day before today
-    };
-    for (const Case &c : {Case{"5001", true, 0, nullptr}, Case{"5001", false, 0, nullptr},
-                          Case{"3001", true, 1, "9999-12-31"}, Case{"3001", false, 1, "9999-12-31"}}) {
-        SCOPED_TRACE(std::string(c.deviceCode) + (c.retire ? " retire" : " delete"));
-        db().exec(QStringLiteral("delete from TMaster"));
-        db().exec(QStringLiteral("delete from Temp"));
-        addEmployee(QStringLiteral("5"), QStringLiteral("김"), c.retire ? 1 : 0, QStringLiteral("E01001"),
-                    QStringLiteral("2024-01-01"));
-        db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) "
-                                 "values('5','김','E05001','2024-01-01','9999-12-31',1)"));
-        const QString device = QString::fromLatin1(c.deviceCode);
-        ASSERT_TRUE(c.retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::Detail, QStringLiteral("5"),
-                                                            QStringLiteral("2024-01-01"), QStringLiteral("2026-03-10"),
-                                                            QStringLiteral("admin"), device)
-                             : modEmpRetire::deleteEmployee(QStringLiteral("5"), device));
-        const auto row = db().rows(QStringLiteral("select isview,enddate from TMaster where empid='5'"));
-        ASSERT_EQ(row.size(), 1u);
-        EXPECT_EQ(row.front().integer(QStringLiteral("isview")), c.isview);
-        EXPECT_EQ(row.front().text(QStringLiteral("enddate")), c.enddate ? QString::fromLatin1(c.enddate) : dayBefore);
+    for (const char *deviceCode : {"5001", "3001", "7101", "1001", ""}) {
+        for (const bool retire : {true, false}) {
+            SCOPED_TRACE(std::string(deviceCode) + (retire ? " retire" : " delete"));
+            db().exec(QStringLiteral("delete from TMaster"));
+            db().exec(QStringLiteral("delete from Temp"));
+            addEmployee(QStringLiteral("5"), QStringLiteral("김"), retire ? 1 : 0, QStringLiteral("E01001"),
+                        QStringLiteral("2024-01-01"));
+            for (const char *id : {"1", "5"})
+                db().exec(QStringLiteral("insert into TMaster(empid,name,empcd,admin,insdate,enddate,isview) "
+                                         "values(?1,'김',?2,'E05001','2024-01-01','9999-12-31',1)"),
+                          {QString::fromLatin1(id), modHyDroc::EncodeText(QStringLiteral("4321"), modHyDroc::PasswordKey)});
+            const QString device = QString::fromLatin1(deviceCode);
+            ASSERT_TRUE(retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::Detail, QStringLiteral("5"),
+                                                              QStringLiteral("2024-01-01"), QStringLiteral("2026-03-10"),
+                                                              QStringLiteral("admin"), device)
+                               : modEmpRetire::deleteEmployee(QStringLiteral("5"), device));
+            const auto row = db().rows(QStringLiteral("select isview,enddate from TMaster where empid='5'"));
+            ASSERT_EQ(row.size(), 1u);
+            EXPECT_EQ(row.front().integer(QStringLiteral("isview")), 0);
+            EXPECT_EQ(row.front().text(QStringLiteral("enddate")), dayBefore);
+            EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("5"), QStringLiteral("4321")),
+                      modLogin::Outcome::NoAccount);
+            EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("1"), QStringLiteral("4321")),
+                      modLogin::Outcome::LoggedIn);
+        }
     }
 }
 
@@ -170,6 +175,41 @@ TEST(EmployeeRetireTexts, TheListRetiresFromTheEntryDayTheDetailWindowFromTheDay
         EXPECT_EQ(modEmpRetire::retireRefusal(c.origin, QStringLiteral("2026-03-10"), QLatin1String(c.day)),
                   c.refused ? modEmpRetire::RetireBeforeEntryText : QString())
             << c.what;
+}
+
+// Withdrawing the last all-rights administrator would leave nobody to manage the others: the
+// retire or deletion is refused before anything changes, the terminals not told either.
+TEST_F(EmployeeRetire, TheLastAllRightsAdministratorCannotLeave)
+{
+    struct CountingSync : modEmpRetire::TerminalUserSync {
+        int *calls;
+        explicit CountingSync(int *c) : calls(c) {}
+        bool removeUserFromNodes(const QString &, const QString &) override { return ++*calls > 0; }
+        bool setUserRetireDate(const QString &, const QString &) override { return ++*calls > 0; }
+        bool deleteServerUser(const QString &) override { return ++*calls > 0; }
+    };
+    int calls = 0;
+    auto previous = modEmpRetire::setTerminalUserSync(std::make_unique<CountingSync>(&calls));
+    db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) values "
+                             "('5','김','E05001','2024-01-01','9999-12-31',1), "
+                             "('2','이','E05002','2024-01-01','9999-12-31',1), "
+                             "('3','박','E05001','2024-01-01','2025-12-31',1)"));   // ended
+    for (const bool retire : {true, false}) {
+        SCOPED_TRACE(retire ? "retire" : "delete");
+        db().exec(QStringLiteral("delete from Temp"));
+        addEmployee(QStringLiteral("5"), QStringLiteral("김"), retire ? 1 : 0);
+        EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("5")),
+                  QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
+        EXPECT_FALSE(retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::List, QStringLiteral("5"),
+                                                           QStringLiteral("2025-01-02"), QStringLiteral("2026-03-10"),
+                                                           QStringLiteral("admin"), QStringLiteral("5001"))
+                            : modEmpRetire::deleteEmployee(QStringLiteral("5"), QStringLiteral("5001")));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='5' and isview=?1"), {retire ? 1 : 0}), 1);
+        EXPECT_EQ(count(QStringLiteral("select isview from TMaster where empid='5'")), 1);
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("2")), QString()) << "not an all-rights administrator";
+    modEmpRetire::setTerminalUserSync(std::move(previous));
 }
 
 TEST(EmployeeRetireTexts, Questions)

@@ -1,6 +1,7 @@
 #include "desk/employees/ui/frmEmpList.h"
 
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -261,7 +262,10 @@ void frmEmpList::GetRetire(const QString &empid, const QString &name)
 bool frmEmpList::retireOnList(const QString &empid, const QString &name, const QString &entryDate, const QString &day)
 {
     using namespace modEmpRetire;
-    if (const QString refusal = retireRefusal(Origin::List, entryDate, day); !refusal.isEmpty()) {
+    QString refusal = retireRefusal(Origin::List, entryDate, day);
+    if (refusal.isEmpty())
+        refusal = modTransper_Att::WithdrawalRefusal(empid);
+    if (!refusal.isEmpty()) {
         platform::ui::info(refusal);
         return false;
     }
@@ -272,6 +276,10 @@ bool frmEmpList::retireOnList(const QString &empid, const QString &name, const Q
 
 bool frmEmpList::deleteOnList(const QString &empid, const QString &name, const QString &day)
 {
+    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid); !refusal.isEmpty()) {
+        platform::ui::info(refusal);
+        return false;
+    }
     if (!modError::AskYesNo(modEmpRetire::deleteQuestion(name, empid, day), 2))
         return false;
     return modEmpRetire::deleteEmployee(empid, modMain::DeviceCode);

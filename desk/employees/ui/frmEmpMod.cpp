@@ -1,6 +1,7 @@
 #include "desk/employees/ui/frmEmpMod.h"
 
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
@@ -309,7 +310,10 @@ void frmEmpMod::GetRetire(const QDate &day)
 void frmEmpMod::retire(const QString &entryDate, const QString &day)
 {
     using namespace modEmpRetire;
-    if (const QString refusal = retireRefusal(Origin::Detail, entryDate, day); !refusal.isEmpty()) {
+    QString refusal = retireRefusal(Origin::Detail, entryDate, day);
+    if (refusal.isEmpty())
+        refusal = modTransper_Att::WithdrawalRefusal(m_empid);
+    if (!refusal.isEmpty()) {
         platform::ui::info(refusal);
         return;
     }

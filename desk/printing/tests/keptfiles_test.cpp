@@ -7,7 +7,9 @@
 #include "platform/xlsx/readback.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,12 +54,14 @@ protected:
 
 TEST_P(KeptFiles, AFailedWriteKeepsTheEarlierFileAndNamesIt)
 {
+    const platform::testing::UmaskScope usual(022);
     const KeptFileCase &c = GetParam();
     const QString path = m_dir.filePath(QString::fromLatin1(c.fileName));
     QString error;
     ASSERT_TRUE(c.write(path, 3, &error)) << error.toStdString();
     const QByteArray earlier = contentsOf(path);
     ASSERT_FALSE(earlier.isEmpty());
+    EXPECT_EQ(platform::testing::fileMode(path), 0600u) << c.what << ": a report holds personal data";
 
     {
         // The disk fills up a few kilobytes into the new file.
@@ -78,13 +82,28 @@ TEST_P(KeptFiles, AFailedWriteKeepsTheEarlierFileAndNamesIt)
     EXPECT_FALSE(c.write(inside, 3, &error)) << c.what;
     EXPECT_EQ(error, QStringLiteral("파일을 저장할 수 없습니다: ") + inside) << c.what;
 
-    // With room, the new file takes the old one's place whole.
+    // With room, the new file takes the old one's place whole, and the user's alone even where
+    // the old one was open to everybody.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther);
     ASSERT_TRUE(c.write(path, 40, &error)) << error.toStdString();
     EXPECT_NE(contentsOf(path), earlier) << c.what;
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("plain"), QString::fromLatin1(c.fileName)}))
         << c.what;
-    EXPECT_EQ(QFile::permissions(path), QFile::permissions(blocked)) << c.what << ": the permissions of any new file";
+    EXPECT_EQ(platform::testing::fileMode(path), 0600u) << c.what;
+}
+
+// A workbook goes into Files/ of the program folder, made for the user alone when missing.
+TEST(KeptWorkbook, ItsFolderIsTheUsersAlone)
+{
+    const platform::testing::UmaskScope usual(022);
+    const platform::testing::TempHome home;
+    const QString path = desk::printing::reportPath(QStringLiteral("근무집계"), QDateTime::currentDateTime());
+    QString error;
+    ASSERT_TRUE(writeKeptWorkbook(path, 2, &error)) << error.toStdString();
+    EXPECT_EQ(platform::testing::fileMode(QFileInfo(path).absolutePath()), 0700u);
+    EXPECT_EQ(platform::testing::fileMode(path), 0600u);
 }
 
 INSTANTIATE_TEST_SUITE_P(PdfAndWorkbook, KeptFiles,

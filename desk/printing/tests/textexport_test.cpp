@@ -213,11 +213,15 @@ TEST_F(TextExportRun, FilesMatchTheirExpectedBytes)
         {"attend_range", attendRange, QDate(2006, 4, 20), QDate(2006, 4, 22), 3, 13},
         {"attend_daily", attendDaily, QDate(2006, 4, 19), QDate(2006, 4, 20), 2, 10},
     };
+    const platform::testing::UmaskScope usual(022);
     for (const GoldenCase &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folder()).removeRecursively();
         const ExportResult result = runTextExport(db(), folder(), c.first, c.last, c.layout);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(platform::testing::fileMode(folder()), 0700u) << "records of people, kept for the user alone";
+        for (const QString &file : result.files)
+            EXPECT_EQ(platform::testing::fileMode(file), 0600u) << file.toStdString();
         EXPECT_EQ(result.days, c.days);
         EXPECT_EQ(result.lines, c.lines);
 
@@ -239,8 +243,10 @@ TEST_F(TextExportRun, SummaryAndReplacingAFile)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(100, 'x'));
     old.close();
+    old.setPermissions(old.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     ExportResult r = runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
     ASSERT_TRUE(r.ok);
+    EXPECT_EQ(platform::testing::fileMode(old.fileName()), 0600u) << "the replaced file was open to everybody";
     r = runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
     EXPECT_EQ(readAll(folder() + QStringLiteral("20060420.TXT")), QByteArray("1234\r\n0055\r\n1234\r\n"));
     EXPECT_EQ(exportSummary(r), QStringLiteral("1일 동안 3열의 근무기록이 저장되었습니다."));

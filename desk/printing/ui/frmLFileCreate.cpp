@@ -5,6 +5,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/files/privatefiles.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -254,7 +255,7 @@ ExportLayout frmLFileCreate::layoutFromControls() const
 
 void frmLFileCreate::GetData()
 {
-    QDir().mkpath(m_folder);
+    platform::files::makePrivateFolder(m_folder);
     fpSpread1->setMaxRows(0);
     const QFileInfoList entries = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QFileInfo &file : entries) {

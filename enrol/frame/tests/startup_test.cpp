@@ -76,6 +76,7 @@ TEST_F(EnrolStartTest, HandOverWithoutNameLeavesTheNameEmpty)
     setModel(QStringLiteral("10"));
     handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
     handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
+    handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     handOverStore.remove(QStringLiteral("LogName"));
     modMain::UserName = QStringLiteral("stale");
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
@@ -84,13 +85,12 @@ TEST_F(EnrolStartTest, HandOverWithoutNameLeavesTheNameEmpty)
 
 TEST_F(EnrolStartTest, EndingPaths)
 {
-    // No model code: the message, and a waiting hand-over stays for the next start.
+    // No model code: the message, and the hand-over is gone all the same.
     db().exec(QStringLiteral("delete from TInitLoad"));
     handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
     EXPECT_EQ(informed, QStringList {enrolStart::NoModelText});
-    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QStringLiteral("00001"));
-    handOverStore.remove(QStringLiteral("Horalux"));
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
 
     // A cancelled login ends without a message and opens nothing.
     startup::releaseInstanceLock();
@@ -111,23 +111,68 @@ TEST_F(EnrolStartTest, EndingPaths)
     EXPECT_EQ(opened, std::vector<Family> {Family::None});
 }
 
-TEST_F(EnrolStartTest, SecondInstanceIsRefused)
+TEST_F(EnrolStartTest, HandOverThatNamesNoValidAdministratorShowsTheLogin)
+{
+    setModel(QStringLiteral("30"));
+    addAdministrator(QStringLiteral("901"), QStringLiteral("5555"), QStringLiteral("퇴직자"), QStringLiteral("E05001"),
+                     QStringLiteral("2000-01-01"), QStringLiteral("2001-12-31"));
+    addAdministrator(QStringLiteral("902"), QStringLiteral("6666"), QStringLiteral("숨김"), QStringLiteral("E05001"),
+                     QStringLiteral("2000-01-01"), QStringLiteral("9999-12-31"), 0);
+    // Written by hand: no LogID, an unknown one, a wrong or missing password, an administrator
+    // whose validity ended, one withdrawn.
+    const struct {
+        const char *id;
+        const char *password;
+    } cases[] = {{nullptr, "1234"}, {"", "1234"}, {"777", "1234"}, {"900", "12345"}, {"900", nullptr},
+                 {"901", "5555"},   {"902", "6666"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.id ? c.id : "(none)") + "/" + (c.password ? c.password : "(none)"));
+        handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+        handOverStore.remove(QStringLiteral("LogID"));
+        handOverStore.remove(QStringLiteral("LogPW"));
+        if (c.id)
+            handOverStore.setValue(QStringLiteral("LogID"), QString::fromUtf8(c.id));
+        if (c.password)
+            handOverStore.setValue(QStringLiteral("LogPW"), QString::fromUtf8(c.password));
+        const int before = logins;
+        EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
+        EXPECT_EQ(logins, before + 1) << "the login window shows";
+        EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        desktest::clearLogin();
+    }
+}
+
+TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndTakesTheHandOverWithIt)
 {
     setModel(QStringLiteral("30"));
     QLockFile other(platform::settings::programPath(QStringLiteral("Horaenrol.lock")));
     ASSERT_TRUE(other.tryLock(0));
+    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+    handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
+    handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
     EXPECT_EQ(informed, QStringList {startup::SecondInstanceText});
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
+
+    // The next start by hand asks for a login.
+    other.unlock();
+    modMain::CloseDatabase();
+    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
+    EXPECT_EQ(logins, 1);
 }
 
 TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSettings)
 {
     platform::settings::writeIni(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("nohost.invalid"));
+    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
     EXPECT_EQ(serverDialogs, 1);
     EXPECT_EQ(informed, QStringList {enrolStart::NoServerText});
     EXPECT_EQ(platform::settings::readIni(QStringLiteral("SERVER"), QStringLiteral("S_Port")), QString());
     EXPECT_EQ(modMain::ServerPort, QStringLiteral("7331"));
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString()) << "a failed start leaves no hand-over";
 }
 
 TEST(EnrolDispatch, FamilyOfModelCode)

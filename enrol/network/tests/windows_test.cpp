@@ -176,6 +176,17 @@ TEST_F(EnrolAdministrator, RetiringOrDeletingAnAdministratorTakesHisLoginAway)
     w.show();
     saveAs(w, QStringLiteral("1001"), 1);
     ASSERT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
+
+    // The only all-rights administrator stays until there is another: nothing changes.
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    emit w.MonthView1->clicked(QDate(2020, 1, 2));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001' and isview=1")));
+    EXPECT_FALSE(server().nodesHoldingUser(QStringLiteral("1001")).empty());
+    EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
+
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("900"), QStringLiteral("관리자"),
+                                         QStringLiteral("E05001"), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
     QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
     ASSERT_TRUE(w.spRetire->isVisible());
     emit w.MonthView1->clicked(QDate(2020, 1, 2));

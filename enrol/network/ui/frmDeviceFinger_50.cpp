@@ -3,6 +3,7 @@
 #include "desk/core/modCdLt.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/frmSystem.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
@@ -574,6 +575,10 @@ bool frmDeviceFinger_50::GetRetire(const QString &empid, const QString &date)
         tell(QStringLiteral("퇴사일자가 입사일자보다 작습니다. 다시 확인 하십시오. "));
         return false;
     }
+    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid); !refusal.isEmpty()) {
+        tell(refusal);
+        return false;
+    }
     if (!modError::AskYesNo(QStringLiteral("삭제 할 경우 단말기목록에서 삭제 됩니다. \r\n\r\n%1님을 [%2]일자로 퇴사처리 하시겠습니까?  ")
                                 .arg(txtInsert1[1]->text(), date),
                             2))
@@ -594,6 +599,10 @@ bool frmDeviceFinger_50::GetDelete(const QString &empid, const QString &date)
 {
     if (!modEnrol50::LoadEmployee(empid).found) {
         tell(QStringLiteral("선택사원은 인사정보에 없습니다. 다시 확인 하십시오. "));
+        return false;
+    }
+    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid); !refusal.isEmpty()) {
+        tell(refusal);
         return false;
     }
     if (!modError::AskYesNo(

@@ -1,5 +1,5 @@
-// A kept file is written beside its target and takes the target's place whole: the earlier file's
-// permissions carry over to the new one, and a write that is not committed leaves the earlier
+// A kept file is written beside its target and takes the target's place whole: it is the user's
+// alone, keeping the owner's own rights of the earlier file (a read-only one stays read-only), and a write that is not committed leaves the earlier
 // file and nothing of itself.
 #include "platform/files/replacingfile.h"
 
@@ -59,7 +59,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_P(KeptFilePermissions, TheNewFileTakesTheEarlierOnesPermissions)
+TEST_P(KeptFilePermissions, TheNewFileKeepsTheOwnersRightsOfTheEarlierOne)
 {
     const PermissionCase &c = GetParam();
     const Umask mask(022);
@@ -80,10 +80,11 @@ TEST_P(KeptFilePermissions, TheNewFileTakesTheEarlierOnesPermissions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptFilePermissions,
-                         ::testing::Values(PermissionCase{"new_file_as_the_mask_allows", std::nullopt, 0644},
+                         ::testing::Values(PermissionCase{"new_file_is_the_users_alone", std::nullopt, 0600},
                                            PermissionCase{"owner_only_stays_owner_only", 0600, 0600},
-                                           PermissionCase{"group_readable_stays", 0640, 0640},
-                                           PermissionCase{"read_only_stays_read_only", 0444, 0444}),
+                                           PermissionCase{"group_rights_dropped", 0640, 0600},
+                                           PermissionCase{"open_to_all_closed", 0666, 0600},
+                                           PermissionCase{"read_only_stays_read_only", 0444, 0400}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(KeptFile, AWriteNotCommittedLeavesTheEarlierFileAndNoTemporary)

@@ -1,0 +1,79 @@
+#include "platform/files/privatefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace platform::files {
+
+namespace {
+
+constexpr mode_t FolderMode = 0700;
+constexpr mode_t FileMode = 0600;
+
+// The magic numbers statfs reports for the network file systems a share is mounted with.
+constexpr long NfsMagic = 0x6969;
+constexpr long SmbMagic = 0x517B;
+constexpr long CifsMagic = 0xFF534D42;
+constexpr long Smb2Magic = 0xFE534D42;
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+} // namespace
+
+bool onShare(const QString &path)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath())
+        info = QFileInfo(info.absolutePath());
+    struct statfs fs {};
+    if (::statfs(native(info.absoluteFilePath()).constData(), &fs) != 0)
+        return false;
+    const long type = long(fs.f_type);
+    return type == NfsMagic || type == SmbMagic || type == CifsMagic || type == Smb2Magic;
+}
+
+bool makePrivateFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean && !makePrivateFolder(parent))
+        return false;
+    if (::mkdir(native(clean).constData(), FolderMode) != 0 && errno != EEXIST)
+        return false;
+    // mkdir's mode passes through the umask, which may take the owner's own rights away too.
+    if (!onShare(clean))
+        ::chmod(native(clean).constData(), FolderMode);
+    return QFileInfo(clean).isDir();
+}
+
+bool createPrivateFile(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FileMode);
+    if (fd < 0)
+        return errno == EEXIST && QFileInfo(path).isFile();
+    if (!onShare(path))
+        ::fchmod(fd, FileMode);
+    return ::close(fd) == 0;
+}
+
+bool tighten(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        return true;
+    if (st.st_uid != ::geteuid() || (st.st_mode & 077) == 0 || onShare(path))
+        return true;
+    return ::chmod(native(path).constData(), st.st_mode & 07700) == 0;
+}
+
+} // namespace platform::files

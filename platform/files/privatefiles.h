@@ -1,0 +1,28 @@
+// Files that hold personal data (the database, its backups, exported workbooks, PDFs and text
+// files) and their folders belong to the user alone, whatever the umask: new ones are made so,
+// and ones found more open are tightened. A share keeps its own rights: its files answer to the
+// server's rules, not to this PC's modes.
+#pragma once
+
+#include <QString>
+
+namespace platform::files {
+
+// True when path (or, for a path not yet there, its nearest existing folder) lies on a network
+// file system (NFS, SMB/CIFS).
+bool onShare(const QString &path);
+
+// Creates folder and its missing parents; each folder it creates is the user's alone (0700).
+// Folders that exist stay as they are. False when the folder is not there afterwards.
+bool makePrivateFolder(const QString &folder);
+
+// Creates path as an empty file for the user alone (0600) unless it exists already. False when
+// the file is not there afterwards.
+bool createPrivateFile(const QString &path);
+
+// Takes the group's and other users' rights from an existing file or folder that the user owns
+// and that is not on a share; a missing path, another user's file or a share's is left alone.
+// False only when a change was needed and failed.
+bool tighten(const QString &path);
+
+} // namespace platform::files
