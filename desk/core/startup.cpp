@@ -70,10 +70,12 @@ void TightenPersonalFiles()
 {
     // Written by earlier versions, or by hand, with the umask's rights; a failure here leaves the
     // file as it was and the start goes on, as it always could.
-    const auto tightenFolder = [](const QString &folder, const std::function<bool(const QString &)> &holdsData) {
+    const auto tightenFolder = [](const QString &folder, const std::function<bool(const QString &)> &holdsData,
+                                  bool ours = true) {
         if (!QFileInfo(folder).isDir())
             return;
-        platform::files::tighten(folder);
+        if (ours)
+            platform::files::tighten(folder);
         for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
             if (holdsData(file.fileName()))
                 platform::files::tighten(file.absoluteFilePath());
@@ -81,7 +83,9 @@ void TightenPersonalFiles()
     const auto everyFile = [](const QString &) { return true; };
     for (const char *name : {"Data", "BACKUP", "Files", "LogFile"})
         tightenFolder(platform::settings::programPath(QLatin1String(name)), everyFile);
-    tightenFolder(modTstData::BackupFolder(), modTstData::IsBackupName);
+    // A backup folder the settings name may be one the user keeps other things in (his home, a
+    // shared folder): only our copies in it are tightened, not the folder.
+    tightenFolder(modTstData::BackupFolder(), modTstData::IsBackupName, false);
 }
 
 void LoadAliases()

@@ -127,7 +127,7 @@ TEST_F(BackupTest, TheStartTightensWhatItFindsMoreOpen)
         {platform::settings::programPath(QStringLiteral("LogFile/20250101.txt")), 0644, 0600},
         {chosen + QStringLiteral("2025010200_MH.db"), 0644, 0600},
         {chosen + QStringLiteral("notes.txt"), 0644, 0644},
-        {chosen, 0755, 0700},
+        {chosen, 0755, 0755},   // the user's own folder: only our copies in it
     };
     for (const auto &c : cases) {
         if (!QFileInfo(c.path).isDir())
