@@ -139,6 +139,15 @@ TEST_F(EnrolAdministrator, ASaveBelowAdministratorTakesTheLoginAwayAndALevelOneS
 {
     frmDeviceFinger_50 w;
     w.show();
+    // While he is the only all-rights administrator a lower level is refused, the server untouched.
+    saveAs(w, QStringLiteral("1001"), 1);
+    typeAndSave(w, QStringLiteral("1001"), 2);
+    EXPECT_EQ(QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "), prompts().lastText());
+    EXPECT_EQ(1, server().loadUser(QStringLiteral("1001")).level);
+    EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
+
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("900"), QStringLiteral("관리자"),
+                                         QStringLiteral("E05001"), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
     for (int level : {2, 3}) {
         SCOPED_TRACE(level);
         saveAs(w, QStringLiteral("1001"), 1);

@@ -504,6 +504,14 @@ void frmDeviceFinger_50::onSave()
             tell(QStringLiteral("지문을 입력하지 않았습니다. 다시 확인 하십시오. "));
             return;
         }
+        // A save below level 1 withdraws the program's administrator row: refused before the server
+        // is changed when it is the last all-rights one.
+        if (f.level != 1) {
+            if (const QString refusal = modTransper_Att::WithdrawalRefusal(f.empId.trimmed()); !refusal.isEmpty()) {
+                tell(refusal);
+                return;
+            }
+        }
         portico::Client &server = modDevice_50_1::server();
         const QString typed = f.empId.trimmed();
         QString question = QStringLiteral("사원정보 및 지문정보를 수정 하시겠습니까? ");
