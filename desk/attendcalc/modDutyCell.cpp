@@ -5,6 +5,7 @@
 #include "desk/core/modCdLt.h"
 
 #include <algorithm>
+#include <utility>
 
 using attendcalc::fit16;
 using attendcalc::QueryCache;
@@ -72,7 +73,7 @@ CalcSettings ReadCalcSettings(platform::db::Connection &conn, const QString &sta
 
 DutyCalc::DutyCalc(platform::db::Connection &conn, CalcSettings settings, QString start, QString end, int recordKind)
     : m_conn(conn), m_q(conn), m_settings(std::move(settings)), m_start(std::move(start)), m_end(std::move(end)),
-      m_recordKind(recordKind)
+      m_recordKind(recordKind), m_batch(conn)
 {
 }
 
@@ -149,11 +150,46 @@ std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
 Outcome DutyCalc::GetCal(const QString &empid)
 {
     Outcome out;
-    const auto failure = RunInTransaction(
-        m_conn, [&](QString &lastDate) { calculate(empid, out, lastDate); }, out.networkError);
+    QString lastDate;
+    std::optional<Problem> failure;
+    try {
+        m_batch.row([&] {
+            try {
+                calculate(empid, out, lastDate);
+            } catch (const std::exception &e) {
+                // The rows before the error stay; a failure that took the whole transaction back
+                // leaves no savepoint to keep them in.
+                failure = classify(e, lastDate, out.networkError);
+                if (!m_conn.isOpen() || !m_conn.inTransaction())
+                    throw;
+            }
+        });
+        if (m_batch.batchOpen())
+            m_open.push_back(empid);
+        else
+            m_open.clear();
+    } catch (const std::exception &e) {
+        if (!failure)
+            failure = classify(e, lastDate, out.networkError);
+        if (!m_conn.isOpen() || !m_conn.inTransaction())
+            out.undone = std::exchange(m_open, {});
+    }
     if (failure) {
         out.problems.push_back(*failure);
         out.result = 0;
+    }
+    return out;
+}
+
+Outcome DutyCalc::finish()
+{
+    Outcome out;
+    try {
+        m_batch.commit();
+        m_open.clear();
+    } catch (const std::exception &e) {
+        out.problems.push_back(classify(e, QString(), out.networkError));
+        out.undone = std::exchange(m_open, {});
     }
     return out;
 }

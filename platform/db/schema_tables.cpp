@@ -150,7 +150,7 @@ void addTerminalTables(std::vector<Table> &tables)
                        zero("btype"), text("hardno"), isview("0"), integer("attoption"), emptyText("etc")},
                       {"num"},
                       1,
-                      {{"empid", "hisdate"}, {"hisdate", "histime"}, {"isview"}}});
+                      {{"empid", "hisdate"}, {"hisdate", "histime"}, {"isview"}, {"btype", "isview", "hisdate", "histime"}}});
 }
 
 // One attendance row per employee and work day, and the outings of a day.
@@ -175,7 +175,7 @@ void addAttendanceTables(std::vector<Table> &tables)
                        emptyText("bccid"), isview()},
                       {"num"},
                       1,
-                      {{"attid", "moddate"}, {"outdate"}}});
+                      {{"attid", "moddate"}, {"outdate"}, {"attid", "moddate", "outdate", "outtime"}}});
 }
 
 // Pay rules, each employee's pay basis, the yearly allowance catalogue and amounts, and
@@ -284,7 +284,8 @@ void addEnrolmentTables(std::vector<Table> &tables)
 } // namespace
 
 // 2: TEAttend keeps one row per employee and work date (unique index on attid, attdate).
-int schemaVersion() { return 2; }
+// 3: the history queue and the latest outing of a day are read in index order.
+int schemaVersion() { return 3; }
 
 const std::vector<Table> &schemaTables()
 {
