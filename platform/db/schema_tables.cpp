@@ -117,7 +117,7 @@ void addWorkTimeTables(std::vector<Table> &tables)
                        emptyText("intergab"), text("regid"), isview(), stamp("regdate")},
                       {"num"},
                       1,
-                      {{"code", "timecode"}}});
+                      {{"code", "timecode"}, {"code", "timecode", "insdate"}}});
 
     tables.push_back({"TEmpSet",
                       {rowNumber(), text("empid"), text("insdate"), text("code"), text("codename"), text("times"),
@@ -284,7 +284,7 @@ void addEnrolmentTables(std::vector<Table> &tables)
 } // namespace
 
 // 2: TEAttend keeps one row per employee and work date (unique index on attid, attdate).
-// 3: the history queue and the latest outing of a day are read in index order.
+// 3: the history queue, the latest outing of a day and the shift in force are read in index order.
 int schemaVersion() { return 3; }
 
 const std::vector<Table> &schemaTables()

@@ -288,13 +288,20 @@ TEST_F(AttendFixture, AnUnreadableRowIsMarkedAndTheRowsAfterItAreProcessed)
     punch(QStringLiteral("7"), QStringLiteral("2026-02-30"), QStringLiteral("09:00:00"), 16);
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("25:00:00"), 18);
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:00:00"), 17);
+    // Without a time (empty or NULL) or a date a punch is no midnight arrival.
+    punch(QStringLiteral("8"), QStringLiteral("2026-03-02"), QString(), 16);
+    punch(QStringLiteral("8"), QStringLiteral("2026-03-02"), QStringLiteral("08:30:00"), 16);
+    db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, funckey, btype) values ('8', '2026-03-02', 16, 0)"));
+    db().exec(QStringLiteral("insert into TEHistory (empid, histime, funckey, btype) values ('8', '07:00:00', 16, 0)"));
     RecordingSink sink;
-    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 4);
-    EXPECT_EQ(sink.unreadable, 2);
-    EXPECT_EQ(codes(), (std::vector<int>{11, 90, 90, 21}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1 and etc='인증일시 오류(X)'")), 2);
+    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 8);
+    EXPECT_EQ(sink.unreadable, 5);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 90, 90, 21, 90, 11, 90, 90}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1 and etc='인증일시 오류(X)'")), 5);
     EXPECT_EQ(attend(QStringLiteral("7"), QStringLiteral("2026-03-02")).text(QStringLiteral("endtime")),
               QStringLiteral("18:00:00"));
+    EXPECT_EQ(attend(QStringLiteral("8"), QStringLiteral("2026-03-02")).text(QStringLiteral("atttime")),
+              QStringLiteral("08:30:00"));
     EXPECT_EQ(process(), 0);
 }
 
@@ -323,6 +330,20 @@ TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)
 
     db().exec(QStringLiteral("drop trigger fail_mark"));
     EXPECT_EQ(process(), 300);
+}
+
+// The queue is read a page at a time by its order; punches of one moment follow one another by
+// row number across a page's end.
+TEST_F(AttendFixture, PunchesOfOneMomentAreAllTakenAcrossPages)
+{
+    {
+        platform::db::Transaction tx(db());
+        for (int i = 0; i < 1100; ++i)
+            punch(QString::number(i % 3), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 5);
+        tx.commit();
+    }
+    EXPECT_EQ(process(), 1100);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 0);
 }
 
 TEST(ResultTexts, KindAndOutcome)
