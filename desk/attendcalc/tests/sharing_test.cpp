@@ -129,7 +129,7 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
     attendtest::RecordingSink sink;
     EXPECT_EQ(modAtdCals::ApplyHistory(oneRun, sink, 0), queued);
     EXPECT_EQ(taken[0] + taken[1], queued);
-    EXPECT_EQ(historyState(db()), historyState(oneRun));
+    EXPECT_EQ(historyState(db()).join(u'\n').toStdString(), historyState(oneRun).join(u'\n').toStdString());
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where attoption % 10 = 1")), 4 * 7 * 4);
 }
 
