@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -243,6 +244,52 @@ void BM_HistoryProcessing(benchmark::State &state)
     }
 }
 
+// 40 days of 1,000 employees, arriving between 08:50 and 09:09 and leaving after 19:00.
+void addDays(platform::db::Connection &db)
+{
+    platform::db::Transaction tx(db);
+    auto st = db.prepare(QStringLiteral("insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, "
+                                        "endpart, moddate) values (?1, ?2, ?3, '11', ?2, ?4, '21', ?2 || ' ' || ?3)"));
+    for (int e = 0; e < kEmployees; ++e) {
+        for (int d = 0; d < kCalcDays; ++d) {
+            st.bindAll({QString::number(100000 + e), dayText(d),
+                        QTime(8, 50).addSecs(60 * (e % 20)).toString(QStringLiteral("hh:mm:ss")),
+                        QStringLiteral("19:%1:00").arg(e % 60, 2, 10, QLatin1Char('0'))});
+            st.execute();
+            st.reset();
+        }
+    }
+    tx.commit();
+}
+
+// The same minute columns of every day row written, a savepoint per employee.
+double calculationBaseline(sqlite3 *h)
+{
+    Raw write(h, "update TEAttend set timekey=?3, alptime=?4, jobtime=?5, gostime=?6, lattime=?7, eartime=?8, "
+                 "ovetime=?9, alltime=?10, etctime=?11, spatime=?12, plstime=?13 where attid=?1 and num=?2");
+    const QByteArray key("E07001");
+    RawBatch batch(h);
+    const auto start = std::chrono::steady_clock::now();
+    qint64 num = 0;
+    for (int e = 0; e < kEmployees; ++e) {
+        const QByteArray empid = QByteArray::number(100000 + e);
+        batch.row([&] {
+            for (int d = 0; d < kCalcDays; ++d) {
+                write.text(1, empid).integer(2, ++num).text(3, key);
+                for (int c = 4; c <= 13; ++c)
+                    write.integer(c, c + e % 7);
+                write.run();
+            }
+        });
+    }
+    batch.finish();
+    return seconds(start);
+}
+
+// Each side runs kRounds times on the same rows, alternately; the fastest round of each counts,
+// as the machine's other work only ever adds time.
+constexpr int kRounds = 5;
+
 void BM_WorkTimeCalculation(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -250,59 +297,24 @@ void BM_WorkTimeCalculation(benchmark::State &state)
         BenchDb fresh;
         platform::db::Connection &db = fresh.conn;
         addSettings(db);
-        {
-            platform::db::Transaction tx(db);
-            auto st = db.prepare(QStringLiteral(
-                "insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, endpart, moddate) "
-                "values (?1, ?2, ?3, '11', ?2, ?4, '21', ?2 || ' ' || ?3)"));
-            for (int e = 0; e < kEmployees; ++e) {
-                for (int d = 0; d < kCalcDays; ++d) {
-                    st.bindAll({QString::number(100000 + e), dayText(d),
-                                QTime(8, 50).addSecs(60 * (e % 20)).toString(QStringLiteral("hh:mm:ss")),
-                                QStringLiteral("19:%1:00").arg(e % 60, 2, 10, QLatin1Char('0'))});
-                    st.execute();
-                    st.reset();
-                }
-            }
-            tx.commit();
-        }
+        addDays(db);
         const QString first = dayText(0), last = dayText(kCalcDays - 1);
-        state.ResumeTiming();
-
-        const auto start = std::chrono::steady_clock::now();
+        double calculation = 1e9, baseline = 1e9;
         int calculated = 0;
-        {
-            modDutyCell::DutyCalc run(db, modDutyCell::CalcSettings{}, first, last, 0);
-            for (int e = 0; e < kEmployees; ++e)
-                calculated += run.GetCal(QString::number(100000 + e)).result;
-            run.finish();
+        for (int round = 0; round < kRounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            calculated = 0;
+            {
+                modDutyCell::DutyCalc run(db, modDutyCell::CalcSettings{}, first, last, 0);
+                for (int e = 0; e < kEmployees; ++e)
+                    calculated += run.GetCal(QString::number(100000 + e)).result;
+                run.finish();
+            }
+            calculation = std::min(calculation, seconds(start));
+            baseline = std::min(baseline, calculationBaseline(db.handle()));
         }
-        const double calculation = seconds(start);
-
-        state.PauseTiming();
-        // Baseline: the same minute columns of every day row written, a savepoint per employee.
-        sqlite3 *h = db.handle();
-        Raw write(h, "update TEAttend set timekey=?3, alptime=?4, jobtime=?5, gostime=?6, lattime=?7, eartime=?8, "
-                     "ovetime=?9, alltime=?10, etctime=?11, spatime=?12, plstime=?13 where attid=?1 and num=?2");
-        const QByteArray key("E07001");
-        RawBatch batch(h);
-        const auto baseStart = std::chrono::steady_clock::now();
-        qint64 num = 0;
-        for (int e = 0; e < kEmployees; ++e) {
-            const QByteArray empid = QByteArray::number(100000 + e);
-            batch.row([&] {
-                for (int d = 0; d < kCalcDays; ++d) {
-                    write.text(1, empid).integer(2, ++num).text(3, key);
-                    for (int c = 4; c <= 13; ++c)
-                        write.integer(c, c + e % 7);
-                    write.run();
-                }
-            });
-        }
-        batch.finish();
-        const double baseline = seconds(baseStart);
         state.counters["employees"] = calculated;
-        state.counters["days"] = double(num);
+        state.counters["days"] = kEmployees * kCalcDays;
         state.counters["calculation_s"] = calculation;
         state.counters["baseline_s"] = baseline;
         state.counters["ratio"] = calculation / baseline;

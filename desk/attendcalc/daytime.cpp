@@ -35,17 +35,18 @@ std::optional<qint64> dayOf(const QString &date)
 
 std::optional<int> secondsOf(const QString &time)
 {
+    // Read in place: the minute rules read the same few times many times over.
     const int colon = time.indexOf(QLatin1Char(':'));
     if (colon < 1 || colon > 2)
         return std::nullopt;
     const int h = digits(time, 0, colon);
-    const QString rest = time.mid(colon + 1);
+    const qsizetype rest = time.size() - colon - 1;
     int m = -1, s = 0;
-    if (rest.size() == 2) {
-        m = digits(rest, 0, 2);
-    } else if (rest.size() == 5 && rest.at(2) == QLatin1Char(':')) {
-        m = digits(rest, 0, 2);
-        s = digits(rest, 3, 2);
+    if (rest == 2) {
+        m = digits(time, colon + 1, 2);
+    } else if (rest == 5 && time.at(colon + 3) == QLatin1Char(':')) {
+        m = digits(time, colon + 1, 2);
+        s = digits(time, colon + 4, 2);
     }
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
         return std::nullopt;

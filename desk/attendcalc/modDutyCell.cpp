@@ -242,7 +242,7 @@ void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
         } else if (d.mindate > 0) {
             key = QStringLiteral("20");
         } else {
-            key = modAtdCals::GetTimeKey(m_q, empid, code, times, insdate, d.attdate + QLatin1Char(' ') + d.atttime,
+            key = modAtdCals::GetTimeKey(m_q, empid, code, times, insdate, d.attdate, d.atttime,
                                          empgroup, s.A6, s.B6);
             const qint64 day = attendcalc::requireDay(d.attdate);
             const int weekday = attendcalc::weekdayOf(day);

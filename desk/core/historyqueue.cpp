@@ -2,6 +2,7 @@
 
 #include "desk/core/processors.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -95,6 +96,7 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         num = page.rows.back().num;
     }
     batch.commit();
+    progress.setTaken(std::min(taken, total));
     if (unreadable > 0)
         progress.setUnreadable(unreadable);
     return taken;

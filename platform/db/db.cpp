@@ -162,11 +162,16 @@ Statement &Statement::bind(int index, const QVariant &value)
         rc = sqlite3_bind_null(m_stmt, index);
     } else {
         switch (value.typeId()) {
-        case QMetaType::Bool:
+        // The common integers without the generic conversion, which costs more than the bind.
         case QMetaType::Int:
+            rc = sqlite3_bind_int64(m_stmt, index, *static_cast<const int *>(value.constData()));
+            break;
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(m_stmt, index, *static_cast<const qlonglong *>(value.constData()));
+            break;
+        case QMetaType::Bool:
         case QMetaType::UInt:
         case QMetaType::Long:
-        case QMetaType::LongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::ULongLong:

@@ -28,7 +28,9 @@ struct SharedSink : desk::ProgressSink {
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
     std::chrono::milliseconds perRow{0};
+    int taken = -1;
     void setTotal(int) override { ++*counted; }
+    void setTaken(int rows) override { taken = rows; }
     void setDone(int rows) override
     {
         done = rows;
@@ -108,6 +110,7 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
     gate.exec(QStringLiteral("BEGIN IMMEDIATE"));
     std::atomic<int> counted{0};
     int taken[2] = {-1, -1};
+    int reported[2] = {-1, -1};
     std::thread runs[2];
     for (int i = 0; i < 2; ++i) {
         runs[i] = std::thread([&, i] {
@@ -116,6 +119,7 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
             SharedSink sink;
             sink.counted = &counted;
             taken[i] = modAtdCals::ApplyHistory(conn, sink, 0);
+            reported[i] = sink.taken;
         });
     }
     waitFor([&] { return counted == 2; });
@@ -129,6 +133,9 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
     attendtest::RecordingSink sink;
     EXPECT_EQ(modAtdCals::ApplyHistory(oneRun, sink, 0), queued);
     EXPECT_EQ(taken[0] + taken[1], queued);
+    // Each run's window counts the rows that run took.
+    EXPECT_EQ(reported[0], taken[0]);
+    EXPECT_EQ(reported[1], taken[1]);
     EXPECT_EQ(historyState(db()).join(u'\n').toStdString(), historyState(oneRun).join(u'\n').toStdString());
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where attoption % 10 = 1")), 4 * 7 * 4);
 }
