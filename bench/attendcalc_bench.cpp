@@ -42,6 +42,15 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Processor time of the process so far, user and system.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double peakMegabytes()
 {
     rusage usage{};
@@ -164,7 +173,7 @@ void addPunches(platform::db::Connection &db, int days)
 
 // The writes history processing makes for the punches of addPunches, in its order (by time),
 // batched as it batches them.
-double historyBaseline(int days)
+double historyBaseline(int days, double &cpu)
 {
     BenchDb fresh;
     addPunches(fresh.conn, days);
@@ -182,6 +191,7 @@ double historyBaseline(int days)
     const int codes[] = {11, 31, 41, 21};
     std::vector<qint64> dayRow(kEmployees), outing(kEmployees);
     RawBatch batch(h);
+    const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int d = 0; d < days; ++d) {
         const QByteArray date = dayText(d).toUtf8();
@@ -212,34 +222,41 @@ double historyBaseline(int days)
         }
     }
     batch.finish();
+    cpu = cpuSeconds() - cpuStart;
     return seconds(start);
 }
 
 void BM_HistoryProcessing(benchmark::State &state)
 {
     const int days = int(state.range(0));
+    const int rounds = int(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
-        double processing = 0;
+        // The fastest of the rounds of each side counts: the machine's other work only adds time.
+        double processing = 1e9, processingCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
         int handled = 0;
-        {
-            BenchDb fresh;
-            addSettings(fresh.conn);
-            addPunches(fresh.conn, days);
-            state.ResumeTiming();
-            const auto start = std::chrono::steady_clock::now();
-            NullSink sink;
-            handled = modAtdCals::ApplyHistory(fresh.conn, sink, 0);
-            processing = seconds(start);
-            state.PauseTiming();
+        for (int round = 0; round < rounds; ++round) {
+            {
+                BenchDb fresh;
+                addSettings(fresh.conn);
+                addPunches(fresh.conn, days);
+                const double cpuStart = cpuSeconds();
+                const auto start = std::chrono::steady_clock::now();
+                NullSink sink;
+                handled = modAtdCals::ApplyHistory(fresh.conn, sink, 0);
+                processing = std::min(processing, seconds(start));
+                processingCpu = std::min(processingCpu, cpuSeconds() - cpuStart);
+            }
+            double cpu = 0;
+            baseline = std::min(baseline, historyBaseline(days, cpu));
+            baselineCpu = std::min(baselineCpu, cpu);
         }
-        const double peak = peakMegabytes();
-        const double baseline = historyBaseline(days);
         state.counters["punches"] = handled;
         state.counters["processing_s"] = processing;
         state.counters["baseline_s"] = baseline;
         state.counters["ratio"] = processing / baseline;
-        state.counters["peak_rss_mb"] = peak;
+        state.counters["processor_ratio"] = processingCpu / baselineCpu;
+        state.counters["peak_rss_mb"] = peakMegabytes();
         state.ResumeTiming();
     }
 }
@@ -323,7 +340,13 @@ void BM_WorkTimeCalculation(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_HistoryProcessing)->Arg(25)->Arg(100)->ArgName("days")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_HistoryProcessing)
+    ->Args({25, 3})
+    ->Args({100, 1})
+    ->ArgNames({"days", "rounds"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -30,6 +30,15 @@ Punch readPunch(const QString &punch)
 {
     Punch p;
     p.at = attendcalc::requireMoment(punch);
+    // A punch as the downloads store it ("yyyy-mm-dd hh:mm:ss", every digit read above) is
+    // already in the form the rows store.
+    if (punch.size() == 19 && punch.at(10) == QLatin1Char(' ') && punch.at(13) == QLatin1Char(':') &&
+        punch.at(16) == QLatin1Char(':')) {
+        p.date = punch.left(10);
+        p.time = punch.mid(11);
+        p.stamp = punch;
+        return p;
+    }
     p.date = attendcalc::dateText(p.at.day);
     p.time = attendcalc::timeText(p.at.secs);
     p.stamp = p.date + QLatin1Char(' ') + p.time;
@@ -53,11 +62,9 @@ std::optional<CurrentRow> currentRow(QueryCache &q, const QString &empid, const 
 {
     const qint64 from = p.at.day * 86400 + p.at.secs - windowMinutes * 60;
     const Moment start{from / 86400, int(from % 86400)};
-    // The latest moment first, then the first row of that moment: two probes of the (attid,
-    // moddate) index, where one "order by moddate desc, num" would sort.
+    // A probe of the (attid, moddate desc) index, whose rows of one moment follow in row order.
     QueryCache::Use st = q.run("select num, attdate, atttime, enddate, endtime from TEAttend "
-                               "where attid=?1 and moddate=(select max(moddate) from TEAttend "
-                               "where attid=?1 and moddate<=?2 and moddate>=?3) order by num limit 1",
+                               "where attid=?1 and moddate<=?2 and moddate>=?3 order by moddate desc, num limit 1",
                                {empid, p.stamp, attendcalc::stampText(start)});
     if (!st->next())
         return std::nullopt;

@@ -165,7 +165,7 @@ void addAttendanceTables(std::vector<Table> &tables)
                        zero("alltime"), zero("plstime")},
                       {"num"},
                       1,
-                      {{"attdate"}, {"attid", "moddate"}},
+                      {{"attdate"}, {"attid", "moddate"}, {"attid", "moddate desc"}},
                       {{"attid", "attdate"}}});
 
     tables.push_back({"TESalDuty",
@@ -284,7 +284,8 @@ void addEnrolmentTables(std::vector<Table> &tables)
 } // namespace
 
 // 2: TEAttend keeps one row per employee and work date (unique index on attid, attdate).
-// 3: the history queue, the latest outing of a day and the shift in force are read in index order.
+// 3: the history queue, an employee's latest day row and outing and the shift in force are read in
+// index order.
 int schemaVersion() { return 3; }
 
 const std::vector<Table> &schemaTables()
