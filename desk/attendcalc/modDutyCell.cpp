@@ -164,10 +164,10 @@ Outcome DutyCalc::GetCal(const QString &empid)
                     throw;
             }
         });
-        if (m_batch.batchOpen())
-            m_open.push_back(empid);
-        else
+        if (!m_batch.batchOpen())
             m_open.clear();
+        else if (out.result == 1 && !failure)
+            m_open.push_back(empid);
     } catch (const std::exception &e) {
         if (!failure)
             failure = classify(e, lastDate, out.networkError);

@@ -5,7 +5,6 @@
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/ui/register.h"
 
-#include <QTime>
 
 namespace {
 
@@ -309,13 +308,7 @@ TEST_F(AttendFixture, AnUnreadableRowIsMarkedAndTheRowsAfterItAreProcessed)
 // rest for the next run.
 TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)
 {
-    {
-        platform::db::Transaction tx(db());
-        for (int i = 0; i < 1500; ++i)   // key 5 is applied to nothing: each row is only marked
-            punch(QStringLiteral("7"), QStringLiteral("2026-03-02"),
-                  QTime(0, 0).addSecs(i * 30).toString(QStringLiteral("hh:mm:ss")), 5);
-        tx.commit();
-    }
+    markOnlyPunches(1500, 30);
     const qint64 failing = db().scalar(QStringLiteral("select num from TEHistory order by num limit 1 offset 1200")).toLongLong();
     db().exec(QStringLiteral("create trigger fail_mark before update on TEHistory when old.num = %1 "
                              "begin select raise(abort, 'disk gone'); end")
@@ -336,12 +329,7 @@ TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)
 // row number across a page's end.
 TEST_F(AttendFixture, PunchesOfOneMomentAreAllTakenAcrossPages)
 {
-    {
-        platform::db::Transaction tx(db());
-        for (int i = 0; i < 1100; ++i)
-            punch(QString::number(i % 3), QStringLiteral("2026-03-02"), QStringLiteral("08:00:00"), 5);
-        tx.commit();
-    }
+    markOnlyPunches(1100, 0);
     EXPECT_EQ(process(), 1100);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 0);
 }

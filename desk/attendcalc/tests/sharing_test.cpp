@@ -6,9 +6,7 @@
 #include "desk/attendcalc/modDutyCell.h"
 #include "platform/db/schema.h"
 
-#include <QFile>
 #include <QSet>
-#include <QTime>
 
 #include <sqlite3.h>
 
@@ -100,14 +98,11 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
 {
     weekOfPunches();
     const int queued = int(count(QStringLiteral("select count(*) from TEHistory")));
-    const QString copy = dbPath() + QStringLiteral(".one-run");
-    ASSERT_TRUE(QFile::copy(dbPath(), copy));
+    const QString copy = copyOfDatabase();
 
     // Both runs read their queue while the file is held, so each finds every punch unprocessed
     // and the second takes up, row by row, what the first has just processed.
-    platform::db::Connection gate;
-    gate.open(dbPath(), 5);
-    gate.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    desktest::HeldDatabase held(dbPath());
     std::atomic<int> counted{0};
     int taken[2] = {-1, -1};
     int reported[2] = {-1, -1};
@@ -124,7 +119,7 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
     }
     waitFor([&] { return counted == 2; });
     std::this_thread::sleep_for(200ms);
-    gate.exec(QStringLiteral("COMMIT"));
+    held.release();
     for (auto &run : runs)
         run.join();
 
@@ -142,13 +137,7 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
 
 TEST_F(SharedFileTest, AnotherConnectionSavesWhileALongRunGoesOn)
 {
-    {
-        platform::db::Transaction tx(db());
-        for (int i = 0; i < 6000; ++i)   // key 5 is applied to nothing: each row is only marked
-            punch(QStringLiteral("7"), QStringLiteral("2026-03-02"),
-                  QTime(0, 0).addSecs(i * 10).toString(QStringLiteral("hh:mm:ss")), 5);
-        tx.commit();
-    }
+    markOnlyPunches(6000, 10);
     std::atomic<int> counted{0};
     SharedSink sink;
     sink.counted = &counted;

@@ -4,7 +4,6 @@
 #include "desk/meals/tests/meals_fixture.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -101,21 +100,18 @@ TEST_F(MealQueueOfTwoPcs, CountEveryAuthenticationOnceWithTwoMealsAllowed)
         tx.commit();
     }
     const int queued = int(count(QStringLiteral("select count(*) from TEHistory")));
-    const QString copy = dbPath() + QStringLiteral(".one-run");
-    ASSERT_TRUE(QFile::copy(dbPath(), copy));
+    const QString copy = copyOfDatabase();
 
     // Both PCs read the queue while the file is held, so each finds every authentication
     // unprocessed; the second then meets, row by row, what the first has just taken.
-    platform::db::Connection gate;
-    gate.open(dbPath(), 5);
-    gate.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    desktest::HeldDatabase held(dbPath());
     QProcess pcs[2];
     for (QProcess &pc : pcs)
         start(pc);
     for (QProcess &pc : pcs)
         ASSERT_TRUE(waitForLine(pc, "counted")) << pc.readAllStandardError().toStdString();
     QThread::msleep(200);
-    gate.exec(QStringLiteral("COMMIT"));
+    held.release();
     int taken = 0;
     for (QProcess &pc : pcs) {
         QByteArray line;
