@@ -280,14 +280,17 @@ public:
     bool row(Work &&work)
     {
         beginRow();
-        Transaction tx(m_conn);
         bool taken = true;
-        if constexpr (std::is_same_v<std::invoke_result_t<Work>, bool>)
-            taken = work();
-        else
-            work();
-        if (taken)
-            tx.commit();
+        {
+            // Released or rolled back before endRow() may commit the batch.
+            Transaction tx(m_conn);
+            if constexpr (std::is_same_v<std::invoke_result_t<Work>, bool>)
+                taken = work();
+            else
+                work();
+            if (taken)
+                tx.commit();
+        }
         endRow();
         return taken;
     }
