@@ -174,6 +174,11 @@ Outcome DutyCalc::GetCal(const QString &empid)
         if (!m_conn.isOpen() || !m_conn.inTransaction())
             out.undone = std::exchange(m_open, {});
     }
+    if (out.networkError) {
+        // The caller reopens the connection next: the open batch is committed now, or listed.
+        const Outcome settled = finish();
+        out.undone.insert(out.undone.end(), settled.undone.begin(), settled.undone.end());
+    }
     if (failure) {
         out.problems.push_back(*failure);
         out.result = 0;

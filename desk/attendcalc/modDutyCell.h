@@ -58,6 +58,7 @@ struct Outcome {
     std::optional<QString> networkError;
     // Employees of the run reported calculated before whose rows a failure of the file took back
     // with the open batch (they are not in the file): each is no longer counted as calculated.
+    // After a lost connection the open batch is settled before the outcome is returned.
     std::vector<QString> undone;
 };
 
