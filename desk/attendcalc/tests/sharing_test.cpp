@@ -220,7 +220,9 @@ int collectStatement(unsigned, void *context, void *statement, void *)
     return 0;
 }
 
-TEST_F(SharedFileTest, APunchIsDecidedWithoutSortingAnything)
+// Every lookup of a punch, and of an employee's day in the work-time calculation, is delivered
+// in order by an index.
+TEST_F(SharedFileTest, APunchAndADayAreDecidedWithoutSortingAnything)
 {
     setEmp(QStringLiteral("7"));
     setEmp(QStringLiteral("8"));
@@ -232,6 +234,13 @@ TEST_F(SharedFileTest, APunchIsDecidedWithoutSortingAnything)
     QSet<QString> statements;
     sqlite3_trace_v2(modMain::DbConn().handle(), SQLITE_TRACE_STMT, collectStatement, &statements);
     process();
+    {
+        const QString start = QStringLiteral("2026-03-01"), end = QStringLiteral("2026-03-10");
+        modDutyCell::CalcSettings settings = modDutyCell::ReadCalcSettings(modMain::DbConn(), start, end);
+        settings.outingRule = 1;
+        modDutyCell::DutyCalc run(modMain::DbConn(), settings, start, end, 0);
+        EXPECT_EQ(run.GetCal(QStringLiteral("7")).result, 1);
+    }
     sqlite3_trace_v2(modMain::DbConn().handle(), 0, nullptr, nullptr);
 
     ASSERT_GT(statements.size(), 5);
