@@ -231,7 +231,6 @@ void BM_HistoryProcessing(benchmark::State &state)
     const int days = int(state.range(0));
     const int rounds = int(state.range(1));
     for (auto _ : state) {
-        state.PauseTiming();
         // The fastest of the rounds of each side counts: the machine's other work only adds time.
         double processing = 1e9, processingCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
         int handled = 0;
@@ -257,7 +256,7 @@ void BM_HistoryProcessing(benchmark::State &state)
         state.counters["ratio"] = processing / baseline;
         state.counters["processor_ratio"] = processingCpu / baselineCpu;
         state.counters["peak_rss_mb"] = peakMegabytes();
-        state.ResumeTiming();
+        state.SetIterationTime(processing);
     }
 }
 
@@ -310,7 +309,6 @@ constexpr int kRounds = 5;
 void BM_WorkTimeCalculation(benchmark::State &state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
         BenchDb fresh;
         platform::db::Connection &db = fresh.conn;
         addSettings(db);
@@ -336,7 +334,7 @@ void BM_WorkTimeCalculation(benchmark::State &state)
         state.counters["baseline_s"] = baseline;
         state.counters["ratio"] = calculation / baseline;
         state.counters["peak_rss_mb"] = peakMegabytes();
-        state.ResumeTiming();
+        state.SetIterationTime(calculation);
     }
 }
 
@@ -346,8 +344,8 @@ BENCHMARK(BM_HistoryProcessing)
     ->ArgNames({"days", "rounds"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
-    ->UseRealTime();
-BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->UseManualTime();
+BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
