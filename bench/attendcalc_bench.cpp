@@ -1,10 +1,13 @@
-// Attendance processing and calculation at the size of a month of a large workplace, each
-// beside a plain SQLite baseline measured in the same run:
-//  - history processing of 124,000 punches (1,000 employees, 31 days, 4 punches a day) against
-//    inserting and updating as many rows, one transaction per row (target: at most 0.5 times,
-//    the rows being committed in batches of 1,000);
-//  - the work-time calculation of 40 days for 1,000 employees against reading the same rows
-//    (target: the 40,000 days well under a second).
+// Attendance processing and calculation, each beside a plain SQLite baseline measured in the same
+// run that makes the same writes batched the same way (a savepoint per row or employee, a commit
+// per 1,000 of them):
+//  - history processing of 100,000 and 400,000 punches (1,000 employees, 25 or 100 days, four
+//    punches a day) against inserting and updating the same day and outing rows and marking every
+//    history row (target: within 2 times; the process's peak memory the same at both sizes,
+//    within 10%, when each size runs in a process of its own);
+//  - the work-time calculation of 40 days for 1,000 employees against writing the same minute
+//    columns of the 40,000 day rows (target: within 2 times).
+// Each prints its ratio and the process's peak memory (peak_rss_mb).
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
 #include "desk/core/processors.h"
@@ -12,18 +15,22 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
 constexpr int kEmployees = 1000;
-constexpr int kDays = 31;
 constexpr int kCalcDays = 40;
+constexpr int kBatch = 1000;
 
 struct NullSink : desk::ProgressSink {
     void setTotal(int) override {}
@@ -35,12 +42,84 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void step(sqlite3_stmt *st)
+// Processor time of the process so far, user and system.
+double cpuSeconds()
 {
-    if (sqlite3_step(st) != SQLITE_DONE)
-        std::abort();
-    sqlite3_reset(st);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
+}
+
+// A statement of the baseline, prepared once.
+class Raw {
+public:
+    Raw(sqlite3 *db, const char *sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~Raw() { sqlite3_finalize(m_st); }
+    Raw &text(int i, const QByteArray &value)
+    {
+        sqlite3_bind_text(m_st, i, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Raw &integer(int i, qint64 value)
+    {
+        sqlite3_bind_int64(m_st, i, value);
+        return *this;
+    }
+    void run()
+    {
+        if (sqlite3_step(m_st) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(m_st);
+    }
+
+private:
+    sqlite3_stmt *m_st = nullptr;
+};
+
+// The batching of the runs: a savepoint per row, a commit per kBatch rows.
+class RawBatch {
+public:
+    explicit RawBatch(sqlite3 *db)
+        : m_begin(db, "BEGIN IMMEDIATE"), m_commit(db, "COMMIT"), m_savepoint(db, "SAVEPOINT sp"),
+          m_release(db, "RELEASE sp")
+    {
+    }
+    template <class Work>
+    void row(Work &&work)
+    {
+        if (m_rows == 0)
+            m_begin.run();
+        m_savepoint.run();
+        work();
+        m_release.run();
+        if (++m_rows == kBatch) {
+            m_commit.run();
+            m_rows = 0;
+        }
+    }
+    void finish()
+    {
+        if (m_rows > 0)
+            m_commit.run();
+        m_rows = 0;
+    }
+
+private:
+    Raw m_begin, m_commit, m_savepoint, m_release;
+    int m_rows = 0;
+};
 
 // A new database file in a temporary folder.
 struct BenchDb {
@@ -69,130 +148,204 @@ void addSettings(platform::db::Connection &db)
 
 QString dayText(int i) { return QDate(2026, 3, 1).addDays(i).toString(QStringLiteral("yyyy-MM-dd")); }
 
+// The punches of a day: arrival, going out, return and departure, minutes apart by employee.
+const char *const kTimes[] = {"08:5%1:00", "12:0%1:00", "12:5%1:00", "18:0%1:00"};
+const int kKeys[] = {16, 18, 19, 17};
+
+QString punchTime(int p, int e) { return QString::fromLatin1(kTimes[p]).arg(e % 10); }
+
+void addPunches(platform::db::Connection &db, int days)
+{
+    platform::db::Transaction tx(db);
+    auto st = db.prepare(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype) "
+                                        "values (?1, ?2, ?3, ?4, 0)"));
+    for (int d = 0; d < days; ++d) {
+        for (int e = 0; e < kEmployees; ++e) {
+            for (int p = 0; p < 4; ++p) {
+                st.bindAll({QString::number(100000 + e), dayText(d), punchTime(p, e), kKeys[p]});
+                st.execute();
+                st.reset();
+            }
+        }
+    }
+    tx.commit();
+}
+
+// The writes history processing makes for the punches of addPunches, in its order (by time),
+// batched as it batches them.
+double historyBaseline(int days, double &cpu)
+{
+    BenchDb fresh;
+    addPunches(fresh.conn, days);
+    sqlite3 *h = fresh.conn.handle();
+    Raw arrive(h, "insert into TEAttend (attid, attpart, attdate, atttime, moddate, bccid) "
+                  "values (?1, '11', ?2, ?3, ?4, '')");
+    Raw leave(h, "update TEAttend set enddate=?2, endtime=?3, endpart='21' where num=?1");
+    Raw goOut(h, "insert into TESalDuty (attid, outpart, outdate, outtime, funcode, moddate, bccid) "
+                 "values (?1, '31', ?2, ?3, 18, ?2, '')");
+    Raw comeBack(h, "update TESalDuty set attid=?2, inspart='41', insdate=?3, instime=?4, funcode=19, moddate=?3, "
+                    "bccid='' where num=?1");
+    Raw mark(h, "update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1 and isview=0");
+    const QByteArray texts[] = {QStringLiteral("출근기록 정상처리(O)").toUtf8(), QStringLiteral("외출기록 정상처리(O)").toUtf8(),
+                                QStringLiteral("복귀기록 정상처리(O)").toUtf8(), QStringLiteral("퇴근기록 정상처리(O)").toUtf8()};
+    const int codes[] = {11, 31, 41, 21};
+    std::vector<qint64> dayRow(kEmployees), outing(kEmployees);
+    RawBatch batch(h);
+    const double cpuStart = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (int d = 0; d < days; ++d) {
+        const QByteArray date = dayText(d).toUtf8();
+        for (int p = 0; p < 4; ++p) {
+            for (int e = 0; e < kEmployees; ++e) {
+                const QByteArray empid = QByteArray::number(100000 + e), time = punchTime(p, e).toUtf8();
+                const qint64 num = (qint64(d) * kEmployees + e) * 4 + p + 1;
+                batch.row([&] {
+                    switch (p) {
+                    case 0:
+                        arrive.text(1, empid).text(2, date).text(3, time).text(4, date + ' ' + time).run();
+                        dayRow[e] = sqlite3_last_insert_rowid(h);
+                        break;
+                    case 1:
+                        goOut.text(1, empid).text(2, date).text(3, time).run();
+                        outing[e] = sqlite3_last_insert_rowid(h);
+                        break;
+                    case 2:
+                        comeBack.integer(1, outing[e]).text(2, empid).text(3, date).text(4, time).run();
+                        break;
+                    default:
+                        leave.integer(1, dayRow[e]).text(2, date).text(3, time).run();
+                        break;
+                    }
+                    mark.integer(1, num).integer(2, codes[p]).text(3, texts[p]).run();
+                });
+            }
+        }
+    }
+    batch.finish();
+    cpu = cpuSeconds() - cpuStart;
+    return seconds(start);
+}
+
 void BM_HistoryProcessing(benchmark::State &state)
 {
+    const int days = int(state.range(0));
+    const int rounds = int(state.range(1));
     for (auto _ : state) {
-        state.PauseTiming();
-        BenchDb fresh;
-        platform::db::Connection &db = fresh.conn;
-        addSettings(db);
-        {
-            platform::db::Transaction tx(db);
-            auto st = db.prepare(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype) "
-                                                "values (?1, ?2, ?3, ?4, 0)"));
-            const char *times[] = {"08:5%1:00", "12:0%1:00", "12:5%1:00", "18:0%1:00"};
-            const int keys[] = {16, 18, 19, 17};
-            for (int d = 0; d < kDays; ++d) {
-                for (int e = 0; e < kEmployees; ++e) {
-                    for (int p = 0; p < 4; ++p) {
-                        st.bindAll({QString::number(100000 + e), dayText(d),
-                                    QString::fromLatin1(times[p]).arg(e % 10), keys[p]});
-                        st.execute();
-                        st.reset();
-                    }
-                }
+        // The fastest of the rounds of each side counts: the machine's other work only adds time.
+        double processing = 1e9, processingCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
+        int handled = 0;
+        for (int round = 0; round < rounds; ++round) {
+            {
+                BenchDb fresh;
+                addSettings(fresh.conn);
+                addPunches(fresh.conn, days);
+                const double cpuStart = cpuSeconds();
+                const auto start = std::chrono::steady_clock::now();
+                NullSink sink;
+                handled = modAtdCals::ApplyHistory(fresh.conn, sink, 0);
+                processing = std::min(processing, seconds(start));
+                processingCpu = std::min(processingCpu, cpuSeconds() - cpuStart);
             }
-            tx.commit();
+            double cpu = 0;
+            baseline = std::min(baseline, historyBaseline(days, cpu));
+            baselineCpu = std::min(baselineCpu, cpu);
         }
-        state.ResumeTiming();
-
-        const auto start = std::chrono::steady_clock::now();
-        NullSink sink;
-        const int handled = modAtdCals::ApplyHistory(db, sink, 0);
-        const double processing = seconds(start);
-
-        state.PauseTiming();
-        // Baseline: as many inserts and updates, one transaction per row, prepared once.
-        BenchDb baseDb;
-        platform::db::Connection &base = baseDb.conn;
-        base.exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey) values ('1', "
-                                 "'2026-03-01', '08:00:00', 16)"));
-        sqlite3 *h = base.handle();
-        sqlite3_stmt *begin = nullptr, *commit = nullptr, *insert = nullptr, *update = nullptr;
-        sqlite3_prepare_v2(h, "BEGIN IMMEDIATE", -1, &begin, nullptr);
-        sqlite3_prepare_v2(h, "COMMIT", -1, &commit, nullptr);
-        sqlite3_prepare_v2(h, "insert into TESalDuty (attid, moddate, outdate, outtime) values (?1, ?2, ?2, '08:00:00')",
-                           -1, &insert, nullptr);
-        sqlite3_prepare_v2(h, "update TEHistory set attoption=?1, isview=1 where num=1", -1, &update, nullptr);
-        const auto baseStart = std::chrono::steady_clock::now();
-        for (int i = 0; i < handled; ++i) {
-            step(begin);
-            sqlite3_bind_int(insert, 1, i);
-            sqlite3_bind_text(insert, 2, "2026-03-01", -1, SQLITE_STATIC);
-            step(insert);
-            sqlite3_bind_int(update, 1, i);
-            step(update);
-            step(commit);
-        }
-        const double baseline = seconds(baseStart);
-        for (sqlite3_stmt *s : {begin, commit, insert, update})
-            sqlite3_finalize(s);
         state.counters["punches"] = handled;
         state.counters["processing_s"] = processing;
         state.counters["baseline_s"] = baseline;
         state.counters["ratio"] = processing / baseline;
-        state.ResumeTiming();
+        state.counters["processor_ratio"] = processingCpu / baselineCpu;
+        state.counters["peak_rss_mb"] = peakMegabytes();
+        state.SetIterationTime(processing);
     }
 }
+
+// 40 days of 1,000 employees, arriving between 08:50 and 09:09 and leaving after 19:00.
+void addDays(platform::db::Connection &db)
+{
+    platform::db::Transaction tx(db);
+    auto st = db.prepare(QStringLiteral("insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, "
+                                        "endpart, moddate) values (?1, ?2, ?3, '11', ?2, ?4, '21', ?2 || ' ' || ?3)"));
+    for (int e = 0; e < kEmployees; ++e) {
+        for (int d = 0; d < kCalcDays; ++d) {
+            st.bindAll({QString::number(100000 + e), dayText(d),
+                        QTime(8, 50).addSecs(60 * (e % 20)).toString(QStringLiteral("hh:mm:ss")),
+                        QStringLiteral("19:%1:00").arg(e % 60, 2, 10, QLatin1Char('0'))});
+            st.execute();
+            st.reset();
+        }
+    }
+    tx.commit();
+}
+
+// The same minute columns of every day row written, a savepoint per employee.
+double calculationBaseline(sqlite3 *h)
+{
+    Raw write(h, "update TEAttend set timekey=?3, alptime=?4, jobtime=?5, gostime=?6, lattime=?7, eartime=?8, "
+                 "ovetime=?9, alltime=?10, etctime=?11, spatime=?12, plstime=?13 where attid=?1 and num=?2");
+    const QByteArray key("E07001");
+    RawBatch batch(h);
+    const auto start = std::chrono::steady_clock::now();
+    qint64 num = 0;
+    for (int e = 0; e < kEmployees; ++e) {
+        const QByteArray empid = QByteArray::number(100000 + e);
+        batch.row([&] {
+            for (int d = 0; d < kCalcDays; ++d) {
+                write.text(1, empid).integer(2, ++num).text(3, key);
+                for (int c = 4; c <= 13; ++c)
+                    write.integer(c, c + e % 7);
+                write.run();
+            }
+        });
+    }
+    batch.finish();
+    return seconds(start);
+}
+
+// Each side runs kRounds times on the same rows, alternately; the fastest round of each counts,
+// as the machine's other work only ever adds time.
+constexpr int kRounds = 5;
 
 void BM_WorkTimeCalculation(benchmark::State &state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
         BenchDb fresh;
         platform::db::Connection &db = fresh.conn;
         addSettings(db);
-        {
-            platform::db::Transaction tx(db);
-            auto st = db.prepare(QStringLiteral(
-                "insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, endpart, moddate) "
-                "values (?1, ?2, ?3, '11', ?2, ?4, '21', ?2 || ' ' || ?3)"));
-            for (int e = 0; e < kEmployees; ++e) {
-                for (int d = 0; d < kCalcDays; ++d) {
-                    st.bindAll({QString::number(100000 + e), dayText(d),
-                                QTime(8, 50).addSecs(60 * (e % 20)).toString(QStringLiteral("hh:mm:ss")),
-                                QStringLiteral("19:%1:00").arg(e % 60, 2, 10, QLatin1Char('0'))});
-                    st.execute();
-                    st.reset();
-                }
-            }
-            tx.commit();
-        }
+        addDays(db);
         const QString first = dayText(0), last = dayText(kCalcDays - 1);
-        state.ResumeTiming();
-
-        const auto start = std::chrono::steady_clock::now();
-        modDutyCell::DutyCalc run(db, modDutyCell::CalcSettings{}, first, last, 0);
+        double calculation = 1e9, baseline = 1e9;
         int calculated = 0;
-        for (int e = 0; e < kEmployees; ++e)
-            calculated += run.GetCal(QString::number(100000 + e)).result;
-        const double calculation = seconds(start);
-
-        state.PauseTiming();
-        // Baseline: the same day rows read per employee.
-        const auto baseStart = std::chrono::steady_clock::now();
-        auto st = db.prepare(QStringLiteral("select num, attdate, atttime, enddate, endtime, mindate, holdate from "
-                                            "TEAttend where isview=1 and defset=0 and attid=?1 and attdate>=?2 and "
-                                            "attdate<=?3 order by attdate, num"));
-        qint64 rows = 0;
-        for (int e = 0; e < kEmployees; ++e) {
-            st.bindAll({QString::number(100000 + e), first, last});
-            while (st.next())
-                rows += st.text(1).size() > 0;
-            st.reset();
+        for (int round = 0; round < kRounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            calculated = 0;
+            {
+                modDutyCell::DutyCalc run(db, modDutyCell::CalcSettings{}, first, last, 0);
+                for (int e = 0; e < kEmployees; ++e)
+                    calculated += run.GetCal(QString::number(100000 + e)).result;
+                run.finish();
+            }
+            calculation = std::min(calculation, seconds(start));
+            baseline = std::min(baseline, calculationBaseline(db.handle()));
         }
-        const double baseline = seconds(baseStart);
         state.counters["employees"] = calculated;
-        state.counters["days"] = double(rows);
+        state.counters["days"] = kEmployees * kCalcDays;
         state.counters["calculation_s"] = calculation;
         state.counters["baseline_s"] = baseline;
         state.counters["ratio"] = calculation / baseline;
-        state.ResumeTiming();
+        state.counters["peak_rss_mb"] = peakMegabytes();
+        state.SetIterationTime(calculation);
     }
 }
 
-BENCHMARK(BM_HistoryProcessing)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryProcessing)
+    ->Args({25, 3})
+    ->Args({100, 1})
+    ->ArgNames({"days", "rounds"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
+BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -35,17 +35,18 @@ std::optional<qint64> dayOf(const QString &date)
 
 std::optional<int> secondsOf(const QString &time)
 {
+    // Read in place: the minute rules read the same few times many times over.
     const int colon = time.indexOf(QLatin1Char(':'));
     if (colon < 1 || colon > 2)
         return std::nullopt;
     const int h = digits(time, 0, colon);
-    const QString rest = time.mid(colon + 1);
+    const qsizetype rest = time.size() - colon - 1;
     int m = -1, s = 0;
-    if (rest.size() == 2) {
-        m = digits(rest, 0, 2);
-    } else if (rest.size() == 5 && rest.at(2) == QLatin1Char(':')) {
-        m = digits(rest, 0, 2);
-        s = digits(rest, 3, 2);
+    if (rest == 2) {
+        m = digits(time, colon + 1, 2);
+    } else if (rest == 5 && time.at(colon + 3) == QLatin1Char(':')) {
+        m = digits(time, colon + 1, 2);
+        s = digits(time, colon + 4, 2);
     }
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
         return std::nullopt;
@@ -96,7 +97,21 @@ Moment momentOf(const QString &date, const QString &time)
     return {requireDay(date), time.isEmpty() ? 0 : requireSeconds(time)};
 }
 
-QString dateText(qint64 day) { return QDate::fromJulianDay(day).toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(qint64 day)
+{
+    // Written digit by digit: every punch formats a few dates, and the formatter of QDate parses
+    // its pattern each time.
+    int y = 0, m = 0, d = 0;
+    QDate::fromJulianDay(day).getDate(&y, &m, &d);
+    if (y < 1000 || y > 9999)
+        return QDate::fromJulianDay(day).toString(QStringLiteral("yyyy-MM-dd"));
+    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),    u'-',
+                               char16_t(u'0' + m / 10),    char16_t(u'0' + m % 10),
+                               u'-',                       char16_t(u'0' + d / 10),
+                               char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
 
 QString timeText(int secs)
 {

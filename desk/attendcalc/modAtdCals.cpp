@@ -124,6 +124,15 @@ QString GetTimeKey(QueryCache &q, const QString &, const QString &code, const QS
     return last;
 }
 
+QString GetTimeKey(QueryCache &q, const QString &empid, const QString &code, const QString &times,
+                   const QString &baseDate, const QString &workDate, const QString &arrival, int kind, int tolA,
+                   int tolB)
+{
+    if (kind == 0 || kind == 5)
+        return times;
+    return GetTimeKey(q, empid, code, times, baseDate, workDate + QLatin1Char(' ') + arrival, kind, tolA, tolB);
+}
+
 QString GetTimeKey(const QString &empid, const QString &code, const QString &times, const QString &baseDate,
                    const QString &dayText, int kind, int tolA, int tolB)
 {

@@ -33,6 +33,10 @@ QString GetTimeKey(attendcalc::QueryCache &q, const QString &empid, const QStrin
                    const QString &baseDate, const QString &dayText, int kind, int tolA, int tolB);
 QString GetTimeKey(const QString &empid, const QString &code, const QString &times, const QString &baseDate,
                    const QString &dayText, int kind, int tolA, int tolB);
+// The same for a day row's work date and arrival time, joined only for the kinds that read them.
+QString GetTimeKey(attendcalc::QueryCache &q, const QString &empid, const QString &code, const QString &times,
+                   const QString &baseDate, const QString &workDate, const QString &arrival, int kind, int tolA,
+                   int tolB);
 
 // ---- Minute rules: each returns 0 for a missing input, an empty stay or a unit of 0 ----
 
@@ -88,12 +92,13 @@ void SetGoesTime(const QString &empid, const QString &workDate, int unit);
 
 // Processes every unprocessed TEHistory row of record type btype in date, time and row order:
 // each goes to the punch handler of its function key and is marked processed with the result
-// code and its text, all or nothing with what the handler wrote; the rows are committed every
-// 1,000 rows and at the end. A row whose date or time cannot be read is marked with
-// modTstData::kUnreadableHistoryRow and counted to progress at the end. Reports the queue size
-// and the progress to progress (nothing when the queue is empty). Returns the rows handled. A
-// failure ends the run with the exception; the failing row is left unprocessed and untouched,
-// the rows before it are committed.
+// code and its text, all or nothing with what the handler wrote, only while it is still
+// unprocessed (another PC may run at the same time); the rows are committed in batches and at
+// the end (desk::ProcessHistoryQueue). A row whose date or time is empty or cannot be read is
+// marked with modTstData::kUnreadableHistoryRow and counted to progress at the end. Reports
+// the queue size and the progress to progress (nothing when the queue is empty). Returns the
+// rows this run took. A failure ends the run with the exception; the failing row is left
+// unprocessed and untouched, the rows before it are committed.
 int ApplyHistory(desk::ProgressSink &progress, int btype);
 int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype);
 

@@ -4,6 +4,7 @@
 #include "desk/attendcalc/modAtdCals.h"
 
 #include <optional>
+#include <tuple>
 #include <variant>
 
 using attendcalc::Moment;
@@ -29,6 +30,15 @@ Punch readPunch(const QString &punch)
 {
     Punch p;
     p.at = attendcalc::requireMoment(punch);
+    // A punch as the downloads store it ("yyyy-mm-dd hh:mm:ss", every digit read above) is
+    // already in the form the rows store.
+    if (punch.size() == 19 && punch.at(10) == QLatin1Char(' ') && punch.at(13) == QLatin1Char(':') &&
+        punch.at(16) == QLatin1Char(':')) {
+        p.date = punch.left(10);
+        p.time = punch.mid(11);
+        p.stamp = punch;
+        return p;
+    }
     p.date = attendcalc::dateText(p.at.day);
     p.time = attendcalc::timeText(p.at.secs);
     p.stamp = p.date + QLatin1Char(' ') + p.time;
@@ -52,6 +62,7 @@ std::optional<CurrentRow> currentRow(QueryCache &q, const QString &empid, const 
 {
     const qint64 from = p.at.day * 86400 + p.at.secs - windowMinutes * 60;
     const Moment start{from / 86400, int(from % 86400)};
+    // A probe of the (attid, moddate desc) index, whose rows of one moment follow in row order.
     QueryCache::Use st = q.run("select num, attdate, atttime, enddate, endtime from TEAttend "
                                "where attid=?1 and moddate<=?2 and moddate>=?3 order by moddate desc, num limit 1",
                                {empid, p.stamp, attendcalc::stampText(start)});
@@ -94,15 +105,28 @@ struct OutingRow {
     bool hasOut() const { return !outdate.isEmpty(); }
 };
 
-OutingRow latestOuting(QueryCache &q, const QString &empid, const QString &workDate, const Punch &p)
+// The latest outing filed under one date: a probe of the (attid, moddate, outdate, outtime)
+// index read backwards.
+std::optional<OutingRow> latestOutingOf(QueryCache &q, const QString &empid, const QString &moddate)
 {
     QueryCache::Use st = q.run("select num, outdate, outtime, insdate, instime from TESalDuty "
-                               "where attid=?1 and moddate in (?2, ?3) "
-                               "order by outdate desc, outtime desc, num desc limit 1",
-                               {empid, workDate, p.date});
+                               "where attid=?1 and moddate=?2 order by outdate desc, outtime desc, num desc limit 1",
+                               {empid, moddate});
     if (!st->next())
-        return {};
+        return std::nullopt;
     return OutingRow{st->integer(0), st->text(1), st->text(2), st->text(3), st->text(4)};
+}
+
+OutingRow latestOuting(QueryCache &q, const QString &empid, const QString &workDate, const Punch &p)
+{
+    std::optional<OutingRow> latest = latestOutingOf(q, empid, workDate);
+    if (p.date != workDate) {
+        std::optional<OutingRow> other = latestOutingOf(q, empid, p.date);
+        const auto key = [](const OutingRow &r) { return std::tie(r.outdate, r.outtime, r.num); };
+        if (other && (!latest || key(*other) > key(*latest)))
+            latest = std::move(other);
+    }
+    return latest.value_or(OutingRow{});
 }
 
 // The day row and the latest outing a going-out or return punch works on, or the code it gets

@@ -102,8 +102,8 @@ void DutyFill::fill(const QString &empid, const QString &hireDate, FillOutcome &
             ++counted;
             continue;
         }
-        const QString timeKey = modAtdCals::GetTimeKey(m_q, empid, code, times, insdate,
-                                                       d + QLatin1Char(' ') + arrival, empgroup, m_A6, m_B6);
+        const QString timeKey =
+            modAtdCals::GetTimeKey(m_q, empid, code, times, insdate, d, arrival, empgroup, m_A6, m_B6);
         const int weekday = attendcalc::weekdayOf(day);
         int instime = 0, lunstime = 0, lunetime = 0, outtime = 0;
         {

@@ -5,6 +5,7 @@
 #include "desk/core/modCdLt.h"
 
 #include <algorithm>
+#include <utility>
 
 using attendcalc::fit16;
 using attendcalc::QueryCache;
@@ -72,7 +73,7 @@ CalcSettings ReadCalcSettings(platform::db::Connection &conn, const QString &sta
 
 DutyCalc::DutyCalc(platform::db::Connection &conn, CalcSettings settings, QString start, QString end, int recordKind)
     : m_conn(conn), m_q(conn), m_settings(std::move(settings)), m_start(std::move(start)), m_end(std::move(end)),
-      m_recordKind(recordKind)
+      m_recordKind(recordKind), m_batch(conn)
 {
 }
 
@@ -149,11 +150,51 @@ std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
 Outcome DutyCalc::GetCal(const QString &empid)
 {
     Outcome out;
-    const auto failure = RunInTransaction(
-        m_conn, [&](QString &lastDate) { calculate(empid, out, lastDate); }, out.networkError);
+    QString lastDate;
+    std::optional<Problem> failure;
+    try {
+        m_batch.row([&] {
+            try {
+                calculate(empid, out, lastDate);
+            } catch (const std::exception &e) {
+                // The rows before the error stay; a failure that took the whole transaction back
+                // leaves no savepoint to keep them in.
+                failure = classify(e, lastDate, out.networkError);
+                if (!m_conn.isOpen() || !m_conn.inTransaction())
+                    throw;
+            }
+        });
+        if (!m_batch.batchOpen())
+            m_open.clear();
+        else if (out.result == 1 && !failure)
+            m_open.push_back(empid);
+    } catch (const std::exception &e) {
+        if (!failure)
+            failure = classify(e, lastDate, out.networkError);
+        if (!m_conn.isOpen() || !m_conn.inTransaction())
+            out.undone = std::exchange(m_open, {});
+    }
+    if (out.networkError) {
+        // The caller reopens the connection next: the open batch is committed now, or listed.
+        const Outcome settled = finish();
+        out.undone.insert(out.undone.end(), settled.undone.begin(), settled.undone.end());
+    }
     if (failure) {
         out.problems.push_back(*failure);
         out.result = 0;
+    }
+    return out;
+}
+
+Outcome DutyCalc::finish()
+{
+    Outcome out;
+    try {
+        m_batch.commit();
+        m_open.clear();
+    } catch (const std::exception &e) {
+        out.problems.push_back(classify(e, QString(), out.networkError));
+        out.undone = std::exchange(m_open, {});
     }
     return out;
 }
@@ -206,7 +247,7 @@ void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
         } else if (d.mindate > 0) {
             key = QStringLiteral("20");
         } else {
-            key = modAtdCals::GetTimeKey(m_q, empid, code, times, insdate, d.attdate + QLatin1Char(' ') + d.atttime,
+            key = modAtdCals::GetTimeKey(m_q, empid, code, times, insdate, d.attdate, d.atttime,
                                          empgroup, s.A6, s.B6);
             const qint64 day = attendcalc::requireDay(d.attdate);
             const int weekday = attendcalc::weekdayOf(day);

@@ -56,6 +56,10 @@ struct Outcome {
     std::vector<Problem> problems;
     // A lost connection: the engine's description, for the message box before reconnecting.
     std::optional<QString> networkError;
+    // Employees of the run reported calculated before whose rows a failure of the file took back
+    // with the open batch (they are not in the file): each is no longer counted as calculated.
+    // After a lost connection the open batch is settled before the outcome is returned.
+    std::vector<QString> undone;
 };
 
 // Runs body (the work of one employee) in one transaction that keeps what was written before a
@@ -66,12 +70,17 @@ std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
                                         const std::function<void(QString &lastDate)> &body,
                                         std::optional<QString> &networkError);
 
-// One run over a period: the rows of each employee are recalculated in one transaction; when
-// an error stops an employee, the rows written before it stay written.
+// One run over a period: the rows of each employee are recalculated in one savepoint, and the
+// employees are committed in batches (platform::db::BatchRun), so an employee is never split
+// between two commits nor mixed with another PC's run; when an error stops an employee, the rows
+// written before it stay written. The last batch is committed by finish() or when the run ends.
 class DutyCalc {
 public:
     DutyCalc(platform::db::Connection &conn, CalcSettings settings, QString start, QString end, int recordKind);
     Outcome GetCal(const QString &empid);
+    // Commits the open batch. When that fails, the outcome lists its employees as undone, with
+    // the failure as its problem (and networkError for a lost connection).
+    Outcome finish();
 
 private:
     const ShiftRow *shiftFor(const QString &code, const QString &timeKey, int weekday);
@@ -84,6 +93,9 @@ private:
     QString m_end;
     int m_recordKind;
     std::map<std::tuple<QString, QString, int>, std::optional<ShiftRow>> m_shifts;
+    platform::db::BatchRun m_batch;
+    // The employees calculated in the open batch.
+    std::vector<QString> m_open;
 };
 
 } // namespace modDutyCell

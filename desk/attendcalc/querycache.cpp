@@ -7,7 +7,7 @@ QueryCache::Use QueryCache::run(const char *sql, std::initializer_list<QVariant>
     auto it = m_statements.find(sql);
     if (it == m_statements.end())
         it = m_statements.emplace(sql, m_conn.prepare(QString::fromUtf8(sql))).first;
-    it->second.reset();
+    // Every use ends in a reset (Use's destructor), so the statement is ready to be bound.
     it->second.bindAll(params);
     return Use(it->second);
 }

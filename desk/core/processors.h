@@ -18,6 +18,9 @@ public:
     // At the end of a run: the rows whose date or time could not be read, which the run marked
     // as not processable and went past. Not called when there were none.
     virtual void setUnreadable(int /*rows*/) {}
+    // At the end of a run: the rows it took, fewer than the total when another PC processing the
+    // same rows took some of them. A window shows it even if it shows setDone only now and then.
+    virtual void setTaken(int rows) { setDone(rows); }
 };
 
 // Processes every unprocessed TEHistory row of recordType (0 attendance, 1 meals). A database

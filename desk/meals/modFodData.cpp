@@ -1,5 +1,6 @@
 #include "desk/meals/modFodData.h"
 
+#include "desk/core/historyqueue.h"
 #include "desk/core/modMain.h"
 #include "desk/core/processors.h"
 #include "desk/meals/mealSql.h"
@@ -217,40 +218,16 @@ int ApplyMealHistory(desk::ProgressSink &progress, int recordType)
     const MealOptions options = readOptions();
     const bool keyMenus =
         Query(QStringLiteral("select count(*) from TFoodMenu where funckey<>10 and isview=1")).scalar().toLongLong() > 0;
-    const auto rows = Query(QStringLiteral("select num,empid,hisdate,histime,funckey from TEHistory "
-                                           "where btype=1 and isview=0 order by hisdate,histime,num"))
-                          .rows();
-    if (rows.empty())
-        return 0;
-    progress.setTotal(int(rows.size()));
-    int handled = 0;
-    int unreadable = 0;
-    platform::db::BatchRun batch(modMain::DbConn());
-    for (const auto &r : rows) {
-        Authentication auth{r.text(QStringLiteral("empid")), r.text(QStringLiteral("hisdate")),
-                            r.text(QStringLiteral("histime")), int(r.integer(QStringLiteral("funckey")))};
-        batch.row([&] {
-            const bool byTime = auth.funcKey == 0 || auth.funcKey == 10 || !keyMenus;
-            MealResult result = kUnreadableMoment;
-            // A row whose moment cannot be read is marked once and never blocks the rows after it.
-            if (!readMoment(auth))
-                ++unreadable;
-            else
-                result = byTime ? RegisterMealByTime(modMain::CompCode, modMain::UserId, auth, options)
-                                : RegisterMealByKey(modMain::CompCode, modMain::UserId, auth, options);
-            Query(QStringLiteral("update TEHistory set attoption=:c,etc=:t,isview=1 where num=:n"))
-                .bind(QStringLiteral(":c"), result.code)
-                .bind(QStringLiteral(":t"), result.text)
-                .bind(QStringLiteral(":n"), r.integer(QStringLiteral("num")))
-                .exec();
-        });
-        ++handled;
-        progress.setDone(handled);
-    }
-    batch.commit();
-    if (unreadable > 0)
-        progress.setUnreadable(unreadable);
-    return handled;
+    return desk::ProcessHistoryQueue(modMain::DbConn(), 1, progress, [&](const desk::HistoryRow &row) {
+        const Authentication auth{row.empid, row.hisdate, row.histime, int(row.funckey)};
+        // A row whose moment cannot be read is marked once and never blocks the rows after it.
+        if (!readMoment(auth))
+            return desk::HistoryMark{kUnreadableMoment.code, kUnreadableMoment.text, true};
+        const bool byTime = auth.funcKey == 0 || auth.funcKey == 10 || !keyMenus;
+        const MealResult result = byTime ? RegisterMealByTime(modMain::CompCode, modMain::UserId, auth, options)
+                                         : RegisterMealByKey(modMain::CompCode, modMain::UserId, auth, options);
+        return desk::HistoryMark{result.code, result.text, false};
+    });
 }
 
 void RegisterMealProcessor()

@@ -51,11 +51,12 @@ MealResult RegisterMealByKey(const QString &compCode, const QString &userId, con
                              const MealOptions &options);
 
 // Processes every unprocessed meal authentication (btype 1) in date and time order, each with
-// its record and its processed mark all or nothing, committed every 1,000 rows, and reports
-// the total and each row done to progress. Every handled row is marked processed; one whose
-// date or time cannot be read gets UnreadableMoment and is counted to progress at the end.
-// recordType is not used: meal rows are always taken. Returns the number of rows handled; a
-// failure ends the run by an exception with the rows before it kept.
+// its record and its processed mark all or nothing, taken only while it is still unprocessed
+// (another PC may run at the same time) and committed in batches (desk::ProcessHistoryQueue),
+// and reports the total and each row taken to progress. Every taken row is marked processed;
+// one whose date or time cannot be read gets UnreadableMoment and is counted to progress at the
+// end. recordType is not used: meal rows are always taken. Returns the number of rows this run
+// took; a failure ends the run by an exception with the rows before it kept.
 int ApplyMealHistory(desk::ProgressSink &progress, int recordType = 1);
 
 // Registers ApplyMealHistory as the meal processor of the download windows.

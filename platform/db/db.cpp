@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <list>
+#include <thread>
 #include <utility>
 
 namespace platform::db {
@@ -164,11 +165,16 @@ Statement &Statement::bind(int index, const QVariant &value)
         rc = sqlite3_bind_null(m_stmt, index);
     } else {
         switch (value.typeId()) {
-        case QMetaType::Bool:
+        // The common integers without the generic conversion, which costs more than the bind.
         case QMetaType::Int:
+            rc = sqlite3_bind_int64(m_stmt, index, *static_cast<const int *>(value.constData()));
+            break;
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(m_stmt, index, *static_cast<const qlonglong *>(value.constData()));
+            break;
+        case QMetaType::Bool:
         case QMetaType::UInt:
         case QMetaType::Long:
-        case QMetaType::LongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::ULongLong:
@@ -557,16 +563,30 @@ BatchRun::~BatchRun()
 
 void BatchRun::beginRow()
 {
+    // A failure of the file that the engine answered by rolling the whole transaction back took
+    // the open batch with it: the next row starts a new one.
+    if (m_batch && !(m_conn.isOpen() && m_conn.inTransaction()))
+        m_batch.reset();
     if (!m_batch) {
         m_batch = std::make_unique<Transaction>(m_conn);
         m_rows = 0;
+        if (!m_held) {
+            m_holding = std::chrono::steady_clock::now();
+            m_held = true;
+        }
     }
 }
 
 void BatchRun::endRow()
 {
-    if (++m_rows >= m_batchRows)
-        commit();
+    const bool heldLong = std::chrono::steady_clock::now() - m_holding >= std::chrono::milliseconds(kHoldMs);
+    if (++m_rows < m_batchRows && !heldLong)
+        return;
+    commit();
+    if (heldLong) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+        m_held = false;
+    }
 }
 
 void BatchRun::commit()

@@ -5,9 +5,11 @@
 #include <QVariant>
 #include <QByteArray>
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -242,13 +244,21 @@ private:
     bool m_done = false;
 };
 
-// A long run of independent rows (history processing): each row is all or nothing in its own
-// savepoint (a Transaction opened between beginRow() and endRow()), and the rows are committed
-// every batchRows rows and when the run ends, also when it ends by a failure: the rows done
-// before the failure stay done, the failing row's savepoint is rolled back. A crash loses at
-// most the open batch, which the next run does again.
+// A long run of independent rows or employees (history processing, the work-time calculation):
+// each one is all or nothing in its own savepoint (a Transaction opened between beginRow() and
+// endRow()), and they are committed every batchRows rows, after at most kHoldMs of holding the
+// write lock, and when the run ends, also when it ends by a failure: the rows done before the
+// failure stay done, the failing row's savepoint is rolled back. A crash loses at most the open
+// batch, which the next run does again.
+// Another PC waiting to write polls the file between sleeps of up to 100 ms and would never find
+// it free in the moment between a commit and the next batch, so after holding the lock for
+// kHoldMs the run lets go for kPauseMs, longer than that sleep: a save elsewhere waits a second
+// or so, never until the run ends.
 class BatchRun {
 public:
+    static constexpr int kHoldMs = 1000;
+    static constexpr int kPauseMs = 150;
+
     explicit BatchRun(Connection &conn, int batchRows = 1000);
     // Commits the open batch; when that commit fails its rows stay undone.
     ~BatchRun();
@@ -257,19 +267,33 @@ public:
 
     // Opens the batch's transaction when none is open. Throws DbError.
     void beginRow();
-    // Counts a row done; commits the batch when it is full. Throws DbError.
+    // Counts a row done; commits the batch when it is full, and also lets another PC in when
+    // the run has held the lock long enough. Throws DbError.
     void endRow();
-    // Commits the open batch. Throws DbError.
+    // Commits the open batch (at the end of a run). Throws DbError.
     void commit();
-    // One row all or nothing: work runs inside the row's own savepoint within the batch.
+    // True while a batch is open: rows ended since the last commit are not yet in the file.
+    bool batchOpen() const { return m_batch != nullptr; }
+    // One row all or nothing: work runs inside the row's own savepoint within the batch. Work
+    // may return bool: false rolls the row's savepoint back (the row was not taken), and row()
+    // returns it.
     template <class Work>
-    void row(Work &&work)
+    bool row(Work &&work)
     {
         beginRow();
-        Transaction tx(m_conn);
-        work();
-        tx.commit();
+        bool taken = true;
+        {
+            // Released or rolled back before endRow() may commit the batch.
+            Transaction tx(m_conn);
+            if constexpr (std::is_same_v<std::invoke_result_t<Work>, bool>)
+                taken = work();
+            else
+                work();
+            if (taken)
+                tx.commit();
+        }
         endRow();
+        return taken;
     }
 
 private:
@@ -277,6 +301,9 @@ private:
     int m_batchRows;
     int m_rows = 0;
     std::unique_ptr<Transaction> m_batch;
+    // Since the run last let go of the lock; not running while it holds none.
+    std::chrono::steady_clock::time_point m_holding;
+    bool m_held = false;
 };
 
 } // namespace platform::db

@@ -101,7 +101,8 @@ void upgradeSchema(Connection &conn, int fromVersion)
 {
     Transaction tx(conn);
     // Version 2: one attendance row per employee and work date, kept by a unique index.
-    if (fromVersion < 2) {
+    // Version 3: indexes that deliver the history queue and the latest outing in order.
+    if (fromVersion < 3) {
         for (const Table &t : schemaTables())
             createIndexes(conn, t, true);
     }

@@ -117,7 +117,7 @@ void addWorkTimeTables(std::vector<Table> &tables)
                        emptyText("intergab"), text("regid"), isview(), stamp("regdate")},
                       {"num"},
                       1,
-                      {{"code", "timecode"}}});
+                      {{"code", "timecode"}, {"code", "timecode", "insdate"}}});
 
     tables.push_back({"TEmpSet",
                       {rowNumber(), text("empid"), text("insdate"), text("code"), text("codename"), text("times"),
@@ -150,7 +150,7 @@ void addTerminalTables(std::vector<Table> &tables)
                        zero("btype"), text("hardno"), isview("0"), integer("attoption"), emptyText("etc")},
                       {"num"},
                       1,
-                      {{"empid", "hisdate"}, {"hisdate", "histime"}, {"isview"}}});
+                      {{"empid", "hisdate"}, {"hisdate", "histime"}, {"isview"}, {"btype", "isview", "hisdate", "histime"}}});
 }
 
 // One attendance row per employee and work day, and the outings of a day.
@@ -165,7 +165,7 @@ void addAttendanceTables(std::vector<Table> &tables)
                        zero("alltime"), zero("plstime")},
                       {"num"},
                       1,
-                      {{"attdate"}, {"attid", "moddate"}},
+                      {{"attdate"}, {"attid", "moddate"}, {"attid", "moddate desc"}},
                       {{"attid", "attdate"}}});
 
     tables.push_back({"TESalDuty",
@@ -175,7 +175,7 @@ void addAttendanceTables(std::vector<Table> &tables)
                        emptyText("bccid"), isview()},
                       {"num"},
                       1,
-                      {{"attid", "moddate"}, {"outdate"}}});
+                      {{"attid", "moddate"}, {"outdate"}, {"attid", "moddate", "outdate", "outtime"}}});
 }
 
 // Pay rules, each employee's pay basis, the yearly allowance catalogue and amounts, and
@@ -284,7 +284,9 @@ void addEnrolmentTables(std::vector<Table> &tables)
 } // namespace
 
 // 2: TEAttend keeps one row per employee and work date (unique index on attid, attdate).
-int schemaVersion() { return 2; }
+// 3: the history queue, an employee's latest day row and outing and the shift in force are read in
+// index order.
+int schemaVersion() { return 3; }
 
 const std::vector<Table> &schemaTables()
 {

@@ -6,6 +6,8 @@
 #include "desk/core/processors.h"
 #include "desk/core/tests/desk_fixture.h"
 
+#include <QTime>
+
 namespace attendtest {
 
 // A shift row: times in minutes from 00:00 of the work day.
@@ -115,6 +117,17 @@ protected:
                                  "values (?1, ?2, ?3, ?4, 0)"),
                   {empid, date, time, key});
         return db().lastInsertId();
+    }
+
+    // n punches of employee 7 on 2026-03-02, secondsApart apart from midnight, all of key 5, which
+    // is applied to nothing: each is only marked.
+    void markOnlyPunches(int n, int secondsApart)
+    {
+        platform::db::Transaction tx(db());
+        for (int i = 0; i < n; ++i)
+            punch(QStringLiteral("7"), QStringLiteral("2026-03-02"),
+                  QTime(0, 0).addSecs(i * secondsApart).toString(QStringLiteral("hh:mm:ss")), 5);
+        tx.commit();
     }
 
     int process()

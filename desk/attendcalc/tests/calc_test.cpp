@@ -163,6 +163,40 @@ TEST_F(DutyCalcTest, ProblemsOfAnEmployee)
     EXPECT_EQ(attend(QStringLiteral("12"), QStringLiteral("2026-03-04")).integer(QStringLiteral("jobtime")), 99);
 }
 
+// Employees are committed in batches: a failure that takes the whole open batch back names the
+// employees reported calculated before it, whose rows are as they were.
+TEST_F(DutyCalcTest, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
+{
+    for (const char *e : {"1", "2", "3"}) {
+        setEmp(QLatin1String(e));
+        day(QLatin1String(e), QStringLiteral("2026-03-02"), QStringLiteral("09:00:00"), QStringLiteral("2026-03-02"),
+            QStringLiteral("18:00:00"));
+    }
+    db().exec(QStringLiteral("create trigger give_up before update on TEAttend when old.attid='3' "
+                             "begin select raise(rollback, 'disk gone'); end"));
+    const auto jobtime = [&](const char *e) {
+        return attend(QLatin1String(e), QStringLiteral("2026-03-02")).integer(QStringLiteral("jobtime"));
+    };
+    modDutyCell::DutyCalc run(modMain::DbConn(), modDutyCell::ReadCalcSettings(modMain::DbConn(), QStringLiteral("2026-03-01"),
+                                                                               QStringLiteral("2026-03-10")),
+                              QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0);
+    EXPECT_EQ(run.GetCal(QStringLiteral("1")).result, 1);
+    EXPECT_EQ(run.GetCal(QStringLiteral("2")).result, 1);
+    const auto failed = run.GetCal(QStringLiteral("3"));
+    EXPECT_EQ(failed.result, 0);
+    EXPECT_EQ(failed.undone, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("2")}));
+    ASSERT_EQ(failed.problems.size(), 1u);
+    EXPECT_EQ(failed.problems[0].text, QStringLiteral("일반접속 오류"));
+    EXPECT_EQ(jobtime("1"), 99);
+    EXPECT_EQ(jobtime("2"), 99);
+
+    // The run goes on with a new batch.
+    db().exec(QStringLiteral("drop trigger give_up"));
+    EXPECT_EQ(run.GetCal(QStringLiteral("1")).result, 1);
+    EXPECT_TRUE(run.finish().undone.empty());
+    EXPECT_EQ(jobtime("1"), 480);
+}
+
 TEST_F(DutyCalcTest, LatenessMadeGoodAndFreeRotation)
 {
     db().exec(QStringLiteral("insert into TEmpSet (empid, insdate, code, times, empgroup, holiday, dummy1) "

@@ -113,6 +113,31 @@ TEST_F(DialogTest, CalculationListsTicksRefusesAndRuns)
     EXPECT_FALSE(modMain::Proceed);
 }
 
+// Employees are committed in batches: one whose calculation a failure took back with the open
+// batch is listed and not counted, never reported as calculated.
+TEST_F(DialogTest, CalculationCountsNoEmployeeAFailureTookBack)
+{
+    setEmp(QStringLiteral("102"));
+    db().exec(QStringLiteral("insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, moddate) "
+                             "values ('102', '2026-03-02', '09:00:00', '11', '2026-03-02', '18:00:00', "
+                             "'2026-03-02 09:00:00')"));
+    db().exec(QStringLiteral("create trigger give_up before update on TEAttend when old.attid='102' "
+                             "begin select raise(rollback, 'disk gone'); end"));
+    frmEDutyCell w;
+    w.show();
+    w.GetData();
+    setPeriod(w, "2026-03-01", "2026-03-10");
+    w.chkAll->click();
+    prompts().clear();
+    w.cmdActive_Click();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("계산결과 다음과 같습니다.\r\n전체건수 : 2\r\n정상건수 : 0"
+                                                   "\r\n\r\n오류확인 오류목록에서 내용을 확인 하십시오. "));
+    EXPECT_EQ(w.lblCount1->text(), QStringLiteral("0000"));
+    EXPECT_EQ(column(w.fpSpread2, 1), (QStringList{QStringLiteral("102"), QStringLiteral("101")}));
+    EXPECT_EQ(column(w.fpSpread2, 4), (QStringList{QStringLiteral("일반접속 오류"), QStringLiteral("일반접속 오류")}));
+    EXPECT_EQ(attend(QStringLiteral("101"), QStringLiteral("2026-03-02")).integer(QStringLiteral("lattime")), 0);
+}
+
 TEST_F(DialogTest, BatchRegistrationChecksItsOptionsAndFills)
 {
     frmEDutyAdd w;

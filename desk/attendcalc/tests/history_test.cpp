@@ -5,7 +5,6 @@
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/ui/register.h"
 
-#include <QTime>
 
 namespace {
 
@@ -288,13 +287,20 @@ TEST_F(AttendFixture, AnUnreadableRowIsMarkedAndTheRowsAfterItAreProcessed)
     punch(QStringLiteral("7"), QStringLiteral("2026-02-30"), QStringLiteral("09:00:00"), 16);
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("25:00:00"), 18);
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:00:00"), 17);
+    // Without a time (empty or NULL) or a date a punch is no midnight arrival.
+    punch(QStringLiteral("8"), QStringLiteral("2026-03-02"), QString(), 16);
+    punch(QStringLiteral("8"), QStringLiteral("2026-03-02"), QStringLiteral("08:30:00"), 16);
+    db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, funckey, btype) values ('8', '2026-03-02', 16, 0)"));
+    db().exec(QStringLiteral("insert into TEHistory (empid, histime, funckey, btype) values ('8', '07:00:00', 16, 0)"));
     RecordingSink sink;
-    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 4);
-    EXPECT_EQ(sink.unreadable, 2);
-    EXPECT_EQ(codes(), (std::vector<int>{11, 90, 90, 21}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1 and etc='인증일시 오류(X)'")), 2);
+    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 8);
+    EXPECT_EQ(sink.unreadable, 5);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 90, 90, 21, 90, 11, 90, 90}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1 and etc='인증일시 오류(X)'")), 5);
     EXPECT_EQ(attend(QStringLiteral("7"), QStringLiteral("2026-03-02")).text(QStringLiteral("endtime")),
               QStringLiteral("18:00:00"));
+    EXPECT_EQ(attend(QStringLiteral("8"), QStringLiteral("2026-03-02")).text(QStringLiteral("atttime")),
+              QStringLiteral("08:30:00"));
     EXPECT_EQ(process(), 0);
 }
 
@@ -302,13 +308,7 @@ TEST_F(AttendFixture, AnUnreadableRowIsMarkedAndTheRowsAfterItAreProcessed)
 // rest for the next run.
 TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)
 {
-    {
-        platform::db::Transaction tx(db());
-        for (int i = 0; i < 1500; ++i)   // key 5 is applied to nothing: each row is only marked
-            punch(QStringLiteral("7"), QStringLiteral("2026-03-02"),
-                  QTime(0, 0).addSecs(i * 30).toString(QStringLiteral("hh:mm:ss")), 5);
-        tx.commit();
-    }
+    markOnlyPunches(1500, 30);
     const qint64 failing = db().scalar(QStringLiteral("select num from TEHistory order by num limit 1 offset 1200")).toLongLong();
     db().exec(QStringLiteral("create trigger fail_mark before update on TEHistory when old.num = %1 "
                              "begin select raise(abort, 'disk gone'); end")
@@ -323,6 +323,15 @@ TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)
 
     db().exec(QStringLiteral("drop trigger fail_mark"));
     EXPECT_EQ(process(), 300);
+}
+
+// The queue is read a page at a time by its order; punches of one moment follow one another by
+// row number across a page's end.
+TEST_F(AttendFixture, PunchesOfOneMomentAreAllTakenAcrossPages)
+{
+    markOnlyPunches(1100, 0);
+    EXPECT_EQ(process(), 1100);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 0);
 }
 
 TEST(ResultTexts, KindAndOutcome)

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <map>
 #include <optional>
 
 using modSpread::ListColumn;
@@ -110,16 +111,31 @@ void frmEDutyCell::cmdActive_Click()
         return;
     }
     std::optional<modDutyCell::DutyCalc> run;
+    std::map<QString, int> rowOf;
+    // Employees whose work a failure took back with the open batch are listed with that failure
+    // and taken off the count.
+    auto undone = [&](const modDutyCell::Outcome &outcome) {
+        for (const QString &lost : outcome.undone)
+            LetData(rowOf[lost], lost, QString(), outcome.problems.back().text);
+        return int(outcome.undone.size());
+    };
     runTicked(
         [&](int row, const QString &empid) {
             if (!run)
                 run.emplace(modMain::DbConn(), *settings, start, end, cmbSearch1->currentIndex());
+            rowOf[empid] = row;
             const modDutyCell::Outcome outcome = run->GetCal(empid);
             for (const auto &p : outcome.problems)
                 LetData(row, empid, p.date, p.text);
-            return EmployeeDone{outcome.result, outcome.networkError};
+            return EmployeeDone{outcome.result, outcome.networkError, undone(outcome)};
         },
-        [&] { run.reset(); });
+        [&] { run.reset(); },
+        [&] {
+            if (!run)
+                return EmployeeDone{};
+            const modDutyCell::Outcome outcome = run->finish();
+            return EmployeeDone{0, outcome.networkError, undone(outcome)};
+        });
     const QString text =
         lblCount2->text() != lblCount1->text()
             ? QStringLiteral("계산결과 다음과 같습니다.\r\n전체건수 : ") + grouped(lblCount2->text()) +

@@ -264,25 +264,29 @@ bool TickDialog::checkPeriod(QString &start, QString &end)
 }
 
 void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
-                           const std::function<void()> &forget)
+                           const std::function<void()> &forget, const std::function<EmployeeDone()> &finish)
 {
     fpSpread2->setMaxRows(0);
     setRunning(true);
     int done = 0;
-    const int rows = fpSpread1->maxRows();
-    for (int r = 1; r <= rows; ++r) {
-        if (fpSpread1->text(1, r) != QStringLiteral("1"))
-            continue;
-        const EmployeeDone outcome = work(r, fpSpread1->text(2, r));
+    auto count = [&](const EmployeeDone &outcome) {
         if (outcome.networkError) {
             platform::ui::prompter().message(*outcome.networkError, platform::ui::MessageIcon::Error, windowTitle());
             forget();
             modMain::OpenDatabase();
         }
-        done += outcome.count;
+        done += outcome.count - outcome.undone;
         lblCount1->setText(fourDigits(done));
         QApplication::processEvents();
+    };
+    const int rows = fpSpread1->maxRows();
+    for (int r = 1; r <= rows; ++r) {
+        if (fpSpread1->text(1, r) != QStringLiteral("1"))
+            continue;
+        count(work(r, fpSpread1->text(2, r)));
     }
+    if (finish)
+        count(finish());
     setRunning(false);
 }
 

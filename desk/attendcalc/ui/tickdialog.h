@@ -79,12 +79,15 @@ protected:
     struct EmployeeDone {
         int count = 0;
         std::optional<QString> networkError;
+        // Employees counted before whose work a failure took back: taken off the count again.
+        int undone = 0;
     };
     // Runs work for every ticked row with the window disabled, the done count in lblCount1 and
-    // the window repainted after each employee. A lost connection is shown and the connection
-    // reopened; forget then drops what work holds of the old connection.
+    // the window repainted after each employee, then finish (when given) for what the run kept
+    // open. A lost connection is shown and the connection reopened; forget then drops what work
+    // holds of the old connection.
     void runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
-                   const std::function<void()> &forget);
+                   const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});
     static QString fourDigits(int n);
 
     bool eventFilter(QObject *watched, QEvent *event) override;

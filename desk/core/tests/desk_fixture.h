@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -18,6 +19,21 @@
 #include <initializer_list>
 
 namespace desktest {
+
+// Holds the database file's write lock from construction to release(), as another PC in the
+// middle of a change does: runs started meanwhile read what they need and then wait.
+class HeldDatabase {
+public:
+    explicit HeldDatabase(const QString &path)
+    {
+        m_conn.open(path, 5);
+        m_conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    void release() { m_conn.exec(QStringLiteral("COMMIT")); }
+
+private:
+    platform::db::Connection m_conn;
+};
 
 // Forgets the logged-in user.
 inline void clearLogin()
@@ -53,6 +69,14 @@ protected:
     }
 
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+    // A copy of the database file as it stands (with no change open), for a run to compare with.
+    QString copyOfDatabase()
+    {
+        const QString copy = this->dbPath() + QStringLiteral(".copy");
+        EXPECT_TRUE(QFile::copy(this->dbPath(), copy));
+        return copy;
+    }
 
     // The child of w with that object name; a missing one fails the test (and gives null).
     template <typename T = QWidget>

@@ -269,6 +269,12 @@ void frmLFileDataDown::setDone(int rows)
 
 void frmLFileDataDown::setUnreadable(int rows) { m_unreadable = rows; }
 
+void frmLFileDataDown::setTaken(int rows)
+{
+    m_shown.invalidate();
+    setDone(rows);
+}
+
 void frmLFileDataDown::showStep(int step)
 {
     modError::ShowTransferStep(lblName, step);

@@ -55,6 +55,7 @@ public:
     void setTotal(int rows) override;
     void setDone(int rows) override;
     void setUnreadable(int rows) override;
+    void setTaken(int rows) override;
     // desk::TransferProgress: the download's step and bar.
     void showStep(int step) override;
     void startBar(int maximum) override;

@@ -275,6 +275,39 @@ TEST_F(DbTest, BatchRunCommitsEveryBatchAndTheRowsBeforeAFailure)
     EXPECT_EQ(committed(), 4);
 }
 
+TEST_F(DbTest, BatchRunUndoesARowNotTakenAndGoesOnAfterTheEngineDroppedItsBatch)
+{
+    Connection reader;
+    reader.open(path, 1);
+    BatchRun run(conn, 3);
+    const auto add = [&](int k, bool take) {
+        return run.row([&] {
+            conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k});
+            return take;
+        });
+    };
+    // The batch is full with a row not taken: it is committed without that row.
+    EXPECT_TRUE(add(1, true));
+    EXPECT_TRUE(add(2, true));
+    EXPECT_FALSE(add(3, false));
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT group_concat(k) FROM (SELECT k FROM t ORDER BY k)")).toString(),
+              QStringLiteral("1,2"));
+    conn.exec(QStringLiteral("DELETE FROM t"));
+    EXPECT_FALSE(add(2, false));
+    EXPECT_TRUE(add(3, true));
+
+    // A failure the engine answered by rolling everything back takes the open batch with it; the
+    // run's next row starts a new batch.
+    conn.execScript(QStringLiteral("CREATE TRIGGER give_up BEFORE INSERT ON t WHEN new.k = 9 "
+                                   "BEGIN SELECT raise(rollback, 'gone'); END"));
+    EXPECT_THROW(add(9, true), DbError);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_TRUE(add(4, true));
+    run.commit();
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT group_concat(k) FROM (SELECT k FROM t ORDER BY k)")).toString(),
+              QStringLiteral("4"));
+}
+
 TEST(DbOpen, NotADatabaseIsAServerClassErrorAndLeavesTheConnectionClosed)
 {
     QTemporaryDir dir;

@@ -351,3 +351,40 @@ TEST_F(SchemaTest, AnOlderFileGetsTheDayRowKeyWhenOpened)
 }
 
 } // namespace
+
+namespace {
+
+// The names of the declared indexes, as the schema creates them.
+QStringList declaredIndexes()
+{
+    QStringList names;
+    for (const Table &t : schemaTables()) {
+        for (size_t i = 1; i <= t.indexes.size(); ++i)
+            names << QStringLiteral("ix_%1_%2").arg(QLatin1String(t.name)).arg(i);
+        for (size_t i = 1; i <= t.uniqueIndexes.size(); ++i)
+            names << QStringLiteral("ux_%1_%2").arg(QLatin1String(t.name)).arg(i);
+    }
+    return names;
+}
+
+TEST_F(SchemaTest, AFileOfEveryOlderVersionGetsEveryDeclaredIndexWhenOpened)
+{
+    const QStringList names = declaredIndexes();
+    for (int version = 1; version < schemaVersion(); ++version) {
+        for (const QString &name : names)
+            db().execScript(QStringLiteral("DROP INDEX IF EXISTS ") + name);
+        db().execScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        db().close();
+
+        openDatabase(db(), dbPath(), 5);
+        EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+        for (const QString &name : names)
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?1"),
+                                  {name})
+                          .toInt(),
+                      1)
+                << "version " << version << ": " << name.toStdString();
+    }
+}
+
+} // namespace

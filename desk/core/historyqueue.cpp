@@ -1,0 +1,105 @@
+#include "desk/core/historyqueue.h"
+
+#include "desk/core/processors.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace desk {
+
+namespace {
+
+// Rows read at a time: the queue may hold hundreds of thousands of punches, and the walk needs
+// only the next few in memory.
+constexpr int kPageRows = 500;
+
+// Rows whose date or time is NULL sort before every other row but compare with nothing, so the
+// walk by key cannot reach them; they are taken first. Every row read is marked or ends the run,
+// so the same query returns the next ones until none are left.
+const QString kUndatedPage = QStringLiteral(
+    "select num, empid, hisdate, histime, funckey from TEHistory where btype=?1 and isview=0 "
+    "and (hisdate is null or histime is null) limit ?2");
+const QString kPage = QStringLiteral(
+    "select num, empid, hisdate, histime, funckey from TEHistory where btype=?1 and isview=0 "
+    "and (hisdate, histime, num) > (?2, ?3, ?4) order by hisdate, histime, num limit ?5");
+
+struct Page {
+    std::vector<HistoryRow> rows;
+    // The key of the last row, as stored, for the next page.
+    QVariant date, time;
+};
+
+// Reads a page; the statement is reset before the rows are processed, so no read stays open
+// across a batch commit.
+bool readPage(platform::db::Connection &conn, const QString &sql, const std::vector<QVariant> &params, Page &page)
+{
+    page.rows.clear();
+    page.rows.reserve(kPageRows);
+    platform::db::Statement st = conn.prepare(sql);
+    st.bindAll(params);
+    while (st.next()) {
+        page.rows.push_back({st.integer(0), st.text(1), st.text(2), st.text(3), st.integer(4)});
+        page.date = st.value(2);
+        page.time = st.value(3);
+    }
+    return !page.rows.empty();
+}
+
+} // namespace
+
+int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
+                        const std::function<HistoryMark(const HistoryRow &)> &handle)
+{
+    const int total =
+        int(conn.scalar(QStringLiteral("select count(*) from TEHistory where btype=?1 and isview=0"), {btype})
+                .toLongLong());
+    if (total == 0)
+        return 0;
+    progress.setTotal(total);
+
+    platform::db::Statement mark = conn.prepare(
+        QStringLiteral("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1 and isview=0"));
+    platform::db::BatchRun batch(conn);
+    int taken = 0;
+    int unreadable = 0;
+    auto process = [&](const Page &page) {
+        for (const HistoryRow &row : page.rows) {
+            bool passedOver = false;
+            const bool took = batch.row([&] {
+                const HistoryMark result = handle(row);
+                passedOver = result.unreadable;
+                mark.bindAll({row.num, result.code, result.text});
+                const int changed = mark.execute();
+                mark.reset();
+                return changed == 1;
+            });
+            if (!took)
+                continue;
+            ++taken;
+            if (passedOver)
+                ++unreadable;
+            if (taken <= total)
+                progress.setDone(taken);
+        }
+    };
+
+    Page page;
+    while (readPage(conn, kUndatedPage, {btype, kPageRows}, page))
+        process(page);
+    QVariant date = QString(), time = QString();
+    qint64 num = std::numeric_limits<qint64>::min();
+    while (readPage(conn, kPage, {btype, date, time, num, kPageRows}, page)) {
+        process(page);
+        date = page.date;
+        time = page.time;
+        num = page.rows.back().num;
+    }
+    batch.commit();
+    progress.setTaken(std::min(taken, total));
+    if (unreadable > 0)
+        progress.setUnreadable(unreadable);
+    return taken;
+}
+
+} // namespace desk

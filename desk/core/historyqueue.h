@@ -1,0 +1,43 @@
+// The queue of unprocessed history rows (TEHistory, isview 0) of one record type, as the
+// attendance driver and the meal processor walk it: oldest first, in pages by key, each row
+// taken in its own savepoint only while it is still unprocessed, so that several PCs may
+// process the same queue at once and every row is taken by exactly one of them.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace desk {
+
+class ProgressSink;
+
+// One unprocessed row as a processor reads it; a NULL date or time reads as empty text.
+struct HistoryRow {
+    qint64 num = 0;
+    QString empid;
+    QString hisdate;
+    QString histime;
+    qint64 funckey = 0;
+};
+
+// What a processor made of a row: the result code and text written back into it, and whether
+// the row was passed over as unreadable (its date or time cannot be read).
+struct HistoryMark {
+    int code = 0;
+    QString text;
+    bool unreadable = false;
+};
+
+// Processes every unprocessed row of btype, in date, time and row-number order, rows without a
+// date or time first. handle does the row's work and returns its mark; the work and the mark
+// are one savepoint, committed in batches (platform::db::BatchRun). A row that another run
+// marked meanwhile is not taken: its work here is rolled back. Reports the total counted at the
+// start, then each row taken, and the unreadable rows at the end. Returns the rows taken. A
+// failure ends the run by an exception, the rows taken before it kept.
+int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
+                        const std::function<HistoryMark(const HistoryRow &)> &handle);
+
+} // namespace desk
