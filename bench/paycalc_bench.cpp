@@ -1,8 +1,9 @@
 // The monthly pay calculation of 1,000 employees with 20 attendance days each, against a plain
 // read of the same input rows (employees, pay rule, pay bases, allowances, earlier records and
 // attendance) in the same run: the ratio says how much the calculation and its writes cost
-// beyond reading what it needs (target: within 8 times). The run is the calculation dialog's:
-// one transaction, a savepoint per employee.
+// beyond reading what it needs (target: within 3 times). The run is the calculation dialog's:
+// one transaction over every employee. Times are processor times, so that other programs on a
+// busy machine do not land on either side; the peak is the process's resident high-water mark.
 #include "desk/core/modMain.h"
 #include "desk/paycalc/modPayCalc.h"
 
@@ -11,8 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <sys/resource.h>
+
+#include <ctime>
 
 namespace {
 
@@ -70,6 +72,20 @@ qint64 readInputs(platform::db::Connection &db, const modPayCalc::MonthContext &
     return touched;
 }
 
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
 void BM_MonthlyPay(benchmark::State &state)
 {
     QTemporaryDir home;
@@ -86,29 +102,29 @@ void BM_MonthlyPay(benchmark::State &state)
     for (int e = 0; e < kEmployees; ++e)
         ids << QString::number(100000 + e);
 
-    using Clock = std::chrono::steady_clock;
     double calcSeconds = 0;
     double readSeconds = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = cpuSeconds();
         benchmark::DoNotOptimize(readInputs(db, context));
-        const auto t1 = Clock::now();
+        const double t1 = cpuSeconds();
         {
             modPayCalc::PayRun run(context, QStringLiteral("admin"));
             for (const QString &id : ids)
                 benchmark::DoNotOptimize(run.calculate(id));
             run.finish();
         }
-        const auto t2 = Clock::now();
-        readSeconds += std::chrono::duration<double>(t1 - t0).count();
-        calcSeconds += std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = cpuSeconds();
+        readSeconds += t1 - t0;
+        calcSeconds += t2 - t1;
     }
     state.counters["employees"] = kEmployees;
     state.counters["ms_per_employee"] = 1000.0 * calcSeconds / double(state.iterations()) / kEmployees;
     state.counters["ratio_to_reading_inputs"] = calcSeconds / readSeconds;
+    state.counters["peak_mb"] = peakMegabytes();
     modMain::CloseDatabase();
 }
-BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 
