@@ -88,6 +88,7 @@ public:
     double real(int index) const;
     double real(const QString &name) const;
     QByteArray blob(const QString &name) const;
+    bool isNull(int index) const;
     bool isNull(const QString &name) const;
 
 private:
@@ -119,7 +120,9 @@ public:
     std::vector<QVariant> m_values;
 };
 
-// The one connection to a database file.
+// The one connection to a database file. A connection, with its statements, belongs to the one
+// thread that opened it: the engine takes no lock of its own on it (opened without the full
+// mutex), so a second thread opens a connection of its own.
 class Connection {
 public:
     enum class State { Closed, Open };
