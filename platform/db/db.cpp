@@ -334,6 +334,7 @@ double Statement::real(int index) const { return value(index).toDouble(); }
 double Statement::real(const QString &name) const { return value(name).toDouble(); }
 QByteArray Statement::blob(const QString &name) const { return value(name).toByteArray(); }
 bool Statement::isNull(int index) const { return sqlite3_column_type(m_stmt, index) == SQLITE_NULL; }
+bool Statement::isInteger(int index) const { return sqlite3_column_type(m_stmt, index) == SQLITE_INTEGER; }
 bool Statement::isNull(const QString &name) const { return isNull(requireColumn(name)); }
 
 // ---- Row ------------------------------------------------------------------

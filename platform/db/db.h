@@ -89,6 +89,8 @@ public:
     double real(const QString &name) const;
     QByteArray blob(const QString &name) const;
     bool isNull(int index) const;
+    // The value is held as a whole number (not as text, real, blob or null).
+    bool isInteger(int index) const;
     bool isNull(const QString &name) const;
 
 private:
