@@ -7,6 +7,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -262,11 +263,10 @@ private:
     std::map<int, std::vector<int>> m_endingAt;
 };
 
-// Writes columns first to last of a row, as the sheet and its merged ranges have them.
+// Writes columns first to last of a row, as its cells and the sheet's merged ranges have them.
 void writeRowCells(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet, const MergePlan &merges, int row,
-                   int first, int last)
+                   const std::vector<Cell> &cells, int first, int last)
 {
-    const std::vector<Cell> &cells = sheet.rowCells(row);
     for (int c = first; c <= last; ++c) {
         const Cell *cell = c <= int(cells.size()) && cells[std::size_t(c - 1)].present ? &cells[std::size_t(c - 1)]
                                                                                          : nullptr;
@@ -274,6 +274,21 @@ void writeRowCells(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet,
             continue;
         if (cell)
             writeCell(ws, formats, sheet, row, c, *cell);
+    }
+}
+
+// A row's height, its cells, then the merged ranges that end on it.
+void writeRow(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet, const MergePlan &merges, int row,
+              const std::vector<Cell> &cells)
+{
+    if (const auto height = sheet.rowHeight(row))
+        worksheet_set_row(ws, lxw_row_t(row - 1), *height, nullptr);
+    writeRowCells(ws, formats, sheet, merges, row, cells, 1, std::max(int(cells.size()), merges.lastColumn(row)));
+    for (const Sheet::Range &m : merges.endingAt(row)) {
+        // Announcing the range blanks its cells; those of this row are written again.
+        worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
+                              lxw_col_t(m.col2 - 1), "", formats.get(0));
+        writeRowCells(ws, formats, sheet, merges, row, cells, m.col1, m.col2);
     }
 }
 
@@ -300,8 +315,8 @@ void writeSheet(lxw_workbook *wb, FormatCache &cache, const Sheet &sheet, bool a
         worksheet_set_column_opt(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), width, f, &options);
     }
 
-    // Rows go out strictly in order (the workbook is written in constant memory): each row's
-    // height, then its cells, then the merged ranges that end on it.
+    // Rows go out strictly in order (the workbook is written in constant memory): the held rows,
+    // and between them the streamed ones, each made as it is reached.
     const MergePlan merges(sheet);
     std::vector<int> rows;
     for (int r = 1; r <= sheet.lastRow(); ++r) {
@@ -314,17 +329,23 @@ void writeSheet(lxw_workbook *wb, FormatCache &cache, const Sheet &sheet, bool a
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
-    for (const int r : rows) {
-        if (const auto height = sheet.rowHeight(r))
-            worksheet_set_row(ws, lxw_row_t(r - 1), *height, nullptr);
-        writeRowCells(ws, formats, sheet, merges, r, 1, std::max(int(sheet.rowCells(r).size()), merges.lastColumn(r)));
-        for (const Sheet::Range &m : merges.endingAt(r)) {
-            // Announcing the range blanks its cells; those of this row are written again.
-            worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
-                                  lxw_col_t(m.col2 - 1), "", formats.get(0));
-            writeRowCells(ws, formats, sheet, merges, r, m.col1, m.col2);
+    std::size_t held = 0;
+    const auto writeHeldUntil = [&](int end) {
+        for (; held < rows.size() && rows[held] < end; ++held)
+            writeRow(ws, formats, sheet, merges, rows[held], sheet.rowCells(rows[held]));
+    };
+    for (const Sheet::StreamedRows &streamed : sheet.streamedRows()) {
+        writeHeldUntil(streamed.first);
+        for (int r = streamed.first; r <= streamed.last; ++r) {
+            RowCells cells(sheet, r);
+            streamed.fill(cells);
+            writeRow(ws, formats, sheet, merges, r, cells.cells());
         }
+        // Rows of the range are the range's: the sheet keeps only their heights.
+        while (held < rows.size() && rows[held] <= streamed.last)
+            ++held;
     }
+    writeHeldUntil(std::numeric_limits<int>::max());
 
     const auto sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.first - 1), lxw_col_t(sel.second - 1), lxw_row_t(sel.first - 1),
