@@ -5,7 +5,8 @@
 // The screen's time covers what "검색" does: the logic module's queries and the filling of the
 // grid (the period list also counts the absence reasons of the period beside it). The baseline
 // prepares the same statements with sqlite3 and reads every column of every row as text.
-// Target: each screen within 2.5 times its baseline ("ratio").
+// Targets ("ratio"): the history list within 2 times its baseline, the period list within 2.5
+// times. The peak is the process's resident high-water mark.
 #include "desk/attendrecords/ui/frmEAHistoryList.h"
 #include "desk/attendscreens/modDutyRows.h"
 #include "desk/attendscreens/ui/frmEGabDuty.h"
@@ -15,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -111,6 +113,9 @@ void setMonth(QWidget *screen)
 
 void report(benchmark::State &state, double screen, double raw, int rows)
 {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_mb"] = benchmark::Counter(double(usage.ru_maxrss) / 1024.0);
     state.counters["screen_ms"] = benchmark::Counter(screen * 1000 / double(state.iterations()));
     state.counters["raw_ms"] = benchmark::Counter(raw * 1000 / double(state.iterations()));
     state.counters["ratio"] = benchmark::Counter(screen / raw);

@@ -24,6 +24,15 @@ QString codeText(const platform::db::Statement &st, int index, QHash<qint64, QSt
     return *it;
 }
 
+// The text of column index, as the same string as last when the value repeats (dates, terminals
+// and result texts run in long stretches), so that those cost one string between them.
+const QString &repeatedText(const platform::db::Statement &st, int index, QString &last)
+{
+    if (!st.textEquals(index, last))
+        last = st.text(index);
+    return last;
+}
+
 } // namespace
 
 std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
@@ -64,12 +73,13 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
     // Key and result codes repeat from record to record: each distinct one is made into text once.
     QHash<qint64, QString> keyNames;
     QHash<qint64, QString> results;
+    QString date, hardno, etc;
     while (st.next()) {
-        const QString hardno = st.text(6);
-        out.push_back({st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5), hardno,
+        repeatedText(st, 6, hardno);
+        out.push_back({st.integer(0), st.text(1), st.text(2), st.text(3), repeatedText(st, 4, date), st.text(5), hardno,
                        st.isNull(6) ? QString() : terminalNames.value(hardno, hardno),
                        codeText(st, 7, keyNames, [](const QString &code) { return modTstData::ConvertFuncKey(code); }),
-                       codeText(st, 8, results, [](const QString &code) { return code; }), st.text(9)});
+                       codeText(st, 8, results, [](const QString &code) { return code; }), repeatedText(st, 9, etc)});
     }
     return out;
 }

@@ -318,6 +318,13 @@ QString Statement::text(int index) const
     }
 }
 QString Statement::text(const QString &name) const { return text(requireColumn(name)); }
+bool Statement::textEquals(int index, const QString &text) const
+{
+    if (sqlite3_column_type(m_stmt, index) != SQLITE_TEXT)
+        return false;
+    const char *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+    return QAnyStringView::equal(QUtf8StringView(utf8, sqlite3_column_bytes(m_stmt, index)), text);
+}
 qint64 Statement::integer(int index) const
 {
     switch (sqlite3_column_type(m_stmt, index)) {

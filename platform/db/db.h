@@ -83,6 +83,9 @@ public:
     QVariant value(const QString &name) const;
     QString text(int index) const;
     QString text(const QString &name) const;
+    // Whether the column holds text equal to text, compared without making a string of it: a
+    // reader of many rows keeps the string it already has when a value repeats.
+    bool textEquals(int index, const QString &text) const;
     qint64 integer(int index) const;
     qint64 integer(const QString &name) const;
     double real(int index) const;
