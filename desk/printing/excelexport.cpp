@@ -27,19 +27,9 @@ constexpr unsigned kWhite = 0xFFFFFF;
 const unsigned kGrey = platform::xlsx::paletteColor(15);
 const unsigned kBlockYellow = platform::xlsx::paletteColor(36);
 
-void shade(Sheet &s, int row, int lastCol, unsigned colour)
-{
-    s.formatRange(row, 1, row, lastCol, [colour](Style &st) { st.fill = colour; });
-}
-
 void borders(Sheet &s, int row1, int col1, int row2, int col2)
 {
     s.formatRange(row1, col1, row2, col2, [](Style &st) { st.border = true; });
-}
-
-void centre(Sheet &s, int row1, int col1, int row2, int col2)
-{
-    s.formatRange(row1, col1, row2, col2, [](Style &st) { st.hAlign = HAlign::Centre; });
 }
 
 // Whether grid column c is a key column: among the first `count` shown columns.
@@ -106,6 +96,7 @@ struct RowChanges {
     FormatChange centre{[](Style &st) { st.hAlign = HAlign::Centre; }};
     FormatChange border{[](Style &st) { st.border = true; }};
     FormatChange blue{[](Style &st) { st.fontColor = kBlue; }};
+    FormatChange block{[](Style &st) { st.fill = kBlockYellow; }};
 };
 
 // Writes grid row r into the sheet row, columns fromCol to MaxCols, skipping columns of width
@@ -281,28 +272,37 @@ Sheet monthlySheet(const GridTable &grid, int rowsPerBlock, const ExcelReport &r
     s.formatColumns(1, L, [](Style &st) { st.numFormat = platform::xlsx::kTextFormat; });
 
     titleBlock(s, report, 1, 2);
-    shade(s, 7, L, kGrey);
-    centre(s, 7, 1, 7, L);
-    QString lastMarker;
-    for (int r = 0; r <= grid.maxRows(); ++r) {
-        const int row = r + 7;
+    auto changes = std::make_shared<RowChanges>();
+    auto lastMarker = std::make_shared<QString>();
+    // A block's merged key cells may reach past the grid's last row.
+    const int lastRow = grid.maxRows() + 7 + std::max(rowsPerBlock - 1, 0);
+    s.streamRows(7, lastRow, [=, &grid](RowCells &row) {
+        const int r = row.row() - 7;
+        if (r > grid.maxRows())
+            return;
+        if (r == 0) {
+            // The first row of every writing of the sheet starts the blocks afresh.
+            lastMarker->clear();
+            row.format(1, L, changes->grey);
+            row.format(1, L, changes->centre);
+        }
         for (int c = 0; c <= grid.maxCols(); ++c) {
             if (grid.colWidth(c) > 0)
-                s.write(row, c + 1, grid.text(c, r));
+                row.write(c + 1, grid.text(c, r));
         }
         const QString marker = grid.text(0, r);
-        if (r >= 1 && !marker.trimmed().isEmpty() && marker != lastMarker) {
-            shade(s, row, L, kBlockYellow);
+        if (r >= 1 && !marker.trimmed().isEmpty() && marker != *lastMarker) {
+            row.format(1, L, changes->block);
             if (rowsPerBlock > 2) {
                 for (int c = 1; c <= 3; ++c)
-                    s.merge(row + 1, c, row + rowsPerBlock - 1, c);
+                    row.merge(row.row() + 1, c, row.row() + rowsPerBlock - 1, c);
             }
-            lastMarker = marker;
+            *lastMarker = marker;
         }
-        if (r > 10)
-            s.select(r + 1, 1);
-    }
-    borders(s, 7, 1, grid.maxRows() + 7, L);
+        row.format(1, L, changes->border);
+    });
+    if (grid.maxRows() > 10)
+        s.select(grid.maxRows() + 1, 1);
     return s;
 }
 

@@ -197,6 +197,13 @@ void RowCells::write(int column, const QString &text)
     c.hasText = true;
 }
 
+void RowCells::merge(int row1, int col1, int row2, int col2)
+{
+    if (row1 == row2 && col1 == col2)
+        return;
+    m_merges.push_back({row1, col1, row2, col2});
+}
+
 void RowCells::format(int col1, int col2, FormatChange &change)
 {
     for (int c = col1; c <= col2; ++c) {

@@ -67,6 +67,11 @@ struct PageSetup {
 
 class Sheet;
 
+// A block of cells from (row1, col1) to (row2, col2).
+struct CellRange {
+    int row1, col1, row2, col2;
+};
+
 // A format change applied row after row to streamed rows (RowCells::format): worked out once
 // per format it meets, however many rows it reaches. Use one with one sheet only.
 class FormatChange {
@@ -90,8 +95,14 @@ public:
     void write(int column, const QString &text);
     // Changes the format of columns col1 to col2 of the row (creating the cells as needed).
     void format(int col1, int col2, FormatChange &change);
+    // Creates the cell with its column's format when the row does not hold it yet.
+    void add(int column) { cellRef(column); }
+    // Merges a range that starts on this row or a later streamed row (row1 <= row2, col1 <= col2)
+    // and ends within the streamed rows; the text of its top-left cell shows across it.
+    void merge(int row1, int col1, int row2, int col2);
     // The row's cells by column from 1; a slot whose cell is not present is a gap.
     const std::vector<Cell> &cells() const { return m_cells; }
+    const std::vector<CellRange> &merges() const { return m_merges; }
 
 private:
     Cell &cellRef(int column);
@@ -99,6 +110,7 @@ private:
     const Sheet &m_sheet;
     int m_row;
     std::vector<Cell> m_cells;
+    std::vector<CellRange> m_merges;
     Cell m_offSheet;
 };
 
@@ -151,7 +163,7 @@ public:
     QString text(int row, int column) const;
     Style style(int row, int column) const;
     const Style &styleAt(StyleId id) const { return m_styles[id]; }
-    struct Range { int row1, col1, row2, col2; };
+    using Range = CellRange;
     const std::vector<Range> &merges() const { return m_merges; }
     std::pair<int, int> selection() const { return m_selection; }
     // The last row holding cells (0 when none), and the cells of a row by column from 1; a
