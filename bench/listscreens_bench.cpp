@@ -7,6 +7,7 @@
 // prepares the same statements with sqlite3 and reads every column of every row as text.
 // Targets ("ratio"): the history list within 2 times its baseline, the period list within 2.5
 // times. The peak is the process's resident high-water mark.
+#include "bench/measure.h"
 #include "desk/attendrecords/ui/frmEAHistoryList.h"
 #include "desk/attendscreens/modDutyRows.h"
 #include "desk/attendscreens/ui/frmEGabDuty.h"
@@ -16,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -113,9 +113,7 @@ void setMonth(QWidget *screen)
 
 void report(benchmark::State &state, double screen, double raw, int rows)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_mb"] = benchmark::Counter(double(usage.ru_maxrss) / 1024.0);
+    state.counters["peak_mb"] = benchmark::Counter(benchmeasure::peakMegabytes());
     state.counters["screen_ms"] = benchmark::Counter(screen * 1000 / double(state.iterations()));
     state.counters["raw_ms"] = benchmark::Counter(raw * 1000 / double(state.iterations()));
     state.counters["ratio"] = benchmark::Counter(screen / raw);

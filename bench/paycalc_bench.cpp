@@ -4,6 +4,7 @@
 // beyond reading what it needs (target: within 3 times). The run is the calculation dialog's:
 // one transaction over every employee. Times are processor times, so that other programs on a
 // busy machine do not land on either side; the peak is the process's resident high-water mark.
+#include "bench/measure.h"
 #include "desk/core/modMain.h"
 #include "desk/paycalc/modPayCalc.h"
 
@@ -12,9 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <ctime>
 
 namespace {
 
@@ -72,20 +70,6 @@ qint64 readInputs(platform::db::Connection &db, const modPayCalc::MonthContext &
     return touched;
 }
 
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 void BM_MonthlyPay(benchmark::State &state)
 {
     QTemporaryDir home;
@@ -105,23 +89,23 @@ void BM_MonthlyPay(benchmark::State &state)
     double calcSeconds = 0;
     double readSeconds = 0;
     for (auto _ : state) {
-        const double t0 = cpuSeconds();
+        const double t0 = benchmeasure::cpuSeconds();
         benchmark::DoNotOptimize(readInputs(db, context));
-        const double t1 = cpuSeconds();
+        const double t1 = benchmeasure::cpuSeconds();
         {
             modPayCalc::PayRun run(context, QStringLiteral("admin"));
             for (const QString &id : ids)
                 benchmark::DoNotOptimize(run.calculate(id));
             run.finish();
         }
-        const double t2 = cpuSeconds();
+        const double t2 = benchmeasure::cpuSeconds();
         readSeconds += t1 - t0;
         calcSeconds += t2 - t1;
     }
     state.counters["employees"] = kEmployees;
     state.counters["ms_per_employee"] = 1000.0 * calcSeconds / double(state.iterations()) / kEmployees;
     state.counters["ratio_to_reading_inputs"] = calcSeconds / readSeconds;
-    state.counters["peak_mb"] = peakMegabytes();
+    state.counters["peak_mb"] = benchmeasure::peakMegabytes();
     modMain::CloseDatabase();
 }
 BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

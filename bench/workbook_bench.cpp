@@ -4,6 +4,7 @@
 // Each side runs in a process of its own, so each peak is its own. Targets: the workbook's own
 // memory (the process's peak beyond what it held once the grid was built) flat from 100,000 to
 // 400,000 rows, within 10%; the time is reported beside the raw writer's ("ratio").
+#include "bench/measure.h"
 #include "desk/printing/excelexport.h"
 #include "desk/printing/gridtable.h"
 
@@ -11,11 +12,9 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,23 +59,6 @@ GridTable workbookBenchGrid(int rows)
     return grid;
 }
 
-// Processor time rather than the wall clock: the two sides run one after the other, and a busy
-// machine would otherwise charge one of them for the other programs' work.
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// The process's peak resident size, in kilobytes.
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // A line of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:").
 long statusKilobytes(const char *field)
 {
@@ -100,21 +82,21 @@ void resetResidentPeak()
 // The report as the program writes it.
 double writeReportWorkbook(const GridTable &grid, const QString &path)
 {
-    const double start = cpuSeconds();
+    const double start = benchmeasure::cpuSeconds();
     desk::printing::ExcelReport report;
     report.title = QStringLiteral("사원목록");
     report.keyColumns = 1;
     QString error;
     if (!desk::printing::writeReport(desk::printing::listSheet(grid, report), path, &error))
         std::abort();
-    return cpuSeconds() - start;
+    return benchmeasure::cpuSeconds() - start;
 }
 
 // The same cells straight through libxlsxwriter with one format for all of them: the columns
 // known to hold numbers as numbers (below the header row), the others as text.
 double writeRawWorkbook(const GridTable &grid, const QString &path)
 {
-    const double start = cpuSeconds();
+    const double start = benchmeasure::cpuSeconds();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *wb = workbook_new_opt(path.toUtf8().constData(), &options);
@@ -135,7 +117,7 @@ double writeRawWorkbook(const GridTable &grid, const QString &path)
     }
     if (workbook_close(wb) != LXW_NO_ERROR)
         std::abort();
-    return cpuSeconds() - start;
+    return benchmeasure::cpuSeconds() - start;
 }
 
 // In a child process: builds the grid, writes one side and prints its seconds, its peak and
@@ -148,7 +130,7 @@ int runWorkbookBenchChild(const char *side, int rows)
     resetResidentPeak();
     const long withGrid = statusKilobytes("VmRSS:");
     const double seconds = std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
-    std::printf("%f %ld %ld\n", seconds, peakKilobytes(), statusKilobytes("VmHWM:") - withGrid);
+    std::printf("%f %f %f\n", seconds, benchmeasure::peakMegabytes(), double(statusKilobytes("VmHWM:") - withGrid) / 1024.0);
     return 0;
 }
 
@@ -164,14 +146,10 @@ SideRun runSide(const char *side, int rows)
 {
     const std::string command = selfPath + " --side=" + side + " --rows=" + std::to_string(rows);
     FILE *child = popen(command.c_str(), "r");
-    long peakKb = -1;
-    long ownKb = -1;
     SideRun run;
-    if (!child || std::fscanf(child, "%lf %ld %ld", &run.seconds, &peakKb, &ownKb) != 3)
+    if (!child || std::fscanf(child, "%lf %lf %lf", &run.seconds, &run.peakMb, &run.ownMb) != 3)
         std::abort();
     pclose(child);
-    run.peakMb = double(peakKb) / 1024.0;
-    run.ownMb = double(ownKb) / 1024.0;
     return run;
 }
 

@@ -310,6 +310,13 @@ const QString kAttendanceSums = QStringLiteral(
     "sum(case when etctime>0 then 1 else 0 end),"
     "sum(case when lattime>0 then 1 else 0 end) ");
 
+// Columns first, first + 1, ... of the statement's row into fields, in order.
+void readWholeNumbers(const platform::db::Statement &st, int first, std::initializer_list<qint64 *> fields)
+{
+    for (qint64 *field : fields)
+        *field = st.integer(first++);
+}
+
 struct AttendanceCounts {
     AttendSums sums;                   // foodDays and lateDays left 0
     std::array<qint64, 3> foodDays{};  // under option1 = 1, 2, 3
@@ -321,11 +328,10 @@ AttendanceCounts readCounts(const platform::db::Statement &st, int first)
 {
     AttendanceCounts c;
     AttendSums &s = c.sums;
-    qint64 *fields[] = {&s.alptime, &s.jobtime, &s.ovetime, &s.etctime, &s.spttime, &s.spotime,
-                        &s.spatime, &s.lattime, &s.eartime, &s.holdate, &s.mindate, &s.plsdate,
-                        &s.attends, &c.foodDays[0], &c.foodDays[1], &c.foodDays[2], &c.lateDays};
-    for (int i = 0; i < 17; ++i)
-        *fields[i] = st.integer(first + i);
+    readWholeNumbers(st, first,
+                     {&s.alptime, &s.jobtime, &s.ovetime, &s.etctime, &s.spttime, &s.spotime, &s.spatime, &s.lattime,
+                      &s.eartime, &s.holdate, &s.mindate, &s.plsdate, &s.attends, &c.foodDays[0], &c.foodDays[1],
+                      &c.foodDays[2], &c.lateDays});
     return c;
 }
 
@@ -409,9 +415,7 @@ void readBases(MonthInputs &in, const MonthContext &context)
         if (st.isNull(0) || in.bases.contains(st.text(0)))
             continue;
         PayBase &b = in.bases[st.text(0)];
-        qint64 *values[] = {&b.salepay, &b.datepay, &b.timepay, &b.option1, &b.option2, &b.option3, &b.option4};
-        for (int i = 0; i < 7; ++i)
-            *values[i] = st.integer(1 + i);
+        readWholeNumbers(st, 1, {&b.salepay, &b.datepay, &b.timepay, &b.option1, &b.option2, &b.option3, &b.option4});
     }
 }
 
@@ -430,10 +434,8 @@ void readRules(MonthInputs &in, const MonthContext &context)
         if (in.rules.contains(key))
             continue;
         PayRule &r = in.rules[key];
-        qint64 *values[] = {&r.dfttime, &r.overate, &r.etcrate, &r.sptrate, &r.sptoverate,
-                            &r.sptallrate, &r.foodpay, &r.abslog, &r.latlog, &r.earlog};
-        for (int i = 0; i < 10; ++i)
-            *values[i] = st.integer(2 + i);
+        readWholeNumbers(st, 2, {&r.dfttime, &r.overate, &r.etcrate, &r.sptrate, &r.sptoverate, &r.sptallrate,
+                                 &r.foodpay, &r.abslog, &r.latlog, &r.earlog});
     }
 }
 

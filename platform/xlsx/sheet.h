@@ -1,7 +1,8 @@
 // One worksheet held in memory the way a spreadsheet program holds it while a report is being
 // typed in: column settings, cells with their own formats, merges, the selected cell. The
 // export fills a Sheet with range operations in any order and writes it once at the end
-// (writer.h); tests read the Sheet directly.
+// (writer.h); tests read the Sheet directly. A long body of rows is streamed instead: made one
+// row at a time while the writer writes it (Sheet::streamRows).
 #pragma once
 
 #include <QString>
