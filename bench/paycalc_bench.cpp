@@ -2,8 +2,9 @@
 // read of the same input rows (employees, pay rule, pay bases, allowances, earlier records and
 // attendance) in the same run: the ratio says how much the calculation and its writes cost
 // beyond reading what it needs (target: within 3 times). The run is the calculation dialog's:
-// one transaction over every employee. Times are processor times, so that other programs on a
-// busy machine do not land on either side; the peak is the process's resident high-water mark.
+// one transaction over every employee. Times are processor times, each side's the median of its
+// runs, so that other programs on a busy machine move neither side much; the peak is the
+// process's resident high-water mark.
 #include "bench/measure.h"
 #include "desk/core/modMain.h"
 #include "desk/paycalc/modPayCalc.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 
 namespace {
@@ -86,8 +89,8 @@ void BM_MonthlyPay(benchmark::State &state)
     for (int e = 0; e < kEmployees; ++e)
         ids << QString::number(100000 + e);
 
-    double calcSeconds = 0;
-    double readSeconds = 0;
+    std::vector<double> calcSeconds;
+    std::vector<double> readSeconds;
     for (auto _ : state) {
         const double t0 = benchmeasure::cpuSeconds();
         benchmark::DoNotOptimize(readInputs(db, context));
@@ -99,16 +102,17 @@ void BM_MonthlyPay(benchmark::State &state)
             run.finish();
         }
         const double t2 = benchmeasure::cpuSeconds();
-        readSeconds += t1 - t0;
-        calcSeconds += t2 - t1;
+        readSeconds.push_back(t1 - t0);
+        calcSeconds.push_back(t2 - t1);
     }
+    const double calc = benchmeasure::median(calcSeconds);
     state.counters["employees"] = kEmployees;
-    state.counters["ms_per_employee"] = 1000.0 * calcSeconds / double(state.iterations()) / kEmployees;
-    state.counters["ratio_to_reading_inputs"] = calcSeconds / readSeconds;
+    state.counters["ms_per_employee"] = 1000.0 * calc / kEmployees;
+    state.counters["ratio_to_reading_inputs"] = calc / benchmeasure::median(readSeconds);
     state.counters["peak_mb"] = benchmeasure::peakMegabytes();
     modMain::CloseDatabase();
 }
-BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
 
 } // namespace
 

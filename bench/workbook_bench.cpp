@@ -14,7 +14,6 @@
 #include <malloc.h>
 #include <xlsxwriter.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,12 +152,6 @@ SideRun runSide(const char *side, int rows)
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The workbook's own memory at rows: the median of three runs, since a megabyte or so moves
 // with where the allocator finds room.
 double ownMegabytes(int rows)
@@ -166,7 +159,7 @@ double ownMegabytes(int rows)
     std::vector<double> own;
     for (int i = 0; i < 3; ++i)
         own.push_back(runSide("report", rows).ownMb);
-    return median(own);
+    return benchmeasure::median(own);
 }
 
 // The report and the raw writer at rows; at more than 100,000 rows also the workbook's own
@@ -190,12 +183,12 @@ void BM_ListWorkbook(benchmark::State &state)
     state.counters["workbook_cpu_s"] = report / double(state.iterations());
     state.counters["raw_cpu_s"] = raw / double(state.iterations());
     state.counters["ratio"] = report / raw;
-    state.counters["peak_mb"] = median(reportPeak);
-    state.counters["raw_peak_mb"] = median(rawPeak);
-    state.counters["workbook_own_mb"] = median(reportOwn);
-    state.counters["raw_own_mb"] = median(rawOwn);
+    state.counters["peak_mb"] = benchmeasure::median(reportPeak);
+    state.counters["raw_peak_mb"] = benchmeasure::median(rawPeak);
+    state.counters["workbook_own_mb"] = benchmeasure::median(reportOwn);
+    state.counters["raw_own_mb"] = benchmeasure::median(rawOwn);
     if (rows != 100000)
-        state.counters["own_mb_vs_100k"] = median(reportOwn) / ownMegabytes(100000);
+        state.counters["own_mb_vs_100k"] = benchmeasure::median(reportOwn) / ownMegabytes(100000);
 }
 BENCHMARK(BM_ListWorkbook)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -522,30 +522,33 @@ QString calculateWith(const QString &empId, const MonthContext &context, const M
     if (allowances != month.allowances.constEnd())
         in.bonus = placedAllowances(*allowances, context.catalogue);
 
-    // A closed record of this pay month is kept as it was closed.
+    // One read of the employee's records, newest first: those of the pay month (a closed one is
+    // kept as it was closed; the first by num is rewritten) and the latest before the next
+    // period, whose deductions carry over. The engine compares the dates, as it orders them.
     std::optional<qint64> ownNum;
     {
-        // The first record by num is rewritten; taken as the least rather than sorted for.
-        auto own = db().prepare(
-            QStringLiteral("select num,clsdate from TEIncome where empid=? and insdate>=? and insdate<?"));
-        own.bindAll({empId, context.payMonth, month.monthEnd});
-        while (own.next()) {
-            if (!own.text(1).isEmpty())
-                return kBaseError;
-            ownNum = ownNum ? std::min(*ownNum, own.integer(0)) : own.integer(0);
-        }
-    }
-
-    {
-        auto carried = db().prepare(
-            QStringLiteral("select mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 from TEIncome "
-                           "where empid=? and insdate<? order by insdate desc,num desc limit 1"));
-        carried.bindAll({empId, context.nextStart});
-        if (carried.next()) {
-            for (int i = 0; i < 5; ++i)
-                in.mintax[i] = payMoney::read(carried.value(i));
-            for (int i = 0; i < 3; ++i)
-                in.minpay[i] = payMoney::read(carried.value(5 + i));
+        auto records = db().prepare(QStringLiteral(
+            "select num,clsdate,insdate>=?2 and insdate<?3,insdate<?4,insdate<?2,"
+            "mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 from TEIncome "
+            "where empid=?1 and insdate<max(?3,?4) order by insdate desc,num desc"));
+        records.bindAll({empId, context.payMonth, month.monthEnd, context.nextStart});
+        bool carried = false;
+        while (records.next()) {
+            if (records.integer(2) != 0) {
+                if (!records.text(1).isEmpty())
+                    return kBaseError;
+                ownNum = ownNum ? std::min(*ownNum, records.integer(0)) : records.integer(0);
+            }
+            if (!carried && records.integer(3) != 0) {
+                for (int i = 0; i < 5; ++i)
+                    in.mintax[i] = payMoney::read(records.value(5 + i));
+                for (int i = 0; i < 3; ++i)
+                    in.minpay[i] = payMoney::read(records.value(10 + i));
+                carried = true;
+            }
+            // Older records are neither the month's nor carried.
+            if (carried && records.integer(4) != 0)
+                break;
         }
     }
 
