@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -111,11 +112,15 @@ void setMonth(QWidget *screen)
     screen->findChild<QDateEdit *>(QStringLiteral("dtEnddate"))->setDate(QDate(2026, 3, 31));
 }
 
-void report(benchmark::State &state, double screen, double raw, int rows)
+// Each side's median round: on a shared machine a round that another program slowed moves it least.
+void report(benchmark::State &state, const std::vector<double> &screenRounds, const std::vector<double> &rawRounds,
+            int rows)
 {
+    const double screen = benchmeasure::median(screenRounds);
+    const double raw = benchmeasure::median(rawRounds);
     state.counters["peak_mb"] = benchmark::Counter(benchmeasure::peakMegabytes());
-    state.counters["screen_ms"] = benchmark::Counter(screen * 1000 / double(state.iterations()));
-    state.counters["raw_ms"] = benchmark::Counter(raw * 1000 / double(state.iterations()));
+    state.counters["screen_ms"] = benchmark::Counter(screen * 1000);
+    state.counters["raw_ms"] = benchmark::Counter(raw * 1000);
     state.counters["ratio"] = benchmark::Counter(screen / raw);
     state.counters["rows"] = benchmark::Counter(rows);
 }
@@ -133,23 +138,23 @@ void BM_AuthenticationHistoryList(benchmark::State &state)
     screen.GetData(0);
     rawQuery(modMain::DbConn().handle(), sql,
              {QStringLiteral("0"), QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01")});
-    double screenTime = 0;
-    double rawTime = 0;
+    std::vector<double> screenTime;
+    std::vector<double> rawTime;
     int rows = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         screen.GetData(0);
-        screenTime += secondsSince(start);
+        screenTime.push_back(secondsSince(start));
         start = std::chrono::steady_clock::now();
         rows = rawQuery(modMain::DbConn().handle(), sql,
                         {QStringLiteral("0"), QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01")});
-        rawTime += secondsSince(start);
+        rawTime.push_back(secondsSince(start));
     }
     if (grid->maxRows() != rows || rows != kEmployees * kRecordsPerEmployee)
         state.SkipWithError("the list and the raw query disagree");
     report(state, screenTime, rawTime, rows);
 }
-BENCHMARK(BM_AuthenticationHistoryList)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AuthenticationHistoryList)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
 
 void BM_PeriodDutyList(benchmark::State &state)
 {
@@ -168,17 +173,17 @@ void BM_PeriodDutyList(benchmark::State &state)
     screen.GetData();
     rawQuery(modMain::DbConn().handle(), sql, period);
     rawQuery(modMain::DbConn().handle(), reasons, period);
-    double screenTime = 0;
-    double rawTime = 0;
+    std::vector<double> screenTime;
+    std::vector<double> rawTime;
     int rows = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         screen.GetData();
-        screenTime += secondsSince(start);
+        screenTime.push_back(secondsSince(start));
         start = std::chrono::steady_clock::now();
         rows = rawQuery(modMain::DbConn().handle(), sql, period);
         rawQuery(modMain::DbConn().handle(), reasons, period);
-        rawTime += secondsSince(start);
+        rawTime.push_back(secondsSince(start));
     }
     if (rows != kEmployees * kDays || grid->maxRows() != rows + kEmployees)
         state.SkipWithError("the list and the raw query disagree");

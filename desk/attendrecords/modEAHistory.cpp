@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace modEAHistory {
 
 namespace {
@@ -73,11 +75,16 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
     // Key and result codes repeat from record to record: each distinct one is made into text once.
     QHash<qint64, QString> keyNames;
     QHash<qint64, QString> results;
-    QString date, hardno, etc;
+    // An employee's name and department come with each of his records: made once per employee.
+    QHash<QString, std::pair<QString, QString>> people;
+    QString date, time, hardno, etc;
     while (st.next()) {
+        auto person = people.find(st.text(1));
+        if (person == people.end())
+            person = people.insert(st.text(1), {st.text(2), st.text(3)});
         repeatedText(st, 6, hardno);
-        out.push_back({st.integer(0), st.text(1), st.text(2), st.text(3), repeatedText(st, 4, date), st.text(5), hardno,
-                       st.isNull(6) ? QString() : terminalNames.value(hardno, hardno),
+        out.push_back({st.integer(0), person.key(), person->first, person->second, repeatedText(st, 4, date),
+                       repeatedText(st, 5, time), hardno, st.isNull(6) ? QString() : terminalNames.value(hardno, hardno),
                        codeText(st, 7, keyNames, [](const QString &code) { return modTstData::ConvertFuncKey(code); }),
                        codeText(st, 8, results, [](const QString &code) { return code; }), repeatedText(st, 9, etc)});
     }
