@@ -381,9 +381,10 @@ bool ruleFits(const PayRule &r)
 
 } // namespace
 
-// What every employee of a month needs and a run reads once: the pay rules in force, the year's
-// allowance rows and the period's attendance sums, each by its key. Read inside the run's
-// transaction, which holds the write lock, so they stay as read until the run commits.
+// What every employee of a month needs and a run reads once: the register, the pay rules and
+// pay bases in force, the year's allowance rows and the period's attendance sums, each by its
+// key. Read inside the run's transaction, which holds the write lock, so they stay as read until
+// the run commits; the run writes none of them.
 struct MonthInputs {
     QHash<QString, EmployeeRow> employees;               // by employee number
     QHash<std::pair<QString, QString>, PayRule> rules;   // by pay type and employee type
