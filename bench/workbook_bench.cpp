@@ -128,8 +128,10 @@ int runWorkbookBenchChild(const char *side, int rows)
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
     resetResidentPeak();
     const long withGrid = statusKilobytes("VmRSS:");
-    const double seconds = std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
-    std::printf("%f %f %f\n", seconds, benchmeasure::peakMegabytes(), double(statusKilobytes("VmHWM:") - withGrid) / 1024.0);
+    const double seconds =
+        std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
+    const double ownMb = double(statusKilobytes("VmHWM:") - withGrid) / 1024.0;
+    std::printf("%f %f %f\n", seconds, benchmeasure::peakMegabytes(), ownMb);
     return 0;
 }
 

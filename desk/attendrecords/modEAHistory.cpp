@@ -83,8 +83,9 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
         if (person == people.end())
             person = people.insert(st.text(1), {st.text(2), st.text(3)});
         repeatedText(st, 6, hardno);
+        const QString terminal = st.isNull(6) ? QString() : terminalNames.value(hardno, hardno);
         out.push_back({st.integer(0), person.key(), person->first, person->second, repeatedText(st, 4, date),
-                       repeatedText(st, 5, time), hardno, st.isNull(6) ? QString() : terminalNames.value(hardno, hardno),
+                       repeatedText(st, 5, time), hardno, terminal,
                        codeText(st, 7, keyNames, [](const QString &code) { return modTstData::ConvertFuncKey(code); }),
                        codeText(st, 8, results, [](const QString &code) { return code; }), repeatedText(st, 9, etc)});
     }

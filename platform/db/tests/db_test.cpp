@@ -52,9 +52,9 @@ TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)
 // read as its QVariant would.
 TEST_F(DbTest, DirectReadsAgreeWithTheValueOfEveryKind)
 {
-    const std::vector<QVariant> values{QVariant(qint64(-42)), QVariant(qint64(9000000000LL)), QStringLiteral("홍길동"),
-                                       QStringLiteral("0012"), QString(), QVariant(), QVariant(2.5),
-                                       QVariant(QByteArray("7"))};
+    const std::vector<QVariant> values{QVariant(qint64(-42)), QVariant(qint64(9000000000LL)),
+                                       QStringLiteral("홍길동"), QStringLiteral("0012"), QString(), QVariant(),
+                                       QVariant(2.5), QVariant(QByteArray("7"))};
     for (const QVariant &v : values) {
         SCOPED_TRACE(v.toString().toStdString());
         Statement st = conn.prepare(QStringLiteral("SELECT ?1"));
