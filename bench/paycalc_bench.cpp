@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 
@@ -89,12 +90,13 @@ void BM_MonthlyPay(benchmark::State &state)
     for (int e = 0; e < kEmployees; ++e)
         ids << QString::number(100000 + e);
 
-    std::vector<double> calcSeconds;
-    std::vector<double> readSeconds;
+    std::vector<double> calcSeconds, readSeconds, calcWall, readWall;
     for (auto _ : state) {
         const double t0 = benchmeasure::cpuSeconds();
+        const auto w0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(readInputs(db, context));
         const double t1 = benchmeasure::cpuSeconds();
+        const auto w1 = std::chrono::steady_clock::now();
         {
             modPayCalc::PayRun run(context, QStringLiteral("admin"));
             for (const QString &id : ids)
@@ -102,13 +104,18 @@ void BM_MonthlyPay(benchmark::State &state)
             run.finish();
         }
         const double t2 = benchmeasure::cpuSeconds();
+        const auto w2 = std::chrono::steady_clock::now();
         readSeconds.push_back(t1 - t0);
         calcSeconds.push_back(t2 - t1);
+        readWall.push_back(std::chrono::duration<double>(w1 - w0).count());
+        calcWall.push_back(std::chrono::duration<double>(w2 - w1).count());
     }
     const double calc = benchmeasure::median(calcSeconds);
     state.counters["employees"] = kEmployees;
     state.counters["ms_per_employee"] = 1000.0 * calc / kEmployees;
     state.counters["ratio_to_reading_inputs"] = calc / benchmeasure::median(readSeconds);
+    // The wall clock as well: the run's one commit waits for the disk, which processor time leaves out.
+    state.counters["wall_ratio"] = benchmeasure::median(calcWall) / benchmeasure::median(readWall);
     state.counters["peak_mb"] = benchmeasure::peakMegabytes();
     modMain::CloseDatabase();
 }
