@@ -5,7 +5,9 @@
 // The screen's time covers what "검색" does: the logic module's queries and the filling of the
 // grid (the period list also counts the absence reasons of the period beside it). The baseline
 // prepares the same statements with sqlite3 and reads every column of every row as text.
-// Target: each screen within 2.5 times its baseline ("ratio").
+// Targets ("ratio"): the history list within 2 times its baseline, the period list within 2.5
+// times. The peak is the process's resident high-water mark.
+#include "bench/measure.h"
 #include "desk/attendrecords/ui/frmEAHistoryList.h"
 #include "desk/attendscreens/modDutyRows.h"
 #include "desk/attendscreens/ui/frmEGabDuty.h"
@@ -25,6 +27,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -109,10 +112,15 @@ void setMonth(QWidget *screen)
     screen->findChild<QDateEdit *>(QStringLiteral("dtEnddate"))->setDate(QDate(2026, 3, 31));
 }
 
-void report(benchmark::State &state, double screen, double raw, int rows)
+// Each side's median round: on a shared machine a round that another program slowed moves it least.
+void report(benchmark::State &state, const std::vector<double> &screenRounds, const std::vector<double> &rawRounds,
+            int rows)
 {
-    state.counters["screen_ms"] = benchmark::Counter(screen * 1000 / double(state.iterations()));
-    state.counters["raw_ms"] = benchmark::Counter(raw * 1000 / double(state.iterations()));
+    const double screen = benchmeasure::median(screenRounds);
+    const double raw = benchmeasure::median(rawRounds);
+    state.counters["peak_mb"] = benchmark::Counter(benchmeasure::peakMegabytes());
+    state.counters["screen_ms"] = benchmark::Counter(screen * 1000);
+    state.counters["raw_ms"] = benchmark::Counter(raw * 1000);
     state.counters["ratio"] = benchmark::Counter(screen / raw);
     state.counters["rows"] = benchmark::Counter(rows);
 }
@@ -130,23 +138,23 @@ void BM_AuthenticationHistoryList(benchmark::State &state)
     screen.GetData(0);
     rawQuery(modMain::DbConn().handle(), sql,
              {QStringLiteral("0"), QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01")});
-    double screenTime = 0;
-    double rawTime = 0;
+    std::vector<double> screenTime;
+    std::vector<double> rawTime;
     int rows = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         screen.GetData(0);
-        screenTime += secondsSince(start);
+        screenTime.push_back(secondsSince(start));
         start = std::chrono::steady_clock::now();
         rows = rawQuery(modMain::DbConn().handle(), sql,
                         {QStringLiteral("0"), QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01")});
-        rawTime += secondsSince(start);
+        rawTime.push_back(secondsSince(start));
     }
     if (grid->maxRows() != rows || rows != kEmployees * kRecordsPerEmployee)
         state.SkipWithError("the list and the raw query disagree");
     report(state, screenTime, rawTime, rows);
 }
-BENCHMARK(BM_AuthenticationHistoryList)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_AuthenticationHistoryList)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
 
 void BM_PeriodDutyList(benchmark::State &state)
 {
@@ -165,17 +173,17 @@ void BM_PeriodDutyList(benchmark::State &state)
     screen.GetData();
     rawQuery(modMain::DbConn().handle(), sql, period);
     rawQuery(modMain::DbConn().handle(), reasons, period);
-    double screenTime = 0;
-    double rawTime = 0;
+    std::vector<double> screenTime;
+    std::vector<double> rawTime;
     int rows = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         screen.GetData();
-        screenTime += secondsSince(start);
+        screenTime.push_back(secondsSince(start));
         start = std::chrono::steady_clock::now();
         rows = rawQuery(modMain::DbConn().handle(), sql, period);
         rawQuery(modMain::DbConn().handle(), reasons, period);
-        rawTime += secondsSince(start);
+        rawTime.push_back(secondsSince(start));
     }
     if (rows != kEmployees * kDays || grid->maxRows() != rows + kEmployees)
         state.SkipWithError("the list and the raw query disagree");

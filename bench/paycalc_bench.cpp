@@ -1,8 +1,11 @@
 // The monthly pay calculation of 1,000 employees with 20 attendance days each, against a plain
 // read of the same input rows (employees, pay rule, pay bases, allowances, earlier records and
 // attendance) in the same run: the ratio says how much the calculation and its writes cost
-// beyond reading what it needs (target: within 8 times). The run is the calculation dialog's:
-// one transaction, a savepoint per employee.
+// beyond reading what it needs (target: within 3 times). The run is the calculation dialog's:
+// one transaction over every employee. Times are processor times, each side's the median of its
+// runs, so that other programs on a busy machine move neither side much; the peak is the
+// process's resident high-water mark.
+#include "bench/measure.h"
 #include "desk/core/modMain.h"
 #include "desk/paycalc/modPayCalc.h"
 
@@ -12,7 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <vector>
+
 
 namespace {
 
@@ -86,29 +90,36 @@ void BM_MonthlyPay(benchmark::State &state)
     for (int e = 0; e < kEmployees; ++e)
         ids << QString::number(100000 + e);
 
-    using Clock = std::chrono::steady_clock;
-    double calcSeconds = 0;
-    double readSeconds = 0;
+    std::vector<double> calcSeconds, readSeconds, calcWall, readWall;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = benchmeasure::cpuSeconds();
+        const auto w0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(readInputs(db, context));
-        const auto t1 = Clock::now();
+        const double t1 = benchmeasure::cpuSeconds();
+        const auto w1 = std::chrono::steady_clock::now();
         {
             modPayCalc::PayRun run(context, QStringLiteral("admin"));
             for (const QString &id : ids)
                 benchmark::DoNotOptimize(run.calculate(id));
             run.finish();
         }
-        const auto t2 = Clock::now();
-        readSeconds += std::chrono::duration<double>(t1 - t0).count();
-        calcSeconds += std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = benchmeasure::cpuSeconds();
+        const auto w2 = std::chrono::steady_clock::now();
+        readSeconds.push_back(t1 - t0);
+        calcSeconds.push_back(t2 - t1);
+        readWall.push_back(std::chrono::duration<double>(w1 - w0).count());
+        calcWall.push_back(std::chrono::duration<double>(w2 - w1).count());
     }
+    const double calc = benchmeasure::median(calcSeconds);
     state.counters["employees"] = kEmployees;
-    state.counters["ms_per_employee"] = 1000.0 * calcSeconds / double(state.iterations()) / kEmployees;
-    state.counters["ratio_to_reading_inputs"] = calcSeconds / readSeconds;
+    state.counters["ms_per_employee"] = 1000.0 * calc / kEmployees;
+    state.counters["ratio_to_reading_inputs"] = calc / benchmeasure::median(readSeconds);
+    // The wall clock as well: the run's one commit waits for the disk, which processor time leaves out.
+    state.counters["wall_ratio"] = benchmeasure::median(calcWall) / benchmeasure::median(readWall);
+    state.counters["peak_mb"] = benchmeasure::peakMegabytes();
     modMain::CloseDatabase();
 }
-BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
 
 } // namespace
 

@@ -1,36 +1,39 @@
-// A list report of 10,000 rows of 12 columns written as a workbook (the list shape, from the
-// grid's values to the file), against a raw libxlsxwriter writer in constant-memory mode that
-// writes the same cells from the same grid in the same run (target: within 2.5 times, peak
-// memory under 50 MB). Each side runs in a process of its own, so each peak is its own.
+// A list report of 12 columns written as a workbook (the list shape, from the grid's values to
+// the file), against a raw libxlsxwriter writer in constant-memory mode that writes the same
+// cells from the same grid with one shared format, in the same run, at 100,000 and 400,000 rows.
+// Each side runs in a process of its own, so each peak is its own. Targets: the workbook's own
+// memory (the process's peak beyond what it held once the grid was built) flat from 100,000 to
+// 400,000 rows, within 10%; the time is reported beside the raw writer's ("ratio").
+#include "bench/measure.h"
 #include "desk/printing/excelexport.h"
 #include "desk/printing/gridtable.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <xlsxwriter.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using desk::printing::GridTable;
 
-constexpr int kRows = 10000;
 constexpr int kColumns = 12;
 constexpr int kFirstNumberColumn = 8;   // working hours, overtime, days and the two amounts
 
 // Columns as a list screen has them: keys, names, dates, times, counts and amounts; the last
 // grid column is the narrow filler.
-GridTable workbookBenchGrid()
+GridTable workbookBenchGrid(int rows)
 {
-    GridTable grid(kColumns + 1, kRows);
+    GridTable grid(kColumns + 1, rows);
     const char *captions[kColumns] = {"사번", "성명", "부서", "직위", "입사일", "출근", "퇴근",
                                       "근무시간", "연장", "일수", "기본급", "수당"};
     const double widths[kColumns] = {8, 10, 12, 8, 11, 7, 7, 8, 6, 5, 12, 10};
@@ -40,7 +43,7 @@ GridTable workbookBenchGrid()
         grid.cell(c, 1).hAlign = c >= 8 ? desk::printing::AlignRight : desk::printing::AlignLeft;
     }
     grid.setColWidth(kColumns + 1, 2);
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= rows; ++r) {
         grid.setRow(r, {QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')), QStringLiteral("사원%1").arg(r),
                         QStringLiteral("부서%1").arg(r % 17), QStringLiteral("대리"),
                         QStringLiteral("2020-%1-%2").arg(1 + r % 12, 2, 10, QLatin1Char('0')).arg(1 + r % 28, 2, 10,
@@ -55,118 +58,148 @@ GridTable workbookBenchGrid()
     return grid;
 }
 
-// Processor time rather than the wall clock: the two sides run one after the other, and a busy
-// machine would otherwise charge one of them for the other programs' work.
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-long peakKilobytes()
+// A line of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:").
+long statusKilobytes(const char *field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0)
+            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
     }
     return -1;
+}
+
+// Starts the resident high-water mark (VmHWM) again from the resident size now, after handing
+// the free memory back, so that what the writer takes shows as new resident pages.
+void resetResidentPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The report as the program writes it.
 double writeReportWorkbook(const GridTable &grid, const QString &path)
 {
-    const double start = cpuSeconds();
+    const double start = benchmeasure::cpuSeconds();
     desk::printing::ExcelReport report;
     report.title = QStringLiteral("사원목록");
     report.keyColumns = 1;
     QString error;
     if (!desk::printing::writeReport(desk::printing::listSheet(grid, report), path, &error))
         std::abort();
-    return cpuSeconds() - start;
+    return benchmeasure::cpuSeconds() - start;
 }
 
-// The same cells straight through libxlsxwriter: the columns known to hold numbers as numbers
-// (below the header row), the others as text, a format per column.
+// The same cells straight through libxlsxwriter with one format for all of them: the columns
+// known to hold numbers as numbers (below the header row), the others as text.
 double writeRawWorkbook(const GridTable &grid, const QString &path)
 {
-    const double start = cpuSeconds();
+    const double start = benchmeasure::cpuSeconds();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook *wb = workbook_new_opt(path.toUtf8().constData(), &options);
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
-    lxw_format *formats[kColumns + 1] = {};
-    for (int c = 1; c <= kColumns; ++c) {
-        formats[c] = workbook_add_format(wb);
-        format_set_font_size(formats[c], 9);
-        format_set_border(formats[c], LXW_BORDER_THIN);
-        worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), grid.colWidth(c), formats[c]);
-    }
+    lxw_format *format = workbook_add_format(wb);
+    format_set_font_size(format, 9);
+    format_set_border(format, LXW_BORDER_THIN);
+    for (int c = 1; c <= kColumns; ++c)
+        worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), grid.colWidth(c), format);
     for (int r = 0; r <= grid.maxRows(); ++r) {
         for (int c = 1; c <= kColumns; ++c) {
             const QString &text = grid.cell(c, r).text;
             if (r > 0 && c >= kFirstNumberColumn)
-                worksheet_write_number(ws, lxw_row_t(r + 6), lxw_col_t(c - 1), text.toDouble(), formats[c]);
+                worksheet_write_number(ws, lxw_row_t(r + 6), lxw_col_t(c - 1), text.toDouble(), format);
             else
-                worksheet_write_string(ws, lxw_row_t(r + 6), lxw_col_t(c - 1), text.toUtf8().constData(), formats[c]);
+                worksheet_write_string(ws, lxw_row_t(r + 6), lxw_col_t(c - 1), text.toUtf8().constData(), format);
         }
     }
     if (workbook_close(wb) != LXW_NO_ERROR)
         std::abort();
-    return cpuSeconds() - start;
+    return benchmeasure::cpuSeconds() - start;
 }
 
-// In a child process: builds the grid, writes one side and prints its seconds and peak.
-int runWorkbookBenchChild(const char *side)
+// In a child process: builds the grid, writes one side and prints its seconds, its peak and
+// the peak beyond what the process held once the grid was built.
+int runWorkbookBenchChild(const char *side, int rows)
 {
     QTemporaryDir dir;
-    const GridTable grid = workbookBenchGrid();
+    const GridTable grid = workbookBenchGrid(rows);
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
-    const double seconds = std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
-    std::printf("%f %ld\n", seconds, peakKilobytes());
+    resetResidentPeak();
+    const long withGrid = statusKilobytes("VmRSS:");
+    const double seconds =
+        std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
+    const double ownMb = double(statusKilobytes("VmHWM:") - withGrid) / 1024.0;
+    std::printf("%f %f %f\n", seconds, benchmeasure::peakMegabytes(), ownMb);
     return 0;
 }
 
 std::string selfPath;
 
-void runSide(const char *side, double &seconds, double &peakMb)
+struct SideRun {
+    double seconds = 0;
+    double peakMb = 0;
+    double ownMb = 0;   // beyond the grid
+};
+
+SideRun runSide(const char *side, int rows)
 {
-    const std::string command = selfPath + " --side=" + side;
+    const std::string command = selfPath + " --side=" + side + " --rows=" + std::to_string(rows);
     FILE *child = popen(command.c_str(), "r");
-    long peakKb = -1;
-    if (!child || std::fscanf(child, "%lf %ld", &seconds, &peakKb) != 2)
+    SideRun run;
+    if (!child || std::fscanf(child, "%lf %lf %lf", &run.seconds, &run.peakMb, &run.ownMb) != 3)
         std::abort();
     pclose(child);
-    peakMb = double(peakKb) / 1024.0;
+    return run;
 }
 
+// The workbook's own memory at rows: the median of three runs, since a megabyte or so moves
+// with where the allocator finds room.
+double ownMegabytes(int rows)
+{
+    std::vector<double> own;
+    for (int i = 0; i < 3; ++i)
+        own.push_back(runSide("report", rows).ownMb);
+    return benchmeasure::median(own);
+}
+
+// The report and the raw writer at rows; at more than 100,000 rows also the workbook's own
+// memory against that at 100,000.
 void BM_ListWorkbook(benchmark::State &state)
 {
-    double report = 0, raw = 0, reportPeak = 0, rawPeak = 0;
+    const int rows = int(state.range(0));
+    double report = 0, raw = 0;
+    std::vector<double> reportOwn, rawOwn, reportPeak, rawPeak;
     for (auto _ : state) {
-        double seconds = 0;
-        runSide("report", seconds, reportPeak);
-        report += seconds;
-        runSide("raw", seconds, rawPeak);
-        raw += seconds;
+        const SideRun r = runSide("report", rows);
+        const SideRun w = runSide("raw", rows);
+        report += r.seconds;
+        raw += w.seconds;
+        reportOwn.push_back(r.ownMb);
+        rawOwn.push_back(w.ownMb);
+        reportPeak.push_back(r.peakMb);
+        rawPeak.push_back(w.peakMb);
     }
-    state.counters["cells"] = double(kRows) * kColumns;
+    state.counters["cells"] = double(rows) * kColumns;
     state.counters["workbook_cpu_s"] = report / double(state.iterations());
     state.counters["raw_cpu_s"] = raw / double(state.iterations());
     state.counters["ratio"] = report / raw;
-    state.counters["peak_mb"] = reportPeak;
-    state.counters["raw_peak_mb"] = rawPeak;
+    state.counters["peak_mb"] = benchmeasure::median(reportPeak);
+    state.counters["raw_peak_mb"] = benchmeasure::median(rawPeak);
+    state.counters["workbook_own_mb"] = benchmeasure::median(reportOwn);
+    state.counters["raw_own_mb"] = benchmeasure::median(rawOwn);
+    if (rows != 100000)
+        state.counters["own_mb_vs_100k"] = benchmeasure::median(reportOwn) / ownMegabytes(100000);
 }
-BENCHMARK(BM_ListWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ListWorkbook)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strncmp(argv[1], "--side=", 7) == 0)
-        return runWorkbookBenchChild(argv[1] + 7);
+    if (argc == 3 && std::strncmp(argv[1], "--side=", 7) == 0 && std::strncmp(argv[2], "--rows=", 7) == 0)
+        return runWorkbookBenchChild(argv[1] + 7, std::atoi(argv[2] + 7));
     selfPath = std::filesystem::read_symlink("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

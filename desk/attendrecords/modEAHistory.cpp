@@ -4,7 +4,38 @@
 #include "desk/core/modError.h"
 #include "desk/attendcalc/historyresult.h"
 
+#include <QHash>
+
+#include <utility>
+
 namespace modEAHistory {
+
+namespace {
+
+// The text make makes of column index, kept in seen by the whole number the column holds; any
+// other value is made afresh.
+template <class Make>
+QString codeText(const platform::db::Statement &st, int index, QHash<qint64, QString> &seen, Make make)
+{
+    if (!st.isInteger(index))
+        return make(st.text(index));
+    const qint64 code = st.integer(index);
+    auto it = seen.find(code);
+    if (it == seen.end())
+        it = seen.insert(code, make(st.text(index)));
+    return *it;
+}
+
+// The text of column index, as the same string as last when the value repeats (dates, terminals
+// and result texts run in long stretches), so that those cost one string between them.
+const QString &repeatedText(const platform::db::Statement &st, int index, QString &last)
+{
+    if (!st.textEquals(index, last))
+        last = st.text(index);
+    return last;
+}
+
+} // namespace
 
 std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
 {
@@ -24,20 +55,40 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
     else if (filter.result == ResultFilter::NotApplied)
         c.add(QStringLiteral("substr(cast(m.attoption as text), -1) <> '1'"));
 
-    std::vector<Entry> out;
     // The terminal's name: of the terminal of that number and the record's kind, else of any
-    // kind; the number itself when none has it.
+    // kind; the number itself when none has it. The few terminals are read once, not per record.
+    QHash<QString, QString> terminalNames;
+    auto terminals = conn.prepare(QStringLiteral(
+        "select code, coalesce(min(case when ntype = ?1 then name end), min(name)) from TMechine group by code"));
+    terminals.bindAll({filter.btype});
+    while (terminals.next()) {
+        if (!terminals.isNull(1))
+            terminalNames.insert(terminals.text(0), terminals.text(1));
+    }
+
+    std::vector<Entry> out;
     auto st = conn.prepare(QStringLiteral("select m.num, m.empid, n.name, n.staffname, m.hisdate, m.histime, m.hardno, "
-                                          "m.funckey, m.attoption, m.etc, "
-                                          "coalesce((select min(t.name) from TMechine t "
-                                          "where t.code = m.hardno and t.ntype = m.btype), "
-                                          "(select min(t.name) from TMechine t where t.code = m.hardno), m.hardno) "
+                                          "m.funckey, m.attoption, m.etc "
                                           "from TEHistory m inner join Temp n on m.empid = n.empid ") +
                            c.whereClause() + QStringLiteral(" order by m.hisdate, m.histime, m.num"));
     st.bindAll(c.params());
-    while (st.next())
-        out.push_back({st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4), st.text(5), st.text(6),
-                       st.text(10), modTstData::ConvertFuncKey(st.text(7)), st.text(8), st.text(9)});
+    // Key and result codes repeat from record to record: each distinct one is made into text once.
+    QHash<qint64, QString> keyNames;
+    QHash<qint64, QString> results;
+    // An employee's name and department come with each of his records: made once per employee.
+    QHash<QString, std::pair<QString, QString>> people;
+    QString date, time, hardno, etc;
+    while (st.next()) {
+        auto person = people.find(st.text(1));
+        if (person == people.end())
+            person = people.insert(st.text(1), {st.text(2), st.text(3)});
+        repeatedText(st, 6, hardno);
+        const QString terminal = st.isNull(6) ? QString() : terminalNames.value(hardno, hardno);
+        out.push_back({st.integer(0), person.key(), person->first, person->second, repeatedText(st, 4, date),
+                       repeatedText(st, 5, time), hardno, terminal,
+                       codeText(st, 7, keyNames, [](const QString &code) { return modTstData::ConvertFuncKey(code); }),
+                       codeText(st, 8, results, [](const QString &code) { return code; }), repeatedText(st, 9, etc)});
+    }
     return out;
 }
 

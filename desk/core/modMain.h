@@ -16,7 +16,7 @@ inline const QString AppTitle = QStringLiteral("드라비콘");
 inline const QString ProductName = QStringLiteral("Horalux");
 inline const QString ExeName = QStringLiteral("Horadesk");
 
-// The main connection; every query of every screen runs on it.
+// The main connection; every query of every screen runs on it, on the window thread alone.
 platform::db::Connection &DbConn();
 
 // Server settings (settings file section SERVER).

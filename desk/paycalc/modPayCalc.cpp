@@ -6,7 +6,9 @@
 #include "desk/core/modUtil.h"
 
 #include <QDate>
+#include <QHash>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -50,70 +52,94 @@ QString nextMonth(const QString &firstDay)
     return modError::DateText(modError::ParseDate(firstDay).addMonths(1));
 }
 
-using Columns = std::vector<std::pair<QString, QVariant>>;
-
-// The columns a calculation rewrites on every run. The carried deductions stay as stored; their
-// total sumpay5 is written again with the other totals.
-Columns calculatedColumns(const PayInputs &in, const PayResult &r, const BonusCatalogue &catalogue,
-                          const QString &userId)
+// The columns a calculation rewrites on every run, in the order of calculatedValues(). The
+// carried deductions stay as stored; their total sumpay5 is written again with the other totals.
+const QStringList &calculatedColumns()
 {
-    Columns c{{QStringLiteral("paytype"), in.paytype},
-              {QStringLiteral("workdate"), r.workdate},
-              {QStringLiteral("worktime"), in.rule.dfttime},
-              {QStringLiteral("workpay"), payMoney::stored(r.workpay)},
-              {QStringLiteral("salepay"), in.base.salepay},
-              {QStringLiteral("datepay"), in.base.datepay},
-              {QStringLiteral("timepay"), in.base.timepay},
-              {QStringLiteral("foodpay"), payMoney::stored(r.foodpay)},
-              {QStringLiteral("monpay"), payMoney::stored(r.monpay)}};
+    static const QStringList columns = [] {
+        QStringList c{QStringLiteral("paytype"), QStringLiteral("workdate"), QStringLiteral("worktime"),
+                      QStringLiteral("workpay"), QStringLiteral("salepay"), QStringLiteral("datepay"),
+                      QStringLiteral("timepay"), QStringLiteral("foodpay"), QStringLiteral("monpay")};
+        for (int i = 1; i <= 8; ++i)
+            c << QStringLiteral("bonname%1").arg(i) << QStringLiteral("bonus%1").arg(i);
+        for (int i = 1; i <= 7; ++i)
+            c << QStringLiteral("ovepay%1").arg(i);
+        for (int i = 1; i <= 9; ++i)
+            c << QStringLiteral("ovetime%1").arg(i);
+        for (int i = 1; i <= 6; ++i)
+            c << QStringLiteral("sumpay%1").arg(i);
+        c << QStringLiteral("memo") << QStringLiteral("regid");
+        return c;
+    }();
+    return columns;
+}
+
+std::vector<QVariant> calculatedValues(const PayInputs &in, const PayResult &r, const BonusCatalogue &catalogue,
+                                       const QString &userId)
+{
+    std::vector<QVariant> v{in.paytype,
+                            r.workdate,
+                            in.rule.dfttime,
+                            payMoney::stored(r.workpay),
+                            in.base.salepay,
+                            in.base.datepay,
+                            in.base.timepay,
+                            payMoney::stored(r.foodpay),
+                            payMoney::stored(r.monpay)};
+    v.reserve(std::size_t(calculatedColumns().size()) + 11);
     for (int i = 0; i < 8; ++i) {
-        c.emplace_back(QStringLiteral("bonname%1").arg(i + 1), catalogue.names[i]);
-        c.emplace_back(QStringLiteral("bonus%1").arg(i + 1), in.bonus[i]);
+        v.emplace_back(catalogue.names[i]);
+        v.emplace_back(in.bonus[i]);
     }
     for (int i = 1; i <= 7; ++i)
-        c.emplace_back(QStringLiteral("ovepay%1").arg(i), payMoney::stored(r.ovepay[i]));
+        v.push_back(payMoney::stored(r.ovepay[i]));
     for (int i = 1; i <= 9; ++i)
-        c.emplace_back(QStringLiteral("ovetime%1").arg(i), r.ovetime[i]);
+        v.emplace_back(r.ovetime[i]);
     for (int i = 1; i <= 6; ++i)
-        c.emplace_back(QStringLiteral("sumpay%1").arg(i), r.sumpay[i]);
-    c.emplace_back(QStringLiteral("memo"), QString());
-    c.emplace_back(QStringLiteral("regid"), userId);
-    return c;
+        v.emplace_back(r.sumpay[i]);
+    v.emplace_back(QString());
+    v.emplace_back(userId);
+    return v;
+}
+
+// A new record: the calculated columns, then its keys and the carried deductions.
+const QString &insertSql()
+{
+    static const QString sql = [] {
+        QStringList names = calculatedColumns();
+        names << QStringLiteral("compcode") << QStringLiteral("empid") << QStringLiteral("insdate");
+        for (int i = 1; i <= 5; ++i)
+            names << QStringLiteral("mintax%1").arg(i);
+        for (int i = 1; i <= 3; ++i)
+            names << QStringLiteral("minpay%1").arg(i);
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("insert into TEIncome(%1) values(%2)")
+            .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }();
+    return sql;
 }
 
 void insertRecord(const QString &compcode, const QString &empId, const QString &payMonth, const PayInputs &in,
-                  Columns columns)
+                  std::vector<QVariant> values)
 {
-    columns.emplace_back(QStringLiteral("compcode"), compcode);
-    columns.emplace_back(QStringLiteral("empid"), empId);
-    columns.emplace_back(QStringLiteral("insdate"), payMonth);
+    values.emplace_back(compcode);
+    values.emplace_back(empId);
+    values.emplace_back(payMonth);
     for (int i = 0; i < 5; ++i)
-        columns.emplace_back(QStringLiteral("mintax%1").arg(i + 1), payMoney::stored(in.mintax[i]));
+        values.push_back(payMoney::stored(in.mintax[i]));
     for (int i = 0; i < 3; ++i)
-        columns.emplace_back(QStringLiteral("minpay%1").arg(i + 1), payMoney::stored(in.minpay[i]));
-    QStringList names;
-    QStringList marks;
-    std::vector<QVariant> values;
-    for (const auto &[name, value] : columns) {
-        names << name;
-        marks << QStringLiteral("?");
-        values.push_back(value);
-    }
-    db().exec(QStringLiteral("insert into TEIncome(%1) values(%2)").arg(names.join(QLatin1Char(',')),
-                                                                       marks.join(QLatin1Char(','))),
-              values);
+        values.push_back(payMoney::stored(in.minpay[i]));
+    db().exec(insertSql(), values);
 }
 
-void updateRecord(qint64 num, const Columns &columns)
+void updateRecord(qint64 num, std::vector<QVariant> values)
 {
-    QStringList sets;
-    std::vector<QVariant> values;
-    for (const auto &[name, value] : columns) {
-        sets << name + QStringLiteral("=?");
-        values.push_back(value);
-    }
-    values.push_back(num);
-    db().exec(QStringLiteral("update TEIncome set %1 where num=?").arg(sets.join(QLatin1Char(','))), values);
+    static const QString sql = QStringLiteral("update TEIncome set %1=? where num=?")
+                                   .arg(calculatedColumns().join(QStringLiteral("=?,")));
+    values.emplace_back(num);
+    db().exec(sql, values);
 }
 
 } // namespace
@@ -227,18 +253,21 @@ int daysOutsideEmployment(const QString &periodStart, const QString &periodEnd, 
 
 BonusCatalogue readCatalogue(int year)
 {
+    static const QString sql = [] {
+        QString s = QStringLiteral("select ");
+        for (int i = 1; i <= 8; ++i)
+            s += QStringLiteral("boncode%1,bonus%1,").arg(i);
+        s.chop(1);
+        return s + QStringLiteral(" from TBonusCode where insdate>=? and insdate<=? order by num limit 1");
+    }();
     BonusCatalogue c;
-    QString sql = QStringLiteral("select ");
-    for (int i = 1; i <= 8; ++i)
-        sql += QStringLiteral("boncode%1,bonus%1,").arg(i);
-    sql.chop(1);
-    sql += QStringLiteral(" from TBonusCode where insdate>=? and insdate<=? order by num limit 1");
-    const auto rows = db().rows(sql, {yearStart(year), yearEnd(year)});
-    if (rows.empty())
+    auto st = db().prepare(sql);
+    st.bindAll({yearStart(year), yearEnd(year)});
+    if (!st.next())
         return c;
     for (int i = 0; i < 8; ++i) {
-        c.codes[i] = rows.front().value(2 * i).toString();
-        c.names[i] = rows.front().value(2 * i + 1).toString();
+        c.codes[i] = st.text(2 * i);
+        c.names[i] = st.text(2 * i + 1);
     }
     return c;
 }
@@ -251,25 +280,6 @@ int slotOf(const BonusCatalogue &catalogue, const QString &code)
     return -1;
 }
 
-std::array<qint64, 8> employeeBonus(const QString &empId, int year, const BonusCatalogue &catalogue)
-{
-    std::array<qint64, 8> amounts{};
-    QString sql = QStringLiteral("select ");
-    for (int i = 1; i <= 8; ++i)
-        sql += QStringLiteral("boncode%1,bonus%1,").arg(i);
-    sql.chop(1);
-    sql += QStringLiteral(" from TEBonus where empid=? and insdate>=? and insdate<=? order by num limit 1");
-    const auto rows = db().rows(sql, {empId, yearStart(year), yearEnd(year)});
-    if (rows.empty())
-        return amounts;
-    for (int i = 0; i < 8; ++i) {
-        const int slot = slotOf(catalogue, rows.front().value(2 * i).toString());
-        if (slot >= 0)
-            amounts[slot] = qint64(modUtil::RoundToDecimals(rows.front().value(2 * i + 1), 0));
-    }
-    return amounts;
-}
-
 MonthContext monthContext(const QString &payMonth)
 {
     MonthContext c;
@@ -280,127 +290,308 @@ MonthContext monthContext(const QString &payMonth)
     return c;
 }
 
-AttendSums readAttendance(const QString &empId, const modCdLt::Period &period, const PayBase &base)
+namespace {
+
+// The attendance sums of the work period, the meal-day count in each of its three rules and the
+// days with lateness, so that one read serves every pay base (countsFor picks).
+const QString kAttendanceSums = QStringLiteral(
+    "sum(case when spatime=0 then alptime else 0 end),"
+    "sum(case when spatime=0 then jobtime-gostime else 0 end+alltime),"
+    "sum(case when spatime=0 then ovetime else 0 end),"
+    "sum(case when spatime=0 then etctime else 0 end),"
+    "sum(case when spatime>0 then spatime-gostime else 0 end),"
+    "sum(case when spatime>0 then alptime+ovetime else 0 end),"
+    "sum(case when spatime>0 then etctime else 0 end),"
+    "sum(lattime),sum(eartime),sum(holdate),sum(mindate),"
+    "sum(case when plstime>0 then 1 else 0 end),"
+    "sum(case when holdate+mindate=0 then 1 else 0 end),"
+    "sum(case when jobtime>0 and lattime+eartime=0 then 1 else 0 end),"
+    "sum(case when ovetime>0 then 1 else 0 end),"
+    "sum(case when etctime>0 then 1 else 0 end),"
+    "sum(case when lattime>0 then 1 else 0 end) ");
+
+// Columns first, first + 1, ... of the statement's row into fields, in order.
+void readWholeNumbers(const platform::db::Statement &st, int first, std::initializer_list<qint64 *> fields)
 {
-    QString food = QStringLiteral("0");
-    switch (base.option1) {
-    case 1: food = QStringLiteral("sum(case when jobtime>0 and lattime+eartime=0 then 1 else 0 end)"); break;
-    case 2: food = QStringLiteral("sum(case when ovetime>0 then 1 else 0 end)"); break;
-    case 3: food = QStringLiteral("sum(case when etctime>0 then 1 else 0 end)"); break;
-    default: break;
-    }
-    const QString late = base.option4 == 0 ? QStringLiteral("0") : QStringLiteral("sum(case when lattime>0 then 1 else 0 end)");
-    const QString sql = QStringLiteral(
-        "select sum(case when spatime=0 then alptime else 0 end),"
-        "sum(case when spatime=0 then jobtime-gostime else 0 end+alltime),"
-        "sum(case when spatime=0 then ovetime else 0 end),"
-        "sum(case when spatime=0 then etctime else 0 end),"
-        "sum(case when spatime>0 then spatime-gostime else 0 end),"
-        "sum(case when spatime>0 then alptime+ovetime else 0 end),"
-        "sum(case when spatime>0 then etctime else 0 end),"
-        "sum(lattime),sum(eartime),sum(holdate),sum(mindate),"
-        "sum(case when plstime>0 then 1 else 0 end),%1,%2,"
-        "sum(case when holdate+mindate=0 then 1 else 0 end) "
-        "from TEAttend where attid=? and attdate>=? and attdate<=?").arg(food, late);
-    auto st = db().prepare(sql);
-    st.bindAll({empId, period.start, period.end});
-    AttendSums s;
-    if (!st.next())
-        return s;
-    qint64 *fields[] = {&s.alptime, &s.jobtime, &s.ovetime, &s.etctime, &s.spttime, &s.spotime, &s.spatime,
-                        &s.lattime, &s.eartime, &s.holdate, &s.mindate, &s.plsdate, &s.foodDays, &s.lateDays,
-                        &s.attends};
-    for (int i = 0; i < 15; ++i)
-        *fields[i] = st.integer(i);
+    for (qint64 *field : fields)
+        *field = st.integer(first++);
+}
+
+struct AttendanceCounts {
+    AttendSums sums;                   // foodDays and lateDays left 0
+    std::array<qint64, 3> foodDays{};  // under option1 = 1, 2, 3
+    qint64 lateDays = 0;
+};
+
+// The columns of kAttendanceSums from column first on; a sum over no rows is null and reads 0.
+AttendanceCounts readCounts(const platform::db::Statement &st, int first)
+{
+    AttendanceCounts c;
+    AttendSums &s = c.sums;
+    readWholeNumbers(st, first,
+                     {&s.alptime, &s.jobtime, &s.ovetime, &s.etctime, &s.spttime, &s.spotime, &s.spatime, &s.lattime,
+                      &s.eartime, &s.holdate, &s.mindate, &s.plsdate, &s.attends, &c.foodDays[0], &c.foodDays[1],
+                      &c.foodDays[2], &c.lateDays});
+    return c;
+}
+
+// The sums as the pay base counts them: meal days under its option1, days with lateness only
+// when option4 is set.
+AttendSums countsFor(const AttendanceCounts &c, const PayBase &base)
+{
+    AttendSums s = c.sums;
+    if (base.option1 >= 1 && base.option1 <= 3)
+        s.foodDays = c.foodDays[std::size_t(base.option1 - 1)];
+    if (base.option4 != 0)
+        s.lateDays = c.lateDays;
     return s;
 }
 
-QString calculateEmployee(const QString &empId, const MonthContext &context, const QString &userId)
+// One employee's row of the year's allowances: the codes and amounts of its slots.
+struct AllowanceRow {
+    std::array<QString, 8> codes;
+    std::array<qint64, 8> amounts{};
+};
+
+// The amounts placed in the catalogue's slots by their codes; a code not in the catalogue adds
+// nothing, and the later of two equal codes wins.
+std::array<qint64, 8> placedAllowances(const AllowanceRow &row, const BonusCatalogue &catalogue)
 {
-    const auto employee = db().rows(
-        QStringLiteral("select compcode,paytype,service,insdate,enddate from Temp where empid=?"), {empId});
-    if (employee.empty())
+    std::array<qint64, 8> amounts{};
+    for (int i = 0; i < 8; ++i) {
+        const int slot = slotOf(catalogue, row.codes[i]);
+        if (slot >= 0)
+            amounts[slot] = row.amounts[i];
+    }
+    return amounts;
+}
+
+// What the calculation reads of the employee register.
+struct EmployeeRow {
+    QString compcode, paytype, service;
+    QString joined, left;   // insdate and enddate
+};
+
+// The meal amount is a 32-bit amount; the hours, rates and switches 16-bit values.
+bool ruleFits(const PayRule &r)
+{
+    return fits16(r.dfttime) && fits16(r.overate) && fits16(r.etcrate) && fits16(r.sptrate) && fits16(r.sptoverate)
+           && fits16(r.sptallrate) && fits32(r.foodpay) && fits16(r.abslog) && fits16(r.latlog) && fits16(r.earlog);
+}
+
+} // namespace
+
+// What every employee of a month needs and a run reads once: the register, the pay rules and
+// pay bases in force, the year's allowance rows and the period's attendance sums, each by its
+// key. Read inside the run's transaction, which holds the write lock, so they stay as read until
+// the run commits; the run writes none of them.
+struct MonthInputs {
+    QHash<QString, EmployeeRow> employees;               // by employee number
+    QHash<std::pair<QString, QString>, PayRule> rules;   // by pay type and employee type
+    QHash<QString, PayBase> bases;                       // by employee
+    QHash<QString, AllowanceRow> allowances;             // by employee, the first row of the year
+    QHash<QString, AttendanceCounts> attendance;         // by employee
+    QString monthEnd;                                    // first day of the next calendar month
+};
+
+namespace {
+
+void readEmployees(MonthInputs &in)
+{
+    auto st = db().prepare(QStringLiteral("select empid,compcode,paytype,service,insdate,enddate from Temp"));
+    while (st.next()) {
+        if (!st.isNull(0))
+            in.employees.insert(st.text(0), {st.text(1), st.text(2), st.text(3), st.text(4), st.text(5)});
+    }
+}
+
+void readBases(MonthInputs &in, const MonthContext &context)
+{
+    // The latest base of each employee comes first.
+    auto st = db().prepare(
+        QStringLiteral("select empid,salepay,datepay,timepay,option1,option2,option3,option4 from TESaleSet "
+                       "where insdate<? order by insdate desc,num desc"));
+    st.bindAll({context.nextStart});
+    while (st.next()) {
+        if (st.isNull(0) || in.bases.contains(st.text(0)))
+            continue;
+        PayBase &b = in.bases[st.text(0)];
+        readWholeNumbers(st, 1, {&b.salepay, &b.datepay, &b.timepay, &b.option1, &b.option2, &b.option3, &b.option4});
+    }
+}
+
+void readRules(MonthInputs &in, const MonthContext &context)
+{
+    // The latest rule of each pay type and employee type comes first.
+    auto st = db().prepare(
+        QStringLiteral("select paytype,service,dfttime,overate,etcrate,sptrate,sptoverate,sptallrate,foodpay,abslog,"
+                       "latlog,earlog from TEPaySet where insdate<? order by insdate desc,num desc"));
+    st.bindAll({context.nextStart});
+    while (st.next()) {
+        // A rule without a pay type or employee type is nobody's (null equals nothing).
+        if (st.isNull(0) || st.isNull(1))
+            continue;
+        const std::pair<QString, QString> key{st.text(0), st.text(1)};
+        if (in.rules.contains(key))
+            continue;
+        PayRule &r = in.rules[key];
+        readWholeNumbers(st, 2, {&r.dfttime, &r.overate, &r.etcrate, &r.sptrate, &r.sptoverate, &r.sptallrate,
+                                 &r.foodpay, &r.abslog, &r.latlog, &r.earlog});
+    }
+}
+
+void readAllowances(MonthInputs &in, const MonthContext &context)
+{
+    static const QString sql = [] {
+        QString s = QStringLiteral("select empid,");
+        for (int i = 1; i <= 8; ++i)
+            s += QStringLiteral("boncode%1,bonus%1,").arg(i);
+        s.chop(1);
+        return s + QStringLiteral(" from TEBonus where insdate>=? and insdate<=? order by num");
+    }();
+    const int year = yearOf(context.payMonth);
+    auto st = db().prepare(sql);
+    st.bindAll({yearStart(year), yearEnd(year)});
+    while (st.next()) {
+        if (st.isNull(0))
+            continue;
+        const QString empId = st.text(0);
+        if (in.allowances.contains(empId))
+            continue;
+        AllowanceRow &row = in.allowances[empId];
+        for (int i = 0; i < 8; ++i) {
+            row.codes[i] = st.text(1 + 2 * i);
+            // Whole numbers as they are; anything else rounded as a typed amount is.
+            const QVariant amount = st.value(2 + 2 * i);
+            row.amounts[i] = amount.typeId() == QMetaType::LongLong ? amount.toLongLong()
+                                                                    : qint64(modUtil::RoundToDecimals(amount, 0));
+        }
+    }
+}
+
+void readAttendanceSums(MonthInputs &in, const MonthContext &context)
+{
+    // Led by the register in its key order, each employee's days come by the (attid, attdate)
+    // key already grouped: no sort of the month's rows. Attendance of a number that is not in
+    // the register is nobody's to calculate.
+    static const QString sql = QStringLiteral("select e.empid,") + kAttendanceSums +
+                               QStringLiteral("from Temp e cross join TEAttend a on a.attid=e.empid "
+                                              "where a.attdate>=? and a.attdate<=? group by e.empid");
+    auto st = db().prepare(sql);
+    st.bindAll({context.period.start, context.period.end});
+    while (st.next()) {
+        if (!st.isNull(0))
+            in.attendance.insert(st.text(0), readCounts(st, 1));
+    }
+}
+
+MonthInputs readMonthInputs(const MonthContext &context)
+{
+    MonthInputs in;
+    readEmployees(in);
+    readRules(in, context);
+    readBases(in, context);
+    readAllowances(in, context);
+    readAttendanceSums(in, context);
+    in.monthEnd = nextMonth(context.payMonth);
+    return in;
+}
+
+// calculateEmployee() with the month's inputs already read.
+QString calculateWith(const QString &empId, const MonthContext &context, const MonthInputs &month,
+                      const QString &userId)
+{
+    const auto employee = month.employees.constFind(empId);
+    if (employee == month.employees.constEnd())
         return kEmployeeError;
-    const Row &e = employee.front();
-
     PayInputs in;
-    in.paytype = e.text(QStringLiteral("paytype"));
+    in.paytype = employee->paytype;
 
-    const auto rules = db().rows(
-        QStringLiteral("select dfttime,overate,etcrate,sptrate,sptoverate,sptallrate,foodpay,abslog,latlog,earlog "
-                       "from TEPaySet where paytype=? and service=? and insdate<? order by insdate desc,num desc limit 1"),
-        {in.paytype, e.text(QStringLiteral("service")), context.nextStart});
-    if (rules.empty())
+    const auto rule = month.rules.constFind({in.paytype, employee->service});
+    if (rule == month.rules.constEnd())
         return kRuleError;
+    in.rule = *rule;
+    if (!ruleFits(in.rule))
+        return kGeneralError;
+
+    const auto base = month.bases.constFind(empId);
+    if (base == month.bases.constEnd())
+        return kBaseError;
+    in.base = *base;
+
+    const auto allowances = month.allowances.constFind(empId);
+    if (allowances != month.allowances.constEnd())
+        in.bonus = placedAllowances(*allowances, context.catalogue);
+
+    // One read of the employee's records, newest first: those of the pay month (a closed one is
+    // kept as it was closed; the first by num is rewritten) and the latest before the next
+    // period, whose deductions carry over. The engine compares the dates, as it orders them.
+    std::optional<qint64> ownNum;
     {
-        const Row &r = rules.front();
-        qint64 *values[] = {&in.rule.dfttime, &in.rule.overate, &in.rule.etcrate, &in.rule.sptrate,
-                            &in.rule.sptoverate, &in.rule.sptallrate, &in.rule.foodpay, &in.rule.abslog,
-                            &in.rule.latlog, &in.rule.earlog};
-        for (int i = 0; i < 10; ++i) {
-            *values[i] = r.value(i).toLongLong();
-            // The meal amount is a 32-bit amount; the hours, rates and switches 16-bit values.
-            if (!(i == 6 ? fits32(*values[i]) : fits16(*values[i])))
-                return kGeneralError;
+        auto records = db().prepare(QStringLiteral(
+            "select num,clsdate,insdate>=?2 and insdate<?3,insdate<?4,insdate<?2,"
+            "mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 from TEIncome "
+            "where empid=?1 and insdate<max(?3,?4) order by insdate desc,num desc"));
+        records.bindAll({empId, context.payMonth, month.monthEnd, context.nextStart});
+        bool carried = false;
+        while (records.next()) {
+            if (records.integer(2) != 0) {
+                if (!records.text(1).isEmpty())
+                    return kBaseError;
+                ownNum = ownNum ? std::min(*ownNum, records.integer(0)) : records.integer(0);
+            }
+            if (!carried && records.integer(3) != 0) {
+                for (int i = 0; i < 5; ++i)
+                    in.mintax[i] = payMoney::read(records.value(5 + i));
+                for (int i = 0; i < 3; ++i)
+                    in.minpay[i] = payMoney::read(records.value(10 + i));
+                carried = true;
+            }
+            // Older records are neither the month's nor carried.
+            if (carried && records.integer(4) != 0)
+                break;
         }
     }
 
-    const auto bases = db().rows(
-        QStringLiteral("select salepay,datepay,timepay,option1,option2,option3,option4 from TESaleSet "
-                       "where empid=? and insdate<? order by insdate desc,num desc limit 1"),
-        {empId, context.nextStart});
-    if (bases.empty())
-        return kBaseError;
-    {
-        const Row &r = bases.front();
-        qint64 *values[] = {&in.base.salepay, &in.base.datepay, &in.base.timepay, &in.base.option1,
-                            &in.base.option2, &in.base.option3, &in.base.option4};
-        for (int i = 0; i < 7; ++i)
-            *values[i] = r.value(i).toLongLong();
-    }
-
-    in.bonus = employeeBonus(empId, yearOf(context.payMonth), context.catalogue);
-
-    // A closed record of this pay month is kept as it was closed.
-    const QString monthEnd = nextMonth(context.payMonth);
-    const auto own = db().rows(
-        QStringLiteral("select num,clsdate from TEIncome where empid=? and insdate>=? and insdate<? order by num"),
-        {empId, context.payMonth, monthEnd});
-    for (const Row &r : own)
-        if (!r.text(QStringLiteral("clsdate")).isEmpty())
-            return kBaseError;
-
-    const auto carried = db().rows(
-        QStringLiteral("select mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 from TEIncome "
-                       "where empid=? and insdate<? order by insdate desc,num desc limit 1"),
-        {empId, context.nextStart});
-    if (!carried.empty()) {
-        for (int i = 0; i < 5; ++i)
-            in.mintax[i] = payMoney::read(carried.front().value(i));
-        for (int i = 0; i < 3; ++i)
-            in.minpay[i] = payMoney::read(carried.front().value(5 + i));
-    }
-
     // A joining or leaving date that cannot be read would pay the whole period: refuse instead.
-    const QString joined = e.text(QStringLiteral("insdate"));
-    const QString left = e.text(QStringLiteral("enddate"));
+    const QString &joined = employee->joined;
+    const QString &left = employee->left;
     if (!modError::ParseDate(joined).isValid() || (!left.trimmed().isEmpty() && !modError::ParseDate(left).isValid()))
         return kGeneralError;
 
-    in.attend = readAttendance(empId, context.period, in.base);
+    const auto attendance = month.attendance.constFind(empId);
+    in.attend = attendance == month.attendance.constEnd() ? AttendSums{} : countsFor(*attendance, in.base);
     in.periodDays = int(modError::ParseDate(context.period.start).daysTo(modError::ParseDate(context.period.end))) + 1;
     in.daysOutside = daysOutsideEmployment(context.period.start, context.period.end, joined, left);
 
     const PayResult result = computePay(in);
-    Columns columns = calculatedColumns(in, result, context.catalogue, userId);
+    std::vector<QVariant> values = calculatedValues(in, result, context.catalogue, userId);
 
-    platform::db::Transaction tx(db());
-    if (own.empty())
-        insertRecord(e.text(QStringLiteral("compcode")), empId, context.payMonth, in, std::move(columns));
+    // The employee's one write is one statement, all or nothing by itself: inside a run it
+    // needs no savepoint of its own.
+    if (ownNum)
+        updateRecord(*ownNum, std::move(values));
     else
-        updateRecord(own.front().integer(QStringLiteral("num")), columns);
-    tx.commit();
+        insertRecord(employee->compcode, empId, context.payMonth, in, std::move(values));
     return QString();
+}
+
+} // namespace
+
+AttendSums readAttendance(const QString &empId, const modCdLt::Period &period, const PayBase &base)
+{
+    static const QString sql = QStringLiteral("select ") + kAttendanceSums +
+                               QStringLiteral("from TEAttend where attid=? and attdate>=? and attdate<=?");
+    auto st = db().prepare(sql);
+    st.bindAll({empId, period.start, period.end});
+    if (!st.next())
+        return AttendSums{};
+    return countsFor(readCounts(st, 0), base);
+}
+
+QString calculateEmployee(const QString &empId, const MonthContext &context, const QString &userId)
+{
+    return calculateWith(empId, context, readMonthInputs(context), userId);
 }
 
 QString remarkFor(const platform::db::DbError &error)
@@ -422,10 +613,14 @@ QString PayRun::calculate(const QString &empId)
     // A connection reopened since the last employee has dropped the run's transaction.
     if (m_tx && !db().inTransaction())
         loseStored(kNetworkError);
-    if (!m_tx)
+    if (!m_tx) {
+        m_inputs.reset();
         m_tx = std::make_unique<platform::db::Transaction>(db());
+    }
     try {
-        const QString remark = calculateEmployee(empId, m_context, m_userId);
+        if (!m_inputs)
+            m_inputs = std::make_unique<MonthInputs>(readMonthInputs(m_context));
+        const QString remark = calculateWith(empId, m_context, *m_inputs, m_userId);
         if (remark.isEmpty())
             m_stored << empId;
         return remark;

@@ -86,9 +86,6 @@ struct BonusCatalogue {
 BonusCatalogue readCatalogue(int year);
 // The slot (0 to 7) of code in the catalogue, or -1.
 int slotOf(const BonusCatalogue &catalogue, const QString &code);
-// The employee's yearly allowance amounts (TEBonus of the year), placed in the catalogue's slots
-// by their codes; a code not in the catalogue adds nothing; the later of two equal codes wins.
-std::array<qint64, 8> employeeBonus(const QString &empId, int year, const BonusCatalogue &catalogue);
 
 // What one run holds for every employee: the pay month, its work period and the allowance
 // catalogue of the pay month's year.
@@ -104,18 +101,23 @@ MonthContext monthContext(const QString &payMonth);
 // The attendance sums of an employee over the period, for the pay base's options.
 AttendSums readAttendance(const QString &empId, const modCdLt::Period &period, const PayBase &base);
 
-// Calculates the employee's pay of the context's month and stores it (insert, or rewrite of the
-// month's record, in one transaction). Empty text when stored; otherwise the remark of the
-// refusal ("사원정보 오류", "급여설정 오류", "개인설정 오류", "일반접속 오류") and nothing stored.
-// Database failures are thrown (remarkFor gives their remark).
+// What a month's calculation reads once for all its employees: the register, the pay rules and
+// pay bases in force, the year's allowance rows (TEBonus) and the period's attendance sums.
+struct MonthInputs;
+
+// Calculates the employee's pay of the context's month and stores it (an insert, or a rewrite of
+// the month's record: one statement, all or nothing). Empty text when stored; otherwise the
+// remark of the refusal ("사원정보 오류", "급여설정 오류", "개인설정 오류", "일반접속 오류") and
+// nothing stored. Database failures are thrown (remarkFor gives their remark). It reads the
+// month's inputs for this one employee: a run over many goes through PayRun, which reads them once.
 QString calculateEmployee(const QString &empId, const MonthContext &context, const QString &userId);
 
 // The remark of a database failure: "네트워크 오류", "서버권한 오류" or "일반접속 오류".
 QString remarkFor(const platform::db::DbError &error);
 
 // One calculation run over many employees: their records are written in one transaction that
-// finish() commits, each employee all or nothing inside its own savepoint, so a run costs one
-// commit instead of one per employee.
+// finish() commits, each employee all or nothing (its record is one statement), so a run costs
+// one commit instead of one per employee.
 class PayRun {
 public:
     PayRun(MonthContext context, QString userId);
@@ -127,7 +129,8 @@ public:
     // is thrown; the employees stored before it are committed first unless the failure was a
     // refusal of the row, so reopening the connection after it loses nothing. When the engine
     // gave up the whole transaction with the failure, those employees are lost instead, and
-    // takeLost() names them.
+    // takeLost() names them. The month's inputs are read with the first employee of each
+    // transaction the run opens.
     QString calculate(const QString &empId);
     // Commits the employees stored since the last commit. Throws DbError; they are then lost.
     void finish();
@@ -147,6 +150,7 @@ private:
     MonthContext m_context;
     QString m_userId;
     std::unique_ptr<platform::db::Transaction> m_tx;
+    std::unique_ptr<MonthInputs> m_inputs;   // read in m_tx, dropped with it
     QStringList m_stored;   // stored in the open transaction
     std::vector<Lost> m_lost;
 };

@@ -8,9 +8,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <functional>
+#include <memory>
+
 namespace desk::printing {
 
+using platform::xlsx::FormatChange;
 using platform::xlsx::HAlign;
+using platform::xlsx::RowCells;
 using platform::xlsx::Sheet;
 using platform::xlsx::Style;
 using platform::xlsx::VAlign;
@@ -22,19 +27,9 @@ constexpr unsigned kWhite = 0xFFFFFF;
 const unsigned kGrey = platform::xlsx::paletteColor(15);
 const unsigned kBlockYellow = platform::xlsx::paletteColor(36);
 
-void shade(Sheet &s, int row, int lastCol, unsigned colour)
-{
-    s.formatRange(row, 1, row, lastCol, [colour](Style &st) { st.fill = colour; });
-}
-
 void borders(Sheet &s, int row1, int col1, int row2, int col2)
 {
     s.formatRange(row1, col1, row2, col2, [](Style &st) { st.border = true; });
-}
-
-void centre(Sheet &s, int row1, int col1, int row2, int col2)
-{
-    s.formatRange(row1, col1, row2, col2, [](Style &st) { st.hAlign = HAlign::Centre; });
 }
 
 // Whether grid column c is a key column: among the first `count` shown columns.
@@ -95,18 +90,46 @@ void titleBlock(Sheet &s, const ExcelReport &report, int firstCol, int borderRow
     borders(s, borderRow, firstCol, 5, lastCol);
 }
 
-// Writes grid row r into sheet row sheetRow, columns fromCol to MaxCols, skipping columns of
-// width minWidth or less; blue text stays blue.
-void writeRow(Sheet &s, const GridTable &grid, int r, int sheetRow, int fromCol, double minWidth)
+// The format changes of a report's grid rows, each worked out once per format for all of them.
+struct RowChanges {
+    FormatChange grey{[](Style &st) { st.fill = kGrey; }};
+    FormatChange centre{[](Style &st) { st.hAlign = HAlign::Centre; }};
+    FormatChange border{[](Style &st) { st.border = true; }};
+    FormatChange blue{[](Style &st) { st.fontColor = kBlue; }};
+    FormatChange block{[](Style &st) { st.fill = kBlockYellow; }};
+};
+
+// Writes grid row r into the sheet row, columns fromCol to MaxCols, skipping columns of width
+// minWidth or less; blue text stays blue.
+void writeRow(RowCells &row, RowChanges &changes, const GridTable &grid, int r, int fromCol, double minWidth)
 {
     for (int c = fromCol; c <= grid.maxCols(); ++c) {
         if (grid.colWidth(c) <= minWidth)
             continue;
         const GridCell &cell = grid.cell(c, r);
         if (cell.fore == kBlue)
-            s.formatRange(sheetRow, c, sheetRow, c, [](Style &st) { st.fontColor = kBlue; });
-        s.write(sheetRow, c, cell.text);
+            row.format(c, c, changes.blue);
+        row.write(c, cell.text);
     }
+}
+
+// The grid's rows streamed into sheet rows from firstRow (its header row) on: header shaded and
+// centred, each row written by writeGridRow, columns 1 to lastCol bordered. The grid is read while
+// the workbook is written.
+void streamGrid(Sheet &s, const GridTable &grid, int firstRow, int lastCol,
+                std::function<void(RowCells &, RowChanges &, int r)> writeGridRow)
+{
+    auto changes = std::make_shared<RowChanges>();
+    s.streamRows(firstRow, firstRow + grid.maxRows(), [=](RowCells &row) {
+        const int r = row.row() - firstRow;
+        if (r == 0) {
+            row.format(1, lastCol, changes->grey);
+            row.format(1, lastCol, changes->centre);
+        }
+        writeGridRow(row, *changes, r);
+        row.format(1, lastCol, changes->border);
+    });
+    s.select(grid.maxRows() + 1, 1);
 }
 
 } // namespace
@@ -132,16 +155,11 @@ Sheet listSheet(const GridTable &grid, const ExcelReport &report)
         blockCol = 2;
     }
     titleBlock(s, report, blockCol, 1);
-    shade(s, 7, L, kGrey);
-    centre(s, 7, 1, 7, L);
-    for (int r = 0; r <= grid.maxRows(); ++r) {
-        const int row = r + 7;
-        writeRow(s, grid, r, row, 1, 3);
+    streamGrid(s, grid, 7, L, [&grid, L](RowCells &row, RowChanges &changes, int r) {
+        writeRow(row, changes, grid, r, 1, 3);
         if (grid.cell(grid.maxCols(), r).back != kWhite)
-            shade(s, row, L, kGrey);
-        s.select(r + 1, 1);
-    }
-    borders(s, 7, 1, grid.maxRows() + 7, L);
+            row.format(1, L, changes.grey);
+    });
     return s;
 }
 
@@ -151,14 +169,12 @@ Sheet employeeDutySheet(const GridTable &grid, const ExcelReport &report)
     const int L = lastReportColumn(grid);
     setUpColumns(s, grid, L, report.keyColumns + 1);
     titleBlock(s, report, 1, 1);
-    shade(s, 6, L, kGrey);
-    centre(s, 6, 1, 6, L);
-    for (int r = 0; r <= grid.maxRows(); ++r) {
-        writeRow(s, grid, r, r + 6, 1, 0);
-        s.select(r + 1, 1);
-    }
-    shade(s, grid.maxRows() + 6, L, kGrey);
-    borders(s, 6, 1, grid.maxRows() + 6, L);
+    // The last row holds the totals.
+    streamGrid(s, grid, 6, L, [&grid, L](RowCells &row, RowChanges &changes, int r) {
+        writeRow(row, changes, grid, r, 1, 0);
+        if (r == grid.maxRows())
+            row.format(1, L, changes.grey);
+    });
     return s;
 }
 
@@ -168,32 +184,27 @@ Sheet summarySheet(const GridTable &grid, const ExcelReport &report)
     const int L = lastReportColumn(grid);
     setUpColumns(s, grid, L, report.keyColumns + 1);
     titleBlock(s, report, 1, 2);
-    shade(s, 7, L, kGrey);
-    centre(s, 7, 1, 7, L);
-    for (int r = 0; r <= grid.maxRows(); ++r) {
-        const int row = r + 7;
+    streamGrid(s, grid, 7, L, [&grid, L](RowCells &row, RowChanges &changes, int r) {
         if (r == 0) {
-            writeRow(s, grid, r, row, 1, 0);
+            writeRow(row, changes, grid, r, 1, 0);
         } else {
             for (int c = 1; c <= 3 && c <= grid.maxCols(); ++c) {
                 if (grid.cell(c, r).fore == kBlue)
-                    s.formatRange(row, c, row, c, [](Style &st) { st.fontColor = kBlue; });
+                    row.format(c, c, changes.blue);
             }
-            writeRow(s, grid, r, row, 4, 0);
+            writeRow(row, changes, grid, r, 4, 0);
             // A key is written where it, or a key left of it, changes: a month's first row
             // carries the month, and each of its department rows its own name and head count.
             bool changed = r == 1;
             for (int c = 1; c <= 3; ++c) {
                 changed = changed || grid.text(c, r) != grid.text(c, r - 1);
                 if (changed)
-                    s.write(row, c, grid.text(c, r));
+                    row.write(c, grid.text(c, r));
             }
         }
         if (grid.cell(4, r).back != kWhite)
-            shade(s, row, L, kGrey);
-        s.select(r + 1, 1);
-    }
-    borders(s, 7, 1, grid.maxRows() + 7, L);
+            row.format(1, L, changes.grey);
+    });
     return s;
 }
 
@@ -204,25 +215,34 @@ Sheet dailySheet(const GridTable &mainGrid, const GridTable &summaryGrid, const 
     setUpColumns(s, mainGrid, L, report.keyColumns + 1);
     titleBlock(s, report, 1, 1);
 
-    shade(s, 6, L, kGrey);
-    for (int r = 0; r <= summaryGrid.maxRows(); ++r) {
-        writeRow(s, summaryGrid, r, r + 6, 1, 0);
-        if (r > 5)
-            s.select(r + 1, 1);
-    }
+    // The summary block from row 6, then the main block after one empty row; the columns from C
+    // to N of rows 6 to 36 are centred whatever lies there.
     const int e = summaryGrid.maxRows() + 6;
-    // The first block's lines reach column N whatever the grid's width.
-    borders(s, 6, 1, e, std::max(L, 14));
-    centre(s, 6, 3, 36, 14);
-
     const int b = e + 2;
-    shade(s, b, L, kGrey);
-    centre(s, b, 1, b, L);
-    for (int r = 0; r <= mainGrid.maxRows(); ++r) {
-        writeRow(s, mainGrid, r, b + r, 1, 0);
-        s.select(r + 1, 1);
-    }
-    borders(s, b, 1, b + mainGrid.maxRows(), L);
+    constexpr int kCentredTo = 36;
+    auto changes = std::make_shared<RowChanges>();
+    s.streamRows(6, std::max(kCentredTo, b + mainGrid.maxRows()), [=, &mainGrid, &summaryGrid](RowCells &row) {
+        const int sheetRow = row.row();
+        if (sheetRow <= e) {
+            const int r = sheetRow - 6;
+            if (r == 0)
+                row.format(1, L, changes->grey);
+            writeRow(row, *changes, summaryGrid, r, 1, 0);
+            // The first block's lines reach column N whatever the grid's width.
+            row.format(1, std::max(L, 14), changes->border);
+        } else if (sheetRow >= b && sheetRow <= b + mainGrid.maxRows()) {
+            const int r = sheetRow - b;
+            if (r == 0) {
+                row.format(1, L, changes->grey);
+                row.format(1, L, changes->centre);
+            }
+            writeRow(row, *changes, mainGrid, r, 1, 0);
+            row.format(1, L, changes->border);
+        }
+        if (sheetRow <= kCentredTo)
+            row.format(3, 14, changes->centre);
+    });
+    s.select(mainGrid.maxRows() + 1, 1);
     return s;
 }
 
@@ -254,28 +274,37 @@ Sheet monthlySheet(const GridTable &grid, int rowsPerBlock, const ExcelReport &r
     s.formatColumns(1, L, [](Style &st) { st.numFormat = platform::xlsx::kTextFormat; });
 
     titleBlock(s, report, 1, 2);
-    shade(s, 7, L, kGrey);
-    centre(s, 7, 1, 7, L);
-    QString lastMarker;
-    for (int r = 0; r <= grid.maxRows(); ++r) {
-        const int row = r + 7;
+    auto changes = std::make_shared<RowChanges>();
+    auto lastMarker = std::make_shared<QString>();
+    // A block's merged key cells may reach past the grid's last row.
+    const int lastRow = grid.maxRows() + 7 + std::max(rowsPerBlock - 1, 0);
+    s.streamRows(7, lastRow, [=, &grid](RowCells &row) {
+        const int r = row.row() - 7;
+        if (r > grid.maxRows())
+            return;
+        if (r == 0) {
+            // The first row of every writing of the sheet starts the blocks afresh.
+            lastMarker->clear();
+            row.format(1, L, changes->grey);
+            row.format(1, L, changes->centre);
+        }
         for (int c = 0; c <= grid.maxCols(); ++c) {
             if (grid.colWidth(c) > 0)
-                s.write(row, c + 1, grid.text(c, r));
+                row.write(c + 1, grid.text(c, r));
         }
         const QString marker = grid.text(0, r);
-        if (r >= 1 && !marker.trimmed().isEmpty() && marker != lastMarker) {
-            shade(s, row, L, kBlockYellow);
+        if (r >= 1 && !marker.trimmed().isEmpty() && marker != *lastMarker) {
+            row.format(1, L, changes->block);
             if (rowsPerBlock > 2) {
                 for (int c = 1; c <= 3; ++c)
-                    s.merge(row + 1, c, row + rowsPerBlock - 1, c);
+                    row.merge(row.row() + 1, c, row.row() + rowsPerBlock - 1, c);
             }
-            lastMarker = marker;
+            *lastMarker = marker;
         }
-        if (r > 10)
-            s.select(r + 1, 1);
-    }
-    borders(s, 7, 1, grid.maxRows() + 7, L);
+        row.format(1, L, changes->border);
+    });
+    if (grid.maxRows() > 10)
+        s.select(grid.maxRows() + 1, 1);
     return s;
 }
 

@@ -309,29 +309,49 @@ QVariant Statement::value(int index) const
 }
 
 QVariant Statement::value(const QString &name) const { return value(requireColumn(name)); }
+
+// Text, whole numbers and nulls, the columns of the long lists and runs, are read straight from
+// the engine; other types take the QVariant conversion.
 QString Statement::text(int index) const
 {
-    // Text columns, the common case of the long lists, skip the detour through QVariant.
-    if (sqlite3_column_type(m_stmt, index) == SQLITE_TEXT)
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index)),
                                  sqlite3_column_bytes(m_stmt, index));
-    return value(index).toString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(m_stmt, index));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return value(index).toString();
+    }
 }
-QString Statement::text(const QString &name) const { return value(name).toString(); }
+QString Statement::text(const QString &name) const { return text(requireColumn(name)); }
+bool Statement::textEquals(int index, const QString &text) const
+{
+    if (sqlite3_column_type(m_stmt, index) != SQLITE_TEXT)
+        return false;
+    const char *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+    return QAnyStringView::equal(QUtf8StringView(utf8, sqlite3_column_bytes(m_stmt, index)), text);
+}
 qint64 Statement::integer(int index) const
 {
-    if (sqlite3_column_type(m_stmt, index) == SQLITE_INTEGER)
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
         return sqlite3_column_int64(m_stmt, index);
-    return value(index).toLongLong();
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(index).toLongLong();
+    }
 }
-qint64 Statement::integer(const QString &name) const { return value(name).toLongLong(); }
+qint64 Statement::integer(const QString &name) const { return integer(requireColumn(name)); }
 double Statement::real(int index) const { return value(index).toDouble(); }
 double Statement::real(const QString &name) const { return value(name).toDouble(); }
 QByteArray Statement::blob(const QString &name) const { return value(name).toByteArray(); }
-bool Statement::isNull(const QString &name) const
-{
-    return sqlite3_column_type(m_stmt, requireColumn(name)) == SQLITE_NULL;
-}
+bool Statement::isNull(int index) const { return sqlite3_column_type(m_stmt, index) == SQLITE_NULL; }
+bool Statement::isInteger(int index) const { return sqlite3_column_type(m_stmt, index) == SQLITE_INTEGER; }
+bool Statement::isNull(const QString &name) const { return isNull(requireColumn(name)); }
 
 // ---- Row ------------------------------------------------------------------
 
@@ -363,7 +383,7 @@ void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int extended = db ? sqlite3_extended_errcode(db) : rc;

@@ -85,11 +85,17 @@ public:
     QVariant value(const QString &name) const;
     QString text(int index) const;
     QString text(const QString &name) const;
+    // Whether the column holds text equal to text, compared without making a string of it: a
+    // reader of many rows keeps the string it already has when a value repeats.
+    bool textEquals(int index, const QString &text) const;
     qint64 integer(int index) const;
     qint64 integer(const QString &name) const;
     double real(int index) const;
     double real(const QString &name) const;
     QByteArray blob(const QString &name) const;
+    bool isNull(int index) const;
+    // The value is held as a whole number (not as text, real, blob or null).
+    bool isInteger(int index) const;
     bool isNull(const QString &name) const;
 
 private:
@@ -121,7 +127,9 @@ public:
     std::vector<QVariant> m_values;
 };
 
-// The one connection to a database file.
+// The one connection to a database file. A connection, with its statements, belongs to the one
+// thread that opened it: the engine takes no lock of its own on it (opened without the full
+// mutex), so a second thread opens a connection of its own.
 class Connection {
 public:
     enum class State { Closed, Open };

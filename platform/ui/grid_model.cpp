@@ -2,8 +2,10 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform::ui {
 
@@ -190,7 +192,18 @@ void GridModel::removeGridRows(int first, int count)
 
 void GridModel::replaceRows(std::vector<std::vector<QString>> rows)
 {
-    removeGridRows(0, int(m_rows.size()));
+    std::vector<RowData> old;
+    if (!m_rows.empty()) {
+        beginRemoveRows(QModelIndex(), 0, int(m_rows.size()) - 1);
+        old.swap(m_rows);
+        endRemoveRows();
+    }
+    // A long list's strings take about as long to free as the new ones take to show: the old
+    // rows go to a worker thread, so the new list does not wait for them.
+    if (old.size() >= 1000) {
+        auto discarded = std::make_shared<std::vector<RowData>>(std::move(old));
+        QThreadPool::globalInstance()->start([discarded] { discarded->clear(); });
+    }
     if (rows.empty())
         return;
     const size_t width = size_t(m_cols - 1);

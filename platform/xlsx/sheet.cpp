@@ -47,7 +47,7 @@ int columnNumber(const QString &letters)
 
 Sheet::Sheet(QString name) : m_name(std::move(name)), m_styles(1) {}
 
-StyleId Sheet::intern(const Style &style)
+StyleId Sheet::intern(const Style &style) const
 {
     // Reports use a few dozen formats at most; a range change looks each up once.
     for (std::size_t i = 0; i < m_styles.size(); ++i) {
@@ -59,7 +59,7 @@ StyleId Sheet::intern(const Style &style)
 }
 
 StyleId Sheet::changed(StyleId id, const std::function<void(Style &)> &change,
-                       std::vector<std::pair<StyleId, StyleId>> &seen)
+                       std::vector<std::pair<StyleId, StyleId>> &seen) const
 {
     for (const auto &[from, to] : seen) {
         if (from == id)
@@ -163,6 +163,53 @@ void Sheet::merge(int row1, int col1, int row2, int col2)
         return;
     cellRef(row1, col1);
     m_merges.push_back({row1, col1, row2, col2});
+}
+
+void Sheet::streamRows(int first, int last, std::function<void(RowCells &)> fill)
+{
+    if (first < 1 || last < first)
+        return;
+    const auto at = std::lower_bound(m_streamed.begin(), m_streamed.end(), first,
+                                     [](const StreamedRows &r, int row) { return r.first < row; });
+    m_streamed.insert(at, StreamedRows{first, last, std::move(fill)});
+}
+
+Cell &RowCells::cellRef(int column)
+{
+    if (column < 1) {
+        m_offSheet = Cell{};
+        return m_offSheet;
+    }
+    if (int(m_cells.size()) < column)
+        m_cells.resize(std::size_t(column));
+    Cell &cell = m_cells[std::size_t(column - 1)];
+    if (!cell.present) {
+        cell.present = true;
+        cell.style = m_sheet.columnStyleId(column);
+    }
+    return cell;
+}
+
+void RowCells::write(int column, const QString &text)
+{
+    Cell &c = cellRef(column);
+    c.text = text;
+    c.hasText = true;
+}
+
+void RowCells::merge(int row1, int col1, int row2, int col2)
+{
+    if (row1 == row2 && col1 == col2)
+        return;
+    m_merges.push_back({row1, col1, row2, col2});
+}
+
+void RowCells::format(int col1, int col2, FormatChange &change)
+{
+    for (int c = col1; c <= col2; ++c) {
+        Cell &cell = cellRef(c);
+        cell.style = m_sheet.changed(cell.style, change.m_change, change.m_seen);
+    }
 }
 
 const std::vector<Cell> &Sheet::rowCells(int row) const

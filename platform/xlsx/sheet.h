@@ -1,7 +1,8 @@
 // One worksheet held in memory the way a spreadsheet program holds it while a report is being
 // typed in: column settings, cells with their own formats, merges, the selected cell. The
 // export fills a Sheet with range operations in any order and writes it once at the end
-// (writer.h); tests read the Sheet directly.
+// (writer.h); tests read the Sheet directly. A long body of rows is streamed instead: made one
+// row at a time while the writer writes it (Sheet::streamRows).
 #pragma once
 
 #include <QString>
@@ -65,8 +66,58 @@ struct PageSetup {
     int scale = 100;
 };
 
+class Sheet;
+
+// A block of cells from (row1, col1) to (row2, col2).
+struct CellRange {
+    int row1, col1, row2, col2;
+};
+
+// A format change applied row after row to streamed rows (RowCells::format): worked out once
+// per format it meets, however many rows it reaches. Use one with one sheet only.
+class FormatChange {
+public:
+    explicit FormatChange(std::function<void(Style &)> change) : m_change(std::move(change)) {}
+
+private:
+    friend class RowCells;
+    std::function<void(Style &)> m_change;
+    std::vector<std::pair<StyleId, StyleId>> m_seen;
+};
+
+// One row of a sheet's streamed rows (Sheet::streamRows), made while the workbook is written:
+// cells start from their column's format, as the sheet's own cells do.
+class RowCells {
+public:
+    RowCells(const Sheet &sheet, int row) : m_sheet(sheet), m_row(row) {}
+
+    int row() const { return m_row; }
+    // Puts a text into a cell of the row, keeping its format.
+    void write(int column, const QString &text);
+    // Changes the format of columns col1 to col2 of the row (creating the cells as needed).
+    void format(int col1, int col2, FormatChange &change);
+    // Creates the cell with its column's format when the row does not hold it yet.
+    void add(int column) { cellRef(column); }
+    // Merges a range that starts on this row or a later streamed row (row1 <= row2, col1 <= col2)
+    // and ends within the streamed rows; the text of its top-left cell shows across it.
+    void merge(int row1, int col1, int row2, int col2);
+    // The row's cells by column from 1; a slot whose cell is not present is a gap.
+    const std::vector<Cell> &cells() const { return m_cells; }
+    const std::vector<CellRange> &merges() const { return m_merges; }
+
+private:
+    Cell &cellRef(int column);
+
+    const Sheet &m_sheet;
+    int m_row;
+    std::vector<Cell> m_cells;
+    std::vector<CellRange> m_merges;
+    Cell m_offSheet;
+};
+
 // Rows and columns count from 1, as on the sheet. Cells are held row by row, so a writer can
-// pass them on in the order a spreadsheet file stores them.
+// pass them on in the order a spreadsheet file stores them; a long body of rows can instead be
+// streamed (streamRows), made one row at a time as the writer reaches it and never held.
 class Sheet {
 public:
     explicit Sheet(QString name = QStringLiteral("Sheet1"));
@@ -94,6 +145,18 @@ public:
     void select(int row, int column) { m_selection = {row, column}; }
     void setName(const QString &name) { m_name = name; }
     void setPageSetup(const PageSetup &setup) { m_pageSetup = setup; }
+
+    // Rows first to last are made by fill, in order, while the workbook is written, so that a
+    // long report costs the memory of one row rather than of all of them. The sheet holds no
+    // cells of its own on those rows (column formats and widths, row heights and the selection
+    // still apply), and whatever fill reads must outlive the writing. Ranges must not overlap.
+    struct StreamedRows {
+        int first = 1;
+        int last = 0;
+        std::function<void(RowCells &)> fill;
+    };
+    void streamRows(int first, int last, std::function<void(RowCells &)> fill);
+    const std::vector<StreamedRows> &streamedRows() const { return m_streamed; }
     const std::optional<PageSetup> &pageSetup() const { return m_pageSetup; }
 
     // Reading back.
@@ -101,7 +164,7 @@ public:
     QString text(int row, int column) const;
     Style style(int row, int column) const;
     const Style &styleAt(StyleId id) const { return m_styles[id]; }
-    struct Range { int row1, col1, row2, col2; };
+    using Range = CellRange;
     const std::vector<Range> &merges() const { return m_merges; }
     std::pair<int, int> selection() const { return m_selection; }
     // The last row holding cells (0 when none), and the cells of a row by column from 1; a
@@ -114,15 +177,17 @@ public:
     const std::map<int, double> &rowHeights() const { return m_rowHeights; }
 
 private:
+    friend class RowCells;
     Cell &cellRef(int row, int column);
-    StyleId intern(const Style &style);
+    StyleId intern(const Style &style) const;
     // The format id that change makes of id, remembered in seen for the rest of one range.
     StyleId changed(StyleId id, const std::function<void(Style &)> &change,
-                    std::vector<std::pair<StyleId, StyleId>> &seen);
+                    std::vector<std::pair<StyleId, StyleId>> &seen) const;
     StyleId columnStyleId(int column) const;
 
     QString m_name;
-    std::vector<Style> m_styles;   // [0] is the default format
+    // [0] is the default format. Streamed rows add their formats while the sheet is written.
+    mutable std::vector<Style> m_styles;
     std::map<int, double> m_widths;
     std::map<int, StyleId> m_columnStyles;
     std::map<int, double> m_rowHeights;
@@ -131,6 +196,7 @@ private:
     std::pair<int, int> m_selection{1, 1};
     double m_defaultRowHeight = 15;
     std::optional<PageSetup> m_pageSetup;
+    std::vector<StreamedRows> m_streamed;   // by first row
     Cell m_offSheet;
 };
 

@@ -7,6 +7,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -187,28 +188,22 @@ void writeCell(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet, int
 // The merged ranges of a sheet, for writing row by row. The file keeps rows only in order, so
 // a range is announced at its last row and every cell it covers is written with its row: the
 // first cell holds the text in the first cell's format, the others are blanks in that format
-// unless the sheet has a cell of its own there. Where ranges overlap the later one wins.
+// unless the sheet has a cell of its own there. Where ranges overlap the later one wins. Ranges
+// of streamed rows join as their rows make them, and every range is forgotten with its last
+// row, so a long streamed sheet holds only the ranges still open.
 class MergePlan {
 public:
     explicit MergePlan(const Sheet &sheet) : m_sheet(sheet)
     {
-        const auto &merges = sheet.merges();
-        for (int i = 0; i < int(merges.size()); ++i) {
-            const Sheet::Range &m = merges[std::size_t(i)];
-            const Sheet::Range box{std::min(m.row1, m.row2), std::min(m.col1, m.col2), std::max(m.row1, m.row2),
-                                   std::max(m.col1, m.col2)};
-            m_boxes.push_back(box);
-            for (int r = box.row1; r <= box.row2; ++r) {
-                for (int c = box.col1; c <= box.col2; ++c)
-                    m_cover[key(r, c)] = i;
-                m_lastCol[r] = std::max(m_lastCol[r], box.col2);
-            }
-            m_firsts.insert(key(box.row1, box.col1));
-            m_endingAt[box.row2].push_back(i);
-        }
+        for (const Sheet::Range &m : sheet.merges())
+            add(m, false);
     }
 
-    bool empty() const { return m_boxes.empty(); }
+    // A range that a streamed row made; its first cell is its top-left one, read when its row
+    // is written.
+    void addStreamed(const Sheet::Range &range) { add(range, true); }
+
+    bool empty() const { return m_merges.empty(); }
     int lastColumn(int row) const
     {
         const auto it = m_lastCol.find(row);
@@ -219,21 +214,37 @@ public:
         for (const auto &[row, col] : m_lastCol)
             rows.push_back(row);
     }
-
-    // Writes the cell at (row, col) when a range decides it; false leaves it to the sheet.
-    bool writeCovered(lxw_worksheet *ws, SheetFormats &formats, int row, int col, bool present) const
+    // The first cells of streamed ranges that start on row, which the row holds even when it
+    // writes nothing there.
+    void addFirstCells(RowCells &cells) const
     {
+        for (const auto &[id, m] : m_merges) {
+            if (m.streamed && m.box.row1 == cells.row())
+                cells.add(m.box.col1);
+        }
+    }
+
+    // Writes the cell at (row, col) when a range decides it; false leaves it to the row's cells.
+    bool writeCovered(lxw_worksheet *ws, SheetFormats &formats, int row, int col, const std::vector<Cell> &cells)
+    {
+        const Cell *own = col <= int(cells.size()) && cells[std::size_t(col - 1)].present ? &cells[std::size_t(col - 1)]
+                                                                                           : nullptr;
         const std::uint64_t k = key(row, col);
         const auto it = m_cover.find(k);
-        if (it == m_cover.end() || (present && !m_firsts.count(k)))
+        if (it == m_cover.end() || (own && !m_firsts.count(k)))
             return false;
-        const Sheet::Range &box = m_boxes[std::size_t(it->second)];
-        const Sheet::Range &given = m_sheet.merges()[std::size_t(it->second)];
-        const Cell *first = m_sheet.cell(given.row1, given.col1);
-        lxw_format *f = formats.get(first ? first->style : 0);
-        if (row == box.row1 && col == box.col1)
-            worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1),
-                                   first ? first->text.toUtf8().constData() : "", f);
+        Merge &m = m_merges.at(it->second);
+        if (row == m.box.row1 && col == m.box.col1 && m.streamed) {
+            m.firstText = own ? own->text : QString();
+            m.firstStyle = own ? own->style : 0;
+        } else if (!m.streamed) {
+            const Cell *first = m_sheet.cell(m.given.row1, m.given.col1);
+            m.firstText = first ? first->text : QString();
+            m.firstStyle = first ? first->style : 0;
+        }
+        lxw_format *f = formats.get(m.firstStyle);
+        if (row == m.box.row1 && col == m.box.col1)
+            worksheet_write_string(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), m.firstText.toUtf8().constData(), f);
         else
             worksheet_write_blank(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), f);
         return true;
@@ -245,36 +256,94 @@ public:
         std::vector<Sheet::Range> out;
         const auto it = m_endingAt.find(row);
         if (it != m_endingAt.end()) {
-            for (const int i : it->second)
-                out.push_back(m_boxes[std::size_t(i)]);
+            for (const int id : it->second)
+                out.push_back(m_merges.at(id).box);
         }
         return out;
     }
 
+    // Forgets what a written row needed: its cells' ranges and the ranges that end on it.
+    void rowWritten(int row)
+    {
+        const auto last = m_lastCol.find(row);
+        if (last == m_lastCol.end())
+            return;
+        for (int c = 1; c <= last->second; ++c) {
+            m_cover.erase(key(row, c));
+            m_firsts.erase(key(row, c));
+        }
+        m_lastCol.erase(last);
+        const auto ending = m_endingAt.find(row);
+        if (ending != m_endingAt.end()) {
+            for (const int id : ending->second)
+                m_merges.erase(id);
+            m_endingAt.erase(ending);
+        }
+    }
+
 private:
+    struct Merge {
+        Sheet::Range box;     // top-left to bottom-right
+        Sheet::Range given;   // as the sheet was given it: its first cell is the text's
+        bool streamed = false;
+        QString firstText;
+        StyleId firstStyle = 0;
+    };
+
     static std::uint64_t key(int row, int col) { return (std::uint64_t(std::uint32_t(row)) << 32) | std::uint32_t(col); }
 
+    void add(const Sheet::Range &m, bool streamed)
+    {
+        const int id = m_next++;
+        const Sheet::Range box{std::min(m.row1, m.row2), std::min(m.col1, m.col2), std::max(m.row1, m.row2),
+                               std::max(m.col1, m.col2)};
+        m_merges.emplace(id, Merge{box, m, streamed, QString(), 0});
+        for (int r = box.row1; r <= box.row2; ++r) {
+            for (int c = box.col1; c <= box.col2; ++c)
+                m_cover[key(r, c)] = id;
+            m_lastCol[r] = std::max(m_lastCol[r], box.col2);
+        }
+        m_firsts.insert(key(box.row1, box.col1));
+        m_endingAt[box.row2].push_back(id);
+    }
+
     const Sheet &m_sheet;
-    std::vector<Sheet::Range> m_boxes;
+    int m_next = 0;
+    std::unordered_map<int, Merge> m_merges;
     std::unordered_map<std::uint64_t, int> m_cover;
     std::set<std::uint64_t> m_firsts;
     std::map<int, int> m_lastCol;
     std::map<int, std::vector<int>> m_endingAt;
 };
 
-// Writes columns first to last of a row, as the sheet and its merged ranges have them.
-void writeRowCells(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet, const MergePlan &merges, int row,
-                   int first, int last)
+// Writes columns first to last of a row, as its cells and the sheet's merged ranges have them.
+void writeRowCells(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet, MergePlan &merges, int row,
+                   const std::vector<Cell> &cells, int first, int last)
 {
-    const std::vector<Cell> &cells = sheet.rowCells(row);
     for (int c = first; c <= last; ++c) {
         const Cell *cell = c <= int(cells.size()) && cells[std::size_t(c - 1)].present ? &cells[std::size_t(c - 1)]
                                                                                          : nullptr;
-        if (!merges.empty() && merges.writeCovered(ws, formats, row, c, cell != nullptr))
+        if (!merges.empty() && merges.writeCovered(ws, formats, row, c, cells))
             continue;
         if (cell)
             writeCell(ws, formats, sheet, row, c, *cell);
     }
+}
+
+// A row's height, its cells, then the merged ranges that end on it.
+void writeRow(lxw_worksheet *ws, SheetFormats &formats, const Sheet &sheet, MergePlan &merges, int row,
+              const std::vector<Cell> &cells)
+{
+    if (const auto height = sheet.rowHeight(row))
+        worksheet_set_row(ws, lxw_row_t(row - 1), *height, nullptr);
+    writeRowCells(ws, formats, sheet, merges, row, cells, 1, std::max(int(cells.size()), merges.lastColumn(row)));
+    for (const Sheet::Range &m : merges.endingAt(row)) {
+        // Announcing the range blanks its cells; those of this row are written again.
+        worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
+                              lxw_col_t(m.col2 - 1), "", formats.get(0));
+        writeRowCells(ws, formats, sheet, merges, row, cells, m.col1, m.col2);
+    }
+    merges.rowWritten(row);
 }
 
 void writeSheet(lxw_workbook *wb, FormatCache &cache, const Sheet &sheet, bool active)
@@ -300,9 +369,9 @@ void writeSheet(lxw_workbook *wb, FormatCache &cache, const Sheet &sheet, bool a
         worksheet_set_column_opt(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), width, f, &options);
     }
 
-    // Rows go out strictly in order (the workbook is written in constant memory): each row's
-    // height, then its cells, then the merged ranges that end on it.
-    const MergePlan merges(sheet);
+    // Rows go out strictly in order (the workbook is written in constant memory): the held rows,
+    // and between them the streamed ones, each made as it is reached.
+    MergePlan merges(sheet);
     std::vector<int> rows;
     for (int r = 1; r <= sheet.lastRow(); ++r) {
         if (!sheet.rowCells(r).empty())
@@ -314,17 +383,26 @@ void writeSheet(lxw_workbook *wb, FormatCache &cache, const Sheet &sheet, bool a
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
-    for (const int r : rows) {
-        if (const auto height = sheet.rowHeight(r))
-            worksheet_set_row(ws, lxw_row_t(r - 1), *height, nullptr);
-        writeRowCells(ws, formats, sheet, merges, r, 1, std::max(int(sheet.rowCells(r).size()), merges.lastColumn(r)));
-        for (const Sheet::Range &m : merges.endingAt(r)) {
-            // Announcing the range blanks its cells; those of this row are written again.
-            worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
-                                  lxw_col_t(m.col2 - 1), "", formats.get(0));
-            writeRowCells(ws, formats, sheet, merges, r, m.col1, m.col2);
+    std::size_t held = 0;
+    const auto writeHeldUntil = [&](int end) {
+        for (; held < rows.size() && rows[held] < end; ++held)
+            writeRow(ws, formats, sheet, merges, rows[held], sheet.rowCells(rows[held]));
+    };
+    for (const Sheet::StreamedRows &streamed : sheet.streamedRows()) {
+        writeHeldUntil(streamed.first);
+        for (int r = streamed.first; r <= streamed.last; ++r) {
+            RowCells cells(sheet, r);
+            streamed.fill(cells);
+            for (const Sheet::Range &m : cells.merges())
+                merges.addStreamed(m);
+            merges.addFirstCells(cells);
+            writeRow(ws, formats, sheet, merges, r, cells.cells());
         }
+        // Rows of the range are the range's: the sheet keeps only their heights.
+        while (held < rows.size() && rows[held] <= streamed.last)
+            ++held;
     }
+    writeHeldUntil(std::numeric_limits<int>::max());
 
     const auto sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.first - 1), lxw_col_t(sel.second - 1), lxw_row_t(sel.first - 1),

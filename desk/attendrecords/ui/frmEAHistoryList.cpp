@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringBuilder>
 #include <QVBoxLayout>
 
 using platform::ui::Grid;
@@ -169,7 +170,7 @@ void frmEAHistoryList::GetData(int nLog)
     rows.reserve(entries.size());
     for (auto &e : entries)
         rows.push_back({std::move(e.empid), std::move(e.staffname), std::move(e.name),
-                        e.hisdate + QLatin1Char(' ') + e.histime, std::move(e.terminal), std::move(e.funckey),
+                        e.hisdate % QLatin1Char(' ') % e.histime, std::move(e.terminal), std::move(e.funckey),
                         std::move(e.attoption), std::move(e.etc), QString::number(e.num)});
     fpSpread1->setRedraw(false);
     fpSpread1->setRows(std::move(rows));

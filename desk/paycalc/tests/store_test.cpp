@@ -242,6 +242,76 @@ TEST_F(PayStore, AttendanceSumsFollowTheDayKinds)
     EXPECT_EQ(s.attends, 4);
 }
 
+// A run reads every employee's attendance in one grouped read: each employee is still paid by
+// his own days of the period and his own pay base's options, as his days alone sum them, and
+// carries the deductions of his own latest record before the period's end only.
+TEST_F(PayStore, ARunPaysEachEmployeeByHisOwnDaysOptionsAndRecords)
+{
+    setClosingDay(25);   // pay month 2026-03: 2026-02-26 to 2026-03-25
+    addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+    // The meal days of each option1 rule, and whether days with lateness count (option4).
+    struct Case {
+        const char *empid;
+        qint64 option1, option4;
+        const char *mealDay;
+    };
+    const Case cases[] = {{"1001", 0, 0, "0"},
+                          {"1002", 1, 2, "jobtime>0 and lattime+eartime=0"},
+                          {"1003", 2, 0, "ovetime>0"},
+                          {"1004", 3, 3, "etctime>0"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString id = QString::fromLatin1(c.empid);
+        addEmployee(id, QStringLiteral("사원%1").arg(n));
+        addBase(id, {2000000, 80000, 10000, c.option1, 0, 0, c.option4});
+        // Days before, inside (both ends) and after the period, each employee's own mix.
+        const char *days[] = {"2026-02-25", "2026-02-26", "2026-03-03", "2026-03-10", "2026-03-25", "2026-03-26"};
+        int d = 0;
+        for (const char *day : days) {
+            ++d;
+            addAttend(id, QString::fromLatin1(day),
+                      {{"jobtime", 400 + 10 * n + d}, {"ovetime", (d + n) % 3 * 30}, {"etctime", (d * n) % 2 * 20},
+                       {"lattime", (d + n) % 4 == 0 ? 7 : 0}, {"eartime", d == 3 ? 5 : 0}});
+        }
+        ++n;
+    }
+    addAttend(QStringLiteral("9999"), QStringLiteral("2026-03-03"), {{"jobtime", 999}});   // not in the register
+    addRecord(QStringLiteral("1002"), QStringLiteral("2026-02-01"), {{"mintax1", 1200}});
+    addRecord(QStringLiteral("1002"), QStringLiteral("2026-04-01"), {{"mintax1", 9900}});   // after the period
+    addRecord(QStringLiteral("1003"), QStringLiteral("2026-03-01"), {{"mintax2", 700}, {"memo", QStringLiteral("x")}});
+
+    const QString month = QStringLiteral("2026-03-01");
+    const auto context = modPayCalc::monthContext(month);
+    {
+        modPayCalc::PayRun run(context, QStringLiteral("admin"));
+        for (const Case &c : cases)
+            ASSERT_EQ(run.calculate(QString::fromLatin1(c.empid)), QString()) << c.empid;
+        run.finish();
+    }
+    const auto ofPeriod = [&](const QString &id, const QString &what) {
+        const QString from = QStringLiteral(" from TEAttend where attid=? and attdate between ? and ?");
+        return db().scalar(QStringLiteral("select ") + what + from, {id, context.period.start, context.period.end})
+            .toLongLong();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.empid);
+        const QString id = QString::fromLatin1(c.empid);
+        const auto stored = [&](const char *column) {
+            return recordValue(id, month, QLatin1String(column)).toLongLong();
+        };
+        EXPECT_EQ(stored("ovetime1"), ofPeriod(id, QStringLiteral("sum(jobtime)")));
+        EXPECT_EQ(stored("ovetime3"), ofPeriod(id, QStringLiteral("sum(ovetime)")));
+        const qint64 mealDays = ofPeriod(id, QStringLiteral("sum(%1)").arg(QLatin1String(c.mealDay)));
+        EXPECT_EQ(stored("foodpay"), 5000 * mealDays);
+        EXPECT_EQ(stored("ovetime9"), c.option4 == 0 ? 0 : ofPeriod(id, QStringLiteral("sum(lattime>0)")));
+    }
+    EXPECT_EQ(recordValue(QStringLiteral("1002"), month, QStringLiteral("mintax1")).toInt(), 1200);
+    EXPECT_EQ(recordValue(QStringLiteral("1003"), month, QStringLiteral("mintax2")).toInt(), 700);
+    EXPECT_EQ(recordValue(QStringLiteral("1003"), month, QStringLiteral("memo")).toString(), QString())
+        << "the month's own record is rewritten, not doubled";
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate='2026-03-01'")), 4);
+}
+
 TEST_F(PayStore, AnAmountBeyondThirtyTwoBitsIsStoredWhole)
 {
     addEmployee(QStringLiteral("1001"), QStringLiteral("홍길동"), {{"insdate", QStringLiteral("2020-01-01")}});

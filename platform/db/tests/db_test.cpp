@@ -48,6 +48,27 @@ TEST_F(DbTest, ValuesRoundTripThroughBoundParameters)
     EXPECT_TRUE(conn.scalar(QStringLiteral("SELECT s FROM t WHERE k = -1")).isNull());
 }
 
+// Text, whole numbers and nulls are read straight from the engine: every kind of value must
+// read as its QVariant would.
+TEST_F(DbTest, DirectReadsAgreeWithTheValueOfEveryKind)
+{
+    const std::vector<QVariant> values{QVariant(qint64(-42)), QVariant(qint64(9000000000LL)),
+                                       QStringLiteral("홍길동"), QStringLiteral("0012"), QString(), QVariant(),
+                                       QVariant(2.5), QVariant(QByteArray("7"))};
+    for (const QVariant &v : values) {
+        SCOPED_TRACE(v.toString().toStdString());
+        Statement st = conn.prepare(QStringLiteral("SELECT ?1"));
+        st.bind(1, v);
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(st.text(0), st.value(0).toString());
+        EXPECT_EQ(st.integer(0), st.value(0).toLongLong());
+        EXPECT_EQ(st.isNull(0), !st.value(0).isValid());
+        EXPECT_EQ(st.isInteger(0), st.value(0).typeId() == QMetaType::LongLong);
+        EXPECT_EQ(st.textEquals(0, st.text(0)), st.value(0).typeId() == QMetaType::QString);
+        EXPECT_FALSE(st.textEquals(0, st.text(0) + QLatin1Char('x')));
+    }
+}
+
 TEST_F(DbTest, ConditionsNumberTheirParametersInOrder)
 {
     EXPECT_EQ(Conditions().whereClause(), QString());

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <QImage>
+#include <QThreadPool>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -711,6 +712,33 @@ TEST(Grid, SetRowsReplacesTheRowsAndKeepsTheColumns)
     EXPECT_EQ(grid->text(2, 3), QStringLiteral("박민수"));
     grid->setRows({});
     EXPECT_EQ(grid->maxRows(), 0);
+}
+
+// A long list's old rows are freed away from the window thread: the new rows show at once, and
+// a text still held from the old list stays whole.
+TEST(Grid, ALongListReplacedByAnotherShowsOnlyTheNewRows)
+{
+    Grid grid;
+    grid.setMaxCols(2);
+    const auto list = [](const QString &prefix, int count) {
+        std::vector<std::vector<QString>> rows;
+        for (int i = 1; i <= count; ++i)
+            rows.push_back({prefix + QString::number(i), QStringLiteral("%1명").arg(i)});
+        return rows;
+    };
+    grid.setRows(list(QStringLiteral("a"), 5000));
+    const QString kept = grid.text(1, 4000);
+    for (const int count : {3000, 1200, 0}) {
+        grid.setRows(list(QStringLiteral("n%1-").arg(count), count));
+        ASSERT_EQ(grid.maxRows(), count);
+        EXPECT_EQ(grid.model()->rowCount(), count);
+        if (count > 0) {
+            EXPECT_EQ(grid.text(1, count), QStringLiteral("n%1-%1").arg(count));
+            EXPECT_EQ(grid.text(2, 1), QStringLiteral("1명"));
+        }
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(kept, QStringLiteral("a4000"));
 }
 
 TEST(Grid, HeaderClickSortsRowsWhenAsked)

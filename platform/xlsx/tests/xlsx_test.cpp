@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace platform::xlsx;
@@ -171,6 +173,96 @@ TEST(XlsxWriter, MergesAcrossRowsKeepEveryCellOfTheRowsTheyCross)
     ASSERT_NE(read->cell(6, 3), nullptr);
     EXPECT_NE(read->cell(2, 4), nullptr);
     EXPECT_EQ(read->rowHeights, (std::map<int, double>{{3, 30}, {6, 25}}));
+}
+
+namespace {
+
+// Everything a read-back sheet shows, one line per cell, merge and row height.
+QStringList described(const ReadSheet &s)
+{
+    QStringList out;
+    for (const auto &[at, c] : s.cells) {
+        const ReadFormat &f = c.format;
+        out << QStringLiteral("%1,%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12")
+                   .arg(at.first)
+                   .arg(at.second)
+                   .arg(c.text)
+                   .arg(c.isNumber)
+                   .arg(f.fontSize)
+                   .arg(f.bold)
+                   .arg(f.fontColor, f.fill, f.hAlign, f.vAlign, f.numFormat)
+                   .arg(f.border);
+    }
+    QStringList merges = s.merges;
+    merges.sort();
+    out << merges;
+    for (const auto &[row, height] : s.rowHeights)
+        out << QStringLiteral("height %1 %2").arg(row).arg(height);
+    out << s.selection;
+    return out;
+}
+
+} // namespace
+
+// Rows made one at a time while the file is written come out as the same rows held whole:
+// formats from the column, changes worked out once, ranges a row merges ahead of itself, and
+// a range reaching past the last row that holds cells.
+TEST(XlsxWriter, StreamedRowsWriteAsTheSameRowsHeld)
+{
+    const auto columns = [](Sheet &s) {
+        s.formatColumns(1, 4, [](Style &st) { st.fontSize = 9; });
+        s.formatColumns(3, 3, [](Style &st) { st.numFormat = kTextFormat; });
+        s.write(1, 1, QStringLiteral("위"));
+        s.merge(1, 1, 1, 3);
+        s.setRowHeight(3, 30);
+        s.select(7, 1);
+    };
+    Sheet held;
+    columns(held);
+    const auto bold = [](Style &st) { st.bold = true; };
+    const auto lined = [](Style &st) { st.border = true; };
+    for (int r = 2; r <= 5; ++r) {
+        held.write(r, 1, QStringLiteral("A%1").arg(r));
+        held.write(r, 3, QString::number(r * 10));
+        if (r % 2 == 0) {
+            held.write(r, 2, QStringLiteral("블록%1").arg(r));
+            held.formatRange(r, 2, r, 2, bold);
+            held.merge(r + 1, 2, r + 2, 2);
+        }
+    }
+    held.formatRange(2, 1, 5, 4, lined);
+
+    Sheet streamed;
+    columns(streamed);
+    auto boldChange = std::make_shared<FormatChange>(bold);
+    auto linedChange = std::make_shared<FormatChange>(lined);
+    streamed.streamRows(2, 7, [=](RowCells &row) {
+        const int r = row.row();
+        if (r > 5)
+            return;
+        row.write(1, QStringLiteral("A%1").arg(r));
+        row.write(3, QString::number(r * 10));
+        if (r % 2 == 0) {
+            row.write(2, QStringLiteral("블록%1").arg(r));
+            row.format(2, 2, *boldChange);
+            row.merge(r + 1, 2, r + 2, 2);
+        }
+        row.format(1, 4, *linedChange);
+    });
+
+    QTemporaryDir dir;
+    QString error;
+    std::vector<QStringList> read;
+    for (const Sheet *s : {&held, &streamed}) {
+        const QString path = dir.filePath(QStringLiteral("s%1.xlsx").arg(read.size()));
+        ASSERT_TRUE(writeWorkbook(path, *s, &error)) << error.toStdString();
+        const auto sheet = readFirstSheet(path, &error);
+        ASSERT_TRUE(sheet) << error.toStdString();
+        read.push_back(described(*sheet));
+    }
+    EXPECT_EQ(read[1], read[0]);
+    EXPECT_TRUE(read[0].contains(QStringLiteral("B5:B6"))) << "the range past the last row is in the file";
+    EXPECT_TRUE(streamed.rowCells(4).empty()) << "the sheet holds no streamed row";
 }
 
 TEST(XlsxWriter, UnwritableFolderIsReported)
