@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/input/clocktime.h"
+#include "platform/ui/inputkind.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,12 +12,20 @@
 
 #include <QLabel>
 
+class QApplication;
+
 namespace platform::ui {
 
 // Enter in a text box, combo box or date/spin box moves the focus on like Tab, unless the
 // window has an enabled default button, which Enter then presses; text boxes select their whole
 // text when they get the focus. Install once on a window after its controls exist.
 void installInputBehaviour(QWidget *window);
+
+// Every one-line box of the program keeps its text on one line, whatever is pasted, dropped or
+// set into it (platform/input oneLineText): what a box shows is what it holds. A box's own
+// validator then judges the cleaned text, so "5678⏎" pasted into a digits-only box is 5678.
+// Install once on the application, before the first window.
+void installOneLineBoxes(QApplication &app);
 
 // Selects the whole text of a line edit, combo box or spin box; other widgets are left alone.
 void selectAllText(QWidget *control);
@@ -114,5 +123,9 @@ public:
 private:
     input::DurationKind m_kind;
 };
+
+// The grid kind of a clock-time cell: reads "hh:mm" (or "hhmm") under kind, refusing by field,
+// and shows the time as "hh:mm".
+InputKind clockKind(const QString &field, const input::ClockKind &kind = {});
 
 } // namespace platform::ui
