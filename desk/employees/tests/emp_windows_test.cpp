@@ -6,7 +6,9 @@
 #include "desk/employees/ui/register.h"
 
 #include "empFixture.h"
+#include "desk/core/modHyDroc.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
 
@@ -178,6 +180,26 @@ TEST_F(EmployeeWindows, NewEmployeeWindowRefusesAndKeepsWhatWasTyped)
     EXPECT_EQ(f->txtEmpID->text(), QStringLiteral("123"));
     typeText(f->txtJumin, QStringLiteral("8x0"));
     EXPECT_EQ(f->txtJumin->text(), QStringLiteral("80"));
+}
+
+TEST_F(EmployeeWindows, PastedNameAndPinStoreWhatTheBoxesShow)
+{
+    frmEmpNew w;
+    showActive(&w);
+    EmpFields *f = w.fields();
+    typeEmployee(w, QString());
+    platform::testing::pasteKeys(f->txtName, QStringLiteral("김\n신입\r\n"));
+    platform::testing::pasteKeys(f->txtEmpCD, QStringLiteral("5678\n"));
+    platform::testing::pasteKeys(f->txtAddress1, QStringLiteral("중구\t101호\n"));
+    const QString id = f->txtEmpID->text();
+    w.Set_Data();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("김 신입님의 사원정보를 등록 하시겠습니까? "));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name||'/'||details from Temp where empid=?"), {id}).toString(),
+              QStringLiteral("김 신입/중구 101호"));
+    EXPECT_EQ(modHyDroc::DecodeText(db().scalar(QStringLiteral("select empcd from Temp where empid=?"), {id}).toString(),
+                                    modHyDroc::PasswordKey),
+              QStringLiteral("5678"))
+        << "the pasted PIN, not the default";
 }
 
 TEST_F(EmployeeWindows, EnterMovesOnExceptInTheEntryDateBox)

@@ -1,12 +1,16 @@
 // The pay record editor typed into key by key: its amount cells store what they show, a tax
-// refund may go below zero, any other amount may not.
+// refund may go below zero, any other amount may not, and a refused cell stops each click on
+// 재정산 or 수정 with one message.
 #include "desk/paycalc/tests/pay_fixture.h"
 #include "desk/paycalc/ui/frmEPayList.h"
 #include "desk/paycalc/ui/frmEPayMode.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,5 +60,85 @@ TEST_F(TypedPayRecord, AmountCellsStoreWhatTheyShowAndOnlyARefundGoesBelowZero)
     EXPECT_EQ(recordValue(QStringLiteral("1001"), month, QStringLiteral("ovepay2")).toLongLong(), -12345)
         << "a deduction read back from the record saves again unchanged";
 }
+
+struct RefusedCell {
+    const char *name;
+    const char *grid;
+    int row;
+    QString typed;
+};
+
+void PrintTo(const RefusedCell &c, std::ostream *os) { *os << c.name; }
+
+// Shows each message in a real modal box, as the program does, so that the focus goes to the box
+// and comes back; the box closes itself. Questions are answered Yes.
+class ModalPrompter : public platform::ui::Prompter {
+public:
+    explicit ModalPrompter(std::vector<std::pair<QString, bool>> &log) : m_log(log) {}
+    void message(const QString &text, platform::ui::MessageIcon, const QString &) override
+    {
+        m_log.emplace_back(text, false);
+        show(text);
+    }
+    bool ask(const QString &text, const QString &, bool, platform::ui::MessageIcon) override
+    {
+        m_log.emplace_back(text, true);
+        show(text);
+        return true;
+    }
+
+private:
+    static void show(const QString &text)
+    {
+        QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, QApplication::activeWindow());
+        QTimer::singleShot(30, &box, &QMessageBox::accept);
+        box.exec();
+    }
+    std::vector<std::pair<QString, bool>> &m_log;
+};
+
+class RefusedPayCell : public TypedPayRecord, public ::testing::WithParamInterface<RefusedCell> {};
+
+// Each click on 재정산 or 수정 shows the refusal once and goes no further: no question, and the
+// record keeps every stored value.
+TEST_P(RefusedPayCell, StopsEachClickWithOneMessageAndRewritesNothing)
+{
+    const RefusedCell &c = GetParam();
+    frmEPayList list;
+    list.GetData();
+    modMain::SelRow = 1;
+    frmEPayMode editor(list.list());
+    showActive(&editor);
+    const QString month = QStringLiteral("2026-02-01");
+    const QString columns = QStringLiteral("workpay||','||bonus||','||mintax1||','||bonus1||','||sumpay1||','||sumpay4||','||"
+                                           "sumpay5||','||sumpay6||','||memo");
+    const QVariant before = recordValue(QStringLiteral("1001"), month, columns);
+
+    typeIntoCell(child<Grid>(&editor, c.grid), 1, c.row, c.typed);
+    std::vector<std::pair<QString, bool>> shown;
+    auto scripted = platform::ui::setPrompter(std::make_unique<ModalPrompter>(shown));
+    for (const char *button : {"cmdSum", "cmdSave", "cmdSave"}) {
+        shown.clear();
+        clickButton(child<QPushButton>(&editor, button));
+        QStringList texts;
+        for (const auto &[text, question] : shown)
+            texts << (question ? QStringLiteral("? ") : QString()) + text;
+        EXPECT_EQ(shown.size(), 1u) << button << ": " << texts.join(QStringLiteral(" | ")).toStdString();
+        if (!shown.empty())
+            EXPECT_FALSE(shown.front().second) << button;
+    }
+    platform::ui::setPrompter(std::move(scripted));
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), month, columns), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedPayCell,
+                         ::testing::Values(RefusedCell{"bonus_minus", "fpSpread4", 2, QStringLiteral("-5")},
+                                           RefusedCell{"bonus_letters", "fpSpread4", 2, QStringLiteral("abc")},
+                                           RefusedCell{"bonus_trailing_letters", "fpSpread4", 2, QStringLiteral("12abc")},
+                                           RefusedCell{"bonus_exponent", "fpSpread4", 2, QStringLiteral("1e20")},
+                                           RefusedCell{"income_tax_letters", "fpSpread6", 1, QStringLiteral("abc")},
+                                           RefusedCell{"income_tax_exponent", "fpSpread6", 1, QStringLiteral("1e20")},
+                                           RefusedCell{"total_letters", "fpSpread2", 6, QStringLiteral("12abc")}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

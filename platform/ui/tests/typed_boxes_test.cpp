@@ -5,10 +5,8 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
-#include <QClipboard>
 #include <QDialog>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,20 +26,15 @@ namespace {
 
 const QDate kBefore(2025, 12, 12);
 
-// Types text as keys, or pastes it from the clipboard with Ctrl+V, over the box's whole text.
+// Types text key by key, or pastes it from the clipboard, over the box's whole text.
 void typeOrPaste(QWidget *box, const QString &text, bool paste)
 {
-    box->setFocus();
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->selectAll();
-    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(box))
-        spin->selectAll();
-    if (!paste) {
-        QTest::keyClicks(box, text);
-        return;
-    }
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    if (paste)
+        platform::testing::pasteKeys(box, text);
+    else if (auto *line = qobject_cast<QLineEdit *>(box))
+        platform::testing::typeKeys(line, text);
+    else
+        platform::testing::typeKeys(static_cast<QAbstractSpinBox *>(box), text);
 }
 
 struct DateCase {
