@@ -334,6 +334,13 @@ TEST_F(EmployeeListWindow, EnterInASearchBoxSearches)
     pressKey(name, Qt::Key_Return);
     EXPECT_EQ(listed(w.list()), QStringList{QStringLiteral("99")});
     EXPECT_FALSE(child<QPushButton>(&w, "cmdOK")->isDefault());
+
+    // A number copied with its line break finds the employee as well.
+    name->clear();
+    auto *number = child<QLineEdit>(&w, "txtSearch1");
+    platform::testing::pasteKeys(number, QStringLiteral("101\r\n"));
+    pressKey(number, Qt::Key_Return);
+    EXPECT_EQ(listed(w.list()), QStringList{QStringLiteral("101")});
 }
 
 TEST_F(EmployeeListWindow, DeleteRetiresActiveAndDeletesRetiredEmployees)
