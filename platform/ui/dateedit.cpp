@@ -47,9 +47,11 @@ QString captionText(const QLabel *label)
 
 } // namespace
 
-DateEdit::DateEdit(QWidget *parent) : DateEdit(QDate::currentDate(), parent) {}
+DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent) { setUp(); }
 
-DateEdit::DateEdit(const QDate &date, QWidget *parent) : QDateEdit(date, parent)
+DateEdit::DateEdit(const QDate &date, QWidget *parent) : QDateEdit(date, parent) { setUp(); }
+
+void DateEdit::setUp()
 {
     const input::DateKind range;
     setDateRange(range.first, range.last);
@@ -64,6 +66,9 @@ input::DateKind DateEdit::kind() const { return {minimumDate(), maximumDate()}; 
 
 QString DateEdit::field() const
 {
+    const QString named = property("field").toString();
+    if (!named.isEmpty())
+        return named;
     if (QWidget *top = window()) {
         for (const QLabel *label : top->findChildren<QLabel *>()) {
             if (label->buddy() == this)
@@ -172,8 +177,9 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
-        // A message box, the calendar or another program: a text that is no date yet stays.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !isVisible()) {
+        // A message box, the calendar, another program or the window closing: a text that is
+        // no date yet stays.
         if (reading().ok)
             QDateEdit::focusOutEvent(event);
         return;

@@ -24,8 +24,8 @@ public:
     explicit DateEdit(QWidget *parent = nullptr);
     DateEdit(const QDate &date, QWidget *parent = nullptr);
 
-    // The field's name in messages: the caption label whose buddy the box is, else the
-    // box's accessible name.
+    // The field's name in messages: its "field" property (an end of a range, nameRange), else
+    // the caption label whose buddy the box is, else the box's accessible name.
     QString field() const;
     // The shown text read as a date of the box's range.
     input::Reading reading() const;
@@ -44,6 +44,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void setUp();
     input::DateKind kind() const;
     // Shows what the shown text reads as (a readable text becomes "yyyy-mm-dd"); false after
     // the refusal was shown, the focus put back and the text selected.

@@ -218,6 +218,9 @@ void nameRange(QWidget *from, QWidget *to, const QString &caption)
         name.chop(1);
     from->setAccessibleName(name + QStringLiteral(" 부터"));
     to->setAccessibleName(name + QStringLiteral(" 까지"));
+    // Messages about either end name the range.
+    from->setProperty("field", name);
+    to->setProperty("field", name);
 }
 
 CodeCombo::CodeCombo(QWidget *parent) : QComboBox(parent) {}

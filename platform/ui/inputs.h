@@ -49,7 +49,8 @@ void showLocked(QLineEdit *box);
 // lead to the field.
 QLabel *captionFor(QWidget *input, const QString &caption, QWidget *parent = nullptr);
 // The second field of a range ("접속기간: [from] ~ [to]") has no label of its own: screen
-// readers announce it by the range's caption followed by "까지", the first by "부터".
+// readers announce it by the range's caption followed by "까지", the first by "부터"; refusals
+// name both by the caption (their "field" property).
 void nameRange(QWidget *from, QWidget *to, const QString &caption);
 
 // A combo box whose entries carry a whole number; when filled from the code table its group

@@ -40,6 +40,15 @@ const auto kTypedDates = ::testing::Values(TypedDate{"dashes", QStringLiteral("2
 
 const auto caseName = [](const auto &info) { return std::string(info.param.name); };
 
+// A refused date: its one message names field, no question was asked, nothing was stored.
+void expectRefused(const platform::ui::ScriptedPrompter &prompts, const QString &field, const QVariant &stored)
+{
+    ASSERT_EQ(prompts.texts().size(), 1);
+    EXPECT_TRUE(prompts.lastText().startsWith(field)) << prompts.lastText().toStdString();
+    EXPECT_FALSE(prompts.entries().back().question);
+    EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
+}
+
 class HolidayDates : public CodesWindowTest, public ::testing::WithParamInterface<TypedDate> {};
 
 TEST_P(HolidayDates, StoreTheDateTypedOrNothing)
@@ -57,10 +66,7 @@ TEST_P(HolidayDates, StoreTheDateTypedOrNothing)
         EXPECT_EQ(stored.toString(), *c.stored);
         EXPECT_EQ(child<DateEdit>(&w, "dtInsDate")->text(), *c.stored);
     } else {
-        ASSERT_EQ(prompts().texts().size(), 1);
-        EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("휴일일자를 "))) << prompts().lastText().toStdString();
-        EXPECT_FALSE(prompts().entries().back().question);
-        EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
+        expectRefused(prompts(), QStringLiteral("휴일일자를 "), stored);
     }
 }
 
@@ -83,14 +89,20 @@ TEST_P(ManagerDates, StoreTheDateTypedOrNothing)
     if (c.stored) {
         EXPECT_EQ(stored.toString(), *c.stored);
     } else {
-        ASSERT_EQ(prompts().texts().size(), 1);
-        EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("사용기간을 "))) << prompts().lastText().toStdString();
-        EXPECT_FALSE(prompts().entries().back().question);
-        EXPECT_TRUE(stored.isNull()) << stored.toString().toStdString();
+        expectRefused(prompts(), QStringLiteral("사용기간을 "), stored);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ManagerDates, kTypedDates, caseName);
+
+TEST_F(CodesWindowTest, TheEndOfThePeriodIsRefusedByThePeriodsName)
+{
+    frmEManager w;
+    showActive(&w);
+    typeKeys(child<DateEdit>(&w, "dtEndDate"), QStringLiteral("2026-13-31"));
+    clickButton(child<QPushButton>(&w, "cmdSave"));
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("사용기간을 날짜로 입력 하십시오. ")});
+}
 
 TEST_F(CodesWindowTest, PastedNameAndPasswordStoreWhatTheBoxesShow)
 {

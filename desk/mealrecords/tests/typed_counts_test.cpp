@@ -15,18 +15,25 @@ using platform::testing::showActive;
 using platform::testing::typeIntoCell;
 using platform::ui::Grid;
 
-class TypedMealCells : public mealrecordstest::MonthOfMeals {};
+class TypedMealCells : public mealrecordstest::MonthOfMeals {
+protected:
+    // Opens the day pane of 2026-03-02 on 김하나, whose lunch is row 1 of the edit grid.
+    void openLunch(frmMDayDuty &w)
+    {
+        w.resize(1200, 600);
+        showActive(&w);
+        child<QDateEdit>(&w, "dtDate")->setDate(QDate(2026, 3, 2));
+        click(&w, "cmdOK");
+        w.dayList()->setActiveCell(1, 2);
+        w.Ins_Data();
+        ASSERT_TRUE(w.paneShown());
+    }
+};
 
 TEST_F(TypedMealCells, ALetterForACountIsRefusedAndTheRecordStays)
 {
     frmMDayDuty w;
-    w.resize(1200, 600);
-    showActive(&w);
-    child<QDateEdit>(&w, "dtDate")->setDate(QDate(2026, 3, 2));
-    click(&w, "cmdOK");
-    w.dayList()->setActiveCell(1, 2); // 김하나: lunch in row 1 of the day
-    w.Ins_Data();
-    ASSERT_TRUE(w.paneShown());
+    openLunch(w);
     Grid *edit = w.editGrid();
     ASSERT_EQ(edit->text(1, 1), QStringLiteral("중식"));
     auto *save = child<QPushButton>(&w, "cmdSave");
@@ -62,13 +69,7 @@ TEST_P(TypedMealTime, IsAClockTimeOrRefusedByName)
 {
     const TypedTime &c = GetParam();
     frmMDayDuty w;
-    w.resize(1200, 600);
-    showActive(&w);
-    child<QDateEdit>(&w, "dtDate")->setDate(QDate(2026, 3, 2));
-    click(&w, "cmdOK");
-    w.dayList()->setActiveCell(1, 2); // 김하나: lunch in row 1 of the day
-    w.Ins_Data();
-    ASSERT_TRUE(w.paneShown());
+    openLunch(w);
     const QString lunch = QStringLiteral("select atttime from TFAttend where attid='1001' and attdate='2026-03-02' "
                                          "and foodcd='10002'");
     const QString before = db().scalar(lunch).toString();
