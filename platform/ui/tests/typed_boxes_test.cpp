@@ -5,6 +5,7 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -117,6 +118,22 @@ TEST(DateBoxKeys, EnterAndMnemonicsDoNotGoPastARefusedDate)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(box->date(), QDate(2026, 3, 1));
+}
+
+TEST(DateBoxKeys, TheCalendarStillPicksADate)
+{
+    ScriptedPrompterGuard prompts;
+    QWidget window;
+    auto *box = new DateEdit(kBefore, &window);
+    showActive(&window);
+    typeOrPaste(box, QStringLiteral("2026-05"), false);
+    QCalendarWidget *calendar = box->calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    calendar->setSelectedDate(QDate(2026, 5, 15));
+    emit calendar->clicked(QDate(2026, 5, 15));
+    EXPECT_EQ(box->date(), QDate(2026, 5, 15));
+    EXPECT_EQ(box->text(), QStringLiteral("2026-05-15"));
+    EXPECT_TRUE(prompts->texts().isEmpty());
 }
 
 struct LineCase {
