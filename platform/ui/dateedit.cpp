@@ -1,5 +1,6 @@
 #include "platform/ui/dateedit.h"
 
+#include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
@@ -36,15 +37,6 @@ bool isShortcut(const QKeyEvent *key)
            && key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control && key->key() != Qt::Key_Meta;
 }
 
-QString captionText(const QLabel *label)
-{
-    QString t = label->text();
-    t.remove(QLatin1Char('&'));
-    while (t.endsWith(QLatin1Char(':')) || t.endsWith(QLatin1Char(' ')))
-        t.chop(1);
-    return t.trimmed();
-}
-
 } // namespace
 
 DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent) { setUp(); }
@@ -72,7 +64,7 @@ QString DateEdit::field() const
     if (QWidget *top = window()) {
         for (const QLabel *label : top->findChildren<QLabel *>()) {
             if (label->buddy() == this)
-                return captionText(label);
+                return captionName(label->text());
         }
     }
     return accessibleName();

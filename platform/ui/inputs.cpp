@@ -210,12 +210,18 @@ QLabel *captionFor(QWidget *input, const QString &caption, QWidget *parent)
     return label;
 }
 
-void nameRange(QWidget *from, QWidget *to, const QString &caption)
+QString captionName(const QString &caption)
 {
     QString name = caption;
     name.remove(QLatin1Char('&'));
     while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
         name.chop(1);
+    return name.trimmed();
+}
+
+void nameRange(QWidget *from, QWidget *to, const QString &caption)
+{
+    const QString name = captionName(caption);
     from->setAccessibleName(name + QStringLiteral(" 부터"));
     to->setAccessibleName(name + QStringLiteral(" 까지"));
     // Messages about either end name the range.

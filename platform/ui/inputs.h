@@ -48,6 +48,9 @@ void showLocked(QLineEdit *box);
 // A caption label for an input: its buddy is the input, so its mnemonic and screen readers
 // lead to the field.
 QLabel *captionFor(QWidget *input, const QString &caption, QWidget *parent = nullptr);
+// A caption as messages and screen readers name its field: without the mnemonic's "&", the
+// trailing colon and blanks ("사용기간 :" gives "사용기간").
+QString captionName(const QString &caption);
 // The second field of a range ("접속기간: [from] ~ [to]") has no label of its own: screen
 // readers announce it by the range's caption followed by "까지", the first by "부터"; refusals
 // name both by the caption (their "field" property).
