@@ -1,6 +1,6 @@
 // Shared input widgets and behaviour of every dialog: Enter moving on like Tab, select-all on
-// focus, the required-field checks, the code combo, and the time and minute edits with the check
-// of what a box read.
+// focus, one-line boxes that stay on one line, the required-field checks, the code combo, and the
+// time and minute edits and clock-time cells with the check of what a box read.
 #pragma once
 
 #include "platform/input/clocktime.h"
