@@ -4,8 +4,11 @@
 #include "platform/settings/settings.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -84,6 +87,62 @@ QString grabToPng(QWidget *widget, const QString &name)
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     widget->grab().save(path);
     return path;
+}
+
+namespace {
+
+void showModalBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QTimer::singleShot(0, &box, &QMessageBox::accept);
+    box.exec();
+}
+
+} // namespace
+
+// The guard hands a forwarding prompter to the service and keeps being the one that records.
+class ModalForwarder : public platform::ui::Prompter {
+public:
+    explicit ModalForwarder(ModalPrompterGuard *guard) : m_guard(guard) {}
+    void message(const QString &text, platform::ui::MessageIcon icon, const QString &title) override
+    {
+        m_guard->message(text, icon, title);
+    }
+    bool ask(const QString &text, const QString &title, bool defaultYes, platform::ui::MessageIcon icon) override
+    {
+        return m_guard->ask(text, title, defaultYes, icon);
+    }
+
+private:
+    ModalPrompterGuard *m_guard;
+};
+
+ModalPrompterGuard::ModalPrompterGuard()
+{
+    m_previous = platform::ui::setPrompter(std::make_unique<ModalForwarder>(this));
+}
+
+ModalPrompterGuard::~ModalPrompterGuard() { platform::ui::setPrompter(std::move(m_previous)); }
+
+void ModalPrompterGuard::message(const QString &text, platform::ui::MessageIcon, const QString &)
+{
+    shown.push_back({text, false});
+    showModalBox(text);
+}
+
+std::string ModalPrompterGuard::texts() const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        out << (s.question ? QStringLiteral("? ") : QString()) + s.text;
+    return out.join(QStringLiteral(" | ")).toStdString();
+}
+
+bool ModalPrompterGuard::ask(const QString &text, const QString &, bool, platform::ui::MessageIcon)
+{
+    shown.push_back({text, true});
+    showModalBox(text);
+    return true;
 }
 
 } // namespace platform::testing

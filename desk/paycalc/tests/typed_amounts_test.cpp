@@ -7,10 +7,7 @@
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,33 +67,6 @@ struct RefusedCell {
 
 void PrintTo(const RefusedCell &c, std::ostream *os) { *os << c.name; }
 
-// Shows each message in a real modal box, as the program does, so that the focus goes to the box
-// and comes back; the box closes itself. Questions are answered Yes.
-class ModalPrompter : public platform::ui::Prompter {
-public:
-    explicit ModalPrompter(std::vector<std::pair<QString, bool>> &log) : m_log(log) {}
-    void message(const QString &text, platform::ui::MessageIcon, const QString &) override
-    {
-        m_log.emplace_back(text, false);
-        show(text);
-    }
-    bool ask(const QString &text, const QString &, bool, platform::ui::MessageIcon) override
-    {
-        m_log.emplace_back(text, true);
-        show(text);
-        return true;
-    }
-
-private:
-    static void show(const QString &text)
-    {
-        QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, QApplication::activeWindow());
-        QTimer::singleShot(30, &box, &QMessageBox::accept);
-        box.exec();
-    }
-    std::vector<std::pair<QString, bool>> &m_log;
-};
-
 class RefusedPayCell : public TypedPayRecord, public ::testing::WithParamInterface<RefusedCell> {};
 
 // Each click on 재정산 or 수정 shows the refusal once and goes no further: no question, and the
@@ -115,19 +85,13 @@ TEST_P(RefusedPayCell, StopsEachClickWithOneMessageAndRewritesNothing)
     const QVariant before = recordValue(QStringLiteral("1001"), month, columns);
 
     typeIntoCell(child<Grid>(&editor, c.grid), 1, c.row, c.typed);
-    std::vector<std::pair<QString, bool>> shown;
-    auto scripted = platform::ui::setPrompter(std::make_unique<ModalPrompter>(shown));
+    platform::testing::ModalPrompterGuard boxes;
     for (const char *button : {"cmdSum", "cmdSave", "cmdSave"}) {
-        shown.clear();
+        boxes.shown.clear();
         clickButton(child<QPushButton>(&editor, button));
-        QStringList texts;
-        for (const auto &[text, question] : shown)
-            texts << (question ? QStringLiteral("? ") : QString()) + text;
-        EXPECT_EQ(shown.size(), 1u) << button << ": " << texts.join(QStringLiteral(" | ")).toStdString();
-        if (!shown.empty())
-            EXPECT_FALSE(shown.front().second) << button;
+        ASSERT_EQ(boxes.shown.size(), 1u) << button << ": " << boxes.texts();
+        EXPECT_FALSE(boxes.shown.front().question) << button;
     }
-    platform::ui::setPrompter(std::move(scripted));
     EXPECT_EQ(recordValue(QStringLiteral("1001"), month, columns), before);
 }
 

@@ -1,4 +1,5 @@
 // Dates and one-line texts as a person types and pastes them, key by key.
+#include "platform/testing/testing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
@@ -118,6 +119,26 @@ TEST(DateBoxKeys, EnterAndMnemonicsDoNotGoPastARefusedDate)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(box->date(), QDate(2026, 3, 1));
+}
+
+TEST(DateBoxKeys, ARealMessageBoxStillStopsTheClick)
+{
+    platform::testing::ModalPrompterGuard boxes;
+    QWidget window;
+    auto *form = new QFormLayout(&window);
+    auto *box = new DateEdit(kBefore, &window);
+    auto *save = new QPushButton(QStringLiteral("등록"), &window);
+    form->addRow(platform::ui::captionFor(box, QStringLiteral("휴일일자:"), &window), box);
+    form->addRow(save);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, &window, [&] { ++saves; });
+    showActive(&window);
+
+    typeOrPaste(box, QStringLiteral("2026-02-30"), false);
+    clickButton(save);
+    EXPECT_EQ(boxes.shown.size(), 1u) << boxes.texts();
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(box->date(), kBefore);
 }
 
 TEST(DateBoxKeys, TheCalendarStillPicksADate)
