@@ -95,50 +95,50 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"pasted_impossible", QStringLiteral("20260230"), true, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A dialog with a date box under caption and a default button "등록(&S)" that counts its clicks.
+struct DateDialog {
+    explicit DateDialog(const QString &caption)
+    {
+        auto *form = new QFormLayout(&window);
+        box = new DateEdit(kBefore, &window);
+        save = new QPushButton(QStringLiteral("등록(&S)"), &window);
+        save->setDefault(true);
+        form->addRow(platform::ui::captionFor(box, caption, &window), box);
+        form->addRow(save);
+        QObject::connect(save, &QPushButton::clicked, &window, [this] { ++saves; });
+        showActive(&window);
+    }
+    QDialog window;
+    DateEdit *box = nullptr;
+    QPushButton *save = nullptr;
+    int saves = 0;
+};
+
 TEST(DateBoxKeys, EnterAndMnemonicsDoNotGoPastARefusedDate)
 {
     ScriptedPrompterGuard prompts;
-    QDialog window;
-    auto *form = new QFormLayout(&window);
-    auto *box = new DateEdit(kBefore, &window);
-    auto *save = new QPushButton(QStringLiteral("등록(&S)"), &window);
-    save->setDefault(true);
-    form->addRow(platform::ui::captionFor(box, QStringLiteral("사용기간 :"), &window), box);
-    form->addRow(save);
-    int saves = 0;
-    QObject::connect(save, &QPushButton::clicked, &window, [&] { ++saves; });
-    showActive(&window);
-
-    typeOrPaste(box, QStringLiteral("2026-02-30"), false);
-    QTest::keyClick(box, Qt::Key_Return);
-    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
-    EXPECT_EQ(saves, 0);
+    DateDialog d(QStringLiteral("사용기간 :"));
+    typeOrPaste(d.box, QStringLiteral("2026-02-30"), false);
+    QTest::keyClick(d.box, Qt::Key_Return);
+    QTest::keyClick(d.box, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(d.saves, 0);
     EXPECT_EQ(prompts->texts(), QStringList(2, QStringLiteral("사용기간을 날짜로 입력 하십시오. ")));
 
-    typeOrPaste(box, QStringLiteral("2026-03-01"), false);
-    QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(box->date(), QDate(2026, 3, 1));
+    typeOrPaste(d.box, QStringLiteral("2026-03-01"), false);
+    QTest::keyClick(d.box, Qt::Key_Return);
+    EXPECT_EQ(d.saves, 1);
+    EXPECT_EQ(d.box->date(), QDate(2026, 3, 1));
 }
 
 TEST(DateBoxKeys, ARealMessageBoxStillStopsTheClick)
 {
     platform::testing::ModalPrompterGuard boxes;
-    QWidget window;
-    auto *form = new QFormLayout(&window);
-    auto *box = new DateEdit(kBefore, &window);
-    auto *save = new QPushButton(QStringLiteral("등록"), &window);
-    form->addRow(platform::ui::captionFor(box, QStringLiteral("휴일일자:"), &window), box);
-    form->addRow(save);
-    int saves = 0;
-    QObject::connect(save, &QPushButton::clicked, &window, [&] { ++saves; });
-    showActive(&window);
-
-    typeOrPaste(box, QStringLiteral("2026-02-30"), false);
-    clickButton(save);
+    DateDialog d(QStringLiteral("휴일일자:"));
+    typeOrPaste(d.box, QStringLiteral("2026-02-30"), false);
+    clickButton(d.save);
     EXPECT_EQ(boxes.shown.size(), 1u) << boxes.texts();
-    EXPECT_EQ(saves, 0);
-    EXPECT_EQ(box->date(), kBefore);
+    EXPECT_EQ(d.saves, 0);
+    EXPECT_EQ(d.box->date(), kBefore);
 }
 
 TEST(DateBoxKeys, TheCalendarStillPicksADate)
