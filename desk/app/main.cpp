@@ -3,6 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/startupWindows.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/prompter.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     platform::ui::installKoreanTexts(app);
+    platform::ui::installOneLineBoxes(app);
     QApplication::setApplicationName(modMain::ExeName);
     QApplication::setOrganizationName(modMain::ProductName);
     QApplication::setApplicationVersion(QStringLiteral(HORALUX_VERSION));

@@ -2,6 +2,7 @@
 
 #include "desk/core/modMain.h"
 #include "desk/meals/mealSql.h"
+#include "platform/input/clocktime.h"
 
 using mealSql::Query;
 
@@ -34,7 +35,7 @@ QString check(const std::vector<RowInput> &rows)
     for (const RowInput &r : rows) {
         if (r.mealChosen != r.menuChosen)
             return QStringLiteral("식사구분 또는 메뉴구분이 입력되지 않았습니다. 다시 확인 하십시오. ");
-        if (r.mealChosen && r.record.time.trimmed().size() != 5)
+        if (r.mealChosen && (r.record.time.trimmed().size() != 5 || !platform::input::readClockTime(r.record.time, {}).ok))
             return QStringLiteral("식사시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. ");
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {

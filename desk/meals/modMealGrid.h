@@ -25,7 +25,7 @@ struct Record {
 std::vector<Record> load(const QString &empid, const QString &date);
 
 // The first refusal of the rows (a meal without a menu or the reverse, a time that is not
-// "hh:mm", a meal and menu twice, a time twice); empty text when they may be saved.
+// "hh:mm" of 00:00-23:59, a meal and menu twice, a time twice); empty text when they may be saved.
 // mealChosen/menuChosen tell a row with a name the code list does not hold from an empty row.
 struct RowInput {
     Record record;

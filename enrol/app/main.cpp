@@ -5,6 +5,7 @@
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/ui/enrolWindows.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/prompter.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     platform::ui::installKoreanTexts(app);
+    platform::ui::installOneLineBoxes(app);
     QApplication::setApplicationName(QStringLiteral("Horaenrol"));
     QApplication::setOrganizationName(modMain::ProductName);
     QApplication::setApplicationVersion(QStringLiteral(HORALUX_VERSION));

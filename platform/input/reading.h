@@ -18,4 +18,9 @@ struct Reading {
     static Reading refuse(const QString &message) { return {false, 0, message}; }
 };
 
+// The text of a one-line box as it shows it: the line breaks and tabs at either end of a
+// pasted text go, each run of them inside becomes one blank (none in a password box, which
+// shows no blanks: dropInner). Blanks a person typed stay where they are.
+QString oneLineText(const QString &text, bool dropInner = false);
+
 } // namespace platform::input

@@ -1,4 +1,7 @@
-// Test main: an offscreen QApplication with a temporary per-user settings store.
+// Test main: an offscreen QApplication with a temporary per-user settings store, set up as the
+// programs set theirs up.
+#include "platform/ui/inputs.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -12,6 +15,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("HORALUX_HOME", (config.path() + QStringLiteral("/home")).toUtf8());
     QApplication app(argc, argv);
+    // As the programs do: window tests see the boxes the person sees.
+    platform::ui::installOneLineBoxes(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

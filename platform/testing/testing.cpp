@@ -5,10 +5,13 @@
 #include "platform/ui/grid.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -139,6 +142,62 @@ bool showsWhole(const platform::ui::Grid &grid, int col, const QString &text)
 {
     const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
     return grid.columnWidth(col) - 1 - 2 * margin >= grid.fontMetrics().horizontalAdvance(text);
+}
+
+namespace {
+
+void showModalBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, QApplication::activeWindow());
+    QTimer::singleShot(0, &box, &QMessageBox::accept);
+    box.exec();
+}
+
+} // namespace
+
+// The guard hands a forwarding prompter to the service and keeps being the one that records.
+class ModalForwarder : public platform::ui::Prompter {
+public:
+    explicit ModalForwarder(ModalPrompterGuard *guard) : m_guard(guard) {}
+    void message(const QString &text, platform::ui::MessageIcon icon, const QString &title) override
+    {
+        m_guard->message(text, icon, title);
+    }
+    bool ask(const QString &text, const QString &title, bool defaultYes, platform::ui::MessageIcon icon) override
+    {
+        return m_guard->ask(text, title, defaultYes, icon);
+    }
+
+private:
+    ModalPrompterGuard *m_guard;
+};
+
+ModalPrompterGuard::ModalPrompterGuard()
+{
+    m_previous = platform::ui::setPrompter(std::make_unique<ModalForwarder>(this));
+}
+
+ModalPrompterGuard::~ModalPrompterGuard() { platform::ui::setPrompter(std::move(m_previous)); }
+
+void ModalPrompterGuard::message(const QString &text, platform::ui::MessageIcon, const QString &)
+{
+    shown.push_back({text, false});
+    showModalBox(text);
+}
+
+std::string ModalPrompterGuard::texts() const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        out << (s.question ? QStringLiteral("? ") : QString()) + s.text;
+    return out.join(QStringLiteral(" | ")).toStdString();
+}
+
+bool ModalPrompterGuard::ask(const QString &text, const QString &, bool, platform::ui::MessageIcon)
+{
+    shown.push_back({text, true});
+    showModalBox(text);
+    return true;
 }
 
 } // namespace platform::testing

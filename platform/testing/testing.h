@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform::ui {
 class Grid;
@@ -90,6 +92,32 @@ private:
 
 // The permission bits of a file or folder (such as 0600); 0 when it is missing.
 unsigned fileMode(const QString &path);
+
+// Shows every message and question in a real modal box, as the program does, so that the focus
+// leaves the window for the box and comes back; each box closes itself at once. Records what was
+// shown (questions marked, answered Yes). Installed for its life, then the previous prompter is back.
+class ModalPrompterGuard : public platform::ui::Prompter {
+public:
+    struct Shown {
+        QString text;
+        bool question = false;
+    };
+
+    ModalPrompterGuard();
+    ~ModalPrompterGuard() override;
+    ModalPrompterGuard(const ModalPrompterGuard &) = delete;
+    ModalPrompterGuard &operator=(const ModalPrompterGuard &) = delete;
+
+    void message(const QString &text, platform::ui::MessageIcon icon, const QString &title) override;
+    bool ask(const QString &text, const QString &title, bool defaultYes, platform::ui::MessageIcon icon) override;
+
+    std::vector<Shown> shown;
+    // The texts shown, questions marked "? ", for failure messages.
+    std::string texts() const;
+
+private:
+    std::unique_ptr<platform::ui::Prompter> m_previous;
+};
 
 // What a screen reader announces for the control named objectName inside window (its accessible
 // name); empty when there is no such control.

@@ -5,7 +5,9 @@
 #include "platform/ui/grid.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -30,6 +32,29 @@ inline void typeKeys(QLineEdit *box, const QString &text)
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Backspace); // the person empties the box
     QTest::keyClicks(box, text);
+}
+
+// The same for a date or spin box: its whole text is typed over.
+inline void typeKeys(QAbstractSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+}
+
+// Puts the focus on box (a line edit, a date or spin box, a cell editor), selects its text and
+// pastes text over it from the clipboard with Ctrl+V.
+inline void pasteKeys(QWidget *box, const QString &text)
+{
+    box->setFocus();
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(box))
+        spin->selectAll();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
 }
 
 // Opens the editor of a cell as a double-click does and returns it (null when the cell cannot be

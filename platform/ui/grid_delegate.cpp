@@ -3,6 +3,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -140,9 +141,15 @@ bool GridDelegate::checkEditor(QWidget *editor) const
     const input::Reading r = kind->read(static_cast<QLineEdit *>(editor)->text());
     if (r.ok)
         return true;
-    report(editor, r.message, false);
+    report(editor, r.message, true);
     editor->setFocus();
     return false;
+}
+
+bool GridDelegate::editorReads(QWidget *editor) const
+{
+    const InputKind *kind = editorKind(editor);
+    return !kind || kind->read(static_cast<QLineEdit *>(editor)->text()).ok;
 }
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
@@ -164,7 +171,10 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
         const bool inside = now && (now == editor || editor->isAncestorOf(now));
         if (!inside && !QApplication::activePopupWidget()) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                || qobject_cast<QAbstractButton *>(now)) {
+                // A button reads the cell itself when its action needs it (a save stops there
+                // with the refusal's one message); meanwhile the refused edit stays open.
                 if (!kind->read(static_cast<QLineEdit *>(editor)->text()).ok)
                     return true;
             } else if (refused()) {

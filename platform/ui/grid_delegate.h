@@ -22,9 +22,10 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
     // For an editor of a cell with an input kind: true when the kind reads its text. Otherwise
-    // the refusal is shown (unless it was just shown for this very text), the editor gets the
-    // focus back, and false.
+    // the refusal is shown, the editor gets the focus back, and false.
     bool checkEditor(QWidget *editor) const;
+    // The same without a word: false when the editor's kind refuses its text.
+    bool editorReads(QWidget *editor) const;
 
     QColor selectionColor;
 

@@ -351,8 +351,11 @@ void Grid::setSortOnHeaderClick(bool sort) { d->sortOnHeader = sort; }
 void Grid::applySelectionMode()
 {
     if (state() == EditingState && d->mode != OperationMode::Normal) {
-        // Leaving the edit mode keeps what the user typed.
-        if (QWidget *editor = indexWidget(currentIndex())) {
+        // Leaving the edit mode keeps what the user typed. A text the cell refuses stays in its
+        // open editor (its refusal was shown as the focus left it): closing it would put the old
+        // value back unseen, and the save that follows would store that value.
+        QWidget *editor = indexWidget(currentIndex());
+        if (editor && d->delegate->editorReads(editor)) {
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }

@@ -1,5 +1,6 @@
 #include "platform/ui/inputs.h"
 
+#include "platform/input/reading.h"
 #include "platform/ui/prompter.h"
 
 #include <QAbstractItemView>
@@ -8,9 +9,12 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -70,7 +74,68 @@ protected:
     }
 };
 
+// Cleans what comes into a one-line box before the box's own validator (if any) judges it.
+class OneLineValidator : public QValidator {
+public:
+    OneLineValidator(QLineEdit *box, const QValidator *inner) : QValidator(box), m_box(box), m_inner(inner) {}
+
+    State validate(QString &text, int &pos) const override
+    {
+        const QString cleaned = input::oneLineText(text, m_box->echoMode() != QLineEdit::Normal);
+        if (cleaned != text) {
+            // The caret keeps its distance from the end: a paste usually ends where it stands.
+            pos = int(std::clamp<qsizetype>(cleaned.size() - (text.size() - pos), 0, cleaned.size()));
+            text = cleaned;
+        }
+        return m_inner ? m_inner->validate(text, pos) : Acceptable;
+    }
+    void fixup(QString &text) const override
+    {
+        if (m_inner)
+            m_inner->fixup(text);
+    }
+
+private:
+    QLineEdit *m_box;
+    QPointer<const QValidator> m_inner;
+};
+
+void keepOneLine(QLineEdit *box)
+{
+    // A spin or date box reads its own text; its validator must stay the one it installed.
+    if (qobject_cast<QAbstractSpinBox *>(box->parent()) || dynamic_cast<const OneLineValidator *>(box->validator()))
+        return;
+    box->setValidator(new OneLineValidator(box, box->validator()));
+}
+
+// Wraps every line edit's validator when it is first polished, and again when it gets the
+// focus in case its window set another validator since.
+class OneLineBoxes : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::FocusIn) {
+            if (auto *box = qobject_cast<QLineEdit *>(watched))
+                keepOneLine(box);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void installOneLineBoxes(QApplication &app)
+{
+    static const QString name = QStringLiteral("platform_ui_one_line_boxes");
+    if (app.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new OneLineBoxes(&app);
+    filter->setObjectName(name);
+    app.installEventFilter(filter);
+}
 
 void installInputBehaviour(QWidget *window)
 {
@@ -145,14 +210,23 @@ QLabel *captionFor(QWidget *input, const QString &caption, QWidget *parent)
     return label;
 }
 
-void nameRange(QWidget *from, QWidget *to, const QString &caption)
+QString captionName(const QString &caption)
 {
     QString name = caption;
     name.remove(QLatin1Char('&'));
     while (name.endsWith(QLatin1Char(':')) || name.endsWith(QLatin1Char(' ')))
         name.chop(1);
+    return name.trimmed();
+}
+
+void nameRange(QWidget *from, QWidget *to, const QString &caption)
+{
+    const QString name = captionName(caption);
     from->setAccessibleName(name + QStringLiteral(" 부터"));
     to->setAccessibleName(name + QStringLiteral(" 까지"));
+    // Messages about either end name the range.
+    from->setProperty("field", name);
+    to->setProperty("field", name);
 }
 
 CodeCombo::CodeCombo(QWidget *parent) : QComboBox(parent) {}
@@ -233,5 +307,13 @@ int MinutesEdit::minutes() const
 }
 
 void MinutesEdit::setMinutes(int minutes) { setText(input::durationText(minutes, m_kind)); }
+
+InputKind clockKind(const QString &field, const input::ClockKind &kind)
+{
+    InputKind cell;
+    cell.read = [field, kind](const QString &text) { return input::readClockTime(text, field, kind); };
+    cell.show = [kind](qint64 value) { return input::clockTimeText(value, kind); };
+    return cell;
+}
 
 } // namespace platform::ui

@@ -1,9 +1,10 @@
 // Shared input widgets and behaviour of every dialog: Enter moving on like Tab, select-all on
-// focus, the required-field checks, the code combo, and the time and minute edits with the check
-// of what a box read.
+// focus, one-line boxes that stay on one line, the required-field checks, the code combo, and the
+// time and minute edits and clock-time cells with the check of what a box read.
 #pragma once
 
 #include "platform/input/clocktime.h"
+#include "platform/ui/inputkind.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,12 +12,20 @@
 
 #include <QLabel>
 
+class QApplication;
+
 namespace platform::ui {
 
 // Enter in a text box, combo box or date/spin box moves the focus on like Tab, unless the
 // window has an enabled default button, which Enter then presses; text boxes select their whole
 // text when they get the focus. Install once on a window after its controls exist.
 void installInputBehaviour(QWidget *window);
+
+// Every one-line box of the program keeps its text on one line, whatever is pasted, dropped or
+// set into it (platform/input oneLineText): what a box shows is what it holds. A box's own
+// validator then judges the cleaned text, so "5678⏎" pasted into a digits-only box is 5678.
+// Install once on the application, before the first window.
+void installOneLineBoxes(QApplication &app);
 
 // Selects the whole text of a line edit, combo box or spin box; other widgets are left alone.
 void selectAllText(QWidget *control);
@@ -39,8 +48,12 @@ void showLocked(QLineEdit *box);
 // A caption label for an input: its buddy is the input, so its mnemonic and screen readers
 // lead to the field.
 QLabel *captionFor(QWidget *input, const QString &caption, QWidget *parent = nullptr);
+// A caption as messages and screen readers name its field: without the mnemonic's "&", the
+// trailing colon and blanks ("사용기간 :" gives "사용기간").
+QString captionName(const QString &caption);
 // The second field of a range ("접속기간: [from] ~ [to]") has no label of its own: screen
-// readers announce it by the range's caption followed by "까지", the first by "부터".
+// readers announce it by the range's caption followed by "까지", the first by "부터"; refusals
+// name both by the caption (their "field" property).
 void nameRange(QWidget *from, QWidget *to, const QString &caption);
 
 // A combo box whose entries carry a whole number; when filled from the code table its group
@@ -114,5 +127,9 @@ public:
 private:
     input::DurationKind m_kind;
 };
+
+// The grid kind of a clock-time cell: reads "hh:mm" (or "hhmm") under kind, refusing by field,
+// and shows the time as "hh:mm".
+InputKind clockKind(const QString &field, const input::ClockKind &kind = {});
 
 } // namespace platform::ui

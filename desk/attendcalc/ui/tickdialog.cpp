@@ -5,6 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/employees/modEmpList.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
@@ -42,7 +43,7 @@ QLabel *label(QWidget *parent, const QString &text, const char *name, const QStr
 
 QDateEdit *dateBox(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new platform::ui::DateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);

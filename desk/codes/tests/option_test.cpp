@@ -7,6 +7,7 @@
 #include "desk/core/screens.h"
 #include "desk/core/modCdLt.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -368,6 +369,19 @@ TEST_F(OptionWindowTest, TermNamesAreStoredTrimmedAndTakeEffectAtOnce)
     EXPECT_EQ(platform::settings::readIni(QStringLiteral("Alias"), QStringLiteral("Alias7")), QStringLiteral("기타공제"));
     EXPECT_EQ(modMain::AliasOvertime, QStringLiteral("연장"));
     EXPECT_EQ(modMain::AliasMutualAid, QString());
+    modOption::SaveAliases({QStringLiteral("잔업"), QStringLiteral("심야"), QStringLiteral("특근"), QStringLiteral("가지급금"),
+                            QStringLiteral("상조회비"), QStringLiteral("기타공제")});
+}
+
+TEST_F(OptionWindowTest, APastedTermNameStaysOnOneLine)
+{
+    frmLOption w;
+    w.show();
+    page(w, 5);
+    platform::testing::pasteKeys(w.findChild<QLineEdit *>(QStringLiteral("txtAlias1_0")), QStringLiteral("잔\n업\r\n"));
+    click(&w, QStringLiteral("cmdSaveAs"));
+    EXPECT_EQ(platform::settings::readIni(QStringLiteral("Alias"), QStringLiteral("Alias0")), QStringLiteral("잔 업"));
+    EXPECT_EQ(modMain::AliasOvertime, QStringLiteral("잔 업"));
     modOption::SaveAliases({QStringLiteral("잔업"), QStringLiteral("심야"), QStringLiteral("특근"), QStringLiteral("가지급금"),
                             QStringLiteral("상조회비"), QStringLiteral("기타공제")});
 }

@@ -7,6 +7,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -31,7 +32,7 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QDateEdit *dateBox(QWidget *parent, const char *name)
 {
-    auto *box = new QDateEdit(parent);
+    auto *box = new platform::ui::DateEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setDisplayFormat(kDateFormat);
     box->setCalendarPopup(true);

@@ -7,6 +7,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -67,7 +68,7 @@ void frmLHoliday::buildUi()
 
     cmbDate = new QComboBox(this);
     cmbDate->setObjectName(QStringLiteral("cmbDate"));
-    dtInsDate = new QDateEdit(this);
+    dtInsDate = new platform::ui::DateEdit(this);
     dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
     dtInsDate->setDisplayFormat(kLHolidayDateFormat);
     dtInsDate->setCalendarPopup(true);

@@ -5,6 +5,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -27,7 +28,7 @@ constexpr int NumCol = 9;
 
 QDateEdit *lLogListDateBox(QWidget *parent, const char *name, const QDate &date)
 {
-    auto *box = new QDateEdit(date, parent);
+    auto *box = new platform::ui::DateEdit(date, parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     box->setCalendarPopup(true);

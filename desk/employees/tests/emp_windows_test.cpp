@@ -6,7 +6,9 @@
 #include "desk/employees/ui/register.h"
 
 #include "empFixture.h"
+#include "desk/core/modHyDroc.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
 
@@ -183,6 +185,26 @@ TEST_F(EmployeeWindows, NewEmployeeWindowRefusesAndKeepsWhatWasTyped)
     EXPECT_EQ(f->txtJumin->text(), QStringLiteral("80"));
 }
 
+TEST_F(EmployeeWindows, PastedNameAndPinStoreWhatTheBoxesShow)
+{
+    frmEmpNew w;
+    showActive(&w);
+    EmpFields *f = w.fields();
+    typeEmployee(w, QString());
+    platform::testing::pasteKeys(f->txtName, QStringLiteral("김\n신입\r\n"));
+    platform::testing::pasteKeys(f->txtEmpCD, QStringLiteral("5678\n"));
+    platform::testing::pasteKeys(f->txtAddress1, QStringLiteral("중구\t101호\n"));
+    const QString id = f->txtEmpID->text();
+    w.Set_Data();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("김 신입님의 사원정보를 등록 하시겠습니까? "));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name||'/'||details from Temp where empid=?"), {id}).toString(),
+              QStringLiteral("김 신입/중구 101호"));
+    EXPECT_EQ(modHyDroc::DecodeText(db().scalar(QStringLiteral("select empcd from Temp where empid=?"), {id}).toString(),
+                                    modHyDroc::PasswordKey),
+              QStringLiteral("5678"))
+        << "the pasted PIN, not the default";
+}
+
 TEST_F(EmployeeWindows, EnterMovesOnExceptInTheEntryDateBox)
 {
     frmEmpNew w;
@@ -315,6 +337,13 @@ TEST_F(EmployeeListWindow, EnterInASearchBoxSearches)
     pressKey(name, Qt::Key_Return);
     EXPECT_EQ(listed(w.list()), QStringList{QStringLiteral("99")});
     EXPECT_FALSE(child<QPushButton>(&w, "cmdOK")->isDefault());
+
+    // A number copied with its line break finds the employee as well.
+    name->clear();
+    auto *number = child<QLineEdit>(&w, "txtSearch1");
+    platform::testing::pasteKeys(number, QStringLiteral("101\r\n"));
+    pressKey(number, Qt::Key_Return);
+    EXPECT_EQ(listed(w.list()), QStringList{QStringLiteral("101")});
 }
 
 TEST_F(EmployeeListWindow, DeleteRetiresActiveAndDeletesRetiredEmployees)

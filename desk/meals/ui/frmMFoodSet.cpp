@@ -5,8 +5,8 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/meals/modFoodSet.h"
 #include "desk/meals/ui/frmMTimeMan.h"
-#include "platform/input/clocktime.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QGridLayout>
@@ -104,15 +104,8 @@ frmMFoodSet::frmMFoodSet(QWidget *parent)
                                                                               {"", 0, kMFoodSetCentre}});
         fpSpread2->setGridLocked(false);
         // Start and end are clock times; the end may run past midnight, up to 47:59.
-        const auto clockColumn = [this](int col, const QString &field, int maxHour) {
-            platform::ui::InputKind clock;
-            const platform::input::ClockKind kind{maxHour};
-            clock.read = [field, kind](const QString &text) { return platform::input::readClockTime(text, field, kind); };
-            clock.show = [kind](qint64 value) { return platform::input::clockTimeText(value, kind); };
-            fpSpread2->setColInputKind(col, clock);
-        };
-        clockColumn(2, QStringLiteral("시작시간"), 23);
-        clockColumn(3, QStringLiteral("완료시간"), 47);
+        fpSpread2->setColInputKind(2, platform::ui::clockKind(QStringLiteral("시작시간"), {23}));
+        fpSpread2->setColInputKind(3, platform::ui::clockKind(QStringLiteral("완료시간"), {47}));
         fpSpread2->setMaxRows(kPeriodRows);
         for (int row = 1; row <= kPeriodRows; ++row) {
             fpSpread2->setRowHeight(row, fpSpread2->rowHeight(0));

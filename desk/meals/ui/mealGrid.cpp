@@ -7,6 +7,7 @@
 #include "desk/meals/modMealGrid.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QWidget>
@@ -75,6 +76,7 @@ void InitMealGrid(Grid *grid, const std::vector<Choice> &meals, const std::vecto
     grid->setColInputKind(4, platform::ui::numberKind(platform::input::amountRule(QStringLiteral("개인부담"))));
     grid->setColInputKind(5, platform::ui::numberKind(platform::input::amountRule(QStringLiteral("회사부담"))));
     grid->setColInputKind(kCount, platform::ui::numberKind(platform::input::amountRule(QStringLiteral("식사건수"), 999)));
+    grid->setColInputKind(kTime, platform::ui::clockKind(QStringLiteral("식사시간")));
     grid->setGridLocked(false);
     grid->setOperationMode(platform::ui::OperationMode::Normal);
     grid->setSortOnHeaderClick(false);

@@ -1,5 +1,6 @@
 // The pay record editor typed into key by key: its amount cells store what they show, a tax
-// refund may go below zero, any other amount may not.
+// refund may go below zero, any other amount may not, and a refused cell stops each click on
+// 재정산 or 수정 with one message.
 #include "desk/paycalc/tests/pay_fixture.h"
 #include "desk/paycalc/ui/frmEPayList.h"
 #include "desk/paycalc/ui/frmEPayMode.h"
@@ -56,5 +57,52 @@ TEST_F(TypedPayRecord, AmountCellsStoreWhatTheyShowAndOnlyARefundGoesBelowZero)
     EXPECT_EQ(recordValue(QStringLiteral("1001"), month, QStringLiteral("ovepay2")).toLongLong(), -12345)
         << "a deduction read back from the record saves again unchanged";
 }
+
+struct RefusedCell {
+    const char *name;
+    const char *grid;
+    int row;
+    QString typed;
+};
+
+void PrintTo(const RefusedCell &c, std::ostream *os) { *os << c.name; }
+
+class RefusedPayCell : public TypedPayRecord, public ::testing::WithParamInterface<RefusedCell> {};
+
+// Each click on 재정산 or 수정 shows the refusal once and goes no further: no question, and the
+// record keeps every stored value.
+TEST_P(RefusedPayCell, StopsEachClickWithOneMessageAndRewritesNothing)
+{
+    const RefusedCell &c = GetParam();
+    frmEPayList list;
+    list.GetData();
+    modMain::SelRow = 1;
+    frmEPayMode editor(list.list());
+    showActive(&editor);
+    const QString month = QStringLiteral("2026-02-01");
+    const QString columns = QStringLiteral("workpay||','||bonus||','||mintax1||','||bonus1||','||sumpay1||','||sumpay4||','||"
+                                           "sumpay5||','||sumpay6||','||memo");
+    const QVariant before = recordValue(QStringLiteral("1001"), month, columns);
+
+    typeIntoCell(child<Grid>(&editor, c.grid), 1, c.row, c.typed);
+    platform::testing::ModalPrompterGuard boxes;
+    for (const char *button : {"cmdSum", "cmdSave", "cmdSave"}) {
+        boxes.shown.clear();
+        clickButton(child<QPushButton>(&editor, button));
+        ASSERT_EQ(boxes.shown.size(), 1u) << button << ": " << boxes.texts();
+        EXPECT_FALSE(boxes.shown.front().question) << button;
+    }
+    EXPECT_EQ(recordValue(QStringLiteral("1001"), month, columns), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedPayCell,
+                         ::testing::Values(RefusedCell{"bonus_minus", "fpSpread4", 2, QStringLiteral("-5")},
+                                           RefusedCell{"bonus_letters", "fpSpread4", 2, QStringLiteral("abc")},
+                                           RefusedCell{"bonus_trailing_letters", "fpSpread4", 2, QStringLiteral("12abc")},
+                                           RefusedCell{"bonus_exponent", "fpSpread4", 2, QStringLiteral("1e20")},
+                                           RefusedCell{"income_tax_letters", "fpSpread6", 1, QStringLiteral("abc")},
+                                           RefusedCell{"income_tax_exponent", "fpSpread6", 1, QStringLiteral("1e20")},
+                                           RefusedCell{"total_letters", "fpSpread2", 6, QStringLiteral("12abc")}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "desk/payoutput/modPaySummary.h"
 #include "desk/paycalc/ui/payScreen.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -33,7 +34,7 @@ const std::vector<ListColumn> &columns()
 
 QDateEdit *dateBox(QWidget *parent, const char *name)
 {
-    auto *box = new QDateEdit(parent);
+    auto *box = new platform::ui::DateEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

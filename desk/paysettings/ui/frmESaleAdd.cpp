@@ -6,6 +6,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -43,7 +44,7 @@ frmESaleAdd::frmESaleAdd(QWidget *parent)
     fpSpread2 = new Grid(panel);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread2->setAccessibleName(QStringLiteral("수당구분 목록"));
-    dtInsdate = new QDateEdit(panel);
+    dtInsdate = new platform::ui::DateEdit(panel);
     dtInsdate->setObjectName(QStringLiteral("dtInsdate"));
     dtInsdate->setCalendarPopup(true);
     dtInsdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

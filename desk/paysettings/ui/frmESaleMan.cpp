@@ -8,6 +8,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -221,7 +222,7 @@ QWidget *frmESaleMan::buildEditor()
     QPalette grey = txtempName->palette();
     grey.setColor(QPalette::Base, kGrey);
     txtempName->setPalette(grey);
-    dtInsdate = new QDateEdit(editor);
+    dtInsdate = new platform::ui::DateEdit(editor);
     dtInsdate->setObjectName(QStringLiteral("dtInsdate"));
     dtInsdate->setCalendarPopup(true);
     dtInsdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

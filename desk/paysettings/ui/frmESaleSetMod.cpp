@@ -8,6 +8,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "platform/ui/amountedit.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -66,7 +67,7 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
     cmbPay1->setObjectName(QStringLiteral("cmbPay1"));
     cmbPay2 = new CodeCombo(basic);
     cmbPay2->setObjectName(QStringLiteral("cmbPay2"));
-    txtInsDate = new QDateEdit(basic);
+    txtInsDate = new platform::ui::DateEdit(basic);
     txtInsDate->setObjectName(QStringLiteral("txtInsDate"));
     txtInsDate->setCalendarPopup(true);
     txtInsDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

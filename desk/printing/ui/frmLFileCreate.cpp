@@ -6,6 +6,7 @@
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/files/privatefiles.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -115,9 +116,9 @@ void frmLFileCreate::buildControls()
     emdExt->setObjectName(QStringLiteral("emdExt"));
 
     cmbSearch = list(this, QStringLiteral("cmbSearch"), {QStringLiteral("TXT"), QStringLiteral("DAT")});
-    dtInsDate = new QDateEdit(this);
+    dtInsDate = new platform::ui::DateEdit(this);
     dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
-    dtEndDate = new QDateEdit(this);
+    dtEndDate = new platform::ui::DateEdit(this);
     dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
     for (QDateEdit *d : {dtInsDate, dtEndDate}) {
         d->setCalendarPopup(true);

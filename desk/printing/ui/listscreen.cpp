@@ -4,6 +4,7 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -118,7 +119,7 @@ void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group, modCdLt
 
 QDateEdit *makeDateBox(QWidget *parent, const char *name, const QDate &date)
 {
-    auto *box = new QDateEdit(parent);
+    auto *box = new platform::ui::DateEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

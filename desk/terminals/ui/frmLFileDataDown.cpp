@@ -3,6 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/screens.h"
 #include "desk/core/ui/modError.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
@@ -78,9 +79,9 @@ void frmLFileDataDown::buildUi()
 {
     m_familyArea = new QVBoxLayout;
 
-    dtInsDate = new QDateEdit(QDate::currentDate(), this);
+    dtInsDate = new platform::ui::DateEdit(QDate::currentDate(), this);
     dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
-    dtEndDate = new QDateEdit(QDate::currentDate(), this);
+    dtEndDate = new platform::ui::DateEdit(QDate::currentDate(), this);
     dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
     for (QDateEdit *d : {dtInsDate, dtEndDate}) {
         d->setCalendarPopup(true);

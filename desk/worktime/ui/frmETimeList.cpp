@@ -9,6 +9,7 @@
 #include "desk/printing/ui/printing.h"
 #include "desk/worktime/modEmpSet.h"
 #include "desk/worktime/modTimeSet.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -170,7 +171,7 @@ QGroupBox *frmETimeList::buildEditor()
     QPalette grey = txtEmpName->palette();
     grey.setColor(QPalette::Base, QColor(224, 224, 224));
     txtEmpName->setPalette(grey);
-    txtInsDate = new QDateEdit(frame);
+    txtInsDate = new platform::ui::DateEdit(frame);
     txtInsDate->setObjectName(QStringLiteral("txtInsDate"));
     txtInsDate->setCalendarPopup(true);
     txtInsDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

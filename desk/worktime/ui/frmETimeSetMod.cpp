@@ -6,6 +6,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/worktime/ui/timeGrids.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -126,7 +127,7 @@ QGridLayout *frmETimeSetMod::buildFields(QWidget *editor)
     cmbTime1->setObjectName(QStringLiteral("cmbTime1"));
     cmbTime2 = new CodeCombo(editor);
     cmbTime2->setObjectName(QStringLiteral("cmbTime2"));
-    txtInsDate = new QDateEdit(editor);
+    txtInsDate = new platform::ui::DateEdit(editor);
     txtInsDate->setObjectName(QStringLiteral("txtInsDate"));
     txtInsDate->setCalendarPopup(true);
     txtInsDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -161,12 +161,14 @@ TEST_F(AmountCells, RefuseByNameAndKeepTheOldValue)
     EXPECT_EQ(QApplication::focusWidget(), editor) << "the editor keeps the text and the focus";
     EXPECT_EQ(editor->text(), QStringLiteral("12abc"));
 
-    // Clicking the save button: the focus leaving shows the refusal once, the save stops.
+    // Clicking the save button: the save reads the cell and stops with the refusal's one
+    // message; the editor keeps the text and gets the focus back.
     prompts->clear();
     QTest::mouseClick(other, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << "the button's own action speaks";
     EXPECT_FALSE(grid->commitEdit());
     EXPECT_EQ(prompts->texts().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_EQ(grid->text(1, 1), QStringLiteral("5,000"));
     EXPECT_EQ(changes, 0);
 
