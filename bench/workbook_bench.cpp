@@ -1,5 +1,5 @@
-// A list report of 12 columns written as a workbook (the list shape, from the grid's values to
-// the file), against a raw libxlsxwriter writer in constant-memory mode that writes the same
+// A list report of 12 columns written as a workbook (the list shape, from a screen's grid to the
+// file), against a raw libxlsxwriter writer in constant-memory mode that writes the same
 // cells from the same grid with one shared format, in the same run, at 100,000 and 400,000 rows.
 // Each side runs in a process of its own, so each peak is its own. Targets: the workbook's own
 // memory (the process's peak beyond what it held once the grid was built) flat from 100,000 to
@@ -7,7 +7,10 @@
 #include "bench/measure.h"
 #include "desk/printing/excelexport.h"
 #include "desk/printing/gridtable.h"
+#include "desk/printing/ui/gridsource.h"
+#include "platform/ui/grid.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -56,6 +59,31 @@ GridTable workbookBenchGrid(int rows)
             grid.cell(2, r).fore = 0x0000FF;
     }
     return grid;
+}
+
+// The list as a screen holds it: the bench's values in the program's grid, read by the export
+// as it writes.
+void fillScreenGrid(platform::ui::Grid &screen, const GridTable &values)
+{
+    screen.setMaxCols(values.maxCols());
+    for (int c = 1; c <= values.maxCols(); ++c) {
+        screen.setColWidth(c, values.colWidth(c));
+        screen.setText(c, 0, values.text(c, 0));
+    }
+    std::vector<std::vector<QString>> rows(std::size_t(values.maxRows()));
+    for (int r = 1; r <= values.maxRows(); ++r)
+        for (int c = 1; c <= values.maxCols(); ++c)
+            rows[std::size_t(r - 1)].push_back(values.text(c, r));
+    screen.setRows(std::move(rows));
+    // The export takes a column's alignment from its first row.
+    for (int c = kFirstNumberColumn; c <= kColumns && values.maxRows() > 0; ++c)
+        screen.setAlignment(c, 1, Qt::AlignRight | Qt::AlignVCenter);
+    for (int r = 1; r <= values.maxRows(); ++r) {
+        if (values.cell(kColumns + 1, r).back != 0xFFFFFF)
+            screen.setBackColor(kColumns + 1, r, QColor(QRgb(values.cell(kColumns + 1, r).back)));
+        if (values.cell(2, r).fore != 0)
+            screen.setForeColor(2, r, QColor(QRgb(values.cell(2, r).fore)));
+    }
 }
 
 // A line of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:").
@@ -107,7 +135,7 @@ double writeRawWorkbook(const GridTable &grid, const QString &path)
         worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), grid.colWidth(c), format);
     for (int r = 0; r <= grid.maxRows(); ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            const QString &text = grid.cell(c, r).text;
+            const QString text = grid.text(c, r);
             if (r > 0 && c >= kFirstNumberColumn)
                 worksheet_write_number(ws, lxw_row_t(r + 6), lxw_col_t(c - 1), text.toDouble(), format);
             else
@@ -119,12 +147,15 @@ double writeRawWorkbook(const GridTable &grid, const QString &path)
     return benchmeasure::cpuSeconds() - start;
 }
 
-// In a child process: builds the grid, writes one side and prints its seconds, its peak and
-// the peak beyond what the process held once the grid was built.
+// In a child process: fills a screen's grid, writes one side from it (the report as the program
+// exports a screen, through a view of the grid; the raw writer from the grid's texts) and prints
+// its seconds, its peak and the peak beyond what the process held once the grid was filled.
 int runWorkbookBenchChild(const char *side, int rows)
 {
     QTemporaryDir dir;
-    const GridTable grid = workbookBenchGrid(rows);
+    platform::ui::Grid screen;
+    fillScreenGrid(screen, workbookBenchGrid(rows));
+    const GridTable grid = desk::printing::viewOf(screen);
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
     resetResidentPeak();
     const long withGrid = statusKilobytes("VmRSS:");
@@ -198,8 +229,11 @@ BENCHMARK(BM_ListWorkbook)->Arg(100000)->Arg(400000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strncmp(argv[1], "--side=", 7) == 0 && std::strncmp(argv[2], "--rows=", 7) == 0)
+    if (argc == 3 && std::strncmp(argv[1], "--side=", 7) == 0 && std::strncmp(argv[2], "--rows=", 7) == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
         return runWorkbookBenchChild(argv[1] + 7, std::atoi(argv[2] + 7));
+    }
     selfPath = std::filesystem::read_symlink("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,7 @@
 #include "desk/printing/gridtable.h"
 
+#include <utility>
+
 namespace desk::printing {
 
 GridTable::GridTable(int maxCols, int maxRows)
@@ -7,6 +9,14 @@ GridTable::GridTable(int maxCols, int maxRows)
     , m_maxRows(maxRows < 0 ? 0 : maxRows)
     , m_widths(std::size_t(m_maxCols + 1), 0.0)
     , m_cells(std::size_t(m_maxCols + 1) * std::size_t(m_maxRows + 1))
+{
+}
+
+GridTable::GridTable(int maxCols, int maxRows, CellReader reader)
+    : m_maxCols(maxCols < 0 ? 0 : maxCols)
+    , m_maxRows(maxRows < 0 ? 0 : maxRows)
+    , m_widths(std::size_t(m_maxCols + 1), 0.0)
+    , m_reader(std::move(reader))
 {
 }
 
@@ -23,18 +33,19 @@ void GridTable::setColWidth(int col, double width)
         m_widths[std::size_t(col)] = width;
 }
 
-const GridCell &GridTable::cell(int col, int row) const
+GridCell GridTable::cell(int col, int row) const
 {
-    static const GridCell empty;
     if (col < 0 || col > m_maxCols || row < 0 || row > m_maxRows)
-        return empty;
+        return {};
+    if (m_reader)
+        return m_reader(col, row);
     return m_cells[std::size_t(row) * std::size_t(m_maxCols + 1) + std::size_t(col)];
 }
 
 GridCell &GridTable::cell(int col, int row)
 {
     static GridCell scratch;
-    if (col < 0 || col > m_maxCols || row < 0 || row > m_maxRows) {
+    if (m_reader || col < 0 || col > m_maxCols || row < 0 || row > m_maxRows) {
         scratch = GridCell{};
         return scratch;
     }

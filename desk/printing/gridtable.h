@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace desk::printing {
@@ -22,8 +23,15 @@ struct GridCell {
 // Addressed column first, like the grid: cell(col, row).
 class GridTable {
 public:
+    // Reads a cell of the source the table stands for.
+    using CellReader = std::function<GridCell(int col, int row)>;
+
     GridTable() = default;
     GridTable(int maxCols, int maxRows);
+    // A table that holds no cells: each one is read from its source when asked for (a workbook of
+    // a long list streams the screen's rows without a second copy of them). The source must
+    // outlive the table; cells cannot be changed.
+    GridTable(int maxCols, int maxRows, CellReader reader);
 
     int maxCols() const { return m_maxCols; }
     int maxRows() const { return m_maxRows; }
@@ -32,7 +40,7 @@ public:
     double colWidth(int col) const;
     void setColWidth(int col, double width);
 
-    const GridCell &cell(int col, int row) const;
+    GridCell cell(int col, int row) const;
     GridCell &cell(int col, int row);
     QString text(int col, int row) const { return cell(col, row).text; }
     void setText(int col, int row, const QString &text) { cell(col, row).text = text; }
@@ -44,7 +52,8 @@ private:
     int m_maxCols = 0;
     int m_maxRows = 0;
     std::vector<double> m_widths;
-    std::vector<GridCell> m_cells;   // (maxRows + 1) rows of (maxCols + 1) cells
+    std::vector<GridCell> m_cells;   // (maxRows + 1) rows of (maxCols + 1) cells; none with a reader
+    CellReader m_reader;
 };
 
 } // namespace desk::printing

@@ -122,31 +122,31 @@ bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list,
 QString excelList(const platform::ui::Grid &grid, const ExcelReport &report)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    return finish(listSheet(tableOf(grid), report), report.title);
+    return finish(listSheet(viewOf(grid), report), report.title);
 }
 
 QString excelSummary(const platform::ui::Grid &grid, const ExcelReport &report)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    return finish(summarySheet(tableOf(grid), report), report.title);
+    return finish(summarySheet(viewOf(grid), report), report.title);
 }
 
 QString excelEmployeeDuty(const platform::ui::Grid &grid, const ExcelReport &report)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    return finish(employeeDutySheet(tableOf(grid), report), report.title);
+    return finish(employeeDutySheet(viewOf(grid), report), report.title);
 }
 
 QString excelDaily(const platform::ui::Grid &mainGrid, const platform::ui::Grid &summaryGrid, const ExcelReport &report)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    return finish(dailySheet(tableOf(mainGrid), tableOf(summaryGrid), report), report.title);
+    return finish(dailySheet(viewOf(mainGrid), viewOf(summaryGrid), report), report.title);
 }
 
 QString excelMonthly(const platform::ui::Grid &grid, int rowsPerBlock, const ExcelReport &report)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    return finish(monthlySheet(tableOf(grid), rowsPerBlock, report), report.title);
+    return finish(monthlySheet(viewOf(grid), rowsPerBlock, report), report.title);
 }
 
 QString excelWorkbook(const std::vector<platform::xlsx::Sheet> &sheets, int activeSheet, const QString &title)
