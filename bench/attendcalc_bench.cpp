@@ -8,6 +8,7 @@
 //  - the work-time calculation of 40 days for 1,000 employees against writing the same minute
 //    columns of the 40,000 day rows (target: within 2 times).
 // Each prints its ratio and the process's peak memory (peak_rss_mb).
+#include "bench/measure.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
 #include "desk/core/processors.h"
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -40,22 +40,6 @@ struct NullSink : desk::ProgressSink {
 double seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Processor time of the process so far, user and system.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;   // kilobytes on Linux
 }
 
 // A statement of the baseline, prepared once.
@@ -191,7 +175,7 @@ double historyBaseline(int days, double &cpu)
     const int codes[] = {11, 31, 41, 21};
     std::vector<qint64> dayRow(kEmployees), outing(kEmployees);
     RawBatch batch(h);
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = benchmeasure::cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int d = 0; d < days; ++d) {
         const QByteArray date = dayText(d).toUtf8();
@@ -222,7 +206,7 @@ double historyBaseline(int days, double &cpu)
         }
     }
     batch.finish();
-    cpu = cpuSeconds() - cpuStart;
+    cpu = benchmeasure::cpuSeconds() - cpuStart;
     return seconds(start);
 }
 
@@ -239,12 +223,12 @@ void BM_HistoryProcessing(benchmark::State &state)
                 BenchDb fresh;
                 addSettings(fresh.conn);
                 addPunches(fresh.conn, days);
-                const double cpuStart = cpuSeconds();
+                const double cpuStart = benchmeasure::cpuSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 NullSink sink;
                 handled = modAtdCals::ApplyHistory(fresh.conn, sink, 0);
                 processing = std::min(processing, seconds(start));
-                processingCpu = std::min(processingCpu, cpuSeconds() - cpuStart);
+                processingCpu = std::min(processingCpu, benchmeasure::cpuSeconds() - cpuStart);
             }
             double cpu = 0;
             baseline = std::min(baseline, historyBaseline(days, cpu));
@@ -255,7 +239,7 @@ void BM_HistoryProcessing(benchmark::State &state)
         state.counters["baseline_s"] = baseline;
         state.counters["ratio"] = processing / baseline;
         state.counters["processor_ratio"] = processingCpu / baselineCpu;
-        state.counters["peak_rss_mb"] = peakMegabytes();
+        state.counters["peak_rss_mb"] = benchmeasure::peakMegabytes();
         state.SetIterationTime(processing);
     }
 }
@@ -333,7 +317,7 @@ void BM_WorkTimeCalculation(benchmark::State &state)
         state.counters["calculation_s"] = calculation;
         state.counters["baseline_s"] = baseline;
         state.counters["ratio"] = calculation / baseline;
-        state.counters["peak_rss_mb"] = peakMegabytes();
+        state.counters["peak_rss_mb"] = benchmeasure::peakMegabytes();
         state.SetIterationTime(calculation);
     }
 }

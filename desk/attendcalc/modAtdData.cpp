@@ -31,9 +31,9 @@ Punch readPunch(const QString &punch)
     Punch p;
     p.at = attendcalc::requireMoment(punch);
     // A punch as the downloads store it ("yyyy-mm-dd hh:mm:ss", every digit read above) is
-    // already in the form the rows store.
-    if (punch.size() == 19 && punch.at(10) == QLatin1Char(' ') && punch.at(13) == QLatin1Char(':') &&
-        punch.at(16) == QLatin1Char(':')) {
+    // already in the form the rows store (a blank-padded hour such as " 7:30" is not).
+    if (punch.size() == 19 && punch.at(10) == QLatin1Char(' ') && punch.at(11).isDigit() &&
+        punch.at(13) == QLatin1Char(':') && punch.at(16) == QLatin1Char(':')) {
         p.date = punch.left(10);
         p.time = punch.mid(11);
         p.stamp = punch;

@@ -58,6 +58,9 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         return 0;
     progress.setTotal(total);
 
+    // The run holds the write lock while it works a row: a row another PC took since the page was
+    // read is passed over before its work, not worked and rolled back.
+    platform::db::Statement open = conn.prepare(QStringLiteral("select 1 from TEHistory where num=?1 and isview=0"));
     platform::db::Statement mark = conn.prepare(
         QStringLiteral("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1 and isview=0"));
     platform::db::BatchRun batch(conn);
@@ -67,6 +70,10 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         for (const HistoryRow &row : page.rows) {
             bool passedOver = false;
             const bool took = batch.row([&] {
+                const bool stillOpen = open.bindAll({row.num}).next();
+                open.reset();
+                if (!stillOpen)
+                    return false;
                 const HistoryMark result = handle(row);
                 passedOver = result.unreadable;
                 mark.bindAll({row.num, result.code, result.text});

@@ -1,10 +1,13 @@
 #include "desk/core/modTransper_Att.h"
 
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 
 #include <QDate>
 #include <QRegularExpression>
+
+#include <stdexcept>
 
 namespace modTransper_Att {
 
@@ -20,8 +23,15 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
     return stored;
 }
 
+void KeepLastAllRightsAdministrator(const QString &empId)
+{
+    if (!WithdrawalRefusal(empId).isEmpty())
+        throw std::runtime_error(LastAllRightsText.toStdString());
+}
+
 void WithdrawAdministrator(const QString &empId)
 {
+    KeepLastAllRightsAdministrator(empId);
     const QString dayBefore = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     modMain::DbConn().exec(
         QStringLiteral("update TMaster set isview=0, "
@@ -42,7 +52,7 @@ bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString 
 
 QString WithdrawalRefusal(const QString &empId)
 {
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString today = modError::DateText(QDate::currentDate());
     return IsLastAllRightsAdministrator(modMain::DbConn(), empId, today) ? LastAllRightsText : QString();
 }
 

@@ -19,6 +19,7 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
 // Takes the administrator rights of empId away: his TMaster row is hidden (isview 0) and ends
 // the day before today, or earlier when it already ended so. The row stays for its history;
 // the login refuses it. Nothing happens without a row. Runs in the caller's transaction, if any.
+// Refuses (KeepLastAllRightsAdministrator) to withdraw the last all-rights administrator.
 // Throws platform::db::DbError.
 void WithdrawAdministrator(const QString &empId);
 
@@ -35,5 +36,10 @@ bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString 
 // LastAllRightsText when he is the last all-rights administrator who can log in, else empty.
 // Throws platform::db::DbError.
 QString WithdrawalRefusal(const QString &empId);
+// Throws std::runtime_error with LastAllRightsText when empId is the last all-rights
+// administrator who can log in. Windows ask WithdrawalRefusal first to say so before anything
+// changes; a change that ends his rights calls this inside its transaction, which holds the write
+// lock, so two PCs ending the last two such administrators at once cannot both go through.
+void KeepLastAllRightsAdministrator(const QString &empId);
 
 } // namespace modTransper_Att

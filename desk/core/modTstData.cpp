@@ -253,8 +253,11 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         return {false, failedOn(copyFailed, temp, QString())};
     }
     // The copy may come from anywhere with any rights; the database is the user's alone.
-    QFile(temp).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                               | QFileDevice::WriteUser);
+    if (!QFile(temp).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                    | QFileDevice::WriteUser)) {
+        QFile::remove(temp);
+        return {false, failedOn(copyFailed, temp, QString())};
+    }
     QString failure = makeSingleFile(temp);
     if (failure.isEmpty())
         failure = CheckDatabaseFile(temp);

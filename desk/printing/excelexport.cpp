@@ -155,7 +155,7 @@ Sheet listSheet(const GridTable &grid, const ExcelReport &report)
         blockCol = 2;
     }
     titleBlock(s, report, blockCol, 1);
-    streamGrid(s, grid, 7, L, [&grid, L](RowCells &row, RowChanges &changes, int r) {
+    streamGrid(s, grid, 7, L, [grid, L](RowCells &row, RowChanges &changes, int r) {
         writeRow(row, changes, grid, r, 1, 3);
         if (grid.cell(grid.maxCols(), r).back != kWhite)
             row.format(1, L, changes.grey);
@@ -170,7 +170,7 @@ Sheet employeeDutySheet(const GridTable &grid, const ExcelReport &report)
     setUpColumns(s, grid, L, report.keyColumns + 1);
     titleBlock(s, report, 1, 1);
     // The last row holds the totals.
-    streamGrid(s, grid, 6, L, [&grid, L](RowCells &row, RowChanges &changes, int r) {
+    streamGrid(s, grid, 6, L, [grid, L](RowCells &row, RowChanges &changes, int r) {
         writeRow(row, changes, grid, r, 1, 0);
         if (r == grid.maxRows())
             row.format(1, L, changes.grey);
@@ -184,7 +184,7 @@ Sheet summarySheet(const GridTable &grid, const ExcelReport &report)
     const int L = lastReportColumn(grid);
     setUpColumns(s, grid, L, report.keyColumns + 1);
     titleBlock(s, report, 1, 2);
-    streamGrid(s, grid, 7, L, [&grid, L](RowCells &row, RowChanges &changes, int r) {
+    streamGrid(s, grid, 7, L, [grid, L](RowCells &row, RowChanges &changes, int r) {
         if (r == 0) {
             writeRow(row, changes, grid, r, 1, 0);
         } else {
@@ -221,7 +221,7 @@ Sheet dailySheet(const GridTable &mainGrid, const GridTable &summaryGrid, const 
     const int b = e + 2;
     constexpr int kCentredTo = 36;
     auto changes = std::make_shared<RowChanges>();
-    s.streamRows(6, std::max(kCentredTo, b + mainGrid.maxRows()), [=, &mainGrid, &summaryGrid](RowCells &row) {
+    s.streamRows(6, std::max(kCentredTo, b + mainGrid.maxRows()), [=](RowCells &row) {
         const int sheetRow = row.row();
         if (sheetRow <= e) {
             const int r = sheetRow - 6;
@@ -278,7 +278,7 @@ Sheet monthlySheet(const GridTable &grid, int rowsPerBlock, const ExcelReport &r
     auto lastMarker = std::make_shared<QString>();
     // A block's merged key cells may reach past the grid's last row.
     const int lastRow = grid.maxRows() + 7 + std::max(rowsPerBlock - 1, 0);
-    s.streamRows(7, lastRow, [=, &grid](RowCells &row) {
+    s.streamRows(7, lastRow, [=](RowCells &row) {
         const int r = row.row() - 7;
         if (r > grid.maxRows())
             return;

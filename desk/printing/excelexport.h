@@ -1,8 +1,9 @@
 // Workbook reports of a grid: the title block, four condition lines, the grid's header row and
 // rows with its column widths, alignments, blue text and shaded rows. Five shapes, one per kind
 // of screen. Each builds a sheet; writeReport() saves it under Files/. The sheet streams the
-// grid's rows into the workbook as it is written, so however long the grid, the sheet holds
-// none of them: the grid must stay until the sheet is written.
+// grid's rows into the workbook as it is written. The sheet keeps its own copy of the table; a
+// table that reads a screen's grid (viewOf) holds none of its rows, and that grid must stay
+// until the sheet is written.
 #pragma once
 
 #include "desk/printing/gridtable.h"

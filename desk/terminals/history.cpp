@@ -79,7 +79,10 @@ bool HistoryInserter::append(const QString &empId, const QDateTime &stamp, int f
     // caller's transaction holds the write lock, so no other PC stores it between probe and insert.
     const auto values = historyValues(empId, stamp, funcKey, terminal, recordType);
     m_find.reset();
-    if (m_find.bindAll(values).next())
+    const bool held = m_find.bindAll(values).next();
+    // No read stays open across the caller's commits.
+    m_find.reset();
+    if (held)
         return false;
     m_insert.reset();
     m_insert.bindAll(values).execute();

@@ -149,16 +149,22 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
                                  "사원별 지문정보관리에서 단말기 사원목록을 확인 하십시오. ")};
 }
 
-void SetUserRetireDate(const QString &empid, const QString &)
+Outcome SetUserRetireDate(const QString &empid, const QString &)
 {
     portico::Client &s = server();
     portico::User user = s.loadUser(empid);
+    if (s.lastError() == portico::ErrNoSuchUser)
+        return {};
+    if (s.lastError() == 0) {
+        // A re-entry lifts the end the retire set. The server ends a login on its expiry day, so
+        // writing the re-entry date there would lock the person out on the day he comes back.
+        user.expiry = QDate();
+        s.modifyUser(user);
+    }
+    // A re-entry the server did not take would leave the person locked out there: it stops.
     if (s.lastError() != 0)
-        return;
-    // A re-entry lifts the end the retire set. The server ends a login on its expiry day, so
-    // writing the re-entry date there would lock the person out on the day he comes back.
-    user.expiry = QDate();
-    s.modifyUser(user);
+        return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
+    return {};
 }
 
 Outcome DeleteServerUser(const QString &empid)

@@ -69,8 +69,9 @@ struct Outcome {
     QString message;
 };
 Outcome RemoveUserFromNodes(const QString &empid, const QString &date);
-// A re-entry: lifts the expiry date the retire set on the server; errors are not looked at.
-void SetUserRetireDate(const QString &empid, const QString &date);
+// A re-entry: lifts the expiry date the retire set on the server. Not ok, with the message, when
+// the server refused; ok when the server does not know the user.
+Outcome SetUserRetireDate(const QString &empid, const QString &date);
 // Deletes the user on the server; ok false with the message when the server refused.
 Outcome DeleteServerUser(const QString &empid);
 

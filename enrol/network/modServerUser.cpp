@@ -123,6 +123,9 @@ void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount,
     } else {
         const QString expiry = saved.expiry.isValid() ? saved.expiry.toString(QStringLiteral("yyyy-MM-dd"))
                                                       : QStringLiteral("9999-12-31");
+        // An expiry already passed ends his rights as a lower level would.
+        if (saved.expiry.isValid() && saved.expiry < QDate::currentDate())
+            modTransper_Att::KeepLastAllRightsAdministrator(empId);
         if (conn.scalar(QStringLiteral("select count(*) from TMaster where empid=?"), {empId}).toInt() > 0) {
             conn.exec(QStringLiteral("update TMaster set name=?,empcd=?,admin='E05001',enddate=?,plusF1=?,isview=1 "
                                      "where empid=?"),

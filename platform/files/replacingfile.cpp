@@ -40,7 +40,13 @@ bool syncToDisk(const QString &path)
 
 QString saveFailedText(const QString &path) { return QStringLiteral("파일을 저장할 수 없습니다: %1").arg(path); }
 
-ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target)) {}
+ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target))
+{
+    // A kept file reached through a link is replaced where the link points, so the link stays.
+    const QFileInfo info(m_target);
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        m_target = info.canonicalFilePath();
+}
 
 ReplacingFile::~ReplacingFile() { discard(); }
 

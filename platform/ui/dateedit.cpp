@@ -72,13 +72,6 @@ QString DateEdit::field() const
 
 input::Reading DateEdit::reading() const { return input::readDate(lineEdit()->displayText(), field(), kind()); }
 
-std::optional<QDate> DateEdit::take()
-{
-    if (!settle())
-        return std::nullopt;
-    return date();
-}
-
 QValidator::State DateEdit::validate(QString &text, int &) const
 {
     const QString t = text.trimmed();

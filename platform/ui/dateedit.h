@@ -29,8 +29,6 @@ public:
     QString field() const;
     // The shown text read as a date of the box's range.
     input::Reading reading() const;
-    // The date shown; or nothing after the refusal was shown and the box took the focus back.
-    std::optional<QDate> take();
 
     QValidator::State validate(QString &text, int &pos) const override;
     void fixup(QString &text) const override;

@@ -206,6 +206,10 @@ void RowCells::merge(int row1, int col1, int row2, int col2)
 
 void RowCells::format(int col1, int col2, FormatChange &change)
 {
+    if (change.m_owner != &m_sheet) {
+        change.m_seen.clear();
+        change.m_owner = &m_sheet;
+    }
     for (int c = col1; c <= col2; ++c) {
         Cell &cell = cellRef(c);
         cell.style = m_sheet.changed(cell.style, change.m_change, change.m_seen);

@@ -74,7 +74,7 @@ struct CellRange {
 };
 
 // A format change applied row after row to streamed rows (RowCells::format): worked out once
-// per format it meets, however many rows it reaches. Use one with one sheet only.
+// per format it meets, however many rows it reaches, for the sheet it last served.
 class FormatChange {
 public:
     explicit FormatChange(std::function<void(Style &)> change) : m_change(std::move(change)) {}
@@ -82,7 +82,10 @@ public:
 private:
     friend class RowCells;
     std::function<void(Style &)> m_change;
+    // The styles worked out so far, as ids of m_owner's list: a copy of the sheet keeps a list
+    // of its own, so the pairs are forgotten when another sheet uses the change.
     std::vector<std::pair<StyleId, StyleId>> m_seen;
+    const Sheet *m_owner = nullptr;
 };
 
 // One row of a sheet's streamed rows (Sheet::streamRows), made while the workbook is written:

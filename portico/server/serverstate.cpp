@@ -144,6 +144,9 @@ qint64 steadyMs()
 constexpr int FreeWrongPerLink = 5;
 constexpr int FreeWrongPerUser = 10;
 constexpr qint64 GuardWindowMs = 60000;
+// Answers held for one user, in first delays: past that a login for him is refused at once,
+// unchecked, so that guesses on many links neither pile up without end nor get checked faster.
+constexpr qint64 MaxHeldDelays = 16;
 
 } // namespace
 
@@ -369,6 +372,10 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
     if (!isSetUp())
         return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
     const QString id = request.value(KeyUser).toString();
+    if (const auto guard = m_loginGuards.find(id);
+        guard != m_loginGuards.end() && guard->second.nextAnswerAt - steadyMs() > MaxHeldDelays * m_loginDelayMs)
+        return refuse(ErrLoginRefused,
+                      QStringLiteral("잘못된 암호가 반복되어 지금은 로그인할 수 없습니다. 잠시 후 다시 시도 하십시오."));
     const UserRecord *u = user(id);
     const bool matches =
         u && u->user.level == 1 && passwordMatches(u->passwordHash, request.value(KeyPassword).toString());

@@ -208,6 +208,9 @@ TEST_F(EmployeeRetire, TheLastAllRightsAdministratorCannotLeave)
         EXPECT_EQ(count(QStringLiteral("select isview from TMaster where empid='5'")), 1);
     }
     EXPECT_EQ(calls, 0);
+    // Another PC may have ended the other one since a window asked: the withdrawal itself refuses.
+    EXPECT_THROW(modTransper_Att::WithdrawAdministrator(QStringLiteral("5")), std::runtime_error);
+    EXPECT_EQ(count(QStringLiteral("select isview from TMaster where empid='5'")), 1);
     EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("2")), QString()) << "not an all-rights administrator";
     modEmpRetire::setTerminalUserSync(std::move(previous));
 }

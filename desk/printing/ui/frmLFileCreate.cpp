@@ -120,10 +120,6 @@ void frmLFileCreate::buildControls()
     dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
     dtEndDate = new platform::ui::DateEdit(this);
     dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit *d : {dtInsDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
     cmbSearch3[0] = list(this, QStringLiteral("cmbSearch3_0"), {QStringLiteral("일일별 저장"), QStringLiteral("기간별 저장")});
     cmbSearch3[1] = list(this, QStringLiteral("cmbSearch3_1"), {QStringLiteral("근무기록관리"), QStringLiteral("인증기록관리")});
     const QStringList kinds = {QStringLiteral("사원번호"), QStringLiteral("기록구분"), QStringLiteral("기록일자"),

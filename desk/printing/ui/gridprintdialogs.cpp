@@ -305,11 +305,15 @@ void spPreview::step(int direction)
     UpdatePageCount();
 }
 
-void spPreview::UpdatePageCount()
+int spPreview::currentPage() const
 {
     // One page at a time, the preview's own scrolling moves the current page as well.
-    if (pagesShown() == 1 && fpSpreadPreview1->currentPage() >= 1)
-        m_page = fpSpreadPreview1->currentPage();
+    return pagesShown() == 1 && fpSpreadPreview1->currentPage() >= 1 ? fpSpreadPreview1->currentPage() : m_page;
+}
+
+void spPreview::UpdatePageCount()
+{
+    m_page = currentPage();
     const int count = pageCount();
     lblPage->setText(QStringLiteral("Page %1 of %2").arg(m_page).arg(count));
     cmdPrevious->setEnabled(m_page > 1);
@@ -469,7 +473,8 @@ void spPrintDlg::PrintSpread()
         }
     } else if (optCurrent->isChecked()) {
         s.range = PrintRange::CurrentPage;
-        s.currentPage = m_preview ? m_preview->preview()->currentPage() : 1;
+        // The page the dialog shows, also when it shows several at once.
+        s.currentPage = m_preview ? m_preview->currentPage() : 1;
     } else {
         s.range = PrintRange::PageRange;
         s.pageStart = txtFrom->text().toInt();

@@ -51,7 +51,7 @@ public:
     ~spPreview() override;
     // How many pages the preview shows at once, and the first of them (from 1).
     int pagesShown() const;
-    int currentPage() const { return m_page; }
+    int currentPage() const;
     int pageCount() const;
     // Shows one page at a time (1 by 1) or across by down pages at once from the current one.
     void setPagesAtOnce(int across, int down);

@@ -121,8 +121,6 @@ QDateEdit *makeDateBox(QWidget *parent, const char *name, const QDate &date)
 {
     auto *box = new platform::ui::DateEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         box->setDate(date);
     return box;

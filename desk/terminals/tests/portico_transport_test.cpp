@@ -197,12 +197,21 @@ TEST_F(PorticoTransport, AReEnteredAdministratorLogsInAgain)
     ASSERT_TRUE(ConnectServer());
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     ASSERT_TRUE(RemoveUserFromNodes(QStringLiteral("901"), today).ok);
-    SetUserRetireDate(QStringLiteral("901"), today);
+    EXPECT_TRUE(SetUserRetireDate(QStringLiteral("901"), today).ok);
     EXPECT_FALSE(serverUser(QStringLiteral("901")).expiry.isValid());
     ReleaseServerObjects();
     modMain::UserId = QStringLiteral("901");
     modMain::UserPwd = QStringLiteral("1");
     EXPECT_TRUE(ConnectServer()) << prompts().lastText().toStdString();
+}
+
+TEST_F(PorticoTransport, AReEntryTheServerRefusesStopsWithItsReason)
+{
+    startServer(ThreeNodes, QStringLiteral(R"({"modifyUser": 4660})"));
+    PorticoUserSync sync(nullptr);
+    EXPECT_FALSE(sync.setUserRetireDate(QStringLiteral("1001"), QStringLiteral("2026-03-10")));
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("Portico 상태를 확인 하십시오. [")))
+        << prompts().lastText().toStdString();
 }
 
 TEST_F(PorticoTransport, ServerUsersBecomeEmployeesAndAdministratorsAlsoAdministrators)

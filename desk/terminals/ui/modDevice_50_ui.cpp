@@ -114,8 +114,10 @@ bool PorticoUserSync::setUserRetireDate(const QString &empid, const QString &dat
         return !m_others || m_others->setUserRetireDate(empid, date);
     if (!EnsureConnected())
         return false;
-    SetUserRetireDate(empid, date);
-    return true;
+    const Outcome outcome = SetUserRetireDate(empid, date);
+    if (!outcome.message.isEmpty())
+        platform::ui::info(outcome.message);
+    return outcome.ok;
 }
 
 bool PorticoUserSync::deleteServerUser(const QString &empid)

@@ -504,9 +504,10 @@ void frmDeviceFinger_50::onSave()
             tell(QStringLiteral("지문을 입력하지 않았습니다. 다시 확인 하십시오. "));
             return;
         }
-        // A save below level 1 withdraws the program's administrator row: refused before the server
-        // is changed when it is the last all-rights one.
-        if (f.level != 1) {
+        // A save below level 1, or with an expiry already passed, ends the program's administrator
+        // row: refused before the server is changed when it is the last all-rights one.
+        const QDate expiry = modDevice_50_2::ServerUser(f, QString(), 0).expiry;
+        if (f.level != 1 || (expiry.isValid() && expiry < QDate::currentDate())) {
             if (const QString refusal = modTransper_Att::WithdrawalRefusal(f.empId.trimmed()); !refusal.isEmpty()) {
                 tell(refusal);
                 return;

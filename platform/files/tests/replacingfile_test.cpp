@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,19 @@ TEST(KeptFile, AWriteNotCommittedLeavesTheEarlierFileAndNoTemporary)
     }
     EXPECT_EQ(contentsOf(target), QByteArray("earlier"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+}
+
+TEST(KeptFile, AFileReachedThroughALinkIsReplacedWhereTheLinkPoints)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("settings/Horalux.INI"));
+    const QString link = dir.filePath(QStringLiteral("Horalux.INI"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("settings"))));
+    ASSERT_TRUE(writeFile(real, "earlier"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(platform::files::replaceFileWith(link, "later"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentsOf(real), QByteArray("later"));
 }
 
 } // namespace
