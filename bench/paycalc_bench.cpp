@@ -92,6 +92,8 @@ void BM_MonthlyPay(benchmark::State &state)
 
     std::vector<double> calcSeconds, readSeconds, calcWall, readWall;
     for (auto _ : state) {
+        // Every round is a month's first calculation, as a run usually is: no records to update.
+        db.exec(QStringLiteral("delete from TEIncome"));
         const double t0 = benchmeasure::cpuSeconds();
         const auto w0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(readInputs(db, context));

@@ -1,5 +1,6 @@
 #include "platform/settings/settings.h"
 
+#include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 
 #include <QDir>
@@ -280,17 +281,10 @@ namespace {
 // file readable by the user alone once written.
 bool syncPrivately(QSettings &s)
 {
-    const QFileInfo file(s.fileName());
-    const QString folder = file.absolutePath();
-    if (!QDir(folder).exists()) {
-        if (!QDir().mkpath(folder))
-            return false;
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    s.sync();
-    if (s.status() != QSettings::NoError)
+    if (!platform::files::makePrivateFolder(QFileInfo(s.fileName()).absolutePath()))
         return false;
-    return QFile::setPermissions(s.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    s.sync();
+    return s.status() == QSettings::NoError && platform::files::tighten(s.fileName());
 }
 } // namespace
 
