@@ -80,12 +80,19 @@ public:
         pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
         setPalette(pal);
     }
-    void setPages(std::vector<platform::print::Page> pages, int first, int across, int down)
+    void setPages(const std::vector<platform::print::Page> &pages, int first, int across, int down)
     {
-        m_pages = std::move(pages);
-        m_first = first;
         m_across = across;
         m_down = down;
+        // Only the pages shown are kept, each drawn once at screen size; a repaint scales them.
+        m_shown.clear();
+        for (int i = 0; i < across * down; ++i) {
+            const std::size_t index = std::size_t(first - 1 + i);
+            if (index >= pages.size())
+                break;
+            m_shown.push_back({platform::print::a4Size(pages[index].orientation),
+                               platform::print::renderPage(pages[index], 1.0)});
+        }
         update();
     }
 
@@ -94,32 +101,32 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         constexpr int gap = 12;
         const double cellW = double(width() - gap * (m_across + 1)) / m_across;
         const double cellH = double(height() - gap * (m_down + 1)) / m_down;
-        for (int i = 0; i < m_across * m_down; ++i) {
-            const std::size_t index = std::size_t(m_first - 1 + i);
-            if (index >= m_pages.size() || cellW <= 0 || cellH <= 0)
-                break;
-            const platform::print::Page &page = m_pages[index];
-            const bool portrait = page.orientation == platform::print::Orientation::Portrait;
-            const double wMm = portrait ? 210 : 297;
-            const double hMm = portrait ? 297 : 210;
-            const double pxPerMm = std::min(cellW / wMm, cellH / hMm);
-            const double x = gap + (i % m_across) * (cellW + gap) + (cellW - wMm * pxPerMm) / 2;
-            const double y = gap + (i / m_across) * (cellH + gap) + (cellH - hMm * pxPerMm) / 2;
-            const QRectF sheet(x, y, wMm * pxPerMm, hMm * pxPerMm);
-            // Drawn whole at screen size, then scaled down, so that texts keep their place.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(sheet, platform::print::renderPage(page, 1.0));
+        if (cellW <= 0 || cellH <= 0)
+            return;
+        for (std::size_t i = 0; i < m_shown.size(); ++i) {
+            const QSizeF mm = m_shown[i].sizeMm;
+            const double pxPerMm = std::min(cellW / mm.width(), cellH / mm.height());
+            const int col = int(i) % m_across;
+            const int line = int(i) / m_across;
+            const double x = gap + col * (cellW + gap) + (cellW - mm.width() * pxPerMm) / 2;
+            const double y = gap + line * (cellH + gap) + (cellH - mm.height() * pxPerMm) / 2;
+            const QRectF sheet(x, y, mm.width() * pxPerMm, mm.height() * pxPerMm);
+            painter.drawImage(sheet, m_shown[i].image);
             painter.setPen(Qt::black);
             painter.drawRect(sheet);
         }
     }
 
 private:
-    std::vector<platform::print::Page> m_pages;
-    int m_first = 1;
+    struct Shown {
+        QSizeF sizeMm;
+        QImage image;   // the page drawn whole at screen size, so that texts keep their place
+    };
+    std::vector<Shown> m_shown;
     int m_across = 1;
     int m_down = 1;
 };
