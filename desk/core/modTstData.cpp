@@ -2,6 +2,7 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 
@@ -244,6 +245,14 @@ Result RestoreDatabase(const QString &target, const QString &copy)
     if (!damaged.isEmpty())
         return {false, failedOn(QStringLiteral("복원 파일을 사용할 수 없습니다"), copy, damaged)};
 
+    // A processing run or calculation on any PC holds the file as a run: a restore landing in one
+    // of its pauses would have it carry on against other rows. The hold lasts the whole restore.
+    platform::db::ShareFile share(target);
+    if (!share.isOpen())
+        return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), share.failure())};
+    if (!share.holdForRestore())
+        return {false, inUseText(target, QStringLiteral("다른 PC에서 근무처리 또는 근무계산이 진행 중입니다"))};
+
     const QFileInfo targetInfo(target);
     const QString temp = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".restore");
     const QString copyFailed = QStringLiteral("복원 파일을 복사할 수 없습니다");
@@ -266,6 +275,12 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         return {false, failedOn(copyFailed, temp, failure)};
     }
 
+    // Counted before the file changes, so a run elsewhere that let go of it stops rather than
+    // going on against the restored rows.
+    if (!share.countRestore()) {
+        QFile::remove(temp);
+        return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), QString())};
+    }
     modMain::CloseDatabase();
     if (QFileInfo::exists(target)) {
         // A file left in write-ahead mode is folded back into one file first; that needs the file

@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 
+#include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
 
 #include <QFile>
@@ -8,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <list>
 #include <thread>
 #include <utility>
@@ -243,6 +246,7 @@ Statement &Statement::bindAll(const std::vector<QVariant> &values)
 bool Statement::next()
 {
     const int rc = sqlite3_step(m_stmt);
+    m_conn->stopWaiting();
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -406,6 +410,11 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
         platform::files::createPrivateFile(path);
     openFile(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
              busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 5);
+    auto share = std::make_unique<ShareFile>(path);
+    if (share->isOpen()) {
+        m_share = std::move(share);
+        sqlite3_busy_handler(m_db, &Connection::busyWait, this);
+    }
     try {
         // Reading the schema checks that the file is a database at all.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
@@ -426,6 +435,36 @@ void Connection::openCopy(const QString &path, bool readOnly, int busyTimeoutSec
              busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 2);
 }
 
+int Connection::busyWait(void *connection, int count)
+{
+    // The engine's own time-out sleeps these steps, then 100 ms at a time.
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int steps = int(std::size(delays));
+    auto *conn = static_cast<Connection *>(connection);
+    const int timeout = conn->m_timeout * 1000;
+    int delay = delays[std::min(count, steps - 1)];
+    const int prior = count < steps ? totals[count] : totals[steps - 1] + delay * (count - (steps - 1));
+    if (prior + delay > timeout) {
+        delay = timeout - prior;
+        if (delay <= 0)
+            return 0;
+    }
+    if (!conn->m_waiting && conn->m_share) {
+        conn->m_share->setWaiting(true);
+        conn->m_waiting = true;
+    }
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+void Connection::doneWaiting()
+{
+    m_waiting = false;
+    if (m_share)
+        m_share->setWaiting(false);
+}
+
 void Connection::close()
 {
     if (m_cache) {
@@ -438,6 +477,8 @@ void Connection::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_share.reset();
+    m_waiting = false;
 }
 
 Statement Connection::prepare(const QString &sql)
@@ -508,6 +549,7 @@ void Connection::execScript(const QString &sql)
         throw notOpen();
     char *err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    stopWaiting();
     if (rc != SQLITE_OK) {
         sqlite3_free(err);
         fail(rc);
@@ -570,7 +612,39 @@ void Transaction::commit()
     m_done = true;
 }
 
-BatchRun::BatchRun(Connection &conn, int batchRows) : m_conn(conn), m_batchRows(batchRows > 0 ? batchRows : 1) {}
+namespace {
+
+// A run's stop is the general class: its reason, not the network message, is what a person needs.
+[[noreturn]] void stopRun(const QString &reason) { throw DbError(SQLITE_ABORT, SQLITE_ABORT, reason); }
+
+} // namespace
+
+RunHold::RunHold(const Connection &conn)
+{
+    if (conn.path().isEmpty())
+        return;
+    auto share = std::make_unique<ShareFile>(conn.path());
+    if (!share->isOpen())
+        return;   // a folder without room for the side file: nothing can be restored into it either
+    if (!share->holdForRun())
+        stopRun(QStringLiteral("다른 PC에서 데이터 파일을 복원하고 있습니다. 복원이 끝난 후 다시 실행 하십시오."));
+    m_restores = share->restores();
+    m_share = std::move(share);
+}
+
+RunHold::~RunHold() = default;   // closing the side file lets go of the hold
+
+void RunHold::checkNotRestored() const
+{
+    if (m_share && m_share->restores() != m_restores)
+        stopRun(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다. 그때까지 처리한 자료만 "
+                               "저장되었으며, 복원된 자료로 다시 실행 하십시오."));
+}
+
+BatchRun::BatchRun(Connection &conn, int batchRows, std::chrono::milliseconds hold)
+    : m_conn(conn), m_batchRows(batchRows > 0 ? batchRows : 1), m_holdFor(hold)
+{
+}
 
 BatchRun::~BatchRun()
 {
@@ -587,7 +661,12 @@ void BatchRun::beginRow()
     // the open batch with it: the next row starts a new one.
     if (m_batch && !(m_conn.isOpen() && m_conn.inTransaction()))
         m_batch.reset();
+    // Taken with the first row, where a caller already handles a failure.
+    if (!m_hold)
+        m_hold = std::make_unique<RunHold>(m_conn);
     if (!m_batch) {
+        // A batch starts after the file was let go of: it must still be the file the run began on.
+        m_hold->checkNotRestored();
         m_batch = std::make_unique<Transaction>(m_conn);
         m_rows = 0;
         if (!m_held) {
@@ -599,14 +678,24 @@ void BatchRun::beginRow()
 
 void BatchRun::endRow()
 {
-    const bool heldLong = std::chrono::steady_clock::now() - m_holding >= std::chrono::milliseconds(kHoldMs);
+    const bool heldLong = std::chrono::steady_clock::now() - m_holding >= m_holdFor;
     if (++m_rows < m_batchRows && !heldLong)
         return;
     commit();
     if (heldLong) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
         m_held = false;
+        pause();
     }
+}
+
+void BatchRun::pause()
+{
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    std::this_thread::sleep_for(milliseconds(kGapMs));
+    const ShareFile *share = m_conn.share();
+    while (share && share->othersWaiting() && steady_clock::now() - start < milliseconds(kPauseMs))
+        std::this_thread::sleep_for(milliseconds(5));
 }
 
 void BatchRun::commit()

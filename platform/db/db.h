@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -45,6 +46,7 @@ private:
 
 class Connection;
 class Conditions;
+class ShareFile;
 
 namespace detail {
 struct StatementCache;
@@ -181,8 +183,23 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     [[noreturn]] void fail(int rc) const;
+    // The side file through which the programs sharing the working file signal each other; null
+    // for a copy, and when it cannot be opened (a read-only folder).
+    ShareFile *share() const { return m_share.get(); }
 
 private:
+    friend class Statement;
+    // Waits for a busy file as the engine's own time-out does, saying meanwhile that a writer
+    // waits, so a long run elsewhere lets go of the file for it.
+    static int busyWait(void *connection, int count);
+    // A statement that waited is done: the wait is no longer signalled.
+    void stopWaiting()
+    {
+        if (m_waiting)
+            doneWaiting();
+    }
+    void doneWaiting();
+
     // Opens the file with the engine's flags; throws DbError and leaves the connection closed.
     void openFile(const QString &path, int flags, int busyTimeoutSeconds);
 
@@ -191,6 +208,8 @@ private:
     int m_timeout = 5;
     // Prepared statements not in use, by their text; emptied when the connection closes.
     std::shared_ptr<detail::StatementCache> m_cache;
+    std::unique_ptr<ShareFile> m_share;
+    bool m_waiting = false;
 };
 
 // The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),
@@ -252,28 +271,52 @@ private:
     bool m_done = false;
 };
 
+// A long run (processing, calculation, pay) under way on the working file: while one is held on
+// any PC a restore is refused, and a run cannot start while a restore holds the file.
+class RunHold {
+public:
+    // Throws DbError (general class, with the reason in Korean) while a restore holds the file.
+    explicit RunHold(const Connection &conn);
+    ~RunHold();
+    RunHold(const RunHold &) = delete;
+    RunHold &operator=(const RunHold &) = delete;
+    // Throws DbError when the file was restored since the hold was taken: the run must stop, as
+    // what it would go on from is no longer in the file.
+    void checkNotRestored() const;
+
+private:
+    std::unique_ptr<ShareFile> m_share;
+    std::uint64_t m_restores = 0;
+};
+
 // A long run of independent rows or employees (history processing, the work-time calculation):
 // each one is all or nothing in its own savepoint (a Transaction opened between beginRow() and
 // endRow()), and they are committed every batchRows rows, after at most kHoldMs of holding the
 // write lock, and when the run ends, also when it ends by a failure: the rows done before the
 // failure stay done, the failing row's savepoint is rolled back. A crash loses at most the open
 // batch, which the next run does again.
-// Another PC waiting to write polls the file between sleeps of up to 100 ms and would never find
-// it free in the moment between a commit and the next batch, so after holding the lock for
-// kHoldMs the run lets go for kPauseMs, longer than that sleep: a save elsewhere waits a second
-// or so, never until the run ends.
+// After each kHoldMs the run lets go of the file: for a writer that says it is waiting (this
+// layer's connections do, on any PC) until that writer got in, at most kPauseMs; otherwise for a
+// gap of kGapMs, in which a program that cannot say so may still find the file free. A single
+// PC thus loses about 1% of a long run, and a save elsewhere waits a second or so.
+// The run is held as a run (RunHold) for its life: a restore is refused meanwhile, and should the
+// file be restored all the same while the run let go of it, the run stops.
 class BatchRun {
 public:
     static constexpr int kHoldMs = 1000;
-    static constexpr int kPauseMs = 150;
+    static constexpr int kPauseMs = 500;
+    static constexpr int kGapMs = 10;
 
-    explicit BatchRun(Connection &conn, int batchRows = 1000);
+    // hold: how long the run keeps the file before it lets go (kHoldMs; tests pass less).
+    explicit BatchRun(Connection &conn, int batchRows = 1000,
+                      std::chrono::milliseconds hold = std::chrono::milliseconds(kHoldMs));
     // Commits the open batch; when that commit fails its rows stay undone.
     ~BatchRun();
     BatchRun(const BatchRun &) = delete;
     BatchRun &operator=(const BatchRun &) = delete;
 
-    // Opens the batch's transaction when none is open. Throws DbError.
+    // Opens the batch's transaction when none is open; the first row takes the run's hold, and
+    // fails while a restore holds the file. Throws DbError.
     void beginRow();
     // Counts a row done; commits the batch when it is full, and also lets another PC in when
     // the run has held the lock long enough. Throws DbError.
@@ -305,8 +348,13 @@ public:
     }
 
 private:
+    // Lets go of the file after a hold, for as long as a writer elsewhere waits for it.
+    void pause();
+
     Connection &m_conn;
+    std::unique_ptr<RunHold> m_hold;
     int m_batchRows;
+    std::chrono::milliseconds m_holdFor;
     int m_rows = 0;
     std::unique_ptr<Transaction> m_batch;
     // Since the run last let go of the lock; not running while it holds none.

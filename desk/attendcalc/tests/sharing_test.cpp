@@ -4,6 +4,7 @@
 #include "desk/attendcalc/tests/attend_fixture.h"
 
 #include "desk/attendcalc/modDutyCell.h"
+#include "desk/core/modTstData.h"
 #include "platform/db/schema.h"
 
 #include <QSet>
@@ -27,8 +28,17 @@ struct SharedSink : desk::ProgressSink {
     std::atomic<bool> stop{false};
     std::chrono::milliseconds perRow{0};
     int taken = -1;
+    // The run reports its count while it still holds the file; the test may keep it there.
+    std::atomic<bool> ending{false};
+    std::atomic<bool> mayEnd{true};
     void setTotal(int) override { ++*counted; }
-    void setTaken(int rows) override { taken = rows; }
+    void setTaken(int rows) override
+    {
+        taken = rows;
+        ending = true;
+        while (!mayEnd)
+            std::this_thread::sleep_for(1ms);
+    }
     void setDone(int rows) override
     {
         done = rows;
@@ -162,6 +172,49 @@ TEST_F(SharedFileTest, AnotherConnectionSavesWhileALongRunGoesOn)
     run.join();
     EXPECT_TRUE(savedDuringTheRun);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TLHoliday where insdate='2026-05-05'")), 1);
+}
+
+TEST_F(SharedFileTest, ARestoreIsRefusedWhileARunGoesOnAndTheRunEndsAsOneRunDoes)
+{
+    weekOfPunches();
+    const QString copy = copyOfDatabase();
+    const QString backup = dbPath() + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(copy, backup));
+    std::atomic<int> counted{0};
+    SharedSink sink;
+    sink.counted = &counted;
+    sink.perRow = 10ms;   // long enough for the run to let go of the file in between
+    sink.mayEnd = false;
+    std::thread run([&] {
+        platform::db::Connection conn;
+        platform::db::openDatabase(conn, dbPath(), 30);
+        modAtdCals::ApplyHistory(conn, sink, 0);
+    });
+    waitFor([&] { return sink.done >= 1; });
+    int refused = 0;
+    bool landed = false;
+    // Until the run has reported its last row, and once more after.
+    for (bool last = false; !landed && !last;) {
+        last = sink.ending;
+        const auto result = modTstData::RestoreDatabase(modMain::DbPath, backup);
+        landed = result.ok;
+        EXPECT_TRUE(result.reason.contains(QStringLiteral("사용 중"))) << result.reason.toStdString();
+        ++refused;
+        std::this_thread::sleep_for(20ms);
+    }
+    sink.mayEnd = true;
+    run.join();
+    ASSERT_FALSE(landed) << "a restore landed in a run";
+    EXPECT_GT(refused, 10);
+
+    platform::db::Connection oneRun;
+    platform::db::openDatabase(oneRun, copy, 5);
+    attendtest::RecordingSink oneSink;
+    modAtdCals::ApplyHistory(oneRun, oneSink, 0);
+    EXPECT_EQ(historyState(db()).join(u'\n').toStdString(), historyState(oneRun).join(u'\n').toStdString());
+
+    // With the run over, the same restore goes through.
+    EXPECT_TRUE(modTstData::RestoreDatabase(modMain::DbPath, backup).ok);
 }
 
 TEST_F(SharedFileTest, TwoCalculationsAtOnceKeepEachEmployeeWhole)

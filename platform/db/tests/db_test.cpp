@@ -1,12 +1,16 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
+#include "platform/db/sharing.h"
 #include "platform/testing/testing.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -327,6 +331,67 @@ TEST_F(DbTest, BatchRunUndoesARowNotTakenAndGoesOnAfterTheEngineDroppedItsBatch)
     run.commit();
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT group_concat(k) FROM (SELECT k FROM t ORDER BY k)")).toString(),
               QStringLiteral("4"));
+}
+
+// The programs sharing a file: a restore and a run hold each other off, a run that let go of a
+// file restored meanwhile stops, and a writer kept waiting says so until its statement is done.
+TEST_F(DbTest, ARunAndARestoreHoldEachOtherOffAndARestoredFileStopsTheRun)
+{
+    {
+        BatchRun run(conn, 100);
+        run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); });
+        ShareFile restore(path);
+        ASSERT_TRUE(restore.isOpen());
+        EXPECT_FALSE(restore.holdForRestore());
+    }
+    {
+        ShareFile restore(path);
+        ASSERT_TRUE(restore.holdForRestore());   // the run has ended
+        BatchRun run(conn, 100);
+        try {
+            run.beginRow();
+            FAIL() << "a run started while the file was being restored";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::General);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("복원")));
+        }
+    }
+
+    // A restore that could not see the run (a file system without these locks) is still found
+    // when the run has let go of the file: what it committed stays, nothing after is written.
+    BatchRun run(conn, 100, std::chrono::milliseconds(0));
+    EXPECT_TRUE(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (2)")); }));
+    ShareFile other(path);
+    ASSERT_TRUE(other.countRestore());
+    for (int k : {3, 4})
+        EXPECT_THROW(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k}); }), DbError);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM (SELECT k FROM t ORDER BY k)")).toString(),
+              QStringLiteral("1,2"));
+}
+
+TEST_F(DbTest, AWriterKeptWaitingSaysSoUntilItGetsIn)
+{
+    ASSERT_NE(conn.share(), nullptr);
+    conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_FALSE(conn.share()->othersWaiting());
+    std::atomic<bool> saved{false};
+    std::thread writer([&] {
+        Connection other;
+        other.open(path, 5);
+        other.exec(QStringLiteral("INSERT INTO t (k) VALUES (10)"));
+        saved = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!conn.share()->othersWaiting() && waited.elapsed() < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(conn.share()->othersWaiting());
+    EXPECT_FALSE(saved);
+    conn.exec(QStringLiteral("COMMIT"));
+    writer.join();
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(conn.share()->othersWaiting());
 }
 
 TEST(DbOpen, NotADatabaseIsAServerClassErrorAndLeavesTheConnectionClosed)

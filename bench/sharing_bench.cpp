@@ -1,0 +1,108 @@
+// What a long run's room for other PCs costs: a run of batched rows on one file alone, against
+// the same run that never lets go of the file (the pause's share of a single PC's run), and the
+// time another connection's one-row save waits while such a run goes on (its 95th percentile).
+#include "bench/measure.h"
+#include "platform/db/db.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+using platform::db::BatchRun;
+using platform::db::Connection;
+
+constexpr int kRows = 400000;
+
+QString freshFile(const QTemporaryDir &dir, int round)
+{
+    const QString path = dir.path() + QStringLiteral("/run%1.db").arg(round);
+    Connection conn;
+    conn.open(path, 30);
+    conn.execScript(QStringLiteral("CREATE TABLE q (k INTEGER PRIMARY KEY, d TEXT, n INTEGER, done INTEGER DEFAULT 0);"
+                                   "CREATE INDEX q_d ON q (d, n);"
+                                   "CREATE TABLE saved (k INTEGER PRIMARY KEY, at TEXT)"));
+    return path;
+}
+
+// One row's work as a processor does it: a write and a conditional mark, in the row's savepoint.
+double longRun(const QString &path, milliseconds hold)
+{
+    Connection conn;
+    conn.open(path, 30);
+    const auto start = steady_clock::now();
+    BatchRun run(conn, 1000, hold);
+    for (int i = 0; i < kRows; ++i) {
+        run.row([&] {
+            conn.exec(QStringLiteral("INSERT INTO q (d, n) VALUES (?1, ?2)"),
+                      {QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), i});
+            conn.exec(QStringLiteral("UPDATE q SET done = 1 WHERE k = ?1 AND done = 0"), {conn.lastInsertId()});
+        });
+    }
+    run.commit();
+    return duration<double>(steady_clock::now() - start).count();
+}
+
+// The run as the programs make it, against the same run holding the file throughout.
+void BM_PauseShareOfALongRunAlone(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    std::vector<double> ratios, paused, held;
+    int round = 0;
+    for (auto _ : state) {
+        const double withPauses = longRun(freshFile(dir, ++round), milliseconds(BatchRun::kHoldMs));
+        const double throughout = longRun(freshFile(dir, ++round), hours(1));
+        paused.push_back(withPauses);
+        held.push_back(throughout);
+        ratios.push_back(withPauses / throughout);
+        state.SetIterationTime(withPauses);
+    }
+    state.counters["run_s"] = benchmeasure::median(paused);
+    state.counters["held_throughout_s"] = benchmeasure::median(held);
+    state.counters["ratio"] = benchmeasure::median(ratios);
+}
+BENCHMARK(BM_PauseShareOfALongRunAlone)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+// Another PC saves one row every 200 ms while the run goes on; each save's wait is measured.
+void BM_SaveWhileALongRunGoesOn(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    std::vector<double> waits;
+    double runSeconds = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QString path = freshFile(dir, ++round);
+        std::atomic<bool> over{false};
+        std::thread other([&] {
+            Connection conn;
+            conn.open(path, 30);
+            while (!over) {
+                const auto start = steady_clock::now();
+                conn.exec(QStringLiteral("INSERT INTO saved (at) VALUES ('x')"));
+                waits.push_back(duration<double>(steady_clock::now() - start).count());
+                std::this_thread::sleep_for(milliseconds(200));
+            }
+        });
+        runSeconds = longRun(path, milliseconds(BatchRun::kHoldMs));
+        over = true;
+        other.join();
+        state.SetIterationTime(runSeconds);
+    }
+    std::sort(waits.begin(), waits.end());
+    state.counters["saves"] = double(waits.size());
+    state.counters["p95_wait_s"] = waits.empty() ? 0 : waits[std::min(waits.size() - 1, waits.size() * 95 / 100)];
+    state.counters["max_wait_s"] = waits.empty() ? 0 : waits.back();
+    state.counters["run_s"] = runSeconds;
+}
+BENCHMARK(BM_SaveWhileALongRunGoesOn)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

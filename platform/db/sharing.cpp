@@ -1,0 +1,110 @@
+#include "platform/db/sharing.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::db {
+
+namespace {
+
+// The bytes of the side file: the restore count's eight, then one byte per signal.
+constexpr off_t kCountBytes = 8;
+constexpr off_t kRunByte = kCountBytes;       // shared by runs, taken whole by a restore
+constexpr off_t kWaitByte = kCountBytes + 1;  // shared by waiting writers
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+ShareFile::ShareFile(const QString &dbPath) : m_path(dbPath + QStringLiteral(".lock"))
+{
+    // Never through a link: another user could point it at a file of ours.
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        m_failure = systemText(errno);
+}
+
+ShareFile::~ShareFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);   // drops every lock of this description
+}
+
+ShareFile::Lock ShareFile::lockByte(int byte, short type)
+{
+    if (m_fd < 0)
+        return Lock::Unsupported;
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    int rc;
+    do {
+        rc = ::fcntl(m_fd, F_OFD_SETLK, &fl);
+    } while (rc < 0 && errno == EINTR);
+    if (rc == 0)
+        return Lock::Taken;
+    return errno == EAGAIN || errno == EACCES ? Lock::Held : Lock::Unsupported;
+}
+
+// A file system without such locks cannot tell: the run goes on, and the restore count still
+// stops it should a restore land meanwhile.
+bool ShareFile::holdForRun() { return lockByte(kRunByte, F_RDLCK) != Lock::Held; }
+
+bool ShareFile::holdForRestore() { return lockByte(kRunByte, F_WRLCK) != Lock::Held; }
+
+void ShareFile::release() { lockByte(kRunByte, F_UNLCK); }
+
+std::uint64_t ShareFile::restores() const
+{
+    if (m_fd < 0)
+        return 0;
+    unsigned char bytes[kCountBytes] = {};
+    if (::pread(m_fd, bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        return 0;   // a new side file: no restore yet
+    std::uint64_t count = 0;
+    for (unsigned char b : bytes)
+        count = (count << 8) | b;
+    return count;
+}
+
+bool ShareFile::countRestore()
+{
+    if (m_fd < 0)
+        return false;
+    std::uint64_t count = restores() + 1;
+    unsigned char bytes[kCountBytes];
+    for (int i = kCountBytes - 1; i >= 0; --i, count >>= 8)
+        bytes[i] = static_cast<unsigned char>(count & 0xff);
+    return ::pwrite(m_fd, bytes, sizeof bytes, 0) == ssize_t(sizeof bytes) && ::fsync(m_fd) == 0;
+}
+
+void ShareFile::setWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    lockByte(kWaitByte, waiting ? F_RDLCK : F_UNLCK);
+}
+
+bool ShareFile::othersWaiting() const
+{
+    if (m_fd < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWaitByte;
+    fl.l_len = 1;
+    // Our own description's hold does not conflict with itself, so this sees only others.
+    if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0)
+        return false;
+    return fl.l_type != F_UNLCK;
+}
+
+} // namespace platform::db

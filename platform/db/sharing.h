@@ -1,0 +1,62 @@
+// The side file beside a database ("<file>.lock") through which the programs that share the file,
+// on this PC or on others, tell each other what no engine lock can: that a long run is under
+// way (a restore must not land in one of its pauses), that the file was restored (a run that let
+// go of the file must not carry on against a different one), and that a writer is waiting (a
+// long run lets go of the file only when somebody needs it).
+//
+// Each signal is a lock on one byte of the side file, taken on the file's own open description
+// (not the process), so two connections of one program see each other as two PCs would, and the
+// system drops every lock of a program that dies: nothing is ever left standing. The restore
+// count is a number kept in the file's first bytes.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace platform::db {
+
+class ShareFile {
+public:
+    // Opens (creating it for the user alone when missing) the side file of the database at
+    // dbPath. isOpen() says whether that worked; failure() then names the cause.
+    explicit ShareFile(const QString &dbPath);
+    ~ShareFile();
+    ShareFile(const ShareFile &) = delete;
+    ShareFile &operator=(const ShareFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+    // The system's words for why the side file could not be opened.
+    QString failure() const { return m_failure; }
+
+    // A long run takes a shared hold for its whole life; false only when a restore holds the file.
+    bool holdForRun();
+    // A restore takes the file to itself; false only when a run (or another restore) holds it.
+    bool holdForRestore();
+    // Lets go of either hold.
+    void release();
+
+    // How many restores the file has seen; 0 when the side file cannot be read.
+    std::uint64_t restores() const;
+    // Counts one more restore (only under holdForRestore()); false when it cannot be written.
+    bool countRestore();
+
+    // A writer that finds the file busy says so while it waits, and stops saying so when its
+    // statement is done.
+    void setWaiting(bool waiting);
+    bool waiting() const { return m_waiting; }
+    // Whether a writer elsewhere (another connection, program or PC) is waiting for the file.
+    bool othersWaiting() const;
+
+private:
+    enum class Lock { Taken, Held, Unsupported };
+    Lock lockByte(int byte, short type);
+
+    QString m_path;
+    QString m_failure;
+    int m_fd = -1;
+    bool m_waiting = false;
+};
+
+} // namespace platform::db
