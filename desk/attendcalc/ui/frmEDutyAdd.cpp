@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -69,6 +70,8 @@ void frmEDutyAdd::LetData(int row, const QString &empid, const QString &text) { 
 
 void frmEDutyAdd::cmdActive_Click()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     QString first, last;
     if (!checkPeriod(first, last))
         return;

@@ -17,7 +17,7 @@ struct DateCase {
 
 void PrintTo(const DateCase &c, std::ostream *os) { *os << c.name; }
 
-const QString notADate = QStringLiteral("휴일일자를 날짜로 입력 하십시오. ");
+const QString notADate = QStringLiteral("휴일일자을(를) 날짜로 입력하십시오.");
 
 class ReadDate : public ::testing::TestWithParam<DateCase> {};
 
@@ -54,10 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"two_digit_year", QStringLiteral("26-05-05"), std::nullopt, notADate},
         DateCase{"letters", QStringLiteral("abc"), std::nullopt, notADate},
         DateCase{"before_range", QStringLiteral("1899-12-31"), std::nullopt,
-                 QStringLiteral("휴일일자를 1900-01-01 ~ 2099-12-31 사이의 날짜로 입력 하십시오. ")},
+                 QStringLiteral("휴일일자을(를) 1900-01-01~2099-12-31 사이의 날짜로 입력하십시오.")},
         DateCase{"after_range", QStringLiteral("21000101"), std::nullopt,
-                 QStringLiteral("휴일일자를 1900-01-01 ~ 2099-12-31 사이의 날짜로 입력 하십시오. ")},
-        DateCase{"empty", QStringLiteral("  "), std::nullopt, QStringLiteral("휴일일자를 입력 하십시오. ")}),
+                 QStringLiteral("휴일일자을(를) 1900-01-01~2099-12-31 사이의 날짜로 입력하십시오.")},
+        DateCase{"empty", QStringLiteral("  "), std::nullopt, QStringLiteral("휴일일자을(를) 입력하십시오.")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct LineCase {
