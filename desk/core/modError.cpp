@@ -122,7 +122,7 @@ QString UnscrambleIdNumber(const QString &scrambled, const QString &empId)
 
 namespace {
 
-QString minutesText(qint64 minutes, int decimal)
+QString shownMinutes(qint64 minutes, int decimal)
 {
     platform::input::DurationKind kind;
     kind.decimalHours = decimal != 0;
@@ -143,12 +143,12 @@ QString FormatMinutes(const QVariant &minutes, int decimal)
     const qint64 m = minutesOf(minutes);
     if (m <= 0)
         return {};
-    return minutesText(m, decimal);
+    return shownMinutes(m, decimal);
 }
 
 QString FormatMinutesAlways(const QVariant &minutes, int decimal)
 {
-    return minutesText(minutesOf(minutes), decimal);
+    return shownMinutes(minutesOf(minutes), decimal);
 }
 
 QString DutyCodeSymbol(const QString &code)

@@ -70,8 +70,6 @@ void frmEDutyAdd::LetData(int row, const QString &empid, const QString &text) { 
 
 void frmEDutyAdd::cmdActive_Click()
 {
-    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
-        return;
     QString first, last;
     if (!checkPeriod(first, last))
         return;
