@@ -88,4 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"only_breaks", QStringLiteral("\n\r\n"), false, QString()}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(DateText, WritesEveryDayOfTheKindAndNothingForNoDay)
+{
+    EXPECT_EQ(dateText(QDate(2026, 5, 5).toJulianDay()), QStringLiteral("2026-05-05"));
+    EXPECT_EQ(dateText(QDate(1900, 1, 1).toJulianDay()), QStringLiteral("1900-01-01"));
+    EXPECT_EQ(dateText(QDate(9999, 12, 31).toJulianDay()), QStringLiteral("9999-12-31"));
+    EXPECT_EQ(dateText(QDate(999, 3, 4).toJulianDay()), QDate(999, 3, 4).toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(dateText(QDate().toJulianDay()), QString());
+}
+
 } // namespace
