@@ -202,6 +202,23 @@ TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsA
     EXPECT_EQ(2, server().loadUser(QStringLiteral("00042")).authMode);   // password only
 }
 
+TEST_F(NetworkFixture, TheWizardsExpiryTakesTheDateFormsOfEveryDateBox)
+{
+    startServer(QStringLiteral("[]"), false);
+    registerNetworkWindows();
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, w);
+        w->txtInsert1[2]->setFocus();
+        QTest::keyClick(w->txtInsert1[2], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->txtInsert1[2], QStringLiteral("2030/05/05"));
+        completeWizard(w, QStringLiteral("00042"));
+    });
+    EXPECT_TRUE(modDevice_50_1::ConnectServer()) << prompts().lastText().toStdString();
+    EXPECT_EQ(QDate(2030, 5, 5), server().loadUser(QStringLiteral("00042")).expiry);
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='00042' and enddate='2030-05-05'")));
+}
+
 TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAndCancelGivesFalse)
 {
     addEmployee(QStringLiteral("123456"), QStringLiteral("기존"));
