@@ -1,4 +1,5 @@
 #include "desk/attendcalc/daytime.h"
+#include "platform/input/date.h"
 
 #include <QDate>
 
@@ -97,21 +98,7 @@ Moment momentOf(const QString &date, const QString &time)
     return {requireDay(date), time.isEmpty() ? 0 : requireSeconds(time)};
 }
 
-QString dateText(qint64 day)
-{
-    // Written digit by digit: every punch formats a few dates, and the formatter of QDate parses
-    // its pattern each time.
-    int y = 0, m = 0, d = 0;
-    QDate::fromJulianDay(day).getDate(&y, &m, &d);
-    if (y < 1000 || y > 9999)
-        return QDate::fromJulianDay(day).toString(QStringLiteral("yyyy-MM-dd"));
-    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-                               char16_t(u'0' + y % 10),    u'-',
-                               char16_t(u'0' + m / 10),    char16_t(u'0' + m % 10),
-                               u'-',                       char16_t(u'0' + d / 10),
-                               char16_t(u'0' + d % 10)};
-    return QString(reinterpret_cast<const QChar *>(text), 10);
-}
+QString dateText(qint64 day) { return platform::input::dateText(day); }
 
 QString timeText(int secs)
 {

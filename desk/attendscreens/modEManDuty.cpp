@@ -2,6 +2,7 @@
 
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
+#include "platform/input/clocktime.h"
 
 namespace modEManDuty {
 
@@ -98,9 +99,7 @@ QString BaseTimeLine(platform::db::Connection &conn, const QString &empid, const
         return prefix + QStringLiteral("근무기록 설정이 없습니다.");
     const qint64 in = shift.front().integer(QStringLiteral("instime"));
     const qint64 out = shift.front().integer(QStringLiteral("outtime"));
-    const auto hhmm = [](qint64 m) {
-        return QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
-    };
+    const auto hhmm = [](qint64 m) { return platform::input::minutesText(m); };
     if (out >= 1440)
         return prefix + hhmm(in) + QStringLiteral(" 부터 익일 ") + hhmm(out - 1440) + QStringLiteral(" 까지");
     return prefix + hhmm(in) + QStringLiteral(" 부터 ") + hhmm(out) + QStringLiteral(" 까지");

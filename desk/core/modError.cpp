@@ -3,6 +3,8 @@
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
 #include "platform/settings/settings.h"
+#include "platform/input/clocktime.h"
+#include "platform/input/date.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -120,18 +122,11 @@ QString UnscrambleIdNumber(const QString &scrambled, const QString &empId)
 
 namespace {
 
-QString hoursMinutes(qint64 minutes)
+QString shownMinutes(qint64 minutes, int decimal)
 {
-    const qint64 h = minutes / 60;
-    const qint64 m = minutes % 60;
-    return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'));
-}
-
-QString decimalHours(qint64 minutes)
-{
-    // One decimal, halves to even, as the screens have always shown it.
-    const double tenths = std::nearbyint(double(minutes) / 6.0);
-    return QString::number(tenths / 10.0, 'f', 1);
+    platform::input::DurationKind kind;
+    kind.decimalHours = decimal != 0;
+    return platform::input::durationText(minutes, kind);
 }
 
 qint64 minutesOf(const QVariant &v)
@@ -148,13 +143,12 @@ QString FormatMinutes(const QVariant &minutes, int decimal)
     const qint64 m = minutesOf(minutes);
     if (m <= 0)
         return {};
-    return decimal != 0 ? decimalHours(m) : hoursMinutes(m);
+    return shownMinutes(m, decimal);
 }
 
 QString FormatMinutesAlways(const QVariant &minutes, int decimal)
 {
-    const qint64 m = minutesOf(minutes);
-    return decimal != 0 ? decimalHours(m) : hoursMinutes(m);
+    return shownMinutes(minutesOf(minutes), decimal);
 }
 
 QString DutyCodeSymbol(const QString &code)
@@ -221,7 +215,10 @@ QDate ParseDate(const QString &text)
 }
 
 
-QString DateText(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateText(const QDate &date)
+{
+    return date.isValid() ? platform::input::dateText(date.toJulianDay()) : QString();
+}
 
 QString FormatDateParts(const QString &date, int mode, const QString &separator)
 {

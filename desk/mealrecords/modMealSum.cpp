@@ -2,6 +2,7 @@
 
 #include "desk/core/employeeFilter.h"
 #include "desk/core/modCdLt.h"
+#include "desk/core/modError.h"
 #include "desk/meals/mealSql.h"
 
 #include <QDate>
@@ -75,7 +76,7 @@ Line totalLine(const QString &label, qint64 head, const Values &v)
     return l;
 }
 
-QString dayText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dayText(const QDate &d) { return modError::DateText(d); }
 
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
-#include "desk/core/modUtil.h"
 #include "desk/meals/mealSql.h"
 #include "platform/input/clocktime.h"
+#include "platform/input/date.h"
 
 #include <optional>
 
@@ -43,6 +43,14 @@ std::optional<int> periodMinutes(const QString &text, bool end)
 {
     const auto r = platform::input::readClockTime(text, QString(), {end ? 47 : 23});
     return r.ok ? std::optional<int>(int(r.value)) : std::nullopt;
+}
+
+// A valid-from date as "yyyy-mm-dd", read in the forms of every date box; empty when the text
+// is no date.
+QString validFromDate(const QString &text)
+{
+    const auto r = platform::input::readDate(text, QString());
+    return r.ok ? platform::input::dateText(r.value) : QString();
 }
 
 struct Parsed {
@@ -86,7 +94,7 @@ QString check(const std::vector<PeriodRow> &rows)
         const auto end = periodMinutes(row.end, true);
         if (!end)
             return QStringLiteral("완료시간의 형식이 일치 하지 않습니다. 다시 확인 하십시오. ");
-        const QString date = modUtil::NormalizeDateText(row.validFrom.trimmed());
+        const QString date = validFromDate(row.validFrom);
         if (date.isEmpty())
             return QStringLiteral("적용일자의 형식이 일치 하지 않습니다. 다시 확인 하십시오. ");
         if (*start > *end)
@@ -134,7 +142,7 @@ SaveResult save(const QString &groupKey, const std::vector<PeriodRow> &rows, con
         // check() has refused every row whose times cannot be read.
         const int start = periodMinutes(row.start, false).value_or(0);
         const int end = periodMinutes(row.end, true).value_or(0);
-        const QString date = modUtil::NormalizeDateText(row.validFrom.trimmed());
+        const QString date = validFromDate(row.validFrom);
         const bool stored = !row.code.isEmpty()
             && Query(QStringLiteral("select count(*) from TFoodSet where compcode=:g and code=:c"))
                        .bind(QStringLiteral(":g"), groupKey)

@@ -1,6 +1,7 @@
 #include "desk/paycalc/modPayMode.h"
 
 #include "desk/core/modMain.h"
+#include "platform/input/clocktime.h"
 
 namespace modPayMode {
 
@@ -107,7 +108,7 @@ void deleteRecord(qint64 num)
 
 QString hoursMinutes(qint64 minutes)
 {
-    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return platform::input::minutesText(minutes, 1);
 }
 
 } // namespace modPayMode

@@ -333,9 +333,7 @@ QString listClock(int minutes)
 {
     if (minutes < 0)
         return clockText(minutes);
-    return QStringLiteral("%1:%2")
-        .arg(minutes / 60 % 24, 2, 10, QLatin1Char('0'))
-        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return platform::input::minutesText(minutes % (24 * 60));
 }
 
 std::vector<ListRow> listDefinitions()

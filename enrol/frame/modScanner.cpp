@@ -1,5 +1,6 @@
 #include "enrol/frame/modScanner.h"
 
+#include "platform/input/number.h"
 #include "platform/settings/settings.h"
 
 namespace modScanner {
@@ -86,15 +87,11 @@ std::optional<NumberRefusal> CheckNumbers(const QString &threshold, const QStrin
             return NumberRefusal {QLatin1String(boxes[i].empty), i};
     }
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        const int value = boxes[i].text.trimmed().toInt(&ok);
-        if (!ok || value < boxes[i].low || value > boxes[i].high)
-            return NumberRefusal {QStringLiteral("%1은(는) %2에서 %3 사이의 정수로 입력하십시오.")
-                                      .arg(QLatin1String(boxes[i].name))
-                                      .arg(boxes[i].low)
-                                      .arg(boxes[i].high),
-                                  i};
-        into.*(boxes[i].field) = value;
+        const platform::input::Reading r = platform::input::readNumber(
+            boxes[i].text, platform::input::countRule(QLatin1String(boxes[i].name), boxes[i].low, boxes[i].high));
+        if (!r.ok)
+            return NumberRefusal {r.message, i};
+        into.*(boxes[i].field) = int(r.value);
     }
     return std::nullopt;
 }

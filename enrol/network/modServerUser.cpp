@@ -5,6 +5,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "platform/db/db.h"
+#include "platform/input/date.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -21,12 +22,12 @@ bool digitsOnly(const QString &text)
     return digits.match(text).hasMatch();
 }
 
-QDate isoDate(const QString &text)
+// The expiry as every date box reads it ("2026-05-05", "2026.05.05", "2026/05/05", "20260505");
+// an invalid date for any other text.
+QDate expiryDate(const QString &text)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!shape.match(text.trimmed()).hasMatch())
-        return {};
-    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    const platform::input::Reading r = platform::input::readDate(text, QString());
+    return r.ok ? QDate::fromJulianDay(r.value) : QDate();
 }
 
 QString firstOfMonth()
@@ -48,7 +49,7 @@ std::optional<FormRefusal> ValidateUserInput(const UserForm &form)
         return refuse("사원이름을 등록하지 않았습니다. 다시 확인 하십시오. ", FormField::Name);
     if (form.staff.isEmpty())
         return FormRefusal{QStringLiteral("부서구분을(를) 선택하십시요."), FormField::Department, true};
-    if (!isoDate(form.expiry).isValid())
+    if (!expiryDate(form.expiry).isValid())
         return refuse("만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. ", FormField::Expiry);
     if (form.byPassword || form.level == 1) {
         if (form.password.isEmpty())
@@ -82,7 +83,7 @@ portico::User ServerUser(const UserForm &form, const QString &facility, int grou
     user.name = form.name;
     user.level = form.level;
     user.groupId = groupId;
-    user.expiry = isoDate(form.expiry);
+    user.expiry = expiryDate(form.expiry);
     if ((form.byPassword || form.level == 1) && form.password == form.confirm)
         user.password = form.password;
     if (!facility.isEmpty() && !form.card.isEmpty())

@@ -51,14 +51,12 @@ bool blankGroup(const QString &group)
     return true;
 }
 
-QString notEntered(const QString &field) { return field + QStringLiteral("을(를) 입력하십시오."); }
 
 QString clockRange(const QString &field, const ClockKind &kind)
 {
     const QString last = kind.seconds ? QStringLiteral("%1:59:59") : QStringLiteral("%1:59");
     const QString first = kind.seconds ? QStringLiteral("00:00:00") : QStringLiteral("00:00");
-    return QStringLiteral("%1을(를) %2~%3 사이의 시각으로 입력하십시오.")
-        .arg(field, first, last.arg(kind.maxHour, 2, 10, QLatin1Char('0')));
+    return enterText(field, QStringLiteral("%1~%2 사이의 시각으로").arg(first, last.arg(kind.maxHour, 2, 10, QLatin1Char('0'))));
 }
 
 QString twoDigitText(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
@@ -72,7 +70,7 @@ QString durationRange(const QString &field, const DurationKind &kind)
     else if (kind.maxMinutes > 0)
         last = QString::number(kind.maxMinutes / 60) + QLatin1Char(':') + twoDigitText(kind.maxMinutes % 60);
     const QString first = kind.decimalHours ? QStringLiteral("0.0") : QStringLiteral("0:00");
-    return QStringLiteral("%1을(를) %2~%3 사이의 시간으로 입력하십시오.").arg(field, first, last);
+    return enterText(field, QStringLiteral("%1~%2 사이의 시간으로").arg(first, last));
 }
 
 Reading withinDuration(qint64 minutes, const QString &field, const DurationKind &kind)
@@ -97,7 +95,7 @@ Reading readClockTime(const QString &text, const QString &field, const ClockKind
 {
     const QString t = text.trimmed();
     if (isBlankTime(t))
-        return Reading::refuse(notEntered(field));
+        return Reading::refuse(enterText(field));
     QStringList groups = t.split(QLatin1Char(':'));
     if (groups.size() == 1 && t.size() == 4 && allDigits(t))
         groups = {t.left(2), t.right(2)};
@@ -120,14 +118,14 @@ QString clockTimeText(qint64 value, const ClockKind &kind)
     if (kind.seconds)
         return twoDigitText(value / 3600) + QLatin1Char(':') + twoDigitText(value / 60 % 60) + QLatin1Char(':') +
                twoDigitText(value % 60);
-    return twoDigitText(value / 60) + QLatin1Char(':') + twoDigitText(value % 60);
+    return minutesText(value);
 }
 
 Reading readDuration(const QString &text, const QString &field, const DurationKind &kind)
 {
     const QString t = text.trimmed();
     if (isBlankTime(t))
-        return kind.emptyIsZero ? Reading::accept(0) : Reading::refuse(notEntered(field));
+        return kind.emptyIsZero ? Reading::accept(0) : Reading::refuse(enterText(field));
     if (kind.decimalHours) {
         const int dot = int(t.indexOf(QLatin1Char('.')));
         const QString whole = dot < 0 ? t : t.left(dot);
@@ -151,7 +149,13 @@ QString durationText(qint64 minutes, const DurationKind &kind)
 {
     if (kind.decimalHours)
         return QString::number(std::nearbyint(double(minutes) / 6.0) / 10.0, 'f', 1);
-    return twoDigitText(minutes / 60) + QLatin1Char(':') + twoDigitText(minutes % 60);
+    return minutesText(minutes);
+}
+
+QString minutesText(qint64 minutes, int hourWidth)
+{
+    return QStringLiteral("%1").arg(minutes / 60, hourWidth, 10, QLatin1Char('0')) + QLatin1Char(':')
+           + twoDigitText(minutes % 60);
 }
 
 } // namespace platform::input

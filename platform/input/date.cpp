@@ -1,19 +1,17 @@
 #include "platform/input/date.h"
 
-#include "platform/input/number.h"
-
 #include <QRegularExpression>
 
 namespace platform::input {
 
 namespace {
 
-QString notADate(const QString &field) { return field + objectParticle(field) + QStringLiteral(" 날짜로 입력 하십시오. "); }
+QString notADate(const QString &field) { return enterText(field, QStringLiteral("날짜로")); }
 
 QString dateRange(const QString &field, const DateKind &kind)
 {
-    return field + objectParticle(field) + QStringLiteral(" %1 ~ %2 사이의 날짜로 입력 하십시오. ")
-                                               .arg(dateText(kind.first.toJulianDay()), dateText(kind.last.toJulianDay()));
+    return enterText(field, QStringLiteral("%1~%2 사이의 날짜로")
+                                .arg(dateText(kind.first.toJulianDay()), dateText(kind.last.toJulianDay())));
 }
 
 } // namespace
@@ -22,7 +20,7 @@ Reading readDate(const QString &text, const QString &field, const DateKind &kind
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return Reading::refuse(field + objectParticle(field) + QStringLiteral(" 입력 하십시오. "));
+        return Reading::refuse(enterText(field));
     // The separator is captured once and required again, so "2026-05.05" is no date.
     static const QRegularExpression pattern(
         QStringLiteral(R"(^(?:(\d{4})(\d{2})(\d{2})|(\d{4})([-./])(\d{1,2})\5(\d{1,2}))$)"));
@@ -39,6 +37,21 @@ Reading readDate(const QString &text, const QString &field, const DateKind &kind
     return Reading::accept(date.toJulianDay());
 }
 
-QString dateText(qint64 julianDay) { return QDate::fromJulianDay(julianDay).toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(qint64 julianDay)
+{
+    // Written digit by digit: lists and punches format a few dates a row, and the formatter of
+    // QDate parses its pattern each time.
+    int y = 0, m = 0, d = 0;
+    const QDate date = QDate::fromJulianDay(julianDay);
+    date.getDate(&y, &m, &d);
+    if (y < 1000 || y > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const char16_t text[10] = {char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),    u'-',
+                               char16_t(u'0' + m / 10),    char16_t(u'0' + m % 10),
+                               u'-',                       char16_t(u'0' + d / 10),
+                               char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
 
 } // namespace platform::input

@@ -19,10 +19,11 @@ struct DateKind {
 // separated by one of "-", "." or "/" (the same twice; month and day of one or two digits).
 // Blanks around the text are taken. The value is the date's Julian day (QDate::fromJulianDay).
 // A text that is no date or names no day of the calendar ("2026-02-30", month 13) is refused
-// with "<field>를 날짜로 입력 하십시오. ", a date outside the kind with the range, an empty text
+// with "<field>을(를) 날짜로 입력하십시오.", a date outside the kind with the range, an empty text
 // as not entered.
 Reading readDate(const QString &text, const QString &field, const DateKind &kind = {});
-// "yyyy-mm-dd" of a value read by readDate.
+// "yyyy-mm-dd" of a value read by readDate (a Julian day); the one date formatter of the
+// programs. An invalid day gives empty text.
 QString dateText(qint64 julianDay);
 
 } // namespace platform::input

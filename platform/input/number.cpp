@@ -11,22 +11,16 @@ namespace {
 // Past this many digits a whole number no longer fits 64 bits; every rule's range is smaller.
 constexpr int kMaxNumberDigits = 18;
 
-QString numberMissing(const QString &label)
-{
-    return label + objectParticle(label) + QStringLiteral(" 입력 하십시오. ");
-}
+QString numberMissing(const QString &label) { return enterText(label); }
 
-QString numberNotANumber(const QString &label)
-{
-    return label + objectParticle(label) + QStringLiteral(" 숫자로 입력 하십시오. ");
-}
+QString numberNotANumber(const QString &label) { return enterText(label, QStringLiteral("숫자로")); }
 
 QString numberOutOfRange(const NumberRule &rule)
 {
     if (!rule.rangeMessage.isEmpty())
         return rule.rangeMessage;
-    return rule.label + objectParticle(rule.label) + QStringLiteral(" %1 ~ %2 사이의 숫자로 입력 하십시오. ")
-                                                         .arg(groupThousands(rule.min), groupThousands(rule.max));
+    return enterText(rule.label,
+                     QStringLiteral("%1~%2 사이의 숫자로").arg(groupThousands(rule.min), groupThousands(rule.max)));
 }
 
 Reading numberInRange(qint64 value, const NumberRule &rule)
@@ -118,17 +112,6 @@ QString groupThousands(qint64 value, bool blankZero)
         out += digits.at(i);
     }
     return value < 0 ? QLatin1Char('-') + out : out;
-}
-
-QString objectParticle(const QString &label)
-{
-    const QString t = label.trimmed();
-    if (t.isEmpty())
-        return QStringLiteral("을(를)");
-    const char16_t last = t.back().unicode();
-    if (last < 0xAC00 || last > 0xD7A3)
-        return QStringLiteral("을(를)");
-    return (last - 0xAC00) % 28 == 0 ? QStringLiteral("를") : QStringLiteral("을");
 }
 
 int digitCount(const QString &text)

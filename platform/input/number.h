@@ -36,17 +36,13 @@ NumberRule countRule(const QString &label, qint64 min, qint64 max);
 // Reads text under rule. Taken: blanks around the text, digits either plain or grouped by
 // thousands with "," ("2,500,000"), a leading "-" when the rule's min is below 0, a trailing
 // "%" for a percent rule, a fraction when the rule rounds it. Everything else ("12abc", "1e20",
-// "1,2345") is refused with "<label>를 숫자로 입력 하십시오. ", a value outside the range
+// "1,2345") is refused with "<label>을(를) 숫자로 입력하십시오.", a value outside the range
 // (twenty nines included) with the range message, an empty text of a required field with
-// "<label>을 입력 하십시오. ".
+// "<label>을(를) 입력하십시오.".
 Reading readNumber(const QString &text, const NumberRule &rule);
 
 // value grouped by thousands ("-1,234,567"); 0 gives empty text when blankZero.
 QString groupThousands(qint64 value, bool blankZero = false);
-
-// The particle that follows label as an object: "을" after a closed syllable, "를" after an
-// open one, "을(를)" when the last character is not Hangul.
-QString objectParticle(const QString &label);
 
 // What an amount box shows while a person types: text regrouped by thousands when it is a
 // (possibly signed) run of digits and separators; any other text is left as typed so that it

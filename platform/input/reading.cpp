@@ -8,6 +8,12 @@ bool isBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r') 
 
 } // namespace
 
+QString enterText(const QString &field, const QString &how)
+{
+    return field + QStringLiteral("을(를) ") + (how.isEmpty() ? QString() : how + QLatin1Char(' '))
+           + QStringLiteral("입력하십시오.");
+}
+
 QString oneLineText(const QString &text, bool dropInner)
 {
     qsizetype first = 0;

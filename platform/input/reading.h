@@ -18,6 +18,11 @@ struct Reading {
     static Reading refuse(const QString &message) { return {false, 0, message}; }
 };
 
+// The one wording of every refusal that asks for input: "<field>을(를) 입력하십시오." for a
+// field left empty, "<field>을(를) <how> 입력하십시오." for one that must be entered otherwise
+// (how: "숫자로", "1~12 사이의 숫자로", "날짜로"...).
+QString enterText(const QString &field, const QString &how = QString());
+
 // The text of a one-line box as it shows it: the line breaks and tabs at either end of a
 // pasted text go, each run of them inside becomes one blank (none in a password box, which
 // shows no blanks: dropInner). Blanks a person typed stay where they are.

@@ -187,6 +187,23 @@ void DateEdit::focusInEvent(QFocusEvent *event)
     QAbstractSpinBox::focusInEvent(event);
 }
 
+DateEdit *newDateBox(QWidget *parent, const QString &name, const QDate &date)
+{
+    auto *box = date.isValid() ? new DateEdit(date, parent) : new DateEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+bool readDateBoxes(std::initializer_list<QDateEdit *> boxes)
+{
+    for (QDateEdit *box : boxes) {
+        auto *typed = qobject_cast<DateEdit *>(box);
+        if (typed && typed->isEnabled() && !typed->settle())
+            return false;
+    }
+    return true;
+}
+
 bool DateEdit::focusNextPrevChild(bool next)
 {
     // Tab leaves the box instead of stepping through the date's sections.

@@ -6,6 +6,7 @@
 
 #include <QDateEdit>
 
+#include <initializer_list>
 #include <optional>
 
 namespace platform::ui {
@@ -30,6 +31,10 @@ public:
     // The shown text read as a date of the box's range.
     input::Reading reading() const;
 
+    // Makes what the box shows its date (a readable text becomes "yyyy-mm-dd"); false after the
+    // refusal was shown, the focus put back and the text selected.
+    bool settle();
+
     QValidator::State validate(QString &text, int &pos) const override;
     void fixup(QString &text) const override;
 
@@ -44,9 +49,16 @@ protected:
 private:
     void setUp();
     input::DateKind kind() const;
-    // Shows what the shown text reads as (a readable text becomes "yyyy-mm-dd"); false after
-    // the refusal was shown, the focus put back and the text selected.
-    bool settle();
 };
+
+// A date box named name (windows and tests find it so), showing date when it is valid.
+DateEdit *newDateBox(QWidget *parent, const QString &name, const QDate &date = QDate());
+
+// What a save or search calls first with the date boxes it uses: each box is read from the text
+// it shows, whatever has the focus and wherever the focus went after a refusal, and takes that
+// date. At the first box that shows no date of its range the refusal is shown, the box gets the
+// focus with its text selected and false is returned: the save stops. A disabled box, which
+// cannot be corrected, and a plain QDateEdit read as their date.
+bool readDateBoxes(std::initializer_list<QDateEdit *> boxes);
 
 } // namespace platform::ui

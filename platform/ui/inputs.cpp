@@ -1,5 +1,6 @@
 #include "platform/ui/inputs.h"
 
+#include "platform/input/number.h"
 #include "platform/input/reading.h"
 #include "platform/ui/prompter.h"
 
@@ -168,22 +169,19 @@ bool requireText(QLineEdit *box, const QString &label)
     box->setText(box->text().trimmed());
     if (!box->text().isEmpty())
         return true;
-    error(label + QStringLiteral("을(를) 입력하십시오."));
+    error(input::enterText(label));
     box->setFocus();
     return false;
 }
 
 bool requireWholeNumber(QLineEdit *box, const QString &label, qint64 min, qint64 max)
 {
-    box->setText(box->text().trimmed());
-    bool ok = false;
-    const qint64 value = box->text().toLongLong(&ok);
-    if (ok && value >= min && value <= max)
-        return true;
-    error(QStringLiteral("%1을(를) %2~%3 사이의 숫자로 입력하십시오.").arg(label).arg(min).arg(max));
-    box->setFocus();
-    box->selectAll();
-    return false;
+    const input::Reading r = input::readNumber(box->text(), input::countRule(label, min, max));
+    if (!acceptReading(box, r))
+        return false;
+    // The callers store the box's text: "1,024" is written back as the number it reads.
+    box->setText(QString::number(r.value));
+    return true;
 }
 
 void showLocked(QLineEdit *box)
@@ -313,6 +311,20 @@ InputKind clockKind(const QString &field, const input::ClockKind &kind)
     InputKind cell;
     cell.read = [field, kind](const QString &text) { return input::readClockTime(text, field, kind); };
     cell.show = [kind](qint64 value) { return input::clockTimeText(value, kind); };
+    return cell;
+}
+
+} // namespace platform::ui
+
+namespace platform::ui {
+
+InputKind dateKind(const QString &field, const input::DateKind &kind)
+{
+    InputKind cell;
+    cell.read = [field, kind](const QString &text) {
+        return text.trimmed().isEmpty() ? input::Reading::accept(0) : input::readDate(text, field, kind);
+    };
+    cell.show = [](qint64 value) { return input::dateText(value); };
     return cell;
 }
 

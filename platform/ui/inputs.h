@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/input/clocktime.h"
+#include "platform/input/date.h"
 #include "platform/ui/inputkind.h"
 
 #include <QComboBox>
@@ -33,9 +34,8 @@ void selectAllText(QWidget *control);
 // Required text: writes the box's text back trimmed; when it is empty shows
 // "<label>을(를) 입력하십시오." (error icon), focuses the box and returns false.
 bool requireText(QLineEdit *box, const QString &label);
-// A whole number from min to max: writes the box's text back trimmed; otherwise shows
-// "<label>을(를) <min>~<max> 사이의 숫자로 입력하십시오." (error icon), focuses and selects the
-// box and returns false.
+// A whole number from min to max, read as platform/input readNumber reads it: the box shows the
+// number read; otherwise its refusal (error icon), the box focused and selected, and false.
 bool requireWholeNumber(QLineEdit *box, const QString &label, qint64 min, qint64 max);
 // Required choice: index 0 (the blank or all entry) and no selection count as no choice;
 // then shows "<label>을(를) 선택하십시요." (error icon), focuses the combo and returns false.
@@ -131,5 +131,8 @@ private:
 // The grid kind of a clock-time cell: reads "hh:mm" (or "hhmm") under kind, refusing by field,
 // and shows the time as "hh:mm".
 InputKind clockKind(const QString &field, const input::ClockKind &kind = {});
+// The grid kind of a date cell: reads the forms of every date box, refusing by field, and shows
+// the date as "yyyy-mm-dd". An empty cell stays empty: the save judges a date left out.
+InputKind dateKind(const QString &field, const input::DateKind &kind = {});
 
 } // namespace platform::ui

@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -3,6 +3,7 @@
 #include "desk/core/ui/modError.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -54,6 +55,8 @@ const char *fieldName(Field field)
 bool SaveAttendDay(QWidget *window, const QString &empid, const QString &timeKey, const QString &workDate,
                    int addKind)
 {
+    if (!platform::ui::readDateBoxes({control<QDateEdit>(window, "dtAttDate"), control<QDateEdit>(window, "dtEndDate")}))
+        return false;
     DayEntry e;
     e.arrTime = timeOf(window, "mkAttTime");
     e.endTime = timeOf(window, "mkEndTime");

@@ -41,15 +41,6 @@ QLabel *label(QWidget *parent, const QString &text, const char *name, const QStr
     return l;
 }
 
-QDateEdit *dateBox(QWidget *parent, const char *name)
-{
-    auto *d = new platform::ui::DateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 } // namespace
 
 TickDialog::TickDialog(const TickDialogSetup &setup, QWidget *parent) : QDialog(parent), m_setup(setup)
@@ -114,8 +105,8 @@ TickDialog::TickDialog(const TickDialogSetup &setup, QWidget *parent) : QDialog(
     tickRow->addWidget(lblCount2);
 
     auto *runBox = new QGroupBox(this);
-    dtInsdate = dateBox(runBox, "dtInsdate");
-    dtEnddate = dateBox(runBox, "dtEnddate");
+    dtInsdate = platform::ui::newDateBox(runBox, QStringLiteral("dtInsdate"));
+    dtEnddate = platform::ui::newDateBox(runBox, QStringLiteral("dtEnddate"));
     cmdActive = new QPushButton(setup.runCaption, runBox);
     cmdActive->setObjectName(QStringLiteral("cmdActive"));
     cmdActive->setAutoDefault(false);
@@ -251,6 +242,8 @@ void TickDialog::addProblem(int row, const QString &empid, const QStringList &te
 
 bool TickDialog::checkPeriod(QString &start, QString &end)
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return false;
     start = modError::DateText(dtInsdate->date());
     end = modError::DateText(dtEnddate->date());
     QString refusal;

@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/printing/ui/listscreen.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -28,7 +29,7 @@ QDate loginDay()
 
 QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
 {
-    QDateEdit *box = desk::printing::makeDateBox(parent, name, date);
+    QDateEdit *box = platform::ui::newDateBox(parent, QLatin1String(name), date);
     box->setMinimumWidth(105);
     return box;
 }

@@ -11,6 +11,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -165,6 +166,8 @@ modEAHistory::Filter frmEAHistoryList::filter(int nLog) const
 
 void frmEAHistoryList::GetData(int nLog)
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     auto entries = modEAHistory::List(modMain::DbConn(), filter(nLog));
     std::vector<std::vector<QString>> rows;
     rows.reserve(entries.size());
@@ -190,6 +193,8 @@ void frmEAHistoryList::onSend()
 
 void frmEAHistoryList::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     modError::Trap([&] {
         previewGrid(*fpSpread1, QStringLiteral("A"), QString(),
                     {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증일자")},
@@ -200,6 +205,8 @@ void frmEAHistoryList::Print_View()
 
 void frmEAHistoryList::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     modError::Trap([&] {
         exportGrid(*fpSpread1, {QString(),
                                 {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증번호"),

@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/dateedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -169,6 +170,8 @@ void frmEAbsCell::LetData(int row, const QString &day, const QString &text)
 
 void frmEAbsCell::onSave()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     using platform::ui::MessageIcon;
     const int ticked = modTransper_Att::CountCheckedRows(fpSpread1, 1, cmdOK, EAbsCellCaption);
     if (ticked <= 0)

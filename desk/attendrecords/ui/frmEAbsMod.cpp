@@ -9,6 +9,7 @@
 #include "desk/printing/ui/listscreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,6 +150,8 @@ void frmEAbsMod::buildUi()
 
 void frmEAbsMod::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
+        return;
     const auto days =
         modEAbsence::EmployeeDays(modMain::DbConn(), m_empid, attendui::dayText(dtSearch1), attendui::dayText(dtSearch2));
     fpSpread1->setRedraw(false);

@@ -12,6 +12,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -121,6 +122,8 @@ modEAbsence::ListFilter frmEAbsenceList::filter() const
 
 void frmEAbsenceList::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     m_lastFilter = filter();
     const auto entries = modEAbsence::List(modMain::DbConn(), m_lastFilter);
     fpSpread1->setMaxRows(0);
@@ -186,6 +189,8 @@ void frmEAbsenceList::DelRow()
 
 void frmEAbsenceList::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QString(),
                           {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("휴무일자")},
                           {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
@@ -193,6 +198,8 @@ void frmEAbsenceList::Print_View()
 
 void frmEAbsenceList::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     modError::Trap([&] {
         desk::printing::excelList(*fpSpread1, {windowTitle(),
                                                {QStringLiteral("부서구분"), QStringLiteral("사원구분"),

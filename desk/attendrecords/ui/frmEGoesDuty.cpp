@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -242,6 +243,8 @@ void frmEGoesDuty::onSearch()
 
 void frmEGoesDuty::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
+        return;
     const auto f = filter();
     const auto entries = modEGoesDuty::List(modMain::DbConn(), f);
     const bool dec = decimal();
@@ -320,6 +323,8 @@ void frmEGoesDuty::GetTabs1(const QString &empid, qint64 num)
 
 void frmEGoesDuty::SetTabs1(const QString &empid, qint64 num)
 {
+    if (!platform::ui::readDateBoxes({dtAttDate, dtOutDate, dtInsDate}))
+        return;
     modEGoesDuty::OutingInput in;
     in.workDate = attendui::dayText(dtAttDate);
     in.outDate = attendui::dayText(dtOutDate);
@@ -367,6 +372,8 @@ void frmEGoesDuty::Ins_Data()
 
 void frmEGoesDuty::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
+        return;
     modError::Trap([&] {
         previewGrid(*fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
                     {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
@@ -377,6 +384,8 @@ void frmEGoesDuty::Print_View()
 
 void frmEGoesDuty::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
+        return;
     modError::Trap([&] {
         exportGrid(*fpSpread1, {QString(),
                                 {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),

@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -183,6 +184,8 @@ void frmEGoesMod::GetMode(const QString &empid)
 
 void frmEGoesMod::SetTabs1(const QString &empid)
 {
+    if (!platform::ui::readDateBoxes({dtOutDate, dtInsDate}))
+        return;
     modEGoesDuty::OutingInput in;
     in.outDate = attendui::dayText(dtOutDate);
     in.workDate = in.outDate;

@@ -13,6 +13,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -166,6 +167,8 @@ modEDayDuty::Filter frmEDayDuty::filter() const
 
 void frmEDayDuty::onSearch()
 {
+    if (!platform::ui::readDateBoxes({dtDate}))
+        return;
     spMain->hide();
     spMain->spAType->hide();
     SearchDate = attendui::dayText(dtDate);
@@ -255,6 +258,8 @@ void frmEDayDuty::DelRow()
 
 void frmEDayDuty::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtDate}))
+        return;
     attendui::previewList(this, *fpSpread1, QString(), QString(),
                           {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무일자")},
                           {cmbSearch2->currentText(), cmbSearch3->currentText(),
@@ -263,6 +268,8 @@ void frmEDayDuty::Print_View()
 
 void frmEDayDuty::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtDate}))
+        return;
     modError::Trap([&] {
         desk::printing::excelDaily(*fpSpread1, *fpSpread2,
                                    {windowTitle(),

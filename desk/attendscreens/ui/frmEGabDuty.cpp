@@ -11,6 +11,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -136,6 +137,8 @@ modEGabDuty::Filter frmEGabDuty::filter() const
 
 void frmEGabDuty::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     const auto f = filter();
     const auto entries = modEGabDuty::List(modMain::DbConn(), f);
     fpSpread1->setMaxRows(0);
@@ -200,6 +203,8 @@ void frmEGabDuty::GetSumData(const modEGabDuty::Filter &filter)
 
 void frmEGabDuty::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
                           {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
                           {cmbSearch2->currentText(), cmbSearch3->currentText(),
@@ -208,6 +213,8 @@ void frmEGabDuty::Print_View()
 
 void frmEGabDuty::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     modError::Trap([&] {
         desk::printing::excelSummary(*fpSpread1, {windowTitle(),
                                                   {QStringLiteral("부서구분"), QStringLiteral("사원구분"),

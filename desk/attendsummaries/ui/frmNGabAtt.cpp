@@ -6,6 +6,7 @@
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -51,6 +52,8 @@ QString frmNGabAtt::GetName(int mode, const QString &code) const
 
 void frmNGabAtt::GetDateData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     fpSpread1->setMaxRows(0);
     fpSpread1->setColMerge(1, true);
     int rows = 0;
@@ -114,11 +117,15 @@ QString frmNGabAtt::periodLabel() const
 
 void frmNGabAtt::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     previewGrid(QStringLiteral("근무일자"), periodLabel());
 }
 
 void frmNGabAtt::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     auto report = excelReport(cmbSearch4->currentText(), QStringLiteral("근무일자"), periodLabel());
     report.keyColumns = 13;
     desk::printing::excelList(*fpSpread1, report);

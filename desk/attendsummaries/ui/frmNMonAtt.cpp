@@ -6,6 +6,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/dateedit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -155,6 +156,8 @@ void frmNMonAtt::GetGrid()
 
 void frmNMonAtt::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     const QString kinds = kindString(ticked());
     if (kinds.isEmpty()) {
         lstSearch1->setFocus();
@@ -226,12 +229,16 @@ void frmNMonAtt::fillBlock(int first, const Employee &e, const QString &kinds, b
 
 void frmNMonAtt::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     platform::ui::prompter().message(QStringLiteral("월별근무 집계표는 엑셀로 전환한 후 출력하여 사용하십시오."),
                                      platform::ui::MessageIcon::Information, windowTitle());
 }
 
 void frmNMonAtt::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     desk::printing::ExcelReport report;
     report.title = windowTitle();
     report.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("시간구분"),

@@ -7,6 +7,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,6 +49,8 @@ QString frmNPartAtt::GetName(int grouping, const QString &code) const
 
 void frmNPartAtt::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     const int grouping = cmbSearch4->currentIndex();
     const bool days = cmbSearch5->currentIndex() == 1;
     const bool decimal = cmbSearch6->currentIndex() == 1;
@@ -91,12 +94,16 @@ void frmNPartAtt::GetData()
 
 void frmNPartAtt::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     previewGrid(QStringLiteral("근무일자"),
                 periodText(QStringLiteral(" ~ ")) + QStringLiteral(" (") + cmbSearch5->currentText() + QStringLiteral(")"));
 }
 
 void frmNPartAtt::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     auto report = excelReport(cmbSearch4->currentText(), QStringLiteral("근무기간"),
                               periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch5->currentText()
                                   + QStringLiteral(")"));

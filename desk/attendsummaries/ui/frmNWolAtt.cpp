@@ -6,6 +6,7 @@
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -48,6 +49,8 @@ frmNWolAtt::frmNWolAtt(QWidget *parent)
 
 void frmNWolAtt::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     const bool days = cmbSearch4->currentIndex() == 1;
     const bool decimal = cmbSearch5->currentIndex() != 0;
     fpSpread1->setRedraw(false);
@@ -113,12 +116,16 @@ void frmNWolAtt::AddTotalsLine(int row, const std::array<qint64, MeasureCount> &
 
 void frmNWolAtt::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     previewGrid(cmbSearch4->currentText(),
                 periodText(QStringLiteral(" ~ ")) + QStringLiteral(" (") + cmbSearch4->currentText() + QStringLiteral(")"));
 }
 
 void frmNWolAtt::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     auto report = excelReport(windowTitle(), QStringLiteral("근무기간"),
                               periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch4->currentText()
                                   + QStringLiteral(")"));

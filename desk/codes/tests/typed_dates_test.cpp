@@ -66,7 +66,7 @@ TEST_P(HolidayDates, StoreTheDateTypedOrNothing)
         EXPECT_EQ(stored.toString(), *c.stored);
         EXPECT_EQ(child<DateEdit>(&w, "dtInsDate")->text(), *c.stored);
     } else {
-        expectRefused(prompts(), QStringLiteral("휴일일자를 "), stored);
+        expectRefused(prompts(), QStringLiteral("휴일일자을(를) "), stored);
     }
 }
 
@@ -89,7 +89,7 @@ TEST_P(ManagerDates, StoreTheDateTypedOrNothing)
     if (c.stored) {
         EXPECT_EQ(stored.toString(), *c.stored);
     } else {
-        expectRefused(prompts(), QStringLiteral("사용기간을 "), stored);
+        expectRefused(prompts(), QStringLiteral("사용기간을(를) "), stored);
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(CodesWindowTest, TheEndOfThePeriodIsRefusedByThePeriodsName)
     showActive(&w);
     typeKeys(child<DateEdit>(&w, "dtEndDate"), QStringLiteral("2026-13-31"));
     clickButton(child<QPushButton>(&w, "cmdSave"));
-    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("사용기간을 날짜로 입력 하십시오. ")});
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("사용기간을(를) 날짜로 입력하십시오.")});
 }
 
 TEST_F(CodesWindowTest, PastedNameAndPasswordStoreWhatTheBoxesShow)

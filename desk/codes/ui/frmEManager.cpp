@@ -30,16 +30,6 @@ namespace {
 const QString kEManagerCaption = QStringLiteral("관리자 관리");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-QDateEdit *dateBox(QWidget *parent, const char *name)
-{
-    auto *box = new platform::ui::DateEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDisplayFormat(kDateFormat);
-    box->setCalendarPopup(true);
-    box->setMaximumDate(QDate(9999, 12, 31));
-    return box;
-}
-
 QLineEdit *textBox(QWidget *parent, const char *name, int maxLength, bool digitsOnly = false)
 {
     auto *box = new QLineEdit(parent);
@@ -110,8 +100,8 @@ QVBoxLayout *frmEManager::buildForm()
     txtName = textBox(this, "txtName", 20);
     txtTel = textBox(this, "txtTel", 20);
     txtEmail = textBox(this, "txtEmail", 50);
-    dtInsdate = dateBox(this, "dtInsdate");
-    dtEndDate = dateBox(this, "dtEndDate");
+    dtInsdate = platform::ui::newDateBox(this, QStringLiteral("dtInsdate"));
+    dtEndDate = platform::ui::newDateBox(this, QStringLiteral("dtEndDate"));
     cmbAdmin = new CodeCombo(this);
     cmbAdmin->setObjectName(QStringLiteral("cmbAdmin"));
 
@@ -267,6 +257,8 @@ void frmEManager::showRefusal(const modAdminData::Refusal &refusal)
 
 void frmEManager::save()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEndDate}))
+        return;
     if (!modUtil::CheckRequiredText(txtEmpID, QStringLiteral("관리번호")))
         return;
     const QString family = modMain::DeviceCode.left(2);

@@ -68,10 +68,7 @@ void frmLHoliday::buildUi()
 
     cmbDate = new QComboBox(this);
     cmbDate->setObjectName(QStringLiteral("cmbDate"));
-    dtInsDate = new platform::ui::DateEdit(this);
-    dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
-    dtInsDate->setDisplayFormat(kLHolidayDateFormat);
-    dtInsDate->setCalendarPopup(true);
+    dtInsDate = platform::ui::newDateBox(this, QStringLiteral("dtInsDate"));
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setMaxLength(20);
@@ -134,6 +131,8 @@ void frmLHoliday::selectRow(int row)
 
 void frmLHoliday::SetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsDate}))
+        return;
     if (!modUtil::CheckRequiredText(txtName, QStringLiteral("휴일이름")))
         return;
     auto &conn = modMain::DbConn();
@@ -153,6 +152,8 @@ void frmLHoliday::SetData()
 
 void frmLHoliday::remove()
 {
+    if (!platform::ui::readDateBoxes({dtInsDate}))
+        return;
     const QString date = pickedDate();
     if (!modError::AskYesNo(date + QStringLiteral("일자의 휴일정보를 삭제 하시겠습니까?"), 2))
         return;

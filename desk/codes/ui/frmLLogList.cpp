@@ -26,16 +26,6 @@ namespace {
 const QString Caption = QStringLiteral("접속기록 관리");
 constexpr int NumCol = 9;
 
-QDateEdit *lLogListDateBox(QWidget *parent, const char *name, const QDate &date)
-{
-    auto *box = new platform::ui::DateEdit(date, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
-    box->setMinimumWidth(110);
-    return box;
-}
-
 } // namespace
 
 frmLLogList::frmLLogList(QWidget *parent) : QWidget(parent)
@@ -73,8 +63,10 @@ void frmLLogList::buildUi()
     QDate login = QDate::fromString(modMain::Today, QStringLiteral("yyyy-MM-dd"));
     if (!login.isValid())
         login = QDate::currentDate();
-    dtSearch1 = lLogListDateBox(this, "dtSearch1", login.addDays(-1));
-    dtSearch2 = lLogListDateBox(this, "dtSearch2", login);
+    dtSearch1 = platform::ui::newDateBox(this, QStringLiteral("dtSearch1"), login.addDays(-1));
+    dtSearch2 = platform::ui::newDateBox(this, QStringLiteral("dtSearch2"), login);
+    for (QDateEdit *box : {dtSearch1, dtSearch2})
+        box->setMinimumWidth(110);
     txtSearch1 = new QLineEdit(this);
     txtSearch1->setObjectName(QStringLiteral("txtSearch1"));
     txtSearch1->setMaxLength(20);
@@ -158,6 +150,8 @@ modAccessLog::Filter frmLLogList::filter() const
 
 void frmLLogList::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
+        return;
     const modAccessLog::Filter f = filter();
     const auto entries = modAccessLog::List(modMain::DbConn(), f);
     fpSpread1->setRedraw(false);
@@ -216,6 +210,8 @@ void frmLLogList::DelRow()
 
 void frmLLogList::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
+        return;
     if (fpSpread1->maxRows() == 0)
         return;
     modError::Trap([&] {
@@ -234,6 +230,8 @@ void frmLLogList::Print_View()
 
 void frmLLogList::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
+        return;
     modError::Trap([&] {
         const modAccessLog::Filter f = filter();
         const QString period = modError::FormatDateParts(f.from, 1, QStringLiteral("/")) + QStringLiteral("-") +

@@ -54,14 +54,14 @@ TEST_F(ServerDialog, LettersInThePortOrTheTimeOutAreRefused)
     const QString before = ini("S_Port");
     box(d, "txtMainPort")->setText(QStringLiteral("73a1"));
     d.findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
-    EXPECT_EQ(prompts->lastText(), QStringLiteral("통신 포트을(를) 1~65535 사이의 숫자로 입력하십시오."));
+    EXPECT_EQ(prompts->lastText(), QStringLiteral("통신 포트을(를) 숫자로 입력하십시오."));
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(ini("S_Port"), before);
 
     box(d, "txtMainPort")->setText(QStringLiteral("7331"));
     box(d, "txtMainTime")->setText(QStringLiteral("ten"));
     d.findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
-    EXPECT_EQ(prompts->lastText(), QStringLiteral("대기 시간을(를) 1~3600 사이의 숫자로 입력하십시오."));
+    EXPECT_EQ(prompts->lastText(), QStringLiteral("대기 시간을(를) 숫자로 입력하십시오."));
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.focusWidget(), box(d, "txtMainTime"));
 }

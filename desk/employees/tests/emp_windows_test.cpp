@@ -346,6 +346,64 @@ TEST_F(EmployeeListWindow, EnterInASearchBoxSearches)
     EXPECT_EQ(listed(w.list()), QStringList{QStringLiteral("101")});
 }
 
+// An entry-date range typed key by key, then 검색 clicked: a date in any of the date forms bounds
+// the list; a date that is impossible, half typed or of month 13 is refused by name and nothing
+// is searched (the list stays empty instead of listing a wider range).
+struct EntryRangeCase {
+    const char *name;
+    QString from;
+    QString to;
+    QStringList listed;   // empty: refused, naming the box refused
+    const char *refused = nullptr;
+};
+
+void PrintTo(const EntryRangeCase &c, std::ostream *os) { *os << c.name; }
+
+class EntryDateSearch : public EmployeeWindows, public ::testing::WithParamInterface<EntryRangeCase> {
+protected:
+    void SetUp() override
+    {
+        EmployeeWindows::SetUp();
+        addEmployee(QStringLiteral("201"), QStringLiteral("일월"), 1, QStringLiteral("E01001"), QStringLiteral("2025-01-15"));
+        addEmployee(QStringLiteral("202"), QStringLiteral("이월"), 1, QStringLiteral("E01001"), QStringLiteral("2025-02-10"));
+        addEmployee(QStringLiteral("203"), QStringLiteral("삼월"), 1, QStringLiteral("E01001"), QStringLiteral("2025-03-20"));
+    }
+};
+
+TEST_P(EntryDateSearch, ListsTheTypedRangeOrRefusesIt)
+{
+    const EntryRangeCase &c = GetParam();
+    frmEmpList w;
+    platform::testing::showActive(&w);
+    auto *from = child<QLineEdit>(&w, "MkSh1");
+    auto *to = child<QLineEdit>(&w, "MkSh2");
+    platform::testing::typeKeys(from, c.from);
+    platform::testing::typeKeys(to, c.to);
+    platform::testing::clickButton(child<QPushButton>(&w, "cmdOK"));
+    if (!c.refused) {
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().lastText().toStdString();
+        EXPECT_EQ(listed(w.list()), c.listed);
+        return;
+    }
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("입사일자을(를) 날짜로 입력하십시오.")});
+    EXPECT_EQ(w.list()->maxRows(), 0) << "nothing is searched";
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(&w, c.refused));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, EntryDateSearch,
+    ::testing::Values(
+        EntryRangeCase{"dashes", QStringLiteral("2025-02-01"), QStringLiteral("2025-03-31"),
+                       {QStringLiteral("202"), QStringLiteral("203")}},
+        EntryRangeCase{"dots", QStringLiteral("2025.02.01"), QStringLiteral("2025.02.28"), {QStringLiteral("202")}},
+        EntryRangeCase{"slashes", QStringLiteral("2025/01/01"), QStringLiteral("2025/02/10"),
+                       {QStringLiteral("201"), QStringLiteral("202")}},
+        EntryRangeCase{"digits_open_end", QStringLiteral("20250301"), QString(), {QStringLiteral("203")}},
+        EntryRangeCase{"impossible_day", QStringLiteral("2025-02-30"), QStringLiteral("2025-03-31"), {}, "MkSh1"},
+        EntryRangeCase{"half_date", QStringLiteral("2025-01"), QString(), {}, "MkSh1"},
+        EntryRangeCase{"month_13", QStringLiteral("2025-01-01"), QStringLiteral("2025-13-01"), {}, "MkSh2"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(EmployeeListWindow, DeleteRetiresActiveAndDeletesRetiredEmployees)
 {
     frmEmpList w;

@@ -7,6 +7,7 @@
 #include "desk/codes/ui/frmZipSearch.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/input/reading.h"
 
 #include <QBuffer>
 #include <QCalendarWidget>
@@ -331,7 +332,7 @@ void EmpFields::showFault(const modEmpRules::Fault &fault, const QString &window
             return;
         }
         // A list that must be chosen but is announced as an input (the work type).
-        platform::ui::error(fault.text + QStringLiteral("을(를) 입력하십시오."));
+        platform::ui::error(platform::input::enterText(fault.text));
         break;
     case FaultKind::RequiredCombo:
         if (combo) {

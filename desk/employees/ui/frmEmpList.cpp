@@ -9,6 +9,7 @@
 #include "desk/employees/modEmpRules.h"
 #include "desk/employees/ui/frmEmpMod.h"
 #include "desk/employees/ui/frmEmpNew.h"
+#include "platform/input/date.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -49,13 +50,31 @@ const std::vector<ListColumn> &listColumns()
     return columns;
 }
 
+const QString kEntryDate = QStringLiteral("입사일자");
+
 QLineEdit *empListDateBox(QWidget *parent, const char *name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), box));
+    // The date forms of every date box: "2026-05-05", "2026.05.05", "2026/05/05", "20260505".
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]*")), box));
     box->setMaxLength(10);
     return box;
+}
+
+// An empty box bounds nothing; a mask left unfilled is empty.
+bool boundIsEmpty(const QLineEdit *box) { return box->text().remove(QLatin1Char('-')).trimmed().isEmpty(); }
+
+platform::input::Reading readBound(const QLineEdit *box)
+{
+    return platform::input::readDate(box->text(), kEntryDate);
+}
+
+// The bound as the list and the workbook use it: "yyyy-mm-dd", or empty.
+QString boundText(const QLineEdit *box)
+{
+    const platform::input::Reading r = readBound(box);
+    return r.ok ? platform::input::dateText(r.value) : QString();
 }
 
 int family() { return modEmpRules::familyOf(modMain::DeviceCode); }
@@ -163,8 +182,8 @@ modEmpList::Filter frmEmpList::filter() const
 {
     modEmpList::Filter f;
     f.state = qMax(0, cmbSearch1->currentIndex());
-    f.fromDate = modUtil::NormalizeDateText(MkSh1->text().remove(QLatin1Char('-')));
-    f.toDate = modUtil::NormalizeDateText(MkSh2->text().remove(QLatin1Char('-')));
+    f.fromDate = boundText(MkSh1);
+    f.toDate = boundText(MkSh2);
     if (cmbSearch2->currentIndex() > 0)
         f.staff = modError::GetComboCode(cmbSearch2);
     if (cmbSearch3->currentIndex() > 0)
@@ -176,6 +195,12 @@ modEmpList::Filter frmEmpList::filter() const
 
 void frmEmpList::GetData()
 {
+    // A bound that is no date is refused by name before anything is searched: dropping it
+    // would list a wider range than the one asked for.
+    for (QLineEdit *box : {MkSh1, MkSh2}) {
+        if (!boundIsEmpty(box) && !platform::ui::acceptReading(box, readBound(box)))
+            return;
+    }
     modError::Trap([this] {
         const modEmpList::Filter f = filter();
         fillList(modEmpList::load(f));
@@ -300,9 +325,7 @@ void frmEmpList::Print_View()
 
 void frmEmpList::Excel_View()
 {
-    const auto range = [](const QLineEdit *box) {
-        return modUtil::NormalizeDateText(box->text().remove(QLatin1Char('-')));
-    };
+    const auto range = [](const QLineEdit *box) { return boundText(box); };
     modError::Trap([&] {
         exportGrid(*fpSpread1, {QString(),
                                 {QStringLiteral("재직구분"), QStringLiteral("부서구분"), QStringLiteral("사원구분"),
@@ -335,7 +358,13 @@ bool frmEmpList::eventFilter(QObject *watched, QEvent *event)
             modUtil::SelectAllText(static_cast<QWidget *>(watched));
         }
     } else if (event->type() == QEvent::FocusOut && (watched == MkSh1 || watched == MkSh2)) {
-        modUtil::SetDateMask(static_cast<QLineEdit *>(watched));
+        // A date shows in the mask; any other text stays as typed, to be refused by name.
+        auto *box = static_cast<QLineEdit *>(watched);
+        const QString day = boundText(box);
+        if (!day.isEmpty())
+            box->setText(day);
+        if (!day.isEmpty() || boundIsEmpty(box))
+            modUtil::SetDateMask(box);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -42,7 +42,7 @@ TEST_F(TypedMealCells, ALetterForACountIsRefusedAndTheRecordStays)
 
     typeIntoCell(edit, 6, 1, QStringLiteral("a"));
     clickButton(save);
-    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("식사건수를 숫자로 입력 하십시오. ")});
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("식사건수을(를) 숫자로 입력하십시오.")});
     EXPECT_EQ(count(lunch), 1) << "neither deleted nor changed";
 
     typeIntoCell(edit, 4, 1, QStringLiteral("3500"));

@@ -7,6 +7,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -117,6 +118,8 @@ platform::ui::Grid *frmMDayDuty::editGrid() const { return spMain->grid(); }
 
 void frmMDayDuty::search()
 {
+    if (!platform::ui::readDateBoxes({dtDate}))
+        return;
     spMain->hide();
     m_searchDate = modError::DateText(dtDate->date());
     GetData();
@@ -124,6 +127,8 @@ void frmMDayDuty::search()
 
 void frmMDayDuty::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtDate}))
+        return;
     if (m_searchDate.isEmpty())
         m_searchDate = modError::DateText(dtDate->date());
     m_currentRow = 0;
@@ -249,6 +254,8 @@ void frmMDayDuty::DelRow()
 
 void frmMDayDuty::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtDate}))
+        return;
     previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
                 {cmbSearch3->currentText(), cmbSearch4->currentText(), mealwin::slashDate(dtDate)}, QString(),
                 QString());
@@ -256,6 +263,8 @@ void frmMDayDuty::Print_View()
 
 void frmMDayDuty::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtDate}))
+        return;
     desk::printing::excelDaily(*fpSpread1, *fpSpread2,
                                {windowTitle(),
                                 {QStringLiteral("식사구분"), QStringLiteral("메뉴구분"), QStringLiteral("부서구분"),

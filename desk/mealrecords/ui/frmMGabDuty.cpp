@@ -6,6 +6,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -86,6 +87,8 @@ QSet<desk::ListOp> frmMGabDuty::operations() const
 
 void frmMGabDuty::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     modError::Trap([this] {
         const auto measure = modMealKinds::recordMeasure(cmbSearch5->currentIndex());
         const auto lines = modMealSum::periodRecords(
@@ -143,6 +146,8 @@ void frmMGabDuty::GetSumData(Qt::Alignment align, const modMealKinds::Values &to
 
 void frmMGabDuty::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
                 {cmbSearch3->currentText(), cmbSearch4->currentText(),
                                 periodText(dtInsdate, dtEnddate, QStringLiteral(" - "))});
@@ -150,6 +155,8 @@ void frmMGabDuty::Print_View()
 
 void frmMGabDuty::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     desk::printing::excelList(*fpSpread1,
                               {windowTitle(),
                                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("집계구분"),

@@ -5,6 +5,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -109,6 +110,8 @@ frmNWolFoods::frmNWolFoods(QWidget *parent)
 
 void frmNWolFoods::GetData()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     fpSpread1->setMaxRows(0);
     modError::Trap([this] {
         mealwin::writeLines(fpSpread1, modMealSum::employeeSummary(m_kinds, measure(), mealFilter(), employeeFilter()),
@@ -118,12 +121,16 @@ void frmNWolFoods::GetData()
 
 void frmNWolFoods::Print_View()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("식수기간")},
                 {departmentText(), m_type->currentText(), periodText(m_from, m_to, QStringLiteral(" - "))});
 }
 
 void frmNWolFoods::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     desk::printing::excelSummary(*fpSpread1, {windowTitle(),
                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},
@@ -148,6 +155,8 @@ frmNPartFoods::frmNPartFoods(QWidget *parent)
 
 void frmNPartFoods::GetData()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     fpSpread1->setMaxRows(0);
     modError::Trap([this] {
         auto lines = modMealSum::departmentSummary(m_kinds, measure(), mealFilter(), chosenTCode(m_type));
@@ -168,12 +177,16 @@ void frmNPartFoods::GetData()
 
 void frmNPartFoods::Print_View()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     previewGrid(*fpSpread1, {QStringLiteral("사원구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
                 {m_type->currentText(), m_cost->currentText(), periodText(m_from, m_to, QStringLiteral(" - "))});
 }
 
 void frmNPartFoods::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     desk::printing::excelSummary(*fpSpread1, {windowTitle(),
                                               {QStringLiteral("식수구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},
@@ -200,6 +213,8 @@ frmNGabFoods::frmNGabFoods(QWidget *parent)
 
 void frmNGabFoods::GetData()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     fpSpread1->setMaxRows(0);
     modError::Trap([this] {
         auto emps = employeeFilter();
@@ -216,12 +231,16 @@ void frmNGabFoods::GetData()
 
 void frmNGabFoods::Print_View()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     previewGrid(*fpSpread1, {QStringLiteral("부서구분"), QStringLiteral("비용구분"), QStringLiteral("식수기간")},
                 {departmentText(), m_cost->currentText(), periodText(m_from, m_to, QStringLiteral(" - "))});
 }
 
 void frmNGabFoods::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({m_from, m_to}))
+        return;
     desk::printing::excelSummary(*fpSpread1, {windowTitle(),
                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
                                                QStringLiteral("비용구분"), QStringLiteral("식수기간")},

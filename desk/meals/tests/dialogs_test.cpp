@@ -85,6 +85,39 @@ TEST_F(MealDialogs, PeriodDialogRefusesThenSavesOnceAndOpensTheMembers)
     EXPECT_TRUE(modMain::PopupArg.isEmpty());
 }
 
+TEST_F(MealDialogs, ValidFromCellTakesTheDateFormsAndNamesItsRow)
+{
+    frmMFoodSet dialog;
+    auto *groups = child<Grid>(&dialog, "fpSpread1");
+    auto *periods = child<Grid>(&dialog, "fpSpread2");
+    emit groups->doubleClickedAt(1, 1);
+    periods->setText(1, 1, QStringLiteral("조식"));
+    periods->setText(2, 1, QStringLiteral("06:00"));
+    periods->setText(3, 1, QStringLiteral("09:00"));
+    platform::testing::showActive(&dialog);
+    for (const QString &typed : {QStringLiteral("2026-11-01"), QStringLiteral("2026.11.01"), QStringLiteral("2026/11/01"),
+                                 QStringLiteral("20261101")}) {
+        db().exec(QStringLiteral("delete from TFoodSet"));
+        periods->setText(5, 1, QString());
+        platform::testing::typeIntoCell(periods, 4, 1, typed);
+        prompts().answer(true);
+        platform::testing::clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+        EXPECT_EQ(db().scalar(QStringLiteral("select insdate from TFoodSet")).toString(), QStringLiteral("2026-11-01"))
+            << typed.toStdString() << " " << prompts().lastText().toStdString();
+        EXPECT_EQ(periods->text(4, 1), QStringLiteral("2026-11-01"));
+    }
+
+    // A second period whose date cannot be: the refusal says which row, and nothing is saved.
+    periods->setText(1, 2, QStringLiteral("중식"));
+    periods->setText(2, 2, QStringLiteral("11:00"));
+    periods->setText(3, 2, QStringLiteral("13:00"));
+    platform::testing::typeIntoCell(periods, 4, 2, QStringLiteral("2026.02.30"));
+    const int before = int(prompts().texts().size());
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    EXPECT_EQ(prompts().texts().mid(before), QStringList{QStringLiteral("2행 적용월일을(를) 날짜로 입력하십시오.")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodSet")), 1);
+}
+
 TEST_F(MealDialogs, MembersWindowAddsRemovesAndCounts)
 {
     addEmployee(QStringLiteral("1001"), QStringLiteral("김하나"));
@@ -220,7 +253,7 @@ TEST_F(MealDialogs, MenuPricesStoreWhatIsTypedOrAreRefusedByName)
 
     platform::testing::typeIntoCell(grid, 3, 2, QStringLiteral("12abc"));
     platform::testing::clickButton(save);
-    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("개인부담을 숫자로 입력 하십시오. ")});
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("개인부담을(를) 숫자로 입력하십시오.")});
     EXPECT_EQ(count(lunch), before);
 
     platform::testing::typeIntoCell(grid, 3, 2, QStringLiteral("4,500"));

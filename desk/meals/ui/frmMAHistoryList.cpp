@@ -10,6 +10,7 @@
 #include "desk/terminals/modTransper_Ext.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/dateedit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -161,6 +162,8 @@ modMealHistory::Filter frmMAHistoryList::filter() const
 
 void frmMAHistoryList::GetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsDate, dtEndDate}))
+        return;
     fpSpread1->setMaxRows(0);
     fpSpread1->setRedraw(false);
     Pic->show();
@@ -203,6 +206,8 @@ QString frmMAHistoryList::periodText() const
 
 void frmMAHistoryList::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsDate, dtEndDate}))
+        return;
     previewGrid(*fpSpread1, QStringLiteral("A"), QString(),
                 {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("식수일자")},
                 {cmbSearch1->currentText(), cmbSearch2->currentText(), periodText()});
@@ -210,6 +215,8 @@ void frmMAHistoryList::Print_View()
 
 void frmMAHistoryList::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsDate, dtEndDate}))
+        return;
     exportGrid(*fpSpread1, {QString(),
                             {QStringLiteral("부서구분"), QStringLiteral("단말기명"), QStringLiteral("인증번호"),
                              QStringLiteral("식수일자")},

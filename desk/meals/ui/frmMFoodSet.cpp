@@ -110,6 +110,8 @@ frmMFoodSet::frmMFoodSet(QWidget *parent)
         for (int row = 1; row <= kPeriodRows; ++row) {
             fpSpread2->setRowHeight(row, fpSpread2->rowHeight(0));
             fpSpread2->setAlignment(1, row, kMFoodSetLeft);
+            // Nine rows alike: a refused date says which one.
+            fpSpread2->setInputKind(4, row, platform::ui::dateKind(QStringLiteral("%1행 적용월일").arg(row)));
         }
         GetData();
     });

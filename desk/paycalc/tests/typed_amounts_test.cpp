@@ -44,7 +44,7 @@ TEST_F(TypedPayRecord, AmountCellsStoreWhatTheyShowAndOnlyARefundGoesBelowZero)
     typeIntoCell(amounts, 1, 2, QStringLiteral("-5"));
     clickButton(save);
     EXPECT_EQ(prompts().texts(),
-              QStringList{QStringLiteral("상여금액을 0 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")});
+              QStringList{QStringLiteral("상여금액을(를) 0~999,999,999,999 사이의 숫자로 입력하십시오.")});
     EXPECT_EQ(recordValue(QStringLiteral("1001"), month, QStringLiteral("bonus")), bonusBefore);
 
     typeIntoCell(amounts, 1, 2, QStringLiteral("150000"));

@@ -32,15 +32,6 @@ const std::vector<ListColumn> &columns()
     return c;
 }
 
-QDateEdit *dateBox(QWidget *parent, const char *name)
-{
-    auto *box = new platform::ui::DateEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return box;
-}
-
 QStringList groupTexts(const QString &month, const QString &caption, const modPaySummary::GroupRow &g,
                        QString (*format)(payMoney::Tenths))
 {
@@ -59,8 +50,8 @@ frmNGabPay::frmNGabPay(QWidget *parent)
     cmbSearch2 = addCodeCombo("cmbSearch2", QStringLiteral("급여구분:"), QStringLiteral("E04"), modCdLt::CodeOrder::Code);
     cmbSearch3 = addCombo("cmbSearch3", QStringLiteral("집계구분:"),
                           {QStringLiteral("부서별 집계"), QStringLiteral("사원별 집계"), QStringLiteral("급여별 집계")});
-    dtInsdate = dateBox(Frame1, "dtInsdate");
-    dtEnddate = dateBox(Frame1, "dtEnddate");
+    dtInsdate = platform::ui::newDateBox(Frame1, QStringLiteral("dtInsdate"));
+    dtEnddate = platform::ui::newDateBox(Frame1, QStringLiteral("dtEnddate"));
     addRow(QStringLiteral("지급일자:"), dtInsdate, dtEnddate);
     platform::ui::nameRange(dtInsdate, dtEnddate, QStringLiteral("지급일자"));
     QDate today = modError::ParseDate(modMain::Today);
@@ -79,6 +70,8 @@ frmNGabPay::frmNGabPay(QWidget *parent)
 
 void frmNGabPay::GetDateData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     const auto grouping = modPaySummary::Grouping(cmbSearch3->currentIndex());
     const QString compcode = cmbSearch1->currentIndex() > 0 ? modError::GetComboItemDataPadded(cmbSearch1, 5) : QString();
     const QString paytype = payScreen::chosenCode(cmbSearch2);
@@ -111,6 +104,8 @@ QString frmNGabPay::periodText() const
 
 void frmNGabPay::Print_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     if (fpSpread1->maxRows() <= 0)
         return;
     nKeyName1->setText(QStringLiteral("A"));
@@ -125,6 +120,8 @@ void frmNGabPay::Print_View()
 
 void frmNGabPay::Excel_View()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
+        return;
     desk::printing::ExcelReport report;
     report.title = windowTitle();
     report.labels = {QStringLiteral("업장구분"), QStringLiteral("급여구분"), QStringLiteral("집계구분"),

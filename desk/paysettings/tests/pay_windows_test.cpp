@@ -8,6 +8,7 @@
 #include "desk/paysettings/ui/frmESaleMan.h"
 #include "desk/paysettings/ui/frmESalePlus.h"
 #include "desk/paysettings/ui/frmESaleSetMod.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QApplication>
@@ -165,6 +166,33 @@ TEST_F(PayWindowsTest, CatalogueAndAllowancesOfAYear)
     list->setChecked(1, 1, true);
     click(&dialog, "cmdDelete");
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus")), 1);
+}
+
+TEST_F(PayWindowsTest, ACatalogueSaveReadsItsDateBoxWhereverTheFocusWent)
+{
+    frmESaleAdd catalogue;
+    platform::testing::showActive(&catalogue);
+    Grid *kinds = child<Grid>(&catalogue, "fpSpread2");
+    emit kinds->clickedAt(1, 2);
+    auto *date = child<QDateEdit>(&catalogue, "dtInsdate");
+    platform::testing::typeKeys(date, QStringLiteral("2026-02-30"));
+    // The window loses the focus and gets it back on the list, as when no window manager puts it
+    // back in the box: the box still shows the refused text.
+    child<Grid>(&catalogue, "fpSpread1")->setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_FALSE(date->hasFocus());
+    modMain::Proceed = false;
+    platform::testing::clickButton(child<QPushButton>(&catalogue, "cmdSaveAs"));
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("설정일자을(를) 날짜로 입력하십시오.")})
+        << "no question about a date neither typed nor shown";
+    EXPECT_FALSE(modMain::Proceed);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TBonusCode")), 0);
+    EXPECT_TRUE(date->hasFocus());
+
+    platform::testing::typeKeys(date, QStringLiteral("2026.03.01"));
+    prompts().answer(true);
+    platform::testing::clickButton(child<QPushButton>(&catalogue, "cmdSaveAs"));
+    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("2026-03-01 일자로"))) << prompts().lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TBonusCode where insdate='2026-03-01'")), 1);
 }
 
 } // namespace

@@ -47,14 +47,14 @@ TEST_F(TypedPayAmounts, BasisBoxesStoreWhatTheyShow)
     typeKeys(daily, QStringLiteral("12abc"));
     typeKeys(hourly, QStringLiteral("15000"));
     clickButton(save);
-    EXPECT_EQ(prompts().lastText(), QStringLiteral("일일급여를 숫자로 입력 하십시오. "));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("일일급여을(를) 숫자로 입력하십시오."));
     EXPECT_EQ(QApplication::focusWidget(), daily);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet")), 0);
 
     typeKeys(daily, QStringLiteral("100000"));
     typeKeys(hourly, QStringLiteral("0"));
     clickButton(save);
-    EXPECT_EQ(prompts().lastText(), QStringLiteral("시급급여를 1 ~ 2,147,483,647 사이의 숫자로 입력 하십시오. "))
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("시급급여을(를) 1~2,147,483,647 사이의 숫자로 입력하십시오."))
         << "a required pay of 0 leaves nothing to calculate with";
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet")), 0);
 
@@ -80,7 +80,7 @@ TEST_F(TypedPayAmounts, RateGridTakesPercentAndRefusesAMinusMealPay)
 
     typeIntoCell(rates, 1, 1, QStringLiteral("-5"));
     clickButton(save);
-    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("식대금액을 0 ~ 2,147,483,647 사이의 숫자로 입력 하십시오. ")});
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("식대금액을(를) 0~2,147,483,647 사이의 숫자로 입력하십시오.")});
     EXPECT_EQ(rates->text(1, 1), QString()) << "the cell keeps its value";
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 0);
 
@@ -107,7 +107,7 @@ TEST_F(TypedPayAmounts, AllowanceCellsStoreTwelveDigitsAndRefuseAnExponent)
 
     typeIntoCell(amounts, 1, 2, QStringLiteral("1e20"));
     clickButton(save);
-    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("가족수당을 숫자로 입력 하십시오. ")});
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("가족수당을(를) 숫자로 입력하십시오.")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus")), 0);
 
     typeIntoCell(amounts, 1, 2, QStringLiteral("999999999999"));

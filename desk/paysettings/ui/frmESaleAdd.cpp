@@ -44,10 +44,7 @@ frmESaleAdd::frmESaleAdd(QWidget *parent)
     fpSpread2 = new Grid(panel);
     fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
     fpSpread2->setAccessibleName(QStringLiteral("수당구분 목록"));
-    dtInsdate = new platform::ui::DateEdit(panel);
-    dtInsdate->setObjectName(QStringLiteral("dtInsdate"));
-    dtInsdate->setCalendarPopup(true);
-    dtInsdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtInsdate = platform::ui::newDateBox(panel, QStringLiteral("dtInsdate"));
     auto *label = platform::ui::captionFor(dtInsdate, QStringLiteral("설정일자"), panel);
     label->setObjectName(QStringLiteral("Label1"));
     label->setAlignment(Qt::AlignCenter);
@@ -161,6 +158,8 @@ void frmESaleAdd::toggle(int row)
 
 void frmESaleAdd::SetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate}))
+        return;
     std::array<QString, modBonus::SlotCount> codes, names;
     for (int row = 1; row <= modBonus::SlotCount; ++row) {
         if (fpSpread2->cellType(kTickCol, row) == CellType::Check && fpSpread2->isChecked(kTickCol, row)) {
@@ -188,6 +187,8 @@ void frmESaleAdd::SetData()
 
 void frmESaleAdd::cmdDelete_Click()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate}))
+        return;
     if (!modError::AskYesNo(QStringLiteral("수당설정을 삭제 할 경우, \r\n설정한 사원의 수당이 적용되지 않습니다. "
                                            "선택한 수당을 삭제 하시겠습니까? "),
                             1))

@@ -222,10 +222,7 @@ QWidget *frmESaleMan::buildEditor()
     QPalette grey = txtempName->palette();
     grey.setColor(QPalette::Base, kGrey);
     txtempName->setPalette(grey);
-    dtInsdate = new platform::ui::DateEdit(editor);
-    dtInsdate->setObjectName(QStringLiteral("dtInsdate"));
-    dtInsdate->setCalendarPopup(true);
-    dtInsdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtInsdate = platform::ui::newDateBox(editor, QStringLiteral("dtInsdate"));
     cmbPay1 = payui::codeCombo(editor, "cmbPay1");
     txtPay1 = amountBox(editor, "txtPay1", QStringLiteral("기본급여"), 8);
     txtPay2 = amountBox(editor, "txtPay2", QStringLiteral("일일급여"), 7);
@@ -422,6 +419,8 @@ void frmESaleMan::cellClicked(int col, int row)
 
 void frmESaleMan::SetData()
 {
+    if (!platform::ui::readDateBoxes({dtInsdate}))
+        return;
     const QString title = windowTitle();
     const int total = modTransper_Att::CountCheckedRows(fpSpread1, kESaleManTickCol, fpSpread1, title);
     if (total == 0)

@@ -67,10 +67,7 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
     cmbPay1->setObjectName(QStringLiteral("cmbPay1"));
     cmbPay2 = new CodeCombo(basic);
     cmbPay2->setObjectName(QStringLiteral("cmbPay2"));
-    txtInsDate = new platform::ui::DateEdit(basic);
-    txtInsDate->setObjectName(QStringLiteral("txtInsDate"));
-    txtInsDate->setCalendarPopup(true);
-    txtInsDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    txtInsDate = platform::ui::newDateBox(basic, QStringLiteral("txtInsDate"));
     txtInsDate->setDate(modError::ParseDate(modError::FirstDayOfMonth(modMain::Today)));
     auto *basicGrid = new QGridLayout(basic);
     payui::formRow(basicGrid, basic, 0, QStringLiteral("급여구분:"), cmbPay1);
@@ -264,6 +261,8 @@ void frmESaleSetMod::GetData(int row)
 
 std::optional<modPaySet::Rule> frmESaleSetMod::checkedRule()
 {
+    if (!platform::ui::readDateBoxes({txtInsDate}))
+        return std::nullopt;
     if (!modUtil::CheckRequiredText(txtDftDate, QStringLiteral("월 기준일수"))
         || !modUtil::CheckRequiredText(txtDftTime, QStringLiteral("일 기준시간")))
         return std::nullopt;

@@ -116,10 +116,8 @@ void frmLFileCreate::buildControls()
     emdExt->setObjectName(QStringLiteral("emdExt"));
 
     cmbSearch = list(this, QStringLiteral("cmbSearch"), {QStringLiteral("TXT"), QStringLiteral("DAT")});
-    dtInsDate = new platform::ui::DateEdit(this);
-    dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
-    dtEndDate = new platform::ui::DateEdit(this);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
+    dtInsDate = platform::ui::newDateBox(this, QStringLiteral("dtInsDate"));
+    dtEndDate = platform::ui::newDateBox(this, QStringLiteral("dtEndDate"));
     cmbSearch3[0] = list(this, QStringLiteral("cmbSearch3_0"), {QStringLiteral("일일별 저장"), QStringLiteral("기간별 저장")});
     cmbSearch3[1] = list(this, QStringLiteral("cmbSearch3_1"), {QStringLiteral("근무기록관리"), QStringLiteral("인증기록관리")});
     const QStringList kinds = {QStringLiteral("사원번호"), QStringLiteral("기록구분"), QStringLiteral("기록일자"),
@@ -305,6 +303,8 @@ void frmLFileCreate::cmdSet_Click()
 
 void frmLFileCreate::cmdSave_Click()
 {
+    if (!platform::ui::readDateBoxes({dtInsDate, dtEndDate}))
+        return;
     if (!modError::AskYesNo(QStringLiteral("선택한 기간의 근무기록을 파일로 저장 하시겠습니까? "), 1))
         return;
     const platform::settings::IniFile ini;

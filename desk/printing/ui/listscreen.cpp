@@ -117,15 +117,6 @@ void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group, modCdLt
     combo->setCurrentIndex(0);
 }
 
-QDateEdit *makeDateBox(QWidget *parent, const char *name, const QDate &date)
-{
-    auto *box = new platform::ui::DateEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    if (date.isValid())
-        box->setDate(date);
-    return box;
-}
-
 void previewScreenGrid(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
                        const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty)
 {
@@ -163,7 +154,8 @@ void ListScreenBase::fillCodes(platform::ui::CodeCombo *combo, const QString &gr
 
 QDateEdit *ListScreenBase::newDateBox(const char *name, const QDate &date)
 {
-    return makeDateBox(m_search ? static_cast<QWidget *>(m_search->frame()) : this, name, date);
+    return platform::ui::newDateBox(m_search ? static_cast<QWidget *>(m_search->frame()) : this, QLatin1String(name),
+                                    date);
 }
 
 void ListScreenBase::previewGrid(const platform::ui::Grid &grid, const QString &key1, const QString &key2,

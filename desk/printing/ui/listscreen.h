@@ -77,8 +77,6 @@ platform::ui::CodeCombo *makeCodeCombo(QWidget *parent, const char *name);
 // name, and chooses the empty entry.
 void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group,
                    modCdLt::CodeOrder order = modCdLt::CodeOrder::Code);
-// A date box "yyyy-MM-dd" with a calendar named name under parent (unplaced), on date when valid.
-QDateEdit *makeDateBox(QWidget *parent, const char *name, const QDate &date);
 // The page preview of screen's grid under its caption: key1 and key2 go into the screen's hidden
 // boxes nKeyName1 and nKeyName2 (they choose the page header's form), the three header lines are
 // the labels with their values. Nothing opens for a grid without rows unless openWhenEmpty.

@@ -79,15 +79,10 @@ void frmLFileDataDown::buildUi()
 {
     m_familyArea = new QVBoxLayout;
 
-    dtInsDate = new platform::ui::DateEdit(QDate::currentDate(), this);
-    dtInsDate->setObjectName(QStringLiteral("dtInsDate"));
-    dtEndDate = new platform::ui::DateEdit(QDate::currentDate(), this);
-    dtEndDate->setObjectName(QStringLiteral("dtEndDate"));
-    for (QDateEdit *d : {dtInsDate, dtEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtInsDate = platform::ui::newDateBox(this, QStringLiteral("dtInsDate"), QDate::currentDate());
+    dtEndDate = platform::ui::newDateBox(this, QStringLiteral("dtEndDate"), QDate::currentDate());
+    for (QDateEdit *d : {dtInsDate, dtEndDate})
         d->setEnabled(false);
-    }
     chkDate = new QCheckBox(QStringLiteral("일자조정"), this);
     chkDate->setObjectName(QStringLiteral("chkDate"));
     connect(chkDate, &QCheckBox::toggled, this, [this](bool on) {
@@ -179,6 +174,8 @@ qint64 frmLFileDataDown::GetSendData()
 
 bool frmLFileDataDown::checkBeforeAsking()
 {
+    if (!platform::ui::readDateBoxes({dtInsDate, dtEndDate}))
+        return false;
     if (m_options.checkDates && dtEndDate->date() < dtInsDate->date()) {
         notice(QStringLiteral("전송 할 기록일자가 잘못 되었습니다. 기록일자를 다시 확인 하십시오. "));
         return false;

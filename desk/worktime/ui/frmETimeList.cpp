@@ -171,10 +171,7 @@ QGroupBox *frmETimeList::buildEditor()
     QPalette grey = txtEmpName->palette();
     grey.setColor(QPalette::Base, QColor(224, 224, 224));
     txtEmpName->setPalette(grey);
-    txtInsDate = new platform::ui::DateEdit(frame);
-    txtInsDate->setObjectName(QStringLiteral("txtInsDate"));
-    txtInsDate->setCalendarPopup(true);
-    txtInsDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    txtInsDate = platform::ui::newDateBox(frame, QStringLiteral("txtInsDate"));
     cmbTime1 = combo(frame, "cmbTime1");
     cmbTime2 = combo(frame, "cmbTime2");
     cmbGroup = combo(frame, "cmbGroup");
@@ -341,6 +338,8 @@ void frmETimeList::cellClicked(int col, int row)
 
 void frmETimeList::cmdMod_Click()
 {
+    if (!platform::ui::readDateBoxes({txtInsDate}))
+        return;
     const QString title = windowTitle();
     if (txtEmpName->text().isEmpty()) {
         platform::ui::prompter().message(QStringLiteral("설정 할 사원을 선택 하십시오. "), MessageIcon::Information, title);

@@ -127,10 +127,7 @@ QGridLayout *frmETimeSetMod::buildFields(QWidget *editor)
     cmbTime1->setObjectName(QStringLiteral("cmbTime1"));
     cmbTime2 = new CodeCombo(editor);
     cmbTime2->setObjectName(QStringLiteral("cmbTime2"));
-    txtInsDate = new platform::ui::DateEdit(editor);
-    txtInsDate->setObjectName(QStringLiteral("txtInsDate"));
-    txtInsDate->setCalendarPopup(true);
-    txtInsDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    txtInsDate = platform::ui::newDateBox(editor, QStringLiteral("txtInsDate"));
     cmbSpatype = new QComboBox(editor);
     cmbSpatype->setObjectName(QStringLiteral("cmbSpatype"));
     lstDay = new QListWidget(editor);

@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/dateedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +107,8 @@ bool frmETimeSetMod::checkEntry(qint64 num, const modTimeSet::Entry &entry, modT
 
 void frmETimeSetMod::SetInsData()
 {
+    if (!platform::ui::readDateBoxes({txtInsDate}))
+        return;
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))
         || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")) || !m_grids->commitEdits())
         return;
@@ -125,6 +128,8 @@ void frmETimeSetMod::SetInsData()
 
 void frmETimeSetMod::SetModData()
 {
+    if (!platform::ui::readDateBoxes({txtInsDate}))
+        return;
     if (CurNum == 0)
         return;
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))

@@ -63,7 +63,8 @@ TEST(UserForm, TheFirstFailingCheckRefusesTheForm)
         {[](UserForm &f) { f.name.clear(); }, "사원이름을 등록하지 않았습니다. 다시 확인 하십시오. ", FormField::Name},
         {[](UserForm &f) { f.staff.clear(); }, "부서구분을(를) 선택하십시요.", FormField::Department},
         {[](UserForm &f) { f.expiry = QStringLiteral("2024-2-30"); }, "만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. ", FormField::Expiry},
-        {[](UserForm &f) { f.expiry = QStringLiteral("2024/12/31"); }, "만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. ", FormField::Expiry},
+        {[](UserForm &f) { f.expiry = QStringLiteral("2024-12"); }, "만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. ", FormField::Expiry},
+        {[](UserForm &f) { f.expiry = QStringLiteral("2024.13.01"); }, "만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. ", FormField::Expiry},
         {[](UserForm &f) { f.password.clear(); }, "암호입력이 올바르지 않습니다. 다시 확인 하십시오. ", FormField::Password},
         {[](UserForm &f) { f.confirm = QStringLiteral("1"); }, "확인암호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::Confirm},
         {[](UserForm &f) { f.byPassword = false; f.byFinger = true; f.level = 1; f.password.clear(); },
@@ -90,6 +91,16 @@ TEST(UserForm, TheFirstFailingCheckRefusesTheForm)
     visitor.password.clear();
     visitor.name = QStringLiteral("  ");
     EXPECT_FALSE(modDevice_50_2::ValidateUserInput(visitor).has_value());
+}
+
+TEST(UserForm, TheExpiryTakesTheFormsOfEveryDateBox)
+{
+    for (const char *typed : {"2030-05-05", "2030.05.05", "2030/05/05", "20300505", " 2030-5-5 "}) {
+        UserForm f = validForm();
+        f.expiry = QString::fromLatin1(typed);
+        EXPECT_FALSE(modDevice_50_2::ValidateUserInput(f).has_value()) << typed;
+        EXPECT_EQ(modDevice_50_2::ServerUser(f, QString(), 0).expiry, QDate(2030, 5, 5)) << typed;
+    }
 }
 
 TEST(UserForm, AuthenticationModesOfTheTickedMethods)
@@ -189,6 +200,23 @@ TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsA
     EXPECT_EQ(2, server().serverSettings().fingersPerUser);
     EXPECT_EQ(5, server().serverSettings().userIdLength);
     EXPECT_EQ(2, server().loadUser(QStringLiteral("00042")).authMode);   // password only
+}
+
+TEST_F(NetworkFixture, TheWizardsExpiryTakesTheDateFormsOfEveryDateBox)
+{
+    startServer(QStringLiteral("[]"), false);
+    registerNetworkWindows();
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, w);
+        w->txtInsert1[2]->setFocus();
+        QTest::keyClick(w->txtInsert1[2], Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->txtInsert1[2], QStringLiteral("2030/05/05"));
+        completeWizard(w, QStringLiteral("00042"));
+    });
+    EXPECT_TRUE(modDevice_50_1::ConnectServer()) << prompts().lastText().toStdString();
+    EXPECT_EQ(QDate(2030, 5, 5), server().loadUser(QStringLiteral("00042")).expiry);
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='00042' and enddate='2030-05-05'")));
 }
 
 TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAndCancelGivesFalse)

@@ -95,9 +95,15 @@ protected:
         typeAndSave(w, empid, level);
         ASSERT_EQ(level, server().loadUser(empid).level) << prompts().lastText().toStdString();
     }
-    void typeAndSave(frmDeviceFinger_50 &w, const QString &empid, int level)
+    // expiry, when given, is typed over the loaded expiry date.
+    void typeAndSave(frmDeviceFinger_50 &w, const QString &empid, int level, const QString &expiry = QString())
     {
         w.GetData(rowOf(w, empid));
+        if (!expiry.isNull()) {
+            w.txtInsert1[2]->setFocus();
+            QTest::keyClick(w.txtInsert1[2], Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w.txtInsert1[2], expiry);
+        }
         w.cmbInsert1->setFocus();
         QTest::keyClick(w.cmbInsert1, Qt::Key_Home);
         for (int i = 1; i < level; ++i)
@@ -134,6 +140,23 @@ protected:
 
     const QString Password = QStringLiteral("2468");
 };
+
+TEST_F(EnrolAdministrator, TheExpiryBoxTakesTheFormsOfEveryDateBoxAndNamesItselfWhenItRefuses)
+{
+    frmDeviceFinger_50 w;
+    for (const QString &typed : {QStringLiteral("2030-05-05"), QStringLiteral("2030.05.05"), QStringLiteral("2030/05/05"),
+                                 QStringLiteral("20300505")}) {
+        typeAndSave(w, QStringLiteral("1002"), 2, typed);
+        EXPECT_EQ(server().loadUser(QStringLiteral("1002")).expiry, QDate(2030, 5, 5))
+            << typed.toStdString() << " " << prompts().lastText().toStdString();
+    }
+    for (const QString &typed : {QStringLiteral("2030-02-30"), QStringLiteral("2030-05"), QStringLiteral("2030.13.01")}) {
+        typeAndSave(w, QStringLiteral("1001"), 2, typed);
+        EXPECT_EQ(prompts().lastText(), QStringLiteral("만기일자가 형식에 맞지 않습니다. 다시 확인 하십시오. "))
+            << typed.toStdString();
+        EXPECT_NE(server().loadUser(QStringLiteral("1001")).expiry, QDate(2030, 5, 5));
+    }
+}
 
 TEST_F(EnrolAdministrator, ASaveBelowAdministratorTakesTheLoginAwayAndALevelOneSaveGivesItBack)
 {

@@ -69,4 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("연장시간을(를) 0.0~999.9 사이의 시간으로 입력하십시오.")}),
     inputtest::caseName);
 
+TEST(MinutesText, HoursAsWideAsAskedAndNeverCutOff)
+{
+    EXPECT_EQ(minutesText(125, 1), QStringLiteral("2:05"));
+    EXPECT_EQ(minutesText(125), QStringLiteral("02:05"));
+    EXPECT_EQ(minutesText(0), QStringLiteral("00:00"));
+    EXPECT_EQ(minutesText(25 * 60 + 30), QStringLiteral("25:30")) << "a time of the next day keeps its hours";
+    EXPECT_EQ(minutesText(1000 * 60 + 1, 1), QStringLiteral("1000:01"));
+    EXPECT_EQ(durationText(90), minutesText(90));
+    EXPECT_EQ(clockTimeText(90), minutesText(90));
+}
+
 } // namespace

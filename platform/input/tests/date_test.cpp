@@ -17,7 +17,7 @@ struct DateCase {
 
 void PrintTo(const DateCase &c, std::ostream *os) { *os << c.name; }
 
-const QString notADate = QStringLiteral("휴일일자를 날짜로 입력 하십시오. ");
+const QString notADate = QStringLiteral("휴일일자을(를) 날짜로 입력하십시오.");
 
 class ReadDate : public ::testing::TestWithParam<DateCase> {};
 
@@ -54,10 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"two_digit_year", QStringLiteral("26-05-05"), std::nullopt, notADate},
         DateCase{"letters", QStringLiteral("abc"), std::nullopt, notADate},
         DateCase{"before_range", QStringLiteral("1899-12-31"), std::nullopt,
-                 QStringLiteral("휴일일자를 1900-01-01 ~ 2099-12-31 사이의 날짜로 입력 하십시오. ")},
+                 QStringLiteral("휴일일자을(를) 1900-01-01~2099-12-31 사이의 날짜로 입력하십시오.")},
         DateCase{"after_range", QStringLiteral("21000101"), std::nullopt,
-                 QStringLiteral("휴일일자를 1900-01-01 ~ 2099-12-31 사이의 날짜로 입력 하십시오. ")},
-        DateCase{"empty", QStringLiteral("  "), std::nullopt, QStringLiteral("휴일일자를 입력 하십시오. ")}),
+                 QStringLiteral("휴일일자을(를) 1900-01-01~2099-12-31 사이의 날짜로 입력하십시오.")},
+        DateCase{"empty", QStringLiteral("  "), std::nullopt, QStringLiteral("휴일일자을(를) 입력하십시오.")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct LineCase {
@@ -87,5 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"password_inner", QStringLiteral("56\t78"), true, QStringLiteral("5678")},
                       LineCase{"only_breaks", QStringLiteral("\n\r\n"), false, QString()}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DateText, WritesEveryDayOfTheKindAndNothingForNoDay)
+{
+    EXPECT_EQ(dateText(QDate(2026, 5, 5).toJulianDay()), QStringLiteral("2026-05-05"));
+    EXPECT_EQ(dateText(QDate(1900, 1, 1).toJulianDay()), QStringLiteral("1900-01-01"));
+    EXPECT_EQ(dateText(QDate(9999, 12, 31).toJulianDay()), QStringLiteral("9999-12-31"));
+    EXPECT_EQ(dateText(QDate(999, 3, 4).toJulianDay()), QDate(999, 3, 4).toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(dateText(QDate().toJulianDay()), QString());
+}
 
 } // namespace

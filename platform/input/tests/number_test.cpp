@@ -33,8 +33,8 @@ const NumberRule refundRule = amountDigitsRule(QStringLiteral("소득세액"), 1
 const NumberRule ratePercentRule = rateRule(QStringLiteral("잔업수당"), 300);
 const NumberRule daysRule = countRule(QStringLiteral("월 기준일수"), 1, 30);
 
-const QString payNotNumber = QStringLiteral("기본급여를 숫자로 입력 하십시오. ");
-const QString payRange = QStringLiteral("기본급여를 0 ~ 2,147,483,647 사이의 숫자로 입력 하십시오. ");
+const QString payNotNumber = QStringLiteral("기본급여을(를) 숫자로 입력하십시오.");
+const QString payRange = QStringLiteral("기본급여을(를) 0~2,147,483,647 사이의 숫자로 입력하십시오.");
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ReadsTyped,
@@ -56,20 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"twenty_nines", number(payRule), QStringLiteral("99999999999999999999"), std::nullopt, payRange},
         ReadingCase{"twelve_digits", number(recordRule), QStringLiteral("999,999,999,999"), 999999999999},
         ReadingCase{"thirteen_digits", number(recordRule), QStringLiteral("1000000000000"), std::nullopt,
-                    QStringLiteral("상여금액을 0 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")},
+                    QStringLiteral("상여금액을(를) 0~999,999,999,999 사이의 숫자로 입력하십시오.")},
         ReadingCase{"refund_negative", number(refundRule), QStringLiteral("-12,000"), -12000},
         ReadingCase{"refund_too_negative", number(refundRule), QStringLiteral("-1000000000000"), std::nullopt,
-                    QStringLiteral("소득세액을 -999,999,999,999 ~ 999,999,999,999 사이의 숫자로 입력 하십시오. ")},
+                    QStringLiteral("소득세액을(를) -999,999,999,999~999,999,999,999 사이의 숫자로 입력하십시오.")},
         ReadingCase{"rate_percent", number(ratePercentRule), QStringLiteral("150%"), 150},
         ReadingCase{"rate_fraction_rounds", number(ratePercentRule), QStringLiteral("12.5"), 13},
         ReadingCase{"rate_over", number(ratePercentRule), QStringLiteral("301 %"), std::nullopt,
-                    QStringLiteral("잔업수당을 0 ~ 300 사이의 숫자로 입력 하십시오. ")},
+                    QStringLiteral("잔업수당을(를) 0~300 사이의 숫자로 입력하십시오.")},
         ReadingCase{"rate_letters", number(ratePercentRule), QStringLiteral("%"), std::nullopt,
-                    QStringLiteral("잔업수당을 숫자로 입력 하십시오. ")},
+                    QStringLiteral("잔업수당을(를) 숫자로 입력하십시오.")},
         ReadingCase{"days_in_range", number(daysRule), QStringLiteral("22"), 22},
         ReadingCase{"days_zero", number(daysRule), QStringLiteral("0"), std::nullopt,
-                    QStringLiteral("월 기준일수를 1 ~ 30 사이의 숫자로 입력 하십시오. ")},
-        ReadingCase{"days_missing", number(daysRule), QString(), std::nullopt, QStringLiteral("월 기준일수를 입력 하십시오. ")}),
+                    QStringLiteral("월 기준일수을(를) 1~30 사이의 숫자로 입력하십시오.")},
+        ReadingCase{"days_missing", number(daysRule), QString(), std::nullopt, QStringLiteral("월 기준일수을(를) 입력하십시오.")}),
     inputtest::caseName);
 
 TEST(ReadNumber, ARuleMayCarryItsOwnRangeMessage)
@@ -77,14 +77,7 @@ TEST(ReadNumber, ARuleMayCarryItsOwnRangeMessage)
     NumberRule rule = countRule(QStringLiteral("일 기준시간"), 1, 16);
     rule.rangeMessage = QStringLiteral("기준시간이 16시을 초과 할 수 없습니다.");
     EXPECT_EQ(readNumber(QStringLiteral("17"), rule).message, rule.rangeMessage);
-    EXPECT_EQ(readNumber(QStringLiteral("x"), rule).message, QStringLiteral("일 기준시간을 숫자로 입력 하십시오. "));
-}
-
-TEST(ObjectParticle, FollowsTheLastSyllable)
-{
-    EXPECT_EQ(objectParticle(QStringLiteral("기본급여")), QStringLiteral("를"));
-    EXPECT_EQ(objectParticle(QStringLiteral("식대금액")), QStringLiteral("을"));
-    EXPECT_EQ(objectParticle(QStringLiteral("수당(1)")), QStringLiteral("을(를)"));
+    EXPECT_EQ(readNumber(QStringLiteral("x"), rule).message, QStringLiteral("일 기준시간을(를) 숫자로 입력하십시오."));
 }
 
 struct RegroupCase {

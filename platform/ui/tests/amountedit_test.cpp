@@ -156,7 +156,7 @@ TEST_F(AmountCells, RefuseByNameAndKeepTheOldValue)
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("12abc"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("식대금액을 숫자로 입력 하십시오. ")});
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("식대금액을(를) 숫자로 입력하십시오.")});
     EXPECT_EQ(grid->text(1, 1), QStringLiteral("5,000"));
     EXPECT_EQ(QApplication::focusWidget(), editor) << "the editor keeps the text and the focus";
     EXPECT_EQ(editor->text(), QStringLiteral("12abc"));
@@ -176,7 +176,7 @@ TEST_F(AmountCells, RefuseByNameAndKeepTheOldValue)
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("-5"));
     EXPECT_FALSE(grid->commitEdit());
-    EXPECT_EQ(prompts->lastText(), QStringLiteral("식대금액을 0 ~ 2,147,483,647 사이의 숫자로 입력 하십시오. "));
+    EXPECT_EQ(prompts->lastText(), QStringLiteral("식대금액을(를) 0~2,147,483,647 사이의 숫자로 입력하십시오."));
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("6000"));
     EXPECT_TRUE(grid->commitEdit());

@@ -72,7 +72,7 @@ TEST_P(DateBox, StoresTheDateItShowsOrRefusesIt)
         EXPECT_EQ(box->text(), c.stored->toString(Qt::ISODate)) << "the box shows what was stored";
     } else {
         ASSERT_EQ(prompts->texts().size(), 1) << "one refusal for one click";
-        EXPECT_TRUE(prompts->lastText().startsWith(QStringLiteral("휴일일자를 "))) << prompts->lastText().toStdString();
+        EXPECT_TRUE(prompts->lastText().startsWith(QStringLiteral("휴일일자을(를) "))) << prompts->lastText().toStdString();
         EXPECT_EQ(saved, std::nullopt) << "the click meant for the button is not taken";
         EXPECT_EQ(box->date(), kBefore);
         EXPECT_TRUE(box->hasFocus());
@@ -122,12 +122,52 @@ TEST(DateBoxKeys, EnterAndMnemonicsDoNotGoPastARefusedDate)
     QTest::keyClick(d.box, Qt::Key_Return);
     QTest::keyClick(d.box, Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(d.saves, 0);
-    EXPECT_EQ(prompts->texts(), QStringList(2, QStringLiteral("사용기간을 날짜로 입력 하십시오. ")));
+    EXPECT_EQ(prompts->texts(), QStringList(2, QStringLiteral("사용기간을(를) 날짜로 입력하십시오.")));
 
     typeOrPaste(d.box, QStringLiteral("2026-03-01"), false);
     QTest::keyClick(d.box, Qt::Key_Return);
     EXPECT_EQ(d.saves, 1);
     EXPECT_EQ(d.box->date(), QDate(2026, 3, 1));
+}
+
+TEST(DateBoxSave, ReadsTheShownTextWhereverTheFocusWent)
+{
+    ScriptedPrompterGuard prompts;
+    QWidget window;
+    auto *form = new QFormLayout(&window);
+    auto *from = platform::ui::newDateBox(&window, QStringLiteral("dtFrom"), kBefore);
+    auto *to = platform::ui::newDateBox(&window, QStringLiteral("dtTo"), kBefore);
+    auto *other = new QLineEdit(&window);
+    auto *save = new QPushButton(QStringLiteral("등록"), &window);
+    platform::ui::nameRange(from, to, QStringLiteral("사용기간:"));
+    form->addRow(from);
+    form->addRow(to);
+    form->addRow(other);
+    form->addRow(save);
+    std::optional<std::pair<QDate, QDate>> saved;
+    QObject::connect(save, &QPushButton::clicked, &window, [&] {
+        if (platform::ui::readDateBoxes({from, to}))
+            saved = std::pair(from->date(), to->date());
+    });
+    showActive(&window);
+
+    // A typed end that has not been left yet is what the save reads.
+    typeOrPaste(to, QStringLiteral("2026.06.30"), false);
+    save->click();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->second, QDate(2026, 6, 30));
+
+    // A refused text whose box lost the focus without a refusal (the window was left and the
+    // focus came back elsewhere) stops the save by its message.
+    saved.reset();
+    typeOrPaste(from, QStringLiteral("2026-02-30"), false);
+    other->setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_TRUE(other->hasFocus());
+    clickButton(save);
+    EXPECT_EQ(saved, std::nullopt);
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("사용기간을(를) 날짜로 입력하십시오.")});
+    EXPECT_TRUE(from->hasFocus());
+    EXPECT_EQ(from->date(), kBefore);
 }
 
 TEST(DateBoxKeys, ARealMessageBoxStillStopsTheClick)
