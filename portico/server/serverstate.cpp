@@ -130,8 +130,10 @@ bool fingerprintFits(const QString &data, int fingers)
     if (templates.size() > fingers)
         return false;
     return std::all_of(templates.begin(), templates.end(), [](const QString &t) {
-        return t.size() <= (MaxTemplateBytes + 2) / 3 * 4 &&
-               bool(QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
+        if (t.size() > (MaxTemplateBytes + 2) / 3 * 4)
+            return false;
+        const auto decoded = QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        return decoded && decoded.decoded.size() <= MaxTemplateBytes;
     });
 }
 
