@@ -338,7 +338,7 @@ void ServerState::setUp(const QString &adminId, const QString &adminPassword, in
     admin.user.level = 1;
     admin.passwordHash = hashPassword(adminPassword);
     admin.user.authMode = 2;
-    admin.user.expiry = QDate(2099, 12, 31);
+    admin.user.expiry = QDate(9999, 12, 31);   // no end: he may be the only one who can log in
     if (!admin.user.registered.isValid())
         admin.user.registered = QDateTime::currentDateTime();
     // The nodes are connected and seen by the server; registering them is the administrator's.
