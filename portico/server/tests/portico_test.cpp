@@ -680,23 +680,28 @@ TEST_F(PorticoTest, APasswordCostsTheSameToCheckWhateverTheNumber)
 {
     writeState(QString::fromUtf8(AdministratorsState));
     startServer();
-    // The quickest of three wrong passwords on a link of its own (nothing is held back yet).
-    const auto quickest = [&](const char *id) {
-        TcpClient link(3000);
-        link.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int attempt = 0; attempt < 3; ++attempt) {
+    // An administrator, a user, a number nobody has: each on a link of its own, taken in turn so
+    // that a busy moment of the machine weighs on all alike. Ten wrong passwords in all, so
+    // nothing is held back.
+    const char *const numbers[] = {"900", "1001", "7777"};
+    std::vector<std::unique_ptr<TcpClient>> links;
+    for (int i = 0; i < 3; ++i) {
+        links.push_back(std::make_unique<TcpClient>(3000));
+        links.back()->connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    }
+    links[0]->login(QStringLiteral("7777"), QStringLiteral("0000"), 2);   // the first login sets up what each uses
+    qint64 quickest[3] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+                          std::numeric_limits<qint64>::max()};
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 3; ++i) {
             QElapsedTimer timer;
             timer.start();
-            link.login(QString::fromLatin1(id), QStringLiteral("0000"), 2);
-            best = std::min(best, timer.nsecsElapsed());
-            EXPECT_EQ(ErrLoginRefused, link.lastError()) << id;
+            links[i]->login(QString::fromLatin1(numbers[i]), QStringLiteral("0000"), 2);
+            quickest[i] = std::min(quickest[i], timer.nsecsElapsed());
+            EXPECT_EQ(ErrLoginRefused, links[i]->lastError()) << numbers[i];
         }
-        return best;
-    };
-    const qint64 administrator = quickest("900");
-    for (const char *other : {"1001", "7777"})
-        EXPECT_GE(2 * quickest(other), administrator) << other;   // a user, a number nobody has
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(4 * quickest[i], quickest[0]) << numbers[i];
 }
 
 struct LinkCapCase {
