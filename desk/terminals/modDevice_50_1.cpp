@@ -101,6 +101,13 @@ bool Login()
     return server().loginState() == 1;
 }
 
+QString LoginRefusedText(qint32 error, const QString &serverText)
+{
+    if (error == portico::ErrLoginExpired)
+        return serverText;
+    return error == portico::ErrLoginHeld ? LoginHeldText : PasswordRefusedText;
+}
+
 QString ConnectFailedText(qint32 error)
 {
     return withError(QStringLiteral("Portico 서버 연결에 실패하였습니다. "), error);

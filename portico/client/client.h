@@ -19,9 +19,12 @@ inline constexpr qint32 ErrLinkBroken = 0x20010104;    // the link broke or the 
 inline constexpr qint32 ErrNotLoggedIn = 0x30010001;
 inline constexpr qint32 ErrLoginRefused = 0x30010002;
 inline constexpr qint32 ErrLoginExpired = 0x30010003;   // the right password, but the expiry date has come
+// A wrong password whose answer the server held back: repeated wrong passwords came from this
+// link or its address.
+inline constexpr qint32 ErrLoginHeld = 0x30010004;
 inline constexpr qint32 ErrNoSuchUser = 0x30020001;
 inline constexpr qint32 ErrUserExists = 0x30020002;
-inline constexpr qint32 ErrUserIdLength = 0x30020003;
+inline constexpr qint32 ErrUserIdLength = 0x30020003;   // a user number not all digits, or of the wrong length
 inline constexpr qint32 ErrTooManyFingers = 0x30020004;
 // The server keeps at least one administrator who can log in: his deletion, demotion or expiry
 // is refused.
@@ -31,7 +34,7 @@ inline constexpr qint32 ErrNodeExists = 0x30030002;
 inline constexpr qint32 ErrNodeHasUsers = 0x30030003;
 inline constexpr qint32 ErrNodeUnreachable = 0x30030004;
 inline constexpr qint32 ErrBadRequest = 0x30040001;
-inline constexpr qint32 ErrFieldTooLong = 0x30040002;   // a name, number or password past 64 characters
+inline constexpr qint32 ErrFieldTooLong = 0x30040002;   // a field past 64 characters, or fingerprint data past its size
 inline constexpr qint32 ErrStateNotSaved = 0x30040003;  // the server could not write the change; it is undone
 
 // Node states: 0 connected (out of synchronisation when its extended status is above 1);

@@ -2,29 +2,82 @@
 // program folder's SERVER/ptserver.json and answers the Portico client on S_Name/S_Port of
 // Horalux.INI (section SERVER).
 //
-//   ptserver [--port N] [--login-delay MS]   serve (port 0: any free port, named on the first line);
-//                                            MS: the first hold-back after repeated wrong passwords
+//   ptserver [--port N] [--login-delay MS] [--max-links N] [--max-links-per-address N]
+//            [--idle-before-login MS] [--idle-after-login MS]
+//                                            serve (port 0: any free port, named on the first line);
+//                                            the login delay is the first hold-back after repeated
+//                                            wrong passwords; the rest bound the links it keeps
 //   ptserver --setup ADMIN PASSWORD [NODES]  set the server up with its first administrator and
 //                                            NODES connected terminals (default 2), then end
 //   ptserver --log NODE USER "yyyy-mm-dd hh:mm:ss" KEY
 //                                            add one access record, then end
+//
+// One process at a time works on a state folder: it holds SERVER/ptserver.lock while it runs.
 #include "portico/client/protocol.h"
 #include "portico/server/listener.h"
 #include "portico/server/serverstate.h"
+#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
+
+const QString Usage = QStringLiteral(
+    "usage: ptserver [--port N] [--login-delay MS] [--max-links N] [--max-links-per-address N] "
+    "[--idle-before-login MS] [--idle-after-login MS]");
 
 int fail(const QString &text)
 {
     std::fprintf(stderr, "ptserver: %s\n", text.toLocal8Bit().constData());
     return 1;
+}
+
+// Takes the state folder's lock for the rest of the process's life. The system lets go of it when
+// the process ends, however it ends, so no stale lock is ever left. Empty when taken, else why not.
+QString lockStateFolder(const QString &folder)
+{
+    if (!platform::files::makePrivateFolder(folder))
+        return QStringLiteral("cannot make %1").arg(folder);
+    const QString path = folder + QStringLiteral("/ptserver.lock");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return QString();   // the descriptor stays open: the lock lasts as long as the process
+    const int cause = errno;
+    ::close(fd);
+    if (cause == EWOULDBLOCK)
+        return QStringLiteral("a server is running on %1; stop it first, so that no change is lost").arg(folder);
+    return QStringLiteral("cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(cause)));
+}
+
+// The whole number after name, fallback when name is absent; nothing when it is not a number
+// from least to most.
+std::optional<qint64> numberOption(const QStringList &args, const QString &name, qint64 fallback, qint64 least,
+                                   qint64 most)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return fallback;
+    bool ok = false;
+    const qint64 value = args.value(at + 1).toLongLong(&ok);
+    if (!ok || value < least || value > most)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -37,6 +90,9 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments().mid(1);
     const QString statePath = platform::settings::programPath(QStringLiteral("SERVER/ptserver.json"));
 
+    if (const QString refused = lockStateFolder(QFileInfo(statePath).absolutePath()); !refused.isEmpty())
+        return fail(refused);
+
     portico::server::ServerState state;
     QString error;
     if (!state.load(statePath, &error))
@@ -48,6 +104,8 @@ int main(int argc, char *argv[])
     if (args.value(0) == QLatin1String("--setup")) {
         if (args.size() < 3)
             return fail(QStringLiteral("usage: ptserver --setup ADMIN PASSWORD [NODES]"));
+        if (const QString fault = state.userIdFault(args.at(1)); !fault.isEmpty())
+            return fail(args.at(1) + QStringLiteral(": ") + fault);
         state.setUp(args.at(1), args.at(2), args.size() > 3 ? args.at(3).toInt() : 2);
         return state.save(&error) ? 0 : fail(error);
     }
@@ -66,19 +124,25 @@ int main(int argc, char *argv[])
         port = 7331;
     if (const qsizetype at = args.indexOf(QStringLiteral("--port")); at >= 0)
         port = args.value(at + 1).toInt();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--login-delay")); at >= 0) {
-        bool delayOk = false;
-        const qint64 delay = args.value(at + 1).toLongLong(&delayOk);
-        if (!delayOk || delay < 0 || delay > 60000)
-            return fail(QStringLiteral("usage: ptserver [--port N] [--login-delay MS]"));
-        state.setLoginDelay(delay);
-    }
+    constexpr qint64 Day = 24 * 60 * 60 * 1000;
+    const portico::server::LinkLimits defaults;
+    const auto delay = numberOption(args, QStringLiteral("--login-delay"), 1000, 0, 60000);
+    const auto maxLinks = numberOption(args, QStringLiteral("--max-links"), defaults.maxLinks, 1, 100000);
+    const auto perAddress =
+        numberOption(args, QStringLiteral("--max-links-per-address"), defaults.maxLinksPerAddress, 1, 100000);
+    const auto idleBefore =
+        numberOption(args, QStringLiteral("--idle-before-login"), defaults.idleBeforeLoginMs, 1, Day);
+    const auto idleAfter = numberOption(args, QStringLiteral("--idle-after-login"), defaults.idleAfterLoginMs, 1, Day);
+    if (!delay || !maxLinks || !perAddress || !idleBefore || !idleAfter)
+        return fail(Usage);
+    state.setLoginDelay(*delay);
+    const portico::server::LinkLimits limits{int(*maxLinks), int(*perAddress), *idleBefore, *idleAfter};
     // The address of this PC that the settings name; any other name serves on every address.
     QHostAddress address(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
     if (address.isNull())
         address = QHostAddress::Any;
 
-    portico::server::Listener listener(state);
+    portico::server::Listener listener(state, limits);
     if (!listener.listen(address, quint16(port), &error) &&
         !(address != QHostAddress::Any && listener.listen(QHostAddress::Any, quint16(port), &error)))
         return fail(error);

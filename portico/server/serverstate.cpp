@@ -89,6 +89,20 @@ bool passwordMatches(const QString &stored, const QString &typed)
     return difference == 0;
 }
 
+// Whether typed is the password of an administrator who may log in with it. One key is derived
+// whoever the number belongs to (an administrator, another user, nobody), so the time of the
+// answer does not tell the administrators' numbers from the rest.
+bool administratorPasswordMatches(const UserRecord *user, const QString &typed)
+{
+    static const QString standIn = hashPassword(QStringLiteral("-"));
+    const bool administrator = user && user->user.level == 1;
+    const bool hashed = administrator && !user->passwordHash.isEmpty();
+    const bool matches = passwordMatches(hashed ? user->passwordHash : standIn, typed);
+    if (!administrator)
+        return false;
+    return hashed ? matches : typed.isEmpty();
+}
+
 const QString KeyPasswordHash = QStringLiteral("passwordHash");
 
 const QString KeyUser = QStringLiteral("user");
@@ -100,6 +114,40 @@ const QString KeyPassword = QStringLiteral("password");
 bool holdsAdministration(const User &user, const QDate &today)
 {
     return user.level == 1 && (!user.expiry.isValid() || user.expiry > today);
+}
+
+// No date, or the date that stands for none: an end that never comes.
+bool endless(const QDate &expiry)
+{
+    return !expiry.isValid() || expiry >= QDate(9999, 12, 31);
+}
+
+// Fingerprint data as the server keeps it: at most fingers templates in base 64, separated by
+// ';', none larger than MaxTemplateBytes.
+bool fingerprintFits(const QString &data, int fingers)
+{
+    const QStringList templates = data.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (templates.size() > fingers)
+        return false;
+    return std::all_of(templates.begin(), templates.end(), [](const QString &t) {
+        if (t.size() > (MaxTemplateBytes + 2) / 3 * 4)
+            return false;
+        const auto decoded = QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        return decoded && decoded.decoded.size() <= MaxTemplateBytes;
+    });
+}
+
+// The name of the first value that is not a setting of the part (given by its defaults) or not a
+// whole number from 0 to MaxNodeValue; empty when all are.
+QString badNodeValue(const QJsonObject &values, const NodeValues &part)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const double value = it.value().toDouble(-1);
+        if (!part.contains(it.key()) || !it.value().isDouble() || value < 0 || value > MaxNodeValue ||
+            value != double(qint64(value)))
+            return it.key().left(MaxFieldLength);
+    }
+    return QString();
 }
 
 // Operations that change nothing: their answers never lead to a write of the state file.
@@ -115,7 +163,7 @@ bool readsOnly(const QString &op)
 }
 
 // The caption of the first field of the request longer than the server takes; empty when
-// every field fits. Fingerprint data is bounded only by the length of a line.
+// every field fits. Fingerprint data and node settings have checks of their own.
 QString overlongField(const QJsonObject &request)
 {
     const QJsonObject user = request.value(KeyUser).toObject();
@@ -139,14 +187,13 @@ qint64 steadyMs()
         .count();
 }
 
-// Wrong passwords a link may send, and one user may receive within GuardWindowMs, before
-// answers are held back.
+// Wrong passwords a link may send, and the links of one address within GuardWindowMs, before
+// their answers are held back.
 constexpr int FreeWrongPerLink = 5;
-constexpr int FreeWrongPerUser = 10;
+constexpr int FreeWrongPerAddress = 10;
 constexpr qint64 GuardWindowMs = 60000;
-// Answers held for one user, in first delays: past that a login for him is refused at once,
-// unchecked, so that guesses on many links neither pile up without end nor get checked faster.
-constexpr qint64 MaxHeldDelays = 16;
+// The most fingerprint templates one user holds when the settings name no number: ten fingers.
+constexpr int MaxFingers = 10;
 
 } // namespace
 
@@ -291,7 +338,7 @@ void ServerState::setUp(const QString &adminId, const QString &adminPassword, in
     admin.user.level = 1;
     admin.passwordHash = hashPassword(adminPassword);
     admin.user.authMode = 2;
-    admin.user.expiry = QDate(2099, 12, 31);
+    admin.user.expiry = QDate(9999, 12, 31);   // no end: he may be the only one who can log in
     if (!admin.user.registered.isValid())
         admin.user.registered = QDateTime::currentDateTime();
     // The nodes are connected and seen by the server; registering them is the administrator's.
@@ -371,14 +418,10 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
     session.userId.clear();
     if (!isSetUp())
         return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
+    // Every login is checked, whatever others sent before it: nobody is locked out for them.
     const QString id = request.value(KeyUser).toString();
-    if (const auto guard = m_loginGuards.find(id);
-        guard != m_loginGuards.end() && guard->second.nextAnswerAt - steadyMs() > MaxHeldDelays * m_loginDelayMs)
-        return refuse(ErrLoginRefused,
-                      QStringLiteral("잘못된 암호가 반복되어 지금은 로그인할 수 없습니다. 잠시 후 다시 시도 하십시오."));
     const UserRecord *u = user(id);
-    const bool matches =
-        u && u->user.level == 1 && passwordMatches(u->passwordHash, request.value(KeyPassword).toString());
+    const bool matches = administratorPasswordMatches(u, request.value(KeyPassword).toString());
     Reply reply = refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
     if (matches && !isValidAdministrator(id)) {
         reply = refuse(ErrLoginExpired, QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") +
@@ -388,48 +431,55 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
         session.loggedIn = true;
         session.userId = id;
     }
-    reply.delayMs = loginDelay(session, id, !matches);
-    if (reply.delayMs > 0) {
+    const qint64 delay = loginDelay(session, !matches);
+    if (delay <= 0)
+        return reply;
+    const QString held =
+        QStringLiteral("잘못된 암호가 반복되어 서버가 응답을 %1초 보류하였습니다.").arg(double(delay) / 1000.0);
+    if (!matches) {
+        reply = refuse(ErrLoginHeld, held + QStringLiteral(" 잠시 후 다시 시도 하십시오."));
+    } else {
         const QString text = reply.answer.value(QStringLiteral("text")).toString();
-        const QString held = QStringLiteral("잘못된 암호가 반복되어 %1초 늦게 응답합니다.").arg(double(reply.delayMs) / 1000.0);
         reply.answer.insert(QStringLiteral("text"), text.isEmpty() ? held : text + QLatin1Char(' ') + held);
-        reply.answer.insert(QStringLiteral("delay"), double(reply.delayMs));
     }
+    reply.answer.insert(QStringLiteral("delay"), double(delay));
+    reply.delayMs = delay;
     return reply;
 }
 
-qint64 ServerState::loginDelay(Session &session, const QString &userId, bool wrong)
+qint64 ServerState::loginDelay(Session &session, bool wrong)
 {
     const qint64 now = steadyMs();
-    for (auto it = m_loginGuards.begin(); it != m_loginGuards.end();) {
-        std::deque<qint64> &failures = it->second.failures;
+    for (auto it = m_wrongByAddress.begin(); it != m_wrongByAddress.end();) {
+        std::deque<qint64> &failures = it->second;
         while (!failures.empty() && failures.front() <= now - GuardWindowMs)
             failures.pop_front();
-        it = failures.empty() && it->second.nextAnswerAt <= now ? m_loginGuards.erase(it) : std::next(it);
+        it = failures.empty() ? m_wrongByAddress.erase(it) : std::next(it);
     }
-    // Counted before this attempt: the sixth wrong password on a link is the first held back,
-    // and so is every answer about that link or user from then on, right or wrong, so that a
-    // quick answer never gives the password away.
-    const auto guard = m_loginGuards.find(userId);
+    // Counted before this attempt: the sixth wrong password on a link, or the eleventh from one
+    // address, is the first held back, and so is every login answer to that link or address from
+    // then on, right or wrong, so that a quick answer never gives the password away. Each answer
+    // waits on its own link only.
+    const auto seen = m_wrongByAddress.find(session.address);
     const int overLink = session.wrongPasswords - FreeWrongPerLink;
-    const int overUser = guard == m_loginGuards.end() ? -1 : int(guard->second.failures.size()) - FreeWrongPerUser;
+    const int overAddress = seen == m_wrongByAddress.end() ? -1 : int(seen->second.size()) - FreeWrongPerAddress;
     if (wrong) {
         ++session.wrongPasswords;
-        m_loginGuards[userId].failures.push_back(now);
+        m_wrongByAddress[session.address].push_back(now);
     } else {
         session.wrongPasswords = 0;
     }
-    const int over = std::max(overLink, overUser);
-    if (over < 0)
-        return 0;
-    const qint64 delay = m_loginDelayMs << std::min(over, 2);
-    if (overUser < 0)
-        return delay;
-    // Answers about one user come one after another across all links: guessing on many links
-    // at once gains nothing.
-    LoginGuard &spaced = m_loginGuards[userId];
-    spaced.nextAnswerAt = std::max(now, spaced.nextAnswerAt) + delay;
-    return spaced.nextAnswerAt - now;
+    const int over = std::max(overLink, overAddress);
+    return over < 0 ? 0 : m_loginDelayMs << std::min(over, 2);
+}
+
+QString ServerState::userIdFault(const QString &id) const
+{
+    if (id.isEmpty() || !std::all_of(id.begin(), id.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return QStringLiteral("사원번호는 숫자로만 입력하십시오.");
+    if (id.size() > MaxUserIdDigits || (m_settings.userIdLength > 0 && id.size() != m_settings.userIdLength))
+        return QStringLiteral("사원번호의 자리수가 맞지 않습니다.");
+    return QString();
 }
 
 Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObject &request)
@@ -551,8 +601,12 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
             return ok(portico::protocol::toJson(values));
         }
         if (op == QLatin1String("writeNodeSettings")) {
-            (part == QLatin1String("3") ? record->sensor : record->options) =
-                valuesFrom(request.value(QStringLiteral("values")).toObject());
+            const bool sensor = part == QLatin1String("3");
+            const QJsonObject values = request.value(QStringLiteral("values")).toObject();
+            if (const QString bad = badNodeValue(values, sensor ? defaultSensorSettings() : defaultNodeOptions());
+                !bad.isEmpty())
+                return refuse(ErrBadRequest, QStringLiteral("단말기 설정값이 올바르지 않습니다: ") + bad);
+            (sensor ? record->sensor : record->options) = valuesFrom(values);
             return ok();
         }
         if (op == QLatin1String("syncNode")) {
@@ -587,10 +641,13 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
     }
     if (op == QLatin1String("addUser")) {
         User u = userFrom(request.value(KeyUser).toObject());
-        if (u.id.isEmpty() || (m_settings.userIdLength > 0 && u.id.size() != m_settings.userIdLength))
-            return refuse(ErrUserIdLength, QStringLiteral("사원번호의 자리수가 맞지 않습니다."));
+        if (const QString fault = userIdFault(u.id); !fault.isEmpty())
+            return refuse(ErrUserIdLength, fault);
         if (user(u.id))
             return refuse(ErrUserExists, QStringLiteral("이미 등록된 사원번호입니다."));
+        // The first administrator is the last one too: an end date would lock everyone out then.
+        if (!isSetUp() && u.level == 1 && !endless(u.expiry))
+            return lastAdministrator();
         if (!u.registered.isValid())
             u.registered = QDateTime::currentDateTime();
         const QString hash = hashPassword(u.password);
@@ -606,7 +663,9 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         UserRecord *record = user(u.id);
         if (!record)
             return noUser();
-        if (isLastAdministrator(u.id) && !holdsAdministration(u, QDate::currentDate()))
+        // Nor is he given an end date that will come, unless he had that very one already.
+        if (isLastAdministrator(u.id) && (!holdsAdministration(u, QDate::currentDate()) ||
+                                          (!endless(u.expiry) && u.expiry != record->user.expiry)))
             return lastAdministrator();
         const QDateTime registered = record->user.registered;
         // No password in the request keeps the stored one: the server never hands it out, so a
@@ -631,6 +690,8 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
             const QString data = request.value(QStringLiteral("data")).toString();
             if (m_settings.fingersPerUser > 0 && data.split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > m_settings.fingersPerUser)
                 return refuse(ErrTooManyFingers, QStringLiteral("설정된 지문등록수보다 많은 지문입니다."));
+            if (!fingerprintFits(data, MaxFingers))
+                return refuse(ErrFieldTooLong, QStringLiteral("지문 데이터가 올바르지 않거나 너무 큽니다."));
             record->fingerprint = data;
             return ok();
         }

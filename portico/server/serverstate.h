@@ -29,8 +29,10 @@ struct UserRecord {
     QString passwordHash;
 };
 
-// One client's link: logged in or not, as whom, and the wrong passwords it has sent.
+// One client's link: where it comes from, logged in or not, as whom, and the wrong passwords it
+// has sent.
 struct Session {
+    QString address;   // the peer's address as the server counts it (see Listener)
     bool loggedIn = false;
     QString userId;
     int wrongPasswords = 0;
@@ -50,6 +52,12 @@ struct Reply {
 
 // The longest user number, name, node name or password the server takes, in characters.
 inline constexpr int MaxFieldLength = 64;
+// The longest user number, in digits: the longest employee number the settings offer.
+inline constexpr int MaxUserIdDigits = 15;
+// The largest fingerprint template, in bytes: the largest the capture makes.
+inline constexpr int MaxTemplateBytes = 10001;
+// The largest value of a node setting: its field on the terminal holds four digits.
+inline constexpr int MaxNodeValue = 9999;
 
 class ServerState {
 public:
@@ -70,6 +78,10 @@ public:
     // four times as long (so the default stays inside a client's usual time-out).
     void setLoginDelay(qint64 ms) { m_loginDelayMs = ms; }
 
+    // Empty when id may become a user number (digits only, as many as the settings ask, at most
+    // MaxUserIdDigits), else the reason in Korean.
+    QString userIdFault(const QString &id) const;
+
     // Set-up from the command line: the first administrator and a number of connected nodes.
     void setUp(const QString &adminId, const QString &adminPassword, int nodeCount);
     void addLog(const LogRecord &record);
@@ -78,7 +90,7 @@ private:
     Reply dispatch(Session &session, const QString &op, const QJsonObject &request);
     Reply login(Session &session, const QJsonObject &request);
     // How long the answer to this login is held back, counting it when it was wrong.
-    qint64 loginDelay(Session &session, const QString &userId, bool wrong);
+    qint64 loginDelay(Session &session, bool wrong);
     NodeRecord *node(int id);
     UserRecord *user(const QString &id);
     // Whether the user is an administrator whose login still holds (level 1, not expired).
@@ -108,13 +120,9 @@ private:
     // from it when the write fails.
     QByteArray m_saved;
 
-    // Wrong passwords per requested user number within the last minute, and when the next
-    // held-back answer about that user is due (all links together).
-    struct LoginGuard {
-        std::deque<qint64> failures;
-        qint64 nextAnswerAt = 0;
-    };
-    std::map<QString, LoginGuard> m_loginGuards;
+    // Wrong passwords per peer address within the last minute (all its links together). Only
+    // the links of that address wait for them: nobody elsewhere is held up or refused.
+    std::map<QString, std::deque<qint64>> m_wrongByAddress;
     qint64 m_loginDelayMs = 1000;
 };
 

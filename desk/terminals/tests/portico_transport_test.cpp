@@ -95,6 +95,7 @@ struct ConnectCase {
     bool answerYes;
     const char *message;   // the last message shown; empty: none
     int started;           // server program starts asked for
+    int wrongFirst = 0;    // wrong passwords sent from this machine before, on other links
 };
 
 class PorticoConnect : public PorticoTransport, public ::testing::WithParamInterface<ConnectCase> {};
@@ -103,6 +104,13 @@ TEST_P(PorticoConnect, EachFailureTellsItsCauseAndGivesFalse)
 {
     const ConnectCase &c = GetParam();
     startServer(ThreeNodes, QString::fromUtf8(c.faults), c.setUp);
+    // Five to a link, so that each is answered at once.
+    for (int sent = 0; sent < c.wrongFirst; sent += 5) {
+        portico::TcpClient other(3000);
+        other.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        for (int i = 0; i < 5; ++i)
+            other.login(QStringLiteral("900"), QStringLiteral("0"), 2);
+    }
     modMain::UserPwd = QString::fromUtf8(c.password);
     prompts().setDefaultAnswer(c.answerYes);
     const bool connected = ConnectServer();
@@ -116,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConnectCase{"LoggedIn", "{}", true, "1234", true, "", 0},
         ConnectCase{"WrongPassword", "{}", true, "9", true, "관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ", 0},
+        // After ten wrong passwords the server holds its answers back: the right one still logs
+        // in, a wrong one is told the answer was held, not that the password is wrong.
+        ConnectCase{"RightPasswordAfterWrongOnes", "{}", true, "1234", true, "", 0, 10},
+        ConnectCase{"HeldAfterWrongOnes", "{}", true, "9", true,
+                    "잘못된 암호가 반복되어 서버가 응답을 잠시 보류하였습니다. 잠시 후 다시 시도 하십시오. ", 0, 10},
         ConnectCase{"NotSetUp", "{}", false, "1234", true,
                     "Portico 서버의 초기설정이 되어 있지 않습니다. 서버 초기설정을 먼저 하십시오. ", 0},
         ConnectCase{"OtherNumber", R"({"hello": 5})", true, "1234", true, "Portico 서버 연결에 실패하였습니다.  [5]", 0},

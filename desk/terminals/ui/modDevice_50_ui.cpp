@@ -75,9 +75,7 @@ bool ConnectServer()
         }
         if (Login())
             return true;
-        // The password was right: the server's words say why it is refused all the same.
-        platform::ui::info(server().lastError() == portico::ErrLoginExpired ? server().lastErrorText()
-                                                                             : PasswordRefusedText);
+        platform::ui::info(LoginRefusedText(server().lastError(), server().lastErrorText()));
     } catch (const std::exception &e) {
         modError::ShowError(e);
     }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -14,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -104,6 +109,11 @@ TEST_F(PorticoTest, AServerNeverSetUpIsSetUpByTheFirstAdministratorAndThenLogsHi
     admin.name = QStringLiteral("Master");
     admin.level = 1;
     admin.password = QStringLiteral("1234");
+    // The first administrator is also the last: no end date that would lock everyone out.
+    admin.expiry = QDate::currentDate().addYears(1);
+    m_client.addUser(admin);
+    EXPECT_EQ(ErrLastAdministrator, m_client.lastError());
+    admin.expiry = QDate(9999, 12, 31);
     m_client.addUser(admin);
     ASSERT_EQ(0, m_client.lastError());
 
@@ -311,8 +321,9 @@ TEST_F(PorticoTest, LogsOfAPeriodComeInTimeOrderWithBothEndsIncluded)
     EXPECT_EQ(QStringLiteral("1001"), logs[1].userId);
 }
 
-TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecords)
+TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecordsButNeverBesideARunningServer)
 {
+    QString errors;
     const auto run = [&](const QStringList &args) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -320,21 +331,42 @@ TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecords)
         process.setProcessEnvironment(env);
         process.start(ServerProgram, args);
         EXPECT_TRUE(process.waitForFinished(10000));
+        errors = QString::fromLocal8Bit(process.readAllStandardError());
         return process.exitCode();
     };
+    const QStringList logOn2 = {QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"),
+                                QStringLiteral("2024-03-01 08:30:00"), QStringLiteral("1")};
+    EXPECT_NE(0, run({QStringLiteral("--setup"), QStringLiteral("../x"), QStringLiteral("1234")}));
     EXPECT_EQ(0, run({QStringLiteral("--setup"), QStringLiteral("900"), QStringLiteral("1234"), QStringLiteral("3")}));
-    EXPECT_EQ(0, run({QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"),
-                      QStringLiteral("2024-03-01 08:30:00"), QStringLiteral("1")}));
+    EXPECT_EQ(0, run(logOn2));
     EXPECT_NE(0, run({QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"), QStringLiteral("soon"),
                       QStringLiteral("1")}));
     startServer();
+
+    // While it runs, its state folder is its own: a second server does not start, and a record
+    // or an administrator added beside it, which its next change would lose, is refused.
+    const QString running = QStringLiteral("a server is running on ") + m_home.filePath(QStringLiteral("SERVER"));
+    for (const QStringList &args : {QStringList{QStringLiteral("--port"), QStringLiteral("0")}, logOn2,
+                                    QStringList{QStringLiteral("--setup"), QStringLiteral("901"), QStringLiteral("1")}}) {
+        EXPECT_NE(0, run(args)) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(errors.contains(running)) << errors.toStdString();
+    }
     connectAsAdmin();
     const auto nodes = m_client.nodes();
     ASSERT_EQ(3u, nodes.size());
     EXPECT_FALSE(nodes[0].registered);   // connected, waiting for the administrator to register it
-    const auto logs = m_client.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 1), QTime(23, 59)));
+    EXPECT_EQ(1u, m_client.users().size());
+    const QDateTime march1(QDate(2024, 3, 1), QTime(0, 0));
+    const auto logs = m_client.logs(march1, march1.addDays(1));
     ASSERT_EQ(1u, logs.size());
     EXPECT_EQ(2, logs[0].nodeId);
+
+    // Once it has stopped, the command line works on the folder again.
+    m_server.stop();
+    EXPECT_EQ(0, run(logOn2));
+    startServer();
+    connectAsAdmin();
+    EXPECT_EQ(2u, m_client.logs(march1, march1.addDays(1)).size());
 }
 
 // Administrators 900 (password 1234, no expiry) and 800 (password 4321, expired long ago), and
@@ -395,9 +427,16 @@ TEST_F(PorticoTest, TheLastAdministratorWhoCanLogInIsNeitherDeletedNorDemotedNor
         EXPECT_EQ(ErrLastAdministrator, m_client.lastError());
         EXPECT_TRUE(m_client.lastErrorText().contains(QStringLiteral("마지막 관리자"))) << m_client.lastErrorText().toStdString();
     }
+    // Nor is he given an end date that will come: only the one that stands for none.
+    for (const QDate &end : {QDate::currentDate().addDays(1), QDate(2099, 12, 31), QDate(9999, 12, 31)}) {
+        User u = m_client.loadUser(QStringLiteral("900"));
+        u.expiry = end;
+        m_client.modifyUser(u);
+        EXPECT_EQ(end.year() == 9999 ? 0 : ErrLastAdministrator, m_client.lastError()) << end.toString().toStdString();
+    }
     const User kept = m_client.loadUser(QStringLiteral("900"));
     EXPECT_EQ(1, kept.level);
-    EXPECT_FALSE(kept.expiry.isValid());
+    EXPECT_EQ(QDate(9999, 12, 31), kept.expiry);
     // The server stays set up and closed to strangers.
     TcpClient stranger(3000);
     stranger.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
@@ -494,12 +533,12 @@ TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLoses
     }
 }
 
-TEST_F(PorticoTest, RepeatedWrongPasswordsHoldTheAnswersBackAndSaySo)
+TEST_F(PorticoTest, RepeatedWrongPasswordsHoldTheAnswersBackOnTheirOwnLinksAndSaySo)
 {
     constexpr int Delay = 150;
     writeState(QString::fromUtf8(AdministratorsState));
     startServer({QStringLiteral("--login-delay"), QString::number(Delay)});
-    const QString held = QStringLiteral("늦게 응답");
+    const QString held = QStringLiteral("보류");
     const auto timedLogin = [](TcpClient &client, const char *password) {
         QElapsedTimer timer;
         timer.start();
@@ -516,26 +555,262 @@ TEST_F(PorticoTest, RepeatedWrongPasswordsHoldTheAnswersBackAndSaySo)
         EXPECT_FALSE(link.lastErrorText().contains(held)) << attempt;
     }
     EXPECT_GE(timedLogin(link, "0000"), Delay);
-    EXPECT_EQ(ErrLoginRefused, link.lastError());
+    EXPECT_EQ(ErrLoginHeld, link.lastError());
     EXPECT_TRUE(link.lastErrorText().contains(held)) << link.lastErrorText().toStdString();
     EXPECT_GE(timedLogin(link, "0000"), 2 * Delay);   // growing
     // The right password waits as well, so a quick answer gives nothing away; it still logs in.
     EXPECT_GE(timedLogin(link, "1234"), 4 * Delay);
     EXPECT_EQ(1, link.loginState());
 
-    // For one user, ten wrong passwords within a minute on any links hold back the next answer,
-    // here on a link that sent only three; another user is not held up.
+    // From one address, ten wrong passwords within a minute on any links hold back the next
+    // answer, here on a link that sent only three.
     TcpClient fresh(5000);
     fresh.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     for (int attempt = 8; attempt <= 10; ++attempt) {
         timedLogin(fresh, "0000");
-        EXPECT_FALSE(fresh.lastErrorText().contains(held)) << attempt;
+        EXPECT_EQ(ErrLoginRefused, fresh.lastError()) << attempt;
     }
     EXPECT_GE(timedLogin(fresh, "0000"), Delay);
-    EXPECT_TRUE(fresh.lastErrorText().contains(held));
-    fresh.login(QStringLiteral("1001"), QStringLiteral("55"), 2);
-    EXPECT_FALSE(fresh.lastErrorText().contains(held));
+    EXPECT_EQ(ErrLoginHeld, fresh.lastError());
 }
+
+// A link from a chosen address of this machine, speaking the line protocol by hand.
+class RawLink {
+public:
+    RawLink(const char *from, int port)
+    {
+        m_socket.bind(QHostAddress(QString::fromLatin1(from)));
+        m_socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        m_socket.waitForConnected(3000);
+    }
+    void send(const QJsonObject &request) { m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n'); }
+    void login(const char *id, const char *password)
+    {
+        send({{QStringLiteral("op"), QStringLiteral("login")},
+              {QStringLiteral("user"), QString::fromLatin1(id)},
+              {QStringLiteral("password"), QString::fromLatin1(password)}});
+    }
+    // The next answer; nothing when none came within ms or the link closed first.
+    std::optional<QJsonObject> answer(int ms = 3000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_socket.canReadLine() && waited.elapsed() < ms && m_socket.state() == QAbstractSocket::ConnectedState)
+            m_socket.waitForReadyRead(20);
+        if (!m_socket.canReadLine())
+            return std::nullopt;
+        return QJsonDocument::fromJson(m_socket.readLine()).object();
+    }
+    bool closedWithin(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_socket.state() != QAbstractSocket::UnconnectedState && waited.elapsed() < ms) {
+            m_socket.waitForReadyRead(20);
+            m_socket.readAll();
+        }
+        return m_socket.state() == QAbstractSocket::UnconnectedState;
+    }
+    QTcpSocket &socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+};
+
+qint32 errorOf(const QJsonObject &answer)
+{
+    return qint32(answer.value(QStringLiteral("error")).toDouble());
+}
+
+struct AttackCase {
+    const char *name;
+    const char *attackerAddress;
+    int loginDelay;
+    int answeredWithinMs;   // the administrator's right password
+};
+
+class PorticoAttackTest : public PorticoTest, public ::testing::WithParamInterface<AttackCase> {};
+
+TEST_P(PorticoAttackTest, TheRightPasswordIsAcceptedWhileWrongOnesArriveOnOtherLinks)
+{
+    const AttackCase &c = GetParam();
+    writeState(QString::fromUtf8(AdministratorsState));
+    startServer({QStringLiteral("--login-delay"), QString::number(c.loginDelay)});
+    // Wrong passwords for the administrator's number, many at once on several links: the first
+    // ten are answered at once, the rest are held back.
+    std::vector<std::unique_ptr<RawLink>> attackers;
+    for (int i = 0; i < 4; ++i) {
+        attackers.push_back(std::make_unique<RawLink>(c.attackerAddress, m_server.port()));
+        for (int guess = 0; guess < 12; ++guess)
+            attackers.back()->login("900", "0000");
+    }
+    const auto untilAnswered = [&](const std::function<bool(const QJsonObject &)> &enough) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000)
+            for (auto &attacker : attackers)
+                if (const auto answer = attacker->answer(10); answer && enough(*answer))
+                    return true;
+        return false;
+    };
+    int answered = 0;
+    ASSERT_TRUE(untilAnswered([&](const QJsonObject &) { return ++answered == 10; }));
+
+    TcpClient admin(3000);
+    admin.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    ASSERT_EQ(0, admin.lastError());
+    QElapsedTimer timer;
+    timer.start();
+    admin.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    EXPECT_EQ(1, admin.loginState()) << admin.lastErrorText().toStdString();
+    EXPECT_LT(timer.elapsed(), c.answeredWithinMs);
+    admin.users();
+    EXPECT_EQ(0, admin.lastError());
+    // The attack was held back all the while.
+    EXPECT_TRUE(untilAnswered([](const QJsonObject &answer) { return errorOf(answer) == ErrLoginHeld; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, PorticoAttackTest,
+                         ::testing::Values(AttackCase{"FromAnotherAddress", "127.0.0.2", 1000, 900},   // not held
+                                           // held there as well, but answered within the client's time-out
+                                           AttackCase{"FromTheSameAddress", "127.0.0.1", 100, 3000}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PorticoTest, APasswordCostsTheSameToCheckWhateverTheNumber)
+{
+    writeState(QString::fromUtf8(AdministratorsState));
+    startServer();
+    // An administrator, a user, a number nobody has: each on a link of its own, taken in turn so
+    // that a busy moment of the machine weighs on all alike. Ten wrong passwords in all, so
+    // nothing is held back.
+    const char *const numbers[] = {"900", "1001", "7777"};
+    std::vector<std::unique_ptr<TcpClient>> links;
+    for (int i = 0; i < 3; ++i) {
+        links.push_back(std::make_unique<TcpClient>(3000));
+        links.back()->connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    }
+    links[0]->login(QStringLiteral("7777"), QStringLiteral("0000"), 2);   // the first login sets up what each uses
+    qint64 quickest[3] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+                          std::numeric_limits<qint64>::max()};
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            links[i]->login(QString::fromLatin1(numbers[i]), QStringLiteral("0000"), 2);
+            quickest[i] = std::min(quickest[i], timer.nsecsElapsed());
+            EXPECT_EQ(ErrLoginRefused, links[i]->lastError()) << numbers[i];
+        }
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(4 * quickest[i], quickest[0]) << numbers[i];
+}
+
+struct LinkCapCase {
+    const char *name;
+    QStringList args;
+    int openFiles;          // the server's open-file limit; 0: as it is
+    int filled;             // links from 127.0.0.2 that the server takes
+    const char *nextFrom;   // one link more from there
+    bool nextWaits;         // it waits until one closes; else it is closed at once
+};
+
+class PorticoLinkCapTest : public PorticoTest, public ::testing::WithParamInterface<LinkCapCase> {};
+
+TEST_P(PorticoLinkCapTest, MoreLinksThanTheCapAreNotServedAndANewAdministratorLinkIsOnceOneCloses)
+{
+    const LinkCapCase &c = GetParam();
+    writeSetUpState();
+    if (c.openFiles > 0) {
+        const QString wrapper = m_home.filePath(QStringLiteral("limited-ptserver"));
+        QFile script(wrapper);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nulimit -n %1 && exec \"%2\" \"$@\"\n").arg(c.openFiles).arg(ServerProgram).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(m_server.start(wrapper, m_home.path(), c.args)) << m_server.errorText().toStdString();
+    } else {
+        startServer(c.args);
+    }
+    const QJsonObject hello{{QStringLiteral("op"), QStringLiteral("hello")}};
+    std::vector<std::unique_ptr<RawLink>> links;
+    for (int i = 0; i < c.filled; ++i) {
+        links.push_back(std::make_unique<RawLink>("127.0.0.2", m_server.port()));
+        links.back()->send(hello);
+        ASSERT_TRUE(links.back()->answer()) << i;
+    }
+    auto next = std::make_unique<RawLink>(c.nextFrom, m_server.port());
+    next->send(hello);
+    if (c.nextWaits) {
+        EXPECT_FALSE(next->answer(300));
+    } else {
+        EXPECT_TRUE(next->closedWithin(3000));
+        RawLink elsewhere("127.0.0.1", m_server.port());   // another address is served all the same
+        elsewhere.send(hello);
+        EXPECT_TRUE(elsewhere.answer());
+    }
+    links.front().reset();
+    std::optional<QJsonObject> greeted = next->answer();
+    // A link refused at once is tried again until the server has seen the other one close.
+    for (int attempt = 0; !c.nextWaits && !greeted && attempt < 20; ++attempt) {
+        next = std::make_unique<RawLink>(c.nextFrom, m_server.port());
+        next->send(hello);
+        greeted = next->answer(500);
+    }
+    ASSERT_TRUE(greeted);
+    EXPECT_EQ(0, errorOf(*greeted));
+    next->login("900", "1234");
+    const auto loggedIn = next->answer();
+    ASSERT_TRUE(loggedIn);
+    EXPECT_EQ(0, errorOf(*loggedIn));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caps, PorticoLinkCapTest,
+    ::testing::Values(
+        LinkCapCase{"InAll", {QStringLiteral("--max-links"), QStringLiteral("4")}, 0, 4, "127.0.0.1", true},
+        // no descriptor left for a further link: it waits, and the server goes on serving
+        LinkCapCase{"OpenFileLimit", {}, 24, 8, "127.0.0.1", true},
+        LinkCapCase{"PerAddress", {QStringLiteral("--max-links-per-address"), QStringLiteral("4")}, 0, 4, "127.0.0.2", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct IdleCase {
+    const char *name;
+    bool logIn;
+    bool trickle;         // sends a line that never ends, a byte at a time
+    int stillOpenAfterMs;
+};
+
+class PorticoIdleTest : public PorticoTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
+{
+    const IdleCase &c = GetParam();
+    writeSetUpState();
+    startServer({QStringLiteral("--idle-before-login"), QStringLiteral("300"), QStringLiteral("--idle-after-login"),
+                 QStringLiteral("900")});
+    RawLink link("127.0.0.1", m_server.port());
+    link.send({{QStringLiteral("op"), QStringLiteral("hello")}});
+    ASSERT_TRUE(link.answer());
+    if (c.logIn) {
+        link.login("900", "1234");
+        ASSERT_EQ(0, errorOf(link.answer().value_or(QJsonObject{})));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 5000) {
+        if (c.trickle)
+            link.socket().write("{");
+        link.socket().waitForReadyRead(50);
+    }
+    EXPECT_EQ(QAbstractSocket::UnconnectedState, link.socket().state());
+    EXPECT_GE(waited.elapsed(), c.stillOpenAfterMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Idle, PorticoIdleTest,
+                         ::testing::Values(IdleCase{"SilentBeforeLogin", false, false, 200},
+                                           IdleCase{"ALineThatNeverEnds", false, true, 200},
+                                           // kept longer than before the login
+                                           IdleCase{"SilentAfterLogin", true, false, 600}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PorticoTest, AnOverlongLineDropsItsLinkAndOverlongFieldsAreRefused)
 {
@@ -570,6 +845,65 @@ TEST_F(PorticoTest, AnOverlongLineDropsItsLinkAndOverlongFieldsAreRefused)
     }
     EXPECT_TRUE(m_client.lastErrorText().isEmpty());
     EXPECT_EQ(64, m_client.loadUser(QStringLiteral("1001")).name.size());
+}
+
+// A fingerprint template of the given size, in base 64.
+QString templateOf(int bytes)
+{
+    return QString::fromLatin1(QByteArray(bytes, '\x5a').toBase64());
+}
+
+struct SizeCase {
+    const char *name;
+    std::function<void(Client &)> request;
+    qint32 error;
+};
+
+User userNumbered(const char *id)
+{
+    User u;
+    u.id = QString::fromLatin1(id);
+    return u;
+}
+
+const SizeCase SizeCases[] = {
+    {"a number that leaves its folder", [](Client &c) { c.addUser(userNumbered("../x")); }, ErrUserIdLength},
+    {"a number with a line break", [](Client &c) { c.addUser(userNumbered("10\n1")); }, ErrUserIdLength},
+    {"a number of digits", [](Client &c) { c.addUser(userNumbered("1002")); }, 0},
+    {"a template past its size",
+     [](Client &c) { c.storeFingerprintData(QStringLiteral("1001"), templateOf(10001) + QLatin1Char(';') + templateOf(10002)); },
+     ErrFieldTooLong},
+    {"a template not in base 64", [](Client &c) { c.storeFingerprintData(QStringLiteral("1001"), QStringLiteral("A*B=")); },
+     ErrFieldTooLong},
+    {"two templates of the largest size",
+     [](Client &c) { c.storeFingerprintData(QStringLiteral("1001"), templateOf(10001) + QLatin1Char(';') + templateOf(400)); },
+     0},
+    {"a node setting of another name",
+     [](Client &c) { c.writeNodeSettings(1, NodePart::Options, {{QString(64, QLatin1Char('k')), 1}}); }, ErrBadRequest},
+    {"a sensor setting in the options", [](Client &c) { c.writeNodeSettings(1, NodePart::Options, {{sensor::Gain, 1}}); },
+     ErrBadRequest},
+    {"a node setting past four digits", [](Client &c) { c.writeNodeSettings(1, NodePart::Options, {{option::DoorOpenTime, 10000}}); },
+     ErrBadRequest},
+    {"a node setting below zero", [](Client &c) { c.writeNodeSettings(1, NodePart::Sensor, {{sensor::Gain, -1}}); },
+     ErrBadRequest},
+    {"node settings in range",
+     [](Client &c) { c.writeNodeSettings(1, NodePart::Sensor, {{sensor::Gain, 0}, {sensor::FingerTimeout, 9999}}); }, 0},
+};
+
+TEST_F(PorticoTest, UserNumbersFingerprintsAndNodeSettingsKeepToTheirSizes)
+{
+    writeSetUpState();
+    startServer();
+    connectAsAdmin();
+    for (const SizeCase &c : SizeCases) {
+        c.request(m_client);
+        EXPECT_EQ(c.error, m_client.lastError()) << c.name << ": " << m_client.lastErrorText().toStdString();
+    }
+    // What was refused was not kept.
+    EXPECT_EQ(3u, m_client.users().size());
+    EXPECT_EQ(templateOf(10001) + QLatin1Char(';') + templateOf(400), m_client.fingerprintData(QStringLiteral("1001")));
+    EXPECT_EQ(5, m_client.readNodeSettings(1, NodePart::Options).value(option::DoorOpenTime));
+    EXPECT_EQ(9999, m_client.readNodeSettings(1, NodePart::Sensor).value(sensor::FingerTimeout));
 }
 
 // A file written again shows a new modification time (an inode number may come back).
@@ -643,8 +977,8 @@ TEST_F(PorticoTest, AStateFileThatCannotBeWrittenKeepsTheOldOneWholeAndUndoesThe
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(old, file.readAll());
-    EXPECT_EQ(QStringList{QStringLiteral("ptserver.json")},
-              QDir(m_home.filePath(QStringLiteral("SERVER"))).entryList(QDir::Files | QDir::Hidden));
+    EXPECT_EQ((QStringList{QStringLiteral("ptserver.json"), QStringLiteral("ptserver.lock")}),
+              QDir(m_home.filePath(QStringLiteral("SERVER"))).entryList(QDir::Files | QDir::Hidden, QDir::Name));
     // The server goes on, without the change it could not keep.
     m_client.loadUser(grown.id);
     EXPECT_EQ(ErrNoSuchUser, m_client.lastError());
