@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -66,21 +67,29 @@ private:
 QString readIni(const QString &section, const QString &key);
 bool writeIni(const QString &section, const QString &key, const QString &value);
 
-// The per-user store: QSettings of organisation "Horalux" under an application name,
-// section "Settings". It holds the last login's password for the hand-over between the two
-// programs, so its folder is created 0700 and its files kept 0600.
+// The per-user store: text values under an application name, section "Settings", in the file
+// <config>/Horalux/<application>.conf (the layout Qt's settings class reads and writes). It holds
+// the last login's password for the hand-over between the two programs, so its folder is created
+// 0700 and its file kept 0600. Every change rewrites the file whole through the kept-file writer,
+// under a lock other writers wait for: a failed write leaves the file as it was and says so.
 class UserStore {
 public:
     explicit UserStore(QString application = QStringLiteral("Horalux"));
     QString value(const QString &key, const QString &defaultValue = QString()) const;
-    // False when the store could not be written.
+    // False when the store could not be written (nothing of the change is then kept).
     bool setValue(const QString &key, const QString &value) const;
     bool setValues(const KeyValues &values) const;
-    void remove(const QString &key) const;
+    bool remove(const QString &key) const;
     // Removes the whole section "Settings" of this application.
-    void clearSection() const;
+    bool clearSection() const;
+    // The store's file.
+    QString path() const;
+    // "사용자 설정을 저장할 수 없습니다: <file>", for a failed write told to the person who acted.
+    QString writeFailedText() const;
 
 private:
+    // Applies change to the section's values and rewrites the file; false when that fails.
+    bool rewrite(const std::function<void(KeyValues &)> &change) const;
     QString m_application;
 };
 
