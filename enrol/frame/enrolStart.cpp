@@ -65,13 +65,14 @@ HandOver TakeHandOver()
 
 Result run(const Hooks &hooks)
 {
-    // Taken before any step that may end the start: a value left behind by a refused or failed
-    // start would be found by the next start by hand.
-    const HandOver handed = TakeHandOver();
-    if (!startup::acquireInstanceLock(QStringLiteral("Horaenrol"))) {
-        hooks.inform(startup::SecondInstanceText);
+    // A start refused as a second instance leaves the hand-over to the one that runs.
+    if (const startup::InstanceCheck instance = startup::checkSingleInstance(QStringLiteral("Horaenrol")); !instance.held) {
+        hooks.inform(instance.refusal);
         return Result::Ended;
     }
+    // Taken before any other step that may end the start: a value left behind by a failed start
+    // would be found by the next start by hand.
+    const HandOver handed = TakeHandOver();
     try {
         modMain::Proceed = true;
         modError::LoadServerSettings(QStringLiteral("SERVER"));

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -125,6 +128,121 @@ private:
     int m_fd = -1;
 };
 
+// The settings file as read: its lines as text, and what is needed to write it back in its own
+// encoding with every unchanged line byte for byte as it was.
+struct IniContent {
+    enum class Encoding { Utf8, LocalCodePage, Unknown };
+    QStringList lines;
+    QHash<QString, QByteArray> rawLines;
+    Encoding encoding = Encoding::Utf8;
+    bool byteOrderMark = false;
+    QByteArray lineEnd = "\r\n";
+};
+
+const char *const LocalCodePage = "CP949";
+
+bool isCleanUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode.decode(bytes);
+    return !decode.hasError();
+}
+
+QString fromLocalCodePage(const QByteArray &bytes)
+{
+    QStringDecoder decode(LocalCodePage);
+    return decode.isValid() ? QString(decode.decode(bytes)) : QString();
+}
+
+// Bytes are in the local code page when they decode and encode back to themselves: the decoder
+// alone puts replacement characters for what it cannot read instead of failing.
+bool isLocalCodePage(const QByteArray &bytes)
+{
+    QStringEncoder encode(LocalCodePage);
+    if (!encode.isValid())
+        return false;
+    const QString text = fromLocalCodePage(bytes);
+    const QByteArray back = encode.encode(text);
+    return !encode.hasError() && back == bytes && !text.contains(QChar::ReplacementCharacter);
+}
+
+IniContent decodeIni(QByteArray bytes)
+{
+    IniContent c;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        c.byteOrderMark = true;
+        bytes.remove(0, 3);
+    }
+    if (!bytes.contains("\r\n") && bytes.contains('\n'))
+        c.lineEnd = "\n";
+    const bool binary = bytes.contains('\0');
+    if (!binary && isCleanUtf8(bytes))
+        c.encoding = IniContent::Encoding::Utf8;
+    else if (!binary && isLocalCodePage(bytes))
+        c.encoding = IniContent::Encoding::LocalCodePage;
+    else
+        c.encoding = IniContent::Encoding::Unknown;
+    QList<QByteArray> raw = bytes.split('\n');
+    if (!raw.isEmpty() && raw.last().isEmpty())
+        raw.removeLast();
+    for (QByteArray &line : raw) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = c.encoding == IniContent::Encoding::LocalCodePage ? fromLocalCodePage(line)
+                                                                               : QString::fromUtf8(line);
+        c.lines << text;
+        c.rawLines.insert(text, line);
+    }
+    return c;
+}
+
+// The file's content; no lines when the file is missing; nullopt when it is there but can't be
+// read (a write over it would lose every other key).
+std::optional<IniContent> readIniContent(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return IniContent();
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decodeIni(bytes);
+}
+
+// Writes content's lines back in the file's own encoding, unchanged lines as they were read. A
+// file of no known encoding, or a new value the file's encoding cannot hold, is not written.
+bool saveIni(const QString &path, const IniContent &content)
+{
+    if (content.encoding == IniContent::Encoding::Unknown)
+        return false;
+    QByteArray bytes = content.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const QString &line : content.lines) {
+        const auto kept = content.rawLines.constFind(line);
+        if (kept != content.rawLines.cend()) {
+            bytes += *kept;
+        } else if (content.encoding == IniContent::Encoding::LocalCodePage) {
+            QStringEncoder encode(LocalCodePage);
+            const QByteArray encoded = encode.encode(line);
+            if (encode.hasError() || fromLocalCodePage(encoded) != line)
+                return false;
+            bytes += encoded;
+        } else {
+            bytes += line.toUtf8();
+        }
+        bytes += content.lineEnd;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return platform::files::replaceFileWith(path, bytes);
+}
+
+QStringList iniLines(const QString &path)
+{
+    const auto content = readIniContent(path);
+    return content ? content->lines : QStringList();
+}
+
 } // namespace
 
 WriteError::WriteError(const QString &path)
@@ -134,40 +252,9 @@ WriteError::WriteError(const QString &path)
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-std::optional<QStringList> IniFile::lines() const
-{
-    QFile f(m_path);
-    if (!f.exists())
-        return QStringList();
-    // A file that is there but can't be read is no empty file: a write over it would lose every
-    // other key.
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList out = text.split(QLatin1Char('\n'));
-    if (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-    return out;
-}
-
-bool IniFile::save(const QStringList &lines) const
-{
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QByteArray bytes;
-    for (const QString &l : lines)
-        bytes += l.toUtf8() + "\r\n";
-    return platform::files::replaceFileWith(m_path, bytes);
-}
-
 QString IniFile::read(const QString &section, const QString &key) const
 {
-    const QStringList all = lines().value_or(QStringList());
+    const QStringList all = iniLines(m_path);
     int header, end;
     sectionBounds(all, section, header, end);
     if (header < 0)
@@ -195,10 +282,10 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 bool IniFile::write(const QString &section, const KeyValues &values) const
 {
     const IniWriteLock lock(m_path);
-    auto read = lines();
+    auto read = readIniContent(m_path);
     if (!lock.held() || !read)
         return false;
-    QStringList &all = *read;
+    QStringList &all = read->lines;
     for (const auto &[key, given] : values) {
         const QString value = oneLine(given);
         int header, end;
@@ -220,16 +307,16 @@ bool IniFile::write(const QString &section, const KeyValues &values) const
             all.insert(at, line);
         }
     }
-    return save(all);
+    return saveIni(m_path, *read);
 }
 
 bool IniFile::remove(const QString &section, const QString &key) const
 {
     const IniWriteLock lock(m_path);
-    auto read = lines();
+    auto read = readIniContent(m_path);
     if (!lock.held() || !read)
         return false;
-    QStringList &all = *read;
+    QStringList &all = read->lines;
     int header, end;
     sectionBounds(all, section, header, end);
     if (header < 0)
@@ -238,12 +325,12 @@ bool IniFile::remove(const QString &section, const QString &key) const
     if (i < 0)
         return true;
     all.removeAt(i);
-    return save(all);
+    return saveIni(m_path, *read);
 }
 
 QStringList IniFile::keys(const QString &section) const
 {
-    const QStringList all = lines().value_or(QStringList());
+    const QStringList all = iniLines(m_path);
     int header, end;
     sectionBounds(all, section, header, end);
     QStringList out;

@@ -34,8 +34,11 @@ QString iniPath();
 // Longest value the settings file hands back; longer values arrive cut.
 constexpr int kMaxIniValueLength = 1023;
 
-// An INI file read and written line by line: sections and keys match without regard to case,
-// text is UTF-8, a write replaces only its own key's line and keeps every other line as it was.
+// An INI file read and written line by line: sections and keys match without regard to case, a
+// write replaces only its own key's line and keeps every other line byte for byte as it was.
+// Text is UTF-8, or the old local code page (CP949) of a file written by an earlier system, which
+// is read as such and written back in it; a file that is neither (binary, UTF-16, broken) is read
+// as far as it goes and never rewritten.
 // Each write reads the file afresh under a lock (the file <path>.lock beside it) that other
 // writers, in this program or another, wait for, so writers at the same time keep each other's keys.
 class IniFile {
@@ -57,9 +60,6 @@ public:
     QString path() const { return m_path; }
 
 private:
-    // The file's lines; none when the file is missing; nullopt when it is there but can't be read.
-    std::optional<QStringList> lines() const;
-    bool save(const QStringList &lines) const;
     QString m_path;
 };
 

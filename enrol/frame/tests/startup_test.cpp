@@ -144,7 +144,8 @@ TEST_F(EnrolStartTest, HandOverThatNamesNoValidAdministratorShowsTheLogin)
     }
 }
 
-TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndTakesTheHandOverWithIt)
+// Two starts at once: the refused one leaves the hand-over, and the one that runs takes it.
+TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndLeavesTheHandOverToTheOneThatRuns)
 {
     setModel(QStringLiteral("30"));
     QLockFile other(platform::settings::programPath(QStringLiteral("Horaenrol.lock")));
@@ -154,13 +155,14 @@ TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndTakesTheHandOverWithIt)
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
     EXPECT_EQ(informed, QStringList {startup::SecondInstanceText});
-    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QStringLiteral("00001"));
 
-    // The next start by hand asks for a login.
     other.unlock();
     modMain::CloseDatabase();
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(modMain::CompCode, QStringLiteral("00001"));
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
 }
 
 TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSettings)

@@ -68,6 +68,37 @@ TEST(IniFile, LongValuesArriveCutTo1023Bytes)
     EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("korean")), QString(341, QChar(0xAC00)));
 }
 
+// The settings file of an office moving from its old system holds Korean in the old local code
+// page: it reads as Korean, a write keeps every other line byte for byte and writes its own in the
+// same code page. A file that is neither that nor UTF-8 is never rewritten.
+TEST(IniFile, AFileInTheOldCodePageIsReadAndWrittenInItAndAnUnknownOneIsNotRewritten)
+{
+    platform::testing::TempHome home;
+    IniFile ini;
+    // 특근 and 본사 in the old code page.
+    const QByteArray cp949 = "[Alias]\r\nAlias2=\xC6\xAF\xB1\xD9\r\n; \xBA\xBB\xBB\xE7\r\n[SERVER]\r\nS_Name=127.0.0.1\r\n";
+    writeAll(ini.path(), cp949);
+    EXPECT_EQ(ini.read(QStringLiteral("Alias"), QStringLiteral("Alias2")), QStringLiteral("특근"));
+    ASSERT_TRUE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("본사")));
+    EXPECT_EQ(readAll(ini.path()),
+              QByteArray("[Alias]\r\nAlias2=\xC6\xAF\xB1\xD9\r\n; \xBA\xBB\xBB\xE7\r\n[SERVER]\r\nS_Name=\xBA\xBB\xBB\xE7\r\n"));
+    EXPECT_EQ(ini.read(QStringLiteral("Alias"), QStringLiteral("Alias2")), QStringLiteral("특근"));
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } unknown[] = {
+        {"UTF-16", QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0", 12)},
+        {"binary", QByteArray("\x00\x01\x02[S]\r\nK=\x00\xFF", 10)},
+        {"neither UTF-8 nor the code page", QByteArray("[S]\r\nK=\xFF\xFE\xFD\r\n")},
+    };
+    for (const auto &c : unknown) {
+        writeAll(ini.path(), c.bytes);
+        EXPECT_FALSE(ini.write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"))) << c.name;
+        EXPECT_EQ(readAll(ini.path()), c.bytes) << c.name;
+    }
+}
+
 TEST(UserStore, ValuesLiveUnderTheApplicationName)
 {
     platform::testing::TempHome home;
