@@ -33,19 +33,6 @@ std::unique_ptr<QLockFile> &lockFile()
     return lock;
 }
 
-// Opens the database, offering the server dialog once when it cannot; false when even the
-// second attempt failed.
-bool openDatabase(const Hooks &hooks)
-{
-    if (!modMain::DbConn().isOpen())
-        modMain::OpenDatabase();
-    if (!modMain::DbConn().isOpen())
-        hooks.serverDialog();
-    if (!modMain::DbConn().isOpen())
-        modMain::OpenDatabase();
-    return modMain::DbConn().isOpen();
-}
-
 // Why a file cannot be written in folder, found by writing a small one there.
 QString writeFailureCause(const QString &folder)
 {
@@ -99,6 +86,18 @@ InstanceCheck checkSingleInstance(const QString &program)
 }
 
 bool acquireInstanceLock(const QString &program) { return checkSingleInstance(program).held; }
+
+bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
+{
+    if (!modMain::DbConn().isOpen())
+        modMain::OpenDatabase();
+    if (!modMain::DbConn().isOpen()) {
+        serverDialog();
+        if (!modMain::DbConn().isOpen())
+            modMain::OpenDatabase();
+    }
+    return modMain::DbConn().isOpen();
+}
 
 void releaseInstanceLock() { lockFile().reset(); }
 
@@ -159,7 +158,7 @@ Result run(const Hooks &hooks)
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         ResolveDatabasePath();
         TightenPersonalFiles();
-        if (!openDatabase(hooks)) {
+        if (!OpenDatabaseOrAskServer(hooks.serverDialog)) {
             hooks.inform(NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
             return Result::Ended;
         }

@@ -53,6 +53,10 @@ InstanceCheck checkSingleInstance(const QString &program = QStringLiteral("Horad
 bool acquireInstanceLock(const QString &program = QStringLiteral("Horadesk"));
 void releaseInstanceLock();
 
+// Opens the main connection when it is closed; when it cannot, shows the server-settings dialog
+// once and tries again. False when even that failed. Both programs' starts open it so.
+bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog);
+
 // Sets modMain::DbPath from modMain::ServerName: Data/Horalux.db in the program folder when the
 // server is this machine, else /mnt/<server>/Hora-050101/Horalux.db.
 void ResolveDatabasePath();

@@ -16,18 +16,6 @@ namespace {
 const QString HandOverApp = QStringLiteral("Horalux");
 const QString HandOverKey = QStringLiteral("Horalux");
 
-bool openDatabase(const Hooks &hooks)
-{
-    if (!modMain::DbConn().isOpen())
-        modMain::OpenDatabase();
-    if (!modMain::DbConn().isOpen()) {
-        hooks.serverDialog();
-        if (!modMain::DbConn().isOpen())
-            modMain::OpenDatabase();
-    }
-    return modMain::DbConn().isOpen();
-}
-
 } // namespace
 
 Family FamilyOf(const QString &deviceCode)
@@ -78,7 +66,7 @@ Result run(const Hooks &hooks)
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         startup::ResolveDatabasePath();
         startup::TightenPersonalFiles();
-        if (!openDatabase(hooks)) {
+        if (!startup::OpenDatabaseOrAskServer(hooks.serverDialog)) {
             hooks.inform(NoServerText);
             return Result::Ended;
         }
