@@ -182,7 +182,7 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     // The engine writes into the empty file as it finds it: made for the user alone, the copy of
     // every password and resident number never exists with wider rights.
     if (!copy.open())
-        return {false, QStringLiteral("백업 파일을 쓸 수 없습니다: %1").arg(target)};
+        return {false, QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, copy.error())};
     const QString temp = copy.tempPath();
 
     QString failure;

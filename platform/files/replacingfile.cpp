@@ -59,6 +59,15 @@ QString foreignLinkText(const QString &folder)
     return QStringLiteral("다른 사용자가 만든 링크가 있어 파일을 저장할 수 없습니다. 폴더를 확인하십시오: %1").arg(folder);
 }
 
+// A folder everybody may write without the sticky bit lets anybody rename or remove the files of
+// others in it: the temporary file a writer reopens by its name could be swapped for a link.
+bool anybodyMaySwapNames(const QString &folder)
+{
+    struct stat st {};
+    return ::stat(encoded(folder).constData(), &st) == 0 && (st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX)
+           && !onShare(folder);
+}
+
 } // namespace
 
 QString saveFailedText(const QString &path) { return QStringLiteral("파일을 저장할 수 없습니다: %1").arg(path); }
@@ -82,6 +91,10 @@ bool ReplacingFile::open()
     // The file's own ending stays last: some writers choose their format by it.
     const QString ending = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    if (anybodyMaySwapNames(info.absolutePath())) {
+        m_error = QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더에는 저장할 수 없습니다: %1").arg(info.absolutePath());
+        return false;
+    }
     if (!info.isDir()) {
         // Exclusively, without following a link: a name somebody else made first is passed over.
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {

@@ -3,7 +3,8 @@
 // so a failed or cut-short write never replaces or removes a good file of that name. The folder
 // may be one other users can write (a shared export or backup folder): the temporary file is
 // always a new file of a new name, never one somebody placed there, and a link somebody placed at
-// the target's name is replaced, not written through.
+// the target's name is replaced, not written through. A folder where anybody may rename others'
+// files (writable by all, without the sticky bit of a shared temporary folder) takes no kept file.
 #pragma once
 
 #include <QByteArray>
@@ -23,7 +24,8 @@ public:
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
     // Creates the empty temporary file beside the target (the folder must exist), for the user
-    // alone. False, with error() set, when the folder cannot take a file.
+    // alone. False, with error() set (naming the folder when it is one anybody may rename files
+    // in), when the folder cannot take a file.
     bool open();
     // Where a writer that needs a path writes: the temporary file's path (empty before open()).
     QString tempPath() const { return m_temp; }
