@@ -5,6 +5,8 @@
 
 #include <QLockFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 using enrolStart::Family;
@@ -163,6 +165,24 @@ TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndLeavesTheHandOverToTheOneThatRu
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(modMain::CompCode, QStringLiteral("00001"));
     EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
+}
+
+// Nothing runs, but the program folder is read-only: the folder is named, not a running copy,
+// and the hand-over waits for a start that can run.
+TEST_F(EnrolStartTest, AReadOnlyProgramFolderIsNamedNotTakenForARunningInstance)
+{
+    setModel(QStringLiteral("30"));
+    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+    const QString folder = platform::settings::programFolder();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    {
+        platform::testing::FileModesBind bind;
+        EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ASSERT_EQ(informed.size(), 1);
+    EXPECT_TRUE(informed[0].contains(folder) && informed[0] != startup::SecondInstanceText) << informed[0].toStdString();
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QStringLiteral("00001"));
 }
 
 TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSettings)
