@@ -1,6 +1,6 @@
 // Termflash: writes a firmware file into a model-30 terminal.
 #include "termflash/termflashdlg.h"
-#include "platform/ui/locale.h"
+#include "platform/ui/application.h"
 
 #include <QApplication>
 
@@ -20,8 +20,6 @@ public:
 int main(int argc, char **argv)
 {
     CTermflashApp app(argc, argv);
-    platform::ui::installKoreanTexts(app);
-    CTermflashApp::setApplicationName(QStringLiteral("Termflash"));
-    CTermflashApp::setApplicationVersion(QStringLiteral("1.0.2.0"));
+    platform::ui::setUpApplication(app, QStringLiteral("Termflash"), QStringLiteral("1.0.2.0"));
     return app.InitInstance();
 }

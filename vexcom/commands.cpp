@@ -3,8 +3,13 @@
 #include "vexcom/records.h"
 #include "vexcom/vexcom.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vexcom {
 
@@ -18,11 +23,24 @@ bool linkAndExchange(TerminalPacket &packet, int timeoutSeconds, bool checkFirst
 
 bool writeWholeFile(const char *path, const std::uint8_t *bytes, std::size_t count)
 {
-    std::FILE *file = std::fopen(path, "wb");
-    if (!file)
+    // A download holds people's numbers, cards and PINs: the file is its user's alone whatever
+    // the umask, also when it was there before with wider rights.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
         return false;
-    const bool written = count == 0 || std::fwrite(bytes, 1, count, file) == count;
-    return std::fclose(file) == 0 && written;
+    ::fchmod(fd, 0600);
+    bool written = true;
+    while (written && count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written) {
+            bytes += n;
+            count -= std::size_t(n);
+        }
+    }
+    return ::close(fd) == 0 && written;
 }
 
 namespace {

@@ -62,7 +62,7 @@ inline TerminalPacket makeRequest(std::uint32_t command, std::int32_t p1 = 0, st
 // Runs the link check first when asked; true when the command got its reply.
 bool linkAndExchange(TerminalPacket &packet, int timeoutSeconds, bool checkFirst);
 
-// Creates or empties the file and writes the bytes; false when it can't.
+// Creates or empties the file, for its user alone (0600), and writes the bytes; false when it can't.
 bool writeWholeFile(const char *path, const std::uint8_t *bytes, std::size_t count);
 
 } // namespace vexcom

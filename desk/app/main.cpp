@@ -3,8 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/startupWindows.h"
-#include "platform/ui/inputs.h"
-#include "platform/ui/locale.h"
+#include "platform/ui/application.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
@@ -25,11 +24,7 @@ void openMainWindow()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    platform::ui::installKoreanTexts(app);
-    platform::ui::installOneLineBoxes(app);
-    QApplication::setApplicationName(modMain::ExeName);
-    QApplication::setOrganizationName(modMain::ProductName);
-    QApplication::setApplicationVersion(QStringLiteral(HORALUX_VERSION));
+    platform::ui::setUpApplication(app, modMain::ExeName, QStringLiteral(HORALUX_VERSION));
     // The start-up dialogs close before the main window opens; the program must not end then.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::setMessageTitle(modMain::AppTitle);

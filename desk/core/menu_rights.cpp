@@ -362,18 +362,43 @@ Placement loadPlacement(const QSize &screen)
     return p;
 }
 
-void savePlacement(bool maximisedOrMinimised, const QRect &rect)
+QRect clampToScreens(const QRect &rect, const QList<QRect> &screens)
+{
+    if (screens.isEmpty())
+        return rect;
+    QRect screen = screens.first();
+    qint64 bestOverlap = -1, bestDistance = 0;
+    for (const QRect &s : screens) {
+        if (s.contains(rect.center())) {
+            screen = s;
+            break;
+        }
+        const QRect overlap = s.intersected(rect);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        const QPoint apart = s.center() - rect.center();
+        const qint64 distance = qint64(apart.x()) * apart.x() + qint64(apart.y()) * apart.y();
+        if (area > bestOverlap || (area == bestOverlap && distance < bestDistance)) {
+            bestOverlap = area;
+            bestDistance = distance;
+            screen = s;
+        }
+    }
+    QRect out(rect.topLeft(), rect.size().boundedTo(screen.size()));
+    out.moveLeft(qBound(screen.left(), out.left(), screen.right() - out.width() + 1));
+    out.moveTop(qBound(screen.top(), out.top(), screen.bottom() - out.height() + 1));
+    return out;
+}
+
+bool savePlacement(bool maximisedOrMinimised, const QRect &rect)
 {
     const platform::settings::UserStore store(QStringLiteral("Horadesk"));
-    if (maximisedOrMinimised) {
-        // Any left not above 0 opens maximised; a window manager may report 0 or more here.
-        store.setValue(QStringLiteral("MainLeft"), toTwips(qMin(rect.x(), -1)));
-        return;
-    }
-    store.setValue(QStringLiteral("MainLeft"), toTwips(rect.x()));
-    store.setValue(QStringLiteral("MainTop"), toTwips(rect.y()));
-    store.setValue(QStringLiteral("MainWidth"), toTwips(rect.width()));
-    store.setValue(QStringLiteral("MainHeight"), toTwips(rect.height()));
+    // Any left not above 0 opens maximised; a window manager may report 0 or more here.
+    if (maximisedOrMinimised)
+        return store.setValue(QStringLiteral("MainLeft"), toTwips(qMin(rect.x(), -1)));
+    return store.setValues({{QStringLiteral("MainLeft"), toTwips(rect.x())},
+                            {QStringLiteral("MainTop"), toTwips(rect.y())},
+                            {QStringLiteral("MainWidth"), toTwips(rect.width())},
+                            {QStringLiteral("MainHeight"), toTwips(rect.height())}});
 }
 
 bool startDetached(const QString &program)
@@ -388,10 +413,10 @@ LaunchResult startHoraenrol(const QString &binDir, const QString &compCode, cons
         return LaunchResult::Missing;
     const platform::settings::UserStore store(QStringLiteral("Horalux"));
     const QString key = QStringLiteral("Horalux");
-    store.setValue(key, compCode);
     // The login saved LogID and LogPW; the name goes with them so the registration program's
     // password window can name the administrator.
-    store.setValue(QStringLiteral("LogName"), modMain::UserName);
+    if (!store.setValues({{key, compCode}, {QStringLiteral("LogName"), modMain::UserName}}))
+        return LaunchResult::NotSaved;
     if (!launch(program)) {
         store.remove(key);
         return LaunchResult::Failed;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QRect>
 #include <QSet>
 #include <QSize>
@@ -121,13 +122,19 @@ constexpr int TwipsPerPixel = 15;
 // not above 0, opens maximised; a missing top is 0 and a missing size is the screen's.
 Placement loadPlacement(const QSize &screen);
 
+// A saved placement moved and, when larger, shrunk onto one of the screens' available areas (the
+// one holding its centre, else the one it overlaps most, else the nearest): a placement saved on a
+// screen since removed, or edited in the store, never opens the frame where nobody sees it.
+QRect clampToScreens(const QRect &rect, const QList<QRect> &screens);
+
 // A maximised or minimised frame writes only MainLeft, below 0, so that the next start opens
-// maximised; otherwise all four values from rect.
-void savePlacement(bool maximisedOrMinimised, const QRect &rect);
+// maximised; otherwise all four values from rect. False when the store could not be written.
+bool savePlacement(bool maximisedOrMinimised, const QRect &rect);
 
 // ---- Programs started from the menus --------------------------------------------------------
 
-enum class LaunchResult { Started, Missing, Failed };
+// NotSaved: the hand-over could not be written to the per-user store; nothing was started.
+enum class LaunchResult { Started, Missing, Failed, NotSaved };
 
 // Starts a program without arguments and without waiting; false when it could not be started.
 using Launcher = std::function<bool(const QString &program)>;

@@ -20,7 +20,21 @@ QString today() { return modError::DateText(QDate::currentDate()); }
 
 platform::settings::UserStore productStore() { return platform::settings::UserStore(modMain::ProductName); }
 
+QString &storeFailure()
+{
+    static QString text;
+    return text;
+}
+
 } // namespace
+
+void SaveLoginValues(const QString &application, const std::vector<std::pair<QString, QString>> &values)
+{
+    const platform::settings::UserStore store(application);
+    storeFailure() = store.setValues(values) ? QString() : store.writeFailedText();
+}
+
+QString StoreFailure() { return storeFailure(); }
 
 std::vector<Workplace> Workplaces()
 {
@@ -81,7 +95,7 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     modMain::DialogOk = true;
     // The saved login only spares the registration program its own login: when the store
     // cannot be written, that program asks instead, and this login goes on.
-    productStore().setValues({{QStringLiteral("LogID"), modMain::UserId}, {QStringLiteral("LogPW"), modMain::UserPwd}});
+    SaveLoginValues(modMain::ProductName, {{QStringLiteral("LogID"), modMain::UserId}, {QStringLiteral("LogPW"), modMain::UserPwd}});
     platform::db::Transaction tx(db());
     db().exec(QStringLiteral("update TMaster set lastlog = ? where empid = ?"),
               {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), modMain::UserId});

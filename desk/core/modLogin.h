@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace modLogin {
@@ -53,6 +54,13 @@ void WriteLog(const QString &compCode, const QString &result, const QString &acc
 
 // "R/I VO=" followed by the program version.
 QString VersionText();
+
+// Saves values of the login that just succeeded in the per-user store. A store that cannot be
+// written does not stop the login (the registration program then asks for its own); StoreFailure()
+// then holds the message naming the store's file, for the login window to show.
+void SaveLoginValues(const QString &application, const std::vector<std::pair<QString, QString>> &values);
+// The message of the last login's failed save; empty when it was saved.
+QString StoreFailure();
 
 // The number of the last administrator who logged in (the per-user setting LogID).
 QString LastLoginId();

@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
+#include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 
 #include <QDir>
@@ -11,11 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cstdio>
-
 #include <sqlite3.h>
-
-#include <unistd.h>
 
 namespace modTstData {
 
@@ -116,19 +113,6 @@ QString copyPagesInto(const QString &source, const QString &target)
     return failedOn(what, target, engineText(rc));
 }
 
-bool renameOver(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool syncFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    return f.flush() && ::fsync(f.handle()) == 0;
-}
-
 } // namespace
 
 QString DefaultBackupFolder() { return withSlash(platform::settings::programPath(QStringLiteral("BACKUP"))); }
@@ -161,8 +145,11 @@ std::vector<BackupFile> ListBackups(const QString &folder)
 {
     std::vector<BackupFile> out;
     const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    // The folder may be one others can write: what they leave there (a link, a file of theirs) is
+    // no copy of this user's, and a dot name is a copy still being written.
     for (const QFileInfo &info : infos)
-        if (IsBackupName(info.fileName()))
+        if (IsBackupName(info.fileName()) && !info.fileName().startsWith(QLatin1Char('.'))
+            && platform::files::isOwnRegularFile(info.absoluteFilePath()))
             out.push_back({withSlash(folder) + info.fileName(), info.size(), info.lastModified()});
     return out;
 }
@@ -192,14 +179,14 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     if (!QFileInfo(dir).isDir())
         return {false, QStringLiteral("백업 폴더가 없습니다: %1").arg(dir)};
     const QString target = dir + fileName;
-    const QString temp = dir + QLatin1Char('.') + fileName + QStringLiteral(".tmp");
-    QFile::remove(temp);
+    platform::files::ReplacingFile copy(target);
+    // The engine writes into the empty file as it finds it: made for the user alone, the copy of
+    // every password and resident number never exists with wider rights.
+    if (!copy.open())
+        return {false, QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, copy.error())};
+    const QString temp = copy.tempPath();
 
     QString failure;
-    // The engine writes into an empty file as it finds it: made first for the user alone, the
-    // copy of every password and resident number never exists with wider rights.
-    if (!platform::files::createPrivateFile(temp))
-        return {false, QStringLiteral("백업 파일을 쓸 수 없습니다: %1").arg(temp)};
     try {
         platform::db::Connection own;
         platform::db::Connection *conn = &modMain::DbConn();
@@ -217,12 +204,10 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         if (!check.isEmpty())
             failure = QStringLiteral("백업 파일 검사에 실패하였습니다: %1").arg(check);
     }
-    if (failure.isEmpty() && !(syncFile(temp) && renameOver(temp, target)))
-        failure = QStringLiteral("백업 파일의 이름을 바꿀 수 없습니다: %1").arg(target);
-    if (!failure.isEmpty()) {
-        QFile::remove(temp);
+    if (failure.isEmpty() && !copy.commit())
+        failure = QStringLiteral("백업 파일의 이름을 바꿀 수 없습니다: %1 (%2)").arg(target, copy.error());
+    if (!failure.isEmpty())
         return {false, failure};
-    }
     return {true, QString()};
 }
 
@@ -241,6 +226,12 @@ int PruneBackups(const QString &folder)
 
 Result RestoreDatabase(const QString &target, const QString &copy)
 {
+    // Only a regular file of the user's own: in a folder others can write, a link or a file they
+    // left there would put their data in place of the user's.
+    const QFileInfo given(copy);
+    if ((given.exists() || given.isSymLink()) && !platform::files::isOwnRegularFile(copy))
+        return {false, failedOn(QStringLiteral("복원 파일을 사용할 수 없습니다"), copy,
+                                QStringLiteral("사용자 본인의 파일이 아닙니다"))};
     const QString damaged = CheckDatabaseFile(copy);
     if (!damaged.isEmpty())
         return {false, failedOn(QStringLiteral("복원 파일을 사용할 수 없습니다"), copy, damaged)};
@@ -253,32 +244,25 @@ Result RestoreDatabase(const QString &target, const QString &copy)
     if (!share.holdForRestore())
         return {false, inUseText(target, QStringLiteral("다른 PC에서 근무처리 또는 근무계산이 진행 중입니다"))};
 
-    const QFileInfo targetInfo(target);
-    const QString temp = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".restore");
+    // Copied through a descriptor that checks again what it opened: the name may change hands
+    // between the check above and the copy.
     const QString copyFailed = QStringLiteral("복원 파일을 복사할 수 없습니다");
-    QFile::remove(temp);
-    if (!QFile::copy(copy, temp)) {
-        QFile::remove(temp);
-        return {false, failedOn(copyFailed, temp, QString())};
-    }
-    // The copy may come from anywhere with any rights; the database is the user's alone.
-    if (!QFile(temp).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                    | QFileDevice::WriteUser)) {
-        QFile::remove(temp);
-        return {false, failedOn(copyFailed, temp, QString())};
-    }
+    platform::files::ReplacingFile restored(target);
+    if (!restored.open())
+        return {false, failedOn(copyFailed, target, restored.error())};
+    const QString temp = restored.tempPath();
+    if (!restored.copyOwnFile(copy))
+        return {false, failedOn(copyFailed, copy, QString())};
     QString failure = makeSingleFile(temp);
     if (failure.isEmpty())
         failure = CheckDatabaseFile(temp);
-    if (!failure.isEmpty() || !syncFile(temp)) {
-        QFile::remove(temp);
+    if (!failure.isEmpty())
         return {false, failedOn(copyFailed, temp, failure)};
-    }
 
     // Counted before the file changes, so a run elsewhere that let go of it stops rather than
     // going on against the restored rows.
     if (!share.countRestore()) {
-        QFile::remove(temp);
+        restored.discard();
         return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), QString())};
     }
     modMain::CloseDatabase();
@@ -287,10 +271,10 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         // to itself and fails while another program holds it so.
         const QString alone = makeSingleFile(target);
         failure = alone.isEmpty() ? copyPagesInto(temp, target) : inUseText(target, alone);
-    } else if (!renameOver(temp, target)) {
+    } else if (!restored.commit()) {
         failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, QString());
     }
-    QFile::remove(temp);
+    restored.discard();
     const bool reopened = modMain::OpenDatabase();
     if (!failure.isEmpty())
         return {false, failure};

@@ -11,11 +11,17 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace startup {
 
@@ -27,33 +33,70 @@ std::unique_ptr<QLockFile> &lockFile()
     return lock;
 }
 
-// Opens the database, offering the server dialog once when it cannot; false when even the
-// second attempt failed.
-bool openDatabase(const Hooks &hooks)
+// Why a file cannot be written in folder, found by writing a small one there.
+QString writeFailureCause(const QString &folder)
 {
-    if (!modMain::DbConn().isOpen())
-        modMain::OpenDatabase();
-    if (!modMain::DbConn().isOpen())
-        hooks.serverDialog();
-    if (!modMain::DbConn().isOpen())
-        modMain::OpenDatabase();
-    return modMain::DbConn().isOpen();
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-check.") + QString::number(::getpid()));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int failure = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        const QByteArray block(4096, '\0');
+        if (::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fsync(fd) != 0)
+            failure = errno ? errno : ENOSPC;
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    switch (failure) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("디스크 공간이 부족합니다");
+    case EROFS:
+        return QStringLiteral("읽기 전용 디스크입니다");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("폴더에 쓸 권한이 없습니다(읽기 전용 폴더)");
+    case 0:
+        return QStringLiteral("잠금 파일을 만들 수 없습니다");
+    default:
+        return QString::fromLocal8Bit(std::strerror(failure));
+    }
 }
 
 } // namespace
 
-bool acquireInstanceLock(const QString &program)
+InstanceCheck checkSingleInstance(const QString &program)
 {
     auto &lock = lockFile();
     if (lock && lock->isLocked())
-        return true;
-    lock = std::make_unique<QLockFile>(platform::settings::programPath(program + QStringLiteral(".lock")));
+        return {true, QString()};
+    const QString path = platform::settings::programPath(program + QStringLiteral(".lock"));
+    lock = std::make_unique<QLockFile>(path);
     // A lock left by a process that died is taken over; a live holder keeps it.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
-        return true;
+        return {true, QString()};
+    const bool running = lock->error() == QLockFile::LockFailedError;
     lock.reset();
-    return false;
+    if (running)
+        return {false, SecondInstanceText};
+    // Nothing runs: the lock file could not be written. Say where and why, so the person frees
+    // the disk or fixes the folder instead of looking for a program that is not there.
+    const QString folder = QFileInfo(path).absolutePath();
+    return {false, UnwritableFolderText.arg(folder, writeFailureCause(folder))};
+}
+
+bool acquireInstanceLock(const QString &program) { return checkSingleInstance(program).held; }
+
+bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
+{
+    if (!modMain::DbConn().isOpen())
+        modMain::OpenDatabase();
+    if (!modMain::DbConn().isOpen()) {
+        serverDialog();
+        if (!modMain::DbConn().isOpen())
+            modMain::OpenDatabase();
+    }
+    return modMain::DbConn().isOpen();
 }
 
 void releaseInstanceLock() { lockFile().reset(); }
@@ -105,8 +148,8 @@ void LoadAliases()
 
 Result run(const Hooks &hooks)
 {
-    if (!acquireInstanceLock()) {
-        hooks.inform(SecondInstanceText);
+    if (const InstanceCheck instance = checkSingleInstance(); !instance.held) {
+        hooks.inform(instance.refusal);
         return Result::Ended;
     }
     try {
@@ -115,7 +158,7 @@ Result run(const Hooks &hooks)
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         ResolveDatabasePath();
         TightenPersonalFiles();
-        if (!openDatabase(hooks)) {
+        if (!OpenDatabaseOrAskServer(hooks.serverDialog)) {
             hooks.inform(NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
             return Result::Ended;
         }

@@ -28,6 +28,8 @@ struct Hooks {
 enum class Result { Running, Ended };
 
 inline const QString SecondInstanceText = QStringLiteral("프로그램이 이미 실행중입니다. 다시 확인 하십시오. ");
+// The program folder cannot take the instance lock: the folder, then the cause.
+inline const QString UnwritableFolderText = QStringLiteral("프로그램 폴더에 쓸 수 없습니다: %1 (%2) 디스크 공간과 폴더의 쓰기 권한을 확인 하십시오.");
 inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[");
 
 // Runs the start sequence: one instance (a lock held in the program folder for the life of the
@@ -38,10 +40,22 @@ inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없�
 // Running when the main window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 
-// The lock that keeps a second copy of a program (Horadesk unless named) from starting; false
-// when another process holds it.
+// The lock that keeps a second copy of a program (Horadesk unless named) from starting, held in
+// the program folder for the life of the process. held is false when it could not be taken;
+// refusal then says why: SecondInstanceText when another process holds it, the folder and the
+// cause (a full disk, a read-only folder) when the lock file cannot be written there.
+struct InstanceCheck {
+    bool held = false;
+    QString refusal;
+};
+InstanceCheck checkSingleInstance(const QString &program = QStringLiteral("Horadesk"));
+// checkSingleInstance without the reason.
 bool acquireInstanceLock(const QString &program = QStringLiteral("Horadesk"));
 void releaseInstanceLock();
+
+// Opens the main connection when it is closed; when it cannot, shows the server-settings dialog
+// once and tries again. False when even that failed. Both programs' starts open it so.
+bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog);
 
 // Sets modMain::DbPath from modMain::ServerName: Data/Horalux.db in the program folder when the
 // server is this machine, else /mnt/<server>/Hora-050101/Horalux.db.

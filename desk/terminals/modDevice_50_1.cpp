@@ -235,7 +235,10 @@ DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recor
         if (progress)
             progress->advanceBar();
     }
-    platform::settings::UserStore(modMain::ProductName).setValue(HistoryKey, to.toString(QStringLiteral("yyyy-MM-dd")));
+    // The records are stored; a date that can't be kept only means the next download starts earlier.
+    const platform::settings::UserStore store(modMain::ProductName);
+    if (!store.setValue(HistoryKey, to.toString(QStringLiteral("yyyy-MM-dd"))))
+        outcome.message = store.writeFailedText();
     return outcome;
 }
 

@@ -91,7 +91,8 @@ QString LoadServerUsers(const UserProgress &progress, int mode);
 
 // Downloads the access logs of from..to (whole days) and stores those of nodes registered
 // with kind recordType; the end date then becomes History_50. count is what the server
-// reported for the period; message, when not empty, is to be shown (nothing was stored).
+// reported for the period; message, when not empty, is to be shown (nothing was stored, or the
+// records were stored but History_50 could not be written).
 struct DownloadOutcome {
     int count = 0;
     int stored = 0;

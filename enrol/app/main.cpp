@@ -5,8 +5,7 @@
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/ui/enrolWindows.h"
-#include "platform/ui/inputs.h"
-#include "platform/ui/locale.h"
+#include "platform/ui/application.h"
 #include "platform/ui/prompter.h"
 
 #if __has_include("enrol/network/ui/register.h")
@@ -19,11 +18,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    platform::ui::installKoreanTexts(app);
-    platform::ui::installOneLineBoxes(app);
-    QApplication::setApplicationName(QStringLiteral("Horaenrol"));
-    QApplication::setOrganizationName(modMain::ProductName);
-    QApplication::setApplicationVersion(QStringLiteral(HORALUX_VERSION));
+    platform::ui::setUpApplication(app, QStringLiteral("Horaenrol"), QStringLiteral(HORALUX_VERSION));
     // The login closes before the enrolment window opens; the program must not end then.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::ui::setMessageTitle(QStringLiteral("지문등록관리"));

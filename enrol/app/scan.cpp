@@ -3,11 +3,10 @@
 // FINGER picks the print (the same number is the same finger), TOUCH varies the touch,
 // DOTS below the minimal minutia count makes a touch the enrolment refuses.
 #include "enrol/frame/fingerprint.h"
+#include "platform/files/privatefiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 
 #include <cstdio>
 
@@ -23,11 +22,9 @@ int main(int argc, char **argv)
     const auto touch = args.size() > 2 ? args.value(2).toUInt() : QDateTime::currentMSecsSinceEpoch() % 1000;
     const int dots = args.size() > 3 ? args.value(3).toInt() : 40;
     const QString folder = fingerprint::SimulatedScannerFolder();
-    QDir().mkpath(folder);
-    const QString temp = folder + QStringLiteral("/touch.tmp");
     const QString path = folder + QStringLiteral("/touch-%1.pgm").arg(QDateTime::currentMSecsSinceEpoch());
-    // Written under another name first, so the scanner never reads half a file.
-    if (!fingerprint::writePgm(temp, fingerprint::SyntheticPrint(finger, touch, dots)) || !QFile::rename(temp, path)) {
+    if (!platform::files::makePrivateFolder(folder)
+        || !fingerprint::writePgm(path, fingerprint::SyntheticPrint(finger, touch, dots))) {
         std::fprintf(stderr, "enrol-scan: cannot write into %s\n", qPrintable(folder));
         return 1;
     }

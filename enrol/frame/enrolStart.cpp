@@ -16,18 +16,6 @@ namespace {
 const QString HandOverApp = QStringLiteral("Horalux");
 const QString HandOverKey = QStringLiteral("Horalux");
 
-bool openDatabase(const Hooks &hooks)
-{
-    if (!modMain::DbConn().isOpen())
-        modMain::OpenDatabase();
-    if (!modMain::DbConn().isOpen()) {
-        hooks.serverDialog();
-        if (!modMain::DbConn().isOpen())
-            modMain::OpenDatabase();
-    }
-    return modMain::DbConn().isOpen();
-}
-
 } // namespace
 
 Family FamilyOf(const QString &deviceCode)
@@ -65,19 +53,20 @@ HandOver TakeHandOver()
 
 Result run(const Hooks &hooks)
 {
-    // Taken before any step that may end the start: a value left behind by a refused or failed
-    // start would be found by the next start by hand.
-    const HandOver handed = TakeHandOver();
-    if (!startup::acquireInstanceLock(QStringLiteral("Horaenrol"))) {
-        hooks.inform(startup::SecondInstanceText);
+    // A start refused as a second instance leaves the hand-over to the one that runs.
+    if (const startup::InstanceCheck instance = startup::checkSingleInstance(QStringLiteral("Horaenrol")); !instance.held) {
+        hooks.inform(instance.refusal);
         return Result::Ended;
     }
+    // Taken before any other step that may end the start: a value left behind by a failed start
+    // would be found by the next start by hand.
+    const HandOver handed = TakeHandOver();
     try {
         modMain::Proceed = true;
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         startup::ResolveDatabasePath();
         startup::TightenPersonalFiles();
-        if (!openDatabase(hooks)) {
+        if (!startup::OpenDatabaseOrAskServer(hooks.serverDialog)) {
             hooks.inform(NoServerText);
             return Result::Ended;
         }

@@ -50,7 +50,8 @@ struct HandOver {
 // removed as it is read (LogID, LogPW and LogName stay): a hand-over serves one start only.
 HandOver TakeHandOver();
 
-// Runs the start sequence: the hand-over taken first of all, then one instance, the server
+// Runs the start sequence: one instance, the hand-over taken at once by the instance that runs
+// (a refused second start leaves it), then the server
 // settings (defaults used, never written), the database path and connection (the server dialog
 // once when it cannot be opened), the terminal model code, and the family's window. The login
 // window is skipped only when the hand-over's LogID and LogPW pass the login's own check.

@@ -1,5 +1,7 @@
 #include "enrol/frame/fingerprint.h"
 
+#include "platform/files/privatefiles.h"
+#include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 
 #include <QDir>
@@ -250,7 +252,8 @@ SimulatedScanner::~SimulatedScanner()
 void SimulatedScanner::start(std::function<void(const GreyImage &)> sink)
 {
     m_sink = std::move(sink);
-    QDir().mkpath(m_folder);
+    // Touches are prints of a person's finger: the folder is the user's alone.
+    platform::files::makePrivateFolder(m_folder);
     if (!m_watcher) {
         m_watcher = new QFileSystemWatcher(this);
         m_watcher->addPath(m_folder);
@@ -332,11 +335,10 @@ GreyImage readPgm(const QString &path)
 
 bool writePgm(const QString &path, const GreyImage &image)
 {
-    QFile file(path);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (image.isNull())
         return false;
     const QByteArray header = "P5\n" + QByteArray::number(image.width) + ' ' + QByteArray::number(image.height) + "\n255\n";
-    return file.write(header) == header.size() && file.write(image.pixels) == image.pixels.size();
+    return platform::files::replaceFileWith(path, header + image.pixels);
 }
 
 GreyImage SyntheticPrint(std::uint32_t finger, std::uint32_t touch, int dots)

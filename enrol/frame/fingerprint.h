@@ -119,7 +119,8 @@ std::unique_ptr<ScannerManager> createManager();
 // The last simulated scanner the default manager opened (for tests and the demo); null if none.
 SimulatedScanner *activeSimulatedScanner();
 
-// PGM files: read one (a null image when it is no 8-bit P5 file) and write one.
+// PGM files: read one (a null image when it is no 8-bit P5 file) and write one, whole under a
+// hidden temporary name first (a reader of the folder never sees half a file), for the user alone.
 GreyImage readPgm(const QString &path);
 bool writePgm(const QString &path, const GreyImage &image);
 

@@ -58,7 +58,7 @@ modLogin::Outcome Login(const QString &compCode, const QString &typedId, const Q
     modMain::UserId = match.empId;
     modMain::UserPwd = typedPassword.trimmed();
     modMain::UserName = match.name;
-    ownStore().setValue(QStringLiteral("LogID"), modMain::UserId);
+    modLogin::SaveLoginValues(QStringLiteral("Veltoris"), {{QStringLiteral("LogID"), modMain::UserId}});
     db().exec(QStringLiteral("update TMaster set lastlog = ? where empid = ?"),
               {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), modMain::UserId});
     modLogin::WriteLog(compCode, modLogin::LoggedInCode, modMain::UserId);

@@ -66,6 +66,20 @@ bool createPrivateFile(const QString &path)
     return ::close(fd) == 0;
 }
 
+bool isOwnRegularFile(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat st {};
+    if (::stat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & 022) == 0;
+}
+
 bool tighten(const QString &path)
 {
     struct stat st {};

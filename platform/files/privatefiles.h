@@ -20,6 +20,14 @@ bool makePrivateFolder(const QString &folder);
 // the file is not there afterwards.
 bool createPrivateFile(const QString &path);
 
+// True when path is a regular file (not a link to one) that the user owns: what may be taken from
+// a folder others can write, as a backup to list or restore.
+bool isOwnRegularFile(const QString &path);
+
+// True when only the user (or the system) can add or replace names in folder: a link found there
+// was put there by the user.
+bool isPrivateFolder(const QString &folder);
+
 // Takes the group's and other users' rights from an existing file or folder that the user owns
 // and that is not on a share; a missing path, another user's file or a share's is left alone.
 // False only when a change was needed and failed.

@@ -4,8 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -17,23 +18,54 @@ namespace platform::files {
 
 namespace {
 
+QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+
 // A kept file holds personal data: the user's alone. A file it replaces keeps the owner's own
-// rights (a read-only one stays read-only), without anybody else's.
+// rights (a read-only one stays read-only), without anybody else's; a link it replaces gives none.
 mode_t privateMode(const QString &replaced)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(replaced).constData(), &st) != 0)
+    if (::lstat(encoded(replaced).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0600;
     return st.st_mode & 0700;
 }
 
-bool syncToDisk(const QString &path)
+bool writeAll(int fd, const char *data, qint64 size)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+QString sixLetters()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString out;
+    for (int i = 0; i < 6; ++i)
+        out += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
+    return out;
+}
+
+// The message for a folder where another user's link stands at the file's name.
+QString foreignLinkText(const QString &folder)
+{
+    return QStringLiteral("다른 사용자가 만든 링크가 있어 파일을 저장할 수 없습니다. 폴더를 확인하십시오: %1").arg(folder);
+}
+
+// A folder everybody may write without the sticky bit lets anybody rename or remove the files of
+// others in it: the temporary file a writer reopens by its name could be swapped for a link.
+bool anybodyMaySwapNames(const QString &folder)
+{
+    struct stat st {};
+    return ::stat(encoded(folder).constData(), &st) == 0 && (st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX)
+           && !onShare(folder);
 }
 
 } // namespace
@@ -42,9 +74,11 @@ QString saveFailedText(const QString &path) { return QStringLiteral("파일을 �
 
 ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target))
 {
-    // A kept file reached through a link is replaced where the link points, so the link stays.
+    // A kept file reached through a link the user made is replaced where the link points, so the
+    // link stays. In a folder others can write the link may be theirs, pointing at any file of the
+    // user's: it is then replaced itself.
     const QFileInfo info(m_target);
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty() && isPrivateFolder(info.absolutePath()))
         m_target = info.canonicalFilePath();
 }
 
@@ -56,28 +90,81 @@ bool ReplacingFile::open()
     const QFileInfo info(m_target);
     // The file's own ending stays last: some writers choose their format by it.
     const QString ending = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX") + ending);
-    temp.setAutoRemove(false);
-    if (info.isDir() || !temp.open()) {
+    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    if (anybodyMaySwapNames(info.absolutePath())) {
+        m_error = QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더에는 저장할 수 없습니다: %1").arg(info.absolutePath());
+        return false;
+    }
+    if (!info.isDir()) {
+        // Exclusively, without following a link: a name somebody else made first is passed over.
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            const QString candidate = stem + sixLetters() + ending;
+            m_fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_fd >= 0)
+                m_temp = candidate;
+            else if (errno != EEXIST)
+                break;
+        }
+    }
+    if (m_fd < 0) {
         m_error = saveFailedText(m_target);
         return false;
     }
-    m_temp = temp.fileName();
-    temp.close();
     return true;
+}
+
+bool ReplacingFile::write(const QByteArray &bytes)
+{
+    return m_fd >= 0 && writeAll(m_fd, bytes.constData(), bytes.size());
+}
+
+bool ReplacingFile::copyOwnFile(const QString &source)
+{
+    const int in = ::open(encoded(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    bool copied = in >= 0 && ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    char buffer[1 << 16];
+    while (copied) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            copied = n == 0;
+            break;
+        }
+        copied = writeAll(m_fd, buffer, n);
+    }
+    if (in >= 0)
+        ::close(in);
+    if (!copied)
+        m_error = saveFailedText(m_target);
+    return copied;
 }
 
 bool ReplacingFile::commit()
 {
-    if (m_temp.isEmpty()) {
+    if (m_fd < 0) {
         m_error = saveFailedText(m_target);
         return false;
     }
-    if (!onShare(m_temp))
-        ::chmod(QFile::encodeName(m_temp).constData(), privateMode(m_target));
-    if (!syncToDisk(m_temp)
-        || std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
+    // A folder others can write lets them put another file under the temporary name; only the
+    // file made by open() is renamed.
+    struct stat made {}, named {};
+    bool ok = ::fstat(m_fd, &made) == 0 && ::lstat(encoded(m_temp).constData(), &named) == 0
+              && made.st_dev == named.st_dev && made.st_ino == named.st_ino;
+    if (ok && !onShare(m_temp))
+        ::fchmod(m_fd, privateMode(m_target));
+    ok = ok && ::fsync(m_fd) == 0;
+    ok = ::close(m_fd) == 0 && ok;
+    m_fd = -1;
+    if (ok && std::rename(encoded(m_temp).constData(), encoded(m_target).constData()) != 0) {
+        ok = false;
+        const QFileInfo target(m_target);
+        m_error = target.isSymLink() ? foreignLinkText(target.absolutePath()) : saveFailedText(m_target);
+    } else if (!ok) {
         m_error = saveFailedText(m_target);
+    }
+    if (!ok) {
         discard();
         return false;
     }
@@ -87,22 +174,19 @@ bool ReplacingFile::commit()
 
 void ReplacingFile::discard()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     if (!m_temp.isEmpty())
-        QFile::remove(m_temp);
+        ::unlink(encoded(m_temp).constData());
     m_temp.clear();
 }
 
 bool replaceFileWith(const QString &target, const QByteArray &bytes, QString *error)
 {
     ReplacingFile file(target);
-    bool written = file.open();
-    if (written) {
-        // Unbuffered: a full disk fails the write itself, not a flush at close that nobody checks.
-        QFile out(file.tempPath());
-        written = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && out.write(bytes) == bytes.size();
-        out.close();
-        written = written && out.error() == QFileDevice::NoError && file.commit();
-    }
+    // A full disk fails the write itself, or the flush before the rename.
+    const bool written = file.open() && file.write(bytes) && file.commit();
     if (!written && error)
         *error = file.error().isEmpty() ? saveFailedText(target) : file.error();
     return written;

@@ -1,6 +1,10 @@
-// A file the user keeps (a PDF, a workbook, a settings or text file), written under a temporary
-// name in the target's own folder and renamed over the target only once it is complete, so a
-// failed or cut-short write never replaces or removes a good file of that name.
+// A file the user keeps (a PDF, a workbook, a settings or text file, a backup), written under a
+// temporary name in the target's own folder and renamed over the target only once it is complete,
+// so a failed or cut-short write never replaces or removes a good file of that name. The folder
+// may be one other users can write (a shared export or backup folder): the temporary file is
+// always a new file of a new name, never one somebody placed there, and a link somebody placed at
+// the target's name is replaced, not written through. A folder where anybody may rename others'
+// files (writable by all, without the sticky bit of a shared temporary folder) takes no kept file.
 #pragma once
 
 #include <QByteArray>
@@ -19,11 +23,17 @@ public:
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
-    // Creates the empty temporary file beside the target (the folder must exist). False, with
-    // error() set, when the folder cannot take a file.
+    // Creates the empty temporary file beside the target (the folder must exist), for the user
+    // alone. False, with error() set (naming the folder when it is one anybody may rename files
+    // in), when the folder cannot take a file.
     bool open();
-    // Where the writer writes: the temporary file's path (empty before open()).
+    // Where a writer that needs a path writes: the temporary file's path (empty before open()).
     QString tempPath() const { return m_temp; }
+    // Appends bytes to the temporary file; false when any of them did not reach it.
+    bool write(const QByteArray &bytes);
+    // Copies a regular file the user owns into the temporary file; a link, another user's file or
+    // anything else is refused. False, with error() set, when it was refused or the copy failed.
+    bool copyOwnFile(const QString &source);
     // Flushes the temporary file to the disk and renames it over the target; the new file is
     // the user's alone (0600, or the old file's owner rights without anybody else's), except on
     // a share, whose own rights it takes. False, with error() set and the temporary file
@@ -39,6 +49,8 @@ private:
     QString m_target;
     QString m_temp;
     QString m_error;
+    // The temporary file as created: what commit() renames must still be this very file.
+    int m_fd = -1;
 };
 
 // Writes bytes as the whole new content of target through a ReplacingFile, checking every write

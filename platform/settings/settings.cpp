@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -125,6 +128,121 @@ private:
     int m_fd = -1;
 };
 
+// The settings file as read: its lines as text, and what is needed to write it back in its own
+// encoding with every unchanged line byte for byte as it was.
+struct IniContent {
+    enum class Encoding { Utf8, LocalCodePage, Unknown };
+    QStringList lines;
+    QHash<QString, QByteArray> rawLines;
+    Encoding encoding = Encoding::Utf8;
+    bool byteOrderMark = false;
+    QByteArray lineEnd = "\r\n";
+};
+
+const char *const LocalCodePage = "CP949";
+
+bool isCleanUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode.decode(bytes);
+    return !decode.hasError();
+}
+
+QString fromLocalCodePage(const QByteArray &bytes)
+{
+    QStringDecoder decode(LocalCodePage);
+    return decode.isValid() ? QString(decode.decode(bytes)) : QString();
+}
+
+// Bytes are in the local code page when they decode and encode back to themselves: the decoder
+// alone puts replacement characters for what it cannot read instead of failing.
+bool isLocalCodePage(const QByteArray &bytes)
+{
+    QStringEncoder encode(LocalCodePage);
+    if (!encode.isValid())
+        return false;
+    const QString text = fromLocalCodePage(bytes);
+    const QByteArray back = encode.encode(text);
+    return !encode.hasError() && back == bytes && !text.contains(QChar::ReplacementCharacter);
+}
+
+IniContent decodeIni(QByteArray bytes)
+{
+    IniContent c;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        c.byteOrderMark = true;
+        bytes.remove(0, 3);
+    }
+    if (!bytes.contains("\r\n") && bytes.contains('\n'))
+        c.lineEnd = "\n";
+    const bool binary = bytes.contains('\0');
+    if (!binary && isCleanUtf8(bytes))
+        c.encoding = IniContent::Encoding::Utf8;
+    else if (!binary && isLocalCodePage(bytes))
+        c.encoding = IniContent::Encoding::LocalCodePage;
+    else
+        c.encoding = IniContent::Encoding::Unknown;
+    QList<QByteArray> raw = bytes.split('\n');
+    if (!raw.isEmpty() && raw.last().isEmpty())
+        raw.removeLast();
+    for (QByteArray &line : raw) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = c.encoding == IniContent::Encoding::LocalCodePage ? fromLocalCodePage(line)
+                                                                               : QString::fromUtf8(line);
+        c.lines << text;
+        c.rawLines.insert(text, line);
+    }
+    return c;
+}
+
+// The file's content; no lines when the file is missing; nullopt when it is there but can't be
+// read (a write over it would lose every other key).
+std::optional<IniContent> readIniContent(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return IniContent();
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return decodeIni(bytes);
+}
+
+// Writes content's lines back in the file's own encoding, unchanged lines as they were read. A
+// file of no known encoding, or a new value the file's encoding cannot hold, is not written.
+bool saveIni(const QString &path, const IniContent &content)
+{
+    if (content.encoding == IniContent::Encoding::Unknown)
+        return false;
+    QByteArray bytes = content.byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const QString &line : content.lines) {
+        const auto kept = content.rawLines.constFind(line);
+        if (kept != content.rawLines.cend()) {
+            bytes += *kept;
+        } else if (content.encoding == IniContent::Encoding::LocalCodePage) {
+            QStringEncoder encode(LocalCodePage);
+            const QByteArray encoded = encode.encode(line);
+            if (encode.hasError() || fromLocalCodePage(encoded) != line)
+                return false;
+            bytes += encoded;
+        } else {
+            bytes += line.toUtf8();
+        }
+        bytes += content.lineEnd;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return platform::files::replaceFileWith(path, bytes);
+}
+
+QStringList iniLines(const QString &path)
+{
+    const auto content = readIniContent(path);
+    return content ? content->lines : QStringList();
+}
+
 } // namespace
 
 WriteError::WriteError(const QString &path)
@@ -134,40 +252,9 @@ WriteError::WriteError(const QString &path)
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-std::optional<QStringList> IniFile::lines() const
-{
-    QFile f(m_path);
-    if (!f.exists())
-        return QStringList();
-    // A file that is there but can't be read is no empty file: a write over it would lose every
-    // other key.
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList out = text.split(QLatin1Char('\n'));
-    if (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-    return out;
-}
-
-bool IniFile::save(const QStringList &lines) const
-{
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QByteArray bytes;
-    for (const QString &l : lines)
-        bytes += l.toUtf8() + "\r\n";
-    return platform::files::replaceFileWith(m_path, bytes);
-}
-
 QString IniFile::read(const QString &section, const QString &key) const
 {
-    const QStringList all = lines().value_or(QStringList());
+    const QStringList all = iniLines(m_path);
     int header, end;
     sectionBounds(all, section, header, end);
     if (header < 0)
@@ -195,10 +282,10 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 bool IniFile::write(const QString &section, const KeyValues &values) const
 {
     const IniWriteLock lock(m_path);
-    auto read = lines();
+    auto read = readIniContent(m_path);
     if (!lock.held() || !read)
         return false;
-    QStringList &all = *read;
+    QStringList &all = read->lines;
     for (const auto &[key, given] : values) {
         const QString value = oneLine(given);
         int header, end;
@@ -220,16 +307,16 @@ bool IniFile::write(const QString &section, const KeyValues &values) const
             all.insert(at, line);
         }
     }
-    return save(all);
+    return saveIni(m_path, *read);
 }
 
 bool IniFile::remove(const QString &section, const QString &key) const
 {
     const IniWriteLock lock(m_path);
-    auto read = lines();
+    auto read = readIniContent(m_path);
     if (!lock.held() || !read)
         return false;
-    QStringList &all = *read;
+    QStringList &all = read->lines;
     int header, end;
     sectionBounds(all, section, header, end);
     if (header < 0)
@@ -238,12 +325,12 @@ bool IniFile::remove(const QString &section, const QString &key) const
     if (i < 0)
         return true;
     all.removeAt(i);
-    return save(all);
+    return saveIni(m_path, *read);
 }
 
 QStringList IniFile::keys(const QString &section) const
 {
-    const QStringList all = lines().value_or(QStringList());
+    const QStringList all = iniLines(m_path);
     int header, end;
     sectionBounds(all, section, header, end);
     QStringList out;
@@ -265,28 +352,228 @@ bool writeIni(const QString &section, const QString &key, const QString &value)
 // ---- UserStore ------------------------------------------------------------
 
 namespace {
-QString settingsKey(const QString &key) { return QStringLiteral("Settings/") + key; }
+
+const QString StoreSection = QStringLiteral("Settings");
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Keys as Qt's settings file writes them: letters, digits, '-', '_' and '.' as they are, '/' as
+// '\', anything else as %XX or %UXXXX.
+QByteArray escapedKey(const QString &key)
+{
+    QByteArray out;
+    for (const QChar c : key) {
+        const ushort u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u == '.')
+            out += char(u);
+        else if (u == '/')
+            out += '\\';
+        else if (u <= 0xFF)
+            out += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+        else
+            out += "%U" + QByteArray::number(u, 16).toUpper().rightJustified(4, '0');
+    }
+    return out;
 }
+
+QString unescapedKey(const QByteArray &raw)
+{
+    const QString text = QString::fromUtf8(raw.trimmed());
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        bool ok = false;
+        if (text[i] == QLatin1Char('%') && text.mid(i + 1, 1) == QLatin1String("U")) {
+            const ushort u = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(u);
+                i += 5;
+                continue;
+            }
+        } else if (text[i] == QLatin1Char('%')) {
+            const ushort u = text.mid(i + 1, 2).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(u);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i] == QLatin1Char('\\') ? QLatin1Char('/') : text[i];
+    }
+    return out;
+}
+
+// A text value as Qt's settings file writes it: quoted when blanks at its ends or ',', ';' or
+// '=' would change how it reads back, '\' and '"' escaped, control characters as \x with hex
+// digits (a hex digit right after one escaped too, as it would read as part of the number), and
+// a leading '@' doubled.
+QByteArray escapedValue(QString value)
+{
+    if (value.startsWith(QLatin1Char('@')))
+        value.prepend(QLatin1Char('@'));
+    QByteArray out;
+    QString plain;
+    bool quote = value != value.trimmed();
+    bool afterHex = false;
+    for (const QChar c : value) {
+        const ushort u = c.unicode();
+        const bool control = u < 0x20 || u == 0x7F;
+        if (control || (afterHex && u < 0x80 && isHex(char(u))) || u == '\\' || u == '"') {
+            out += plain.toUtf8();
+            plain.clear();
+            if (u == '\\' || u == '"') {
+                out += '\\';
+                out += char(u);
+                afterHex = false;
+            } else {
+                out += "\\x" + QByteArray::number(u, 16);
+                afterHex = true;
+            }
+            continue;
+        }
+        quote = quote || u == ',' || u == ';' || u == '=';
+        plain += c;
+        afterHex = false;
+    }
+    out += plain.toUtf8();
+    return quote ? '"' + out + '"' : out;
+}
+
+QString unescapedValue(const QByteArray &raw)
+{
+    const QByteArray in = raw.trimmed();
+    QString out;
+    QByteArray run;
+    const auto flush = [&] {
+        out += QString::fromUtf8(run);
+        run.clear();
+    };
+    for (int i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '"')
+            continue;
+        if (c != '\\' || i + 1 == in.size()) {
+            run += c;
+            continue;
+        }
+        const char e = in[++i];
+        const int base = e == 'x' ? 16 : (e >= '0' && e <= '7') ? 8 : 0;
+        if (base) {
+            flush();
+            uint code = 0;
+            if (base == 8)
+                --i;
+            while (i + 1 < in.size() && (base == 16 ? isHex(in[i + 1]) : (in[i + 1] >= '0' && in[i + 1] <= '7')))
+                code = code * base + uint(QByteArray(1, in[++i]).toUInt(nullptr, 16));
+            out += QChar(ushort(code));
+            continue;
+        }
+        switch (e) {
+        case 'a': run += '\a'; break;
+        case 'b': run += '\b'; break;
+        case 'f': run += '\f'; break;
+        case 'n': run += '\n'; break;
+        case 'r': run += '\r'; break;
+        case 't': run += '\t'; break;
+        case 'v': run += '\v'; break;
+        default: run += e;
+        }
+    }
+    flush();
+    if (out.startsWith(QLatin1String("@@")))
+        return out.mid(1);
+    // Other '@' forms are values of other types, which this store never writes.
+    return out.startsWith(QLatin1Char('@')) ? QString() : out;
+}
+
+// The store's file: the values of section "Settings" and every other line as it stands.
+struct StoreContent {
+    KeyValues values;
+    QList<QByteArray> otherLines;
+};
+
+// Nullopt when the file is there but cannot be read (a write over it would lose every value).
+std::optional<StoreContent> readStore(const QString &path)
+{
+    StoreContent content;
+    QFile f(path);
+    if (!f.exists())
+        return content;
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    bool inStore = false;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray t = line.trimmed();
+        if (t.startsWith('[') && t.contains(']')) {
+            inStore = unescapedKey(t.mid(1, t.indexOf(']') - 1)) == StoreSection;
+            if (inStore)
+                continue;
+        }
+        const int eq = line.indexOf('=');
+        if (inStore && eq > 0 && !t.startsWith(';'))
+            content.values.emplace_back(unescapedKey(line.left(eq)), unescapedValue(line.mid(eq + 1)));
+        else if (!inStore && !t.isEmpty())
+            content.otherLines << line;
+    }
+    return content;
+}
+
+QByteArray storeBytes(const StoreContent &content)
+{
+    QByteArray out;
+    for (const QByteArray &line : content.otherLines)
+        out += line + '\n';
+    if (content.values.empty())
+        return out;
+    if (!out.isEmpty())
+        out += '\n';
+    out += '[' + escapedKey(StoreSection) + "]\n";
+    for (const auto &[key, value] : content.values)
+        out += escapedKey(key) + '=' + escapedValue(value) + '\n';
+    return out;
+}
+
+} // namespace
 
 UserStore::UserStore(QString application) : m_application(std::move(application)) {}
 
-QString UserStore::value(const QString &key, const QString &defaultValue) const
+QString UserStore::path() const
 {
-    QSettings s(QStringLiteral("Horalux"), m_application);
-    return s.value(settingsKey(key), defaultValue).toString();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Horalux/")
+           + m_application + QStringLiteral(".conf");
 }
 
-namespace {
-// Creates the store's folder for the user alone before QSettings writes into it, and keeps the
-// file readable by the user alone once written.
-bool syncPrivately(QSettings &s)
+QString UserStore::writeFailedText() const { return QStringLiteral("사용자 설정을 저장할 수 없습니다: %1").arg(path()); }
+
+QString UserStore::value(const QString &key, const QString &defaultValue) const
 {
-    if (!platform::files::makePrivateFolder(QFileInfo(s.fileName()).absolutePath()))
-        return false;
-    s.sync();
-    return s.status() == QSettings::NoError && platform::files::tighten(s.fileName());
+    const auto content = readStore(path());
+    if (content)
+        for (const auto &[k, v] : content->values)
+            if (k == key)
+                return v;
+    return defaultValue;
 }
-} // namespace
+
+bool UserStore::rewrite(const std::function<void(KeyValues &)> &change) const
+{
+    // Created for the user alone before anything goes into it; the file itself is written 0600.
+    if (!platform::files::makePrivateFolder(QFileInfo(path()).absolutePath()))
+        return false;
+    const IniWriteLock lock(path());
+    auto content = readStore(path());
+    if (!lock.held() || !content)
+        return false;
+    const KeyValues before = content->values;
+    change(content->values);
+    if (content->values == before && QFileInfo::exists(path()))
+        return true;
+    return platform::files::replaceFileWith(path(), storeBytes(*content));
+}
 
 bool UserStore::setValue(const QString &key, const QString &value) const
 {
@@ -295,24 +582,32 @@ bool UserStore::setValue(const QString &key, const QString &value) const
 
 bool UserStore::setValues(const KeyValues &values) const
 {
-    QSettings s(QStringLiteral("Horalux"), m_application);
-    for (const auto &[key, value] : values)
-        s.setValue(settingsKey(key), value);
-    return syncPrivately(s);
+    return rewrite([&](KeyValues &stored) {
+        for (const auto &[key, value] : values) {
+            auto at = std::find_if(stored.begin(), stored.end(), [&](const auto &kv) { return kv.first == key; });
+            if (at == stored.end())
+                stored.emplace_back(key, value);
+            else
+                at->second = value;
+        }
+    });
 }
 
-void UserStore::remove(const QString &key) const
+bool UserStore::remove(const QString &key) const
 {
-    QSettings s(QStringLiteral("Horalux"), m_application);
-    s.remove(settingsKey(key));
-    s.sync();
+    if (!QFileInfo::exists(path()))
+        return true;
+    return rewrite([&](KeyValues &stored) {
+        stored.erase(std::remove_if(stored.begin(), stored.end(), [&](const auto &kv) { return kv.first == key; }),
+                     stored.end());
+    });
 }
 
-void UserStore::clearSection() const
+bool UserStore::clearSection() const
 {
-    QSettings s(QStringLiteral("Horalux"), m_application);
-    s.remove(QStringLiteral("Settings"));
-    s.sync();
+    if (!QFileInfo::exists(path()))
+        return true;
+    return rewrite([](KeyValues &stored) { stored.clear(); });
 }
 
 } // namespace platform::settings

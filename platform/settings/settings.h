@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -33,8 +34,11 @@ QString iniPath();
 // Longest value the settings file hands back; longer values arrive cut.
 constexpr int kMaxIniValueLength = 1023;
 
-// An INI file read and written line by line: sections and keys match without regard to case,
-// text is UTF-8, a write replaces only its own key's line and keeps every other line as it was.
+// An INI file read and written line by line: sections and keys match without regard to case, a
+// write replaces only its own key's line and keeps every other line byte for byte as it was.
+// Text is UTF-8, or the old local code page (CP949) of a file written by an earlier system, which
+// is read as such and written back in it; a file that is neither (binary, UTF-16, broken) is read
+// as far as it goes and never rewritten.
 // Each write reads the file afresh under a lock (the file <path>.lock beside it) that other
 // writers, in this program or another, wait for, so writers at the same time keep each other's keys.
 class IniFile {
@@ -56,9 +60,6 @@ public:
     QString path() const { return m_path; }
 
 private:
-    // The file's lines; none when the file is missing; nullopt when it is there but can't be read.
-    std::optional<QStringList> lines() const;
-    bool save(const QStringList &lines) const;
     QString m_path;
 };
 
@@ -66,21 +67,29 @@ private:
 QString readIni(const QString &section, const QString &key);
 bool writeIni(const QString &section, const QString &key, const QString &value);
 
-// The per-user store: QSettings of organisation "Horalux" under an application name,
-// section "Settings". It holds the last login's password for the hand-over between the two
-// programs, so its folder is created 0700 and its files kept 0600.
+// The per-user store: text values under an application name, section "Settings", in the file
+// <config>/Horalux/<application>.conf (the layout Qt's settings class reads and writes). It holds
+// the last login's password for the hand-over between the two programs, so its folder is created
+// 0700 and its file kept 0600. Every change rewrites the file whole through the kept-file writer,
+// under a lock other writers wait for: a failed write leaves the file as it was and says so.
 class UserStore {
 public:
     explicit UserStore(QString application = QStringLiteral("Horalux"));
     QString value(const QString &key, const QString &defaultValue = QString()) const;
-    // False when the store could not be written.
+    // False when the store could not be written (nothing of the change is then kept).
     bool setValue(const QString &key, const QString &value) const;
     bool setValues(const KeyValues &values) const;
-    void remove(const QString &key) const;
+    bool remove(const QString &key) const;
     // Removes the whole section "Settings" of this application.
-    void clearSection() const;
+    bool clearSection() const;
+    // The store's file.
+    QString path() const;
+    // "사용자 설정을 저장할 수 없습니다: <file>", for a failed write told to the person who acted.
+    QString writeFailedText() const;
 
 private:
+    // Applies change to the section's values and rewrites the file; false when that fails.
+    bool rewrite(const std::function<void(KeyValues &)> &change) const;
     QString m_application;
 };
 

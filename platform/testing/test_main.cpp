@@ -1,6 +1,6 @@
 // Test main: an offscreen QApplication with a temporary per-user settings store, set up as the
 // programs set theirs up.
-#include "platform/ui/inputs.h"
+#include "platform/ui/application.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     qputenv("HORALUX_HOME", (config.path() + QStringLiteral("/home")).toUtf8());
     QApplication app(argc, argv);
     // As the programs do: window tests see the boxes the person sees.
-    platform::ui::installOneLineBoxes(app);
+    platform::ui::setUpApplication(app, QApplication::applicationName());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <csignal>
 
 #include <linux/capability.h>
@@ -21,6 +22,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
 
 namespace platform::testing {
 
@@ -61,6 +64,24 @@ void AppFixture::TearDown()
 UmaskScope::UmaskScope(unsigned mask) : m_previous(::umask(mode_t(mask))) {}
 
 UmaskScope::~UmaskScope() { ::umask(mode_t(m_previous)); }
+
+bool asOtherUser(const std::function<bool()> &work)
+{
+    if (::geteuid() != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(OtherUserId, OtherUserId, OtherUserId) == 0
+                             && ::setresuid(OtherUserId, OtherUserId, OtherUserId) == 0;
+        ::_exit(dropped && work() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 unsigned fileMode(const QString &path)
 {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,14 @@ public:
 private:
     unsigned m_previous = 022;
 };
+
+// Another local user of the machine (the unprivileged "nobody"), for files and links that a user
+// other than the program's own leaves in a folder both can write.
+constexpr unsigned OtherUserId = 65534;
+// Runs work in a child process that has given up root for OtherUserId; true when work returned
+// true there. False at once when this process is not root (it cannot become another user).
+// work runs in a forked copy of a process with threads: plain system calls only.
+bool asOtherUser(const std::function<bool()> &work);
 
 // The permission bits of a file or folder (such as 0600); 0 when it is missing.
 unsigned fileMode(const QString &path);

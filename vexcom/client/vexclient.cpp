@@ -1,5 +1,7 @@
 #include "vexcom/client/vexclient.h"
 
+#include "platform/files/privatefiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,7 +109,8 @@ std::int32_t VEX_GetUserInfoPeriod(const DateParts &fromDate, const TimeParts &f
         }
     }
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(kept) != kept.size() || !out.flush())
+    if (!platform::files::createPrivateFile(path) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || out.write(kept) != kept.size() || !out.flush())
         return kRefused;
     count = n;
     return 0;
@@ -129,7 +132,8 @@ std::int32_t VEX_GetFingerPrintData(std::int32_t kind, std::int32_t userId, Fing
 
 QString NewDownloadPath(const QString &folder, const QString &prefix, const QDateTime &now)
 {
-    if (!QDir().mkpath(folder))
+    // The downloads hold people's numbers, cards and PINs: a folder made here is the user's alone.
+    if (!platform::files::makePrivateFolder(folder))
         return QString();
     const QString stem = QDir(folder).filePath(prefix + QLatin1Char('_') + now.toString(QStringLiteral("yyyyMMddhhmmss")));
     QString path = stem + QStringLiteral(".txt");

@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QLabel>
 
+#include <QTemporaryDir>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +64,8 @@ TEST_F(BackupTest, BackupListAndRestoreRoundTrip)
     EXPECT_EQ(names(), QStringList{name});
 
     setMarker(QStringLiteral("after"));
+    // A copy kept read-only restores as well.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + name).constData(), 0400), 0);
     const auto restored = modTstData::RestoreDatabase(modMain::DbPath, folder + name);
     ASSERT_TRUE(restored.ok) << restored.reason.toStdString();
     ASSERT_TRUE(modMain::DbConn().isOpen());
@@ -183,6 +189,56 @@ TEST_F(BackupTest, ADamagedOrForeignCopyLeavesTheWorkingFileUntouched)
             << result.reason.toStdString();
         ASSERT_TRUE(modMain::DbConn().isOpen()) << name;
         EXPECT_EQ(marker(), QStringLiteral("working")) << name;
+    }
+}
+
+// A backup folder the settings name may be one other users can write (a shared temporary
+// folder): a link another user plants at the copy's temporary name gets nothing written through
+// it, and a copy of his, or a link of his to one, is neither listed nor restored.
+TEST_F(BackupTest, AFolderOthersCanWriteGivesThemNothingAndTakesNothingOfTheirs)
+{
+    QTemporaryDir own, shared;
+    const QString victim = own.filePath(QStringLiteral("private.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString dir = shared.path() + QLatin1Char('/');
+    ASSERT_TRUE(modTstData::BackupDatabase(own.path(), QStringLiteral("theirs.db")).ok);
+    QFile good(own.filePath(QStringLiteral("theirs.db")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = good.readAll();
+
+    const QString name = modTstData::ManualBackupName();
+    const QByteArray to = QFile::encodeName(victim), tempName = QFile::encodeName(dir + QLatin1Char('.') + name + QStringLiteral(".tmp")),
+                     foreign = QFile::encodeName(dir + QStringLiteral("20260101_00_MX.db")),
+                     linked = QFile::encodeName(dir + QStringLiteral("20260102_00_MX.db")),
+                     linkedTo = QFile::encodeName(own.filePath(QStringLiteral("theirs.db")));
+    const bool planted = platform::testing::asOtherUser([&] {
+        const int fd = ::open(foreign.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        return ::symlink(to.constData(), tempName.constData()) == 0 && ::symlink(linkedTo.constData(), linked.constData()) == 0
+               && fd >= 0 && ::write(fd, goodBytes.constData(), size_t(goodBytes.size())) == goodBytes.size() && ::close(fd) == 0;
+    });
+    if (!planted)
+        GTEST_SKIP() << "needs root to act as another user";
+
+    setMarker(QStringLiteral("working"));
+    const auto result = modTstData::BackupDatabase(dir, name);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's own"));
+
+    const auto listed = modTstData::ListBackups(dir);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, dir + name);
+    for (const QByteArray &planted : {foreign, linked}) {
+        const auto restored = modTstData::RestoreDatabase(modMain::DbPath, QFile::decodeName(planted));
+        EXPECT_FALSE(restored.ok) << planted.constData();
+        ASSERT_TRUE(modMain::DbConn().isOpen());
+        EXPECT_EQ(marker(), QStringLiteral("working")) << planted.constData();
     }
 }
 

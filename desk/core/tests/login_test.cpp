@@ -6,9 +6,12 @@
 #include "desk/core/ui/DravikInfo.h"
 #include "platform/net/hostinfo.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/typing.h"
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -188,6 +191,27 @@ TEST_F(LoginWindow, LogsInThroughTheWindowAndTitlesTheProgramWithTheWorkplace)
     EXPECT_EQ(modMain::UserId, QStringLiteral("1000"));
     EXPECT_EQ(platform::ui::messageTitle(), QStringLiteral("본사"));
     EXPECT_EQ(logRows(), (QStringList{QStringLiteral("SF 1000 00007"), QStringLiteral("AT 1000 00001")}));
+    platform::ui::setMessageTitle(modMain::AppTitle);
+}
+
+// The per-user store cannot be written (a full disk, a folder in its place): the login goes on
+// and the window says which file kept nothing.
+TEST_F(LoginWindow, AStoreThatCannotBeWrittenIsToldAndTheLoginGoesOn)
+{
+    const platform::settings::UserStore store(QStringLiteral("Horalux"));
+    QFile::remove(store.path());
+    ASSERT_TRUE(QDir().mkpath(store.path()));
+    modMain::DeviceCode = QStringLiteral("30");
+    DravikInfo w;
+    platform::testing::showActive(&w);
+    platform::testing::typeKeys(child<QLineEdit>(w, "txtUserName"), QStringLiteral("1000"));
+    platform::testing::typeKeys(child<QLineEdit>(w, "txtPassword"), QStringLiteral("1234"));
+    platform::testing::clickButton(child<QPushButton>(w, "cmdAdmin"));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(modMain::UserId, QStringLiteral("1000"));
+    EXPECT_EQ(prompts().lastText(), store.writeFailedText());
+    EXPECT_TRUE(prompts().lastText().contains(store.path()));
+    QDir(store.path()).removeRecursively();
     platform::ui::setMessageTitle(modMain::AppTitle);
 }
 

@@ -178,6 +178,26 @@ TEST(MainPlacement, SavedInTwipsAndRestored)
     EXPECT_EQ(p.rect, QRect(20, 0, 1600, 900));
 }
 
+// A placement saved on a screen since removed, or edited by hand, opens on a screen that is there.
+TEST(MainPlacement, ClampedToTheAvailableScreens)
+{
+    const QList<QRect> two = {QRect(0, 0, 1600, 900), QRect(1600, 0, 1280, 1024)};
+    const struct {
+        const char *name;
+        QRect saved;
+        QRect shown;
+    } cases[] = {
+        {"inside the first stays", QRect(100, 50, 800, 600), QRect(100, 50, 800, 600)},
+        {"inside the second stays", QRect(1700, 100, 800, 600), QRect(1700, 100, 800, 600)},
+        {"far right of every screen", QRect(9000, 100, 800, 600), QRect(2080, 100, 800, 600)},
+        {"above and left of every screen", QRect(-5000, -3000, 800, 600), QRect(0, 0, 800, 600)},
+        {"larger than its screen shrinks", QRect(100, 100, 4000, 3000), QRect(0, 0, 1600, 900)},
+        {"hanging over the bottom moves up", QRect(100, 700, 800, 600), QRect(100, 300, 800, 600)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(clampToScreens(c.saved, two), c.shown) << c.name;
+}
+
 TEST(StartHoraenrol, HandsOverTheWorkplaceOnlyWhenTheProgramRuns)
 {
     platform::testing::TempHome home;

@@ -13,6 +13,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using platform::settings::IniFile;
@@ -102,6 +108,67 @@ TEST_F(Startup, SecondInstanceIsRefused)
     EXPECT_EQ(messages, QStringList{startup::SecondInstanceText});
     EXPECT_EQ(logins + serverDialogs, 0);
     EXPECT_TRUE(modMain::ServerName.isEmpty()) << "nothing else happens";
+}
+
+// Another process holds the lock: a real second start, refused as today.
+TEST_F(Startup, ASecondProcessIsTheRunningInstance)
+{
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const QString lockPath = platform::settings::programPath(QStringLiteral("Horadesk.lock"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile held(lockPath);
+        const char ok = held.tryLock(0) ? 'y' : 'n';
+        char wait = 0;
+        if (::write(ready[1], &ok, 1) == 1)
+            (void)!::read(done[0], &wait, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    ::write(done[1], "x", 1);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(messages, QStringList{startup::SecondInstanceText});
+}
+
+// Nothing runs, but the program folder cannot take the lock file: the message names the folder and
+// the cause instead of a running instance.
+TEST_F(Startup, AProgramFolderThatCannotBeWrittenIsNamedNotTakenForARunningInstance)
+{
+    const QString folder = platform::settings::programFolder();
+    {
+        // Read-only (for root too, while the override is dropped).
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+        platform::testing::FileModesBind bind;
+        EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(folder) && messages[0].contains(QStringLiteral("권한"))) << messages[0].toStdString();
+    EXPECT_EQ(logins, 0);
+
+    // A full disk.
+    messages.clear();
+    const QByteArray point = QFile::encodeName(folder);
+    if (std::system(("mount -t tmpfs -o size=16k tmpfs " + point + " 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "mounting a small file system is not permitted here";
+    {
+        QFile filler(folder + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    std::system(("umount " + point).constData());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(folder) && messages[0].contains(QStringLiteral("디스크 공간"))) << messages[0].toStdString();
+    EXPECT_EQ(logins, 0);
 }
 
 TEST_F(Startup, SettingsAreRepaired)

@@ -275,6 +275,8 @@ void DravikInfo::Match_Info()
         // From now on the main window and every message box carry the workplace's name.
         if (m_profile.titlesMessagesByWorkplace)
             platform::ui::setMessageTitle(cmbCompany->currentText());
+        if (!modLogin::StoreFailure().isEmpty())
+            platform::ui::prompter().message(modLogin::StoreFailure(), platform::ui::MessageIcon::Warning, title);
         accept();
         break;
     }

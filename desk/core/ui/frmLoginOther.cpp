@@ -61,6 +61,8 @@ void frmLoginOther::GetMatchPass(const QString &compCode)
         txtPassword->selectAll();
         break;
     case modLogin::Outcome::LoggedIn:
+        if (!modLogin::StoreFailure().isEmpty())
+            platform::ui::error(modLogin::StoreFailure());
         accept();
         break;
     }

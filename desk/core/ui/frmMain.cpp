@@ -3,6 +3,7 @@
 #include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/mainwindow_icons.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
 
 #include <QAction>
@@ -213,6 +214,8 @@ void frmMain::runCommand(const QString &name)
             platform::ui::info(QStringLiteral("지문등록 프로그램을 찾을 수 없습니다.\n%1").arg(program));
         else if (result == LaunchResult::Failed)
             platform::ui::error(QStringLiteral("지문등록 프로그램을 시작할 수 없습니다.\n%1").arg(program));
+        else if (result == LaunchResult::NotSaved)
+            platform::ui::error(platform::settings::UserStore(modMain::ProductName).writeFailedText());
     } else if (name == QLatin1String("mnuLAbsence")) {
         const LaunchResult result = startActMode(modMain::UserId);
         if (result == LaunchResult::Missing)
@@ -283,7 +286,8 @@ void frmMain::closeEvent(QCloseEvent *event)
     if (!m_closing) {
         m_closing = true;
         m_timer->stop();
-        savePlacement(isMaximized() || isMinimized(), QRect(pos(), size()));
+        if (!savePlacement(isMaximized() || isMinimized(), QRect(pos(), size())))
+            platform::ui::error(platform::settings::UserStore(QStringLiteral("Horadesk")).writeFailedText());
         if (desk::mainwin::ExitStep)
             desk::mainwin::ExitStep();
         modMain::CloseDatabase();

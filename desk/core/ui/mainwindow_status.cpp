@@ -108,8 +108,12 @@ void frmMain::restorePlacement()
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
-    move(placement.rect.topLeft());
-    resize(placement.rect.size());
+    QList<QRect> screens;
+    for (const QScreen *s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    const QRect shown = clampToScreens(placement.rect, screens);
+    move(shown.topLeft());
+    resize(shown.size());
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <QLockFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 using enrolStart::Family;
@@ -144,7 +146,8 @@ TEST_F(EnrolStartTest, HandOverThatNamesNoValidAdministratorShowsTheLogin)
     }
 }
 
-TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndTakesTheHandOverWithIt)
+// Two starts at once: the refused one leaves the hand-over, and the one that runs takes it.
+TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndLeavesTheHandOverToTheOneThatRuns)
 {
     setModel(QStringLiteral("30"));
     QLockFile other(platform::settings::programPath(QStringLiteral("Horaenrol.lock")));
@@ -154,13 +157,32 @@ TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndTakesTheHandOverWithIt)
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
     EXPECT_EQ(informed, QStringList {startup::SecondInstanceText});
-    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QStringLiteral("00001"));
 
-    // The next start by hand asks for a login.
     other.unlock();
     modMain::CloseDatabase();
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(modMain::CompCode, QStringLiteral("00001"));
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
+}
+
+// Nothing runs, but the program folder is read-only: the folder is named, not a running copy,
+// and the hand-over waits for a start that can run.
+TEST_F(EnrolStartTest, AReadOnlyProgramFolderIsNamedNotTakenForARunningInstance)
+{
+    setModel(QStringLiteral("30"));
+    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+    const QString folder = platform::settings::programFolder();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    {
+        platform::testing::FileModesBind bind;
+        EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ASSERT_EQ(informed.size(), 1);
+    EXPECT_TRUE(informed[0].contains(folder) && informed[0] != startup::SecondInstanceText) << informed[0].toStdString();
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QStringLiteral("00001"));
 }
 
 TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSettings)

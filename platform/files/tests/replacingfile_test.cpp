@@ -2,6 +2,7 @@
 // alone, keeping the owner's own rights of the earlier file (a read-only one stays read-only), and a write that is not committed leaves the earlier
 // file and nothing of itself.
 #include "platform/files/replacingfile.h"
+#include "platform/testing/testing.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::files::ReplacingFile;
 
@@ -114,5 +116,52 @@ TEST(KeptFile, AFileReachedThroughALinkIsReplacedWhereTheLinkPoints)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contentsOf(real), QByteArray("later"));
 }
+
+// Another user plants a link at the name a kept file is saved under (names are dates, easy to
+// guess), in a folder he can write: the save replaces the link or is refused, naming the folder;
+// the file the link points at, any file of the user's, is never written.
+struct PlantedLinkCase {
+    const char *name;
+    mode_t folderMode;   // a shared temporary folder, or another user's folder open to all
+    bool foreignFolder;
+};
+
+void PrintTo(const PlantedLinkCase &c, std::ostream *os) { *os << c.name; }
+
+class PlantedLink : public ::testing::TestWithParam<PlantedLinkCase> {};
+
+TEST_P(PlantedLink, NothingOutsideTheFolderIsWritten)
+{
+    const PlantedLinkCase &c = GetParam();
+    QTemporaryDir own, shared;
+    const QString victim = own.filePath(QStringLiteral("Horalux.db"));
+    ASSERT_TRUE(writeFile(victim, "the user's own"));
+    const QString folder = shared.path();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+    if (c.foreignFolder)
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), platform::testing::OtherUserId,
+                          platform::testing::OtherUserId), 0);
+    const QString target = folder + QStringLiteral("/20260512.txt");
+    const QByteArray from = QFile::encodeName(victim), at = QFile::encodeName(target);
+    if (!platform::testing::asOtherUser([&] { return ::symlink(from.constData(), at.constData()) == 0; }))
+        GTEST_SKIP() << "needs root to act as another user";
+
+    QString error;
+    const bool saved = platform::files::replaceFileWith(target, "exported", &error);
+
+    EXPECT_EQ(contentsOf(victim), QByteArray("the user's own"));
+    if (saved) {
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(contentsOf(target), QByteArray("exported"));
+    } else {
+        EXPECT_TRUE(error.contains(folder)) << error.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("20260512.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedLink,
+                         ::testing::Values(PlantedLinkCase{"shared_temporary_folder", 01777, false},
+                                           PlantedLinkCase{"another_users_folder_open_to_all", 0777, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

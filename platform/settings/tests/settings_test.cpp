@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 using namespace platform::settings;
@@ -64,6 +66,37 @@ TEST(IniFile, LongValuesArriveCutTo1023Bytes)
     // Korean syllables take three bytes: the cut never splits one.
     ini.write(QStringLiteral("S"), QStringLiteral("korean"), QString(400, QChar(0xAC00)));
     EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("korean")), QString(341, QChar(0xAC00)));
+}
+
+// The settings file of an office moving from its old system holds Korean in the old local code
+// page: it reads as Korean, a write keeps every other line byte for byte and writes its own in the
+// same code page. A file that is neither that nor UTF-8 is never rewritten.
+TEST(IniFile, AFileInTheOldCodePageIsReadAndWrittenInItAndAnUnknownOneIsNotRewritten)
+{
+    platform::testing::TempHome home;
+    IniFile ini;
+    // 특근 and 본사 in the old code page.
+    const QByteArray cp949 = "[Alias]\r\nAlias2=\xC6\xAF\xB1\xD9\r\n; \xBA\xBB\xBB\xE7\r\n[SERVER]\r\nS_Name=127.0.0.1\r\n";
+    writeAll(ini.path(), cp949);
+    EXPECT_EQ(ini.read(QStringLiteral("Alias"), QStringLiteral("Alias2")), QStringLiteral("특근"));
+    ASSERT_TRUE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("본사")));
+    EXPECT_EQ(readAll(ini.path()),
+              QByteArray("[Alias]\r\nAlias2=\xC6\xAF\xB1\xD9\r\n; \xBA\xBB\xBB\xE7\r\n[SERVER]\r\nS_Name=\xBA\xBB\xBB\xE7\r\n"));
+    EXPECT_EQ(ini.read(QStringLiteral("Alias"), QStringLiteral("Alias2")), QStringLiteral("특근"));
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } unknown[] = {
+        {"UTF-16", QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0", 12)},
+        {"binary", QByteArray("\x00\x01\x02[S]\r\nK=\x00\xFF", 10)},
+        {"neither UTF-8 nor the code page", QByteArray("[S]\r\nK=\xFF\xFE\xFD\r\n")},
+    };
+    for (const auto &c : unknown) {
+        writeAll(ini.path(), c.bytes);
+        EXPECT_FALSE(ini.write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"))) << c.name;
+        EXPECT_EQ(readAll(ini.path()), c.bytes) << c.name;
+    }
 }
 
 TEST(UserStore, ValuesLiveUnderTheApplicationName)
@@ -163,7 +196,7 @@ TEST(UserStore, FolderAndFileAreTheUsersAloneAndAFailedWriteIsReported)
     platform::testing::TempHome home;
     UserStore product(QStringLiteral("Horalux"));
     ASSERT_TRUE(product.setValues({{QStringLiteral("LogID"), QStringLiteral("1001")}, {QStringLiteral("LogPW"), QStringLiteral("secret")}}));
-    const QString file = QSettings(QStringLiteral("Horalux"), QStringLiteral("Horalux")).fileName();
+    const QString file = product.path();
     const QString folder = QFileInfo(file).absolutePath();
     // Qt's owner bits are 0x7000; group and other are 0x0070 and 0x0007.
     EXPECT_EQ(QFile::permissions(file) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -176,6 +209,61 @@ TEST(UserStore, FolderAndFileAreTheUsersAloneAndAFailedWriteIsReported)
     writeAll(folder, "not a folder");
     EXPECT_FALSE(product.setValue(QStringLiteral("LogID"), QStringLiteral("1002")));
     QFile::remove(folder);
+}
+
+// The store's file keeps the layout Qt's settings class reads and writes: a file an earlier build
+// wrote reads back the same, and what the store writes reads back the same through that class.
+TEST(UserStore, ValuesReadAndWriteInTheLayoutOfQtsSettingsFile)
+{
+    platform::testing::TempHome home;
+    const QStringList values = {QStringLiteral("2026-03-12"), QStringLiteral("관리자 홍길동"), QStringLiteral("a,b;c=d"),
+                                QStringLiteral("  blanks  "), QStringLiteral("\"quoted\" back\\slash"),
+                                QStringLiteral("@at"), QStringLiteral("tab\there\nline1f"), QString()};
+    int n = 0;
+    for (const QString &value : values) {
+        const QString app = QStringLiteral("Compat%1").arg(n++);
+        UserStore store(app);
+        {
+            QSettings earlier(store.path(), QSettings::IniFormat);
+            earlier.setValue(QStringLiteral("Settings/Earlier"), value);
+        }
+        EXPECT_EQ(store.value(QStringLiteral("Earlier"), QStringLiteral("none")), value) << value.toStdString();
+        ASSERT_TRUE(store.setValue(QStringLiteral("Ours"), value));
+        EXPECT_EQ(store.value(QStringLiteral("Ours")), value) << value.toStdString();
+        EXPECT_EQ(store.value(QStringLiteral("Earlier")), value) << value.toStdString();
+        const QSettings reader(store.path(), QSettings::IniFormat);
+        EXPECT_EQ(reader.value(QStringLiteral("Settings/Ours")).toString(), value) << value.toStdString();
+    }
+}
+
+// A nearly full disk: the store's write fails, says so, and leaves the file as it was.
+TEST(UserStore, AFullDiskKeepsTheOldFileAndReportsTheFailure)
+{
+    QTemporaryDir mount;
+    const QByteArray point = QFile::encodeName(mount.path());
+    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + point + " 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "mounting a small file system is not permitted here";
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", point);
+    {
+        UserStore store(QStringLiteral("Horalux"));
+        ASSERT_TRUE(store.setValues({{QStringLiteral("LogID"), QStringLiteral("1001")}, {QStringLiteral("LogPW"), QStringLiteral("secret")}}));
+        const QByteArray before = readAll(store.path());
+        // Everything but a few bytes taken.
+        QFile filler(mount.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+
+        EXPECT_FALSE(store.setValue(QStringLiteral("LogName"), QString(2000, QChar(0xAC00))));
+        EXPECT_EQ(readAll(store.path()), before);
+        EXPECT_EQ(store.value(QStringLiteral("LogPW")), QStringLiteral("secret"));
+        EXPECT_TRUE(store.writeFailedText().contains(store.path()));
+    }
+    qputenv("XDG_CONFIG_HOME", previousConfig);
+    std::system(("umount " + point).constData());
 }
 
 } // namespace

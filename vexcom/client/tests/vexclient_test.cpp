@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using vexsim::packMoment;
@@ -136,6 +138,38 @@ TEST_F(ClientTest, DelegatedOperationsFillTheirFilesAndOutArguments)
     ASSERT_EQ(vexclient::VEX_GetFwVersion(version), 0);
     EXPECT_EQ(version, 123);
     EXPECT_EQ(vexclient::VEX_CheckConnection(), 0);
+}
+
+// The downloads hold people's numbers, cards and PINs: under the usual umask a new LogFile/ and
+// every file a download writes there are the user's alone.
+TEST_F(ClientTest, ANewDownloadFolderAndItsFilesAreTheUsersAlone)
+{
+    terminal([](vexsim::Terminal &t) {
+        t.loadLog(0, {{7, 2, 0, packMoment(2006, 3, 14, 8, 0, 0)}});
+        vexsim::Person user;
+        user.record.userId = 5;
+        user.record.registered = packMoment(2006, 3, 14, 8, 0, 0);
+        t.users.push_back(user);
+        t.masters.push_back(user);
+    });
+    const mode_t previous = ::umask(022);
+    const QString folder = dir.filePath(QStringLiteral("LogFile"));
+    std::int32_t count = 0;
+    const QString log = vexclient::NewDownloadPath(folder, QStringLiteral("Log"));
+    EXPECT_EQ(vexclient::VEX_GetTimeLog({2006, 3, 13}, {2006, 3, 15}, log, count), 0);
+    const QString masters = vexclient::NewDownloadPath(folder, QStringLiteral("Use"));
+    EXPECT_EQ(vexclient::VEX_GetAllMasterInfo(masters, count), 0);
+    const QString users = folder + QStringLiteral("/Use_period.txt");
+    EXPECT_EQ(vexclient::VEX_GetUserInfoPeriod({2006, 1, 1}, {0, 0, 1}, {2006, 12, 31}, {23, 59, 59}, users, count), 0);
+    ::umask(previous);
+
+    const auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    EXPECT_EQ(mode(folder), 0700u);
+    for (const QString &file : {log, masters, users})
+        EXPECT_EQ(mode(file), 0600u) << file.toStdString();
 }
 
 TEST(ClientNoTerminal, OpeningFindsNothingInAnEmptyPortFolder)
