@@ -39,7 +39,7 @@ std::optional<qint64> ParseUnitNumber(const QString &text);
 inline const QString UnitNumberRangeText =
     QStringLiteral("단말기 번호는 0부터 2147483647까지의 숫자로 입력하십시오. ");
 // Registers a numbered unit: renames the row of registeredCode when the unit was registered,
-// otherwise adds the unit as an attendance terminal. All functions throw platform::db::DbError.
-void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name);
+// otherwise adds the unit as a terminal of kind. All functions throw platform::db::DbError.
+void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name, int kind);
 
 } // namespace modTerminalRegister
