@@ -48,9 +48,6 @@ struct Reply {
     qint64 delayMs = 0;
 };
 
-// The longest user number, name, node name or password the server takes, in characters.
-inline constexpr int MaxFieldLength = 64;
-
 class ServerState {
 public:
     // Reads the state file; a missing file is a server that has never been set up. False with
