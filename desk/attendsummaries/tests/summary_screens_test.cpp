@@ -206,6 +206,41 @@ TEST_F(SummaryScreensTest, PeriodSubtotalsAddTheHoursTheirRowsShow)
         EXPECT_EQ(sheet->text(subtotal, col).remove(QLatin1Char(',')), g->text(col, 4)) << "column " << col;
 }
 
+// In decimal hours each line shows its minutes rounded to tenths; the totals add those tenths.
+TEST_F(SummaryScreensTest, DecimalHourTotalsAddTheTenthsTheirLinesShow)
+{
+    for (const char *id : {"101", "102", "201"}) {
+        Day d{QString::fromLatin1(id), QStringLiteral("2026-04-01")};
+        d.lattime = 9;   // 0.15 hours show as 0.2
+        addDay(d);
+    }
+    const auto april = [](QWidget *screen) {
+        child<QDateEdit>(screen, "dtInsdate")->setDate(QDate(2026, 4, 1));
+        child<QDateEdit>(screen, "dtEnddate")->setDate(QDate(2026, 4, 30));
+    };
+
+    frmNWolAtt employees;
+    april(&employees);
+    child<QComboBox>(&employees, "cmbSearch5")->setCurrentIndex(1);
+    click(&employees, "cmdOk");
+    Grid *g = employees.grid();
+    ASSERT_EQ(g->maxRows(), 6);
+    QStringList lateness;
+    for (int row = 1; row <= 6; ++row)
+        lateness << g->text(1, row) + QLatin1Char('=') + g->text(4, row);
+    EXPECT_EQ(lateness, (L({"101=0.2", "102=0.2", "( 소    계 )=0.4", "201=0.2", "( 소    계 )=0.2", "( 합   계 )=0.6"})));
+
+    frmNPartAtt groups;
+    april(&groups);
+    child<QComboBox>(&groups, "cmbSearch6")->setCurrentIndex(1);
+    click(&groups, "cmdOk");
+    g = groups.grid();
+    ASSERT_EQ(g->maxRows(), 3);
+    EXPECT_EQ(rowTexts(g, 1, 3, 3), L({"0.3"})) << "the department's 18 minutes";
+    EXPECT_EQ(rowTexts(g, 2, 3, 3), L({"0.2"}));
+    EXPECT_EQ(rowTexts(g, 3, 1, 3), (L({"( 합   계 )", "3", "0.5"})));
+}
+
 TEST_F(SummaryScreensTest, HiddenMeasureColumnsAreStillFilled)
 {
     db().exec(QStringLiteral("insert into TLOption(code,A1,A2,A3,A4,A5,A6,A7,A8,A9,regid,isview) "
