@@ -144,7 +144,7 @@ TEST_F(WindowsTest, AUnitNumberedFromTheMealWindowGivesMealsAndNoAttendance)
         if (!numbering)
             return;
         platform::testing::typeKeys(child<QLineEdit>(numbering, "txtSearch1"), QStringLiteral("7"));
-        platform::testing::typeKeys(child<QLineEdit>(numbering, "txtSearch2"), QStringLiteral("식당"));
+        platform::testing::pasteKeys(child<QLineEdit>(numbering, "txtSearch2"), QStringLiteral("식당"));
         prompts().answer(true);
         platform::testing::clickButton(child<QPushButton>(numbering, "cmdSave"));
         numbered = true;
@@ -160,7 +160,7 @@ TEST_F(WindowsTest, AUnitNumberedFromTheMealWindowGivesMealsAndNoAttendance)
     platform::testing::clickButton(child<QPushButton>(&meals, "cmdSave"));
     EXPECT_EQ(prompts().texts().value(1), QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. "));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1")), 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend where empid='1002'")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend where attid='1002'")), 2);
     meals.close();
 
     // The attendance window refuses the meal terminal: no question, nothing fetched or processed.
