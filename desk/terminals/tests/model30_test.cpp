@@ -250,13 +250,7 @@ TEST_F(Model30Test, AMealIsCountedOnceHoweverOftenItsPunchIsDownloaded)
 {
     const QDate today = QDate::currentDate();
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30')"));
-    db().exec(QStringLiteral("insert into Temp(compcode,empid,name,insdate,isview,regid) "
-                             "values('00001','1002','사원','2000-01-01',1,'admin')"));
-    db().exec(QStringLiteral("insert into TFoodSet(compcode,code,name,instime,endtime,insdate,modid,isview) "
-                             "values('10001','10001','조식',360,540,'2000-01-01','admin',1)"));
-    db().exec(QStringLiteral("insert into TFoodMenu(foodcd,menucd,name,sales1,sales2,funckey,isview) "
-                             "values('10001','10001','기본식사',2000,1000,10,1)"));
-    db().exec(QStringLiteral("insert into TFoodMan(empid,code,iscount,isview) values('1002','10001',2,1)"));
+    addBreakfastEater(2);
     terminal([&](vexsim::Terminal &t) {
         t.loadLog(0, {logRecord(1002, 0, QDateTime(today.addDays(-1), QTime(7, 0))),
                       logRecord(1002, 0, QDateTime(today, QTime(7, 0))),

@@ -115,13 +115,7 @@ TEST_F(WindowsTest, MealDownloadStoresProcessesAndReloadsTheOpener)
 TEST_F(WindowsTest, AUnitNumberedFromTheMealWindowGivesMealsAndNoAttendance)
 {
     const QDate today = QDate::currentDate();
-    db().exec(QStringLiteral("insert into Temp(compcode,empid,name,insdate,isview,regid) "
-                             "values('00001','1002','사원','2000-01-01',1,'admin')"));
-    db().exec(QStringLiteral("insert into TFoodSet(compcode,code,name,instime,endtime,insdate,modid,isview) "
-                             "values('10001','10001','조식',360,540,'2000-01-01','admin',1)"));
-    db().exec(QStringLiteral("insert into TFoodMenu(foodcd,menucd,name,sales1,sales2,funckey,isview) "
-                             "values('10001','10001','기본식사',2000,1000,10,1)"));
-    db().exec(QStringLiteral("insert into TFoodMan(empid,code,iscount,isview) values('1002','10001',1,1)"));
+    addBreakfastEater(1);
     terminal([&](vexsim::Terminal &t) {
         t.sysInfo.words[0] = -1;   // a new unit without a number
         t.loadLog(0, {logRecord(1002, 1, QDateTime(today.addDays(-1), QTime(7, 34))),
