@@ -27,6 +27,11 @@ std::vector<TerminalRow> ListTerminals();
 // Whether a terminal now of kind current may take kind wanted: access control always; the
 // other kinds while the family has at most kMaxPerKind of them, counting hidden rows too.
 bool MayTakeKind(int wanted, int current);
+// The refusal of a kind that has its kMaxPerKind terminals already; kindText names the kind.
+inline QString KindFullText(const QString &kindText)
+{
+    return kindText + QStringLiteral(" 단말기는 2대이상 설정 할 수 없습니다. 다시 확인하십시오. ");
+}
 void UpdateTerminal(const QString &code, const QString &name, int kind);
 void DeleteTerminal(const QString &code);
 

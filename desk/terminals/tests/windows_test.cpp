@@ -256,6 +256,21 @@ TEST_F(WindowsTest, NumberingRegistersANewUnitAndHandsTheNumberBack)
               QStringLiteral("후문/0"));
 }
 
+TEST_F(WindowsTest, NumberingFromTheMealWindowKeepsToTwoMealTerminals)
+{
+    terminal([](vexsim::Terminal &t) { t.sysInfo.words[0] = -1; });
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('8','식당1',1,'30'),('9','식당2',1,'30')"));
+    frmLDeviceSet_30 w(1);
+    platform::testing::showActive(&w);
+    platform::testing::typeKeys(child<QLineEdit>(&w, "txtSearch1"), QStringLiteral("7"));
+    platform::testing::typeKeys(child<QLineEdit>(&w, "txtSearch2"), QStringLiteral("Kitchen"));
+    prompts().answer(true);
+    platform::testing::clickButton(child<QPushButton>(&w, "cmdSave"));
+    EXPECT_EQ(prompts().texts(), QStringList {QStringLiteral("식수기록 단말기는 2대이상 설정 할 수 없습니다. 다시 확인하십시오. ")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TMechine where code='7'")), 0);
+    EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }), -1);
+}
+
 TEST_F(WindowsTest, NumberingKeepsARegisteredNumberAndRenames)
 {
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','정문',1,'30')"));

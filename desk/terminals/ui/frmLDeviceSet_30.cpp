@@ -113,7 +113,7 @@ void frmLDeviceSet_30::save()
         return;
     }
     if (kindFull) {
-        notice(modTerminalRegister::KindName(m_kind) + QStringLiteral(" 단말기는 2대이상 설정 할 수 없습니다. 다시 확인하십시오. "));
+        notice(modTerminalRegister::KindFullText(modTerminalRegister::KindName(m_kind)));
         return;
     }
     if (!modError::AskYesNo(QStringLiteral("단말기 고유번호를 설정 하시겠습니까? "), 2))
