@@ -9,6 +9,7 @@
 #include "platform/db/db.h"
 
 #include <QDate>
+#include <cmath>
 
 namespace modAttendSum {
 
@@ -182,6 +183,19 @@ QString monthLabel(const QString &date)
     return d.isValid() ? d.toString(QStringLiteral("yy년MM월")) : QString();
 }
 
+qint64 shownMinutes(qint64 minutes, bool decimal)
+{
+    if (minutes <= 0)
+        return 0;
+    // The tenths as modError::FormatMinutes rounds them: halves to even.
+    return decimal ? qint64(std::nearbyint(double(minutes) / 6.0)) * 6 : minutes;
+}
+
+qint64 shownValue(int measure, qint64 value, bool dayCounts, bool decimal)
+{
+    return dayCounts || measure >= Hol ? value : shownMinutes(value, decimal);
+}
+
 QString employeeCell(int measure, qint64 value, bool dayCounts, bool decimal)
 {
     if (!dayCounts && measure < Hol)
@@ -208,17 +222,21 @@ qint64 roundedHours(qint64 minutes)
     return minutes >= 0 ? (minutes + 30) / 60 : -((-minutes + 30) / 60);
 }
 
-QString periodCell(int measure, qint64 value, bool dayCounts)
+qint64 periodShown(int measure, qint64 value, bool dayCounts)
 {
-    const bool hours = !dayCounts && measure < Hol;
-    return modUtil::GroupedNumber(hours ? roundedHours(value) : value, true);
+    return !dayCounts && measure < Hol ? roundedHours(value) : value;
 }
 
-QString periodTotalCell(int measure, qint64 total, bool dayCounts)
+QString periodCell(int measure, qint64 value, bool dayCounts)
+{
+    return modUtil::GroupedNumber(periodShown(measure, value, dayCounts), true);
+}
+
+QString periodTotalCell(int measure, qint64 shownTotal)
 {
     if (measure >= Hol)
-        return QString::number(total);
-    return modUtil::GroupedNumber(dayCounts ? total : roundedHours(total), false);
+        return QString::number(shownTotal);
+    return modUtil::GroupedNumber(shownTotal, false);
 }
 
 } // namespace modAttendSum

@@ -81,14 +81,23 @@ QString monthLabel(const QString &date);
 
 // ---- Cell texts ---------------------------------------------------------------------------
 
+// The minutes a time cell shows (modError::FormatMinutes): nothing for none or less, and in
+// decimal hours the whole tenths of an hour they round to. Totals add these, so that a total
+// equals the sum of the cells it closes.
+qint64 shownMinutes(qint64 minutes, bool decimal);
+// The amount of value a line's cell shows: shownMinutes for the time measures, else value.
+qint64 shownValue(int measure, qint64 value, bool dayCounts, bool decimal);
+
 // The per-employee summary: an employee line, and a subtotal or grand-total line.
 QString employeeCell(int measure, qint64 value, bool dayCounts, bool decimal);
 QString totalCell(int measure, qint64 total, bool dayCounts, bool decimal);
 // The department summary: a group line or the total line.
 QString groupCell(int measure, qint64 value, bool dayCounts, bool decimal);
-// The period summary: a group row, and a block's subtotal row. Minutes show as whole hours.
+// The period summary: a group row, and a block's subtotal row. Minutes show as whole hours,
+// so a subtotal adds the hours its rows show (periodShown), not their minutes.
+qint64 periodShown(int measure, qint64 value, bool dayCounts);
 QString periodCell(int measure, qint64 value, bool dayCounts);
-QString periodTotalCell(int measure, qint64 total, bool dayCounts);
+QString periodTotalCell(int measure, qint64 shownTotal);
 // Minutes as whole hours, halves away from zero.
 qint64 roundedHours(qint64 minutes);
 

@@ -1,5 +1,6 @@
 #include "desk/attendsummaries/modMonthGrid.h"
 
+#include "desk/attendsummaries/modAttendSum.h"
 #include "desk/core/employeeFilter.h"
 #include "desk/codes/modOption.h"
 #include "desk/core/modError.h"
@@ -153,7 +154,7 @@ std::vector<BlockRow> block(const std::vector<Day> &list, const QString &start, 
         totals[Arrival] += arrival.isEmpty() ? 0 : 1;
         totals[Departure] += departure.isEmpty() ? 0 : 1;
         for (int k = Work; k <= Holiday; ++k)
-            totals[std::size_t(k)] += symbols ? (minutesOf(k, d) > 0 ? 1 : 0) : minutesOf(k, d);
+            totals[std::size_t(k)] += symbols ? (minutesOf(k, d) > 0 ? 1 : 0) : modAttendSum::shownMinutes(minutesOf(k, d), decimal);
         weekly += symbols ? (d.weekly > 0 ? 1 : 0) : d.weekly;
         totals[DayOff] += d.dayOff;
         absences += d.absent;

@@ -2,6 +2,8 @@
 #include "desk/terminals/modDevice_30_1.h"
 
 #include "desk/core/modMain.h"
+#include "desk/terminals/history.h"
+#include "desk/terminals/modTerminalRegister.h"
 #include "desk/terminals/userDownload30.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
@@ -89,6 +91,27 @@ int GetTerminalType(qint64 unit)
     return kind.isNull() ? 0 : kind.toInt();
 }
 
+QString KindRefusal(const QString &unit, int kind)
+{
+    const QString code = unit.trimmed();
+    const auto rows = modMain::DbConn().rows(QStringLiteral("select name,ntype from TMechine where code=?1 and nKey=?2"),
+                                             {code, familyKey()});
+    if (rows.empty()) {
+        if (kind == modTransper_Att::KindAttendance)
+            return QString();
+        return QStringLiteral("%1번 단말기는 등록되지 않은 장비입니다. 장비설정..에서 %2 장비로 등록 하십시오. ")
+            .arg(code, modTerminalRegister::KindName(kind));
+    }
+    const int registered = int(rows.front().integer(QStringLiteral("ntype")));
+    if (registered == kind)
+        return QString();
+    const QString name = rows.front().text(QStringLiteral("name")).trimmed();
+    const QString kindName = modTerminalRegister::KindName(registered);
+    return QStringLiteral("%1번 단말기%2는 %3 장비로 등록되어 있습니다. 인증장비관리에서 장비구분을 확인 하십시오. ")
+        .arg(code, name.isEmpty() ? QString() : QStringLiteral("(%1)").arg(name),
+             kindName.isEmpty() ? QString::number(registered) : kindName);
+}
+
 QDate GetLastLogDate(const QString &unit, const QDate &today)
 {
     const QVariant stored = modMain::DbConn().scalar(
@@ -110,11 +133,16 @@ void SaveLastLogDate(const QString &unit, const QDate &date)
     tx.commit();
 }
 
-LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, const QDate &start, const QDate &end,
-                           const QDate &today)
+LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int kind, const QDate &start,
+                           const QDate &end, const QDate &today)
 {
     const qint64 number = unitNumber(unit);
     LogResult result;
+    // A punch fetched is stored once and never again under another kind: the unit must be a
+    // terminal of this download's kind before anything is fetched.
+    result.refusal = KindRefusal(QString::number(number), kind);
+    if (!result.refusal.isEmpty())
+        return result;
     const QString path = vexclient::NewDownloadPath(downloadFolder(), QStringLiteral("Log"));
     if (path.isEmpty())
         throw std::runtime_error("LogFile 폴더를 만들 수 없습니다.");
@@ -141,14 +169,7 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, cons
     if (count <= 0)
         return result;
     progress.startBar(count);
-    int recordType = 0;
-    try {
-        recordType = GetTerminalType(number);
-    } catch (...) {
-        removeIfPresent(path);
-        throw;
-    }
-    result = ImportTimeLogFile(progress, path, count, number, recordType);
+    result = ImportTimeLogFile(progress, path, count, number, kind);
     progress.showStep(3);
     SaveLastLogDate(QString::number(number), end);
     progress.showStep(4);

@@ -41,6 +41,10 @@ QString FirmwareVersionText(std::int32_t word);
 // The kind under which unit is registered for the configured family; 0 when it is not.
 // Throws platform::db::DbError.
 int GetTerminalType(qint64 unit);
+// Why the records of unit may not be downloaded as kind (0 attendance, 1 meals): the unit is
+// registered under another kind, or, not registered at all, its records could only count as
+// attendance. Empty when they may. Throws platform::db::DbError.
+QString KindRefusal(const QString &unit, int kind);
 
 // The default first day of the next download from unit: its last download date, or the first
 // day of the month before today's when it has none. Throws platform::db::DbError.
@@ -53,15 +57,18 @@ struct LogResult {
     qint64 stored = 0;    // records now in TEHistory (a punch stored by an earlier download counts)
     qint64 skipped = 0;   // records without a valid moment
     QString file;         // the downloaded file (empty when nothing was downloaded)
+    QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind
 };
 
 // Downloads the authentications from two days before start up to today from the terminal into a
-// new Log_ file under the program folder's LogFile/ and imports them as records of unit, typed by
-// the unit's registered kind; on success start..end's end becomes the unit's last download date.
-// Opens and closes the link. A terminal that can't be reached or a failing download gives
-// stored 0 (a failed download's file is removed). An import failure removes the file and throws.
-LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, const QDate &start, const QDate &end,
-                           const QDate &today = QDate::currentDate());
+// new Log_ file under the program folder's LogFile/ and imports them as records of unit of the
+// given kind (0 attendance, 1 meals); on success start..end's end becomes the unit's last
+// download date. A unit that is no terminal of that kind (KindRefusal) is not touched: the
+// result carries the refusal. Opens and closes the link. A terminal that can't be reached or a
+// failing download gives stored 0 (a failed download's file is removed). An import failure
+// removes the file and throws.
+LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int kind, const QDate &start,
+                           const QDate &end, const QDate &today = QDate::currentDate());
 
 // Reads a file of 12-byte time-log records into TEHistory as unprocessed records of terminal unit
 // with the given record type, committing every batch of rows. count is the number of records the

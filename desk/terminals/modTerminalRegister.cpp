@@ -79,7 +79,7 @@ std::optional<qint64> ParseUnitNumber(const QString &text)
     return n;
 }
 
-void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name)
+void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name, int kind)
 {
     if (!registeredCode.trimmed().isEmpty()) {
         db().exec(QStringLiteral("update TMechine set name=?1 where code=?2 and nKey=?3"),
@@ -87,7 +87,7 @@ void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QS
         return;
     }
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values(?1,?2,?3,?4)"),
-              {QString::number(number), name.trimmed(), int(modTransper_Att::KindAttendance), familyKey()});
+              {QString::number(number), name.trimmed(), kind, familyKey()});
 }
 
 } // namespace modTerminalRegister

@@ -27,6 +27,11 @@ std::vector<TerminalRow> ListTerminals();
 // Whether a terminal now of kind current may take kind wanted: access control always; the
 // other kinds while the family has at most kMaxPerKind of them, counting hidden rows too.
 bool MayTakeKind(int wanted, int current);
+// The refusal of a kind that has its kMaxPerKind terminals already; kindText names the kind.
+inline QString KindFullText(const QString &kindText)
+{
+    return kindText + QStringLiteral(" 단말기는 2대이상 설정 할 수 없습니다. 다시 확인하십시오. ");
+}
 void UpdateTerminal(const QString &code, const QString &name, int kind);
 void DeleteTerminal(const QString &code);
 
@@ -39,7 +44,7 @@ std::optional<qint64> ParseUnitNumber(const QString &text);
 inline const QString UnitNumberRangeText =
     QStringLiteral("단말기 번호는 0부터 2147483647까지의 숫자로 입력하십시오. ");
 // Registers a numbered unit: renames the row of registeredCode when the unit was registered,
-// otherwise adds the unit as an attendance terminal. All functions throw platform::db::DbError.
-void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name);
+// otherwise adds the unit as a terminal of kind. All functions throw platform::db::DbError.
+void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name, int kind);
 
 } // namespace modTerminalRegister

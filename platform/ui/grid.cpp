@@ -109,6 +109,8 @@ void Grid::setMaxRows(int rows)
     std::erase_if(d->explicitSpans, [rows](const GridSpan &s) { return s.row + s.rows - 1 > rows; });
     if (rows < old)
         fitColumns();
+    else if (rows > old)
+        fitRowNumbers();
     markSpansDirty();
 }
 
@@ -135,6 +137,7 @@ void Grid::insertRows(int row, int count)
     for (GridSpan &s : d->explicitSpans)
         if (s.row >= row)
             s.row += count;
+    fitRowNumbers();
     markSpansDirty();
 }
 

@@ -279,6 +279,8 @@ private:
     // Columns widen to show their widest data cell whole (never narrower than the set width):
     // a written text widens its column at once; removals measure the columns afresh.
     void widenFor(int col, int row, const QString &text);
+    // Column 0 as wide as the largest row number, once rows are added without their texts.
+    void fitRowNumbers();
     void fitColumns();
     int textPixels(const QString &text) const;
     void applyRowGeometry(int row);

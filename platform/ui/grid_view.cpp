@@ -235,6 +235,12 @@ void Grid::widenFor(int col, int row, const QString &text)
         applyColumnGeometry(col);
 }
 
+void Grid::fitRowNumbers()
+{
+    // The last row's number is the widest; a row header written as a text widens for itself.
+    widenFor(0, maxRows(), QString::number(maxRows()));
+}
+
 void Grid::fitColumns()
 {
     const QFontMetricsF metrics(font());

@@ -34,7 +34,9 @@ inline constexpr qint32 ErrNodeExists = 0x30030002;
 inline constexpr qint32 ErrNodeHasUsers = 0x30030003;
 inline constexpr qint32 ErrNodeUnreachable = 0x30030004;
 inline constexpr qint32 ErrBadRequest = 0x30040001;
-inline constexpr qint32 ErrFieldTooLong = 0x30040002;   // a field past 64 characters, or fingerprint data past its size
+inline constexpr qint32 ErrFieldTooLong = 0x30040002;   // a field past MaxFieldLength, or fingerprint data past its size
+// The longest user number, name, password, node name or description the server takes, in characters.
+inline constexpr int MaxFieldLength = 64;
 inline constexpr qint32 ErrStateNotSaved = 0x30040003;  // the server could not write the change; it is undone
 
 // Node states: 0 connected (out of synchronisation when its extended status is above 1);

@@ -50,8 +50,6 @@ struct Reply {
     qint64 delayMs = 0;
 };
 
-// The longest user number, name, node name or password the server takes, in characters.
-inline constexpr int MaxFieldLength = 64;
 // The longest user number, in digits: the longest employee number the settings offer.
 inline constexpr int MaxUserIdDigits = 15;
 // The largest fingerprint template, in bytes: the largest the capture makes.

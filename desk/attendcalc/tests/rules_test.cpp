@@ -57,6 +57,30 @@ TEST(MinuteRules, DayShiftStays)
     }
 }
 
+// A stay that reaches into lunch loses only its part inside lunch, also when it ends exactly at
+// the end of lunch: from regular work, and from a window that holds lunch (11:00-14:00).
+TEST(MinuteRules, StaysEndingAtTheEndOfLunchLoseOnlyTheirPartInsideIt)
+{
+    struct Case {
+        const char *arr, *dep;
+        int work, window;
+    };
+    const Case cases[] = {
+        {"12:30:00", "13:00:00", 0, 0},     // wholly inside lunch, ending at its end
+        {"12:00:00", "13:00:00", 0, 0},     // the whole lunch
+        {"11:00:00", "13:00:00", 60, 60},   // from before lunch to its end
+        {"12:30:00", "13:30:00", 30, 30},   // from inside lunch to past its end
+        {"12:00:00", "12:40:00", 0, 0},     // from its start to inside it
+    };
+    for (const Case &c : cases) {
+        const QString arr = QLatin1String(c.arr), dep = QLatin1String(c.dep);
+        SCOPED_TRACE(std::string(c.arr) + "-" + c.dep);
+        EXPECT_EQ(modAtdCals::GetWorkTime(kDay, arr, kDay, dep, kIn, kLs, kLe, kOut, 1), c.work);
+        int cap = 600;
+        EXPECT_EQ(modAtdCals::GetRangeTime(kIn, kLs, kLe, kOut, 0, 0, 660, 840, kDay, arr, kDay, dep, cap, 1), c.window);
+    }
+}
+
 TEST(MinuteRules, EarlyLeaveGraceIsAThreshold)
 {
     struct Case {

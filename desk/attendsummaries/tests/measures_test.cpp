@@ -138,10 +138,10 @@ TEST(SummaryCells, TextsByLineAndMode)
         {periodCell(Job, -30, false), QStringLiteral("-1")},
         {periodCell(Job, 600000, false), QStringLiteral("10,000")},
         {periodCell(Hol, 2, false), QStringLiteral("2")},
-        {periodTotalCell(Lat, 0, false), QStringLiteral("0")},
-        {periodTotalCell(Lat, 89, false), QStringLiteral("1")},
-        {periodTotalCell(Lat, 1500, true), QStringLiteral("1,500")},
-        {periodTotalCell(Hol, 0, true), QStringLiteral("0")},
+        {periodTotalCell(Lat, 0), QStringLiteral("0")},
+        {periodTotalCell(Job, 4706), QStringLiteral("4,706")},
+        {periodTotalCell(Hol, 1500), QStringLiteral("1500")},
+        {periodTotalCell(Hol, 0), QStringLiteral("0")},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].text, cases[i].expected) << "case " << i;

@@ -86,6 +86,27 @@ TEST_F(MonthGridTest, CellsAndTotalsByKind)
     EXPECT_EQ(dayHeader(QStringLiteral("2006-02-01")), QStringLiteral("01(수)"));
 }
 
+// In decimal hours a row's total adds the tenths its days show, not its minutes.
+TEST_F(MonthGridTest, DecimalTotalsAddTheTenthsTheDaysShow)
+{
+    for (const char *date : {"2026-04-01", "2026-04-02", "2026-04-03"}) {
+        Day d{QStringLiteral("102"), QString::fromLatin1(date)};
+        d.lattime = 9;   // 0.15 hours show as 0.2
+        d.jobtime = 483;
+        addDay(d);
+    }
+    const auto list = days(QStringLiteral("102"), QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"));
+    const auto rows = block(list, QStringLiteral("2026-04-01"), 30, QString::number(Late) + QString::number(Work),
+                            false, true);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells[0], QStringLiteral("0.2"));
+    EXPECT_EQ(rows[0].total, QStringLiteral("0.6"));
+    EXPECT_EQ(rows[1].cells[0], QStringLiteral("8.0"));
+    EXPECT_EQ(rows[1].total, QStringLiteral("24.0"));
+    EXPECT_EQ(block(list, QStringLiteral("2026-04-01"), 30, QString::number(Late), false, false)[0].total,
+              QStringLiteral("00:27"));
+}
+
 TEST_F(MonthGridTest, StandingChoiceAlwaysTicksArrival)
 {
     EXPECT_EQ(kindString(standingChoice()), QStringLiteral("0"));

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -164,6 +165,80 @@ TEST_F(SummaryScreensTest, PeriodBlocksPerMonth)
     EXPECT_EQ(rowTexts(g, 5, 2, 6), (L({"계약직", "1", "", "1", "1"})));
     screen.resize(1200, 500);
     platform::testing::grabToPng(&screen, QStringLiteral("frmNGabAtt"));
+}
+
+// The rows show whole hours; their subtotal adds the hours they show, not the minutes behind them,
+// on screen and in the workbook.
+TEST_F(SummaryScreensTest, PeriodSubtotalsAddTheHoursTheirRowsShow)
+{
+    for (const char *id : {"101", "201", "301"}) {
+        Day d{QString::fromLatin1(id), QStringLiteral("2026-04-01")};
+        d.lattime = 20;   // 0 hours each, 1 hour together
+        d.jobtime = 90;   // 2 hours each, 5 together (4.5)
+        d.ovetime = 30;   // 1 hour each, 2 together (1.5)
+        addDay(d);
+    }
+    frmNGabAtt screen;
+    Grid *g = screen.grid();
+    child<QDateEdit>(&screen, "dtInsdate")->setDate(QDate(2026, 4, 1));
+    child<QDateEdit>(&screen, "dtEnddate")->setDate(QDate(2026, 4, 30));
+    click(&screen, "cmdOK");
+    ASSERT_EQ(g->maxRows(), 4);
+    EXPECT_EQ(rowTexts(g, 4, 1, 7), (L({"( 소  계 )", "", "4", "0", "0", "6", "3"})));
+    for (int col = 4; col <= 13; ++col) {
+        qint64 shown = 0;
+        for (int row = 1; row < 4; ++row)
+            shown += g->text(col, row).remove(QLatin1Char(',')).toLongLong();
+        EXPECT_EQ(g->text(col, 4).remove(QLatin1Char(',')).toLongLong(), shown) << "column " << col;
+    }
+
+    screen.Excel_View();
+    const QStringList files = QDir(homePath() + QStringLiteral("/Files")).entryList({QStringLiteral("*.xlsx")});
+    ASSERT_EQ(files.size(), 1);
+    const auto sheet = platform::xlsx::readFirstSheet(homePath() + QStringLiteral("/Files/") + files.front());
+    ASSERT_TRUE(sheet);
+    int subtotal = 0;
+    for (const auto &[at, cell] : sheet->cells)
+        if (at.second == 1 && cell.text == QStringLiteral("( 소  계 )"))
+            subtotal = at.first;
+    ASSERT_GT(subtotal, 0);
+    for (int col = 4; col <= 7; ++col)
+        EXPECT_EQ(sheet->text(subtotal, col).remove(QLatin1Char(',')), g->text(col, 4)) << "column " << col;
+}
+
+// In decimal hours each line shows its minutes rounded to tenths; the totals add those tenths.
+TEST_F(SummaryScreensTest, DecimalHourTotalsAddTheTenthsTheirLinesShow)
+{
+    for (const char *id : {"101", "102", "201"}) {
+        Day d{QString::fromLatin1(id), QStringLiteral("2026-04-01")};
+        d.lattime = 9;   // 0.15 hours show as 0.2
+        addDay(d);
+    }
+    const auto april = [](QWidget *screen) {
+        child<QDateEdit>(screen, "dtInsdate")->setDate(QDate(2026, 4, 1));
+        child<QDateEdit>(screen, "dtEnddate")->setDate(QDate(2026, 4, 30));
+    };
+
+    frmNWolAtt employees;
+    april(&employees);
+    child<QComboBox>(&employees, "cmbSearch5")->setCurrentIndex(1);
+    click(&employees, "cmdOk");
+    Grid *g = employees.grid();
+    ASSERT_EQ(g->maxRows(), 6);
+    QStringList lateness;
+    for (int row = 1; row <= 6; ++row)
+        lateness << g->text(1, row) + QLatin1Char('=') + g->text(4, row);
+    EXPECT_EQ(lateness, (L({"101=0.2", "102=0.2", "( 소    계 )=0.4", "201=0.2", "( 소    계 )=0.2", "( 합   계 )=0.6"})));
+
+    frmNPartAtt groups;
+    april(&groups);
+    child<QComboBox>(&groups, "cmbSearch6")->setCurrentIndex(1);
+    click(&groups, "cmdOk");
+    g = groups.grid();
+    ASSERT_EQ(g->maxRows(), 3);
+    EXPECT_EQ(rowTexts(g, 1, 3, 3), L({"0.3"})) << "the department's 18 minutes";
+    EXPECT_EQ(rowTexts(g, 2, 3, 3), L({"0.2"}));
+    EXPECT_EQ(rowTexts(g, 3, 1, 3), (L({"( 합   계 )", "3", "0.5"})));
 }
 
 TEST_F(SummaryScreensTest, HiddenMeasureColumnsAreStillFilled)

@@ -96,7 +96,7 @@ int frmNGabAtt::GetData(const QString &start, const QString &end, int rows)
         fpSpread1->setText(3, rows, modUtil::GroupedNumber(count, false));
         for (int i = 0; i < MeasureCount; ++i) {
             fpSpread1->setText(kFirstMeasureCol + i, rows, periodCell(i, values[std::size_t(i)], days));
-            totals[std::size_t(i)] += values[std::size_t(i)];
+            totals[std::size_t(i)] += periodShown(i, values[std::size_t(i)], days);
         }
         heads += count;
     }
@@ -104,7 +104,7 @@ int frmNGabAtt::GetData(const QString &start, const QString &end, int rows)
     fpSpread1->setText(1, rows, QStringLiteral("( 소  계 )"));
     fpSpread1->setText(3, rows, modUtil::GroupedNumber(heads, false));
     for (int i = 0; i < MeasureCount; ++i)
-        fpSpread1->setText(kFirstMeasureCol + i, rows, periodTotalCell(i, totals[std::size_t(i)], days));
+        fpSpread1->setText(kFirstMeasureCol + i, rows, periodTotalCell(i, totals[std::size_t(i)]));
     fpSpread1->setRowBackColor(rows, kSubtotal);
     fpSpread1->setRedraw(true);
     return rows;

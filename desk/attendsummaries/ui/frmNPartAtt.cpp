@@ -80,7 +80,7 @@ void frmNPartAtt::GetData()
             fpSpread1->setAlignment(1, row, Qt::AlignLeft | Qt::AlignVCenter);
             heads += count;
             for (int i = 0; i < MeasureCount; ++i)
-                totals[std::size_t(i)] += line.m.values(days)[std::size_t(i)];
+                totals[std::size_t(i)] += shownValue(i, line.m.values(days)[std::size_t(i)], days, decimal);
         }
         if (row == 0)
             return;

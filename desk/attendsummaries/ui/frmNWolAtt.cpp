@@ -82,8 +82,9 @@ void frmNWolAtt::GetData()
             const auto &values = line.m.values(days);
             for (int i = 0; i < MeasureCount; ++i) {
                 fpSpread1->setText(kNWolAttFirstMeasureCol + i, r, employeeCell(i, values[std::size_t(i)], days, decimal));
-                partTotals[std::size_t(i)] += values[std::size_t(i)];
-                grandTotals[std::size_t(i)] += values[std::size_t(i)];
+                const qint64 shown = shownValue(i, values[std::size_t(i)], days, decimal);
+                partTotals[std::size_t(i)] += shown;
+                grandTotals[std::size_t(i)] += shown;
             }
             for (int col = 1; col < kNWolAttFirstMeasureCol + MeasureCount; ++col)
                 fpSpread1->setAlignment(col, r, alignmentOf(col));

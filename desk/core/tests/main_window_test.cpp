@@ -338,6 +338,32 @@ TEST_F(MainWindowTest, CtrlWOpensTheBrowserAndNothingElseHoldsIt)
     EXPECT_EQ(window().mdiArea()->subWindowList().size(), 2) << "the child window stays open";
 }
 
+// X11's platform gives a child frame's close item Ctrl+W alone, which the frame keeps for the
+// browser: the close item holds Ctrl+F4 whatever the platform gave it.
+TEST_F(MainWindowTest, CtrlF4ClosesTheActiveChildWindowOnEveryPlatform)
+{
+    window().applyRights();
+    item("mnuEAbsence")->trigger();
+    QMdiSubWindow *child = window().mdiArea()->currentSubWindow();
+    ASSERT_NE(child, nullptr);
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    QAction *close = nullptr;
+    for (QAction *a : child->systemMenu()->actions())
+        if (a->shortcuts().contains(ctrlF4))
+            close = a;
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->shortcuts(), QList<QKeySequence> {ctrlF4});
+
+    close->setShortcuts({ctrlW});   // as the xcb platform sets it
+    window().fitChildFrameKeys(child);
+    EXPECT_EQ(close->shortcuts(), QList<QKeySequence> {ctrlF4});
+
+    QTest::keyClick(child->widget(), Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(window().mdiArea()->subWindowList().isEmpty());
+}
+
 TEST_F(MainWindowTest, ActionsWaitWhileAModalDialogIsOpen)
 {
     item("mnuEAbsence")->trigger();

@@ -70,6 +70,9 @@ public:
     QString statusText(int panel) const;
 
     QMdiArea *mdiArea() const { return m_mdi; }
+    // The keys of a child window's own frame menu: Ctrl+F4 closes it, whatever keys the platform
+    // gave the close item, and no item takes a key of the main window's.
+    void fitChildFrameKeys(QMdiSubWindow *sub) const;
     // The active child window's screen, or nullptr.
     QWidget *activeChild() const;
 

@@ -30,6 +30,16 @@ bool guarded(F &&f)
     return false;
 }
 
+// The close item of a child frame's own menu: its last item, as Qt builds that menu.
+QAction *childCloseAction(QMdiSubWindow *sub)
+{
+    const QList<QAction *> items = sub->systemMenu() ? sub->systemMenu()->actions() : QList<QAction *>();
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        if (!(*it)->isSeparator())
+            return *it;
+    return nullptr;
+}
+
 } // namespace
 
 bool frmMain::openScreen(const QString &menuItem)
@@ -103,21 +113,7 @@ void frmMain::addChild(QWidget *screen, const QString &menuItem)
     const bool maximised = screen->windowState().testFlag(Qt::WindowMaximized);
     QMdiSubWindow *sub = m_mdi->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // The child frame's own menu closes with Ctrl+W as well as Ctrl+F4; the frame's items keep
-    // their keys ("웹 브라우저" has Ctrl+W), so the child frame gives up the ones they hold.
-    const auto heldByTheFrame = [this](const QKeySequence &key) {
-        for (const QAction *item : std::as_const(m_items))
-            if (item->shortcut() == key)
-                return true;
-        return false;
-    };
-    if (QMenu *menu = sub->systemMenu()) {
-        for (QAction *action : menu->actions()) {
-            QList<QKeySequence> keys = action->shortcuts();
-            if (keys.removeIf(heldByTheFrame) > 0)
-                action->setShortcuts(keys);
-        }
-    }
+    fitChildFrameKeys(sub);
     if (screen->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
         sub->setWindowIcon(windowIcon());
     if (!menuItem.isEmpty()) {
@@ -133,6 +129,29 @@ void frmMain::addChild(QWidget *screen, const QString &menuItem)
             sub->resize(chosen + sub->size() - screen->size());
     }
     m_mdi->setActiveSubWindow(sub);
+}
+
+void frmMain::fitChildFrameKeys(QMdiSubWindow *sub) const
+{
+    // The child frame's own menu takes the platform's keys, which the frame's items may hold
+    // ("웹 브라우저" has Ctrl+W): the child frame gives those up. Its close item is Ctrl+F4 on
+    // every desktop, as the platform's close keys may be Ctrl+W alone (X11).
+    const auto heldByTheFrame = [this](const QKeySequence &key) {
+        for (const QAction *item : std::as_const(m_items))
+            if (item->shortcut() == key)
+                return true;
+        return false;
+    };
+    QMenu *menu = sub->systemMenu();
+    if (!menu)
+        return;
+    for (QAction *action : menu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeIf(heldByTheFrame) > 0)
+            action->setShortcuts(keys);
+    }
+    if (QAction *close = childCloseAction(sub))
+        close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
 }
 
 void frmMain::runModal(QWidget *dialog)

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,7 +31,17 @@ namespace {
 
 using platform::ui::Grid;
 
-class MealDialogs : public mealtest::MealsFixture {};
+class MealDialogs : public mealtest::MealsFixture {
+protected:
+    void TearDown() override
+    {
+        // A test's outside data source ends with it: the next look-up finds none, as before.
+        for (const char *name : {"ODBCSYSINI", "ODBCINI"})
+            qunsetenv(name);
+        modMain::ExtSourceName = modMain::ExtDataSource;
+        MealsFixture::TearDown();
+    }
+};
 
 TEST_F(MealDialogs, PeriodDialogRefusesThenSavesOnceAndOpensTheMembers)
 {
@@ -223,7 +235,12 @@ TEST_F(MealDialogs, MealLogListsResultsAndExportsThem)
 // meal terminal registered there appears in the terminal box.
 TEST_F(MealDialogs, MealLogTakesTheTerminalsOfTheOutsideDatabaseWhenItOpens)
 {
+    // Every meal log screen opened before looked up the usual outside data source and did not
+    // find it, and the ODBC driver manager keeps what it found for a name for the life of the
+    // process: this outside database is a data source of a name nothing looked up before.
     QTemporaryDir odbc;
+    modMain::ExtSourceName = QStringLiteral("MealLog")
+                             + QFileInfo(odbc.path()).fileName().remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
     ASSERT_TRUE(platform::odbc::useSqliteDataSource(odbc.path(), modMain::ExtSourceName,
                                                     odbc.filePath(QStringLiteral("outside.db"))));
     modMain::DeviceCode = QStringLiteral("7101");

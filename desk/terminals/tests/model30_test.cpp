@@ -153,7 +153,7 @@ TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
     });
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30'),('7','x',0,'50')"));
     CountingProgress progress;
-    const LogResult result = DownloadTimeLogs(progress, QStringLiteral(" 7 "), start, today.addDays(-1), today);
+    const LogResult result = DownloadTimeLogs(progress, QStringLiteral(" 7 "), 1, start, today.addDays(-1), today);
     EXPECT_EQ(result.stored, 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1 and hardno='7' and isview=0")), 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where empid in ('11','15')")), 0);
@@ -170,7 +170,7 @@ TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
         records.insert(records.end() - 1, logRecord(16, 1, QDateTime(today, QTime(9, 30))));
         t.loadLog(0, records);
     });
-    const LogResult again = DownloadTimeLogs(progress, QStringLiteral("7"), start, today, today);
+    const LogResult again = DownloadTimeLogs(progress, QStringLiteral("7"), 0, start, today, today);
     EXPECT_EQ(again.stored, 4);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1")), 3);
     EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(empid) from TEHistory where btype=0")).toString(),
@@ -180,21 +180,65 @@ TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
     EXPECT_FALSE(vexclient::VEX_CheckConnection() == 0);   // the link was closed
 }
 
+// A punch is stored once, as what its terminal is: a download of another kind than the unit's
+// fetches nothing, so its punches can't end up as the wrong kind of record.
+TEST_F(Model30Test, ADownloadOfAnotherKindThanTheUnitsIsRefusedBeforeAnythingIsFetched)
+{
+    const QDate today = QDate::currentDate();
+    terminal([&](vexsim::Terminal &t) {
+        t.loadLog(0, {logRecord(12, 1, QDateTime(today, QTime(8, 0)))});
+        t.sysInfo.words[0] = 7;
+    });
+    struct Case {
+        const char *registered;   // name/kind of unit 7, empty when it is not registered
+        int kind;                 // the download's kind
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"식당/1", 0, "7번 단말기(식당)는 식수기록 장비로 등록되어 있습니다. 인증장비관리에서 장비구분을 확인 하십시오. "},
+        {"정문/0", 1, "7번 단말기(정문)는 근무기록 장비로 등록되어 있습니다. 인증장비관리에서 장비구분을 확인 하십시오. "},
+        {"/2", 0, "7번 단말기는 출입통제 장비로 등록되어 있습니다. 인증장비관리에서 장비구분을 확인 하십시오. "},
+        {"", 1, "7번 단말기는 등록되지 않은 장비입니다. 장비설정..에서 식수기록 장비로 등록 하십시오. "},
+    };
+    CountingProgress progress;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        db().exec(QStringLiteral("delete from TMechine"));
+        const QStringList registered = QString::fromUtf8(c.registered).split(QLatin1Char('/'));
+        if (registered.size() == 2)
+            db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7',?1,?2,'30')"),
+                      {registered[0], registered[1].toInt()});
+        const LogResult result = DownloadTimeLogs(progress, QStringLiteral("7"), c.kind, today, today, today);
+        EXPECT_EQ(result.refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(result.stored, 0);
+        EXPECT_TRUE(progress.steps.empty()) << "the terminal was asked";
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
+    EXPECT_TRUE(logFiles().isEmpty());
+
+    // The unit's own kind is fetched; an unregistered unit counts as attendance.
+    db().exec(QStringLiteral("delete from TMechine"));
+    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).stored, 1);
+    EXPECT_TRUE(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).refusal.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=0")), 1);
+}
+
 TEST_F(Model30Test, DownloadsThatFetchNothingLeaveNoTraces)
 {
     const QDate today = QDate::currentDate();
     CountingProgress progress;
     // An empty terminal.
-    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), today, today, today).stored, 0);
+    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).stored, 0);
     // A terminal whose log answer is malformed.
     terminal([&](vexsim::Terminal &t) {
         t.loadLog(0, {logRecord(12, 1, QDateTime(today, QTime(8, 0)))});
         t.behaviour.rangeAnswer = std::make_pair(-5, 3);
     });
-    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), today, today, today).stored, 0);
+    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).stored, 0);
     // No terminal at all.
     sim.reset();
-    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), today, today, today).stored, 0);
+    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).stored, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
     EXPECT_TRUE(logFiles().isEmpty());
@@ -206,13 +250,7 @@ TEST_F(Model30Test, AMealIsCountedOnceHoweverOftenItsPunchIsDownloaded)
 {
     const QDate today = QDate::currentDate();
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30')"));
-    db().exec(QStringLiteral("insert into Temp(compcode,empid,name,insdate,isview,regid) "
-                             "values('00001','1002','사원','2000-01-01',1,'admin')"));
-    db().exec(QStringLiteral("insert into TFoodSet(compcode,code,name,instime,endtime,insdate,modid,isview) "
-                             "values('10001','10001','조식',360,540,'2000-01-01','admin',1)"));
-    db().exec(QStringLiteral("insert into TFoodMenu(foodcd,menucd,name,sales1,sales2,funckey,isview) "
-                             "values('10001','10001','기본식사',2000,1000,10,1)"));
-    db().exec(QStringLiteral("insert into TFoodMan(empid,code,iscount,isview) values('1002','10001',2,1)"));
+    addBreakfastEater(2);
     terminal([&](vexsim::Terminal &t) {
         t.loadLog(0, {logRecord(1002, 0, QDateTime(today.addDays(-1), QTime(7, 0))),
                       logRecord(1002, 0, QDateTime(today, QTime(7, 0))),
@@ -226,7 +264,7 @@ TEST_F(Model30Test, AMealIsCountedOnceHoweverOftenItsPunchIsDownloaded)
     CountingProgress progress;
     for (int download = 0; download < 2; ++download) {
         SCOPED_TRACE(download);
-        EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), today, today, today).stored, 3);
+        EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 1, today, today, today).stored, 3);
         modFodData::ApplyMealHistory(sink, 1);
         EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 3);
         EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(attdate||'/'||iscount, ' ') from "

@@ -62,6 +62,19 @@ protected:
                                   at.time().minute(), at.time().second());
     }
 
+    // Employee 1002, a member of breakfast (06:00 to 09:00, one menu) with mealsPerDay meals a day.
+    void addBreakfastEater(int mealsPerDay)
+    {
+        db().exec(QStringLiteral("insert into Temp(compcode,empid,name,insdate,isview,regid) "
+                                 "values('00001','1002','사원','2000-01-01',1,'admin')"));
+        db().exec(QStringLiteral("insert into TFoodSet(compcode,code,name,instime,endtime,insdate,modid,isview) "
+                                 "values('10001','10001','조식',360,540,'2000-01-01','admin',1)"));
+        db().exec(QStringLiteral("insert into TFoodMenu(foodcd,menucd,name,sales1,sales2,funckey,isview) "
+                                 "values('10001','10001','기본식사',2000,1000,10,1)"));
+        db().exec(QStringLiteral("insert into TFoodMan(empid,code,iscount,isview) values('1002','10001',?1,1)"),
+                  {mealsPerDay});
+    }
+
     // Writes records back to back into a file of the program folder and returns its path.
     template <class Record>
     QString writeRecords(const QString &name, const std::vector<Record> &records)

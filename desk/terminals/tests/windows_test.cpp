@@ -2,6 +2,7 @@
 #include "desk/core/processors.h"
 #include "desk/core/menu_rights.h"
 #include "desk/core/screens.h"
+#include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/register.h"
 #include "desk/terminals/ui/frmLDeviceManager.h"
 #include "desk/terminals/ui/frmLDeviceSet_30.h"
@@ -14,8 +15,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QValidator>
 
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 namespace {
@@ -107,6 +110,72 @@ TEST_F(WindowsTest, MealDownloadStoresProcessesAndReloadsTheOpener)
     EXPECT_EQ(caller.reloads, 1);
 }
 
+// A unit numbered from the meal window is a meal terminal: its punches become meals and never
+// attendance, and the attendance window refuses it before it fetches anything.
+TEST_F(WindowsTest, AUnitNumberedFromTheMealWindowGivesMealsAndNoAttendance)
+{
+    const QDate today = QDate::currentDate();
+    addBreakfastEater(1);
+    terminal([&](vexsim::Terminal &t) {
+        t.sysInfo.words[0] = -1;   // a new unit without a number
+        t.loadLog(0, {logRecord(1002, 1, QDateTime(today.addDays(-1), QTime(7, 34))),
+                      logRecord(1002, 2, QDateTime(today.addDays(-1), QTime(11, 55))),
+                      logRecord(1002, 1, QDateTime(today, QTime(7, 40)))});
+    });
+    desk::SetMealProcessor([](desk::ProgressSink &sink, int type) { modFodData::ApplyMealHistory(sink, type); });
+    int attendanceRows = 0;
+    desk::SetAttendanceProcessor([&](desk::ProgressSink &, int type) {
+        attendanceRows += int(count(QStringLiteral("select count(*) from TEHistory where btype=?1 and isview=0"), {type}));
+    });
+
+    modMain::PopupArg = QStringLiteral("1");
+    frmLFileDataDown_30 meals;
+    platform::testing::showActive(&meals);
+    EXPECT_TRUE(child<QLineEdit>(&meals, "txtID")->text().isEmpty());
+    bool numbered = false;
+    QTimer::singleShot(0, [&] {
+        auto *numbering = qobject_cast<frmLDeviceSet_30 *>(QApplication::activeModalWidget());
+        if (!numbering)
+            return;
+        platform::testing::typeKeys(child<QLineEdit>(numbering, "txtSearch1"), QStringLiteral("7"));
+        platform::testing::pasteKeys(child<QLineEdit>(numbering, "txtSearch2"), QStringLiteral("식당"));
+        prompts().answer(true);
+        platform::testing::clickButton(child<QPushButton>(numbering, "cmdSave"));
+        numbered = true;
+    });
+    platform::testing::clickButton(child<QPushButton>(&meals, "cmdDeviceSet"));
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(child<QLineEdit>(&meals, "txtID")->text(), QStringLiteral("7"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name||'/'||ntype from TMechine where code='7' and nKey='30'")).toString(),
+              QStringLiteral("식당/1"));
+
+    prompts().clear();
+    prompts().answer(true);
+    platform::testing::clickButton(child<QPushButton>(&meals, "cmdSave"));
+    EXPECT_EQ(prompts().texts().value(1), QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. "));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend where attid='1002'")), 2);
+    meals.close();
+
+    // The attendance window refuses the meal terminal: no question, nothing fetched or processed.
+    terminal([&](vexsim::Terminal &t) {
+        auto records = t.logRecords();
+        records.push_back(logRecord(1002, 1, QDateTime(today, QTime(8, 5))));
+        t.loadLog(0, records);
+    });
+    frmLFileDataDown_30 attendance;
+    prompts().clear();
+    platform::testing::clickButton(child<QPushButton>(&attendance, "cmdSave"));
+    EXPECT_EQ(prompts().texts(), QStringList {QStringLiteral("7번 단말기(식당)는 식수기록 장비로 등록되어 있습니다. "
+                                                             "인증장비관리에서 장비구분을 확인 하십시오. ")});
+    EXPECT_EQ(prompts().entries().back().title, QStringLiteral("근무 인증기록 내려받기"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=0")), 0);
+    EXPECT_EQ(attendanceRows, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 0);
+    EXPECT_EQ(attendance.recordCount(), 0);
+}
+
 TEST_F(WindowsTest, RefusalsBeforeAnythingIsFetched)
 {
     CallerList caller;
@@ -185,6 +254,21 @@ TEST_F(WindowsTest, NumberingRegistersANewUnitAndHandsTheNumberBack)
     EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }), 7);
     EXPECT_EQ(db().scalar(QStringLiteral("select name||'/'||ntype from TMechine where code='7' and nKey='30'")).toString(),
               QStringLiteral("후문/0"));
+}
+
+TEST_F(WindowsTest, NumberingFromTheMealWindowKeepsToTwoMealTerminals)
+{
+    terminal([](vexsim::Terminal &t) { t.sysInfo.words[0] = -1; });
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('8','식당1',1,'30'),('9','식당2',1,'30')"));
+    frmLDeviceSet_30 w(1);
+    platform::testing::showActive(&w);
+    platform::testing::typeKeys(child<QLineEdit>(&w, "txtSearch1"), QStringLiteral("7"));
+    platform::testing::typeKeys(child<QLineEdit>(&w, "txtSearch2"), QStringLiteral("Kitchen"));
+    prompts().answer(true);
+    platform::testing::clickButton(child<QPushButton>(&w, "cmdSave"));
+    EXPECT_EQ(prompts().texts(), QStringList {QStringLiteral("식수기록 단말기는 2대이상 설정 할 수 없습니다. 다시 확인하십시오. ")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TMechine where code='7'")), 0);
+    EXPECT_EQ(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }), -1);
 }
 
 TEST_F(WindowsTest, NumberingKeepsARegisteredNumberAndRenames)

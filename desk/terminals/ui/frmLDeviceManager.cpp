@@ -166,7 +166,7 @@ void frmLDeviceManager::save()
     if (!modError::Trap([&] { allowed = GetLenCheck(wanted, current); }))
         return;
     if (!allowed) {
-        notice(kindText + QStringLiteral(" 단말기는 2대이상 설정 할 수 없습니다. 다시 확인하십시오. "));
+        notice(modTerminalRegister::KindFullText(kindText));
         return;
     }
     if (!modError::AskYesNo(txtSearch2->text() + QStringLiteral(" 장비를 ") + kindText

@@ -20,8 +20,9 @@ namespace {
 const QString kLDeviceSet30Caption = QStringLiteral("장비번호 설정");
 }
 
-frmLDeviceSet_30::frmLDeviceSet_30(QWidget *parent)
+frmLDeviceSet_30::frmLDeviceSet_30(int kind, QWidget *parent)
     : QDialog(parent)
+    , m_kind(kind)
 {
     setObjectName(QStringLiteral("frmLDeviceSet_30"));
     setWindowTitle(kLDeviceSet30Caption);
@@ -101,10 +102,18 @@ void frmLDeviceSet_30::save()
         return;
     }
     bool taken = false;
-    if (!modError::Trap([&] { taken = m_tag.isEmpty() && modTerminalRegister::RegisteredName(QString::number(*number)); }))
+    bool kindFull = false;
+    if (!modError::Trap([&] {
+            taken = m_tag.isEmpty() && modTerminalRegister::RegisteredName(QString::number(*number));
+            kindFull = m_tag.isEmpty() && !modTerminalRegister::MayTakeKind(m_kind, -1);
+        }))
         return;
     if (taken) {
         notice(QStringLiteral("이미 존재하는 단말기 번호입니다. 다시 확인 하십시오. "));
+        return;
+    }
+    if (kindFull) {
+        notice(modTerminalRegister::KindFullText(modTerminalRegister::KindName(m_kind)));
         return;
     }
     if (!modError::AskYesNo(QStringLiteral("단말기 고유번호를 설정 하시겠습니까? "), 2))
@@ -115,7 +124,7 @@ void frmLDeviceSet_30::save()
         desk::terminals::TerminalLinkGuard link;
         if (!modDevice_30_1::SetUnitId(std::int32_t(*number)))
             return;
-        modTerminalRegister::RegisterNumberedUnit(m_tag, *number, txtSearch2->text());
+        modTerminalRegister::RegisterNumberedUnit(m_tag, *number, txtSearch2->text(), m_kind);
         emit numberSaved(*number);
         accept();
     });

@@ -1,5 +1,6 @@
 // Gives the connected model-30 terminal its unit number and registers it as a terminal of the
-// family; a registered terminal keeps its number here and only changes its name.
+// family, of the kind of the download window that opened it (0 attendance, 1 meals); a
+// registered terminal keeps its number and its kind here and only changes its name.
 #pragma once
 
 #include <QDialog>
@@ -10,7 +11,7 @@ class QPushButton;
 class frmLDeviceSet_30 : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLDeviceSet_30(QWidget *parent = nullptr);
+    explicit frmLDeviceSet_30(int kind = 0, QWidget *parent = nullptr);
 
 signals:
     // The terminal took the number and the register holds it.
@@ -27,4 +28,5 @@ private:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdExt = nullptr;
     QString m_tag;   // the number the terminal is registered under; empty for a new one
+    int m_kind = 0;  // the kind a new terminal is registered as
 };

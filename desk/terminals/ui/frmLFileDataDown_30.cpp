@@ -1,6 +1,7 @@
 #include "desk/terminals/ui/frmLFileDataDown_30.h"
 
 #include "desk/core/modError.h"
+#include "desk/core/ui/modError.h"
 #include "desk/terminals/modDevice_30_1.h"
 #include "desk/terminals/ui/frmLDeviceSet_30.h"
 #include "platform/ui/inputs.h"
@@ -77,7 +78,7 @@ void frmLFileDataDown_30::load()
 
 void frmLFileDataDown_30::openNumbering()
 {
-    frmLDeviceSet_30 numbering(this);
+    frmLDeviceSet_30 numbering(mode(), this);
     connect(&numbering, &frmLDeviceSet_30::numberSaved, this, [this](qint64 number) {
         txtID->setText(QString::number(number));
         cmdSave->setEnabled(true);
@@ -91,13 +92,24 @@ bool frmLFileDataDown_30::checkBeforeAsking()
         notice(QStringLiteral("단말기 번호가 없는 장비 입니다. 장비번호를 설정 하십시오. "));
         return false;
     }
-    return frmLFileDataDown::checkBeforeAsking();
+    if (!frmLFileDataDown::checkBeforeAsking())
+        return false;
+    QString refusal;
+    if (!modError::Trap([&] { refusal = modDevice_30_1::KindRefusal(txtID->text(), mode()); }))
+        return false;
+    if (!refusal.isEmpty()) {
+        notice(refusal);
+        return false;
+    }
+    return true;
 }
 
 qint64 frmLFileDataDown_30::download()
 {
     const auto result =
-        modDevice_30_1::DownloadTimeLogs(*this, txtID->text().trimmed(), dtInsDate->date(), dtEndDate->date());
+        modDevice_30_1::DownloadTimeLogs(*this, txtID->text().trimmed(), mode(), dtInsDate->date(), dtEndDate->date());
+    if (!result.refusal.isEmpty())
+        notice(result.refusal);
     if (result.stored > 0) {
         QString text = QStringLiteral("단말기에서 로그기록[%1]을 정상적으로 가져오기 하였습니다. ")
                            .arg(QLocale(QLocale::English).toString(result.stored));

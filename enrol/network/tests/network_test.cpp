@@ -12,6 +12,7 @@
 #include "enrol/network/ui/frmDeviceSync_51.h"
 #include "enrol/network/ui/frmDeviceSync_53.h"
 #include "enrol/network/ui/register.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 #include "portico/client/localserver.h"
 #include "portico/client/tcpclient.h"
@@ -447,6 +448,30 @@ TEST_F(NetworkFixture, ANodeTheServerListsUnregisteredIsRegisteredWithItsKind)
     w.GetData(2);
     EXPECT_FALSE(w.btnNodeRegister->isEnabled());
     EXPECT_TRUE(w.btnNodeAddUser->isEnabled());
+}
+
+// The server takes names and descriptions of up to 64 characters: the boxes hold no more, typed
+// or pasted, so a registration never asks first and is refused after.
+TEST_F(NetworkFixture, NodeNameAndDescriptionHoldWhatTheServerTakes)
+{
+    startServer(QStringLiteral(R"([{"id": 6, "status": 0, "ip": "10.0.0.6", "users": {}}])"));
+    connect();
+    frmDeviceSync_51 w;
+    platform::testing::showActive(&w);
+    w.GetData(1);
+    const QString longName = QString(70, QLatin1Char('N'));
+    platform::testing::typeKeys(w.txtNode[1], longName);
+    platform::testing::pasteKeys(w.txtNode[2], QString(70, QLatin1Char('D')));
+    EXPECT_EQ(w.txtNode[1]->text(), longName.left(64));
+    EXPECT_EQ(w.txtNode[2]->text().size(), 64);
+    w.cmbType->setFocus();
+    QTest::keyClick(w.cmbType, Qt::Key_Home);
+    QTest::keyClick(w.cmbType, Qt::Key_Down);   // 근태관리
+
+    prompts().setDefaultAnswer(true);
+    platform::testing::clickButton(w.btnNodeRegister);
+    EXPECT_EQ(prompts().texts(), QStringList {QStringLiteral("선택하신 단말기를 등록 하시겠습니까? ")});
+    EXPECT_EQ(server().readNode(6).name, longName.left(64));
 }
 
 TEST_F(NetworkFixture, AddUsersListsActiveEmployeesTheNodeDoesNotHoldAndAddsTheTickedOnes)

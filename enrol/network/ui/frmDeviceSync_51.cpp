@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "portico/client/client.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,6 +109,9 @@ frmDeviceSync_51::frmDeviceSync_51(QWidget *parent) : QDialog(parent)
         txtNode[i] = deviceSync51Named(new QLineEdit(this), QStringLiteral("txtNode_%1").arg(i));
     for (int i : {0, 3, 4, 5})
         txtNode[i]->setEnabled(false);
+    // The server refuses a longer name or description: none can be typed or pasted.
+    for (int i : {1, 2})
+        txtNode[i]->setMaxLength(portico::MaxFieldLength);
     cmbType = deviceSync51Named(new QComboBox(this), QStringLiteral("cmbType"));
     cmbType->addItem(QString(), 9);
     cmbType->addItem(QStringLiteral("근태관리"), 0);

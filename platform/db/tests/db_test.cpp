@@ -98,6 +98,13 @@ TEST_F(DbTest, ConditionsNumberTheirParametersInOrder)
     after.appendTo(sql, params);
     EXPECT_EQ(after.sql(), QStringLiteral("s=?3 and k<>?4"));
     EXPECT_EQ(conn.scalar(sql, params).toString(), QStringLiteral("1"));
+
+    // Bound onto a prepared statement, they take the same numbers and leave its own two alone.
+    Statement st = conn.prepare(QStringLiteral("SELECT group_concat(k) FROM t WHERE r>=?1 and r<=?2") +
+                                after.andClause());
+    st.bind(1, 1.0).bind(2, 2.0).bind(after);
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.text(0), QStringLiteral("1"));
 }
 
 TEST_F(DbTest, AContainsSearchTakesWildcardsLiterally)

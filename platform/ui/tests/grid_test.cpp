@@ -580,6 +580,37 @@ TEST(Grid, ColumnsWidenToShowTheirWidestCellWhole)
     EXPECT_FALSE(fits(grid, 1, figure));
 }
 
+TEST(Grid, RowNumbersShowWholeHoweverTheRowsAreAdded)
+{
+    struct Case {
+        const char *how;
+        std::function<void(Grid &)> fill;
+    };
+    const Case cases[] = {
+        {"all at once", [](Grid &g) { g.setMaxRows(1020); }},
+        {"one by one", [](Grid &g) {
+             for (int r = 1; r <= 1020; ++r) {
+                 g.setMaxRows(r);
+                 g.setText(1, r, QString::number(r));
+             }
+         }},
+        {"inserted", [](Grid &g) {
+             g.setMaxRows(20);
+             g.insertRows(5, 1000);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        Grid grid;
+        grid.setMaxCols(1);
+        grid.setColWidth(0, 3);
+        c.fill(grid);
+        EXPECT_EQ(grid.text(0, 1020), QStringLiteral("1020"));
+        EXPECT_TRUE(platform::testing::showsWhole(grid, 0, QStringLiteral("1020")));
+        EXPECT_EQ(grid.colWidth(0), 3);
+    }
+}
+
 TEST(Grid, RowHeightsAndTheHeaderRow)
 {
     auto grid = filledGrid(2, 3);
