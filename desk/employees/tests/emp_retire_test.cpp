@@ -13,6 +13,15 @@
 
 namespace {
 
+// A sync that lets every change go on and counts what the terminals were told.
+struct CountingSync : modEmpRetire::TerminalUserSync {
+    int *calls;
+    explicit CountingSync(int *c) : calls(c) {}
+    bool removeUserFromNodes(const QString &, const QString &) override { return ++*calls > 0; }
+    bool setUserRetireDate(const QString &, const QString &) override { return ++*calls > 0; }
+    bool deleteServerUser(const QString &) override { return ++*calls > 0; }
+};
+
 class EmployeeRetire : public emptest::EmpFixture {
 protected:
     void addTemplate(const QString &empid, const QString &devices, int nmaster)
@@ -181,13 +190,6 @@ TEST(EmployeeRetireTexts, TheListRetiresFromTheEntryDayTheDetailWindowFromTheDay
 // retire or deletion is refused before anything changes, the terminals not told either.
 TEST_F(EmployeeRetire, TheLastAllRightsAdministratorCannotLeave)
 {
-    struct CountingSync : modEmpRetire::TerminalUserSync {
-        int *calls;
-        explicit CountingSync(int *c) : calls(c) {}
-        bool removeUserFromNodes(const QString &, const QString &) override { return ++*calls > 0; }
-        bool setUserRetireDate(const QString &, const QString &) override { return ++*calls > 0; }
-        bool deleteServerUser(const QString &) override { return ++*calls > 0; }
-    };
     int calls = 0;
     auto previous = modEmpRetire::setTerminalUserSync(std::make_unique<CountingSync>(&calls));
     db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) values "
@@ -231,13 +233,6 @@ TEST_F(EmployeeRetire, OnlyAccountsWithinTheActingAdministratorsRightsAreWithdra
         {"E05005", "E05001", true},  {"E05005", "E05002", true},  {"E05005", "E05005", false},
         {"E05005", "", false},       {"E05004", "E05005", false}, {"E05004", "E05001", true},
         {"E05003", "E05004", true},
-    };
-    struct CountingSync : modEmpRetire::TerminalUserSync {
-        int *calls;
-        explicit CountingSync(int *c) : calls(c) {}
-        bool removeUserFromNodes(const QString &, const QString &) override { return ++*calls > 0; }
-        bool setUserRetireDate(const QString &, const QString &) override { return ++*calls > 0; }
-        bool deleteServerUser(const QString &) override { return ++*calls > 0; }
     };
     int calls = 0;
     auto previous = modEmpRetire::setTerminalUserSync(std::make_unique<CountingSync>(&calls));

@@ -100,18 +100,9 @@ protected:
         typeAndSave(w, empid, level);
         ASSERT_EQ(level, server().loadUser(empid).level) << prompts().lastText().toStdString();
     }
-    // typedOver: after loading empid, 신규등록 is ticked and this number and a name are typed.
-    void typeAndSave(frmDeviceFinger_50 &w, const QString &empid, int level, const QString &typedOver = QString())
+    void typeAndSave(frmDeviceFinger_50 &w, const QString &empid, int level)
     {
         w.GetData(rowOf(w, empid));
-        if (!typedOver.isEmpty()) {
-            w.chkInit->setFocus();
-            QTest::keyClick(w.chkInit, Qt::Key_Space);
-            ASSERT_FALSE(w.txtInsert1[0]->isReadOnly());
-            platform::testing::typeKeys(w.txtInsert1[0], typedOver);
-            ASSERT_EQ(typedOver, w.txtInsert1[0]->text());
-            platform::testing::pasteKeys(w.txtInsert1[1], QStringLiteral("누구"));
-        }
         w.cmbInsert1->setFocus();
         QTest::keyClick(w.cmbInsert1, Qt::Key_Home);
         for (int i = 1; i < level; ++i)
@@ -165,6 +156,25 @@ protected:
     {
         db().exec(QStringLiteral("update TMaster set enddate='9999-12-31' where empid='900'"));
         modMain::UserId = QStringLiteral("900");
+    }
+    // Loads empid's row, ticks 신규등록, types number and a name over the pane and saves it as
+    // 관리자 (the pane's first level) with password authentication.
+    void registerOver(frmDeviceFinger_50 &w, const QString &empid, const QString &number)
+    {
+        w.GetData(rowOf(w, empid));
+        w.chkInit->setFocus();
+        QTest::keyClick(w.chkInit, Qt::Key_Space);
+        ASSERT_FALSE(w.txtInsert1[0]->isReadOnly());
+        platform::testing::typeKeys(w.txtInsert1[0], number);
+        ASSERT_EQ(number, w.txtInsert1[0]->text());
+        platform::testing::pasteKeys(w.txtInsert1[1], QStringLiteral("누구"));
+        ASSERT_EQ(1, w.cmbInsert1->currentData().toInt());
+        w.cmbInsert2->setFocus();
+        QTest::keyClick(w.cmbInsert2, Qt::Key_Down);
+        platform::testing::typeKeys(w.txtAuthType[0], Password);
+        platform::testing::typeKeys(w.txtAuthType[1], Password);
+        prompts().setDefaultAnswer(true);
+        platform::testing::clickButton(w.cmdSave);
     }
 
     const QString Password = QStringLiteral("2468");
@@ -267,7 +277,7 @@ TEST_F(EnrolAdministrator, ARetiredNumberTypedOverALoadedEmployeeIsNotSaved)
               {modHyDroc::EncodeText(QStringLiteral("1111"), modHyDroc::PasswordKey)});
     frmDeviceFinger_50 w;
     w.show();
-    typeAndSave(w, QStringLiteral("1001"), 1, QStringLiteral("1002"));
+    registerOver(w, QStringLiteral("1001"), QStringLiteral("1002"));
     EXPECT_EQ(modDevice_50_2::RetiredOrDeletedText, prompts().lastText());
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='1002' and isview=0 and enddate='2020-01-01'")));
     EXPECT_EQ(modLogin::Outcome::NoAccount, modLogin::Login(QStringLiteral("00001"), QStringLiteral("1002"), QStringLiteral("1111")));
