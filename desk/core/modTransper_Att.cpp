@@ -74,10 +74,11 @@ QString WithdrawalRefusal(const QString &empId, const QString &actingUserId)
     const QString today = modError::DateText(QDate::currentDate());
     const QString acting = CurrentLevel(conn, actingUserId, today);
     // An ended account counts too: it comes back when its dates are changed in 관리자 관리.
-    const auto accounts = conn.rows(QStringLiteral("select coalesce(m.admin, '') as admin, n.name as levelname "
-                                                   "from TMaster m left outer join TCode n on m.admin = n.mcode || n.scode "
-                                                   "where m.empid = ?1 and m.isview >= 1"),
-                                    {empId});
+    const auto accounts =
+        conn.rows(QStringLiteral("select coalesce(m.admin, '') as admin, n.name as levelname from TMaster m "
+                                 "left outer join TCode n on m.admin = n.mcode || n.scode "
+                                 "where m.empid = ?1 and m.isview >= 1"),
+                  {empId});
     for (const auto &account : accounts) {
         const QString level = account.text(QStringLiteral("admin"));
         if (!desk::menus::levelCovers(acting, level)) {

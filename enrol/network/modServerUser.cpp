@@ -124,7 +124,9 @@ std::optional<QString> SaveRefusal(const portico::User &user, const std::optiona
         return RetiredOrDeletedText;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (user.level == 1) {
-        if (actingUserId && modTransper_Att::CurrentLevel(conn, *actingUserId, today) != modTransper_Att::AllRightsLevel)
+        const bool allRights =
+            !actingUserId || modTransper_Att::CurrentLevel(conn, *actingUserId, today) == modTransper_Att::AllRightsLevel;
+        if (!allRights)
             return AllRightsOnlyText;
         // An expiry that will come ends the last all-rights administrator's rights on that day.
         if (expiryText(user) != QLatin1String("9999-12-31")

@@ -506,7 +506,8 @@ void frmDeviceFinger_50::onSave()
         }
         // Refused before the server is changed: the server would otherwise keep what the
         // database may not.
-        if (const auto refusal = modDevice_50_2::SaveRefusal(modDevice_50_2::ServerUser(f, QString(), 0), modMain::UserId)) {
+        const portico::User asTyped = modDevice_50_2::ServerUser(f, QString(), 0);
+        if (const auto refusal = modDevice_50_2::SaveRefusal(asTyped, modMain::UserId)) {
             tell(*refusal);
             return;
         }
