@@ -107,11 +107,13 @@ namespace {
 std::optional<Refusal> CheckKeepsAllRightsAdmin(Connection &conn, const Admin &admin, bool staysValid,
                                                 const QString &today)
 {
-    if (admin.level == modTransper_Att::AllRightsLevel && staysValid)
+    // An end date that will come locks everybody out on the day after it, with no set-up offered.
+    if (admin.level == modTransper_Att::AllRightsLevel && staysValid && admin.enddate == NoEnd)
         return std::nullopt;
     if (!modTransper_Att::IsLastAllRightsAdministrator(conn, admin.empid.trimmed(), today))
         return std::nullopt;
-    return Refusal{modTransper_Att::LastAllRightsText, staysValid ? Field::Level : Field::Dates};
+    const bool levelKept = admin.level == modTransper_Att::AllRightsLevel;
+    return Refusal{modTransper_Att::LastAllRightsText, staysValid && !levelKept ? Field::Level : Field::Dates};
 }
 
 } // namespace

@@ -76,7 +76,7 @@ bool OtherValidExists(platform::db::Connection &conn, const QString &empid, cons
 // The refusal of a save that would leave no administrator valid on today (the row being
 // changed is the last valid one and its new dates end its validity), or no all-rights
 // administrator valid on today (the row is the last such one and its new level or dates take
-// that away). Nothing when allowed.
+// that away, an end date other than NoEnd included). Nothing when allowed.
 std::optional<Refusal> CheckKeepsValidAdmin(platform::db::Connection &conn, const Admin &admin,
                                             const QString &today);
 

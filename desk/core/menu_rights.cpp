@@ -275,6 +275,13 @@ MenuRights menuRights(const QString &level, const QString &deviceCode)
     return rights;
 }
 
+bool levelCovers(const QString &actor, const QString &account)
+{
+    const MenuRights held = menuRights(actor, QString());
+    const MenuRights given = menuRights(account, QString());
+    return (held.toolbar || !given.toolbar) && held.enabled.contains(given.enabled);
+}
+
 QString screenKeyFor(const QString &menuItem, const QString &deviceCode)
 {
     if (menuItem == QLatin1String("mnuMFoodM") && terminalFamily(deviceCode) == 50)

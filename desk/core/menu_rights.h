@@ -78,6 +78,11 @@ struct MenuRights {
 // gets none of the level-controlled menus and no toolbar; the next login decides afresh.
 MenuRights menuRights(const QString &level, const QString &deviceCode);
 
+// Whether an administrator of level actor holds every right an account of level account gives:
+// each level-controlled menu and button the account's level opens is open to the actor's too.
+// Only an all-rights administrator covers an all-rights account; equal levels cover each other.
+bool levelCovers(const QString &actor, const QString &account);
+
 // Registry keys of the windows that are not opened by a menu item of their own.
 inline const QString DownloadScreen30 = QStringLiteral("frmLFileDataDown_30");
 inline const QString DownloadScreen50 = QStringLiteral("frmLFileDataDown_50");

@@ -1,5 +1,6 @@
 #include "desk/core/modTransper_Att.h"
 
+#include "desk/core/menu_rights.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
@@ -25,13 +26,14 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
 
 void KeepLastAllRightsAdministrator(const QString &empId)
 {
-    if (!WithdrawalRefusal(empId).isEmpty())
+    if (IsLastAllRightsAdministrator(modMain::DbConn(), empId, modError::DateText(QDate::currentDate())))
         throw std::runtime_error(LastAllRightsText.toStdString());
 }
 
-void WithdrawAdministrator(const QString &empId)
+void WithdrawAdministrator(const QString &empId, const QString &actingUserId)
 {
-    KeepLastAllRightsAdministrator(empId);
+    if (const QString refusal = WithdrawalRefusal(empId, actingUserId); !refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     const QString dayBefore = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
     modMain::DbConn().exec(
         QStringLiteral("update TMaster set isview=0, "
@@ -40,20 +42,51 @@ void WithdrawAdministrator(const QString &empId)
         {dayBefore, empId});
 }
 
+QString HigherAccountText(const QString &empId, const QString &levelName)
+{
+    return QStringLiteral("사원번호 [%1]은(는) 상위 권한의 관리자(%2) 번호입니다. "
+                          "본인의 권한을 넘는 관리자 권한은 회수할 수 없습니다. 다시 확인 하십시오. ")
+        .arg(empId, levelName);
+}
+
 bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString &empId, const QString &today)
 {
     const auto rows = conn.rows(QStringLiteral("select coalesce(sum(case when empid = ?1 then 1 else 0 end), 0) as him, "
-                                               "coalesce(sum(case when empid <> ?1 then 1 else 0 end), 0) as others "
+                                               "coalesce(sum(case when empid <> ?1 and enddate = '9999-12-31' "
+                                               "then 1 else 0 end), 0) as others "
                                                "from TMaster where admin = ?2 and isview >= 1 "
                                                "and insdate <= ?3 and enddate >= ?3"),
                                 {empId, AllRightsLevel, today});
     return rows.front().integer(QStringLiteral("him")) > 0 && rows.front().integer(QStringLiteral("others")) == 0;
 }
 
-QString WithdrawalRefusal(const QString &empId)
+QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const QString &today)
 {
+    return conn.scalar(QStringLiteral("select coalesce(admin, '') from TMaster where empid = ?1 and isview >= 1 "
+                                      "and insdate <= ?2 and enddate >= ?2"),
+                       {empId, today})
+        .toString();
+}
+
+QString WithdrawalRefusal(const QString &empId, const QString &actingUserId)
+{
+    auto &conn = modMain::DbConn();
     const QString today = modError::DateText(QDate::currentDate());
-    return IsLastAllRightsAdministrator(modMain::DbConn(), empId, today) ? LastAllRightsText : QString();
+    const QString acting = CurrentLevel(conn, actingUserId, today);
+    // An ended account counts too: it comes back when its dates are changed in 관리자 관리.
+    const auto accounts =
+        conn.rows(QStringLiteral("select coalesce(m.admin, '') as admin, n.name as levelname from TMaster m "
+                                 "left outer join TCode n on m.admin = n.mcode || n.scode "
+                                 "where m.empid = ?1 and m.isview >= 1"),
+                  {empId});
+    for (const auto &account : accounts) {
+        const QString level = account.text(QStringLiteral("admin"));
+        if (!desk::menus::levelCovers(acting, level)) {
+            const QString name = account.text(QStringLiteral("levelname"));
+            return HigherAccountText(empId, name.isEmpty() ? level : name);
+        }
+    }
+    return IsLastAllRightsAdministrator(conn, empId, today) ? LastAllRightsText : QString();
 }
 
 } // namespace modTransper_Att

@@ -16,12 +16,12 @@ namespace modTransper_Att {
 QString InsertAdministrator(const QString &compCode, const QString &empId, const QString &name,
                             const QString &level, const QString &password, const QString &validFrom);
 
-// Takes the administrator rights of empId away: his TMaster row is hidden (isview 0) and ends
-// the day before today, or earlier when it already ended so. The row stays for its history;
-// the login refuses it. Nothing happens without a row. Runs in the caller's transaction, if any.
-// Refuses (KeepLastAllRightsAdministrator) to withdraw the last all-rights administrator.
-// Throws platform::db::DbError.
-void WithdrawAdministrator(const QString &empId);
+// Takes the administrator rights of empId away for actingUserId: his TMaster row is hidden
+// (isview 0) and ends the day before today, or earlier when it already ended so. The row stays
+// for its history; the login refuses it. Nothing happens without a row. Runs in the caller's
+// transaction, if any. Refuses with std::runtime_error carrying WithdrawalRefusal's text, before
+// anything changes, when that is not empty. Throws platform::db::DbError.
+void WithdrawAdministrator(const QString &empId, const QString &actingUserId);
 
 // The level that alone may manage the administrators.
 inline const QString AllRightsLevel = QStringLiteral("E05001");
@@ -29,17 +29,27 @@ inline const QString AllRightsLevel = QStringLiteral("E05001");
 // administrators any more.
 inline const QString LastAllRightsText =
     QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
+// Why an account beyond the acting administrator's own rights stays: levelName is the name of
+// the account's level (its code when the level has no name).
+QString HigherAccountText(const QString &empId, const QString &levelName);
 // True when empId is an all-rights administrator who can log in on today ("yyyy-mm-dd") and no
-// other all-rights administrator can. Throws platform::db::DbError.
-bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString &empId, const QString &today);
-// Why empId's administrator rights cannot be withdrawn today (a retire or deletion of the person):
-// LastAllRightsText when he is the last all-rights administrator who can log in, else empty.
+// other all-rights administrator can log in on today without an end ("9999-12-31"): the others'
+// logins would all run out, and with them the last way to manage the administrators.
 // Throws platform::db::DbError.
-QString WithdrawalRefusal(const QString &empId);
+bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString &empId, const QString &today);
+// The level of the administrator empId can log in as on today: the admin of his current row
+// valid on today, empty when he has none. Throws platform::db::DbError.
+QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const QString &today);
+// Why actingUserId may not take empId's administrator rights away today (a retire or deletion of
+// the person, or a save below the administrator level): HigherAccountText when the number holds a
+// current account (isview 1 or more, whatever its dates) whose level the acting administrator's
+// current level does not cover (desk::menus::levelCovers), LastAllRightsText when he is the last
+// all-rights administrator who can log in; empty when allowed. Throws platform::db::DbError.
+QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
 // Throws std::runtime_error with LastAllRightsText when empId is the last all-rights
-// administrator who can log in. Windows ask WithdrawalRefusal first to say so before anything
-// changes; a change that ends his rights calls this inside its transaction, which holds the write
-// lock, so two PCs ending the last two such administrators at once cannot both go through.
+// administrator who can log in. Windows ask first to say so before anything changes; a change
+// that ends his rights calls this inside its transaction, which holds the write lock, so two PCs
+// ending the last two such administrators at once cannot both go through.
 void KeepLastAllRightsAdministrator(const QString &empId);
 
 } // namespace modTransper_Att

@@ -138,7 +138,7 @@ QString reenterRefusal(const QString &retireDate, const QString &day)
 bool retireEmployee(Origin origin, const QString &empid, const QString &entryDate, const QString &day,
                     const QString &userId, const QString &deviceCode)
 {
-    if (!modTransper_Att::WithdrawalRefusal(empid).isEmpty())
+    if (!modTransper_Att::WithdrawalRefusal(empid, userId).isEmpty())
         return false;
     // The list tells the server the calendar day it acts on.
     const QString serverDay =
@@ -149,7 +149,7 @@ bool retireEmployee(Origin origin, const QString &empid, const QString &entryDat
     retire(empid, entryDate, day, userId, origin == Origin::List ? QString() : deviceCode.left(2));
     // Terminals of every family make some of their users administrators of the programs
     // (imported, or saved at the administrator level): one who leaves keeps no login.
-    modTransper_Att::WithdrawAdministrator(empid);
+    modTransper_Att::WithdrawAdministrator(empid, userId);
     tx.commit();
     return true;
 }
@@ -163,15 +163,15 @@ bool reenterEmployee(const QString &empid, const QString &entryDate, const QStri
     return true;
 }
 
-bool deleteEmployee(const QString &empid, const QString &deviceCode)
+bool deleteEmployee(const QString &empid, const QString &userId, const QString &deviceCode)
 {
-    if (!modTransper_Att::WithdrawalRefusal(empid).isEmpty())
+    if (!modTransper_Att::WithdrawalRefusal(empid, userId).isEmpty())
         return false;
     if (syncs(deviceCode) && !terminalUserSync().deleteServerUser(empid))
         return false;
     Transaction tx(db());
     deleteEverywhere(empid);
-    modTransper_Att::WithdrawAdministrator(empid);
+    modTransper_Att::WithdrawAdministrator(empid, userId);
     tx.commit();
     return true;
 }

@@ -51,10 +51,10 @@ void deleteEverywhere(const QString &empid);
 // question: the terminals first (a family that keeps users on a server must hear of the change
 // before it happens), then the database. Each returns false, with nothing changed, when the
 // terminals refused (the sync has told the user why); a database failure throws DbError.
-// A retire or a deletion also withdraws the person's administrator rights (TMaster), in the same
-// transaction, in every terminal family; both return false with nothing changed (the terminals
-// not told either) when modTransper_Att::WithdrawalRefusal refuses (the last all-rights
-// administrator would go).
+// A retire or a deletion also withdraws the administrator rights (TMaster) the number holds, in
+// the same transaction, in every terminal family; both return false with nothing changed (the
+// terminals not told either) when modTransper_Att::WithdrawalRefusal refuses for userId, the
+// acting administrator (an account beyond his rights, or the last all-rights administrator).
 // The list retires from the login date and leaves the fingerprint templates alone; the detail
 // window retires on the chosen day and takes the family's templates out of use.
 enum class Origin { List, Detail };
@@ -67,7 +67,7 @@ bool retireEmployee(Origin origin, const QString &empid, const QString &entryDat
                     const QString &userId, const QString &deviceCode);
 bool reenterEmployee(const QString &empid, const QString &entryDate, const QString &day, const QString &userId,
                      const QString &deviceCode);
-bool deleteEmployee(const QString &empid, const QString &deviceCode);
+bool deleteEmployee(const QString &empid, const QString &userId, const QString &deviceCode);
 
 // Questions and refusals.
 QString retireQuestionFromList(const QString &name, const QString &date);

@@ -93,7 +93,7 @@ void RetireInDatabase(const QString &empid, const QString &hireDate, const QStri
               {empid, modMain::DeviceCode.left(2)});
     conn.exec(QStringLiteral("insert into TEmpCareer(empid,name,insdate,enddate,etc,regid) values(?,'퇴직처리',?,?,'',?)"),
               {empid, hireDate, date, modMain::UserId.trimmed()});
-    modTransper_Att::WithdrawAdministrator(empid);
+    modTransper_Att::WithdrawAdministrator(empid, modMain::UserId);
     tx.commit();
 }
 
@@ -102,7 +102,7 @@ void DeleteInDatabase(const QString &empid)
     auto &conn = modMain::DbConn();
     platform::db::Transaction tx(conn);
     modCdLt::DeleteEmployeeData(empid);
-    modTransper_Att::WithdrawAdministrator(empid);
+    modTransper_Att::WithdrawAdministrator(empid, modMain::UserId);
     tx.commit();
 }
 

@@ -36,11 +36,12 @@ struct Employee {
 Employee LoadEmployee(const QString &empid);
 
 // Retires the employee on date: Temp's end date and status, the fingerprint rows of the family
-// hidden, a career row, and his administrator rights withdrawn; all in one transaction.
-// Throws platform::db::DbError.
+// hidden, a career row, and his administrator rights withdrawn; all in one transaction. The
+// withdrawal is the logged-in user's (modMain::UserId): std::runtime_error, nothing changed, when
+// modTransper_Att::WithdrawalRefusal refuses. Throws platform::db::DbError.
 void RetireInDatabase(const QString &empid, const QString &hireDate, const QString &date);
 // Deletes every record of the employee and withdraws his administrator rights, in one
-// transaction. Throws platform::db::DbError.
+// transaction, refused as RetireInDatabase is. Throws platform::db::DbError.
 void DeleteInDatabase(const QString &empid);
 
 } // namespace modEnrol50

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 namespace modDevice_50_2 {
 
 namespace {
@@ -92,7 +94,55 @@ portico::User ServerUser(const UserForm &form, const QString &facility, int grou
     return user;
 }
 
-void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity)
+namespace {
+
+// A leaver: retired, or deleted with his administrator rights withdrawn. A number of neither
+// table is a new employee.
+bool isLeaver(platform::db::Connection &conn, const QString &empId)
+{
+    const QVariant state = conn.scalar(QStringLiteral("select isview from Temp where empid=?"), {empId});
+    if (!state.isNull())
+        return state.toInt() == 0;
+    return conn.scalar(QStringLiteral("select count(*) from TMaster where empid=?1 and isview < 1 "
+                                      "and not exists(select 1 from TMaster where empid=?1 and isview >= 1)"),
+                       {empId})
+               .toInt()
+           > 0;
+}
+
+QString expiryText(const portico::User &user)
+{
+    return user.expiry.isValid() ? user.expiry.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("9999-12-31");
+}
+
+} // namespace
+
+std::optional<QString> SaveRefusal(const portico::User &user, const std::optional<QString> &actingUserId)
+{
+    auto &conn = modMain::DbConn();
+    const QString empId = user.id.trimmed();
+    if (isLeaver(conn, empId))
+        return RetiredOrDeletedText;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (user.level == 1) {
+        const bool allRights =
+            !actingUserId || modTransper_Att::CurrentLevel(conn, *actingUserId, today) == modTransper_Att::AllRightsLevel;
+        if (!allRights)
+            return AllRightsOnlyText;
+        // An expiry that will come ends the last all-rights administrator's rights on that day.
+        if (expiryText(user) != QLatin1String("9999-12-31")
+            && modTransper_Att::IsLastAllRightsAdministrator(conn, empId, today))
+            return modTransper_Att::LastAllRightsText;
+        return std::nullopt;
+    }
+    if (!actingUserId)
+        return std::nullopt;
+    const QString refusal = modTransper_Att::WithdrawalRefusal(empId, *actingUserId);
+    return refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal);
+}
+
+void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity,
+              const std::optional<QString> &actingUserId)
 {
     auto &conn = modMain::DbConn();
     const QString empId = form.empId.trimmed();
@@ -104,6 +154,11 @@ void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount,
     const QString service = form.service.isEmpty() ? QStringLiteral("E06000") : form.service;
 
     platform::db::Transaction tx(conn);
+    // Another PC may have changed the rows since the window asked.
+    portico::User asSaved = saved;
+    asSaved.id = empId;
+    if (const auto refusal = SaveRefusal(asSaved, actingUserId))
+        throw std::runtime_error(refusal->toStdString());
     if (conn.scalar(QStringLiteral("select count(*) from Temp where empid=?"), {empId}).toInt() > 0) {
         conn.exec(QStringLiteral("update Temp set name=?,empcd=?,barcode=?,admin=?,staff=?,staffname=?,service=?,"
                                  "plusF1=?,finger=? where empid=?"),
@@ -120,13 +175,9 @@ void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount,
     if (saved.level != 1) {
         // Only level 1 is an administrator of the program: a user saved at another level loses
         // the rights an earlier save as administrator gave him.
-        modTransper_Att::WithdrawAdministrator(empId);
+        modTransper_Att::WithdrawAdministrator(empId, actingUserId.value_or(QString()));
     } else {
-        const QString expiry = saved.expiry.isValid() ? saved.expiry.toString(QStringLiteral("yyyy-MM-dd"))
-                                                      : QStringLiteral("9999-12-31");
-        // An expiry already passed ends his rights as a lower level would.
-        if (saved.expiry.isValid() && saved.expiry < QDate::currentDate())
-            modTransper_Att::KeepLastAllRightsAdministrator(empId);
+        const QString expiry = expiryText(saved);
         if (conn.scalar(QStringLiteral("select count(*) from TMaster where empid=?"), {empId}).toInt() > 0) {
             conn.exec(QStringLiteral("update TMaster set name=?,empcd=?,admin='E05001',enddate=?,plusF1=?,isview=1 "
                                      "where empid=?"),

@@ -51,12 +51,32 @@ inline const QString OrOfThreeText =
 // The server user the form describes (card 0 when either card box is empty).
 portico::User ServerUser(const UserForm &form, const QString &facility, int groupId);
 
+// Why the user the server is to keep (his id, level and expiry) may not be saved by actingUserId,
+// the user logged in to the enrolment window (nullopt: the first-run wizard, which makes the
+// server's first administrator before anybody can log in):
+// - the number's employee is retired, or deleted (no Temp row, his administrator row withdrawn):
+//   RetiredOrDeletedText; a save must not give a leaver his login back;
+// - level 1 gives or keeps an all-rights row (E05001): the acting user must be an all-rights
+//   administrator in Horadesk today (AllRightsOnlyText), so a demotion made there holds; and the
+//   last all-rights administrator gets no expiry that will come (LastAllRightsText);
+// - any other level withdraws the number's administrator rows:
+//   modTransper_Att::WithdrawalRefusal for the acting user.
+// The wizard is held to the first rule and the expiry alone. Nothing when the save may go on.
+// Throws platform::db::DbError.
+std::optional<QString> SaveRefusal(const portico::User &user, const std::optional<QString> &actingUserId);
+inline const QString RetiredOrDeletedText =
+    QStringLiteral("퇴직 또는 삭제된 사원번호는 저장할 수 없습니다. 다시 확인 하십시오. ");
+inline const QString AllRightsOnlyText =
+    QStringLiteral("관리자 권한은 전체관리자만 부여할 수 있습니다. 다시 확인 하십시오. ");
+
 // Copies the user the server accepted into Temp (a new employee also gets the standard work
 // setting) and, for level 1, into TMaster as administrator "E05001"; a user of any other level
-// has his administrator row withdrawn. All in one transaction.
+// has his administrator row withdrawn. All in one transaction, which first asks SaveRefusal
+// again under the write lock and throws std::runtime_error with its text, nothing written.
 // takeIdentity: the program runs for this user from now on (modMain::UserId, UserPwd).
 // Throws platform::db::DbError (nothing written).
-void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity);
+void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity,
+              const std::optional<QString> &actingUserId);
 
 // The length of the employee numbers already stored (of the first row), or 0 for none.
 int ExistingEmpIdLength();

@@ -1,6 +1,7 @@
 #include "desk/codes/modAdminData.h"
 
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modTransper_Att.h"
 #include "platform/testing/testing.h"
 
 #include <ostream>
@@ -130,11 +131,13 @@ TEST_F(AdminData, LastValidAdministratorStays)
     EXPECT_EQ(refused.refusal->message, LastAdminMessage());
     EXPECT_EQ(Load(db(), QStringLiteral("1"))->enddate, NoEnd);
     ending.enddate = kToday;
-    EXPECT_FALSE(CheckKeepsValidAdmin(db(), ending, kToday));
+    ending.level = LevelCode(2);
+    EXPECT_EQ(CheckKeepsValidAdmin(db(), ending, kToday)->message, modTransper_Att::LastAllRightsText)
+        << "still valid today, but no longer with all rights";
 
     // The ended one may go; and with a second valid one, the first may go too.
     EXPECT_FALSE(Delete(db(), QStringLiteral("2"), kToday));
-    add(QStringLiteral("3"), QStringLiteral("2026-06-15"), QStringLiteral("2026-06-15"));
+    add(QStringLiteral("3"), QStringLiteral("2026-06-15"), NoEnd);
     EXPECT_FALSE(Delete(db(), QStringLiteral("1"), kToday));
     EXPECT_FALSE(Exists(db(), QStringLiteral("1")));
 }
@@ -177,7 +180,7 @@ TEST_F(AdminData, LastValidAllRightsAdministratorStays)
     // valid, the first may be demoted and then deleted.
     add(QStringLiteral("6"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(3));
     EXPECT_FALSE(Delete(db(), QStringLiteral("6"), kToday));
-    add(QStringLiteral("5"), kToday, kToday);
+    add(QStringLiteral("5"), kToday, NoEnd);
     const Admin demoted{QStringLiteral("1"), {}, QStringLiteral("a"), {}, {}, QStringLiteral("2026-01-01"), NoEnd,
                         LevelCode(2)};
     EXPECT_FALSE(Save(db(), demoted, QStringLiteral("00001"), QStringLiteral("1"), kToday).refusal);
@@ -185,6 +188,59 @@ TEST_F(AdminData, LastValidAllRightsAdministratorStays)
     refusal = Delete(db(), QStringLiteral("5"), kToday);
     ASSERT_TRUE(refusal) << "now the last one with all rights";
     EXPECT_EQ(refusal->message, lastAllRights);
+}
+
+// An end date that will come locks everybody out from the day after it, with no set-up offered
+// again: the last all-rights administrator who can log in without an end gets none, also when
+// the others' logins are still valid today but end some day.
+TEST_F(AdminData, TheLastAllRightsAdministratorGetsNoEndDate)
+{
+    add(QStringLiteral("1"), QStringLiteral("2026-01-01"), NoEnd);
+    add(QStringLiteral("2"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(2));
+    const auto endOne = [&](const QString &enddate) {
+        return Save(db(), Admin{QStringLiteral("1"), {}, QStringLiteral("a"), {}, {}, QStringLiteral("2026-01-01"), enddate,
+                                LevelCode(1)},
+                    QStringLiteral("00001"), QStringLiteral("1"), kToday);
+    };
+    const struct {
+        const char *what;
+        QString otherEnd;   // of a second all-rights administrator; empty: none
+        QString enddate;
+        bool refused;
+    } cases[] = {
+        {"alone, ending today", {}, kToday, true},
+        {"alone, ending later", {}, QStringLiteral("2030-12-31"), true},
+        {"beside one who ends tomorrow", QStringLiteral("2026-06-16"), QStringLiteral("2030-12-31"), true},
+        {"beside one without an end", NoEnd, kToday, false},
+        {"alone, without an end", {}, NoEnd, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("delete from TMaster where empid='3'"));
+        db().exec(QStringLiteral("update TMaster set enddate=?1 where empid='1'"), {NoEnd});
+        if (!c.otherEnd.isEmpty())
+            add(QStringLiteral("3"), QStringLiteral("2026-01-01"), c.otherEnd);
+        const SaveResult saved = endOne(c.enddate);
+        EXPECT_EQ(saved.refusal.has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(saved.refusal->message, modTransper_Att::LastAllRightsText);
+            EXPECT_EQ(saved.refusal->focus, Field::Dates);
+        }
+        EXPECT_EQ(Load(db(), QStringLiteral("1"))->enddate, c.refused ? NoEnd : c.enddate);
+    }
+
+    // Two PCs, each with the list showing two lasting all-rights administrators, end one each:
+    // the second save asks again under its own write lock and is refused.
+    add(QStringLiteral("3"), QStringLiteral("2026-01-01"), NoEnd);
+    platform::db::Connection otherPc;
+    otherPc.open(dbPath());
+    EXPECT_FALSE(endOne(kToday).refusal);
+    const SaveResult second = Save(otherPc, Admin{QStringLiteral("3"), {}, QStringLiteral("b"), {}, {},
+                                                  QStringLiteral("2026-01-01"), kToday, LevelCode(1)},
+                                   QStringLiteral("00001"), QStringLiteral("1"), kToday);
+    ASSERT_TRUE(second.refusal);
+    EXPECT_EQ(second.refusal->message, modTransper_Att::LastAllRightsText);
+    EXPECT_EQ(Load(db(), QStringLiteral("3"))->enddate, NoEnd);
 }
 
 } // namespace

@@ -13,6 +13,15 @@
 
 namespace {
 
+// A sync that lets every change go on and counts what the terminals were told.
+struct CountingSync : modEmpRetire::TerminalUserSync {
+    int *calls;
+    explicit CountingSync(int *c) : calls(c) {}
+    bool removeUserFromNodes(const QString &, const QString &) override { return ++*calls > 0; }
+    bool setUserRetireDate(const QString &, const QString &) override { return ++*calls > 0; }
+    bool deleteServerUser(const QString &) override { return ++*calls > 0; }
+};
+
 class EmployeeRetire : public emptest::EmpFixture {
 protected:
     void addTemplate(const QString &empid, const QString &devices, int nmaster)
@@ -142,8 +151,8 @@ TEST_F(EmployeeRetire, RetireAndDeleteWithdrawTheAdministratorInEveryFamily)
             const QString device = QString::fromLatin1(deviceCode);
             ASSERT_TRUE(retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::Detail, QStringLiteral("5"),
                                                               QStringLiteral("2024-01-01"), QStringLiteral("2026-03-10"),
-                                                              QStringLiteral("admin"), device)
-                               : modEmpRetire::deleteEmployee(QStringLiteral("5"), device));
+                                                              QStringLiteral("1"), device)
+                               : modEmpRetire::deleteEmployee(QStringLiteral("5"), QStringLiteral("1"), device));
             const auto row = db().rows(QStringLiteral("select isview,enddate from TMaster where empid='5'"));
             ASSERT_EQ(row.size(), 1u);
             EXPECT_EQ(row.front().integer(QStringLiteral("isview")), 0);
@@ -181,13 +190,6 @@ TEST(EmployeeRetireTexts, TheListRetiresFromTheEntryDayTheDetailWindowFromTheDay
 // retire or deletion is refused before anything changes, the terminals not told either.
 TEST_F(EmployeeRetire, TheLastAllRightsAdministratorCannotLeave)
 {
-    struct CountingSync : modEmpRetire::TerminalUserSync {
-        int *calls;
-        explicit CountingSync(int *c) : calls(c) {}
-        bool removeUserFromNodes(const QString &, const QString &) override { return ++*calls > 0; }
-        bool setUserRetireDate(const QString &, const QString &) override { return ++*calls > 0; }
-        bool deleteServerUser(const QString &) override { return ++*calls > 0; }
-    };
     int calls = 0;
     auto previous = modEmpRetire::setTerminalUserSync(std::make_unique<CountingSync>(&calls));
     db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) values "
@@ -198,20 +200,91 @@ TEST_F(EmployeeRetire, TheLastAllRightsAdministratorCannotLeave)
         SCOPED_TRACE(retire ? "retire" : "delete");
         db().exec(QStringLiteral("delete from Temp"));
         addEmployee(QStringLiteral("5"), QStringLiteral("김"), retire ? 1 : 0);
-        EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("5")),
+        EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("5"), QStringLiteral("5")),
                   QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
         EXPECT_FALSE(retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::List, QStringLiteral("5"),
                                                            QStringLiteral("2025-01-02"), QStringLiteral("2026-03-10"),
-                                                           QStringLiteral("admin"), QStringLiteral("5001"))
-                            : modEmpRetire::deleteEmployee(QStringLiteral("5"), QStringLiteral("5001")));
+                                                           QStringLiteral("5"), QStringLiteral("5001"))
+                            : modEmpRetire::deleteEmployee(QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5001")));
         EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='5' and isview=?1"), {retire ? 1 : 0}), 1);
         EXPECT_EQ(count(QStringLiteral("select isview from TMaster where empid='5'")), 1);
     }
     EXPECT_EQ(calls, 0);
     // Another PC may have ended the other one since a window asked: the withdrawal itself refuses.
-    EXPECT_THROW(modTransper_Att::WithdrawAdministrator(QStringLiteral("5")), std::runtime_error);
+    EXPECT_THROW(modTransper_Att::WithdrawAdministrator(QStringLiteral("5"), QStringLiteral("5")), std::runtime_error);
     EXPECT_EQ(count(QStringLiteral("select isview from TMaster where empid='5'")), 1);
-    EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("2")), QString()) << "not an all-rights administrator";
+    EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("2"), QStringLiteral("5")), QString())
+        << "not an all-rights administrator";
+    modEmpRetire::setTerminalUserSync(std::move(previous));
+}
+
+// Nobody takes away rights beyond his own: a retire or deletion withdraws the number's
+// administrator account only when the acting administrator's level covers it, and is refused
+// with nothing changed (the terminals not told) when it does not.
+TEST_F(EmployeeRetire, OnlyAccountsWithinTheActingAdministratorsRightsAreWithdrawn)
+{
+    struct Case {
+        const char *acting;
+        const char *account;   // "" : the number holds no administrator account
+        bool refused;
+    };
+    const Case cases[] = {
+        {"E05001", "E05001", false}, {"E05001", "E05005", false}, {"E05001", "", false},
+        {"E05005", "E05001", true},  {"E05005", "E05002", true},  {"E05005", "E05005", false},
+        {"E05005", "", false},       {"E05004", "E05005", false}, {"E05004", "E05001", true},
+        {"E05003", "E05004", true},
+    };
+    int calls = 0;
+    auto previous = modEmpRetire::setTerminalUserSync(std::make_unique<CountingSync>(&calls));
+    const auto accountRow = [&] {
+        const auto rows = db().rows(QStringLiteral("select admin||','||isview||','||enddate as r from TMaster where empid='5'"));
+        return rows.empty() ? QString() : rows.front().text(QStringLiteral("r"));
+    };
+    for (const Case &c : cases) {
+        for (const bool retire : {true, false}) {
+            SCOPED_TRACE(std::string(c.acting) + " on " + (*c.account ? c.account : "none") + (retire ? ", retire" : ", delete"));
+            db().exec(QStringLiteral("delete from TMaster"));
+            db().exec(QStringLiteral("delete from Temp"));
+            db().exec(QStringLiteral("delete from TEmpCareer"));
+            calls = 0;
+            // The acting administrator "1", and an all-rights one "9" so that no case is about the last of them.
+            db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) values "
+                                     "('1','행위자',?1,'2024-01-01','9999-12-31',1), "
+                                     "('9','전체','E05001','2024-01-01','9999-12-31',1)"),
+                      {QString::fromLatin1(c.acting)});
+            if (*c.account)
+                db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) "
+                                         "values('5','계정',?1,'2024-01-01','9999-12-31',1)"),
+                          {QString::fromLatin1(c.account)});
+            addEmployee(QStringLiteral("5"), QStringLiteral("김"), retire ? 1 : 0);
+            const QString before = accountRow();
+
+            const bool changed = retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::List, QStringLiteral("5"),
+                                                                       QStringLiteral("2025-01-02"), QStringLiteral("2026-03-10"),
+                                                                       QStringLiteral("1"), QStringLiteral("5001"))
+                                        : modEmpRetire::deleteEmployee(QStringLiteral("5"), QStringLiteral("1"),
+                                                                       QStringLiteral("5001"));
+            EXPECT_EQ(changed, !c.refused);
+            EXPECT_EQ(calls, c.refused ? 0 : 1);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='5' and isview=?1"), {retire ? 1 : 0}),
+                      c.refused ? 1 : 0);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TEmpCareer")), !c.refused && retire ? 1 : 0);
+            if (c.refused) {
+                EXPECT_EQ(accountRow(), before);
+                const QString levelName = db().scalar(QStringLiteral("select name from TCode where mcode||scode=?1"),
+                                                      {QString::fromLatin1(c.account)}).toString();
+                EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("5"), QStringLiteral("1")),
+                          modTransper_Att::HigherAccountText(QStringLiteral("5"), levelName));
+                // Checked again inside the change: another PC may have raised the account since.
+                EXPECT_THROW(modTransper_Att::WithdrawAdministrator(QStringLiteral("5"), QStringLiteral("1")),
+                             std::runtime_error);
+                EXPECT_EQ(accountRow(), before);
+            } else if (*c.account) {
+                EXPECT_EQ(count(QStringLiteral("select isview from TMaster where empid='5'")), 0) << "withdrawn";
+            }
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid in ('1','9') and isview=1")), 2);
+        }
+    }
     modEmpRetire::setTerminalUserSync(std::move(previous));
 }
 

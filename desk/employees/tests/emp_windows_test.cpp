@@ -7,6 +7,7 @@
 
 #include "empFixture.h"
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
@@ -455,6 +456,37 @@ TEST_F(EmployeeListWindow, RetiresOnTheLoginDateFromTheEntryDayButNotBefore)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("하루님을 [2026-03-10]일자로 퇴직처리 하시겠습니까? "));
     EXPECT_EQ(db().scalar(QStringLiteral("select enddate from Temp where empid='201'")).toString(),
               QStringLiteral("2026-03-10"));
+}
+
+// A meals administrator registers an employee under an all-rights administrator's number and
+// retires or deletes him from the list: refused before the question, the login kept.
+TEST_F(EmployeeListWindow, AMealsAdministratorCannotTakeAHigherLoginAway)
+{
+    db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) values "
+                             "('1','전체','E05001','2024-01-01','9999-12-31',1), "
+                             "('2','전체2','E05001','2024-01-01','9999-12-31',1), "
+                             "('8','식수','E05005','2024-01-01','9999-12-31',1)"));
+    modMain::UserId = QStringLiteral("8");
+    addEmployee(QStringLiteral("1"), QStringLiteral("위장"), 1);
+    addEmployee(QStringLiteral("2"), QStringLiteral("위장2"), 0);
+    frmEmpList w;
+    for (const int state : {1, 0}) {
+        const QString number = QString::number(2 - state);
+        SCOPED_TRACE(number.toStdString());
+        child<QComboBox>(&w, "cmbSearch1")->setCurrentIndex(state);
+        w.GetData();
+        w.list()->setActiveRow(1);
+        ASSERT_EQ(w.list()->text(2, 1), number);
+        const size_t before = prompts().entries().size();
+        prompts().answer(true);
+        w.DelRow();
+        ASSERT_EQ(prompts().entries().size(), before + 1) << "refused before any question";
+        EXPECT_EQ(prompts().lastText(), modTransper_Att::HigherAccountText(number, QStringLiteral("전체관리자")));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid=?1 and isview=?2"), {number, state}), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid=?1 and isview=1 and enddate='9999-12-31'"),
+                        {number}),
+                  1);
+    }
 }
 
 class RefusingSync : public modEmpRetire::TerminalUserSync {

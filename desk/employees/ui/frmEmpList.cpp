@@ -289,7 +289,7 @@ bool frmEmpList::retireOnList(const QString &empid, const QString &name, const Q
     using namespace modEmpRetire;
     QString refusal = retireRefusal(Origin::List, entryDate, day);
     if (refusal.isEmpty())
-        refusal = modTransper_Att::WithdrawalRefusal(empid);
+        refusal = modTransper_Att::WithdrawalRefusal(empid, modMain::UserId);
     if (!refusal.isEmpty()) {
         platform::ui::info(refusal);
         return false;
@@ -301,13 +301,13 @@ bool frmEmpList::retireOnList(const QString &empid, const QString &name, const Q
 
 bool frmEmpList::deleteOnList(const QString &empid, const QString &name, const QString &day)
 {
-    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid); !refusal.isEmpty()) {
+    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid, modMain::UserId); !refusal.isEmpty()) {
         platform::ui::info(refusal);
         return false;
     }
     if (!modError::AskYesNo(modEmpRetire::deleteQuestion(name, empid, day), 2))
         return false;
-    return modEmpRetire::deleteEmployee(empid, modMain::DeviceCode);
+    return modEmpRetire::deleteEmployee(empid, modMain::UserId, modMain::DeviceCode);
 }
 
 void frmEmpList::Print_View()

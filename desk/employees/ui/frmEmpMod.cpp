@@ -312,7 +312,7 @@ void frmEmpMod::retire(const QString &entryDate, const QString &day)
     using namespace modEmpRetire;
     QString refusal = retireRefusal(Origin::Detail, entryDate, day);
     if (refusal.isEmpty())
-        refusal = modTransper_Att::WithdrawalRefusal(m_empid);
+        refusal = modTransper_Att::WithdrawalRefusal(m_empid, modMain::UserId);
     if (!refusal.isEmpty()) {
         platform::ui::info(refusal);
         return;

@@ -1,6 +1,7 @@
 #include "network_fixture.h"
 
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/terminals/modDevice_50_1.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -129,6 +131,8 @@ TEST(UserForm, AuthenticationModesOfTheTickedMethods)
 
 TEST_F(NetworkFixture, OnlyAnAdministratorLevelUserBecomesAnAdministratorAndTheIdentityStays)
 {
+    db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) "
+                             "values('900','관리자','E05001','2020-01-01','9999-12-31',1)"));
     for (int level : {1, 2, 3}) {
         UserForm f = validForm();
         f.empId = QStringLiteral("300%1").arg(level);
@@ -136,7 +140,7 @@ TEST_F(NetworkFixture, OnlyAnAdministratorLevelUserBecomesAnAdministratorAndTheI
         portico::User saved = modDevice_50_2::ServerUser(f, QString(), 0);
         if (level == 3)
             saved.password.clear();
-        modDevice_50_2::SaveUser(f, saved, 1, false);
+        modDevice_50_2::SaveUser(f, saved, 1, false, modMain::UserId);
         SCOPED_TRACE(level);
         EXPECT_EQ(QString::number(level), db().scalar(QStringLiteral("select admin from Temp where empid=?"), {f.empId}).toString());
         EXPECT_EQ(level == 1 ? 1 : 0, count(QStringLiteral("select count(*) from TMaster where empid=?"), {f.empId}));
@@ -156,11 +160,85 @@ TEST_F(NetworkFixture, OnlyAnAdministratorLevelUserBecomesAnAdministratorAndTheI
     again.empId = QStringLiteral("3001");
     again.name = QStringLiteral("새이름");
     again.level = 1;
-    modDevice_50_2::SaveUser(again, modDevice_50_2::ServerUser(again, QString(), 0), 0, true);
+    modDevice_50_2::SaveUser(again, modDevice_50_2::ServerUser(again, QString(), 0), 0, true, modMain::UserId);
     EXPECT_EQ(QStringLiteral("새이름"), db().scalar(QStringLiteral("select name from TMaster where empid='3001'")).toString());
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEmpSet where empid='3001'")));
     EXPECT_EQ(QStringLiteral("3001"), modMain::UserId);
     EXPECT_EQ(QStringLiteral("4321"), modMain::UserPwd);
+}
+
+// What a model-50 save may give or take depends on the number's employee and on the Horadesk
+// rights of the user who saves; the wizard, before anybody can log in, only on the first.
+TEST_F(NetworkFixture, ASaveNeitherRevivesALeaverNorGivesRightsBeyondTheSaversOwn)
+{
+    db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) values "
+                             "('900','전체','E05001','2020-01-01','9999-12-31',1), "
+                             "('901','전체2','E05001','2020-01-01','9999-12-31',1), "
+                             "('905','식수','E05005','2020-01-01','9999-12-31',1), "
+                             "('2001','퇴직','E05001','2020-01-01','2020-12-31',0), "
+                             "('2002','삭제','E05001','2020-01-01','2020-12-31',0), "
+                             "('2003','근태','E05003','2020-01-01','9999-12-31',1)"));
+    addEmployee(QStringLiteral("2001"), QStringLiteral("퇴직"), 0);
+    addEmployee(QStringLiteral("2003"), QStringLiteral("근태"));
+    addEmployee(QStringLiteral("2004"), QStringLiteral("사원"));
+    const QString retired = modDevice_50_2::RetiredOrDeletedText;
+    const QString allRightsOnly = modDevice_50_2::AllRightsOnlyText;
+    const QString higher = modTransper_Att::HigherAccountText(QStringLiteral("901"), QStringLiteral("전체관리자"));
+    struct Case {
+        const char *empId;
+        int level;
+        const char *saver;   // nullptr: the first-run wizard
+        const char *expiry;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"2001", 1, "900", "9999-12-31", retired},        {"2001", 2, "900", "9999-12-31", retired},
+        {"2002", 1, "900", "9999-12-31", retired},        {"2001", 1, nullptr, "9999-12-31", retired},
+        {"2003", 1, "905", "9999-12-31", allRightsOnly},  {"905", 1, "905", "9999-12-31", allRightsOnly},
+        {"2004", 1, "2003", "9999-12-31", allRightsOnly}, {"2004", 1, "999", "9999-12-31", allRightsOnly},
+        {"901", 2, "905", "9999-12-31", higher},          {"2003", 1, "900", "9999-12-31", QString()},
+        {"2004", 1, "900", "2030-01-01", QString()},      {"2003", 2, "900", "9999-12-31", QString()},
+        {"905", 3, "905", "9999-12-31", QString()},       {"2004", 2, "905", "9999-12-31", QString()},
+        {"2005", 1, nullptr, "9999-12-31", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.empId) + " at level " + std::to_string(c.level) + " by "
+                     + (c.saver ? c.saver : "the wizard"));
+        UserForm f = validForm();
+        f.empId = QString::fromLatin1(c.empId);
+        f.level = c.level;
+        f.expiry = QString::fromLatin1(c.expiry);
+        const std::optional<QString> saver = c.saver ? std::optional(QString::fromLatin1(c.saver)) : std::nullopt;
+        const auto refusal = modDevice_50_2::SaveRefusal(modDevice_50_2::ServerUser(f, QString(), 0), saver);
+        EXPECT_EQ(refusal.value_or(QString()), c.refusal);
+    }
+
+    // The save asks again under its own write lock and writes nothing when refused.
+    const auto stored = [&] {
+        return db().scalar(QStringLiteral("select group_concat(empid||admin||isview||enddate||coalesce(empcd,'')) from "
+                                          "(select * from TMaster order by empid)")).toString()
+            + db().scalar(QStringLiteral("select group_concat(empid||isview||name) from Temp")).toString();
+    };
+    const QString before = stored();
+    for (const char *empId : {"2001", "2003"}) {
+        UserForm f = validForm();
+        f.empId = QString::fromLatin1(empId);
+        f.level = 1;
+        EXPECT_THROW(modDevice_50_2::SaveUser(f, modDevice_50_2::ServerUser(f, QString(), 0), 0, false, QStringLiteral("905")),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(stored(), before);
+
+    // The last all-rights administrator gets no expiry that will come, from the wizard neither.
+    db().exec(QStringLiteral("update TMaster set enddate='2020-12-31' where empid='901'"));
+    for (const auto &saver : {std::optional(QStringLiteral("900")), std::optional<QString>()}) {
+        UserForm f = validForm();
+        f.empId = QStringLiteral("900");
+        f.level = 1;
+        f.expiry = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(modDevice_50_2::SaveRefusal(modDevice_50_2::ServerUser(f, QString(), 0), saver),
+                  modTransper_Att::LastAllRightsText);
+    }
 }
 
 // Fills the wizard's pages the way a person would and presses 설정(&S).

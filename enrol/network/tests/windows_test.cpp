@@ -2,13 +2,16 @@
 // employee, full synchronisation and the two terminal setting windows.
 #include "network_fixture.h"
 
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modTransper_Att.h"
+#include "enrol/network/modServerUser.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "enrol/network/ui/frmDeviceOpt_50.h"
 #include "enrol/network/ui/frmDeviceOpt_51.h"
 #include "enrol/network/ui/frmDeviceSync_50.h"
 #include "enrol/network/ui/frmDeviceSync_52.h"
+#include "platform/testing/typing.h"
 
 #include <QCalendarWidget>
 #include <QSlider>
@@ -40,6 +43,8 @@ protected:
 
 TEST_F(EnrolWindow, LoadsAServerUserAndAppliesAnOrdinaryUserWithoutMakingHimAnAdministrator)
 {
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("900"), QStringLiteral("관리자"),
+                                         QStringLiteral("E05001"), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
     frmDeviceFinger_50 w;
     ASSERT_EQ(3, w.fpSpread1->maxRows());
     EXPECT_EQ(QStringLiteral("3"), w.lblCount->text());
@@ -126,16 +131,56 @@ protected:
         prompts().setDefaultAnswer(true);
         QTest::mouseClick(w.cmdSave, Qt::LeftButton);
     }
-    // The login of Horadesk with the password the user was saved with.
+    // The login of Horadesk with the password the user was saved with; the user acting here stays.
     modLogin::Outcome horadeskLogin(const QString &empid)
     {
-        return modLogin::Login(QStringLiteral("00001"), empid, Password);
+        const QString acting = modMain::UserId;
+        const modLogin::Outcome outcome = modLogin::Login(QStringLiteral("00001"), empid, Password);
+        modMain::UserId = acting;
+        return outcome;
     }
     bool withdrawn(const QString &empid)
     {
         const QString dayBefore = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
         return count(QStringLiteral("select count(*) from TMaster where empid=? and isview=0 and enddate=?"),
                      {empid, dayBefore}) == 1;
+    }
+
+    // The logged-in user 900 as Horadesk's all-rights administrator, or ended so that the one
+    // acting is the last all-rights administrator himself.
+    void allRights900() const
+    {
+        modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("900"), QStringLiteral("관리자"),
+                                             QStringLiteral("E05001"), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
+    }
+    void actAsLastAllRights(const QString &empid)
+    {
+        db().exec(QStringLiteral("update TMaster set enddate='2020-01-01' where empid='900'"));
+        modMain::UserId = empid;
+    }
+    void actAs900()
+    {
+        db().exec(QStringLiteral("update TMaster set enddate='9999-12-31' where empid='900'"));
+        modMain::UserId = QStringLiteral("900");
+    }
+    // Loads empid's row, ticks 신규등록, types number and a name over the pane and saves it as
+    // 관리자 (the pane's first level) with password authentication.
+    void registerOver(frmDeviceFinger_50 &w, const QString &empid, const QString &number)
+    {
+        w.GetData(rowOf(w, empid));
+        w.chkInit->setFocus();
+        QTest::keyClick(w.chkInit, Qt::Key_Space);
+        ASSERT_FALSE(w.txtInsert1[0]->isReadOnly());
+        platform::testing::typeKeys(w.txtInsert1[0], number);
+        ASSERT_EQ(number, w.txtInsert1[0]->text());
+        platform::testing::pasteKeys(w.txtInsert1[1], QStringLiteral("누구"));
+        ASSERT_EQ(1, w.cmbInsert1->currentData().toInt());
+        w.cmbInsert2->setFocus();
+        QTest::keyClick(w.cmbInsert2, Qt::Key_Down);
+        platform::testing::typeKeys(w.txtAuthType[0], Password);
+        platform::testing::typeKeys(w.txtAuthType[1], Password);
+        prompts().setDefaultAnswer(true);
+        platform::testing::clickButton(w.cmdSave);
     }
 
     const QString Password = QStringLiteral("2468");
@@ -162,15 +207,16 @@ TEST_F(EnrolAdministrator, ASaveBelowAdministratorTakesTheLoginAwayAndALevelOneS
 {
     frmDeviceFinger_50 w;
     w.show();
-    // While he is the only all-rights administrator a lower level is refused, the server untouched.
+    allRights900();
     saveAs(w, QStringLiteral("1001"), 1);
+    // While he is the only all-rights administrator a lower level is refused, the server untouched.
+    actAsLastAllRights(QStringLiteral("1001"));
     typeAndSave(w, QStringLiteral("1001"), 2);
     EXPECT_EQ(QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "), prompts().lastText());
     EXPECT_EQ(1, server().loadUser(QStringLiteral("1001")).level);
     EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
 
-    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("900"), QStringLiteral("관리자"),
-                                         QStringLiteral("E05001"), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
+    actAs900();
     for (int level : {2, 3}) {
         SCOPED_TRACE(level);
         saveAs(w, QStringLiteral("1001"), 1);
@@ -206,10 +252,12 @@ TEST_F(EnrolAdministrator, RetiringOrDeletingAnAdministratorTakesHisLoginAway)
 {
     frmDeviceFinger_50 w;
     w.show();
+    allRights900();
     saveAs(w, QStringLiteral("1001"), 1);
     ASSERT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
 
     // The only all-rights administrator stays until there is another: nothing changes.
+    actAsLastAllRights(QStringLiteral("1001"));
     QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
     emit w.MonthView1->clicked(QDate(2020, 1, 2));
     EXPECT_EQ(prompts().lastText(), QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
@@ -217,8 +265,7 @@ TEST_F(EnrolAdministrator, RetiringOrDeletingAnAdministratorTakesHisLoginAway)
     EXPECT_FALSE(server().nodesHoldingUser(QStringLiteral("1001")).empty());
     EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
 
-    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("900"), QStringLiteral("관리자"),
-                                         QStringLiteral("E05001"), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
+    actAs900();
     QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
     ASSERT_TRUE(w.spRetire->isVisible());
     emit w.MonthView1->clicked(QDate(2020, 1, 2));
@@ -241,6 +288,60 @@ TEST_F(EnrolAdministrator, RetiringOrDeletingAnAdministratorTakesHisLoginAway)
     EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp where empid='1002'")));
     EXPECT_TRUE(withdrawn(QStringLiteral("1002")));
     EXPECT_EQ(modLogin::Outcome::NoAccount, horadeskLogin(QStringLiteral("1002")));
+}
+
+// A retired employee's number typed over a loaded employee gets no login back.
+TEST_F(EnrolAdministrator, ARetiredNumberTypedOverALoadedEmployeeIsNotSaved)
+{
+    allRights900();
+    db().exec(QStringLiteral("update Temp set isview=0,enddate='2020-01-02' where empid='1002'"));
+    db().exec(QStringLiteral("insert into TMaster(empid,name,empcd,admin,insdate,enddate,isview) "
+                             "values('1002','나',?1,'E05001','2020-01-01','2020-01-01',0)"),
+              {modHyDroc::EncodeText(QStringLiteral("1111"), modHyDroc::PasswordKey)});
+    frmDeviceFinger_50 w;
+    w.show();
+    registerOver(w, QStringLiteral("1001"), QStringLiteral("1002"));
+    EXPECT_EQ(modDevice_50_2::RetiredOrDeletedText, prompts().lastText());
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='1002' and isview=0 and enddate='2020-01-01'")));
+    EXPECT_EQ(modLogin::Outcome::NoAccount, modLogin::Login(QStringLiteral("00001"), QStringLiteral("1002"), QStringLiteral("1111")));
+    EXPECT_EQ(2, server().loadUser(QStringLiteral("1002")).level);
+    EXPECT_EQ(QStringLiteral("나"), server().loadUser(QStringLiteral("1002")).name);
+}
+
+// A demotion made in 관리자 관리 holds: the demoted administrator can give all rights neither to
+// himself nor to a lower administrator's number; an all-rights administrator can.
+TEST_F(EnrolAdministrator, OnlyAnAllRightsAdministratorGivesOrKeepsAllRights)
+{
+    allRights900();
+    frmDeviceFinger_50 w;
+    w.show();
+    saveAs(w, QStringLiteral("1001"), 1);
+    db().exec(QStringLiteral("update TMaster set admin='E05005' where empid='1001'"));   // 식수관리자
+    const QString lowerPassword = modHyDroc::EncodeText(QStringLiteral("1111"), modHyDroc::PasswordKey);
+    db().exec(QStringLiteral("insert into TMaster(empid,name,empcd,admin,insdate,enddate,isview) "
+                             "values('1002','나',?1,'E05003','2020-01-01','9999-12-31',1)"),
+              {lowerPassword});
+    const auto account = [&](const char *empid) {
+        return db().scalar(QStringLiteral("select admin||','||isview||','||empcd from TMaster where empid=?1"),
+                           {QString::fromLatin1(empid)}).toString();
+    };
+    const QString demoted = account("1001");
+    const QString lower = account("1002");
+
+    modMain::UserId = QStringLiteral("1001");
+    for (const char *empid : {"1001", "1002"}) {
+        SCOPED_TRACE(empid);
+        typeAndSave(w, QString::fromLatin1(empid), 1);
+        EXPECT_EQ(modDevice_50_2::AllRightsOnlyText, prompts().lastText());
+    }
+    EXPECT_EQ(demoted, account("1001"));
+    EXPECT_EQ(lower, account("1002"));
+    EXPECT_EQ(2, server().loadUser(QStringLiteral("1002")).level);
+
+    modMain::UserId = QStringLiteral("900");
+    saveAs(w, QStringLiteral("1002"), 1);
+    EXPECT_EQ(QStringLiteral("E05001"), db().scalar(QStringLiteral("select admin from TMaster where empid='1002'")).toString());
+    EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1002")));
 }
 
 TEST_F(EnrolWindow, RetiresOnlyAfterTheHireDateAndTakesTheUserOffItsNodes)

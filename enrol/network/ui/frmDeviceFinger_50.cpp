@@ -504,14 +504,12 @@ void frmDeviceFinger_50::onSave()
             tell(QStringLiteral("지문을 입력하지 않았습니다. 다시 확인 하십시오. "));
             return;
         }
-        // A save below level 1, or with an expiry already passed, ends the program's administrator
-        // row: refused before the server is changed when it is the last all-rights one.
-        const QDate expiry = modDevice_50_2::ServerUser(f, QString(), 0).expiry;
-        if (f.level != 1 || (expiry.isValid() && expiry < QDate::currentDate())) {
-            if (const QString refusal = modTransper_Att::WithdrawalRefusal(f.empId.trimmed()); !refusal.isEmpty()) {
-                tell(refusal);
-                return;
-            }
+        // Refused before the server is changed: the server would otherwise keep what the
+        // database may not.
+        const portico::User asTyped = modDevice_50_2::ServerUser(f, QString(), 0);
+        if (const auto refusal = modDevice_50_2::SaveRefusal(asTyped, modMain::UserId)) {
+            tell(*refusal);
+            return;
         }
         portico::Client &server = modDevice_50_1::server();
         const QString typed = f.empId.trimmed();
@@ -548,7 +546,7 @@ void frmDeviceFinger_50::onSave()
         }
         m_loadedId = typed;
         // The program's own credentials follow only when the saved user is the one it runs for.
-        modDevice_50_2::SaveUser(f, user, fingerCount, typed == modMain::UserId);
+        modDevice_50_2::SaveUser(f, user, fingerCount, typed == modMain::UserId, modMain::UserId);
         cmdDeviceAdd->setEnabled(true);
     });
 }
@@ -584,7 +582,7 @@ bool frmDeviceFinger_50::GetRetire(const QString &empid, const QString &date)
         tell(QStringLiteral("퇴사일자가 입사일자보다 작습니다. 다시 확인 하십시오. "));
         return false;
     }
-    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid); !refusal.isEmpty()) {
+    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid, modMain::UserId); !refusal.isEmpty()) {
         tell(refusal);
         return false;
     }
@@ -610,7 +608,7 @@ bool frmDeviceFinger_50::GetDelete(const QString &empid, const QString &date)
         tell(QStringLiteral("선택사원은 인사정보에 없습니다. 다시 확인 하십시오. "));
         return false;
     }
-    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid); !refusal.isEmpty()) {
+    if (const QString refusal = modTransper_Att::WithdrawalRefusal(empid, modMain::UserId); !refusal.isEmpty()) {
         tell(refusal);
         return false;
     }

@@ -292,8 +292,8 @@ bool frmDeviceInit_50::finish()
         fingerCount = 1;
     }
     try {
-        modDevice_50_2::SaveUser(f, user, fingerCount, true);
-    } catch (const platform::db::DbError &) {
+        modDevice_50_2::SaveUser(f, user, fingerCount, true, std::nullopt);
+    } catch (const std::exception &) {
         withdrawAdministrator();
         throw;
     }
