@@ -172,19 +172,18 @@ void tickAll(platform::ui::Grid *grid, bool ticked)
 
 QString fourDigits(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
 
-QString failureText(const std::exception &error, bool spaced)
+void reopenAfterLoss(const std::exception &error)
 {
     const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
-    QString text;
-    if (db && db->kind() == platform::db::DbError::Kind::Network) {
-        platform::ui::prompter().message(db->message(), platform::ui::MessageIcon::None, platform::ui::messageTitle());
-        modMain::OpenDatabase();
-        text = QStringLiteral("네트워크 오류");
-    } else if (db && db->kind() == platform::db::DbError::Kind::Server) {
-        text = QStringLiteral("서버권한 오류");
-    } else {
-        text = QStringLiteral("일반접속 오류");
-    }
+    if (!db || db->kind() != platform::db::DbError::Kind::Network)
+        return;
+    platform::ui::prompter().message(db->message(), platform::ui::MessageIcon::None, platform::ui::messageTitle());
+    modMain::OpenDatabase();
+}
+
+QString failureText(const std::exception &error, bool spaced)
+{
+    const QString text = modError::FailureRemark(error);
     return spaced ? text : QString(text).remove(QLatin1Char(' '));
 }
 

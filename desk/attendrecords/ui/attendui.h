@@ -104,9 +104,11 @@ void paintTick(platform::ui::Grid *grid, int row);
 // A counter label's four-digit text ("0012").
 QString fourDigits(int n);
 
-// The result text of a row that failed in a batch run: "네트워크 오류" (after a plain box with
-// the failure's description the main connection is reopened), "서버권한 오류" or "일반접속 오류";
-// spaced false writes them without the blank.
+// After a lost connection in a batch run: a plain box with the failure's description, then the
+// main connection is reopened. Any other failure shows nothing here.
+void reopenAfterLoss(const std::exception &error);
+// The result text of a row that failed in a batch run (modError::FailureRemark); spaced false
+// writes it without the blank.
 QString failureText(const std::exception &error, bool spaced = true);
 
 // While input has the focus, button is the window's default button (Enter in the box presses

@@ -205,6 +205,7 @@ void frmEAbsCell::onSave()
         try {
             modEAbsence::Register(modMain::DbConn(), request, run);
         } catch (const std::exception &e) {
+            attendui::reopenAfterLoss(e);
             run.written = 0;
             run.skips.push_back({run.day, attendui::failureText(e)});
         }
