@@ -6,6 +6,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -88,12 +89,11 @@ protected:
     // holds of the old connection.
     void runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
                    const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});
-    static QString fourDigits(int n);
+    static QString fourDigits(qint64 n) { return platform::ui::fourDigits(n); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setTick(int row, bool on);
     void setRunning(bool running);
     TickDialogSetup m_setup;
 };

@@ -146,32 +146,6 @@ int appendRow(platform::ui::Grid *grid)
     return row;
 }
 
-void paintTick(platform::ui::Grid *grid, int row)
-{
-    grid->setRowBackColor(row, grid->isChecked(1, row) ? QColor(240, 240, 240) : QColor(255, 255, 255));
-}
-
-void setTicked(platform::ui::Grid *grid, int row, bool ticked)
-{
-    grid->setChecked(1, row, ticked);
-    paintTick(grid, row);
-}
-
-void toggleTick(platform::ui::Grid *grid, int row)
-{
-    if (row < 1 || row > grid->maxRows())
-        return;
-    setTicked(grid, row, !grid->isChecked(1, row));
-}
-
-void tickAll(platform::ui::Grid *grid, bool ticked)
-{
-    for (int row = 1; row <= grid->maxRows(); ++row)
-        setTicked(grid, row, ticked);
-}
-
-QString fourDigits(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
-
 void reopenAfterLoss(const std::exception &error)
 {
     const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
@@ -217,16 +191,6 @@ void defaultOnFocus(QWidget *input, QPushButton *button, bool clear)
     input->installEventFilter(new FocusDefault(input, button, clear));
 }
 
-void listFocusModes(platform::ui::Grid *grid, QPushButton *button)
-{
-    QObject::connect(grid, &platform::ui::Grid::gotFocus, grid, [grid, button] {
-        grid->setOperationMode(platform::ui::OperationMode::SingleRow);
-        if (button)
-            button->setDefault(false);
-    });
-    QObject::connect(grid, &platform::ui::Grid::lostFocus, grid,
-                     [grid] { grid->setOperationMode(platform::ui::OperationMode::ReadOnly); });
-}
 
 void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
                  const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty)

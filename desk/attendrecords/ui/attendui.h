@@ -1,12 +1,12 @@
 // Pieces the attendance record and attendance screens share: date boxes, the search frame's
-// rows, list rows, the tick column of the batch dialogs, progress strips and the texts a batch
-// run writes for a failed row.
+// rows, list rows, progress strips and the texts a batch run writes for a failed row.
 #pragma once
 
 #include "desk/core/ui/modSpread.h"
 #include "desk/attendrecords/modEGoesDuty.h"
 #include "desk/employees/modEmpList.h"
 #include "desk/printing/ui/listscreen.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -94,15 +94,8 @@ void layOutScreen(QWidget *screen, int leftWidth, const std::vector<Slot> &left,
 // Appends one row as high as the header row and returns its number.
 int appendRow(platform::ui::Grid *grid);
 
-// Tick column 1 of the batch dialogs: a ticked row is painted light grey across all its columns.
-void setTicked(platform::ui::Grid *grid, int row, bool ticked);
-void toggleTick(platform::ui::Grid *grid, int row);
-void tickAll(platform::ui::Grid *grid, bool ticked);
-// Paints the row as its tick says.
-void paintTick(platform::ui::Grid *grid, int row);
-
-// A counter label's four-digit text ("0012").
-QString fourDigits(int n);
+// The counters beside the lists.
+using platform::ui::fourDigits;
 
 // After a lost connection in a batch run: a plain box with the failure's description, then the
 // main connection is reopened. Any other failure shows nothing here.
@@ -114,9 +107,6 @@ QString failureText(const std::exception &error, bool spaced = true);
 // While input has the focus, button is the window's default button (Enter in the box presses
 // it); with clear the box is emptied each time it gets the focus.
 void defaultOnFocus(QWidget *input, QPushButton *button, bool clear = false);
-// A grid that is single-row selected while it has the focus and read-only otherwise; getting
-// the focus takes the default from button.
-void listFocusModes(platform::ui::Grid *grid, QPushButton *button);
 
 // The page preview of a screen's list grid: keys go into the hidden boxes nKeyName1 and
 // nKeyName2 of the screen (they choose the page-header form), the three header lines are the

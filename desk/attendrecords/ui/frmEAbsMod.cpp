@@ -9,6 +9,7 @@
 #include "desk/printing/ui/listscreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,7 +90,6 @@ void frmEAbsMod::buildUi()
     });
     chkAll = new QCheckBox(QStringLiteral("모두선택>>"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { attendui::tickAll(fpSpread1, on); });
     cmbInsert1 = attendui::comboBox(this, "cmbInsert1", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
     cmbInsert3 = attendui::comboBox(this, "cmbInsert3", {}, true);
     cmdSave = attendui::button(this, QStringLiteral("수정"), "cmdSave");
@@ -105,11 +105,8 @@ void frmEAbsMod::buildUi()
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
-    attendui::listFocusModes(fpSpread1, cmdOK);
-    connect(fpSpread1, &Grid::clickedAt, this, [this](int col, int row) {
-        if (col == 1)
-            attendui::toggleTick(fpSpread1, row);
-    });
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
+    platform::ui::installTickColumn(fpSpread1, chkAll, {.clickColumns = {1}});
     fpSpread2 = attendui::grid(this, "fpSpread2");
 
     attendui::SearchFrame search(this, QString());

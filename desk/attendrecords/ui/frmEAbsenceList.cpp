@@ -12,6 +12,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -88,7 +89,7 @@ void frmEAbsenceList::buildUi()
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
     fpSpread2 = attendui::grid(this, "fpSpread2");
-    attendui::listFocusModes(fpSpread1, cmdOK);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openEdit(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openEdit(row); });
 
@@ -194,11 +195,11 @@ void frmEAbsenceList::Print_View()
 void frmEAbsenceList::Excel_View()
 {
     modError::Trap([&] {
-        desk::printing::excelList(*fpSpread1, {windowTitle(),
-                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                                                QStringLiteral("근무구분"), QStringLiteral("휴무일자")},
-                                               {cmbSearch1->currentText(), cmbSearch2->currentText(),
-                                                cmbSearch3->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
-                                               6});
+        exportGrid(*fpSpread1, {QString(),
+                                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무구분"),
+                                 QStringLiteral("휴무일자")},
+                                {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                                 attendui::periodText(dtInsdate, dtEnddate)},
+                                6});
     });
 }

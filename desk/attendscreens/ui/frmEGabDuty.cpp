@@ -11,6 +11,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,7 +108,7 @@ void frmEGabDuty::buildUi()
     Pic->hide();
     fpSpread1 = attendui::grid(this, "fpSpread1");
     fpSpread2 = attendui::grid(this, "fpSpread2");
-    attendui::listFocusModes(fpSpread1, cmdOK);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdDate);
