@@ -1,4 +1,4 @@
-#include "desk/attendcalc/ui/tickdialog.h"
+#include "desk/core/ui/tickdialog.h"
 
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace attendcalc {
+namespace desk {
 
 using platform::ui::CellType;
 using platform::ui::CodeCombo;
@@ -281,4 +281,4 @@ void TickDialog::setRunning(bool running)
         QApplication::restoreOverrideCursor();
 }
 
-} // namespace attendcalc
+} // namespace desk

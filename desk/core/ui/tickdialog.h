@@ -1,6 +1,7 @@
-// The frame the two calculation dialogs share: a title panel with its notes, the employee list
-// with its tick column on the left, and on the right the search panel, the tick-all box with
-// the progress counters, the run panel and the error list, with the close button under them.
+// The frame the batch dialogs that run over ticked employees share: a title panel with its notes,
+// the employee list with its tick column on the left, and on the right the search panel, the
+// tick-all box with the progress counters, the run panel and the error list, with the close
+// button under them.
 #pragma once
 
 #include "desk/core/ui/modSpread.h"
@@ -23,7 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace attendcalc {
+namespace desk {
 
 struct TickDialogSetup {
     QString caption;                 // the window title
@@ -98,4 +99,4 @@ private:
     TickDialogSetup m_setup;
 };
 
-} // namespace attendcalc
+} // namespace desk
