@@ -3,6 +3,7 @@
 #include "desk/attendcalc/daytime.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/modCdLt.h"
+#include "desk/core/modError.h"
 
 #include <algorithm>
 #include <utility>
@@ -111,13 +112,9 @@ namespace {
 Problem classify(const std::exception &error, const QString &date, std::optional<QString> &networkError)
 {
     const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
-    if (db && db->kind() == platform::db::DbError::Kind::Network) {
+    if (db && db->kind() == platform::db::DbError::Kind::Network)
         networkError = db->message();
-        return {date, QStringLiteral("네트워크 오류")};
-    }
-    if (db && db->kind() == platform::db::DbError::Kind::Server)
-        return {date, QStringLiteral("서버권한 오류")};
-    return {date, QStringLiteral("일반접속 오류")};
+    return {date, modError::FailureRemark(error)};
 }
 
 } // namespace

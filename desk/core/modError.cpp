@@ -96,11 +96,25 @@ ErrorReport DescribeError(const platform::db::DbError &error)
     case Kind::Network:
         return {ErrorClass::Network, NetworkErrorText};
     case Kind::Server:
-        return {ErrorClass::Server, ServerErrorText};
+        return {ErrorClass::Server, error.isReadOnly() ? error.message() : ServerErrorText};
     case Kind::General:
         break;
     }
     return DescribeError(error.message(), error.code());
+}
+
+QString FailureRemark(const std::exception &error)
+{
+    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
+    switch (db ? db->kind() : platform::db::DbError::Kind::General) {
+    case platform::db::DbError::Kind::Network:
+        return QStringLiteral("네트워크 오류");
+    case platform::db::DbError::Kind::Server:
+        return QStringLiteral("서버권한 오류");
+    case platform::db::DbError::Kind::General:
+        break;
+    }
+    return QStringLiteral("일반접속 오류");
 }
 
 ErrorReport DescribeError(const QString &description, qint64 number)

@@ -594,15 +594,7 @@ QString calculateEmployee(const QString &empId, const MonthContext &context, con
     return calculateWith(empId, context, readMonthInputs(context), userId);
 }
 
-QString remarkFor(const platform::db::DbError &error)
-{
-    switch (error.kind()) {
-    case platform::db::DbError::Kind::Network: return kNetworkError;
-    case platform::db::DbError::Kind::Server: return QStringLiteral("서버권한 오류");
-    case platform::db::DbError::Kind::General: break;
-    }
-    return kGeneralError;
-}
+QString remarkFor(const platform::db::DbError &error) { return modError::FailureRemark(error); }
 
 PayRun::PayRun(MonthContext context, QString userId) : m_context(std::move(context)), m_userId(std::move(userId)) {}
 

@@ -112,7 +112,7 @@ struct MonthInputs;
 // month's inputs for this one employee: a run over many goes through PayRun, which reads them once.
 QString calculateEmployee(const QString &empId, const MonthContext &context, const QString &userId);
 
-// The remark of a database failure: "네트워크 오류", "서버권한 오류" or "일반접속 오류".
+// The remark of a database failure (modError::FailureRemark).
 QString remarkFor(const platform::db::DbError &error);
 
 // One calculation run over many employees: their records are written in one transaction that

@@ -8,10 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/prompter.h"
 
-#if __has_include("enrol/network/ui/register.h")
 #include "enrol/network/ui/register.h"
-#define HORAENROL_HAS_NETWORK 1
-#endif
 
 #include <QApplication>
 
@@ -26,9 +23,7 @@ int main(int argc, char **argv)
     modMain::ExtSourceName = modTransper::OutsideDataSource;
 
     enrolWindows::registerFrameWindows();
-#ifdef HORAENROL_HAS_NETWORK
     registerNetworkWindows();
-#endif
     if (enrolStart::run(enrolWindows::windowHooks()) != enrolStart::Result::Running)
         return 0;
     QApplication::setQuitOnLastWindowClosed(true);

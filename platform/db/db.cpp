@@ -53,6 +53,13 @@ DbError notOpen()
 
 bool DbError::isRefusal() const { return m_code == SQLITE_CONSTRAINT; }
 
+bool DbError::isReadOnly() const { return m_code == SQLITE_READONLY; }
+
+QString readOnlyText(const QString &path)
+{
+    return QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): %1").arg(path);
+}
+
 bool DbError::isUniqueViolation() const
 {
     return m_extended == SQLITE_CONSTRAINT_UNIQUE || m_extended == SQLITE_CONSTRAINT_PRIMARYKEY;
@@ -380,6 +387,9 @@ void Connection::fail(int rc) const
     QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         message = QStringLiteral("데이터베이스가 다른 사용자에 의해 잠겨 있습니다 (%1)").arg(message);
+    // The engine's own words name neither the cause in the user's language nor the file.
+    if ((rc & 0xff) == SQLITE_READONLY)
+        message = readOnlyText(m_path);
     throw DbError(rc & 0xff, extended, message);
 }
 

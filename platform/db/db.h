@@ -37,12 +37,19 @@ public:
     bool isRefusal() const;
     // A second row for a unique key: a refusal the caller may turn into its own message.
     bool isUniqueViolation() const;
+    // A write refused because the file or its folder is read-only (a server-class failure); the
+    // message is then readOnlyText() of the file.
+    bool isReadOnly() const;
 
 private:
     int m_code;
     int m_extended;
     QString m_message;
 };
+
+// "데이터 파일에 쓸 수 없습니다(읽기 전용): <path>", what a write refused by a read-only database
+// file or folder says wherever it is shown.
+QString readOnlyText(const QString &path);
 
 class Connection;
 class Conditions;

@@ -31,7 +31,7 @@ protected:
         modMain::Proceed = false;
     }
 
-    static void setPeriod(attendcalc::TickDialog &w, const char *start, const char *end)
+    static void setPeriod(desk::TickDialog &w, const char *start, const char *end)
     {
         w.dtInsdate->setDate(QDate::fromString(QLatin1String(start), Qt::ISODate));
         w.dtEnddate->setDate(QDate::fromString(QLatin1String(end), Qt::ISODate));

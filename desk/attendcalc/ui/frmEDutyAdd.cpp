@@ -19,9 +19,9 @@ namespace {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
-attendcalc::TickDialogSetup setup()
+desk::TickDialogSetup setup()
 {
-    attendcalc::TickDialogSetup s;
+    desk::TickDialogSetup s;
     s.caption = QStringLiteral("일괄처리");
     s.heading = QStringLiteral("근무시간 일괄등록");
     s.notes = {QStringLiteral("▣ 근무등록은 출근 또는 퇴근시간을 기준시로 등록함."),

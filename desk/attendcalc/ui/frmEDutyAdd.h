@@ -5,11 +5,11 @@
 // a run has been started.
 #pragma once
 
-#include "desk/attendcalc/ui/tickdialog.h"
+#include "desk/core/ui/tickdialog.h"
 
 class QComboBox;
 
-class frmEDutyAdd : public attendcalc::TickDialog {
+class frmEDutyAdd : public desk::TickDialog {
     Q_OBJECT
 
 public:

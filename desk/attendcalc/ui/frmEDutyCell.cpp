@@ -23,9 +23,9 @@ namespace {
 constexpr Qt::Alignment kEDutyCellLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kEDutyCellCentre = Qt::AlignCenter;
 
-attendcalc::TickDialogSetup eDutyCellSetup()
+desk::TickDialogSetup eDutyCellSetup()
 {
-    attendcalc::TickDialogSetup s;
+    desk::TickDialogSetup s;
     s.caption = QStringLiteral("근무계산");
     s.heading = QStringLiteral("계산기준");
     s.notes = {QStringLiteral("▣ 시간계산은은 근무설정 및 개인설정에 준함."),

@@ -4,11 +4,11 @@
 // modMain::Proceed to true at the end of every run that passed its question.
 #pragma once
 
-#include "desk/attendcalc/ui/tickdialog.h"
+#include "desk/core/ui/tickdialog.h"
 
 class QComboBox;
 
-class frmEDutyCell : public attendcalc::TickDialog {
+class frmEDutyCell : public desk::TickDialog {
     Q_OBJECT
 
 public:

@@ -3,7 +3,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
-#include "desk/printing/ui/listscreen.h"
+#include "desk/core/ui/listscreen.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -147,45 +147,18 @@ int appendRow(platform::ui::Grid *grid)
     return row;
 }
 
-void paintTick(platform::ui::Grid *grid, int row)
+void reopenAfterLoss(const std::exception &error)
 {
-    grid->setRowBackColor(row, grid->isChecked(1, row) ? QColor(240, 240, 240) : QColor(255, 255, 255));
-}
-
-void setTicked(platform::ui::Grid *grid, int row, bool ticked)
-{
-    grid->setChecked(1, row, ticked);
-    paintTick(grid, row);
-}
-
-void toggleTick(platform::ui::Grid *grid, int row)
-{
-    if (row < 1 || row > grid->maxRows())
+    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
+    if (!db || db->kind() != platform::db::DbError::Kind::Network)
         return;
-    setTicked(grid, row, !grid->isChecked(1, row));
+    platform::ui::prompter().message(db->message(), platform::ui::MessageIcon::None, platform::ui::messageTitle());
+    modMain::OpenDatabase();
 }
-
-void tickAll(platform::ui::Grid *grid, bool ticked)
-{
-    for (int row = 1; row <= grid->maxRows(); ++row)
-        setTicked(grid, row, ticked);
-}
-
-QString fourDigits(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
 
 QString failureText(const std::exception &error, bool spaced)
 {
-    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
-    QString text;
-    if (db && db->kind() == platform::db::DbError::Kind::Network) {
-        platform::ui::prompter().message(db->message(), platform::ui::MessageIcon::None, platform::ui::messageTitle());
-        modMain::OpenDatabase();
-        text = QStringLiteral("네트워크 오류");
-    } else if (db && db->kind() == platform::db::DbError::Kind::Server) {
-        text = QStringLiteral("서버권한 오류");
-    } else {
-        text = QStringLiteral("일반접속 오류");
-    }
+    const QString text = modError::FailureRemark(error);
     return spaced ? text : QString(text).remove(QLatin1Char(' '));
 }
 
@@ -219,16 +192,6 @@ void defaultOnFocus(QWidget *input, QPushButton *button, bool clear)
     input->installEventFilter(new FocusDefault(input, button, clear));
 }
 
-void listFocusModes(platform::ui::Grid *grid, QPushButton *button)
-{
-    QObject::connect(grid, &platform::ui::Grid::gotFocus, grid, [grid, button] {
-        grid->setOperationMode(platform::ui::OperationMode::SingleRow);
-        if (button)
-            button->setDefault(false);
-    });
-    QObject::connect(grid, &platform::ui::Grid::lostFocus, grid,
-                     [grid] { grid->setOperationMode(platform::ui::OperationMode::ReadOnly); });
-}
 
 void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
                  const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty)

@@ -1,12 +1,12 @@
 // Pieces the attendance record and attendance screens share: date boxes, the search frame's
-// rows, list rows, the tick column of the batch dialogs, progress strips and the texts a batch
-// run writes for a failed row.
+// rows, list rows, progress strips and the texts a batch run writes for a failed row.
 #pragma once
 
 #include "desk/core/ui/modSpread.h"
 #include "desk/attendrecords/modEGoesDuty.h"
 #include "desk/employees/modEmpList.h"
-#include "desk/printing/ui/listscreen.h"
+#include "desk/core/ui/listscreen.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -94,27 +94,19 @@ void layOutScreen(QWidget *screen, int leftWidth, const std::vector<Slot> &left,
 // Appends one row as high as the header row and returns its number.
 int appendRow(platform::ui::Grid *grid);
 
-// Tick column 1 of the batch dialogs: a ticked row is painted light grey across all its columns.
-void setTicked(platform::ui::Grid *grid, int row, bool ticked);
-void toggleTick(platform::ui::Grid *grid, int row);
-void tickAll(platform::ui::Grid *grid, bool ticked);
-// Paints the row as its tick says.
-void paintTick(platform::ui::Grid *grid, int row);
+// The counters beside the lists.
+using platform::ui::fourDigits;
 
-// A counter label's four-digit text ("0012").
-QString fourDigits(int n);
-
-// The result text of a row that failed in a batch run: "네트워크 오류" (after a plain box with
-// the failure's description the main connection is reopened), "서버권한 오류" or "일반접속 오류";
-// spaced false writes them without the blank.
+// After a lost connection in a batch run: a plain box with the failure's description, then the
+// main connection is reopened. Any other failure shows nothing here.
+void reopenAfterLoss(const std::exception &error);
+// The result text of a row that failed in a batch run (modError::FailureRemark); spaced false
+// writes it without the blank.
 QString failureText(const std::exception &error, bool spaced = true);
 
 // While input has the focus, button is the window's default button (Enter in the box presses
 // it); with clear the box is emptied each time it gets the focus.
 void defaultOnFocus(QWidget *input, QPushButton *button, bool clear = false);
-// A grid that is single-row selected while it has the focus and read-only otherwise; getting
-// the focus takes the default from button.
-void listFocusModes(platform::ui::Grid *grid, QPushButton *button);
 
 // The page preview of a screen's list grid: keys go into the hidden boxes nKeyName1 and
 // nKeyName2 of the screen (they choose the page-header form), the three header lines are the

@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -127,7 +128,7 @@ void frmEAHistoryList::buildUi()
     Pic->hide();
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
-    attendui::listFocusModes(fpSpread1, cmdOK);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -8,11 +8,12 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/printing/ui/listscreen.h"
+#include "desk/core/ui/listscreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,7 +89,6 @@ void frmEAbsCell::buildUi()
     attendui::defaultOnFocus(txtSearch1, cmdOK, true);
     chkAll = new QCheckBox(QStringLiteral("모두선택>>"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { attendui::tickAll(fpSpread1, on); });
 
     const QDate today = attendui::loginDay();
     dtInsdate = attendui::dateBox(this, "dtInsdate", today);
@@ -103,11 +103,8 @@ void frmEAbsCell::buildUi()
 
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
-    attendui::listFocusModes(fpSpread1, cmdOK);
-    connect(fpSpread1, &Grid::clickedAt, this, [this](int col, int row) {
-        if (col == 1)
-            attendui::toggleTick(fpSpread1, row);
-    });
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
+    platform::ui::installTickColumn(fpSpread1, chkAll, {.clickColumns = {1}});
     fpSpread2 = attendui::grid(this, "fpSpread2");
 
     attendui::SearchFrame search(this, QString());
@@ -152,7 +149,7 @@ void frmEAbsCell::GetData()
     chkAll->setChecked(false);
     for (const auto &e : employees) {
         const int row = attendui::appendRow(fpSpread1);
-        attendui::setTicked(fpSpread1, row, false);
+        platform::ui::setTicked(fpSpread1, row, false);
         fpSpread1->setText(2, row, e.empid);
         fpSpread1->setText(3, row, e.staffName);
         fpSpread1->setText(4, row, e.name);
@@ -208,6 +205,7 @@ void frmEAbsCell::onSave()
         try {
             modEAbsence::Register(modMain::DbConn(), request, run);
         } catch (const std::exception &e) {
+            attendui::reopenAfterLoss(e);
             run.written = 0;
             run.skips.push_back({run.day, attendui::failureText(e)});
         }

@@ -6,10 +6,11 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/printing/ui/listscreen.h"
+#include "desk/core/ui/listscreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,7 +91,6 @@ void frmEAbsMod::buildUi()
     });
     chkAll = new QCheckBox(QStringLiteral("모두선택>>"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { attendui::tickAll(fpSpread1, on); });
     cmbInsert1 = attendui::comboBox(this, "cmbInsert1", {QString(), QStringLiteral("휴무"), QStringLiteral("결근")});
     cmbInsert3 = attendui::comboBox(this, "cmbInsert3", {}, true);
     cmdSave = attendui::button(this, QStringLiteral("수정"), "cmdSave");
@@ -106,11 +106,8 @@ void frmEAbsMod::buildUi()
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
-    attendui::listFocusModes(fpSpread1, cmdOK);
-    connect(fpSpread1, &Grid::clickedAt, this, [this](int col, int row) {
-        if (col == 1)
-            attendui::toggleTick(fpSpread1, row);
-    });
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
+    platform::ui::installTickColumn(fpSpread1, chkAll, {.clickColumns = {1}});
     fpSpread2 = attendui::grid(this, "fpSpread2");
 
     attendui::SearchFrame search(this, QString());
@@ -207,6 +204,7 @@ void frmEAbsMod::GetMode(const QString &mode)
             else
                 LetData(row, day, change ? QStringLiteral("근무기록 없음") : QStringLiteral("삭제 할 근무기록없음"));
         } catch (const std::exception &e) {
+            attendui::reopenAfterLoss(e);
             LetData(row, day, attendui::failureText(e, false));
         }
         lblCount1->setText(attendui::fourDigits(count));

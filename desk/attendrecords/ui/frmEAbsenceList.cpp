@@ -8,11 +8,12 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/printing/ui/listscreen.h"
+#include "desk/core/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -89,7 +90,7 @@ void frmEAbsenceList::buildUi()
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
     fpSpread2 = attendui::grid(this, "fpSpread2");
-    attendui::listFocusModes(fpSpread1, cmdOK);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openEdit(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openEdit(row); });
 
@@ -201,11 +202,11 @@ void frmEAbsenceList::Excel_View()
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
     modError::Trap([&] {
-        desk::printing::excelList(*fpSpread1, {windowTitle(),
-                                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                                                QStringLiteral("근무구분"), QStringLiteral("휴무일자")},
-                                               {cmbSearch1->currentText(), cmbSearch2->currentText(),
-                                                cmbSearch3->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
-                                               6});
+        exportGrid(*fpSpread1, {QString(),
+                                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무구분"),
+                                 QStringLiteral("휴무일자")},
+                                {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
+                                 attendui::periodText(dtInsdate, dtEnddate)},
+                                6});
     });
 }

@@ -15,9 +15,9 @@ namespace {
 constexpr Qt::Alignment kEGoesCellLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kEGoesCellCentre = Qt::AlignCenter;
 
-attendcalc::TickDialogSetup spec()
+desk::TickDialogSetup spec()
 {
-    attendcalc::TickDialogSetup s;
+    desk::TickDialogSetup s;
     s.caption = QStringLiteral("외근계산");
     s.heading = QStringLiteral("계산기준");
     s.notes = {QStringLiteral("▣ 외근정산은 회사정보의 정산에 준함."), QStringLiteral("▣ 근무설정을 하지 않은 경우에는 계산이 않됨")};
@@ -81,6 +81,7 @@ void frmEGoesCell::run()
                 if (!result.problem.isEmpty())
                     LetData(row, empid, result.problemDay, result.problem);
             } catch (const std::exception &e) {
+                attendui::reopenAfterLoss(e);
                 LetData(row, empid, result.day, attendui::failureText(e));
             }
             return EmployeeDone{1, std::nullopt};

@@ -3,11 +3,11 @@
 // the frame of the work-time calculation dialog.
 #pragma once
 
-#include "desk/attendcalc/ui/tickdialog.h"
+#include "desk/core/ui/tickdialog.h"
 
 class QComboBox;
 
-class frmEGoesCell : public attendcalc::TickDialog {
+class frmEGoesCell : public desk::TickDialog {
     Q_OBJECT
 
 public:

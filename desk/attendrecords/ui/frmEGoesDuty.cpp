@@ -12,6 +12,7 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -109,7 +110,7 @@ void frmEGoesDuty::buildUi()
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
     fpSpread2 = attendui::grid(this, "fpSpread2");
-    attendui::listFocusModes(fpSpread1, cmdOK);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { pickRow(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { pickRow(row); });
     buildPane();

@@ -11,6 +11,7 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -108,7 +109,7 @@ void frmEGoesMod::buildUi()
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
 
     fpSpread1 = attendui::grid(this, "fpSpread1");
-    attendui::listFocusModes(fpSpread1, cmdOK);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
     connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) { chooseRow(row); });
     fpSpread2 = attendui::grid(this, "fpSpread2");
 

@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -109,8 +110,7 @@ void DutyPane::buildUi()
     fpSpread4->setObjectName(QStringLiteral("fpSpread4"));
     auto *panelLayout = new QVBoxLayout(SSPanel1);
     panelLayout->addWidget(fpSpread4);
-    connect(fpSpread4, &Grid::gotFocus, this, [this] { fpSpread4->setOperationMode(platform::ui::OperationMode::Normal); });
-    connect(fpSpread4, &Grid::lostFocus, this, [this] { fpSpread4->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread4, platform::ui::OperationMode::Normal);
     connect(fpSpread4, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) { gridKey(key); });
 
     cmdBack = attendui::button(this, QStringLiteral("&Back"), "cmdBack");

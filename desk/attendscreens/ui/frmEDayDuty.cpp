@@ -9,11 +9,12 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/printing/ui/listscreen.h"
+#include "desk/core/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -115,7 +116,7 @@ void frmEDayDuty::buildUi()
     fpSpread1 = attendui::grid(this, "fpSpread1");
     fpSpread2 = attendui::grid(this, "fpSpread2");
     fpSpread3 = attendui::grid(this, "fpSpread3");
-    attendui::listFocusModes(fpSpread1, cmdOK);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) { openRow(row); });
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openRow(row); });
     auto *note = attendui::noteLabel(this, QStringLiteral("※ 퇴근시간이 [파란글자]는 익일시간임."));

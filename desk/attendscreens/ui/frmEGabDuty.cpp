@@ -7,11 +7,12 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/printing/ui/listscreen.h"
+#include "desk/core/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,7 +109,7 @@ void frmEGabDuty::buildUi()
     Pic->hide();
     fpSpread1 = attendui::grid(this, "fpSpread1");
     fpSpread2 = attendui::grid(this, "fpSpread2");
-    attendui::listFocusModes(fpSpread1, cmdOK);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdDate);

@@ -131,5 +131,5 @@ void frmNWolAtt::Excel_View()
                               periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch4->currentText()
                                   + QStringLiteral(")"));
     report.keyColumns = leadingShownColumns() + 1;
-    desk::printing::excelSummary(*fpSpread1, report);
+    exportGrid(*fpSpread1, report, true);
 }

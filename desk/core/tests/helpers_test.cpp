@@ -156,6 +156,26 @@ TEST(Formatting, ErrorTexts)
     const auto constraint = modError::DescribeError(DbError(19, 1555, QStringLiteral("UNIQUE constraint failed")));
     EXPECT_EQ(constraint.kind, modError::ErrorClass::General);
     EXPECT_TRUE(constraint.text.endsWith(QStringLiteral("UNIQUE constraint failed\r\n오류코드 : 19")));
+    // A read-only file is a server-class failure whose box names the file, not the server text.
+    const auto readOnly = modError::DescribeError(DbError(8, 1544, platform::db::readOnlyText(QStringLiteral("/x/Horalux.db"))));
+    EXPECT_EQ(readOnly.kind, modError::ErrorClass::Server);
+    EXPECT_EQ(readOnly.text, QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): /x/Horalux.db"));
+}
+
+TEST(Formatting, FailureRemarksOfBatchRuns)
+{
+    using platform::db::DbError;
+    const std::pair<DbError, const char *> cases[] = {
+        {DbError(10, 10, QStringLiteral("disk I/O error")), "네트워크 오류"},
+        {DbError(14, 14, QStringLiteral("unable to open database file")), "네트워크 오류"},
+        {DbError(5, 5, QStringLiteral("database is locked")), "네트워크 오류"},
+        {DbError(23, 23, QStringLiteral("not authorized")), "서버권한 오류"},
+        {DbError(8, 1544, QStringLiteral("attempt to write a readonly database")), "서버권한 오류"},
+        {DbError(19, 1555, QStringLiteral("UNIQUE constraint failed")), "일반접속 오류"},
+    };
+    for (const auto &[error, remark] : cases)
+        EXPECT_EQ(modError::FailureRemark(error), QString::fromUtf8(remark)) << error.code();
+    EXPECT_EQ(modError::FailureRemark(std::runtime_error("bad value")), QStringLiteral("일반접속 오류"));
 }
 
 TEST(TextHelpers, EmailCheck)

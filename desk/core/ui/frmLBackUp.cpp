@@ -9,6 +9,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -27,8 +28,6 @@ using platform::ui::Grid;
 namespace {
 
 const QString Caption = QStringLiteral("자료 백업 및 복원(관리자 로그인시 50개 초과시 자동 삭제)");
-const QColor Ticked(240, 240, 240);
-const QColor Unticked(255, 255, 255);
 
 QString megabytes(double mb) { return QLocale(QLocale::English).toString(mb, 'f', 2) + QStringLiteral(" M"); }
 
@@ -122,14 +121,8 @@ void frmLBackUp::buildUi()
     connect(cmdMod, &QPushButton::clicked, this, &frmLBackUp::onRestore);
     connect(cmdSave, &QPushButton::clicked, this, &frmLBackUp::onSave);
     connect(emdExt, &QPushButton::clicked, this, &QDialog::accept);
-    connect(chkAll, &QCheckBox::toggled, this, [this](bool on) {
-        for (int row = 1; row <= fpSpread1->maxRows(); ++row)
-            setTick(row, on);
-    });
-    connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) {
-        if (row >= 1 && row <= fpSpread1->maxRows())
-            setTick(row, !fpSpread1->isChecked(1, row));
-    });
+    connect(chkAll, &QCheckBox::toggled, this, [this](bool on) { platform::ui::tickAll(fpSpread1, on); });
+    platform::ui::installTickColumn(fpSpread1, nullptr);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
         if (row >= 1 && row <= fpSpread1->maxRows()) {
             txtRepair->setText(fpSpread1->text(2, row));
@@ -160,12 +153,6 @@ void frmLBackUp::notice(const QString &text)
     platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());
 }
 
-void frmLBackUp::setTick(int row, bool ticked)
-{
-    fpSpread1->setChecked(1, row, ticked);
-    fpSpread1->setRowBackColor(row, ticked ? Ticked : Unticked);
-}
-
 void frmLBackUp::GetData()
 {
     try {
@@ -185,7 +172,7 @@ void frmLBackUp::GetData()
             const double mb = double(copy.bytes) / 1000000.0;
             total += mb;
             fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-            setTick(row, false);
+            platform::ui::setTicked(fpSpread1, row, false);
             fpSpread1->setText(2, row, copy.path);
             fpSpread1->setText(3, row, megabytes(mb));
             fpSpread1->setText(4, row, copy.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));

@@ -38,7 +38,6 @@ private:
     void onFile();
     void onRestore();
     void onDelete();
-    void setTick(int row, bool ticked);
     void notice(const QString &text);
 
     QString m_folder;

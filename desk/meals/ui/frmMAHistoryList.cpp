@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -106,12 +107,7 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
     connect(cmdSend, &QPushButton::clicked, this, &frmMAHistoryList::cmdSend_Click);
     desk::printing::keepPeriod(dtInsDate, dtEndDate, desk::printing::PeriodRule::SameDay);
     connect(txtSearch1, &QLineEdit::returnPressed, this, [this] { cmdOK->click(); });
-    connect(fpSpread1, &Grid::gotFocus, this, [this] {
-        cmdOK->setDefault(false);
-        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
-    });
-    connect(fpSpread1, &Grid::lostFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
 
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {

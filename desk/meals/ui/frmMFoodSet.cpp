@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,8 +72,7 @@ frmMFoodSet::frmMFoodSet(QWidget *parent)
         if (row > 0)
             GetTimeData(row);
     });
-    connect(fpSpread2, &Grid::gotFocus, this, [this] { fpSpread2->setOperationMode(OperationMode::Normal); });
-    connect(fpSpread2, &Grid::lostFocus, this, [this] { fpSpread2->setOperationMode(OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread2, OperationMode::Normal);
     connect(fpSpread2, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
         const int col = fpSpread2->activeCol();
         const int row = fpSpread2->activeRow();

@@ -5,6 +5,7 @@
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,8 +56,7 @@ frmMMenuSet::frmMMenuSet(QWidget *parent)
 
     connect(cmdSaveAs, &QPushButton::clicked, this, &frmMMenuSet::SetData);
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::accept);
-    connect(fpSpread1, &Grid::gotFocus, this, [this] { fpSpread1->setOperationMode(OperationMode::Normal); });
-    connect(fpSpread1, &Grid::lostFocus, this, [this] { fpSpread1->setOperationMode(OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread1, OperationMode::Normal);
     connect(fpSpread1, &Grid::clickedAt, this, [this](int col, int row) {
         if (col != 0 || row < 1)
             return;

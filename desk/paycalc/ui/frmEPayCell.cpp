@@ -9,6 +9,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,8 +33,7 @@ using platform::ui::Grid;
 
 namespace {
 
-const QColor kTicked(240, 240, 240);
-const QColor kUnticked(255, 255, 255);
+using platform::ui::fourDigits;
 
 const std::vector<ListColumn> &employeeColumns()
 {
@@ -68,7 +68,6 @@ QLabel *counter(QWidget *parent, const char *name, const QString &text)
     return label;
 }
 
-QString fourDigits(qint64 n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -152,20 +151,8 @@ frmEPayCell::frmEPayCell(QWidget *parent)
 
     connect(cmdActive, &QPushButton::clicked, this, &frmEPayCell::cmdActive_Click);
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
-        for (int row = 1; row <= fpSpread1->maxRows(); ++row)
-            setTick(row, on);
-    });
-    connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) {
-        if (row >= 1 && row <= fpSpread1->maxRows())
-            setTick(row, !fpSpread1->isChecked(1, row));
-    });
-    connect(fpSpread1, &Grid::gotFocus, this, [this] {
-        cmdOK->setDefault(false);
-        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
-    });
-    connect(fpSpread1, &Grid::lostFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    platform::ui::installTickColumn(fpSpread1, chkAll);
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
     modUtil::InstallInputBehaviour(this);
 
     modError::Trap([this] {
@@ -266,16 +253,10 @@ void frmEPayCell::GetData()
     fpSpread1->setRedraw(false);
     for (const auto &r : rows) {
         const int row = payScreen::appendRow(fpSpread1, employeeColumns(), {QStringLiteral("0"), r.empid, r.staffname, r.name});
-        setTick(row, false);
+        platform::ui::setTicked(fpSpread1, row, false);
         lblCount2->setText(fourDigits(row));
     }
     fpSpread1->setRedraw(true);
-}
-
-void frmEPayCell::setTick(int row, bool ticked)
-{
-    fpSpread1->setChecked(1, row, ticked);
-    fpSpread1->setRowBackColor(row, ticked ? kTicked : kUnticked);
 }
 
 void frmEPayCell::LetData(int row, const QString &remark)

@@ -36,7 +36,6 @@ public:
 
 private:
     void buildSearch(QGridLayout *grid, QWidget *panel);
-    void setTick(int row, bool ticked);
     // One more row of the remark list for the employee of list row row.
     void LetData(int row, const QString &remark);
     // Shows a lost or busy database (which reopens the connection); other failures are remarks.

@@ -7,6 +7,7 @@
 #include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -219,11 +220,9 @@ Grid *frmEPayMode::makeGrid(QWidget *parent, const char *name, const QStringList
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     payScreen::fitToColumns(g, true);
     if (editable) {
-        connect(g, &Grid::gotFocus, this, [this, g] {
-            cmdSave->setDefault(false);
-            g->setOperationMode(platform::ui::OperationMode::Normal);
-        });
-        connect(g, &Grid::lostFocus, this, [g] { g->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+        platform::ui::readOnlyUntilFocused(g, platform::ui::OperationMode::Normal);
+        // The save button is made after the grids.
+        connect(g, &Grid::gotFocus, this, [this] { cmdSave->setDefault(false); });
     }
     return g;
 }

@@ -106,16 +106,9 @@ void frmNGabPay::Print_View()
 {
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
-    if (fpSpread1->maxRows() <= 0)
-        return;
-    nKeyName1->setText(QStringLiteral("A"));
-    nKeyName2->setText(QStringLiteral("A"));
-    desk::printing::PrintRequest request;
-    request.title = windowTitle();
-    request.labels = {QStringLiteral("급여구분"), QStringLiteral("집계구분"), QStringLiteral("급여일자")};
-    request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), periodText()};
-    request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
-    desk::printing::printView(this, *fpSpread1, request);
+    previewGrid(*fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
+                {QStringLiteral("급여구분"), QStringLiteral("집계구분"), QStringLiteral("급여일자")},
+                {cmbSearch2->currentText(), cmbSearch3->currentText(), periodText()});
 }
 
 void frmNGabPay::Excel_View()
@@ -123,10 +116,9 @@ void frmNGabPay::Excel_View()
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
     desk::printing::ExcelReport report;
-    report.title = windowTitle();
     report.labels = {QStringLiteral("업장구분"), QStringLiteral("급여구분"), QStringLiteral("집계구분"),
                      QStringLiteral("지급일자")};
     report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(), periodText()};
     report.keyColumns = 11;
-    desk::printing::excelSummary(*fpSpread1, report);
+    exportGrid(*fpSpread1, report, true);
 }

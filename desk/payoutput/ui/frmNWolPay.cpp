@@ -100,11 +100,10 @@ void frmNWolPay::Print_View()
 void frmNWolPay::Excel_View()
 {
     desk::printing::ExcelReport report;
-    report.title = windowTitle();
     report.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("급여구분"),
                      QStringLiteral("지급일자")};
     report.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), cmbSearch4->currentText(),
                      modError::ParseDate(m_searchMonth).toString(QStringLiteral("yyyy년MM월"))};
     report.keyColumns = 14;
-    desk::printing::excelSummary(*fpSpread1, report);
+    exportGrid(*fpSpread1, report, true);
 }

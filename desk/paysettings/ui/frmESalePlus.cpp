@@ -11,6 +11,7 @@
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,13 +98,12 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     connect(cmdDelete, &QPushButton::clicked, this, &frmESalePlus::SetDelData);
     connect(cmdSave, &QPushButton::clicked, this, &frmESalePlus::SetInsData);
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
-    connect(chkAll, &QCheckBox::clicked, this, &frmESalePlus::tickAll);
-    connect(fpSpread1, &Grid::clickedAt, this, &frmESalePlus::cellClicked);
+    connect(fpSpread1, &Grid::clickedAt, this, [this] { cmdOK->setDefault(false); });
+    platform::ui::installTickColumn(fpSpread1, chkAll, {.column = kESalePlusTickCol, .clickColumns = {kESalePlusTickCol}});
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
         if (row <= 0 || row > fpSpread1->maxRows())
             return;
-        fpSpread1->setChecked(kESalePlusTickCol, row, true);
-        fpSpread1->setRowBackColor(row, kESalePlusTicked);
+        platform::ui::setTicked(fpSpread1, row, true, kESalePlusTickCol);
         GetPayData(row);
     });
     connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOK->setDefault(false); });
@@ -292,24 +292,6 @@ void frmESalePlus::GetPayData(int row)
         fpSpread2->setText(1, k + 1,
                            modUtil::GroupedNumber(qint64(modUtil::RoundToDecimals(fpSpread1->text(kFirstSlotCol + k, row), 0)),
                                                   true));
-}
-
-void frmESalePlus::cellClicked(int col, int row)
-{
-    cmdOK->setDefault(false);
-    if (col != kESalePlusTickCol || row <= 0 || row > fpSpread1->maxRows())
-        return;
-    const bool on = !fpSpread1->isChecked(kESalePlusTickCol, row);
-    fpSpread1->setChecked(kESalePlusTickCol, row, on);
-    fpSpread1->setRowBackColor(row, on ? kESalePlusTicked : QColor(Qt::white));
-}
-
-void frmESalePlus::tickAll(bool on)
-{
-    for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
-        fpSpread1->setChecked(kESalePlusTickCol, row, on);
-        fpSpread1->setRowBackColor(row, on ? kESalePlusTicked : QColor(Qt::white));
-    }
 }
 
 std::vector<QString> frmESalePlus::tickedEmployees() const

@@ -51,8 +51,6 @@ private:
     QWidget *buildSearch();
     void fillDates();
     void setUpGrid();
-    void cellClicked(int col, int row);
-    void tickAll(bool on);
     std::vector<QString> tickedEmployees() const;
 
     modBonus::Catalogue m_catalogue;

@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,10 +187,7 @@ void frmLFileCreate::buildControls()
     });
     connect(fpSpread1, &platform::ui::Grid::clickedAt, this, &frmLFileCreate::cellClicked);
     connect(fpSpread1, &platform::ui::Grid::doubleClickedAt, this, &frmLFileCreate::cellDoubleClicked);
-    connect(fpSpread1, &platform::ui::Grid::gotFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow); });
-    connect(fpSpread1, &platform::ui::Grid::lostFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread1);
 }
 
 void frmLFileCreate::setUp()

@@ -1,9 +1,12 @@
 // The download window base under each family's options, with a download of its own.
+#include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/processors.h"
+#include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/frmLFileDataDown.h"
 #include "terminalsFixture.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -31,6 +34,7 @@ protected:
     void TearDown() override
     {
         desk::SetAttendanceProcessor(nullptr);
+        desk::SetMealProcessor(nullptr);
         DeskFixture::TearDown();
     }
     static QString label(QWidget *w, const char *name) { return child<QLabel>(w, name)->text(); }
@@ -134,6 +138,36 @@ TEST_F(DownloadWindowTest, RowsTheProcessingCouldNotReadAreCountedInItsMessage)
     EXPECT_EQ(label(&w, "lblCount2"), QStringLiteral("3,000"));
     EXPECT_EQ(prompts().lastText(), QStringLiteral("일시를 읽을 수 없는 근무 인증기록 1,200건은 처리하지 않았습니다. "
                                                    "인증기록 목록에서 확인 하십시오."));
+}
+
+TEST_F(DownloadWindowTest, ProcessingOnAReadOnlyDataFolderSaysSoNamingTheFile)
+{
+    desk::SetAttendanceProcessor([](desk::ProgressSink &p, int type) { modAtdCals::ApplyHistory(p, type); });
+    modFodData::RegisterMealProcessor();
+    const QString folder = homePath() + QStringLiteral("/Data");
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        db().exec(QStringLiteral("insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno) "
+                                 "values('1001','2026-03-10','08:30:00',10,?1,'1')"),
+                  {mode});
+        modMain::CloseDatabase();
+        QFile::setPermissions(dbPath(), QFile::ReadOwner);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        {
+            platform::testing::FileModesBind modes;
+            ASSERT_TRUE(modMain::OpenDatabase());
+            modMain::PopupArg = QString::number(mode);
+            FakeDownload w(frmLFileDataDown::Options::family50());
+            prompts().clear();
+            prompts().answer(true);
+            click(&w, "cmdSave");
+            EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): ") + dbPath());
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(modMain::OpenDatabase());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0 and btype=?1"), {mode}), 1);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "desk/terminals/modDevice_50_1.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
 
@@ -93,24 +94,16 @@ QString NodeLabel(platform::ui::Grid *grid, int nodeId)
 
 void ToggleOnClick(platform::ui::Grid *grid, std::initializer_list<int> cols)
 {
-    const std::vector<int> tickCols(cols);
-    QObject::connect(grid, &platform::ui::Grid::clickedAt, grid, [grid, tickCols](int col, int row) {
-        if (row < 1 || row > grid->maxRows() || std::find(tickCols.begin(), tickCols.end(), col) == tickCols.end())
-            return;
-        grid->setChecked(col, row, grid->text(col, row) != QLatin1String("1"));
-    });
-    QObject::connect(grid, &platform::ui::Grid::gotFocus, grid,
-                     [grid] { grid->setOperationMode(platform::ui::OperationMode::SingleRow); });
-    QObject::connect(grid, &platform::ui::Grid::lostFocus, grid,
-                     [grid] { grid->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    // Each column is a tick column of its own, and the rows keep their colours.
+    for (const int col : cols)
+        platform::ui::installTickColumn(grid, nullptr, {.column = col, .paintRows = false, .clickColumns = {col}});
+    platform::ui::readOnlyUntilFocused(grid);
 }
 
 void TickAllFrom(QCheckBox *box, platform::ui::Grid *grid, int col)
 {
-    QObject::connect(box, &QCheckBox::clicked, grid, [box, grid, col] {
-        for (int row = 1; row <= grid->maxRows(); ++row)
-            grid->setChecked(col, row, box->isChecked());
-    });
+    QObject::connect(box, &QCheckBox::clicked, grid,
+                     [grid, col](bool on) { platform::ui::tickAll(grid, on, col, false); });
 }
 
 std::optional<portico::NodeValues> ReadSettings(int nodeId, portico::NodePart part, const QString &title)

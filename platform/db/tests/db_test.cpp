@@ -3,7 +3,9 @@
 #include "platform/db/sharing.h"
 #include "platform/testing/testing.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -438,3 +440,48 @@ TEST(DbOpen, NotADatabaseIsAServerClassErrorAndLeavesTheConnectionClosed)
 }
 
 } // namespace
+
+TEST(DbOpen, AWriteToAReadOnlyFileOrFolderIsRefusedNamingTheFile)
+{
+    struct Case {
+        const char *what;
+        QFile::Permissions file;
+        QFile::Permissions folder;
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const Case cases[] = {
+        {"read-only file", QFile::ReadOwner, owner},
+        {"read-only folder", QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::ExeOwner},
+        {"both", QFile::ReadOwner, QFile::ReadOwner | QFile::ExeOwner},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/Data");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/Horalux.db");
+        {
+            Connection conn;
+            conn.open(path, 1, true);
+            conn.exec(QStringLiteral("create table t(k integer)"));
+        }
+        QFile::setPermissions(path, c.file);
+        QFile::setPermissions(folder, c.folder);
+        {
+            platform::testing::FileModesBind modes;
+            Connection conn;
+            conn.open(path, 1);
+            EXPECT_EQ(conn.scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
+            try {
+                conn.exec(QStringLiteral("insert into t values (1)"));
+                ADD_FAILURE() << "wrote into a read-only database";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.isReadOnly());
+                EXPECT_EQ(e.kind(), DbError::Kind::Server);
+                EXPECT_EQ(e.message(), QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): ") + path);
+            }
+        }
+        QFile::setPermissions(folder, owner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}

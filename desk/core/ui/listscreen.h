@@ -1,7 +1,7 @@
-// The base of the list screens: the search strip with its caption rows and code combos, the
-// period pair and the rule by which its start date moves its end date, the two hidden key boxes
-// the page preview reads, and the preview, print and workbook of a grid under the screen's
-// caption.
+// The base every area's list screens share: the search strip with its caption rows and code
+// combos, the period pair and the rule by which its start date moves its end date, the two hidden
+// key boxes the page preview reads, and the preview, print and workbook of a grid under the
+// screen's caption (drawn and written by the printing area).
 #pragma once
 
 #include "desk/core/screens.h"

@@ -1,4 +1,4 @@
-#include "desk/attendcalc/ui/tickdialog.h"
+#include "desk/core/ui/tickdialog.h"
 
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
@@ -8,6 +8,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,15 +23,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace attendcalc {
+namespace desk {
 
 using platform::ui::CellType;
 using platform::ui::CodeCombo;
 using platform::ui::Grid;
 
 namespace {
-
-const QColor kTicked(240, 240, 240);
 
 QLabel *label(QWidget *parent, const QString &text, const char *name, const QString &style = QString())
 {
@@ -147,21 +146,9 @@ TickDialog::TickDialog(const TickDialogSetup &setup, QWidget *parent) : QDialog(
     resize(720, 560);
 
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
-        for (int row = 1; row <= fpSpread1->maxRows(); ++row)
-            setTick(row, on);
-    });
-    connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) {
-        if (row > 0 && row <= fpSpread1->maxRows())
-            setTick(row, fpSpread1->text(1, row) != QStringLiteral("1"));
-    });
+    platform::ui::installTickColumn(fpSpread1, chkAll);
     // The list shows its selection bar only while it has the focus.
-    connect(fpSpread1, &Grid::gotFocus, this, [this] {
-        cmdOk->setDefault(false);
-        fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
-    });
-    connect(fpSpread1, &Grid::lostFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOk);
     txtSearch1->installEventFilter(this);
 }
 
@@ -192,12 +179,6 @@ void TickDialog::finish()
     });
 }
 
-void TickDialog::setTick(int row, bool on)
-{
-    fpSpread1->setText(1, row, on ? QStringLiteral("1") : QStringLiteral("0"));
-    fpSpread1->setRowBackColor(row, on ? kTicked : QColor(Qt::white));
-}
-
 void TickDialog::search(int state)
 {
     fpSpread2->setMaxRows(0);
@@ -217,7 +198,7 @@ void TickDialog::search(int state)
         const int row = fpSpread1->maxRows() + 1;
         fpSpread1->setMaxRows(row);
         fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-        setTick(row, false);
+        platform::ui::setTicked(fpSpread1, row, false);
         fpSpread1->setText(2, row, r.empid);
         fpSpread1->setText(3, row, r.staffName);
         fpSpread1->setText(4, row, r.name);
@@ -293,6 +274,4 @@ void TickDialog::setRunning(bool running)
         QApplication::restoreOverrideCursor();
 }
 
-QString TickDialog::fourDigits(int n) { return QString::number(n).rightJustified(4, QLatin1Char('0')); }
-
-} // namespace attendcalc
+} // namespace desk

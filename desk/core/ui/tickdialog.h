@@ -1,11 +1,13 @@
-// The frame the two calculation dialogs share: a title panel with its notes, the employee list
-// with its tick column on the left, and on the right the search panel, the tick-all box with
-// the progress counters, the run panel and the error list, with the close button under them.
+// The frame the batch dialogs that run over ticked employees share: a title panel with its notes,
+// the employee list with its tick column on the left, and on the right the search panel, the
+// tick-all box with the progress counters, the run panel and the error list, with the close
+// button under them.
 #pragma once
 
 #include "desk/core/ui/modSpread.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -22,7 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace attendcalc {
+namespace desk {
 
 struct TickDialogSetup {
     QString caption;                 // the window title
@@ -88,14 +90,13 @@ protected:
     // holds of the old connection.
     void runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
                    const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});
-    static QString fourDigits(int n);
+    static QString fourDigits(qint64 n) { return platform::ui::fourDigits(n); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setTick(int row, bool on);
     void setRunning(bool running);
     TickDialogSetup m_setup;
 };
 
-} // namespace attendcalc
+} // namespace desk
