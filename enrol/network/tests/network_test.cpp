@@ -290,12 +290,13 @@ TEST_F(NetworkFixture, TheWizardsExpiryTakesTheDateFormsOfEveryDateBox)
         ASSERT_NE(nullptr, w);
         w->txtInsert1[2]->setFocus();
         QTest::keyClick(w->txtInsert1[2], Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w->txtInsert1[2], QStringLiteral("2030/05/05"));
+        // The first administrator is the server's only one: no end date but the open one.
+        QTest::keyClicks(w->txtInsert1[2], QStringLiteral("9999/12/31"));
         completeWizard(w, QStringLiteral("00042"));
     });
     EXPECT_TRUE(modDevice_50_1::ConnectServer()) << prompts().lastText().toStdString();
-    EXPECT_EQ(QDate(2030, 5, 5), server().loadUser(QStringLiteral("00042")).expiry);
-    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='00042' and enddate='2030-05-05'")));
+    EXPECT_EQ(QDate(9999, 12, 31), server().loadUser(QStringLiteral("00042")).expiry);
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='00042' and enddate='9999-12-31'")));
 }
 
 TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAndCancelGivesFalse)
