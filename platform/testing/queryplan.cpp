@@ -1,0 +1,43 @@
+#include "platform/testing/queryplan.h"
+
+#include <sqlite3.h>
+
+namespace platform::testing {
+
+StatementLog::StatementLog(platform::db::Connection &conn) : m_conn(conn)
+{
+    sqlite3_trace_v2(m_conn.handle(), SQLITE_TRACE_STMT, &StatementLog::traced, this);
+}
+
+StatementLog::~StatementLog()
+{
+    if (m_conn.handle())
+        sqlite3_trace_v2(m_conn.handle(), 0, nullptr, nullptr);
+}
+
+int StatementLog::traced(unsigned, void *self, void *statement, void *text)
+{
+    // A trigger's statements come as comments; every statement of ours comes as itself.
+    if (QByteArray(static_cast<const char *>(text)).startsWith("--"))
+        return 0;
+    const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+    auto *log = static_cast<StatementLog *>(self);
+    if (!log->m_statements.contains(sql))
+        log->m_statements << sql;
+    return 0;
+}
+
+QStringList unindexedSteps(platform::db::Connection &conn, const QString &sql)
+{
+    QStringList steps;
+    platform::db::Statement plan = conn.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    while (plan.next()) {
+        const QString detail = plan.text(3);
+        if ((detail.startsWith(QLatin1String("SCAN ")) && detail != QLatin1String("SCAN CONSTANT ROW")) ||
+            detail.contains(QLatin1String("TEMP B-TREE")))
+            steps << detail;
+    }
+    return steps;
+}
+
+} // namespace platform::testing
