@@ -184,11 +184,7 @@ TEST_F(Startup, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotWritten)
         platform::db::openDatabase(newer, file, 5);
         newer.execScript(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::schemaVersion() + 1));
     }
-    const auto bytes = [&] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray before = bytes();
+    const QByteArray before = platform::testing::fileBytes(file);
     EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
     EXPECT_EQ(messages, QStringList{QStringLiteral("데이터 파일의 버전(%1)이 프로그램의 버전(%2)보다 새롭습니다. "
                                                    "프로그램을 새 버전으로 바꾸십시오.")
@@ -197,7 +193,7 @@ TEST_F(Startup, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotWritten)
     EXPECT_EQ(serverDialogs, 0) << "another server would not make the file older";
     EXPECT_EQ(logins, 0);
     EXPECT_FALSE(modMain::DbConn().isOpen());
-    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(platform::testing::fileBytes(file), before);
 }
 
 } // namespace

@@ -181,11 +181,7 @@ TEST_F(EnrolStartTest, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotW
 {
     db().execScript(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::schemaVersion() + 1));
     db().close();
-    const auto bytes = [&] {
-        QFile f(dbPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray before = bytes();
+    const QByteArray before = platform::testing::fileBytes(dbPath());
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
     EXPECT_EQ(informed, QStringList {QStringLiteral("데이터 파일의 버전(%1)이 프로그램의 버전(%2)보다 새롭습니다. "
                                                     "프로그램을 새 버전으로 바꾸십시오.")
@@ -193,7 +189,7 @@ TEST_F(EnrolStartTest, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotW
                                          .arg(platform::db::schemaVersion())});
     EXPECT_EQ(serverDialogs, 0);
     EXPECT_EQ(logins, 0);
-    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
 }
 
 TEST(EnrolDispatch, FamilyOfModelCode)

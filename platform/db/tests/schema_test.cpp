@@ -528,11 +528,7 @@ TEST_F(SchemaTest, AFileOfANewerVersionIsRefusedUnwritten)
 {
     db().execScript(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion() + 1));
     db().close();
-    const auto bytes = [&] {
-        QFile f(dbPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray before = bytes();
+    const QByteArray before = platform::testing::fileBytes(dbPath());
     ASSERT_FALSE(before.isEmpty());
     try {
         openDatabase(db(), dbPath(), 5);
@@ -545,7 +541,7 @@ TEST_F(SchemaTest, AFileOfANewerVersionIsRefusedUnwritten)
                       .arg(schemaVersion()));
     }
     EXPECT_FALSE(db().isOpen());
-    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
     EXPECT_FALSE(QFile::exists(dbPath() + QStringLiteral("-journal")));
 }
 
