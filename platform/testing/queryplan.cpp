@@ -27,6 +27,23 @@ int StatementLog::traced(unsigned, void *self, void *statement, void *text)
     return 0;
 }
 
+StepCounter::StepCounter(platform::db::Connection &conn) : m_conn(conn)
+{
+    sqlite3_progress_handler(m_conn.handle(), 1, &StepCounter::counted, this);
+}
+
+StepCounter::~StepCounter()
+{
+    if (m_conn.handle())
+        sqlite3_progress_handler(m_conn.handle(), 0, nullptr, nullptr);
+}
+
+int StepCounter::counted(void *self)
+{
+    ++static_cast<StepCounter *>(self)->m_steps;
+    return 0;
+}
+
 QStringList unindexedSteps(platform::db::Connection &conn, const QString &sql)
 {
     QStringList steps;

@@ -27,6 +27,24 @@ private:
     QStringList m_statements;
 };
 
+// Counts the engine's virtual-machine steps on conn while it lives: a measure of the rows a run
+// reads that does not hang on the machine's speed.
+class StepCounter {
+public:
+    explicit StepCounter(platform::db::Connection &conn);
+    ~StepCounter();
+    StepCounter(const StepCounter &) = delete;
+    StepCounter &operator=(const StepCounter &) = delete;
+
+    qint64 steps() const { return m_steps; }
+
+private:
+    static int counted(void *self);
+
+    platform::db::Connection &m_conn;
+    qint64 m_steps = 0;
+};
+
 // The steps of sql's plan that read a table or an index whole ("SCAN ...") or sort in a temporary
 // B-tree, as the engine words them; empty when every table is searched through an index in the
 // order asked for.

@@ -142,6 +142,31 @@ TEST_F(AttendFixture, EveryStatementOfARunSearchesAnIndexAndNoneSorts)
             << sql.toStdString();
 }
 
+// A year of processed punches before the queue is not walked through: the run costs the engine
+// about what it costs without them.
+TEST_F(AttendFixture, TheWalkStartsAtTheEarliestUnprocessedDate)
+{
+    addShift({});
+    setEmp(QStringLiteral("7"));
+    const auto aDay = [&](const QString &date) {
+        punch(QStringLiteral("7"), date, QStringLiteral("08:00:00"), 16);
+        punch(QStringLiteral("7"), date, QStringLiteral("18:00:00"), 17);
+        platform::testing::StepCounter counter(modMain::DbConn());
+        EXPECT_EQ(process(), 2);
+        return counter.steps();
+    };
+    const qint64 alone = aDay(QStringLiteral("2026-03-02"));
+    {
+        platform::db::Transaction tx(db());
+        for (int i = 0; i < 20000; ++i)
+            db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype, isview) "
+                                     "values ('8', ?1, '08:00:00', 16, 0, 1)"),
+                      {QDate(2025, 3, 1).addDays(i / 60).toString(QStringLiteral("yyyy-MM-dd"))});
+        tx.commit();
+    }
+    EXPECT_LT(aDay(QStringLiteral("2026-03-03")), 2 * alone);
+}
+
 // An earlier program stored a re-download's repeats; a file it left with repeated punches not yet
 // processed is upgraded, and processing counts each punch once.
 TEST_F(AttendFixture, RepeatsAnEarlierProgramStoredAreNotProcessedAfterTheUpgrade)
