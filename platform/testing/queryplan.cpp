@@ -4,43 +4,35 @@
 
 namespace platform::testing {
 
-StatementLog::StatementLog(platform::db::Connection &conn) : m_conn(conn)
+EngineWatch::EngineWatch(platform::db::Connection &conn) : m_conn(conn)
 {
-    sqlite3_trace_v2(m_conn.handle(), SQLITE_TRACE_STMT, &StatementLog::traced, this);
+    sqlite3_trace_v2(m_conn.handle(), SQLITE_TRACE_STMT, &EngineWatch::traced, this);
+    sqlite3_progress_handler(m_conn.handle(), 1, &EngineWatch::stepped, this);
 }
 
-StatementLog::~StatementLog()
+EngineWatch::~EngineWatch()
 {
-    if (m_conn.handle())
-        sqlite3_trace_v2(m_conn.handle(), 0, nullptr, nullptr);
+    if (!m_conn.handle())
+        return;
+    sqlite3_trace_v2(m_conn.handle(), 0, nullptr, nullptr);
+    sqlite3_progress_handler(m_conn.handle(), 0, nullptr, nullptr);
 }
 
-int StatementLog::traced(unsigned, void *self, void *statement, void *text)
+int EngineWatch::traced(unsigned, void *self, void *statement, void *text)
 {
     // A trigger's statements come as comments; every statement of ours comes as itself.
     if (QByteArray(static_cast<const char *>(text)).startsWith("--"))
         return 0;
     const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
-    auto *log = static_cast<StatementLog *>(self);
-    if (!log->m_statements.contains(sql))
-        log->m_statements << sql;
+    auto *watch = static_cast<EngineWatch *>(self);
+    if (!watch->m_statements.contains(sql))
+        watch->m_statements << sql;
     return 0;
 }
 
-StepCounter::StepCounter(platform::db::Connection &conn) : m_conn(conn)
+int EngineWatch::stepped(void *self)
 {
-    sqlite3_progress_handler(m_conn.handle(), 1, &StepCounter::counted, this);
-}
-
-StepCounter::~StepCounter()
-{
-    if (m_conn.handle())
-        sqlite3_progress_handler(m_conn.handle(), 0, nullptr, nullptr);
-}
-
-int StepCounter::counted(void *self)
-{
-    ++static_cast<StepCounter *>(self)->m_steps;
+    ++static_cast<EngineWatch *>(self)->m_steps;
     return 0;
 }
 

@@ -6,42 +6,27 @@
 
 #include <QStringList>
 
-#include <memory>
-
 namespace platform::testing {
 
-// Records the text of every statement conn runs while it lives, each once.
-class StatementLog {
+// Watches conn's engine while it lives: the text of every statement it runs, each once, and the
+// count of its virtual-machine steps, a measure of the rows a run reads that does not hang on the
+// machine's speed.
+class EngineWatch {
 public:
-    explicit StatementLog(platform::db::Connection &conn);
-    ~StatementLog();
-    StatementLog(const StatementLog &) = delete;
-    StatementLog &operator=(const StatementLog &) = delete;
+    explicit EngineWatch(platform::db::Connection &conn);
+    ~EngineWatch();
+    EngineWatch(const EngineWatch &) = delete;
+    EngineWatch &operator=(const EngineWatch &) = delete;
 
     const QStringList &statements() const { return m_statements; }
-
-private:
-    static int traced(unsigned type, void *self, void *statement, void *text);
-
-    platform::db::Connection &m_conn;
-    QStringList m_statements;
-};
-
-// Counts the engine's virtual-machine steps on conn while it lives: a measure of the rows a run
-// reads that does not hang on the machine's speed.
-class StepCounter {
-public:
-    explicit StepCounter(platform::db::Connection &conn);
-    ~StepCounter();
-    StepCounter(const StepCounter &) = delete;
-    StepCounter &operator=(const StepCounter &) = delete;
-
     qint64 steps() const { return m_steps; }
 
 private:
-    static int counted(void *self);
+    static int traced(unsigned type, void *self, void *statement, void *text);
+    static int stepped(void *self);
 
     platform::db::Connection &m_conn;
+    QStringList m_statements;
     qint64 m_steps = 0;
 };
 

@@ -132,9 +132,9 @@ TEST_F(AttendFixture, EveryStatementOfARunSearchesAnIndexAndNoneSorts)
 
     std::vector<QString> statements;
     {
-        platform::testing::StatementLog log(modMain::DbConn());
+        platform::testing::EngineWatch watch(modMain::DbConn());
         EXPECT_GT(process(), 40);
-        statements.assign(log.statements().begin(), log.statements().end());
+        statements.assign(watch.statements().begin(), watch.statements().end());
     }
     EXPECT_GT(statements.size(), 10u);
     for (const QString &sql : statements)
@@ -151,9 +151,9 @@ TEST_F(AttendFixture, TheWalkStartsAtTheEarliestUnprocessedDate)
     const auto aDay = [&](const QString &date) {
         punch(QStringLiteral("7"), date, QStringLiteral("08:00:00"), 16);
         punch(QStringLiteral("7"), date, QStringLiteral("18:00:00"), 17);
-        platform::testing::StepCounter counter(modMain::DbConn());
+        platform::testing::EngineWatch watch(modMain::DbConn());
         EXPECT_EQ(process(), 2);
-        return counter.steps();
+        return watch.steps();
     };
     const qint64 alone = aDay(QStringLiteral("2026-03-02"));
     {

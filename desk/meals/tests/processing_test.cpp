@@ -266,10 +266,10 @@ TEST_F(MealWorld, EveryStatementOfARunSearchesAnIndexAndNoneSortsButTheSettingsL
 
     std::vector<QString> statements;
     {
-        platform::testing::StatementLog log(modMain::DbConn());
+        platform::testing::EngineWatch watch(modMain::DbConn());
         mealtest::CountingSink sink;
         EXPECT_EQ(modFodData::ApplyMealHistory(sink), 7);
-        statements.assign(log.statements().begin(), log.statements().end());
+        statements.assign(watch.statements().begin(), watch.statements().end());
     }
     EXPECT_GT(statements.size(), 10u);
     // Tables of a few rows each, read per authentication as they stand.
