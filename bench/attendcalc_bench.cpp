@@ -1,13 +1,13 @@
 // Attendance processing and calculation, each beside a plain SQLite baseline measured in the same
 // run that makes the same writes batched the same way (a savepoint per row or employee, a commit
 // per 1,000 of them):
-//  - history processing of 100,000 and 400,000 punches (1,000 employees, 25 or 100 days, four
+//  - history processing of 124,000 and 400,000 punches (1,000 employees, 31 or 100 days, four
 //    punches a day) against inserting and updating the same day and outing rows and marking every
-//    history row (target: within 2 times; the process's peak memory the same at both sizes,
-//    within 10%, when each size runs in a process of its own);
+//    history row on a file with the same indexes (target: within 2 times; the process's peak
+//    memory the same at both sizes, within 10%, when each size runs in a process of its own);
 //  - the work-time calculation of 40 days for 1,000 employees against writing the same minute
 //    columns of the 40,000 day rows (target: within 2 times).
-// Each prints its ratio and the process's peak memory (peak_rss_mb).
+// Each prints both sides' absolute times, their ratio and the process's peak memory (peak_rss_mb).
 #include "bench/measure.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
@@ -156,7 +156,8 @@ void addPunches(platform::db::Connection &db, int days)
 }
 
 // The writes history processing makes for the punches of addPunches, in its order (by time),
-// batched as it batches them.
+// batched as it batches them, on a new file: every index the schema declares, those the writes
+// need for the run's lookups and the queue among them, is kept up by them.
 double historyBaseline(int days, double &cpu)
 {
     BenchDb fresh;
@@ -237,6 +238,8 @@ void BM_HistoryProcessing(benchmark::State &state)
         state.counters["punches"] = handled;
         state.counters["processing_s"] = processing;
         state.counters["baseline_s"] = baseline;
+        state.counters["processing_cpu_s"] = processingCpu;
+        state.counters["baseline_cpu_s"] = baselineCpu;
         state.counters["ratio"] = processing / baseline;
         state.counters["processor_ratio"] = processingCpu / baselineCpu;
         state.counters["peak_rss_mb"] = benchmeasure::peakMegabytes();
@@ -323,7 +326,7 @@ void BM_WorkTimeCalculation(benchmark::State &state)
 }
 
 BENCHMARK(BM_HistoryProcessing)
-    ->Args({25, 3})
+    ->Args({31, 3})
     ->Args({100, 1})
     ->ArgNames({"days", "rounds"})
     ->Iterations(1)

@@ -20,6 +20,11 @@ constexpr int kPageRows = 500;
 const QString kUndatedPage = QStringLiteral(
     "select num, empid, hisdate, histime, funckey from TEHistory where btype=?1 and isview=0 "
     "and (hisdate is null or histime is null) limit ?2");
+// The walk's start: the earliest date among the unprocessed rows, a probe of the isview index. The
+// walk itself runs on the (btype, hisdate, histime) index, which holds processed rows too: from
+// the first key a year of processed punches would be stepped over on every run.
+const QString kFirstDate = QStringLiteral(
+    "select min(hisdate) from TEHistory where isview=0 and btype=?1");
 const QString kPage = QStringLiteral(
     "select num, empid, hisdate, histime, funckey from TEHistory where btype=?1 and isview=0 "
     "and (hisdate, histime, num) > (?2, ?3, ?4) order by hisdate, histime, num limit ?5");
@@ -94,7 +99,13 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
     Page page;
     while (readPage(conn, kUndatedPage, {btype, kPageRows}, page))
         process(page);
-    QVariant date = QString(), time = QString();
+    // Dates and times are stored with text affinity (text or NULL, and the rows without either
+    // are taken above), and the empty time sorts before every text: the first page starts with
+    // the first row of that date.
+    QVariant date = conn.scalar(kFirstDate, {btype});
+    if (date.isNull())
+        date = QString();
+    QVariant time = QString();
     qint64 num = std::numeric_limits<qint64>::min();
     while (readPage(conn, kPage, {btype, date, time, num, kPageRows}, page)) {
         process(page);

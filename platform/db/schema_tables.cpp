@@ -117,7 +117,8 @@ void addWorkTimeTables(std::vector<Table> &tables)
                        emptyText("intergab"), text("regid"), isview(), stamp("regdate")},
                       {"num"},
                       1,
-                      {{"code", "timecode"}, {"code", "timecode", "insdate"}}});
+                      // The shift in force by timecode; the shifts of a work type by start time.
+                      {{{"code", "timecode", "insdate"}, 3}, {{"code", "instime"}, 4}}});
 
     tables.push_back({"TEmpSet",
                       {rowNumber(), text("empid"), text("insdate"), text("code"), text("codename"), text("times"),
@@ -144,13 +145,18 @@ void addTerminalTables(std::vector<Table> &tables)
                       {},
                       {{"mechine"}}});
 
-    // A new record is unprocessed until a processor writes its result.
+    // A new record is unprocessed until a processor writes its result. The queue is walked in
+    // key order by type, from the earliest unprocessed date that the isview index gives: isview
+    // is not in the walk's index, whose entries would otherwise move as every punch is marked.
     tables.push_back({"TEHistory",
                       {rowNumber(), text("empid"), text("hisdate"), text("histime"), integer("funckey"),
                        zero("btype"), text("hardno"), isview("0"), integer("attoption"), emptyText("etc")},
                       {"num"},
                       1,
-                      {{"empid", "hisdate"}, {"hisdate", "histime"}, {"isview"}, {"btype", "isview", "hisdate", "histime"}}});
+                      {{"empid", "hisdate"},
+                       {"hisdate", "histime"},
+                       {{"isview", "btype", "hisdate"}, 4},
+                       {{"btype", "hisdate", "histime"}, 4}}});
 }
 
 // One attendance row per employee and work day, and the outings of a day.
@@ -165,8 +171,8 @@ void addAttendanceTables(std::vector<Table> &tables)
                        zero("alltime"), zero("plstime")},
                       {"num"},
                       1,
-                      {{"attdate"}, {"attid", "moddate"}, {"attid", "moddate desc"}},
-                      {{"attid", "attdate"}}});
+                      {{"attdate"}, {{"attid", "moddate desc"}, 3}},
+                      {{{"attid", "attdate"}, 2}}});
 
     tables.push_back({"TESalDuty",
                       {rowNumber(), text("attid"), text("moddate"), emptyText("outdate"), emptyText("outtime"),
@@ -175,7 +181,7 @@ void addAttendanceTables(std::vector<Table> &tables)
                        emptyText("bccid"), isview()},
                       {"num"},
                       1,
-                      {{"attid", "moddate"}, {"outdate"}, {"attid", "moddate", "outdate", "outtime"}}});
+                      {{"outdate"}, {{"attid", "moddate", "outdate", "outtime"}, 3}}});
 }
 
 // Pay rules, each employee's pay basis, the yearly allowance catalogue and amounts, and
@@ -286,7 +292,9 @@ void addEnrolmentTables(std::vector<Table> &tables)
 // 2: TEAttend keeps one row per employee and work date (unique index on attid, attdate).
 // 3: the history queue, an employee's latest day row and outing and the shift in force are read in
 // index order.
-int schemaVersion() { return 3; }
+// 4: indexes named by their columns, none a prefix of another, the history queue's without isview;
+// unprocessed repeated punches marked as such.
+int schemaVersion() { return 4; }
 
 const std::vector<Table> &schemaTables()
 {

@@ -89,6 +89,12 @@ unsigned fileMode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
     // Past the limit the kernel would stop the process with SIGXFSZ; ignored, the write fails.

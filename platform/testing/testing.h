@@ -102,6 +102,9 @@ bool asOtherUser(const std::function<bool()> &work);
 // The permission bits of a file or folder (such as 0600); 0 when it is missing.
 unsigned fileMode(const QString &path);
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+
 // Shows every message and question in a real modal box, as the program does, so that the focus
 // leaves the window for the box and comes back; each box closes itself at once. Records what was
 // shown (questions marked, answered Yes). Installed for its life, then the previous prompter is back.

@@ -4,6 +4,7 @@
 
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/ui/register.h"
+#include "platform/testing/queryplan.h"
 
 
 namespace {
@@ -103,6 +104,98 @@ TEST_P(PunchScenarios, GiveTheirCodes)
 
 INSTANTIATE_TEST_SUITE_P(History, PunchScenarios, ::testing::ValuesIn(kScenarios),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Every punch of the scenarios above in one run, each scenario an employee of its own, with rows
+// the walk takes first (no time) and rows an earlier run processed: each statement the run sends
+// reads its table through an index in the order it asks for.
+TEST_F(AttendFixture, EveryStatementOfARunSearchesAnIndexAndNoneSorts)
+{
+    addShift({});
+    int employee = 100;
+    for (const Scenario &s : kScenarios) {
+        if (s.setup != Setup::DayShift)
+            continue;
+        const QString empid = QString::number(++employee);
+        setEmp(empid);
+        for (const Tap &t : s.taps)
+            punch(empid, QLatin1String(t.date), QLatin1String(t.time), t.key);
+    }
+    // The shift rule of a weekly rotation and of a choice by arrival time.
+    for (int kind : {1, 4}) {
+        const QString empid = QString::number(++employee);
+        setEmp(empid, QStringLiteral("E07001"), kind);
+        punch(empid, QStringLiteral("2026-03-03"), QStringLiteral("08:55:00"), 10);
+    }
+    db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, funckey, btype) values ('7', '2026-03-02', 16, 0)"));
+    db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype, isview) "
+                             "values ('7', '2026-02-27', '08:00:00', 16, 0, 1)"));
+
+    std::vector<QString> statements;
+    {
+        platform::testing::EngineWatch watch(modMain::DbConn());
+        EXPECT_GT(process(), 40);
+        statements.assign(watch.statements().begin(), watch.statements().end());
+    }
+    EXPECT_GT(statements.size(), 10u);
+    for (const QString &sql : statements)
+        EXPECT_EQ(platform::testing::unindexedSteps(modMain::DbConn(), sql).join(QStringLiteral(" / ")).toStdString(), "")
+            << sql.toStdString();
+}
+
+// A year of processed punches before the queue is not walked through: the run costs the engine
+// about what it costs without them.
+TEST_F(AttendFixture, TheWalkStartsAtTheEarliestUnprocessedDate)
+{
+    addShift({});
+    setEmp(QStringLiteral("7"));
+    const auto aDay = [&](const QString &date) {
+        punch(QStringLiteral("7"), date, QStringLiteral("08:00:00"), 16);
+        punch(QStringLiteral("7"), date, QStringLiteral("18:00:00"), 17);
+        platform::testing::EngineWatch watch(modMain::DbConn());
+        EXPECT_EQ(process(), 2);
+        return watch.steps();
+    };
+    const qint64 alone = aDay(QStringLiteral("2026-03-02"));
+    {
+        platform::db::Transaction tx(db());
+        for (int i = 0; i < 20000; ++i)
+            db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype, isview) "
+                                     "values ('8', ?1, '08:00:00', 16, 0, 1)"),
+                      {QDate(2025, 3, 1).addDays(i / 60).toString(QStringLiteral("yyyy-MM-dd"))});
+        tx.commit();
+    }
+    EXPECT_LT(aDay(QStringLiteral("2026-03-03")), 2 * alone);
+}
+
+// An earlier program stored a re-download's repeats; a file it left with repeated punches not yet
+// processed is upgraded, and processing counts each punch once.
+TEST_F(AttendFixture, RepeatsAnEarlierProgramStoredAreNotProcessedAfterTheUpgrade)
+{
+    addShift({});
+    setEmp(QStringLiteral("7"));
+    const auto stored = [&](const char *time, int key) {
+        db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype, hardno) "
+                                 "values ('7', '2026-03-02', ?1, ?2, 0, '1')"),
+                  {QLatin1String(time), key});
+    };
+    for (int copy = 0; copy < 2; ++copy) {
+        stored("08:00:00", 16);
+        stored("10:00:00", 18);
+        stored("10:30:00", 19);
+        stored("18:00:00", 17);
+    }
+    reopenAsVersion(3);
+
+    EXPECT_EQ(process(), 4);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 31, 41, 21, 92, 92, 92, 92}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select etc from TEHistory order by num desc limit 1")).toString(),
+              QStringLiteral("중복기록"));
+    const auto day = attend(QStringLiteral("7"), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(day.text(QStringLiteral("atttime")), QStringLiteral("08:00:00"));
+    EXPECT_EQ(day.text(QStringLiteral("endtime")), QStringLiteral("18:00:00"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESalDuty")), 1);
+}
 
 TEST_F(AttendFixture, ADayOfPunchesBecomesOneDayRowAndOneOuting)
 {

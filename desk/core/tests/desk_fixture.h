@@ -6,6 +6,8 @@
 #pragma once
 
 #include "desk/core/modMain.h"
+#include "platform/db/schema.h"
+#include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
 
 #include <QAbstractButton>
@@ -76,6 +78,17 @@ protected:
         const QString copy = this->dbPath() + QStringLiteral(".copy");
         EXPECT_TRUE(QFile::copy(this->dbPath(), copy));
         return copy;
+    }
+
+    // Makes the file one that an earlier schema version left, with the rows it holds, and opens it
+    // again as the program does: the upgrade runs on the program's connection.
+    void reopenAsVersion(int version)
+    {
+        platform::testing::makeOldVersion(this->db(), version);
+        this->db().close();
+        modMain::CloseDatabase();
+        ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+        platform::db::openDatabase(this->db(), this->dbPath(), 5);
     }
 
     // The child of w with that object name; a missing one fails the test (and gives null).

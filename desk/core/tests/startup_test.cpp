@@ -242,6 +242,27 @@ TEST_F(Startup, ADatabaseFileThatIsNotADatabaseEndsWithItsErrorNumber)
     EXPECT_EQ(messages.front(), QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[26]"));
 }
 
+TEST_F(Startup, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotWritten)
+{
+    const QString file = modMain::LocalDatabasePath();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        platform::db::Connection newer;
+        platform::db::openDatabase(newer, file, 5);
+        newer.execScript(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::schemaVersion() + 1));
+    }
+    const QByteArray before = platform::testing::fileBytes(file);
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("데이터 파일의 버전(%1)이 프로그램의 버전(%2)보다 새롭습니다. "
+                                                   "프로그램을 새 버전으로 바꾸십시오.")
+                                        .arg(platform::db::schemaVersion() + 1)
+                                        .arg(platform::db::schemaVersion())});
+    EXPECT_EQ(serverDialogs, 0) << "another server would not make the file older";
+    EXPECT_EQ(logins, 0);
+    EXPECT_FALSE(modMain::DbConn().isOpen());
+    EXPECT_EQ(platform::testing::fileBytes(file), before);
+}
+
 } // namespace
 
 // The server PC opens its own file while a PC on the share has it open, in both orders: both run

@@ -2,7 +2,10 @@
 // or counts up, and the result written back into the history row.
 #include "desk/meals/modFodData.h"
 #include "desk/meals/tests/meals_fixture.h"
+#include "platform/db/schema.h"
+#include "platform/testing/queryplan.h"
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -228,6 +231,57 @@ TEST_F(MealWorld, AnUnreadableRowIsMarkedAndTheRowsAfterItAreRegistered)
         EXPECT_EQ(row[0].integer(QStringLiteral("isview")), 1);
     }
     EXPECT_EQ(records(), QStringList{QStringLiteral("1002|2026-03-10|10002|10001|10|1|12:00:00|3000|1500|1")});
+}
+
+// An employee allowed two meals, whose one lunch an earlier program stored twice (it stored a
+// re-download's repeats) and had not processed: after the upgrade it is one meal.
+TEST_F(MealWorld, ARepeatAnEarlierProgramStoredIsOneMealAfterTheUpgrade)
+{
+    addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00"));
+    const qint64 repeat = addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00"));
+    reopenAsVersion(2);
+
+    mealtest::CountingSink sink;
+    EXPECT_EQ(modFodData::ApplyMealHistory(sink), 1);
+    EXPECT_EQ(records(), QStringList{QStringLiteral("1002|2026-03-10|10002|10001|10|1|12:00:00|3000|1500|1")});
+    const auto row = db().rows(QStringLiteral("select attoption,etc,isview from TEHistory where num=?1"), {repeat});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].integer(QStringLiteral("attoption")), platform::db::kRepeatedHistoryRow);
+    EXPECT_EQ(row[0].text(QStringLiteral("etc")), QStringLiteral("중복기록"));
+    EXPECT_EQ(row[0].integer(QStringLiteral("isview")), 1);
+}
+
+// The period and menu lookups as they stand read their few rows without an index and sort them;
+// every other statement of a run searches an index in the order it asks for.
+TEST_F(MealWorld, EveryStatementOfARunSearchesAnIndexAndNoneSortsButTheSettingsLookups)
+{
+    setMealOptions(1440, 10003);
+    addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("12:30:00"));
+    addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("07:10:00"), 17);
+    addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("15:00:00"));
+    addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-11"), QStringLiteral("12:00:00"));
+    addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-11"), QStringLiteral("12:20:00"));
+    addHistory(QStringLiteral("1003"), QStringLiteral("2026-03-11"), QStringLiteral("12:00:00"));
+    db().exec(QStringLiteral("insert into TEHistory(empid,hisdate,funckey,btype,hardno) values('1001','2026-03-10',10,1,'1')"));
+
+    std::vector<QString> statements;
+    {
+        platform::testing::EngineWatch watch(modMain::DbConn());
+        mealtest::CountingSink sink;
+        EXPECT_EQ(modFodData::ApplyMealHistory(sink), 7);
+        statements.assign(watch.statements().begin(), watch.statements().end());
+    }
+    EXPECT_GT(statements.size(), 10u);
+    // Tables of a few rows each, read per authentication as they stand.
+    const QStringList settingsTables{QStringLiteral("TFoodSet"), QStringLiteral("TFoodMenu")};
+    for (const QString &sql : statements) {
+        const QStringList steps = platform::testing::unindexedSteps(modMain::DbConn(), sql);
+        const bool settingsLookup = std::any_of(settingsTables.begin(), settingsTables.end(), [&](const QString &t) {
+            return sql.contains(QStringLiteral("from ") + t, Qt::CaseInsensitive);
+        });
+        if (!settingsLookup)
+            EXPECT_EQ(steps.join(QStringLiteral(" / ")).toStdString(), "") << sql.toStdString();
+    }
 }
 
 TEST_F(MealWorld, RegisteredAsTheDownloadWindowsMealProcessor)

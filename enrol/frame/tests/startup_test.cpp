@@ -2,7 +2,9 @@
 // dispatch, and the ways the start ends.
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/tests/enrol_fixture.h"
+#include "platform/db/schema.h"
 
+#include <QFile>
 #include <QLockFile>
 
 #include <sys/stat.h>
@@ -195,6 +197,21 @@ TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSe
     EXPECT_EQ(platform::settings::readIni(QStringLiteral("SERVER"), QStringLiteral("S_Port")), QString());
     EXPECT_EQ(modMain::ServerPort, QStringLiteral("7331"));
     EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString()) << "a failed start leaves no hand-over";
+}
+
+TEST_F(EnrolStartTest, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotWritten)
+{
+    db().execScript(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::schemaVersion() + 1));
+    db().close();
+    const QByteArray before = platform::testing::fileBytes(dbPath());
+    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+    EXPECT_EQ(informed, QStringList {QStringLiteral("데이터 파일의 버전(%1)이 프로그램의 버전(%2)보다 새롭습니다. "
+                                                    "프로그램을 새 버전으로 바꾸십시오.")
+                                         .arg(platform::db::schemaVersion() + 1)
+                                         .arg(platform::db::schemaVersion())});
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
 }
 
 TEST(EnrolDispatch, FamilyOfModelCode)

@@ -1,11 +1,25 @@
 #include "platform/db/schema.h"
+#include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
 
+#include <QCryptographicHash>
+#include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform::db;
 
@@ -334,57 +348,303 @@ TEST_F(SchemaTest, NaturalKeysRefuseASecondRowAndRawRecordsRepeat)
 
 namespace {
 
-TEST_F(SchemaTest, AnOlderFileGetsTheDayRowKeyWhenOpened)
-{
-    // A version-1 file whose attendance table lacks the one-row-per-day key.
-    db().exec(QStringLiteral("DROP INDEX ux_TEAttend_1"));
-    db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')"));
-    db().execScript(QStringLiteral("PRAGMA user_version = 1"));
-    db().close();
+// An index as the file describes it: "TEAttend unique (attid, attdate)", columns with "desc"
+// where they run backwards.
+using IndexSet = std::map<std::string, std::string>;
 
-    openDatabase(db(), dbPath(), 5);
-    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TEAttend")).toInt(), 1);
-    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')")),
-                 DbError);
-    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);   // FULL under the rollback journal
+std::string describe(const QString &table, bool unique, const QStringList &columns)
+{
+    return (table + (unique ? QStringLiteral(" unique (") : QStringLiteral(" (")) + columns.join(QStringLiteral(", ")) +
+            QLatin1Char(')'))
+        .toStdString();
 }
 
-} // namespace
+// Every index the file's own statements made (not those of primary keys), read back through
+// the engine's index pragmas.
+IndexSet fileIndexes(Connection &conn)
+{
+    IndexSet found;
+    for (const auto &table : conn.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        const QString name = table.text(QStringLiteral("name"));
+        for (const auto &index : conn.rows(QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?1)"),
+                                           {name})) {
+            if (index.text(QStringLiteral("origin")) != QLatin1String("c"))
+                continue;
+            QStringList columns;
+            for (const auto &c : conn.rows(QStringLiteral("SELECT name, desc FROM pragma_index_xinfo(?1) WHERE key = 1 "
+                                                          "ORDER BY seqno"),
+                                           {index.text(QStringLiteral("name"))}))
+                columns << c.text(QStringLiteral("name")) + (c.integer(QStringLiteral("desc")) ? QStringLiteral(" desc")
+                                                                                                 : QString());
+            found[index.text(QStringLiteral("name")).toStdString()] =
+                describe(name, index.integer(QStringLiteral("unique")) != 0, columns);
+        }
+    }
+    return found;
+}
 
-namespace {
+IndexSet declaredIndexes()
+{
+    IndexSet declared;
+    for (const Table &t : schemaTables()) {
+        for (bool unique : {false, true}) {
+            for (const Index &index : unique ? t.uniqueIndexes : t.indexes) {
+                QStringList columns;
+                for (const char *c : index.columns)
+                    columns << QLatin1String(c);
+                declared[indexName(t, index, unique).toStdString()] = describe(QLatin1String(t.name), unique, columns);
+            }
+        }
+    }
+    return declared;
+}
 
-// The names of the declared indexes, as the schema creates them.
-QStringList declaredIndexes()
+QStringList withoutOrder(const std::vector<const char *> &columns)
 {
     QStringList names;
-    for (const Table &t : schemaTables()) {
-        for (size_t i = 1; i <= t.indexes.size(); ++i)
-            names << QStringLiteral("ix_%1_%2").arg(QLatin1String(t.name)).arg(i);
-        for (size_t i = 1; i <= t.uniqueIndexes.size(); ++i)
-            names << QStringLiteral("ux_%1_%2").arg(QLatin1String(t.name)).arg(i);
-    }
+    for (const char *c : columns)
+        names << QString::fromLatin1(c).section(QLatin1Char(' '), 0, 0);
     return names;
 }
 
-TEST_F(SchemaTest, AFileOfEveryOlderVersionGetsEveryDeclaredIndexWhenOpened)
+TEST_F(SchemaTest, ANewFileHasTheDeclaredIndexesAndNoneServesOnlyWhatAWiderOneServes)
 {
-    const QStringList names = declaredIndexes();
+    EXPECT_EQ(fileIndexes(db()), declaredIndexes());
+    // Every index costs each write of its table: one whose columns begin another's is redundant
+    // (a unique one is kept for its refusal).
+    for (const Table &t : schemaTables()) {
+        for (const Index &narrow : t.indexes) {
+            for (bool unique : {false, true}) {
+                for (const Index &wide : unique ? t.uniqueIndexes : t.indexes) {
+                    if (&narrow == &wide)
+                        continue;
+                    const QStringList a = withoutOrder(narrow.columns), b = withoutOrder(wide.columns);
+                    EXPECT_FALSE(b.mid(0, a.size()) == a)
+                        << indexName(t, narrow, false).toStdString() << " within " << indexName(t, wide, unique).toStdString();
+                }
+            }
+        }
+    }
+}
+
+// A history row of the repeat cases: which row of the case it is, what an earlier program stored
+// and whether the upgrade should find it a repeat.
+struct HistoryCase {
+    const char *what;
+    const char *empid, *time, *hardno;
+    int funckey;
+    int isview, attoption;   // as stored
+    bool repeat;
+};
+
+const HistoryCase kHistoryCases[] = {
+    {"first of two unprocessed", "1", "08:00:00", "1", 16, 0, 0, false},
+    {"second of two unprocessed", "1", "08:00:00", "1", 16, 0, 0, true},
+    {"third of three unprocessed", "1", "08:00:00", "1", 16, 0, 0, true},
+    {"processed", "2", "12:00:00", "3", 10, 1, 1, false},
+    {"unprocessed after a processed one", "2", "12:00:00", "3", 10, 0, 0, true},
+    {"processed after a processed one", "2", "12:00:00", "3", 10, 1, 203, false},
+    {"first of its key", "3", "18:00:00", "1", 17, 0, 0, false},
+    {"another key", "3", "18:00:00", "1", 19, 0, 0, false},
+    {"another terminal", "3", "18:00:00", "2", 17, 0, 0, false},
+    {"another person", "4", "18:00:00", "1", 17, 0, 0, false},
+    {"another time", "3", "18:00:01", "1", 17, 0, 0, false},
+};
+
+void addHistoryCases(Connection &conn)
+{
+    for (const HistoryCase &c : kHistoryCases)
+        conn.exec(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, btype, hardno, isview, "
+                                 "attoption, etc) VALUES (?1, '2026-03-02', ?2, ?3, 0, ?4, ?5, ?6, 'stored')"),
+                  {QLatin1String(c.empid), QLatin1String(c.time), c.funckey, QLatin1String(c.hardno), c.isview,
+                   c.attoption});
+}
+
+// The rows of the tables a version change touches, with their counts, so that a lost, doubled or
+// changed row shows (of the history, what the upgrade leaves as it is: it marks repeats).
+std::string rowDigest(Connection &conn)
+{
+    std::string digest;
+    for (const char *table : {"TEHistory", "TEAttend", "TESalDuty", "TCode", "ZipCode"}) {
+        const bool history = QByteArray(table) == "TEHistory";
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        int rows = 0;
+        Statement st = conn.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                        .arg(history ? QStringLiteral("num, empid, hisdate, histime, funckey, btype, hardno")
+                                                     : QStringLiteral("*"),
+                                             QLatin1String(table)));
+        while (st.next()) {
+            ++rows;
+            for (int c = 0; c < st.columnCount(); ++c)
+                hash.addData(st.text(c).toUtf8() + '\x1f');
+        }
+        digest += std::string(table) + ":" + std::to_string(rows) + ":" + hash.result().toHex().left(12).toStdString() + " ";
+    }
+    return digest;
+}
+
+TEST_F(SchemaTest, AFileOfEachEarlierVersionIsBroughtUpToTheDeclaration)
+{
+    db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate, moddate) VALUES ('1', '2026-03-02', "
+                             "'2026-03-02 08:00:00')"));
+    db().exec(QStringLiteral("INSERT INTO TESalDuty (attid, moddate, outdate, outtime) VALUES ('1', '2026-03-02', "
+                             "'2026-03-02', '10:00:00')"));
     for (int version = 1; version < schemaVersion(); ++version) {
-        for (const QString &name : names)
-            db().execScript(QStringLiteral("DROP INDEX IF EXISTS ") + name);
-        db().execScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        SCOPED_TRACE(version);
+        db().exec(QStringLiteral("DELETE FROM TEHistory"));
+        addHistoryCases(db());
+        platform::testing::makeOldVersion(db(), version);
+        ASSERT_NE(fileIndexes(db()), declaredIndexes());
+        const std::string rows = rowDigest(db());
         db().close();
 
         openDatabase(db(), dbPath(), 5);
         EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
-        for (const QString &name : names)
-            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?1"),
-                                  {name})
-                          .toInt(),
-                      1)
-                << "version " << version << ": " << name.toStdString();
+        EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);   // FULL under the rollback journal
+        EXPECT_EQ(fileIndexes(db()), declaredIndexes());
+        EXPECT_EQ(rowDigest(db()), rows);
+        EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')")),
+                     DbError);
+
+        const auto history = db().rows(QStringLiteral("SELECT isview, attoption, etc FROM TEHistory ORDER BY num"));
+        ASSERT_EQ(history.size(), std::size(kHistoryCases));
+        for (size_t i = 0; i < history.size(); ++i) {
+            const HistoryCase &c = kHistoryCases[i];
+            const auto &row = history[i];
+            if (c.repeat) {
+                EXPECT_EQ(row.integer(QStringLiteral("isview")), 1) << c.what;
+                EXPECT_EQ(row.integer(QStringLiteral("attoption")), kRepeatedHistoryRow) << c.what;
+                EXPECT_EQ(row.text(QStringLiteral("etc")), QStringLiteral("중복기록")) << c.what;
+            } else {
+                EXPECT_EQ(row.integer(QStringLiteral("isview")), c.isview) << c.what;
+                EXPECT_EQ(row.integer(QStringLiteral("attoption")), c.attoption) << c.what;
+                EXPECT_EQ(row.text(QStringLiteral("etc")), QStringLiteral("stored")) << c.what;
+            }
+        }
     }
+}
+
+TEST_F(SchemaTest, AFileOfANewerVersionIsRefusedUnwritten)
+{
+    db().execScript(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion() + 1));
+    db().close();
+    const QByteArray before = platform::testing::fileBytes(dbPath());
+    ASSERT_FALSE(before.isEmpty());
+    try {
+        openDatabase(db(), dbPath(), 5);
+        FAIL() << "opened";
+    } catch (const NewerSchemaError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("데이터 파일의 버전(%1)이 프로그램의 버전(%2)보다 새롭습니다. 프로그램을 새 버전으로 "
+                                 "바꾸십시오.")
+                      .arg(schemaVersion() + 1)
+                      .arg(schemaVersion()));
+    }
+    EXPECT_FALSE(db().isOpen());
+    EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
+    EXPECT_FALSE(QFile::exists(dbPath() + QStringLiteral("-journal")));
+}
+
+// A version-1 file large enough that its upgrade takes a while, killed by SIGKILL at random
+// moments of the upgrade in a child process: the next open finds every row and finishes it.
+TEST_F(SchemaTest, AnUpgradeKilledAtAnyMomentFinishesAtTheNextOpen)
+{
+    {
+        Transaction tx(db());
+        Statement punch = db().prepare(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, "
+                                                      "btype, hardno, isview) VALUES (?1, ?2, ?3, 16, 0, '1', ?4)"));
+        Statement day = db().prepare(QStringLiteral("INSERT INTO TEAttend (attid, attdate, moddate) VALUES (?1, ?2, ?3)"));
+        Statement outing = db().prepare(
+            QStringLiteral("INSERT INTO TESalDuty (attid, moddate, outdate, outtime) VALUES (?1, ?2, ?2, '10:00:00')"));
+        for (int e = 0; e < 500; ++e) {
+            for (int d = 0; d < 120; ++d) {
+                const QString empid = QString::number(1000 + e);
+                const QString date = QDate(2026, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd"));
+                // Every tenth employee's last days: the same punch stored twice, not yet processed.
+                const bool repeated = e % 10 == 0 && d >= 110;
+                for (int copy = 0; copy < (repeated ? 2 : 1); ++copy) {
+                    punch.bindAll({empid, date, QStringLiteral("08:00:00"), d >= 110 ? 0 : 1}).execute();
+                    punch.reset();
+                }
+                punch.bindAll({empid, date, QStringLiteral("18:00:00"), d >= 110 ? 0 : 1}).execute();
+                punch.reset();
+                day.bindAll({empid, date, date + QStringLiteral(" 08:00:00")}).execute();
+                day.reset();
+                if (d % 4 == 0) {
+                    outing.bindAll({empid, date}).execute();
+                    outing.reset();
+                }
+            }
+        }
+        tx.commit();
+    }
+    platform::testing::makeOldVersion(db(), 1);
+    const std::string rows = rowDigest(db());
+    db().close();
+    const QString original = dbPath() + QStringLiteral(".v1");
+    ASSERT_TRUE(QFile::copy(dbPath(), original));
+    const auto freshCopy = [&](const QString &path) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        return QFile::copy(original, path);
+    };
+
+    // What an upgrade left alone does, and how long it takes.
+    const QString whole = dbPath() + QStringLiteral(".whole");
+    ASSERT_TRUE(freshCopy(whole));
+    Connection reference;
+    const auto started = std::chrono::steady_clock::now();
+    openDatabase(reference, whole, 5);
+    const auto upgradeTime = std::chrono::steady_clock::now() - started;
+    const auto marked = reference.scalar(QStringLiteral("SELECT count(*) FROM TEHistory WHERE attoption = ?1"),
+                                         {kRepeatedHistoryRow});
+    EXPECT_EQ(marked.toInt(), 50 * 10);
+    reference.close();
+
+    std::random_device seed;
+    const unsigned seedValue = seed();
+    SCOPED_TRACE(seedValue);
+    std::mt19937 random(seedValue);
+    std::uniform_int_distribution<qint64> moment(
+        std::chrono::duration_cast<std::chrono::microseconds>(upgradeTime).count() / 20,
+        std::chrono::duration_cast<std::chrono::microseconds>(upgradeTime).count() * 9 / 10);
+    int killedMidway = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const QString path = dbPath() + QStringLiteral(".killed");
+        ASSERT_TRUE(freshCopy(path));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                Connection conn;
+                openDatabase(conn, path, 5);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status))
+            ++killedMidway;
+        else
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+
+        Connection conn;
+        openDatabase(conn, path, 5);
+        EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+        EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(fileIndexes(conn), declaredIndexes());
+        EXPECT_EQ(rowDigest(conn), rows);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM TEHistory WHERE attoption = ?1"),
+                              {kRepeatedHistoryRow})
+                      .toInt(),
+                  marked.toInt());
+    }
+    EXPECT_GT(killedMidway, 0);
 }
 
 } // namespace

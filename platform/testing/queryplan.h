@@ -1,0 +1,38 @@
+// The statements a run sends to the database, and what the engine's plan makes of each: tests
+// that a long run reads every table through an index and never sorts.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QStringList>
+
+namespace platform::testing {
+
+// Watches conn's engine while it lives: the text of every statement it runs, each once, and the
+// count of its virtual-machine steps, a measure of the rows a run reads that does not hang on the
+// machine's speed.
+class EngineWatch {
+public:
+    explicit EngineWatch(platform::db::Connection &conn);
+    ~EngineWatch();
+    EngineWatch(const EngineWatch &) = delete;
+    EngineWatch &operator=(const EngineWatch &) = delete;
+
+    const QStringList &statements() const { return m_statements; }
+    qint64 steps() const { return m_steps; }
+
+private:
+    static int traced(unsigned type, void *self, void *statement, void *text);
+    static int stepped(void *self);
+
+    platform::db::Connection &m_conn;
+    QStringList m_statements;
+    qint64 m_steps = 0;
+};
+
+// The steps of sql's plan that read a table or an index whole ("SCAN ...") or sort in a temporary
+// B-tree, as the engine words them; empty when every table is searched through an index in the
+// order asked for.
+QStringList unindexedSteps(platform::db::Connection &conn, const QString &sql);
+
+} // namespace platform::testing
