@@ -1,4 +1,4 @@
-#include "enrol/network/modEnrol50.h"
+#include "portico/windows/modEnrol50.h"
 
 #include "desk/core/employeeFilter.h"
 #include "desk/core/modCdLt.h"
