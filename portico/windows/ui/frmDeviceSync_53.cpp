@@ -8,7 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
-#include "portico/windows/modEnrol50.h"
+#include "portico/windows/employeeList.h"
 #include "portico/windows/nodeStatus.h"
 #include "portico/windows/ui/nodeGrid.h"
 
