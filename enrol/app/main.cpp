@@ -5,10 +5,9 @@
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/ui/enrolWindows.h"
+#include "enrol/network/ui/register.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompter.h"
-
-#include "enrol/network/ui/register.h"
 
 #include <QApplication>
 

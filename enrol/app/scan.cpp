@@ -2,8 +2,8 @@
 //   enrol-scan FINGER [TOUCH] [DOTS]
 // FINGER picks the print (the same number is the same finger), TOUCH varies the touch,
 // DOTS below the minimal minutia count makes a touch the enrolment refuses.
-#include "enrol/frame/fingerprint.h"
 #include "platform/files/privatefiles.h"
+#include "platform/fingerprint/fingerprint.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,8 +3,8 @@
 // it, and kept; the third is generalised with the first two and stored.
 #pragma once
 
-#include "enrol/frame/fingerprint.h"
 #include "enrol/frame/modScanner.h"
+#include "platform/fingerprint/fingerprint.h"
 
 #include <QString>
 

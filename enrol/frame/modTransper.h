@@ -27,8 +27,6 @@ void SaveImportedEmployee(const QString &empId, const QString &name, const QStri
 void InsertEmployee(const QString &compCode, const QString &empId, const QString &name, const QString &adminCode,
                     const QString &password, const QString &registered);
 
-// Adds or renames the terminal code of the configured family (modMain::DeviceCode); a type of
-// 0 to 8 is set, a higher one keeps the stored type (2 for a new row). Throws DbError.
-void SaveTerminal(const QString &code, const QString &name, int type);
+// SaveTerminal, which the Portico windows of both programs call, is in portico/windows/terminalRow.h.
 
 } // namespace modTransper

@@ -1,6 +1,5 @@
 #include "enrol/network/modEnrol50.h"
 
-#include "desk/core/employeeFilter.h"
 #include "desk/core/modCdLt.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
@@ -8,25 +7,12 @@
 
 namespace modEnrol50 {
 
-namespace {
-
-// The filters both lists share: a part of the name, the department and the employee type.
-void addFilters(QString &sql, std::vector<QVariant> &params, const QString &name, const QString &staff,
-                const QString &service)
-{
-    auto employee = platform::db::Conditions::following(params.size());
-    desk::EmployeeFilter{-1, staff, service, name.trimmed()}.addTo(employee, {});
-    employee.appendTo(sql, params);
-}
-
-} // namespace
-
 std::vector<ListRow> SearchEmployees(const Search &search)
 {
     QString sql = QStringLiteral("select empid,staffname,statname,name,admin,finger,plusF1 from Temp where ");
     sql += search.active ? QStringLiteral("isview>=1 ") : QStringLiteral("isview<1 ");
     std::vector<QVariant> params;
-    addFilters(sql, params, search.name, search.staff, search.service);
+    AddListFilters(sql, params, search.name, search.staff, search.service);
     if (search.level > 0) {
         sql += QStringLiteral("and substr(admin,-3)=? ");
         params.push_back(QString::number(search.level));
@@ -38,23 +24,6 @@ std::vector<ListRow> SearchEmployees(const Search &search)
         list.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
                         r.value(5).toString(), r.value(6).toString(),
                         admin.isEmpty() ? QStringLiteral("2") : QString::number(admin.right(3).toInt())});
-    }
-    return list;
-}
-
-std::vector<ListRow> ActiveEmployees(const QString &name, const QString &staff, const QString &service)
-{
-    QString sql = QStringLiteral("select empid,name,staffname from Temp where isview=1 ");
-    std::vector<QVariant> params;
-    addFilters(sql, params, name, staff, service);
-    sql += QStringLiteral("order by length(empid),empid");
-    std::vector<ListRow> list;
-    for (const auto &r : modMain::DbConn().rows(sql, params)) {
-        ListRow row;
-        row.empid = r.value(0).toString();
-        row.name = r.value(1).toString();
-        row.staffname = r.value(2).toString();
-        list.push_back(row);
     }
     return list;
 }

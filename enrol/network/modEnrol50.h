@@ -2,6 +2,8 @@
 // stored values, and retiring or deleting an employee in the database.
 #pragma once
 
+#include "portico/windows/employeeList.h"
+
 #include <QString>
 
 #include <vector>
@@ -16,16 +18,8 @@ struct Search {
     QString name;            // part of the name; blank: any
 };
 
-struct ListRow {
-    QString empid, staffname, statname, name, finger, plusf1, level;
-};
-
 // Employees by the search, ordered by the length of the number, then the number.
 std::vector<ListRow> SearchEmployees(const Search &search);
-
-// The active employees (isview 1) by name part, department and employee type, in the list's
-// order; the columns: empid, name, staffname.
-std::vector<ListRow> ActiveEmployees(const QString &name, const QString &staff, const QString &service);
 
 struct Employee {
     bool found = false;

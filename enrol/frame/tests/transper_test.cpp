@@ -1,5 +1,4 @@
-// People and terminals copied in from outside: where a person goes by level, what an existing
-// person keeps, and the terminal rows per model family.
+// People copied in from outside: where a person goes by level and what an existing person keeps.
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 
@@ -56,22 +55,6 @@ TEST_F(TransperTest, AnExistingPersonGetsOnlyANumericPasswordAndAName)
     EXPECT_EQ(decoded(QStringLiteral("select empcd from Temp where empid='31'")), QStringLiteral("2468"));
     EXPECT_EQ(db().scalar(QStringLiteral("select name from Temp where empid='31'")).toString(), QStringLiteral("새이름"));
     EXPECT_EQ(count(QStringLiteral("select isview from Temp where empid='31'")), 1);
-}
-
-TEST_F(TransperTest, TerminalRowsPerFamily)
-{
-    setModel(QStringLiteral("50"));
-    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문"), 1);
-    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문2"), 9);
-    modTransper::SaveTerminal(QStringLiteral("8"), QStringLiteral("후문"), 9);
-    setModel(QStringLiteral("30"));
-    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("식당"), 0);
-    const auto rows = db().rows(QStringLiteral("select code, name, ntype, nKey from TMechine order by nKey, code"));
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].text(QStringLiteral("name")), QStringLiteral("식당"));
-    EXPECT_EQ(rows[1].text(QStringLiteral("name")), QStringLiteral("정문2"));
-    EXPECT_EQ(rows[1].integer(QStringLiteral("ntype")), 1) << "type 9 keeps the stored type";
-    EXPECT_EQ(rows[2].integer(QStringLiteral("ntype")), 2) << "type 9 on a new code gives access control";
 }
 
 } // namespace

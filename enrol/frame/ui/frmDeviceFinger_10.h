@@ -4,7 +4,7 @@
 #pragma once
 
 #include "enrol/frame/capture.h"
-#include "enrol/frame/fingerprint.h"
+#include "platform/fingerprint/fingerprint.h"
 
 #include <QMainWindow>
 

@@ -3,8 +3,8 @@
 // and the grey bitmap that holds an 8-bit image and draws it scaled.
 #pragma once
 
-#include "enrol/frame/fingerprint.h"
 #include "enrol/frame/modScanner.h"
+#include "platform/fingerprint/fingerprint.h"
 
 #include <QImage>
 

@@ -1,17 +1,17 @@
 // The model-50 windows against the Portico stand-in: the enrolment window, the terminals of one
 // employee, full synchronisation and the two terminal setting windows.
-#include "network_fixture.h"
+#include "portico/windows/tests/network_fixture.h"
 
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modTransper_Att.h"
-#include "enrol/network/modServerUser.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "enrol/network/ui/frmDeviceOpt_50.h"
 #include "enrol/network/ui/frmDeviceOpt_51.h"
 #include "enrol/network/ui/frmDeviceSync_50.h"
 #include "enrol/network/ui/frmDeviceSync_52.h"
 #include "platform/testing/typing.h"
+#include "portico/windows/modServerUser.h"
 
 #include <QCalendarWidget>
 #include <QSlider>

@@ -11,17 +11,17 @@
 #include "desk/terminals/modDevice_50_1.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
 #include "enrol/network/modEnrol50.h"
-#include "enrol/network/modServerUser.h"
-#include "enrol/network/ui/fingerCapture.h"
-#include "enrol/network/ui/userForm.h"
 #include "enrol/network/ui/frmDeviceOpt_50.h"
 #include "enrol/network/ui/frmDeviceOpt_51.h"
 #include "enrol/network/ui/frmDeviceSync_50.h"
-#include "enrol/network/ui/frmDeviceSync_51.h"
 #include "enrol/network/ui/frmDeviceSync_52.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "portico/windows/modServerUser.h"
+#include "portico/windows/ui/fingerCapture.h"
+#include "portico/windows/ui/frmDeviceSync_51.h"
+#include "portico/windows/ui/userForm.h"
 
 #include <QAction>
 #include <QApplication>

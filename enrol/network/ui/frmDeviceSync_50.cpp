@@ -4,11 +4,11 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/terminals/modDevice_50_1.h"
-#include "enrol/network/nodeStatus.h"
-#include "enrol/network/ui/nodeGrid.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "portico/windows/nodeStatus.h"
+#include "portico/windows/ui/nodeGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

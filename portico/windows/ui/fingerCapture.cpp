@@ -1,6 +1,6 @@
-#include "enrol/network/ui/fingerCapture.h"
+#include "portico/windows/ui/fingerCapture.h"
 
-#include "enrol/frame/fingerprint.h"
+#include "platform/fingerprint/fingerprint.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -5,18 +5,19 @@
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/terminals/modDevice_50_1.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
-#include "enrol/network/modServerUser.h"
-#include "enrol/network/nodeStatus.h"
-#include "enrol/frame/fingerprint.h"
-#include "enrol/network/ui/fingerCapture.h"
-#include "enrol/network/ui/frmDeviceInit_50.h"
-#include "enrol/network/ui/frmDeviceSync_51.h"
-#include "enrol/network/ui/frmDeviceSync_53.h"
-#include "enrol/network/ui/register.h"
+#include "platform/fingerprint/fingerprint.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 #include "portico/client/localserver.h"
 #include "portico/client/tcpclient.h"
+#include "portico/windows/modServerUser.h"
+#include "portico/windows/nodeStatus.h"
+#include "portico/windows/terminalRow.h"
+#include "portico/windows/ui/fingerCapture.h"
+#include "portico/windows/ui/frmDeviceInit_50.h"
+#include "portico/windows/ui/frmDeviceSync_51.h"
+#include "portico/windows/ui/frmDeviceSync_53.h"
+#include "portico/windows/ui/register.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -258,7 +259,7 @@ void completeWizard(frmDeviceInit_50 *w, const QString &empId)
 TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsAdministrator)
 {
     startServer(QStringLiteral("[]"), false);
-    registerNetworkWindows();
+    installFirstRunWizard();
     bool ran = false;
     QTimer::singleShot(0, [&] {
         auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
@@ -284,7 +285,7 @@ TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsA
 TEST_F(NetworkFixture, TheWizardsExpiryTakesTheDateFormsOfEveryDateBox)
 {
     startServer(QStringLiteral("[]"), false);
-    registerNetworkWindows();
+    installFirstRunWizard();
     QTimer::singleShot(0, [&] {
         auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, w);
@@ -303,7 +304,7 @@ TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAn
 {
     addEmployee(QStringLiteral("123456"), QStringLiteral("기존"));
     startServer(QStringLiteral("[]"), false);
-    registerNetworkWindows();
+    installFirstRunWizard();
     QTimer::singleShot(0, [&] {
         auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, w);
@@ -323,7 +324,7 @@ TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAn
 
 TEST_F(NetworkFixture, AWizardWhoseAdministratorIsRefusedSaysSoAndIsOfferedAgainOnTheNextConnection)
 {
-    registerNetworkWindows();
+    installFirstRunWizard();
     // The administrator refused, or taken back after his fingerprint was refused.
     for (const auto &[faults, withFinger] : {std::pair{R"({"addUser": 4660})", false},
                                              std::pair{R"({"storeFingerprint": 4660})", true}}) {
@@ -367,7 +368,7 @@ TEST_F(NetworkFixture, AWizardWhoseAdministratorIsRefusedSaysSoAndIsOfferedAgain
 TEST_F(NetworkFixture, TheFirstRunWizardWithAFingerprintLogsInBeforeStoringIt)
 {
     startServer(QStringLiteral("[]"), false);
-    registerNetworkWindows();
+    installFirstRunWizard();
     QTimer::singleShot(0, [&] {
         auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, w);
@@ -527,6 +528,22 @@ TEST_F(NetworkFixture, ANodeTheServerListsUnregisteredIsRegisteredWithItsKind)
     w.GetData(2);
     EXPECT_FALSE(w.btnNodeRegister->isEnabled());
     EXPECT_TRUE(w.btnNodeAddUser->isEnabled());
+}
+
+TEST_F(NetworkFixture, TerminalRowsPerFamily)
+{
+    modMain::DeviceCode = QStringLiteral("50");
+    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문"), 1);
+    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문2"), 9);
+    modTransper::SaveTerminal(QStringLiteral("8"), QStringLiteral("후문"), 9);
+    modMain::DeviceCode = QStringLiteral("30");
+    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("식당"), 0);
+    const auto rows = db().rows(QStringLiteral("select code, name, ntype, nKey from TMechine order by nKey, code"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("name")), QStringLiteral("식당"));
+    EXPECT_EQ(rows[1].text(QStringLiteral("name")), QStringLiteral("정문2"));
+    EXPECT_EQ(rows[1].integer(QStringLiteral("ntype")), 1) << "type 9 keeps the stored type";
+    EXPECT_EQ(rows[2].integer(QStringLiteral("ntype")), 2) << "type 9 on a new code gives access control";
 }
 
 // The server takes names and descriptions of up to 64 characters: the boxes hold no more, typed

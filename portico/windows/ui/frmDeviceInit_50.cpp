@@ -1,14 +1,14 @@
-#include "enrol/network/ui/frmDeviceInit_50.h"
+#include "portico/windows/ui/frmDeviceInit_50.h"
 
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/terminals/modDevice_50_1.h"
-#include "enrol/network/ui/fingerCapture.h"
-#include "enrol/network/ui/userForm.h"
 #include "platform/db/db.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "portico/windows/ui/fingerCapture.h"
+#include "portico/windows/ui/userForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

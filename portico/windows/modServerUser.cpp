@@ -1,4 +1,4 @@
-#include "enrol/network/modServerUser.h"
+#include "portico/windows/modServerUser.h"
 
 #include "desk/core/modCdLt.h"
 #include "desk/core/modHyDroc.h"

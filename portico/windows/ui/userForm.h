@@ -2,7 +2,7 @@
 // controls, read into one form and checked with the same messages.
 #pragma once
 
-#include "enrol/network/modServerUser.h"
+#include "portico/windows/modServerUser.h"
 
 #include <array>
 

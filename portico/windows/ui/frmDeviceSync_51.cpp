@@ -1,18 +1,18 @@
-#include "enrol/network/ui/frmDeviceSync_51.h"
+#include "portico/windows/ui/frmDeviceSync_51.h"
 
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/terminals/modDevice_50_1.h"
 #include "desk/terminals/modTerminalRegister.h"
-#include "enrol/frame/modTransper.h"
-#include "enrol/network/nodeStatus.h"
-#include "enrol/network/ui/frmDeviceSync_53.h"
-#include "enrol/network/ui/nodeGrid.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 #include "portico/client/client.h"
+#include "portico/windows/nodeStatus.h"
+#include "portico/windows/terminalRow.h"
+#include "portico/windows/ui/frmDeviceSync_53.h"
+#include "portico/windows/ui/nodeGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

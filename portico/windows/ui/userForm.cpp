@@ -1,4 +1,4 @@
-#include "enrol/network/ui/userForm.h"
+#include "portico/windows/ui/userForm.h"
 
 #include "desk/core/ui/modError.h"
 #include "platform/ui/prompter.h"

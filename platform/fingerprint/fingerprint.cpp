@@ -1,4 +1,4 @@
-#include "enrol/frame/fingerprint.h"
+#include "platform/fingerprint/fingerprint.h"
 
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"

@@ -1,11 +1,11 @@
-#include "enrol/network/ui/register.h"
+#include "portico/windows/ui/register.h"
 
 #include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
 #include "desk/core/screens.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
-#include "enrol/network/ui/frmDeviceInit_50.h"
-#include "enrol/network/ui/frmDeviceSync_51.h"
+#include "portico/windows/ui/frmDeviceInit_50.h"
+#include "portico/windows/ui/frmDeviceSync_51.h"
 
 void installFirstRunWizard()
 {

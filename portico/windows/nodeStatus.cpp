@@ -1,4 +1,4 @@
-#include "enrol/network/nodeStatus.h"
+#include "portico/windows/nodeStatus.h"
 
 #include "desk/core/modMain.h"
 #include "desk/terminals/modDevice_50_1.h"

@@ -1,4 +1,4 @@
-#include "enrol/network/ui/nodeGrid.h"
+#include "portico/windows/ui/nodeGrid.h"
 
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
