@@ -68,7 +68,7 @@ void BM_PauseShareOfALongRunAlone(benchmark::State &state)
     state.counters["held_throughout_s"] = benchmeasure::median(held);
     state.counters["ratio"] = benchmeasure::median(ratios);
 }
-BENCHMARK(BM_PauseShareOfALongRunAlone)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PauseShareOfALongRunAlone)->UseManualTime()->Iterations(7)->Unit(benchmark::kSecond);
 
 // Another PC saves one row every 200 ms while the run goes on; each save's wait is measured.
 void BM_SaveWhileALongRunGoesOn(benchmark::State &state)
