@@ -2,6 +2,7 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "platform/db/schema.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
@@ -164,6 +165,10 @@ QString CheckDatabaseFile(const QString &path)
         if (integrity != QStringList{QStringLiteral("ok")})
             return integrity.mid(0, 3).join(QLatin1Char(' '));
         tables = copyColumn(path, true, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        // A copy made by a newer program would replace the file with one this program cannot open.
+        const int version = copyColumn(path, true, QStringLiteral("PRAGMA user_version")).value(0).toInt();
+        if (version > platform::db::schemaVersion())
+            return QString::fromStdString(platform::db::NewerSchemaError(version, platform::db::schemaVersion()).what());
     } catch (const platform::db::DbError &e) {
         return e.message();
     }

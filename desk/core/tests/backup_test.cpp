@@ -4,6 +4,7 @@
 #include "desk/core/startup.h"
 #include "desk/core/ui/frmLBackUp.h"
 #include "desk/core/ui/frmLCloseLoad.h"
+#include "platform/db/schema.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 
@@ -180,8 +181,16 @@ TEST_F(BackupTest, ADamagedOrForeignCopyLeavesTheWorkingFileUntouched)
         other.exec(QStringLiteral("CREATE TABLE t (x)"));
     }
 
+    // A good copy, but made by a newer program: this one could not open it once restored.
+    write(QStringLiteral("newer.db"), bytes);
+    {
+        platform::db::Connection newer;
+        newer.open(folder + QStringLiteral("newer.db"));
+        newer.execScript(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::schemaVersion() + 1));
+    }
+
     setMarker(QStringLiteral("working"));
-    for (const char *name : {"cut.db", "scribbled.db", "text.db", "other.db", "absent.db"}) {
+    for (const char *name : {"cut.db", "scribbled.db", "text.db", "other.db", "absent.db", "newer.db"}) {
         const auto result = modTstData::RestoreDatabase(modMain::DbPath, folder + QLatin1String(name));
         EXPECT_FALSE(result.ok) << name;
         EXPECT_TRUE(result.reason.startsWith(QStringLiteral("복원 파일을 사용할 수 없습니다: ") + folder +
@@ -190,6 +199,7 @@ TEST_F(BackupTest, ADamagedOrForeignCopyLeavesTheWorkingFileUntouched)
         ASSERT_TRUE(modMain::DbConn().isOpen()) << name;
         EXPECT_EQ(marker(), QStringLiteral("working")) << name;
     }
+    EXPECT_TRUE(modTstData::CheckDatabaseFile(folder + QStringLiteral("newer.db")).contains(QStringLiteral("프로그램을 새 버전으로 바꾸십시오")));
 }
 
 // A backup folder the settings name may be one other users can write (a shared temporary
