@@ -1,6 +1,8 @@
 #include "portico/client/localserver.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -64,6 +66,18 @@ bool LocalServer::start(const QString &program, const QString &home, const QStri
     m_error = QString::fromUtf8(output + m_process->readAllStandardOutput());
     stop();
     return false;
+}
+
+bool LocalServer::startWithState(const QString &program, const QString &home, const QString &state)
+{
+    QDir().mkpath(home + QStringLiteral("/SERVER"));
+    QFile file(home + QStringLiteral("/SERVER/ptserver.json"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(state.toUtf8()) < 0) {
+        m_error = file.errorString();
+        return false;
+    }
+    file.close();
+    return start(program, home);
 }
 
 void LocalServer::stop()

@@ -27,6 +27,8 @@ public:
     // Starts program with HORALUX_HOME=home and waits until it listens; false on failure
     // (errorText() says why).
     bool start(const QString &program, const QString &home, const QStringList &extraArgs = {});
+    // Writes state as the server's state file home/SERVER/ptserver.json, then starts as above.
+    bool startWithState(const QString &program, const QString &home, const QString &state);
     void stop();
     int port() const { return m_port; }
     QString errorText() const { return m_error; }

@@ -48,6 +48,16 @@ inline void clearLogin()
     modMain::LastLogin.clear();
 }
 
+// Horadesk's settings for the Portico stand-in on this machine, logged in as its administrator 900.
+inline void pointAtPorticoStandIn()
+{
+    modMain::DeviceCode = QStringLiteral("5001");
+    modMain::CompCode = QStringLiteral("00001");
+    modMain::ServerName = QStringLiteral("127.0.0.1");
+    modMain::UserId = QStringLiteral("900");
+    modMain::UserPwd = QStringLiteral("1234");
+}
+
 // Base is the fixture underneath: AppFixture, or one of its descendants with set-up of its own.
 template <typename Base = platform::testing::AppFixture>
 class DeskFixture : public Base {

@@ -29,11 +29,7 @@ protected:
     {
         DeskFixture::SetUp();
         ASSERT_TRUE(m_serverHome.isValid());
-        modMain::DeviceCode = QStringLiteral("5001");
-        modMain::CompCode = QStringLiteral("00001");
-        modMain::ServerName = QStringLiteral("127.0.0.1");
-        modMain::UserId = QStringLiteral("900");
-        modMain::UserPwd = QStringLiteral("1234");
+        desktest::pointAtPorticoStandIn();
         SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
         SetServerStarter([this] { return ++m_started > 0; });
     }
@@ -60,12 +56,7 @@ protected:
                       {"id": "1001", "name": "O'Neil", "level": 2, "registered": "2024-01-02 08:00:00"}],
             "nodes": %2, "logs": %3, "faults": %4})")
                                   .arg(administrators, nodes, logs, faults);
-        QDir().mkpath(m_serverHome.filePath(QStringLiteral("SERVER")));
-        QFile file(m_serverHome.filePath(QStringLiteral("SERVER/ptserver.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(state.toUtf8());
-        file.close();
-        ASSERT_TRUE(m_server.start(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path()))
+        ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
             << m_server.errorText().toStdString();
         modMain::ServerPort = QString::number(m_server.port());
     }

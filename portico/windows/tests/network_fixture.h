@@ -32,11 +32,7 @@ protected:
     {
         DeskFixture::SetUp();
         ASSERT_TRUE(m_serverHome.isValid());
-        modMain::DeviceCode = QStringLiteral("5001");
-        modMain::CompCode = QStringLiteral("00001");
-        modMain::ServerName = QStringLiteral("127.0.0.1");
-        modMain::UserId = QStringLiteral("900");
-        modMain::UserPwd = QStringLiteral("1234");
+        desktest::pointAtPorticoStandIn();
         modDevice_50_1::SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
         db().exec(QStringLiteral("delete from TCode where mcode in ('E01','E06')"));
         for (const auto &[group, code, name] : {std::tuple{"E01", "001", "총무부"}, std::tuple{"E01", "002", "생산부"},
@@ -64,12 +60,7 @@ protected:
                                                                   {"id": "1003", "name": "다", "level": 2}])")
                                              : QStringLiteral("[]"),
                                        nodes, faults);
-        QDir().mkpath(m_serverHome.filePath(QStringLiteral("SERVER")));
-        QFile file(m_serverHome.filePath(QStringLiteral("SERVER/ptserver.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(state.toUtf8());
-        file.close();
-        ASSERT_TRUE(m_server.start(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path()))
+        ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
             << m_server.errorText().toStdString();
         modMain::ServerPort = QString::number(m_server.port());
     }
