@@ -339,7 +339,6 @@ void BM_MealProcessing(benchmark::State &state)
         state.counters["ratio"] = processing / raw;
         state.counters["processor_ratio"] = processingCpu / rawCpu;
         state.SetIterationTime(processing);
-        state.SetLabel(processed.toStdString());
     }
 }
 
