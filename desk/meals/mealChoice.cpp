@@ -82,14 +82,26 @@ bool isText(const QVariant &v) { return v.typeId() == QMetaType::QString; }
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
-// A number column's value as the start of a range: the engine finds text and blobs above every
-// number and null below nothing, so neither starts a range at or below a minute.
+// A number column's value as the start of a range (the range holds minute m when start <= m):
+// the engine sorts text and blobs above every number and a comparison with null never holds, so
+// a start that is no number holds no minute.
 double rangeStart(const QVariant &v) { return rank(v) == 1 ? v.toDouble() : kNever; }
-// ... and as its end: text and blobs lie above every minute, null above none.
+// ... and as its end (end > m): text and blobs lie above every minute, null above none.
 double rangeEnd(const QVariant &v)
 {
     const int r = rank(v);
     return r == 1 ? v.toDouble() : (r == 0 ? -kNever : kNever);
+}
+
+// The rows of a settings table in table order, whatever order the engine returns them in.
+template <class RowT>
+std::vector<int> tableOrder(const std::vector<RowT> &rows)
+{
+    std::vector<int> order(rows.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return rows[a].rowid < rows[b].rowid; });
+    return order;
 }
 
 } // namespace
@@ -125,105 +137,107 @@ QString dayBefore(const Moment &m)
 MealSettings MealSettings::read(platform::db::Connection &conn)
 {
     MealSettings s;
-    {
-        platform::db::Statement st =
-            conn.prepare(QStringLiteral("select A1,A2 from TLOption where code='FD' order by num limit 1"));
-        if (st.next()) {
-            s.cutOff = int(st.value(0).toLongLong());
-            s.fallback = st.value(1).toLongLong();
-        }
+    platform::db::Statement st =
+        conn.prepare(QStringLiteral("select A1,A2 from TLOption where code='FD' order by num limit 1"));
+    if (st.next()) {
+        s.cutOff = int(st.value(0).toLongLong());
+        s.fallback = st.value(1).toLongLong();
     }
+    st.reset();
+    s.readPeriods(conn);
+    s.readMenus(conn);
+    s.readMembers(conn);
+    return s;
+}
 
-    // Every period, in table order: a key names its meal by a period of any group, active or not.
+void MealSettings::readPeriods(platform::db::Connection &conn)
+{
+    // Every period: a key names its meal by a period of any group, active or not.
     struct PeriodRow {
         qint64 rowid;
         QVariant group, code, from, to, validFrom;
         bool active;
     };
     std::vector<PeriodRow> periods;
-    {
-        platform::db::Statement st = conn.prepare(QStringLiteral(
-            "select rowid,compcode,code,name,instime,endtime,insdate,isview=1 from TFoodSet"));
-        while (st.next()) {
-            periods.push_back({st.integer(0), st.value(1), st.value(2), st.value(4), st.value(5), st.value(6),
-                               st.integer(7) == 1});
-            const QString code = st.value(2).toString();
-            s.m_meals.push_back({code, st.value(3).toString(), mealSql::mealNumber(code)});
-        }
+    platform::db::Statement st = conn.prepare(
+        QStringLiteral("select rowid,compcode,code,name,instime,endtime,insdate,isview=1 from TFoodSet"));
+    while (st.next()) {
+        periods.push_back(
+            {st.integer(0), st.value(1), st.value(2), st.value(4), st.value(5), st.value(6), st.integer(7) == 1});
+        const QString code = st.value(2).toString();
+        m_meals.push_back({code, st.value(3).toString(), mealSql::mealNumber(code)});
     }
-    std::vector<int> order(periods.size());
-    for (int i = 0; i < int(order.size()); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return periods[a].rowid < periods[b].rowid; });
+    st.reset();
 
-    const QString fallbackCode = QString::number(s.fallback);
-    for (const int i : order) {
+    const QString fallbackCode = QString::number(fallback);
+    for (const int i : tableOrder(periods)) {
         const PeriodRow &p = periods[i];
         if (!isText(p.code))
             continue;
         const QString code = p.code.toString();
         // Defined last: the latest valid-from date, the first row of it in table order.
-        const auto latest = s.m_latestMeals.constFind(code);
-        if (latest == s.m_latestMeals.cend() || compareValues(p.validFrom, periods[*latest].validFrom) > 0)
-            s.m_latestMeals.insert(code, i);
+        const auto latest = m_latestMeals.constFind(code);
+        if (latest == m_latestMeals.cend() || compareValues(p.validFrom, periods[*latest].validFrom) > 0)
+            m_latestMeals.insert(code, i);
         if (!p.active)
             continue;
-        if (s.fallback > 0 && s.m_fallbackMeal < 0 && code == fallbackCode)
-            s.m_fallbackMeal = i;
+        if (fallback > 0 && m_fallbackMeal < 0 && code == fallbackCode)
+            m_fallbackMeal = i;
         // A period without a text valid-from date is valid on no day.
         if (isText(p.group) && isText(p.validFrom))
-            s.m_periods[p.group.toString()].push_back(
-                {rangeStart(p.from), rangeEnd(p.to), p.validFrom.toString(), i});
+            m_periods[p.group.toString()].push_back({rangeStart(p.from), rangeEnd(p.to), p.validFrom.toString(), i});
     }
-    for (auto &group : s.m_periods) {
+    // Within a group the earliest valid-from date first; a stable sort keeps ties in table order.
+    for (auto &group : m_periods) {
         std::stable_sort(group.begin(), group.end(), [&](const Period &a, const Period &b) {
             return compareValues(periods[a.meal].validFrom, periods[b.meal].validFrom) < 0;
         });
     }
+}
 
-    // The active menus, in table order.
+void MealSettings::readMenus(platform::db::Connection &conn)
+{
     struct MenuRow {
         qint64 rowid;
         QVariant foodcd, key;
     };
     std::vector<MenuRow> menus;
-    {
-        platform::db::Statement st = conn.prepare(
-            QStringLiteral("select rowid,foodcd,menucd,name,sales1,sales2,funckey from TFoodMenu where isview=1"));
-        while (st.next()) {
-            menus.push_back({st.integer(0), st.value(1), st.value(6)});
-            s.m_menus.push_back({st.value(1).toString(), st.value(2).toString(), st.value(3).toString(),
-                                 st.value(4).toLongLong(), st.value(5).toLongLong()});
-        }
+    platform::db::Statement st = conn.prepare(
+        QStringLiteral("select rowid,foodcd,menucd,name,sales1,sales2,funckey from TFoodMenu where isview=1"));
+    while (st.next()) {
+        menus.push_back({st.integer(0), st.value(1), st.value(6)});
+        m_menus.push_back({st.value(1).toString(), st.value(2).toString(), st.value(3).toString(),
+                           st.value(4).toLongLong(), st.value(5).toLongLong()});
     }
-    order.resize(menus.size());
-    for (int i = 0; i < int(order.size()); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return menus[a].rowid < menus[b].rowid; });
-    for (const int i : order) {
+    st.reset();
+
+    for (const int i : tableOrder(menus)) {
         const MenuRow &m = menus[i];
-        // A null key is not 10: "funckey<>10" holds for no null.
-        if (!m.key.isNull() && !(m.key.typeId() == QMetaType::LongLong && m.key.toLongLong() == 10))
-            s.keyMenus = true;
-        if (m.key.typeId() == QMetaType::LongLong && !s.m_keyMenus.contains(m.key.toLongLong()))
-            s.m_keyMenus.insert(m.key.toLongLong(), i);
+        const bool whole = m.key.typeId() == QMetaType::LongLong;
+        // "funckey<>10" holds for text and for numbers other than 10, never for a null.
+        if (!m.key.isNull() && !(whole && m.key.toLongLong() == 10))
+            keyMenus = true;
+        if (whole && !m_keyMenus.contains(m.key.toLongLong()))
+            m_keyMenus.insert(m.key.toLongLong(), i);
         if (!isText(m.foodcd))
             continue;
+        // The lowest key, a null key lowest of all; ties in table order.
         const QString meal = m.foodcd.toString();
-        const auto first = s.m_firstMenus.constFind(meal);
-        if (first == s.m_firstMenus.cend() || compareValues(m.key, menus[*first].key) < 0)
-            s.m_firstMenus.insert(meal, i);
+        const auto first = m_firstMenus.constFind(meal);
+        if (first == m_firstMenus.cend() || compareValues(m.key, menus[*first].key) < 0)
+            m_firstMenus.insert(meal, i);
     }
+}
 
-    {
-        platform::db::Statement st =
-            conn.prepare(QStringLiteral("select empid,code,iscount from TFoodMan where isview=1"));
-        while (st.next()) {
-            if (isText(st.value(0)))
-                s.m_members.insert(st.value(0).toString(), {st.value(1).toString(), st.value(2).toLongLong()});
-        }
+void MealSettings::readMembers(platform::db::Connection &conn)
+{
+    platform::db::Statement st =
+        conn.prepare(QStringLiteral("select empid,code,iscount from TFoodMan where isview=1"));
+    while (st.next()) {
+        if (isText(st.value(0)))
+            m_members.insert(st.value(0).toString(), {st.value(1).toString(), st.value(2).toLongLong()});
     }
-    return s;
+    st.reset();
 }
 
 const Member *MealSettings::member(const QString &empid) const

@@ -83,6 +83,10 @@ public:
     const Meal *latestMeal(const QString &code) const;
 
 private:
+    void readPeriods(platform::db::Connection &conn);
+    void readMenus(platform::db::Connection &conn);
+    void readMembers(platform::db::Connection &conn);
+
     // An active period; its bounds made comparable with a minute as the engine compares them.
     struct Period {
         double from = 0;   // instime: the period holds a minute m when from <= m

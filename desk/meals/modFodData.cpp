@@ -6,6 +6,7 @@
 #include "desk/meals/mealChoice.h"
 
 #include <optional>
+#include <utility>
 
 namespace modFodData {
 
