@@ -4,6 +4,7 @@
 
 #include "platform/db/db.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace platform::testing {
@@ -19,6 +20,9 @@ public:
     EngineWatch &operator=(const EngineWatch &) = delete;
 
     const QStringList &statements() const { return m_statements; }
+    // How often sql was run; how many statements were run in all, repeats included.
+    int runs(const QString &sql) const { return m_runs.value(sql); }
+    int runs() const { return m_total; }
     qint64 steps() const { return m_steps; }
 
 private:
@@ -27,6 +31,8 @@ private:
 
     platform::db::Connection &m_conn;
     QStringList m_statements;
+    QHash<QString, int> m_runs;
+    int m_total = 0;
     qint64 m_steps = 0;
 };
 

@@ -124,10 +124,11 @@ public:
     }
 
     // Every meal record as "attid|attdate|foodcd|menucd|funckey|iscount|atttime|sales1|sales2|isview", by num.
-    QStringList records()
+    QStringList records() { return records(db()); }
+    static QStringList records(platform::db::Connection &conn)
     {
         QStringList out;
-        for (const auto &r : db().rows(QStringLiteral("select attid,attdate,foodcd,menucd,funckey,iscount,atttime,"
+        for (const auto &r : conn.rows(QStringLiteral("select attid,attdate,foodcd,menucd,funckey,iscount,atttime,"
                                                       "sales1,sales2,isview from TFAttend order by num"))) {
             QStringList parts;
             for (int i = 0; i < r.size(); ++i)

@@ -1,9 +1,13 @@
 // Meal-log processing: which meal and menu an authentication counts for, the record it writes
 // or counts up, and the result written back into the history row.
+#include "desk/meals/mealChoice.h"
 #include "desk/meals/modFodData.h"
 #include "desk/meals/tests/meals_fixture.h"
 #include "platform/db/schema.h"
 #include "platform/testing/queryplan.h"
+
+#include <QDate>
+#include <QTime>
 
 #include <algorithm>
 #include <functional>
@@ -251,9 +255,9 @@ TEST_F(MealWorld, ARepeatAnEarlierProgramStoredIsOneMealAfterTheUpgrade)
     EXPECT_EQ(row[0].integer(QStringLiteral("isview")), 1);
 }
 
-// The period and menu lookups as they stand read their few rows without an index and sort them;
-// every other statement of a run searches an index in the order it asks for.
-TEST_F(MealWorld, EveryStatementOfARunSearchesAnIndexAndNoneSortsButTheSettingsLookups)
+// Every statement of a run searches an index in the order it asks for and sorts nothing. The
+// meal settings alone are read whole, a few rows of a table each, and only once per run.
+TEST_F(MealWorld, EveryStatementOfARunSearchesAnIndexAndNoneSorts)
 {
     setMealOptions(1440, 10003);
     addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("12:30:00"));
@@ -261,27 +265,51 @@ TEST_F(MealWorld, EveryStatementOfARunSearchesAnIndexAndNoneSortsButTheSettingsL
     addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("15:00:00"));
     addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-11"), QStringLiteral("12:00:00"));
     addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-11"), QStringLiteral("12:20:00"));
+    addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-11"), QStringLiteral("12:40:00"));
     addHistory(QStringLiteral("1003"), QStringLiteral("2026-03-11"), QStringLiteral("12:00:00"));
     db().exec(QStringLiteral("insert into TEHistory(empid,hisdate,funckey,btype,hardno) values('1001','2026-03-10',10,1,'1')"));
 
-    std::vector<QString> statements;
-    {
-        platform::testing::EngineWatch watch(modMain::DbConn());
-        mealtest::CountingSink sink;
-        EXPECT_EQ(modFodData::ApplyMealHistory(sink), 7);
-        statements.assign(watch.statements().begin(), watch.statements().end());
-    }
-    EXPECT_GT(statements.size(), 10u);
-    // Tables of a few rows each, read per authentication as they stand.
-    const QStringList settingsTables{QStringLiteral("TFoodSet"), QStringLiteral("TFoodMenu")};
-    for (const QString &sql : statements) {
-        const QStringList steps = platform::testing::unindexedSteps(modMain::DbConn(), sql);
-        const bool settingsLookup = std::any_of(settingsTables.begin(), settingsTables.end(), [&](const QString &t) {
+    platform::testing::EngineWatch watch(modMain::DbConn());
+    mealtest::CountingSink sink;
+    EXPECT_EQ(modFodData::ApplyMealHistory(sink), 8);
+    EXPECT_GT(watch.statements().size(), 10);
+    const QStringList settingsTables{QStringLiteral("TFoodSet"), QStringLiteral("TFoodMenu"),
+                                     QStringLiteral("TFoodMan")};
+    for (const QString &sql : watch.statements()) {
+        const QString steps = platform::testing::unindexedSteps(modMain::DbConn(), sql).join(QStringLiteral(" / "));
+        const bool settingsRead = std::any_of(settingsTables.begin(), settingsTables.end(), [&](const QString &t) {
             return sql.contains(QStringLiteral("from ") + t, Qt::CaseInsensitive);
         });
-        if (!settingsLookup)
-            EXPECT_EQ(steps.join(QStringLiteral(" / ")).toStdString(), "") << sql.toStdString();
+        if (steps.isEmpty())
+            continue;
+        EXPECT_TRUE(settingsRead) << sql.toStdString() << "\n" << steps.toStdString();
+        EXPECT_EQ(watch.runs(sql), 1) << sql.toStdString() << "\n" << steps.toStdString();
+        EXPECT_FALSE(steps.contains(QLatin1String("TEMP B-TREE"))) << sql.toStdString();
     }
+}
+
+// A registered authentication, a new record or a count-up, runs six statements: its savepoint
+// and the release, the queue's check and mark, the lookup of the day's record and its write.
+// The settings are not read again for it.
+TEST_F(MealWorld, ARegisteredAuthenticationRunsSixStatements)
+{
+    const auto statementsOfARun = [&](int rows) {
+        platform::testing::EngineWatch watch(modMain::DbConn());
+        mealtest::CountingSink sink;
+        EXPECT_EQ(modFodData::ApplyMealHistory(sink), rows);
+        return watch.runs();
+    };
+    addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-02"), QStringLiteral("12:00:00"));
+    const int one = statementsOfARun(1);
+    for (int d = 3; d <= 7; ++d) {
+        // Allowed two meals: each day's first lunch is a new record, the second counts it up.
+        const QString date = QStringLiteral("2026-03-%1").arg(d, 2, 10, QLatin1Char('0'));
+        addHistory(QStringLiteral("1002"), date, QStringLiteral("12:00:00"));
+        addHistory(QStringLiteral("1002"), date, QStringLiteral("12:30:00"));
+    }
+    const int ten = statementsOfARun(10);
+    EXPECT_EQ(ten - one, 9 * 6);
+    EXPECT_EQ(count(QStringLiteral("select sum(iscount) from TFAttend")), 11);
 }
 
 TEST_F(MealWorld, RegisteredAsTheDownloadWindowsMealProcessor)
@@ -292,6 +320,129 @@ TEST_F(MealWorld, RegisteredAsTheDownloadWindowsMealProcessor)
     desk::ApplyMealHistory(sink, 1);
     EXPECT_EQ(sink.done, 1);
     desk::SetMealProcessor({});
+}
+
+// The meal settings a run reads once choose what the lookups of each authentication chose:
+// the same period, fallback, menu, key menu and latest definition, ties in table order, a
+// null key first, a bound that holds text or nothing compared as the engine compares it.
+TEST_F(MealWorld, TheChoicesInMemoryAreThoseOfTheLookups)
+{
+    const QString g1 = QStringLiteral("10001"), g2 = QStringLiteral("10002");
+    setMealOptions(1440, 10005);
+    // Equal valid-from dates: the first defined wins; a later definition of a code elsewhere.
+    addPeriod(g1, QStringLiteral("10005"), QStringLiteral("간식A"), 600, 700, QStringLiteral("2026-01-01"));
+    addPeriod(g1, QStringLiteral("10006"), QStringLiteral("간식B"), 600, 700, QStringLiteral("2026-01-01"));
+    addPeriod(g2, QStringLiteral("10005"), QStringLiteral("간식C"), 0, 1440, QStringLiteral("2026-03-01"), 0);
+    addPeriod(g2, QStringLiteral("10002"), QStringLiteral("점심"), 660, 840, QStringLiteral("2026-03-10"));
+    addPeriod(g2, QStringLiteral("10007"), QStringLiteral("같은날"), 660, 840, QStringLiteral("2026-03-10"));
+    addPeriod(g2, QStringLiteral("10008"), QStringLiteral("미래"), 0, 1440, QStringLiteral("2026-04-01"));
+    db().exec(QStringLiteral("insert into TFoodSet(compcode,code,name,instime,endtime,insdate,isview) values"
+                             "('10002','10009','빈시작',null,1440,'2026-01-01',1),"
+                             "('10002','10010','글자끝',1200,'x','2026-01-01',1),"
+                             "('10002','10011','빈날짜',0,1440,null,1),"
+                             "('10002','10012','빈끝',0,null,'2026-01-01',1)"));
+    // Menus: equal keys, a null key, a key bound twice, an inactive one first.
+    addMenu(QStringLiteral("10005"), QStringLiteral("10002"), QStringLiteral("둘째"), 1, 1, 16, 0);
+    addMenu(QStringLiteral("10005"), QStringLiteral("10001"), QStringLiteral("첫째"), 2, 2, 16);
+    addMenu(QStringLiteral("10005"), QStringLiteral("10003"), QStringLiteral("셋째"), 3, 3, 16);
+    addMenu(QStringLiteral("10006"), QStringLiteral("10001"), QStringLiteral("키있음"), 4, 4, 10);
+    db().exec(QStringLiteral("insert into TFoodMenu(foodcd,menucd,name,funckey,isview) values"
+                             "('10006','10002','키없음',null,1),('10010','10001','글자키','F1',1)"));
+    addMember(QStringLiteral("1003"), g2, 3);
+
+    const auto settings = mealChoice::MealSettings::read(db());
+    const auto name = [](const mealChoice::Meal *m) { return m ? m->code + QLatin1Char('|') + m->name : QString(); };
+    const auto menuText = [](const mealChoice::Menu *m) {
+        return m ? QStringList{m->foodcd, m->menucd, m->name, QString::number(m->sales1), QString::number(m->sales2)}
+                       .join(QLatin1Char('|'))
+                 : QString();
+    };
+    const auto first = [&](const QString &sql, const std::vector<QVariant> &params) {
+        const auto rows = db().rows(sql, params);
+        if (rows.empty())
+            return QString();
+        QStringList parts;
+        for (int i = 0; i < rows.front().size(); ++i)
+            parts << rows.front().value(i).toString();
+        return parts.join(QLatin1Char('|'));
+    };
+
+    for (const QString &group : {g1, g2, QStringLiteral("10003"), QString()}) {
+        for (const int minute : {0, 359, 360, 599, 600, 659, 660, 700, 839, 840, 1199, 1200, 1439}) {
+            for (const char *date : {"2025-12-31", "2026-01-01", "2026-03-09", "2026-03-10", "2026-04-01"}) {
+                QString expected = first(QStringLiteral("select code,name from TFoodSet where isview=1 and compcode=?1 "
+                                                        "and instime<=?2 and endtime>?2 and insdate<=?3 "
+                                                        "order by insdate,rowid limit 1"),
+                                         {group, minute, QString::fromLatin1(date)});
+                if (expected.isEmpty())
+                    expected = first(QStringLiteral("select code,name from TFoodSet where isview=1 and code=?1 "
+                                                    "order by rowid limit 1"),
+                                     {QStringLiteral("10005")});
+                EXPECT_EQ(name(settings.mealAt(group, minute, QString::fromLatin1(date))), expected)
+                    << group.toStdString() << " " << minute << " " << date;
+            }
+        }
+    }
+    for (int c = 1; c <= 13; ++c) {
+        const QString code = QStringLiteral("100%1").arg(c, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(menuText(settings.firstMenu(code)),
+                  first(QStringLiteral("select foodcd,menucd,name,sales1,sales2 from TFoodMenu where isview=1 and "
+                                       "foodcd=?1 order by funckey,rowid limit 1"),
+                        {code}))
+            << code.toStdString();
+        EXPECT_EQ(name(settings.latestMeal(code)),
+                  first(QStringLiteral("select code,name from TFoodSet where code=?1 order by insdate desc,rowid "
+                                       "limit 1"),
+                        {code}))
+            << code.toStdString();
+    }
+    for (const int key : {-1, 0, 10, 16, 17, 18, 19}) {
+        EXPECT_EQ(menuText(settings.keyMenu(key)),
+                  first(QStringLiteral("select foodcd,menucd,name,sales1,sales2 from TFoodMenu where isview=1 and "
+                                       "funckey=?1 order by rowid limit 1"),
+                        {key}))
+            << key;
+    }
+    EXPECT_TRUE(settings.keyMenus);
+    for (const char *id : {"1001", "1002", "1003", "1004", "1005", "1006", ""}) {
+        const mealChoice::Member *member = settings.member(QString::fromLatin1(id));
+        EXPECT_EQ(member ? member->group + QLatin1Char('|') + QString::number(member->allowed) : QString(),
+                  first(QStringLiteral("select code,iscount from TFoodMan where isview=1 and empid=?1"),
+                        {QString::fromLatin1(id)}))
+            << id;
+    }
+}
+
+// The moment of an authentication is read by hand as the date and time formats read it: the
+// same texts are refused, and the same day, minute and day before are read from the others.
+TEST(MealMoment, ReadsWhatTheDateAndTimeFormatsRead)
+{
+    const char *const dates[] = {
+        "2026-03-10", "2026-03-10 08:00:00", "2026-03-10x", "2024-02-29", "2026-02-29", "2000-02-29",
+        "1900-02-29", "2026-03-01", "2026-01-01", "2024-03-01", "2026-12-31", "0001-01-01", "0999-12-31",
+        "9999-12-31", "0000-01-01", "2026-13-01", "2026-00-10", "2026-03-00", "2026-04-31", "2026-3-10",
+        "2026-03-1", "26-03-10", " 2026-03-10", "+026-03-10", "2026/03/10", "2026-03-+1", "2026- 3-10",
+        "２026-03-10", "", "2026-03"};
+    const char *const times[] = {
+        "12:30:15", "12:30", "12:30:1x", "23:59:60", "00:00:00", "23:59:59", "24:00:00", "23:60:00",
+        "1:30:15", "12:3:15", "9:05", " 12:30", "12-30-15", "1230", "12:+3", "12:30:15.5", "", "12:3"};
+    for (const char *d : dates) {
+        for (const char *t : times) {
+            const QString date = QString::fromUtf8(d), time = QString::fromUtf8(t);
+            const QDate day = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
+            QTime clock = QTime::fromString(time.left(8), QStringLiteral("hh:mm:ss"));
+            if (!clock.isValid())
+                clock = QTime::fromString(time.left(5), QStringLiteral("hh:mm"));
+            const auto moment = mealChoice::readMoment(date, time);
+            const std::string what = std::string(d) + " " + t;
+            ASSERT_EQ(moment.has_value(), day.isValid() && clock.isValid()) << what;
+            if (!moment)
+                continue;
+            EXPECT_EQ(moment->date, day.toString(QStringLiteral("yyyy-MM-dd"))) << what;
+            EXPECT_EQ(moment->minute, clock.hour() * 60 + clock.minute()) << what;
+            EXPECT_EQ(mealChoice::dayBefore(*moment), day.addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))) << what;
+        }
+    }
 }
 
 } // namespace

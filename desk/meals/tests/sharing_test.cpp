@@ -2,79 +2,41 @@
 // by one of them, so counts, charges and marks are those of a single run.
 #include "desk/meals/modFodData.h"
 #include "desk/meals/tests/meals_fixture.h"
+#include "platform/db/schema.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QThread>
-
-#include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
-constexpr char kRunFileVariable[] = "HORALUX_TEST_MEAL_RUN_FILE";
+using namespace std::chrono_literals;
 
-// Tells the process that started this one when the queue is counted.
+// Tells the test when the run has counted its queue.
 struct AnnouncingSink : desk::ProgressSink {
-    void setTotal(int) override
-    {
-        std::printf("counted\n");
-        std::fflush(stdout);
-    }
+    explicit AnnouncingSink(std::atomic<int> &counted) : m_counted(counted) {}
+    void setTotal(int) override { ++m_counted; }
     void setDone(int) override {}
+
+private:
+    std::atomic<int> &m_counted;
 };
 
-// The other PC: started by the test below in a process of its own, one meal run on the file
-// it names. Disabled, so it runs only when asked for by name.
-TEST(MealRunOfAnotherPc, DISABLED_ProcessesTheQueue)
+void waitFor(const std::function<bool()> &condition)
 {
-    if (qEnvironmentVariableIsEmpty(kRunFileVariable))
-        GTEST_SKIP();
-    modMain::DbPath = qEnvironmentVariable(kRunFileVariable);
-    modMain::ConnTimeout = QStringLiteral("30");
-    modMain::CompCode = QStringLiteral("00001");
-    modMain::UserId = QStringLiteral("admin");
-    ASSERT_TRUE(modMain::OpenDatabase());
-    AnnouncingSink sink;
-    const int taken = modFodData::ApplyMealHistory(sink);
-    std::printf("taken %d\n", taken);
-    std::fflush(stdout);
-    modMain::CloseDatabase();
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
 }
 
 class MealQueueOfTwoPcs : public mealtest::MealsFixture {
 protected:
-    // Starts the other PC's run on the fixture's file.
-    void start(QProcess &process)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kRunFileVariable), dbPath());
-        process.setProcessEnvironment(env);
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_also_run_disabled_tests"),
-                       QStringLiteral("--gtest_filter=MealRunOfAnotherPc.DISABLED_ProcessesTheQueue")});
-    }
-
-    static bool waitForLine(QProcess &process, const QByteArray &start, QByteArray *line = nullptr)
-    {
-        for (int i = 0; i < 200; ++i) {
-            while (process.canReadLine()) {
-                const QByteArray read = process.readLine().trimmed();
-                if (read.startsWith(start)) {
-                    if (line)
-                        *line = read;
-                    return true;
-                }
-            }
-            process.waitForReadyRead(100);
-        }
-        return false;
-    }
-
     // Every meal record, then every history row's result, as texts.
-    QStringList state()
+    static QStringList state(platform::db::Connection &conn)
     {
-        QStringList out = records();
-        for (const auto &r : db().rows(QStringLiteral("select num, attoption, etc, isview from TEHistory order by num")))
+        QStringList out = records(conn);
+        for (const auto &r : conn.rows(QStringLiteral("select num, attoption, etc, isview from TEHistory order by num")))
             out << QStringLiteral("%1|%2|%3|%4")
                        .arg(r.text(QStringLiteral("num")), r.text(QStringLiteral("attoption")),
                             r.text(QStringLiteral("etc")), r.text(QStringLiteral("isview")));
@@ -105,31 +67,36 @@ TEST_F(MealQueueOfTwoPcs, CountEveryAuthenticationOnceWithTwoMealsAllowed)
     // Both PCs read the queue while the file is held, so each finds every authentication
     // unprocessed; the second then meets, row by row, what the first has just taken.
     desktest::HeldDatabase held(dbPath());
-    QProcess pcs[2];
-    for (QProcess &pc : pcs)
-        start(pc);
-    for (QProcess &pc : pcs)
-        ASSERT_TRUE(waitForLine(pc, "counted")) << pc.readAllStandardError().toStdString();
-    QThread::msleep(200);
-    held.release();
-    int taken = 0;
-    for (QProcess &pc : pcs) {
-        QByteArray line;
-        ASSERT_TRUE(waitForLine(pc, "taken", &line)) << pc.readAllStandardError().toStdString();
-        taken += line.mid(6).toInt();
-        pc.waitForFinished(20000);
-        EXPECT_EQ(pc.exitCode(), 0);
+    std::atomic<int> counted{0};
+    int taken[2] = {-1, -1};
+    std::thread pcs[2];
+    for (int i = 0; i < 2; ++i) {
+        pcs[i] = std::thread([&, i] {
+            try {
+                platform::db::Connection conn;
+                platform::db::openDatabase(conn, dbPath(), 30);
+                AnnouncingSink sink(counted);
+                taken[i] = modFodData::ApplyMealHistory(conn, sink);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << e.what();
+            }
+        });
     }
-    EXPECT_EQ(taken, queued);
-    const std::string twoPcs = state().join(u'\n').toStdString();
+    waitFor([&] { return counted == 2; });
+    const bool bothCounted = counted == 2;
+    std::this_thread::sleep_for(200ms);
+    held.release();
+    for (auto &pc : pcs)
+        pc.join();
+    EXPECT_TRUE(bothCounted);
+    EXPECT_EQ(taken[0] + taken[1], queued);
+    const std::string twoPcs = state(db()).join(u'\n').toStdString();
 
-    modMain::DbPath = copy;
-    ASSERT_TRUE(modMain::OpenDatabase());
+    platform::db::Connection oneRun;
+    platform::db::openDatabase(oneRun, copy, 5);
     mealtest::CountingSink sink;
-    EXPECT_EQ(modFodData::ApplyMealHistory(sink), queued);
-    db().close();
-    db().open(copy, 5);
-    EXPECT_EQ(twoPcs, state().join(u'\n').toStdString());
+    EXPECT_EQ(modFodData::ApplyMealHistory(oneRun, sink), queued);
+    EXPECT_EQ(twoPcs, state(oneRun).join(u'\n').toStdString());
     // Two of the three lunches of a day are counted, and each day's breakfast and dinner.
     EXPECT_EQ(db().scalar(QStringLiteral("select sum(iscount) from TFAttend")).toInt(), 10 * 5 * 4);
     EXPECT_EQ(db().scalar(QStringLiteral("select sum(iscount * sales1) from TFAttend")).toInt(),
