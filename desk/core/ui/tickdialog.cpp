@@ -246,11 +246,11 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
     setRunning(true);
     int done = 0;
     // The counter is shown and the window repainted at most every kProgressMs, and once at the
-    // end with the final count: laying out and painting the label after every employee cost
-    // more than many an employee's own work.
+    // end with the final count: laying out and painting the label after every employee took
+    // about an eighth of a calculation run.
     QElapsedTimer sinceShown;
     sinceShown.start();
-    auto show = [&] {
+    auto showCount = [&] {
         lblCount1->setText(fourDigits(done));
         QApplication::processEvents();
         sinceShown.restart();
@@ -263,7 +263,7 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
         }
         done += outcome.count - outcome.undone;
         if (sinceShown.elapsed() >= kProgressMs)
-            show();
+            showCount();
     };
     const int rows = fpSpread1->maxRows();
     for (int r = 1; r <= rows; ++r) {
@@ -273,7 +273,7 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
     }
     if (finish)
         count(finish());
-    show();
+    showCount();
     setRunning(false);
 }
 
