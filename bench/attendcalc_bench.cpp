@@ -6,18 +6,27 @@
 //    history row on a file with the same indexes (target: within 2 times; the process's peak
 //    memory the same at both sizes, within 10%, when each size runs in a process of its own);
 //  - the work-time calculation of 40 days for 1,000 employees against writing the same minute
-//    columns of the 40,000 day rows (target: within 2 times).
+//    columns of the 40,000 day rows (target: within 2 times), once by the calculation alone and
+//    once through its window, offscreen, as an administrator runs it: search, tick all, "실행".
 // Each prints both sides' absolute times, their ratio and the process's peak memory (peak_rss_mb).
 #include "bench/measure.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
+#include "desk/attendcalc/ui/frmEDutyCell.h"
+#include "desk/core/modMain.h"
 #include "desk/core/processors.h"
 #include "platform/db/schema.h"
+#include "platform/ui/prompter.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -266,12 +275,13 @@ void addDays(platform::db::Connection &db)
 }
 
 // The same minute columns of every day row written, a savepoint per employee.
-double calculationBaseline(sqlite3 *h)
+double calculationBaseline(sqlite3 *h, double *cpu = nullptr)
 {
     Raw write(h, "update TEAttend set timekey=?3, alptime=?4, jobtime=?5, gostime=?6, lattime=?7, eartime=?8, "
                  "ovetime=?9, alltime=?10, etctime=?11, spatime=?12, plstime=?13 where attid=?1 and num=?2");
     const QByteArray key("E07001");
     RawBatch batch(h);
+    const double cpuStart = benchmeasure::cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     qint64 num = 0;
     for (int e = 0; e < kEmployees; ++e) {
@@ -286,6 +296,8 @@ double calculationBaseline(sqlite3 *h)
         });
     }
     batch.finish();
+    if (cpu)
+        *cpu = benchmeasure::cpuSeconds() - cpuStart;
     return seconds(start);
 }
 
@@ -325,6 +337,82 @@ void BM_WorkTimeCalculation(benchmark::State &state)
     }
 }
 
+// The program folder of the window run: the working database of modMain, with the employees
+// listed in Temp as well as set up and given their 40 days.
+class CalcWindowDatabase {
+public:
+    CalcWindowDatabase()
+    {
+        qputenv("HORALUX_HOME", m_home.path().toUtf8());
+        modMain::DbPath = modMain::LocalDatabasePath();
+        if (!modMain::OpenDatabase())
+            std::abort();
+        auto &db = modMain::DbConn();
+        addSettings(db);
+        addDays(db);
+        platform::db::Transaction tx(db);
+        auto st = db.prepare(QStringLiteral("insert into Temp (compcode, empid, name, staff, staffname, service, "
+                                            "insdate, isview) values ('00001', ?1, ?2, 'E01001', '관리부', 'E06001', "
+                                            "'2025-01-02', 1)"));
+        for (int e = 0; e < kEmployees; ++e) {
+            st.bindAll({QString::number(100000 + e), QStringLiteral("사원%1").arg(e)});
+            st.execute();
+            st.reset();
+        }
+        tx.commit();
+    }
+    ~CalcWindowDatabase() { modMain::CloseDatabase(); }
+
+private:
+    QTemporaryDir m_home;
+};
+
+// One run through the window: search, tick every employee and click "실행" (the scripted
+// prompter says yes to the question); the click is timed. Aborts unless all were calculated.
+double windowRun(double &cpu)
+{
+    platform::ui::ScriptedPrompterGuard answersYes;
+    frmEDutyCell window;
+    window.show();
+    QApplication::processEvents();
+    window.dtInsdate->setDate(QDate(2026, 3, 1));
+    window.dtEnddate->setDate(QDate::fromString(dayText(kCalcDays - 1), Qt::ISODate));
+    window.cmdOk->click();
+    window.chkAll->click();
+    const double cpuStart = benchmeasure::cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    window.cmdActive->click();
+    const double wall = seconds(start);
+    cpu = benchmeasure::cpuSeconds() - cpuStart;
+    if (window.lblCount1->text() != QString::number(kEmployees))
+        std::abort();
+    return wall;
+}
+
+void BM_WorkTimeCalculationThroughWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        CalcWindowDatabase data;
+        double calculation = 1e9, calculationCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
+        for (int round = 0; round < kRounds; ++round) {
+            double cpu = 0;
+            calculation = std::min(calculation, windowRun(cpu));
+            calculationCpu = std::min(calculationCpu, cpu);
+            baseline = std::min(baseline, calculationBaseline(modMain::DbConn().handle(), &cpu));
+            baselineCpu = std::min(baselineCpu, cpu);
+        }
+        state.counters["employees"] = kEmployees;
+        state.counters["days"] = kEmployees * kCalcDays;
+        state.counters["window_s"] = calculation;
+        state.counters["baseline_s"] = baseline;
+        state.counters["window_cpu_s"] = calculationCpu;
+        state.counters["baseline_cpu_s"] = baselineCpu;
+        state.counters["ratio"] = calculation / baseline;
+        state.counters["processor_ratio"] = calculationCpu / baselineCpu;
+        state.SetIterationTime(calculation);
+    }
+}
+
 BENCHMARK(BM_HistoryProcessing)
     ->Args({31, 3})
     ->Args({100, 1})
@@ -333,7 +421,17 @@ BENCHMARK(BM_HistoryProcessing)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();
 BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_WorkTimeCalculationThroughWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -22,6 +22,16 @@ int digits(const QString &text, int from, int count)
 
 QString twoDigits(int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); }
 
+[[noreturn]] void throwUnreadableDate(const QString &date)
+{
+    throw CalcError((QStringLiteral("날짜를 읽을 수 없습니다: ") + date).toStdString());
+}
+
+[[noreturn]] void throwUnreadableTime(const QString &time)
+{
+    throw CalcError((QStringLiteral("시각을 읽을 수 없습니다: ") + time).toStdString());
+}
+
 } // namespace
 
 std::optional<qint64> dayOf(const QString &date)
@@ -58,7 +68,7 @@ qint64 requireDay(const QString &date)
 {
     const auto d = dayOf(date);
     if (!d)
-        throw CalcError((QStringLiteral("날짜를 읽을 수 없습니다: ") + date).toStdString());
+        throwUnreadableDate(date);
     return *d;
 }
 
@@ -66,9 +76,35 @@ int requireSeconds(const QString &time)
 {
     const auto s = secondsOf(time);
     if (!s)
-        throw CalcError((QStringLiteral("시각을 읽을 수 없습니다: ") + time).toStdString());
+        throwUnreadableTime(time);
     return *s;
 }
+
+DateValue::DateValue(const QString &date) : m_empty(date.isEmpty())
+{
+    if (const auto d = dayOf(date)) {
+        m_day = *d;
+        m_ok = true;
+    } else {
+        m_text = date;
+    }
+}
+
+void DateValue::unreadable() const { throwUnreadableDate(m_text); }
+
+TimeValue::TimeValue(const QString &time) : m_empty(time.isEmpty())
+{
+    if (m_empty)
+        return;
+    if (const auto s = secondsOf(time)) {
+        m_secs = *s;
+    } else {
+        m_ok = false;
+        m_text = time;
+    }
+}
+
+void TimeValue::unreadable() const { throwUnreadableTime(m_text); }
 
 std::optional<Moment> readMoment(const QString &stamp)
 {

@@ -42,6 +42,70 @@ Moment requireMoment(const QString &stamp);
 // A date and a time text; an empty time is midnight. Throws CalcError.
 Moment momentOf(const QString &date, const QString &time);
 
+// A date text read once: its day number, or, for a text that is no date (the empty text too),
+// the CalcError that requireDay would throw, raised only when the number is asked for.
+class DateValue {
+public:
+    DateValue() = default;
+    explicit DateValue(const QString &date);
+    bool isEmpty() const { return m_empty; }
+    // The day number; CalcError when the text was no date.
+    qint64 day() const
+    {
+        if (!m_ok)
+            unreadable();
+        return m_day;
+    }
+
+private:
+    [[noreturn]] void unreadable() const;
+    qint64 m_day = 0;
+    bool m_ok = false;
+    bool m_empty = true;
+    QString m_text;   // kept only when it cannot be read, for the error
+};
+
+// A time text read once the same way: its seconds (0 for the empty text, which is midnight), or
+// the CalcError that requireSeconds would throw.
+class TimeValue {
+public:
+    TimeValue() = default;
+    explicit TimeValue(const QString &time);
+    bool isEmpty() const { return m_empty; }
+    int seconds() const
+    {
+        if (!m_ok)
+            unreadable();
+        return m_secs;
+    }
+
+private:
+    [[noreturn]] void unreadable() const;
+    int m_secs = 0;
+    bool m_ok = true;
+    bool m_empty = true;
+    QString m_text;
+};
+
+// The four texts of a day row (work date, arrival time, departure date, departure time) read
+// once for every minute rule of the day. A text that cannot be read throws only where a rule
+// uses it, so each rule gives what it gave reading the texts itself.
+struct DayTimes {
+    DayTimes(const QString &workDate, const QString &arrTime, const QString &depDate, const QString &depTime)
+        : work(workDate), arr(arrTime), endDate(depDate), endTime(depTime)
+    {
+    }
+    DateValue work;
+    TimeValue arr;
+    DateValue endDate;
+    TimeValue endTime;
+
+    // The arrival moment (work date and arrival time, midnight without one) and the departure
+    // moment (departure date and time); CalcError for a text they need that cannot be read.
+    Moment arrival() const { return {work.day(), arr.seconds()}; }
+    Moment departure() const { return {endDate.day(), endTime.seconds()}; }
+};
+
 // Minutes from a to b, each cut down to its whole minute; negative when b lies before a.
 inline qint64 minutesBetween(const Moment &a, const Moment &b) { return b.minute() - a.minute(); }
 

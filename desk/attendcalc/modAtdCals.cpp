@@ -6,6 +6,8 @@
 #include <QDate>
 
 using attendcalc::CalcError;
+using attendcalc::DateValue;
+using attendcalc::DayTimes;
 using attendcalc::Moment;
 using attendcalc::QueryCache;
 using attendcalc::minutesBetween;
@@ -65,11 +67,11 @@ qint64 spanRemoved(qint64 a, qint64 b, qint64 s, qint64 e, bool windowRule)
 }
 
 // The departure moment of a rule, or the shift end when there is no departure time.
-Moment departureOr(qint64 workDay, const QString &endDate, const QString &endTime, int outtime)
+Moment departureOr(qint64 workDay, const DayTimes &day, int outtime)
 {
-    if (endTime.isEmpty())
+    if (day.endTime.isEmpty())
         return shiftMoment(workDay, outtime);
-    return attendcalc::momentOf(endDate, endTime);
+    return day.departure();
 }
 
 } // namespace
@@ -142,13 +144,12 @@ QString GetTimeKey(const QString &empid, const QString &code, const QString &tim
 
 // ---- Minute rules ----
 
-int GetWorkTime(const QString &workDate, const QString &arrTime, const QString &endDate, const QString &endTime,
-                int instime, int lunstime, int lunetime, int outtime, int)
+int GetWorkTime(const DayTimes &day, int instime, int lunstime, int lunetime, int outtime, int)
 {
-    if (arrTime.isEmpty())
+    if (day.arr.isEmpty())
         return 0;
-    const Moment arrival = attendcalc::momentOf(workDate, arrTime);
-    const Moment departure = departureOr(arrival.day, endDate, endTime, outtime);
+    const Moment arrival = day.arrival();
+    const Moment departure = departureOr(arrival.day, day, outtime);
     qint64 in = arrival.minuteOfDay();
     qint64 out = 1440 * (departure.day - arrival.day) + departure.minuteOfDay();
     if (in > out)
@@ -162,12 +163,17 @@ int GetWorkTime(const QString &workDate, const QString &arrTime, const QString &
     return work > 0 ? int(work) : 0;
 }
 
-int GetLateTime(int instime, int lunstime, int lunetime, int outtime, const QString &workDate,
-                const QString &arrTime, int grace, int unit)
+int GetWorkTime(const QString &workDate, const QString &arrTime, const QString &endDate, const QString &endTime,
+                int instime, int lunstime, int lunetime, int outtime, int unit)
+{
+    return GetWorkTime(DayTimes(workDate, arrTime, endDate, endTime), instime, lunstime, lunetime, outtime, unit);
+}
+
+int GetLateTime(int instime, int lunstime, int lunetime, int outtime, const DayTimes &day, int grace, int unit)
 {
     if (unit == 0)
         return 0;
-    const Moment arrival = attendcalc::momentOf(workDate, arrTime);
+    const Moment arrival = day.arrival();
     const Moment start = shiftMoment(arrival.day, instime);
     if (minutesBetween(arrival, start) >= 0)
         return 0;
@@ -186,14 +192,20 @@ int GetLateTime(int instime, int lunstime, int lunetime, int outtime, const QStr
     return late > 0 ? int(late) : 0;
 }
 
-int GetEarlyTime(int instime, int lunstime, int lunetime, int outtime, const QString &workDate,
-                 const QString &endDate, const QString &endTime, int grace, int unit)
+int GetLateTime(int instime, int lunstime, int lunetime, int outtime, const QString &workDate,
+                const QString &arrTime, int grace, int unit)
 {
-    if (unit == 0 || endDate.isEmpty())
+    return GetLateTime(instime, lunstime, lunetime, outtime, DayTimes(workDate, arrTime, QString(), QString()), grace,
+                       unit);
+}
+
+int GetEarlyTime(int instime, int lunstime, int lunetime, int outtime, const DayTimes &day, int grace, int unit)
+{
+    if (unit == 0 || day.endDate.isEmpty())
         return 0;
-    const qint64 workDay = attendcalc::requireDay(workDate);
+    const qint64 workDay = day.work.day();
     const Moment end = shiftMoment(workDay, outtime);
-    const Moment departure = attendcalc::momentOf(endDate, endTime);
+    const Moment departure = day.departure();
     if (minutesBetween(end, departure) >= 0)
         return 0;
     if (minutesBetween(departure, end) <= grace)
@@ -214,14 +226,20 @@ int GetEarlyTime(int instime, int lunstime, int lunetime, int outtime, const QSt
     return int(early);
 }
 
+int GetEarlyTime(int instime, int lunstime, int lunetime, int outtime, const QString &workDate,
+                 const QString &endDate, const QString &endTime, int grace, int unit)
+{
+    return GetEarlyTime(instime, lunstime, lunetime, outtime, DayTimes(workDate, QString(), endDate, endTime), grace,
+                        unit);
+}
+
 int GetRangeTime(int instime, int lunstime, int lunetime, int outtime, int brkStart, int brkEnd, int winStart,
-                 int winEnd, const QString &workDate, const QString &arrTime, const QString &endDate,
-                 const QString &endTime, int &cap, int unit)
+                 int winEnd, const DayTimes &day, int &cap, int unit)
 {
     if (unit == 0)
         return 0;
-    const Moment arrival = attendcalc::momentOf(workDate, arrTime);
-    const Moment departure = departureOr(arrival.day, endDate, endTime, outtime);
+    const Moment arrival = day.arrival();
+    const Moment departure = departureOr(arrival.day, day, outtime);
     if (minutesBetween(arrival, departure) <= 0)
         return 0;
     qint64 in = arrival.minuteOfDay();
@@ -240,12 +258,19 @@ int GetRangeTime(int instime, int lunstime, int lunetime, int outtime, int brkSt
     return inside >= cap ? cap : int(inside);
 }
 
-int GetEarlyWorkTime(int instime, const QString &workDate, const QString &arrTime, const QString &endDate,
-                     const QString &, int time1, int time2, int unit)
+int GetRangeTime(int instime, int lunstime, int lunetime, int outtime, int brkStart, int brkEnd, int winStart,
+                 int winEnd, const QString &workDate, const QString &arrTime, const QString &endDate,
+                 const QString &endTime, int &cap, int unit)
 {
-    if (unit == 0 || endDate.isEmpty())
+    return GetRangeTime(instime, lunstime, lunetime, outtime, brkStart, brkEnd, winStart, winEnd,
+                        DayTimes(workDate, arrTime, endDate, endTime), cap, unit);
+}
+
+int GetEarlyWorkTime(int instime, const DayTimes &day, int time1, int time2, int unit)
+{
+    if (unit == 0 || day.endDate.isEmpty())
         return 0;
-    const Moment arrival = attendcalc::momentOf(workDate, arrTime);
+    const Moment arrival = day.arrival();
     const Moment start = shiftMoment(arrival.day, instime);
     if (arrival.minute() - (start.minute() - time1) >= 0)
         return 0;
@@ -255,35 +280,45 @@ int GetEarlyWorkTime(int instime, const QString &workDate, const QString &arrTim
     return span >= time2 ? time2 : int(span);
 }
 
+int GetEarlyWorkTime(int instime, const QString &workDate, const QString &arrTime, const QString &endDate,
+                     const QString &endTime, int time1, int time2, int unit)
+{
+    return GetEarlyWorkTime(instime, DayTimes(workDate, arrTime, endDate, endTime), time1, time2, unit);
+}
+
 namespace {
 
 // The stay of a free-rotation day in minutes; 0 without both times.
-qint64 freeStay(const QString &workDate, const QString &arrTime, const QString &endDate, const QString &endTime)
+qint64 freeStay(const DayTimes &day)
 {
-    if (arrTime.isEmpty() || endTime.isEmpty())
+    if (day.arr.isEmpty() || day.endTime.isEmpty())
         return 0;
-    return minutesBetween(attendcalc::momentOf(workDate, arrTime), attendcalc::momentOf(endDate, endTime));
+    return minutesBetween(day.arrival(), day.departure());
 }
 
 } // namespace
 
-int GetFreeWorkTime(int instime, int outtime, const QString &workDate, const QString &arrTime,
-                    const QString &endDate, const QString &endTime, int unit)
+int GetFreeWorkTime(int instime, int outtime, const DayTimes &day, int unit)
 {
     if (unit == 0)
         return 0;
-    const qint64 stay = freeStay(workDate, arrTime, endDate, endTime);
+    const qint64 stay = freeStay(day);
     if (stay <= 0)
         return 0;
     return int(std::min<qint64>(stay, outtime - instime));
 }
 
-int GetFreeOverTime(int instime, int outtime, const QString &workDate, const QString &arrTime,
-                    const QString &endDate, const QString &endTime, int cap, int unit)
+int GetFreeWorkTime(int instime, int outtime, const QString &workDate, const QString &arrTime,
+                    const QString &endDate, const QString &endTime, int unit)
+{
+    return GetFreeWorkTime(instime, outtime, DayTimes(workDate, arrTime, endDate, endTime), unit);
+}
+
+int GetFreeOverTime(int instime, int outtime, const DayTimes &day, int cap, int unit)
 {
     if (unit == 0)
         return 0;
-    const qint64 stay = freeStay(workDate, arrTime, endDate, endTime);
+    const qint64 stay = freeStay(day);
     if (stay <= 0)
         return 0;
     const qint64 over = stay - (outtime - instime);
@@ -292,8 +327,14 @@ int GetFreeOverTime(int instime, int outtime, const QString &workDate, const QSt
     return over >= cap ? cap : int(over);
 }
 
-int GetSpecialTime(const QString &baseDate, const QString &workDate, int minutes, const QString &part, int dayKind,
-                   const QString &holiday, const QString &intergab, const QString &datetype)
+int GetFreeOverTime(int instime, int outtime, const QString &workDate, const QString &arrTime,
+                    const QString &endDate, const QString &endTime, int cap, int unit)
+{
+    return GetFreeOverTime(instime, outtime, DayTimes(workDate, arrTime, endDate, endTime), cap, unit);
+}
+
+int GetSpecialTime(const DateValue &baseDate, const DateValue &workDate, int minutes, const QString &part,
+                   int dayKind, const QString &holiday, const QString &intergab, const QString &datetype)
 {
     if (part != QStringLiteral("Y"))
         return 0;
@@ -301,12 +342,12 @@ int GetSpecialTime(const QString &baseDate, const QString &workDate, int minutes
         return minutes;
     if (dayKind > 0)
         return 0;
-    const qint64 day = attendcalc::requireDay(workDate);
-    const QString weekday = QString::number(attendcalc::weekdayOf(day));
+    const qint64 day = workDate.day();
+    const QChar weekday(u'0' + attendcalc::weekdayOf(day));
     if (holiday.contains(weekday))
         return minutes;
     if (intergab == QStringLiteral("0")) {
-        const qint64 weeks = (day - attendcalc::requireDay(baseDate)) / 7;
+        const qint64 weeks = (day - baseDate.day()) / 7;
         return datetype.contains(weekday) && weeks % 2 > 0 ? minutes : 0;
     }
     if (!datetype.contains(weekday))
@@ -324,6 +365,13 @@ int GetSpecialTime(const QString &baseDate, const QString &workDate, int minutes
     const qint64 anchor = monthStart + ((first - attendcalc::weekdayOf(monthStart)) % 7 + 7) % 7;
     const qint64 week = day < anchor ? 0 : 1 + (day - anchor) / 7;
     return intergab.contains(QString::number(week)) ? minutes : 0;
+}
+
+int GetSpecialTime(const QString &baseDate, const QString &workDate, int minutes, const QString &part, int dayKind,
+                   const QString &holiday, const QString &intergab, const QString &datetype)
+{
+    return GetSpecialTime(DateValue(baseDate), DateValue(workDate), minutes, part, dayKind, holiday, intergab,
+                          datetype);
 }
 
 // ---- Outing minutes ----

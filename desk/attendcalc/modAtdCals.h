@@ -10,6 +10,7 @@
 // date or time.
 #pragma once
 
+#include "desk/attendcalc/daytime.h"
 #include "desk/attendcalc/querycache.h"
 
 #include <QString>
@@ -39,35 +40,50 @@ QString GetTimeKey(attendcalc::QueryCache &q, const QString &empid, const QStrin
                    int tolB);
 
 // ---- Minute rules: each returns 0 for a missing input, an empty stay or a unit of 0 ----
+// Each rule takes the day's texts read once (attendcalc::DayTimes); the forms with texts read
+// them and apply the same rule.
 
 // Regular work: the stay clamped to the shift, less the part of lunch inside it. Without a
 // departure time the stay ends at the shift end. unit is not consulted.
+int GetWorkTime(const attendcalc::DayTimes &day, int instime, int lunstime, int lunetime, int outtime, int unit);
 int GetWorkTime(const QString &workDate, const QString &arrTime, const QString &endDate, const QString &endTime,
                 int instime, int lunstime, int lunetime, int outtime, int unit);
 // Lateness beyond the grace minutes (the grace is a threshold, not a deduction), lunch left out.
+int GetLateTime(int instime, int lunstime, int lunetime, int outtime, const attendcalc::DayTimes &day, int grace,
+                int unit);
 int GetLateTime(int instime, int lunstime, int lunetime, int outtime, const QString &workDate,
                 const QString &arrTime, int grace, int unit);
 // Early leave beyond the grace minutes; a departure at or before the shift start gives 0.
+int GetEarlyTime(int instime, int lunstime, int lunetime, int outtime, const attendcalc::DayTimes &day, int grace,
+                 int unit);
 int GetEarlyTime(int instime, int lunstime, int lunetime, int outtime, const QString &workDate,
                  const QString &endDate, const QString &endTime, int grace, int unit);
 // The stay inside the window [winStart, winEnd], less lunch and the second break, at most cap.
 // A cap above the window's length is lowered to it in the caller's variable.
 int GetRangeTime(int instime, int lunstime, int lunetime, int outtime, int brkStart, int brkEnd, int winStart,
+                 int winEnd, const attendcalc::DayTimes &day, int &cap, int unit);
+int GetRangeTime(int instime, int lunstime, int lunetime, int outtime, int brkStart, int brkEnd, int winStart,
                  int winEnd, const QString &workDate, const QString &arrTime, const QString &endDate,
                  const QString &endTime, int &cap, int unit);
 // Minutes before the shift start when the arrival is more than time1 minutes ahead, at most time2.
+int GetEarlyWorkTime(int instime, const attendcalc::DayTimes &day, int time1, int time2, int unit);
 int GetEarlyWorkTime(int instime, const QString &workDate, const QString &arrTime, const QString &endDate,
                      const QString &endTime, int time1, int time2, int unit);
 // Free rotation: the stay up to the shift's length (lunch not removed), and the stay beyond it
 // up to cap.
+int GetFreeWorkTime(int instime, int outtime, const attendcalc::DayTimes &day, int unit);
 int GetFreeWorkTime(int instime, int outtime, const QString &workDate, const QString &arrTime,
                     const QString &endDate, const QString &endTime, int unit);
+int GetFreeOverTime(int instime, int outtime, const attendcalc::DayTimes &day, int cap, int unit);
 int GetFreeOverTime(int instime, int outtime, const QString &workDate, const QString &arrTime,
                     const QString &endDate, const QString &endTime, int cap, int unit);
 // Holiday work: minutes when the shift counts holiday work ("Y") and the day is a calendar
 // holiday (dayKind 0), or, on a day without a calendar entry (dayKind -1), one of the
 // employee's days off or a rest week of the shift's alternate-week rule; 0 otherwise.
 // A declared working day (dayKind above 0) never counts.
+int GetSpecialTime(const attendcalc::DateValue &baseDate, const attendcalc::DateValue &workDate, int minutes,
+                   const QString &part, int dayKind, const QString &holiday, const QString &intergab,
+                   const QString &datetype);
 int GetSpecialTime(const QString &baseDate, const QString &workDate, int minutes, const QString &part, int dayKind,
                    const QString &holiday, const QString &intergab, const QString &datetype);
 

@@ -217,6 +217,8 @@ void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
         holiday = st->text(4);
         dummy1 = st->text(5);
     }
+    const attendcalc::DateValue baseDate(insdate);
+    const bool weeklyOn = dummy1 == QStringLiteral("10000");
 
     struct DayRow {
         qint64 num;
@@ -246,35 +248,30 @@ void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
         } else {
             key = modAtdCals::GetTimeKey(m_q, empid, code, times, insdate, d.attdate, d.atttime,
                                          empgroup, s.A6, s.B6);
-            const qint64 day = attendcalc::requireDay(d.attdate);
-            const int weekday = attendcalc::weekdayOf(day);
+            // The day's dates and times, read once for every rule below.
+            const attendcalc::DayTimes when(d.attdate, d.atttime, d.enddate, d.endtime);
+            const int weekday = attendcalc::weekdayOf(when.work.day());
             const ShiftRow *t = shiftFor(code, key, weekday);
             if (!t) {
                 out.problems.push_back({d.attdate, QStringLiteral("근무설정 오류")});
             } else {
                 if (empgroup == 5) {
-                    job = modAtdCals::GetFreeWorkTime(t->instime, t->outtime, d.attdate, d.atttime, d.enddate,
-                                                      d.endtime, s.A1);
-                    ove = modAtdCals::GetFreeOverTime(t->instime, t->outtime, d.attdate, d.atttime, d.enddate,
-                                                      d.endtime, t->maxove, s.A4);
+                    job = modAtdCals::GetFreeWorkTime(t->instime, t->outtime, when, s.A1);
+                    ove = modAtdCals::GetFreeOverTime(t->instime, t->outtime, when, t->maxove, s.A4);
                     job = GetMargine(job, s.A1, s.B1);
                     ove = GetMargine(ove, s.A4, s.B4);
                 } else {
-                    job = modAtdCals::GetWorkTime(d.attdate, d.atttime, d.enddate, d.endtime, t->instime, t->lunstime,
-                                                  t->lunetime, t->outtime, s.A1);
-                    lat = modAtdCals::GetLateTime(t->instime, t->lunstime, t->lunetime, t->outtime, d.attdate,
-                                                  d.atttime, t->sgab, s.A2);
-                    ear = modAtdCals::GetEarlyTime(t->instime, t->lunstime, t->lunetime, t->outtime, d.attdate,
-                                                   d.enddate, d.endtime, t->egab, s.A3);
+                    job = modAtdCals::GetWorkTime(when, t->instime, t->lunstime, t->lunetime, t->outtime, s.A1);
+                    lat = modAtdCals::GetLateTime(t->instime, t->lunstime, t->lunetime, t->outtime, when, t->sgab,
+                                                  s.A2);
+                    ear = modAtdCals::GetEarlyTime(t->instime, t->lunstime, t->lunetime, t->outtime, when, t->egab,
+                                                   s.A3);
                     int overCap = t->maxove, nightCap = t->maxall;
                     ove = modAtdCals::GetRangeTime(t->instime, t->lunstime, t->lunetime, t->outtime, t->evtime1,
-                                                   t->evtime2, t->ovetime, t->alltime, d.attdate, d.atttime,
-                                                   d.enddate, d.endtime, overCap, s.A4);
+                                                   t->evtime2, t->ovetime, t->alltime, when, overCap, s.A4);
                     etc = modAtdCals::GetRangeTime(t->instime, t->lunstime, t->lunetime, t->outtime, t->evtime1,
-                                                   t->evtime2, t->etctime, t->endtime, d.attdate, d.atttime,
-                                                   d.enddate, d.endtime, nightCap, s.A4);
-                    alp = modAtdCals::GetEarlyWorkTime(t->instime, d.attdate, d.atttime, d.enddate, d.endtime,
-                                                       t->time1, t->time2, s.A4);
+                                                   t->evtime2, t->etctime, t->endtime, when, nightCap, s.A4);
+                    alp = modAtdCals::GetEarlyWorkTime(t->instime, when, t->time1, t->time2, s.A4);
                     // Lateness made good by staying longer.
                     if (t->time3 > 0 && lat > 0 && ove > 0) {
                         const int m = std::min(lat, ove);
@@ -295,10 +292,9 @@ void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
                     ear = 0;
                 const auto kind = s.calendar.find(d.attdate);
                 const int dayKind = kind == s.calendar.end() ? -1 : kind->second;
-                spa = modAtdCals::GetSpecialTime(insdate, d.attdate, job, t->part, dayKind, holiday, t->intergab,
+                spa = modAtdCals::GetSpecialTime(baseDate, when.work, job, t->part, dayKind, holiday, t->intergab,
                                                  t->datetype);
                 const bool offDay = !holiday.isEmpty() && holiday.front() == QChar(u'0' + weekday);
-                const bool weeklyOn = dummy1 == QStringLiteral("10000");
                 const int net = fit16(qint64(t->outtime - t->instime) - (t->lunetime - t->lunstime));
                 if (offDay && weeklyOn) {
                     pls = net;
@@ -313,10 +309,15 @@ void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
                     go = std::min(modAtdCals::GetGoesSum(m_q, empid, d.attdate, s.outingRule), worked);
             }
         }
-        m_q.exec("update TEAttend set timekey=?3, alptime=?4, jobtime=?5, gostime=?6, lattime=?7, eartime=?8, "
-                 "ovetime=?9, alltime=?10, etctime=?11, spatime=?12, plstime=?13 where attid=?1 and num=?2",
-                 {empid, d.num, key, fit16(alp), fit16(job), fit16(go), fit16(lat), fit16(ear), fit16(ove),
-                  fit16(all), fit16(etc), fit16(spa), fit16(pls)});
+        const int minutes[] = {fit16(alp), fit16(job), fit16(go),  fit16(lat), fit16(ear),
+                               fit16(ove), fit16(all), fit16(etc), fit16(spa), fit16(pls)};
+        QueryCache::Use update = m_q.prepared(
+            "update TEAttend set timekey=?3, alptime=?4, jobtime=?5, gostime=?6, lattime=?7, eartime=?8, "
+            "ovetime=?9, alltime=?10, etctime=?11, spatime=?12, plstime=?13 where attid=?1 and num=?2");
+        update->bind(1, empid).bind(2, d.num).bind(3, key);
+        for (int i = 0; i < 10; ++i)
+            update->bind(4 + i, minutes[i]);
+        update->execute();
     }
 }
 

@@ -31,6 +31,8 @@ public:
 
     // The statement of sql (a string literal: it is keyed by its address), bound to params.
     Use run(const char *sql, std::initializer_list<QVariant> params);
+    // The same statement unbound, for a caller that binds each value by its type.
+    Use prepared(const char *sql);
     // The first column of the first row, or a null value.
     QVariant scalar(const char *sql, std::initializer_list<QVariant> params);
     // Runs a change and returns the rows changed.
@@ -39,6 +41,8 @@ public:
     platform::db::Connection &connection() { return m_conn; }
 
 private:
+    platform::db::Statement &statement(const char *sql);
+
     platform::db::Connection &m_conn;
     std::unordered_map<const char *, platform::db::Statement> m_statements;
 };

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -72,6 +73,14 @@ public:
     ~Statement();
 
     Statement &bind(int index, const QVariant &value);
+    // The same for a value whose type is known, without a QVariant on the way: a run that binds
+    // a statement many times saves the wrapping. A null QString is the empty text, as above.
+    Statement &bind(int index, const QString &value);
+    template <std::integral T>
+    Statement &bind(int index, T value)
+    {
+        return bindInteger(index, qint64(value));
+    }
     Statement &bind(const QString &name, const QVariant &value);
     Statement &bindAll(std::initializer_list<QVariant> values);
     Statement &bindAll(const std::vector<QVariant> &values);
@@ -110,6 +119,7 @@ public:
 private:
     friend class Connection;
     Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql);
+    Statement &bindInteger(int index, qint64 value);
     int requireColumn(const QString &name) const;
     void check(int rc) const;
     // Hands the statement back to its connection's cache, or finalizes it when the connection

@@ -4,6 +4,8 @@
 
 #include "desk/attendcalc/daytime.h"
 
+#include <functional>
+
 namespace {
 
 using attendtest::AttendFixture;
@@ -251,6 +253,70 @@ TEST(MinuteRules, UnreadableTextsAreErrors)
                                          QStringLiteral("18:00:00"), kIn, kLs, kLe, kOut, 1),
                  attendcalc::CalcError);
     EXPECT_THROW(modAtdCals::GetLateTime(kIn, kLs, kLe, kOut, kDay, QStringLiteral("25:00:00"), 0, 1),
+                 attendcalc::CalcError);
+}
+
+// The day's texts are read once for all the rules of the day; a text that cannot be read is an
+// error only for a rule that reads it, as when each rule read the texts itself.
+TEST(MinuteRules, AnUnreadableTextIsAnErrorOnlyWhereARuleReadsIt)
+{
+    using attendcalc::DayTimes;
+    constexpr int kThrows = -1;
+    struct Case {
+        const char *what;
+        const char *arr, *endDate, *endTime;
+        std::function<int(const DayTimes &)> rule;
+        int expected;
+    };
+    const Case cases[] = {
+        {"regular work without an arrival", "", "bad", "99:99", [](const DayTimes &d) {
+             return modAtdCals::GetWorkTime(d, kIn, kLs, kLe, kOut, 1);
+         }, 0},
+        {"regular work without a departure time ends at the shift end", "09:00:00", "bad", "", [](const DayTimes &d) {
+             return modAtdCals::GetWorkTime(d, kIn, kLs, kLe, kOut, 1);
+         }, 480},
+        {"regular work reads the departure date", "09:00:00", "bad", "18:00:00", [](const DayTimes &d) {
+             return modAtdCals::GetWorkTime(d, kIn, kLs, kLe, kOut, 1);
+         }, kThrows},
+        {"lateness not calculated", "bad", "", "", [](const DayTimes &d) {
+             return modAtdCals::GetLateTime(kIn, kLs, kLe, kOut, d, 0, 0);
+         }, 0},
+        {"lateness reads the arrival", "bad", "", "", [](const DayTimes &d) {
+             return modAtdCals::GetLateTime(kIn, kLs, kLe, kOut, d, 0, 1);
+         }, kThrows},
+        {"early leave without a departure date", "09:00:00", "", "bad", [](const DayTimes &d) {
+             return modAtdCals::GetEarlyTime(kIn, kLs, kLe, kOut, d, 0, 1);
+         }, 0},
+        {"early leave reads the departure time", "09:00:00", "2026-03-02", "bad", [](const DayTimes &d) {
+             return modAtdCals::GetEarlyTime(kIn, kLs, kLe, kOut, d, 0, 1);
+         }, kThrows},
+        {"early arrival without a departure date", "bad", "", "bad", [](const DayTimes &d) {
+             return modAtdCals::GetEarlyWorkTime(kIn, d, 30, 60, 1);
+         }, 0},
+        {"free rotation without a departure time", "09:00:00", "bad", "", [](const DayTimes &d) {
+             return modAtdCals::GetFreeWorkTime(kIn, kOut, d, 1) + modAtdCals::GetFreeOverTime(kIn, kOut, d, 60, 1);
+         }, 0},
+        {"free rotation reads both moments", "09:00:00", "bad", "19:00:00", [](const DayTimes &d) {
+             return modAtdCals::GetFreeWorkTime(kIn, kOut, d, 1);
+         }, kThrows},
+    };
+    for (const Case &c : cases) {
+        const DayTimes day(kDay, QLatin1String(c.arr), QLatin1String(c.endDate), QLatin1String(c.endTime));
+        if (c.expected == kThrows)
+            EXPECT_THROW(c.rule(day), attendcalc::CalcError) << c.what;
+        else
+            EXPECT_EQ(c.rule(day), c.expected) << c.what;
+    }
+    // Holiday work reads the work date only for a day the calendar does not decide, and the
+    // setting's base date only for the alternate-week rule.
+    const attendcalc::DateValue bad(QStringLiteral("bad")), base(QStringLiteral("2026-01-05"));
+    EXPECT_EQ(modAtdCals::GetSpecialTime(bad, bad, 100, QStringLiteral("Y"), 0, {}, {}, {}), 100);
+    EXPECT_THROW(modAtdCals::GetSpecialTime(base, bad, 100, QStringLiteral("Y"), -1, {}, {}, {}),
+                 attendcalc::CalcError);
+    const attendcalc::DateValue monday(kDay);
+    EXPECT_EQ(modAtdCals::GetSpecialTime(bad, monday, 100, QStringLiteral("Y"), -1, QStringLiteral("2"), {}, {}), 100);
+    EXPECT_THROW(modAtdCals::GetSpecialTime(bad, monday, 100, QStringLiteral("Y"), -1, {}, QStringLiteral("0"),
+                                            QStringLiteral("2")),
                  attendcalc::CalcError);
 }
 

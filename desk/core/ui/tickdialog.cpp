@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -244,6 +245,16 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
     fpSpread2->setMaxRows(0);
     setRunning(true);
     int done = 0;
+    // The counter is shown and the window repainted at most every kProgressMs, and once at the
+    // end with the final count: laying out and painting the label after every employee took
+    // about an eighth of a calculation run.
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    auto showCount = [&] {
+        lblCount1->setText(fourDigits(done));
+        QApplication::processEvents();
+        sinceShown.restart();
+    };
     auto count = [&](const EmployeeDone &outcome) {
         if (outcome.networkError) {
             platform::ui::prompter().message(*outcome.networkError, platform::ui::MessageIcon::Error, windowTitle());
@@ -251,8 +262,8 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
             modMain::OpenDatabase();
         }
         done += outcome.count - outcome.undone;
-        lblCount1->setText(fourDigits(done));
-        QApplication::processEvents();
+        if (sinceShown.elapsed() >= kProgressMs)
+            showCount();
     };
     const int rows = fpSpread1->maxRows();
     for (int r = 1; r <= rows; ++r) {
@@ -262,6 +273,7 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
     }
     if (finish)
         count(finish());
+    showCount();
     setRunning(false);
 }
 

@@ -84,13 +84,14 @@ protected:
         // Employees counted before whose work a failure took back: taken off the count again.
         int undone = 0;
     };
-    // Runs work for every ticked row with the window disabled, the done count in lblCount1 and
-    // the window repainted after each employee, then finish (when given) for what the run kept
-    // open. A lost connection is shown and the connection reopened; forget then drops what work
-    // holds of the old connection.
+    // Runs work for every ticked row with the window disabled, then finish (when given) for what
+    // the run kept open. The done count goes to lblCount1 and the window is repainted every
+    // kProgressMs or so, and always once when the run ends. A lost connection is shown and the
+    // connection reopened; forget then drops what work holds of the old connection.
     void runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
                    const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});
     static QString fourDigits(qint64 n) { return platform::ui::fourDigits(n); }
+    static constexpr qint64 kProgressMs = 100;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

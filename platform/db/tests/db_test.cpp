@@ -75,6 +75,33 @@ TEST_F(DbTest, DirectReadsAgreeWithTheValueOfEveryKind)
     }
 }
 
+// The typed binds store exactly what binding the same value as a QVariant stores: the same kind
+// of value (a null QString is the empty text, never null) and the same value.
+TEST_F(DbTest, TypedBindsStoreWhatTheirQVariantFormsStore)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Statement &)> typed;
+        QVariant plain;
+    };
+    const Case cases[] = {
+        {"int", [](Statement &st) { st.bind(1, -32768); }, QVariant(-32768)},
+        {"qint64", [](Statement &st) { st.bind(1, qint64(1) << 40); }, QVariant(qint64(1) << 40)},
+        {"bool", [](Statement &st) { st.bind(1, true); }, QVariant(true)},
+        {"text", [](Statement &st) { st.bind(1, QStringLiteral("출근 E07001")); }, QVariant(QStringLiteral("출근 E07001"))},
+        {"empty text", [](Statement &st) { st.bind(1, QStringLiteral("")); }, QVariant(QStringLiteral(""))},
+        {"null text", [](Statement &st) { st.bind(1, QString()); }, QVariant(QString())},
+    };
+    const QString sql = QStringLiteral("SELECT typeof(?1) || ' ' || quote(?1)");
+    for (const Case &c : cases) {
+        Statement typed = conn.prepare(sql);
+        c.typed(typed);
+        ASSERT_TRUE(typed.next()) << c.what;
+        const QString stored = typed.text(0);
+        EXPECT_EQ(stored, conn.scalar(sql, {c.plain}).toString()) << c.what;
+    }
+}
+
 TEST_F(DbTest, ConditionsNumberTheirParametersInOrder)
 {
     EXPECT_EQ(Conditions().whereClause(), QString());
