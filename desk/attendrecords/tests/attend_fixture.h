@@ -3,6 +3,7 @@
 // and history records into it.
 #pragma once
 
+#include "desk/core/modMain.h"
 #include "desk/core/screens.h"
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/printing/tests/preview_capture.h"
@@ -20,9 +21,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Failures show texts as texts.
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
@@ -125,5 +129,32 @@ inline std::optional<platform::xlsx::ReadSheet> exportedSheet(const std::functio
         return std::nullopt;
     return platform::xlsx::readFirstSheet(files.filePath(names.front()));
 }
+
+// While it lives, counts the rows of grid each time a statement whose text holds sql starts
+// running on the main connection: what a window still holds when its query begins.
+class RowsAtQuery {
+public:
+    RowsAtQuery(const platform::ui::Grid *grid, const QString &sql) : m_grid(grid), m_sql(sql)
+    {
+        sqlite3_trace_v2(modMain::DbConn().handle(), SQLITE_TRACE_STMT, &RowsAtQuery::traced, this);
+    }
+    ~RowsAtQuery() { sqlite3_trace_v2(modMain::DbConn().handle(), 0, nullptr, nullptr); }
+    RowsAtQuery(const RowsAtQuery &) = delete;
+    RowsAtQuery &operator=(const RowsAtQuery &) = delete;
+    const std::vector<int> &rows() const { return m_rows; }
+
+private:
+    static int traced(unsigned, void *self, void *statement, void *)
+    {
+        auto *watch = static_cast<RowsAtQuery *>(self);
+        if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).contains(watch->m_sql))
+            watch->m_rows.push_back(watch->m_grid->maxRows());
+        return 0;
+    }
+
+    const platform::ui::Grid *m_grid;
+    QString m_sql;
+    std::vector<int> m_rows;
+};
 
 } // namespace recordstest
