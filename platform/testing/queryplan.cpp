@@ -27,6 +27,8 @@ int EngineWatch::traced(unsigned, void *self, void *statement, void *text)
     auto *watch = static_cast<EngineWatch *>(self);
     if (!watch->m_statements.contains(sql))
         watch->m_statements << sql;
+    if (watch->m_onStatement)
+        watch->m_onStatement(sql);
     return 0;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace platform::testing {
 
 // Watches conn's engine while it lives: the text of every statement it runs, each once, and the
@@ -20,6 +22,9 @@ public:
 
     const QStringList &statements() const { return m_statements; }
     qint64 steps() const { return m_steps; }
+    // Calls call with a statement's text each time one starts running, before its first row is
+    // read: what the program holds at that moment can be looked at.
+    void onStatement(std::function<void(const QString &sql)> call) { m_onStatement = std::move(call); }
 
 private:
     static int traced(unsigned type, void *self, void *statement, void *text);
@@ -28,6 +33,7 @@ private:
     platform::db::Connection &m_conn;
     QStringList m_statements;
     qint64 m_steps = 0;
+    std::function<void(const QString &)> m_onStatement;
 };
 
 // The steps of sql's plan that read a table or an index whole ("SCAN ...") or sort in a temporary

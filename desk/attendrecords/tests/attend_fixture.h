@@ -9,6 +9,7 @@
 #include "desk/printing/tests/preview_capture.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/print/printer.h"
+#include "platform/testing/queryplan.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
 
@@ -20,8 +21,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QToolButton>
-
-#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -134,26 +133,17 @@ inline std::optional<platform::xlsx::ReadSheet> exportedSheet(const std::functio
 // running on the main connection: what a window still holds when its query begins.
 class RowsAtQuery {
 public:
-    RowsAtQuery(const platform::ui::Grid *grid, const QString &sql) : m_grid(grid), m_sql(sql)
+    RowsAtQuery(const platform::ui::Grid *grid, const QString &sql) : m_watch(modMain::DbConn())
     {
-        sqlite3_trace_v2(modMain::DbConn().handle(), SQLITE_TRACE_STMT, &RowsAtQuery::traced, this);
+        m_watch.onStatement([this, grid, sql](const QString &run) {
+            if (run.contains(sql))
+                m_rows.push_back(grid->maxRows());
+        });
     }
-    ~RowsAtQuery() { sqlite3_trace_v2(modMain::DbConn().handle(), 0, nullptr, nullptr); }
-    RowsAtQuery(const RowsAtQuery &) = delete;
-    RowsAtQuery &operator=(const RowsAtQuery &) = delete;
     const std::vector<int> &rows() const { return m_rows; }
 
 private:
-    static int traced(unsigned, void *self, void *statement, void *)
-    {
-        auto *watch = static_cast<RowsAtQuery *>(self);
-        if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).contains(watch->m_sql))
-            watch->m_rows.push_back(watch->m_grid->maxRows());
-        return 0;
-    }
-
-    const platform::ui::Grid *m_grid;
-    QString m_sql;
+    platform::testing::EngineWatch m_watch;
     std::vector<int> m_rows;
 };
 
