@@ -1,6 +1,7 @@
-// The grid's cells as a table model: each row keeps its texts in a plain vector and the few other
-// properties of its cells (type, lock, colours, ...) in a short list, so a list of many rows costs
-// its strings and nothing per cell beyond them.
+// The grid's cells as a table model: each row keeps its texts in a plain vector, the few other
+// properties of its cells (type, lock, colours, ...) in a short list and the number of a row
+// style that many rows share, so a list of many rows costs its strings and nothing per cell
+// beyond them.
 #pragma once
 
 #include <QAbstractTableModel>
