@@ -100,6 +100,22 @@ void addMinuteColours(std::vector<std::pair<int, QColor>> &colours, int firstCol
         colours.emplace_back(firstCol + i, i >= 7 ? kRed : kBlack);
 }
 
+void colourMinutes(platform::ui::Grid *grid, int row, int firstCol)
+{
+    std::vector<std::pair<int, QColor>> colours;
+    addMinuteColours(colours, firstCol);
+    for (const auto &[col, colour] : colours)
+        grid->setForeColor(col, row, colour);
+}
+
+void colourRecord(platform::ui::Grid *grid, int row, int arrivalCol, const modDutyRows::DayRecord &r)
+{
+    const QColor endColour = modDutyRows::EndsOnOtherDay(r) ? kBlue : kBlack;
+    grid->setForeColor(arrivalCol + 1, row, endColour);
+    grid->setForeColor(arrivalCol + 2, row, endColour);
+    colourMinutes(grid, row, arrivalCol + 3);
+}
+
 } // namespace
 
 RowStyles addRowStyles(platform::ui::Grid *grid, int arrivalCol, const QColor &subtotalBack)
@@ -119,24 +135,6 @@ RowStyles addRowStyles(platform::ui::Grid *grid, int arrivalCol, const QColor &s
     styles.subtotal = grid->addRowStyle(subtotal);
     return styles;
 }
-
-namespace {
-
-void colourMinutes(platform::ui::Grid *grid, int row, int firstCol)
-{
-    for (int i = 0; i < modDutyRows::kMinuteColumns; ++i)
-        grid->setForeColor(firstCol + i, row, i >= 7 ? kRed : kBlack);
-}
-
-void colourRecord(platform::ui::Grid *grid, int row, int arrivalCol, const modDutyRows::DayRecord &r)
-{
-    const QColor endColour = modDutyRows::EndsOnOtherDay(r) ? kBlue : kBlack;
-    grid->setForeColor(arrivalCol + 1, row, endColour);
-    grid->setForeColor(arrivalCol + 2, row, endColour);
-    colourMinutes(grid, row, arrivalCol + 3);
-}
-
-} // namespace
 
 void writeMinutes(platform::ui::Grid *grid, int row, int firstCol, const modDutyRows::Minutes &minutes, bool decimal)
 {
