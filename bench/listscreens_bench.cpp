@@ -5,8 +5,11 @@
 // The screen's time covers what "검색" does: the logic module's queries and the filling of the
 // grid (the period list also counts the absence reasons of the period beside it). The baseline
 // prepares the same statements with sqlite3 and reads every column of every row as text.
-// Targets ("ratio"): the history list within 2 times its baseline, the period list within 2.5
-// times. The peak is the process's resident high-water mark.
+// Both sides are timed in processor time, each side's fastest round counting. Targets ("ratio"):
+// each list within 2 times its baseline. The peak is the process's resident high-water mark;
+// the period list also reports the heap a shown row keeps ("bytes_per_row"), and a second
+// search of a history window already showing 100,000 rows reports its resident peak beside the
+// first search's (the old rows are let go before the new ones are read, so the two are alike).
 #include "bench/measure.h"
 #include "desk/attendrecords/ui/frmEAHistoryList.h"
 #include "desk/attendscreens/modDutyRows.h"
@@ -25,8 +28,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <QThreadPool>
+
+#include <algorithm>
+
+#include <malloc.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,9 +46,41 @@ constexpr int kEmployees = 1000;
 constexpr int kDays = 31;
 constexpr int kRecordsPerEmployee = 100;
 
-double secondsSince(std::chrono::steady_clock::time_point since)
+// Processor seconds that run() takes.
+template <class Run>
+double cpuTimeOf(Run run)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    const double start = benchmeasure::cpuSeconds();
+    run();
+    return benchmeasure::cpuSeconds() - start;
+}
+
+// Bytes the heap has handed out and not taken back, on every arena.
+double heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks) + double(m.hblkhd);
+}
+
+// The resident high-water mark (VmHWM of /proc/self/status) in megabytes.
+double residentPeakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return double(std::strtol(line.c_str() + 6, nullptr, 10)) / 1024.0;
+    }
+    return -1;
+}
+
+// Starts the resident high-water mark again from the resident size now, after handing the free
+// memory back, so that what a step takes shows as its own peak.
+void resetResidentPeak()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 QString empid(int e) { return QString::number(100000 + e); }
@@ -112,12 +155,12 @@ void setMonth(QWidget *screen)
     screen->findChild<QDateEdit *>(QStringLiteral("dtEnddate"))->setDate(QDate(2026, 3, 31));
 }
 
-// Each side's median round: on a shared machine a round that another program slowed moves it least.
+// Each side's fastest round: on a shared machine the others are the ones another program slowed.
 void report(benchmark::State &state, const std::vector<double> &screenRounds, const std::vector<double> &rawRounds,
             int rows)
 {
-    const double screen = benchmeasure::median(screenRounds);
-    const double raw = benchmeasure::median(rawRounds);
+    const double screen = *std::min_element(screenRounds.begin(), screenRounds.end());
+    const double raw = *std::min_element(rawRounds.begin(), rawRounds.end());
     state.counters["peak_mb"] = benchmark::Counter(benchmeasure::peakMegabytes());
     state.counters["screen_ms"] = benchmark::Counter(screen * 1000);
     state.counters["raw_ms"] = benchmark::Counter(raw * 1000);
@@ -142,13 +185,11 @@ void BM_AuthenticationHistoryList(benchmark::State &state)
     std::vector<double> rawTime;
     int rows = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        screen.GetData(0);
-        screenTime.push_back(secondsSince(start));
-        start = std::chrono::steady_clock::now();
-        rows = rawQuery(modMain::DbConn().handle(), sql,
-                        {QStringLiteral("0"), QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01")});
-        rawTime.push_back(secondsSince(start));
+        screenTime.push_back(cpuTimeOf([&] { screen.GetData(0); }));
+        rawTime.push_back(cpuTimeOf([&] {
+            rows = rawQuery(modMain::DbConn().handle(), sql,
+                            {QStringLiteral("0"), QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01")});
+        }));
     }
     if (grid->maxRows() != rows || rows != kEmployees * kRecordsPerEmployee)
         state.SkipWithError("the list and the raw query disagree");
@@ -177,19 +218,58 @@ void BM_PeriodDutyList(benchmark::State &state)
     std::vector<double> rawTime;
     int rows = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        screen.GetData();
-        screenTime.push_back(secondsSince(start));
-        start = std::chrono::steady_clock::now();
-        rows = rawQuery(modMain::DbConn().handle(), sql, period);
-        rawQuery(modMain::DbConn().handle(), reasons, period);
-        rawTime.push_back(secondsSince(start));
+        screenTime.push_back(cpuTimeOf([&] { screen.GetData(); }));
+        rawTime.push_back(cpuTimeOf([&] {
+            rows = rawQuery(modMain::DbConn().handle(), sql, period);
+            rawQuery(modMain::DbConn().handle(), reasons, period);
+        }));
     }
     if (rows != kEmployees * kDays || grid->maxRows() != rows + kEmployees)
         state.SkipWithError("the list and the raw query disagree");
     report(state, screenTime, rawTime, rows);
+    // What a shown list keeps: the heap of a new window's first search, per grid row.
+    {
+        frmEGabDuty fresh;
+        setMonth(&fresh);
+        QThreadPool::globalInstance()->waitForDone();
+        const double before = heapInUse();
+        fresh.GetData();
+        QThreadPool::globalInstance()->waitForDone();
+        const double shown = heapInUse() - before;
+        const int gridRows = fresh.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"))->maxRows();
+        state.counters["bytes_per_row"] = benchmark::Counter(shown / gridRows);
+    }
 }
 BENCHMARK(BM_PeriodDutyList)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// "검색" pressed twice in one history window of 100,000 records: the resident peak of each
+// search, measured from the resident size before it. The second starts with the first list
+// shown; its peak stays near the first's when the old rows go before the new ones are read.
+void BM_RepeatedHistorySearch(benchmark::State &state)
+{
+    double first = 0;
+    double second = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        frmEAHistoryList screen;
+        setMonth(&screen);
+        auto *search = screen.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        resetResidentPeak();
+        search->click();
+        first = residentPeakMegabytes();
+        resetResidentPeak();
+        search->click();
+        second = residentPeakMegabytes();
+        rows = screen.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"))->maxRows();
+    }
+    if (rows != kEmployees * kRecordsPerEmployee)
+        state.SkipWithError("the list is incomplete");
+    state.counters["first_peak_mb"] = benchmark::Counter(first);
+    state.counters["second_peak_mb"] = benchmark::Counter(second);
+    state.counters["second_over_first_mb"] = benchmark::Counter(second - first);
+    state.counters["rows"] = benchmark::Counter(rows);
+}
+BENCHMARK(BM_RepeatedHistorySearch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "desk/attendscreens/modDutyRows.h"
 
 #include "desk/core/modError.h"
+#include "platform/input/date.h"
 
 namespace modDutyRows {
 
@@ -11,9 +12,10 @@ QString RecordColumns()
                           "a.spatime, a.alltime, a.plstime, a.defset");
 }
 
-DayRecord ReadRecord(const platform::db::Statement &st)
+int RecordColumnsAt(const platform::db::Statement &st) { return st.columnIndex(QStringLiteral("num")); }
+
+DayRecord ReadRecord(const platform::db::Statement &st, int base)
 {
-    const int base = st.columnIndex(QStringLiteral("num"));
     DayRecord r;
     r.num = st.integer(base);
     r.attid = st.text(base + 1);
@@ -63,13 +65,7 @@ QString ArrivalText(const DayRecord &r)
 QString ShortDateText(const QString &date)
 {
     const QDate d = modError::ParseDate(date);
-    if (!d.isValid())
-        return {};
-    // As QDate's "yy-MM-dd", without its format parser: lists call this on every row.
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    return d.isValid() ? platform::input::shortDateText(d.toJulianDay()) : QString();
 }
 
 QString EndDateText(const DayRecord &r)

@@ -31,9 +31,12 @@ struct DayRecord {
 
 // The TEAttend columns a DayRecord reads, for a select list (alias a).
 QString RecordColumns();
-// The record of a result row read with RecordColumns(); a row without a record (an outer join
-// that found none) gives num 0 and an empty attdate.
-DayRecord ReadRecord(const platform::db::Statement &st);
+// Where the columns of RecordColumns() start in a statement's result: found once per query,
+// not on every row.
+int RecordColumnsAt(const platform::db::Statement &st);
+// The record of a result row read with RecordColumns() from column first on; a row without a
+// record (an outer join that found none) gives num 0 and an empty attdate.
+DayRecord ReadRecord(const platform::db::Statement &st, int first);
 
 // Number of minute columns and their order.
 constexpr int kMinuteColumns = 9;

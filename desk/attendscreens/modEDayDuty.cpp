@@ -28,8 +28,9 @@ std::vector<Line> List(platform::db::Connection &conn, const Filter &filter)
     st.bind(QStringLiteral(":ondate"), filter.day);
     st.bind(employee);
     std::vector<Line> out;
+    const int first = modDutyRows::RecordColumnsAt(st);
     while (st.next()) {
-        Line l{st.text(0), st.text(1), st.text(2), st.text(3), false, modDutyRows::ReadRecord(st)};
+        Line l{st.text(0), st.text(1), st.text(2), st.text(3), false, modDutyRows::ReadRecord(st, first)};
         l.hasRecord = !l.record.attdate.isEmpty();
         out.push_back(l);
     }

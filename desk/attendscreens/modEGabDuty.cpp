@@ -37,8 +37,9 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
                            QStringLiteral(" order by ") + order);
     st.bindAll(c.params());
     std::vector<Entry> out;
+    const int first = modDutyRows::RecordColumnsAt(st);
     while (st.next())
-        out.push_back({st.text(0), st.text(1), st.text(2), modDutyRows::ReadRecord(st)});
+        out.push_back({st.text(0), st.text(1), st.text(2), modDutyRows::ReadRecord(st, first)});
     return out;
 }
 

@@ -53,8 +53,9 @@ std::vector<modDutyRows::DayRecord> Records(platform::db::Connection &conn, cons
                                           "order by a.attdate, a.num"));
     st.bindAll({empid, period.start, period.end});
     std::vector<modDutyRows::DayRecord> out;
+    const int first = modDutyRows::RecordColumnsAt(st);
     while (st.next())
-        out.push_back(modDutyRows::ReadRecord(st));
+        out.push_back(modDutyRows::ReadRecord(st, first));
     return out;
 }
 
@@ -65,7 +66,7 @@ std::optional<modDutyRows::DayRecord> DayOf(platform::db::Connection &conn, cons
     st.bindAll({empid, day});
     if (!st.next())
         return std::nullopt;
-    return modDutyRows::ReadRecord(st);
+    return modDutyRows::ReadRecord(st, modDutyRows::RecordColumnsAt(st));
 }
 
 Totals Sum(const std::vector<modDutyRows::DayRecord> &records)

@@ -145,17 +145,57 @@ Reading readDuration(const QString &text, const QString &field, const DurationKi
     return withinDuration(qint64(hours) * 60 + minutes, field, kind);
 }
 
+namespace {
+
+// Lists format a few durations a row: the digits are written into a buffer on the stack and
+// the text made in one step, without the pattern parsing of QString::arg.
+constexpr qint64 kBufferedMinutes = qint64(1) << 40;
+
+// Writes the decimal digits of value (not negative) before end, at least width of them with
+// leading zeros; returns where they start.
+char16_t *digitsBefore(char16_t *end, qint64 value, int width)
+{
+    char16_t *p = end;
+    do {
+        *--p = char16_t(u'0' + value % 10);
+        value /= 10;
+        --width;
+    } while (value > 0);
+    while (width-- > 0)
+        *--p = u'0';
+    return p;
+}
+
+} // namespace
+
 QString durationText(qint64 minutes, const DurationKind &kind)
 {
-    if (kind.decimalHours)
-        return QString::number(std::nearbyint(double(minutes) / 6.0) / 10.0, 'f', 1);
-    return minutesText(minutes);
+    if (!kind.decimalHours)
+        return minutesText(minutes);
+    const double tenths = std::nearbyint(double(minutes) / 6.0);
+    if (minutes < 0 || minutes >= kBufferedMinutes)
+        return QString::number(tenths / 10.0, 'f', 1);
+    // Tenths of an hour as whole hours, a point and the tenth.
+    char16_t text[24];
+    char16_t *end = text + 24;
+    const auto t = qint64(tenths);
+    *--end = char16_t(u'0' + t % 10);
+    *--end = u'.';
+    const char16_t *start = digitsBefore(end, t / 10, 1);
+    return QString(reinterpret_cast<const QChar *>(start), text + 24 - start);
 }
 
 QString minutesText(qint64 minutes, int hourWidth)
 {
-    return QStringLiteral("%1").arg(minutes / 60, hourWidth, 10, QLatin1Char('0')) + QLatin1Char(':')
-           + twoDigitText(minutes % 60);
+    if (minutes < 0 || minutes >= kBufferedMinutes || hourWidth < 1 || hourWidth > 8)
+        return QStringLiteral("%1").arg(minutes / 60, hourWidth, 10, QLatin1Char('0')) + QLatin1Char(':') +
+               twoDigitText(minutes % 60);
+    char16_t text[24];
+    char16_t *end = text + 24;
+    end = digitsBefore(end, minutes % 60, 2);
+    *--end = u':';
+    const char16_t *start = digitsBefore(end, minutes / 60, hourWidth);
+    return QString(reinterpret_cast<const QChar *>(start), text + 24 - start);
 }
 
 } // namespace platform::input

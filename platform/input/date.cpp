@@ -37,6 +37,24 @@ Reading readDate(const QString &text, const QString &field, const DateKind &kind
     return Reading::accept(date.toJulianDay());
 }
 
+QString shortDateText(qint64 julianDay)
+{
+    int y = 0, m = 0, d = 0;
+    const QDate date = QDate::fromJulianDay(julianDay);
+    if (!date.isValid())
+        return {};
+    date.getDate(&y, &m, &d);
+    if (y < 0)
+        return QStringLiteral("%1-%2-%3")
+            .arg(y % 100, 2, 10, QLatin1Char('0'))
+            .arg(m, 2, 10, QLatin1Char('0'))
+            .arg(d, 2, 10, QLatin1Char('0'));
+    const char16_t text[8] = {char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10), u'-',
+                              char16_t(u'0' + m / 10),      char16_t(u'0' + m % 10), u'-',
+                              char16_t(u'0' + d / 10),      char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 8);
+}
+
 QString dateText(qint64 julianDay)
 {
     // Written digit by digit: lists and punches format a few dates a row, and the formatter of

@@ -25,5 +25,8 @@ Reading readDate(const QString &text, const QString &field, const DateKind &kind
 // "yyyy-mm-dd" of a value read by readDate (a Julian day); the one date formatter of the
 // programs. An invalid day gives empty text.
 QString dateText(qint64 julianDay);
+// "yy-mm-dd" of the same (the year's last two digits), as lists show a day in a narrow column.
+// An invalid day gives empty text.
+QString shortDateText(qint64 julianDay);
 
 } // namespace platform::input

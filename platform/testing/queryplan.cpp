@@ -29,6 +29,8 @@ int EngineWatch::traced(unsigned, void *self, void *statement, void *text)
         watch->m_statements << sql;
     ++watch->m_runs[sql];
     ++watch->m_total;
+    if (watch->m_onStatement)
+        watch->m_onStatement(sql);
     return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform::testing {
 
 // Watches conn's engine while it lives: the text of every statement it runs, each once, and the
@@ -24,6 +26,9 @@ public:
     int runs(const QString &sql) const { return m_runs.value(sql); }
     int runs() const { return m_total; }
     qint64 steps() const { return m_steps; }
+    // Calls call with a statement's text each time one starts running, before its first row is
+    // read: what the program holds at that moment can be looked at.
+    void onStatement(std::function<void(const QString &sql)> call) { m_onStatement = std::move(call); }
 
 private:
     static int traced(unsigned type, void *self, void *statement, void *text);
@@ -34,6 +39,7 @@ private:
     QHash<QString, int> m_runs;
     int m_total = 0;
     qint64 m_steps = 0;
+    std::function<void(const QString &)> m_onStatement;
 };
 
 // The steps of sql's plan that read a table or an index whole ("SCAN ...") or sort in a temporary

@@ -30,6 +30,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -199,6 +200,16 @@ public:
     void setBackColor(int col, int row, const QColor &color);
     void setRowBackColor(int row, const QColor &color);
     void setSelBackColor(const QColor &color);
+    // Row styles, for lists of many rows: the text colours of some columns and one background
+    // for every data column, kept once under the number addRowStyle returns (from 1). A row shows
+    // the style it names (0: none) wherever its cells have no colour of their own, so a long list
+    // keeps no colour per cell. Styles stay for the grid's life; rows keep theirs when sorted.
+    struct RowStyle {
+        std::vector<std::pair<int, QColor>> foreColors; // (column, text colour)
+        QColor backColor;                               // every data column when valid
+    };
+    int addRowStyle(const RowStyle &style);
+    void setRowStyle(int row, int style);
 
     // Merged cells: explicit blocks of data cells, and columns whose equal neighbours merge.
     void addSpan(int col, int row, int cols, int rows);

@@ -102,7 +102,35 @@ QVariant GridModel::cell(int col, int row, int role) const
     for (const Extra &e : r.extras)
         if (e.col == col && e.role == role)
             return e.value;
+    return r.style > 0 ? styleColour(r, col, role) : QVariant();
+}
+
+QVariant GridModel::styleColour(const RowData &r, int col, int role) const
+{
+    const RowStyle &style = m_styles[size_t(r.style - 1)];
+    if (role == Qt::BackgroundRole && col >= 1 && style.back.isValid())
+        return style.back;
+    if (role == Qt::ForegroundRole) {
+        for (const auto &[c, colour] : style.fore)
+            if (c == col)
+                return colour;
+    }
     return {};
+}
+
+int GridModel::addRowStyle(RowStyle style)
+{
+    m_styles.push_back(std::move(style));
+    return int(m_styles.size());
+}
+
+void GridModel::setRowStyle(int row, int style)
+{
+    if (row < 1 || row > int(m_rows.size()) || style < 0 || style > int(m_styles.size()))
+        return;
+    m_rows[size_t(row - 1)].style = style;
+    if (!m_quiet)
+        emit dataChanged(index(row - 1, 0), index(row - 1, m_cols - 1));
 }
 
 const QString &GridModel::cellText(int col, int row) const
@@ -186,7 +214,10 @@ void GridModel::removeGridRows(int first, int count)
     if (count <= 0)
         return;
     beginRemoveRows(QModelIndex(), first, first + count - 1);
-    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    if (first == 0 && size_t(count) == m_rows.size())
+        std::vector<RowData>().swap(m_rows); // an emptied list gives its memory back at once
+    else
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
     endRemoveRows();
 }
 

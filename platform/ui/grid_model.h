@@ -1,13 +1,16 @@
-// The grid's cells as a table model: each row keeps its texts in a plain vector and the few other
-// properties of its cells (type, lock, colours, ...) in a short list, so a list of many rows costs
-// its strings and nothing per cell beyond them.
+// The grid's cells as a table model: each row keeps its texts in a plain vector, the few other
+// properties of its cells (type, lock, colours, ...) in a short list and the number of a row
+// style that many rows share, so a list of many rows costs its strings and nothing per cell
+// beyond them.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -44,6 +47,15 @@ public:
     // numbers, other texts by the locale; rows with an empty cell go last in either order.
     void sortRows(int col, Qt::SortOrder order);
 
+    // Row styles: colours that many rows share, kept once; a row names one by number (from 1,
+    // 0 for none). A cell's own colour wins over its row's style.
+    struct RowStyle {
+        std::vector<std::pair<int, QColor>> fore; // (column, text colour)
+        QColor back;                              // every data column (1 onwards) when valid
+    };
+    int addRowStyle(RowStyle style);
+    void setRowStyle(int row, int style);
+
     // While quiet, changes of single cells are not announced to the view; the caller repaints.
     void setQuiet(bool quiet) { m_quiet = quiet; }
 
@@ -57,13 +69,17 @@ private:
         std::vector<QString> texts;   // columns 1 onwards; a short vector leaves the rest empty
         std::optional<QString> label; // column 0's text
         std::vector<Extra> extras;    // every other property of the row's cells
+        int style = 0;                // index + 1 into m_styles; 0 for none
     };
 
     const RowData &rowData(int row) const { return row == 0 ? m_header : m_rows[size_t(row - 1)]; }
     RowData &rowData(int row) { return row == 0 ? m_header : m_rows[size_t(row - 1)]; }
 
+    QVariant styleColour(const RowData &r, int col, int role) const;
+
     RowData m_header;
     std::vector<RowData> m_rows;
+    std::vector<RowStyle> m_styles;
     int m_cols = 1;
     bool m_quiet = false;
 };

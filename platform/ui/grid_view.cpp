@@ -323,6 +323,10 @@ void Grid::setRowBackColor(int row, const QColor &color)
         setBackColor(c, row, color);
 }
 
+int Grid::addRowStyle(const RowStyle &style) { return d->model->addRowStyle({style.foreColors, style.backColor}); }
+
+void Grid::setRowStyle(int row, int style) { d->model->setRowStyle(row, style); }
+
 void Grid::setSelBackColor(const QColor &color)
 {
     d->delegate->selectionColor = color;

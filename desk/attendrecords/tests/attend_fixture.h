@@ -3,11 +3,13 @@
 // and history records into it.
 #pragma once
 
+#include "desk/core/modMain.h"
 #include "desk/core/screens.h"
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/printing/tests/preview_capture.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/print/printer.h"
+#include "platform/testing/queryplan.h"
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
 
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Failures show texts as texts.
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
@@ -125,5 +128,23 @@ inline std::optional<platform::xlsx::ReadSheet> exportedSheet(const std::functio
         return std::nullopt;
     return platform::xlsx::readFirstSheet(files.filePath(names.front()));
 }
+
+// While it lives, counts the rows of grid each time a statement whose text holds sql starts
+// running on the main connection: what a window still holds when its query begins.
+class RowsAtQuery {
+public:
+    RowsAtQuery(const platform::ui::Grid *grid, const QString &sql) : m_watch(modMain::DbConn())
+    {
+        m_watch.onStatement([this, grid, sql](const QString &run) {
+            if (run.contains(sql))
+                m_rows.push_back(grid->maxRows());
+        });
+    }
+    const std::vector<int> &rows() const { return m_rows; }
+
+private:
+    platform::testing::EngineWatch m_watch;
+    std::vector<int> m_rows;
+};
 
 } // namespace recordstest

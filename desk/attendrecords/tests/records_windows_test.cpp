@@ -64,6 +64,27 @@ TEST_F(RecordsWindows, HistoryListsTheDayAndHidesTheDownloadForScannerFamilies)
     EXPECT_TRUE(child<QPushButton>(&scanner, "cmdSend")->isHidden());
 }
 
+// "검색" again: the rows shown are let go before the query of the new ones runs, so the window
+// never holds two lists at once; the new list is whole.
+TEST_F(RecordsWindows, HistorySearchedAgainLetsTheOldRowsGoBeforeItsQuery)
+{
+    db().exec(QStringLiteral("insert into TEHistory(empid,hisdate,histime,hardno,funckey,btype,attoption,etc,isview) values"
+                             "('1001','2026-03-10','08:55:00','1',16,0,11,'',1),"
+                             "('1002','2026-03-10','09:00:00','1',16,0,11,'',1),"
+                             "('1001','2026-03-10','18:05:00','1',17,0,11,'',1)"));
+    frmEAHistoryList w;
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    click(&w, "cmdOK");
+    ASSERT_EQ(grid->maxRows(), 3);
+    {
+        recordstest::RowsAtQuery watch(grid, QStringLiteral("from TEHistory"));
+        click(&w, "cmdOK");
+        EXPECT_EQ(watch.rows(), std::vector<int>{0});
+    }
+    ASSERT_EQ(grid->maxRows(), 3);
+    EXPECT_EQ(grid->text(4, 3), QStringLiteral("2026-03-10 18:05:00"));
+}
+
 TEST_F(RecordsWindows, AbsenceListPrintsExportsAndDeletes)
 {
     addDay(QStringLiteral("1001"), QStringLiteral("2026-03-05"), QStringLiteral("00:00:00"),

@@ -126,8 +126,8 @@ void frmEAbsenceList::GetData()
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
     m_lastFilter = filter();
+    clearLists({fpSpread1});
     const auto entries = modEAbsence::List(modMain::DbConn(), m_lastFilter);
-    fpSpread1->setMaxRows(0);
     fpSpread1->setRedraw(false);
     for (const auto &e : entries) {
         const int row = attendui::appendRow(fpSpread1);

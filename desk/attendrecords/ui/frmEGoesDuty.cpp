@@ -247,10 +247,10 @@ void frmEGoesDuty::GetData()
     if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
         return;
     const auto f = filter();
+    clearLists({fpSpread1});
     const auto entries = modEGoesDuty::List(modMain::DbConn(), f);
     const bool dec = decimal();
     fpSpread1->setRedraw(false);
-    fpSpread1->setMaxRows(0);
     for (const auto &e : entries) {
         const int row = attendui::appendRow(fpSpread1);
         const QString cells[] = {e.empid,   e.staffname, e.name,  e.moddate, e.outdate, e.outtime,

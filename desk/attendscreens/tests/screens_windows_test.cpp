@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using platform::ui::Grid;
 
 namespace {
@@ -343,6 +345,44 @@ TEST_F(ScreenWindows, PeriodScreenGroupsAndExports)
         texts << cell.text;
     for (const char *expected : {" - 집계구분 : 사원별 집계", "김철수", "( 소   계 )", "80:00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// The period list's colours as the screen has always drawn them: departures black, or blue for
+// a day that ended on another date; special work and special overtime red; subtotal rows grey
+// with the same minute colours; every other cell plain. A second search draws the same, and
+// lets the old rows go before its query runs.
+TEST_F(ScreenWindows, PeriodListColoursRecordsAndSubtotals)
+{
+    frmEGabDuty w;
+    auto *list = child<Grid>(&w, "fpSpread1");
+    const QColor black(0, 0, 0), blue(0, 0, 255), red(255, 0, 0), grey(240, 240, 240), white(Qt::white);
+    const QColor plain = list->palette().color(QPalette::Text);
+    struct Case {
+        int col, row;
+        QColor fore, back;
+    };
+    const Case cases[] = {
+        {7, 1, black, white},  {8, 1, black, white},  {9, 1, black, white},  {15, 1, black, white},
+        {16, 1, red, white},   {17, 1, red, white},   {5, 1, plain, white},  {18, 1, plain, white},
+        {7, 7, blue, white},   {8, 7, blue, white},   {9, 7, black, white},  {7, 11, plain, grey},
+        {9, 11, black, grey},  {16, 11, red, grey},   {17, 11, red, grey},   {1, 11, plain, grey},
+        {19, 11, plain, grey}, {8, 12, black, white}, {17, 12, red, white},  {8, 14, plain, grey}};
+    for (int search = 1; search <= 2; ++search) {
+        recordstest::RowsAtQuery watch(list, QStringLiteral("from Temp e inner join TEAttend"));
+        click(&w, "cmdOK");
+        EXPECT_EQ(watch.rows(), std::vector<int>{0}) << "search " << search;
+        ASSERT_EQ(list->maxRows(), 14);
+        const platform::ui::GridSnapshot shot = list->snapshot();
+        for (const Case &c : cases) {
+            EXPECT_EQ(list->foreColor(c.col, c.row), c.fore) << "search " << search << " at " << c.col << "," << c.row;
+            EXPECT_EQ(list->backColor(c.col, c.row), c.back) << "search " << search << " at " << c.col << "," << c.row;
+            if (const int i = shot.columnIndex(c.col); i >= 0) {
+                EXPECT_EQ(shot.rows[size_t(c.row - 1)].cells[size_t(i)].fore, c.fore) << "printed " << c.col << "," << c.row;
+                EXPECT_EQ(shot.rows[size_t(c.row - 1)].cells[size_t(i)].back, c.back) << "printed " << c.col << "," << c.row;
+            }
+        }
+        EXPECT_NE(list->backColor(0, 11), grey) << "the row-header column keeps its look";
+    }
 }
 
 } // namespace

@@ -54,28 +54,58 @@ void putDutyText(std::vector<QString> &texts, int col, QString text)
 
 } // namespace
 
-void putMinutes(std::vector<QString> &texts, int firstCol, const modDutyRows::Minutes &minutes, bool decimal)
+const QString &ListTexts::minutes(qint64 minutes)
+{
+    static const QString none;
+    if (minutes <= 0)
+        return none; // what FormatMinutes shows for no minutes
+    auto it = m_minutes.constFind(minutes);
+    if (it == m_minutes.constEnd())
+        it = m_minutes.insert(minutes, modError::FormatMinutes(minutes, m_decimal ? 1 : 0));
+    return *it;
+}
+
+const QString &ListTexts::shortDate(const QString &date)
+{
+    auto it = m_dates.constFind(date);
+    if (it == m_dates.constEnd())
+        it = m_dates.insert(date, modDutyRows::ShortDateText(date));
+    return *it;
+}
+
+void putMinutes(std::vector<QString> &texts, int firstCol, const modDutyRows::Minutes &minutes, ListTexts &shared)
 {
     for (int i = 0; i < modDutyRows::kMinuteColumns; ++i)
-        putDutyText(texts, firstCol + i, modError::FormatMinutes(minutes[size_t(i)], decimal ? 1 : 0));
+        putDutyText(texts, firstCol + i, shared.minutes(minutes[size_t(i)]));
 }
 
 void putRecord(std::vector<QString> &texts, int symbolCol, int arrivalCol, const modDutyRows::DayRecord &r,
-               bool decimal)
+               ListTexts &shared)
 {
     putDutyText(texts, symbolCol, modError::DutyCodeSymbol(modDutyRows::DutyCode(r)));
     putDutyText(texts, arrivalCol, modDutyRows::ArrivalText(r));
-    putDutyText(texts, arrivalCol + 1, modDutyRows::EndDateText(r));
+    putDutyText(texts, arrivalCol + 1, r.enddate.isEmpty() ? QString() : shared.shortDate(r.enddate));
     putDutyText(texts, arrivalCol + 2, r.endtime);
-    putMinutes(texts, arrivalCol + 3, modDutyRows::MinuteValues(r), decimal);
+    putMinutes(texts, arrivalCol + 3, modDutyRows::MinuteValues(r), shared);
     putDutyText(texts, arrivalCol + 12, r.attetc);
     putDutyText(texts, arrivalCol + 13, r.num ? QString::number(r.num) : QString());
 }
 
-void colourMinutes(platform::ui::Grid *grid, int row, int firstCol)
+namespace {
+
+// The colours of the minute columns from firstCol: the last two red, the others black.
+void addMinuteColours(std::vector<std::pair<int, QColor>> &colours, int firstCol)
 {
     for (int i = 0; i < modDutyRows::kMinuteColumns; ++i)
-        grid->setForeColor(firstCol + i, row, i >= 7 ? kRed : kBlack);
+        colours.emplace_back(firstCol + i, i >= 7 ? kRed : kBlack);
+}
+
+void colourMinutes(platform::ui::Grid *grid, int row, int firstCol)
+{
+    std::vector<std::pair<int, QColor>> colours;
+    addMinuteColours(colours, firstCol);
+    for (const auto &[col, colour] : colours)
+        grid->setForeColor(col, row, colour);
 }
 
 void colourRecord(platform::ui::Grid *grid, int row, int arrivalCol, const modDutyRows::DayRecord &r)
@@ -86,10 +116,31 @@ void colourRecord(platform::ui::Grid *grid, int row, int arrivalCol, const modDu
     colourMinutes(grid, row, arrivalCol + 3);
 }
 
+} // namespace
+
+RowStyles addRowStyles(platform::ui::Grid *grid, int arrivalCol, const QColor &subtotalBack)
+{
+    const auto record = [&](const QColor &end) {
+        platform::ui::Grid::RowStyle style;
+        style.foreColors = {{arrivalCol + 1, end}, {arrivalCol + 2, end}};
+        addMinuteColours(style.foreColors, arrivalCol + 3);
+        return grid->addRowStyle(style);
+    };
+    RowStyles styles;
+    styles.record = record(kBlack);
+    styles.otherDay = record(kBlue);
+    platform::ui::Grid::RowStyle subtotal;
+    addMinuteColours(subtotal.foreColors, arrivalCol + 3);
+    subtotal.backColor = subtotalBack;
+    styles.subtotal = grid->addRowStyle(subtotal);
+    return styles;
+}
+
 void writeMinutes(platform::ui::Grid *grid, int row, int firstCol, const modDutyRows::Minutes &minutes, bool decimal)
 {
     std::vector<QString> texts;
-    putMinutes(texts, firstCol, minutes, decimal);
+    ListTexts shared(decimal);
+    putMinutes(texts, firstCol, minutes, shared);
     for (int i = 0; i < modDutyRows::kMinuteColumns; ++i)
         grid->setText(firstCol + i, row, texts[size_t(firstCol + i - 1)]);
     colourMinutes(grid, row, firstCol);
@@ -99,7 +150,8 @@ void writeRecord(platform::ui::Grid *grid, int row, int symbolCol, int arrivalCo
                  bool decimal)
 {
     std::vector<QString> texts;
-    putRecord(texts, symbolCol, arrivalCol, r, decimal);
+    ListTexts shared(decimal);
+    putRecord(texts, symbolCol, arrivalCol, r, shared);
     grid->setText(symbolCol, row, texts[size_t(symbolCol - 1)]);
     for (int c = arrivalCol; c <= arrivalCol + 13; ++c)
         grid->setText(c, row, texts[size_t(c - 1)]);

@@ -4,6 +4,8 @@
 
 #include "desk/attendscreens/modDutyRows.h"
 
+#include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,13 +37,41 @@ void writeRecord(platform::ui::Grid *grid, int row, int symbolCol, int arrivalCo
 // Writes nine minute values from column firstCol (the last two red).
 void writeMinutes(platform::ui::Grid *grid, int row, int firstCol, const modDutyRows::Minutes &minutes, bool decimal);
 
+// The texts a long list repeats from row to row, each made once per search and shared by every
+// cell that shows it: minute values (in the list's format) and short dates.
+class ListTexts {
+public:
+    explicit ListTexts(bool decimal) : m_decimal(decimal) {}
+    // modError::FormatMinutes of minutes.
+    const QString &minutes(qint64 minutes);
+    // modDutyRows::ShortDateText of date.
+    const QString &shortDate(const QString &date);
+
+private:
+    bool m_decimal;
+    QHash<qint64, QString> m_minutes;
+    QHash<QString, QString> m_dates;
+};
+
 // The same record for a list filled in one step: its texts go into texts (index col - 1, grown
-// as needed), and colourRecord gives the filled row its colours afterwards.
+// as needed); the row's colours come from the styles of addRowStyles (styleOf).
 void putRecord(std::vector<QString> &texts, int symbolCol, int arrivalCol, const modDutyRows::DayRecord &record,
-               bool decimal);
-void putMinutes(std::vector<QString> &texts, int firstCol, const modDutyRows::Minutes &minutes, bool decimal);
-void colourRecord(platform::ui::Grid *grid, int row, int arrivalCol, const modDutyRows::DayRecord &record);
-void colourMinutes(platform::ui::Grid *grid, int row, int firstCol);
+               ListTexts &shared);
+void putMinutes(std::vector<QString> &texts, int firstCol, const modDutyRows::Minutes &minutes, ListTexts &shared);
+
+// The row styles of such a list, whose departure date is at arrivalCol + 1: a record's
+// departure black, or blue when the day ended on another date; a subtotal's background. Each
+// also colours the minute columns from arrivalCol + 3 as writeMinutes does.
+struct RowStyles {
+    int record = 0;
+    int otherDay = 0;
+    int subtotal = 0;
+    int styleOf(const modDutyRows::DayRecord &record) const
+    {
+        return modDutyRows::EndsOnOtherDay(record) ? otherDay : this->record;
+    }
+};
+RowStyles addRowStyles(platform::ui::Grid *grid, int arrivalCol, const QColor &subtotalBack);
 
 // Empties the cells from firstCol to lastCol of row and resets their text colour.
 void blankRow(platform::ui::Grid *grid, int row, int firstCol, int lastCol);

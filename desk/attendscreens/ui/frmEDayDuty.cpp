@@ -178,9 +178,8 @@ void frmEDayDuty::onSearch()
 
 void frmEDayDuty::GetData()
 {
+    clearLists({fpSpread1, fpSpread2});
     const auto lines = modEDayDuty::List(modMain::DbConn(), filter());
-    fpSpread2->setMaxRows(0);
-    fpSpread1->setMaxRows(0);
     fpSpread1->setRedraw(false);
     const bool dec = decimal();
     for (const auto &l : lines) {

@@ -52,6 +52,7 @@ frmEGabDuty::frmEGabDuty(QWidget *parent) : ListScreenBase(QStringLiteral("frmEG
         dutygrid::setUpGrid(fpSpread2, {QStringLiteral(" "), QStringLiteral("부서구분"), QStringLiteral("구    분"),
                                         QStringLiteral("인원수"), QString()},
                             {3, 13, 12, 6, 0}, {1, 2});
+        m_rowStyles = dutygrid::addRowStyles(fpSpread1, 6, kGrey);
     });
 }
 
@@ -141,12 +142,11 @@ void frmEGabDuty::GetData()
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
     const auto f = filter();
+    clearLists({fpSpread1, fpSpread2});
     const auto entries = modEGabDuty::List(modMain::DbConn(), f);
-    fpSpread1->setMaxRows(0);
     if (entries.empty())
         return;
     const auto lines = modEGabDuty::Group(entries, f.byDay);
-    const bool dec = cmbSearch5->currentIndex() == 1;
     fpSpread1->setRedraw(false);
     for (int c = 1; c <= fpSpread1->maxCols(); ++c)
         fpSpread1->setColMerge(c, c <= 2 || (c == 3 && !f.byDay) || (c == 4 && f.byDay));
@@ -156,12 +156,13 @@ void frmEGabDuty::GetData()
     std::vector<std::vector<QString>> rows;
     rows.reserve(lines.size());
     const size_t width = size_t(fpSpread1->maxCols());
+    dutygrid::ListTexts shared(cmbSearch5->currentIndex() == 1);
     for (const auto &line : lines) {
         std::vector<QString> &texts = rows.emplace_back(width);
         if (line.subtotal) {
             texts[0] = QStringLiteral("( 소   계 )");
             texts[2] = QString::number(line.workedDays);
-            dutygrid::putMinutes(texts, 9, line.sums, dec);
+            dutygrid::putMinutes(texts, 9, line.sums, shared);
             continue;
         }
         const auto &e = *line.entry;
@@ -170,20 +171,15 @@ void frmEGabDuty::GetData()
             texts[1] = e.staffname;
             texts[2] = e.name;
         }
-        texts[4] = modDutyRows::ShortDateText(e.record.attdate);
-        dutygrid::putRecord(texts, 4, 6, e.record, dec);
+        texts[4] = shared.shortDate(e.record.attdate);
+        dutygrid::putRecord(texts, 4, 6, e.record, shared);
     }
     fpSpread1->setRows(std::move(rows));
     const double height = fpSpread1->rowHeight(0);
     for (int row = 1; row <= int(lines.size()); ++row) {
         const auto &line = lines[size_t(row - 1)];
         fpSpread1->setRowHeight(row, height);
-        if (line.subtotal) {
-            dutygrid::colourMinutes(fpSpread1, row, 9);
-            fpSpread1->setRowBackColor(row, kGrey);
-        } else {
-            dutygrid::colourRecord(fpSpread1, row, 6, line.entry->record);
-        }
+        fpSpread1->setRowStyle(row, line.subtotal ? m_rowStyles.subtotal : m_rowStyles.styleOf(line.entry->record));
     }
     pB->setValue(pB->maximum());
     GetSumData(f);

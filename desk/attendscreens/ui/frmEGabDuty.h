@@ -3,6 +3,7 @@
 #pragma once
 
 #include "desk/attendscreens/modEGabDuty.h"
+#include "desk/attendscreens/ui/dutygrid.h"
 #include "desk/core/ui/listscreen.h"
 
 #include <QWidget>
@@ -50,4 +51,5 @@ private:
     QProgressBar *pB = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
     platform::ui::Grid *fpSpread2 = nullptr;
+    dutygrid::RowStyles m_rowStyles;
 };

@@ -165,6 +165,12 @@ void ListScreenBase::previewGrid(const platform::ui::Grid &grid, const QString &
     previewScreenGrid(this, grid, key1, key2, labels, values, openWhenEmpty);
 }
 
+void ListScreenBase::clearLists(std::initializer_list<platform::ui::Grid *> lists)
+{
+    for (platform::ui::Grid *grid : lists)
+        grid->setMaxRows(0);
+}
+
 QString ListScreenBase::exportGrid(const platform::ui::Grid &grid, ExcelReport report, bool summary) const
 {
     if (report.title.isEmpty())

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 class QDate;
@@ -122,6 +123,10 @@ protected:
     // Writes grid as a list workbook (or, with summary, a summary workbook) under report's
     // title, the screen's caption when it is empty. Returns the file's path (empty on failure).
     QString exportGrid(const platform::ui::Grid &grid, ExcelReport report, bool summary = false) const;
+
+    // A search begins here, before its query runs: the rows of the lists it refills are let go
+    // at once, so that a repeated search never holds the old list beside the new one.
+    static void clearLists(std::initializer_list<platform::ui::Grid *> lists);
 
     QLineEdit *nKeyName1;
     QLineEdit *nKeyName2;

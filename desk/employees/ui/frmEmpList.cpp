@@ -203,6 +203,7 @@ void frmEmpList::GetData()
     }
     modError::Trap([this] {
         const modEmpList::Filter f = filter();
+        clearLists({fpSpread1, fpSpread2});
         fillList(modEmpList::load(f));
         fillCounts(modEmpList::countByDepartment(f));
     });

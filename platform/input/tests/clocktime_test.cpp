@@ -1,6 +1,9 @@
 #include "platform/input/clocktime.h"
 #include "platform/input/tests/reading_case.h"
 
+#include <cmath>
+#include <vector>
+
 using namespace platform::input;
 using inputtest::ReadingCase;
 using inputtest::ReadsTyped;
@@ -78,6 +81,32 @@ TEST(MinutesText, HoursAsWideAsAskedAndNeverCutOff)
     EXPECT_EQ(minutesText(1000 * 60 + 1, 1), QStringLiteral("1000:01"));
     EXPECT_EQ(durationText(90), minutesText(90));
     EXPECT_EQ(clockTimeText(90), minutesText(90));
+}
+
+// The texts are written digit by digit; they must read as the rule writes them: hours padded to
+// the width (more digits when needed), two minute digits; decimal hours rounded to tenths,
+// halves to even.
+TEST(DurationText, WritesWhatTheRuleWritesForEveryWidthAndValue)
+{
+    const auto clock = [](qint64 m, int width) {
+        return QStringLiteral("%1:%2").arg(m / 60, width, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    };
+    const auto decimal = [](qint64 m) { return QString::number(std::nearbyint(double(m) / 6.0) / 10.0, 'f', 1); };
+    DurationKind tenths;
+    tenths.decimalHours = true;
+    std::vector<qint64> values;
+    for (qint64 m = 0; m <= 6200; ++m)
+        values.push_back(m);
+    values.insert(values.end(), {59999, 60000, 32767, 2147483647, qint64(1) << 40, -1, -59, -61, -3, -90});
+    for (const qint64 m : values) {
+        for (int width : {1, 2, 3})
+            ASSERT_EQ(minutesText(m, width), clock(m, width)) << m << " width " << width;
+        ASSERT_EQ(durationText(m, tenths), decimal(m)) << m;
+    }
+    EXPECT_EQ(durationText(3, tenths), QStringLiteral("0.0")) << "half a tenth goes to the even tenth";
+    EXPECT_EQ(durationText(9, tenths), QStringLiteral("0.2"));
+    EXPECT_EQ(durationText(6000, tenths), QStringLiteral("100.0"));
+    EXPECT_EQ(durationText(6000), QStringLiteral("100:00"));
 }
 
 } // namespace

@@ -97,4 +97,17 @@ TEST(DateText, WritesEveryDayOfTheKindAndNothingForNoDay)
     EXPECT_EQ(dateText(QDate().toJulianDay()), QString());
 }
 
+TEST(ShortDateText, TheYearsLastTwoDigitsAndNothingForNoDay)
+{
+    struct Case {
+        QDate day;
+        const char16_t *text;
+    };
+    for (const Case &c : {Case{QDate(2026, 5, 5), u"26-05-05"}, Case{QDate(2000, 12, 31), u"00-12-31"},
+                          Case{QDate(1999, 1, 9), u"99-01-09"}, Case{QDate(9999, 12, 31), u"99-12-31"},
+                          Case{QDate(905, 3, 4), u"05-03-04"}, Case{QDate(7, 10, 20), u"07-10-20"}})
+        EXPECT_EQ(shortDateText(c.day.toJulianDay()), QString::fromUtf16(c.text)) << c.day.toString().toStdString();
+    EXPECT_EQ(shortDateText(QDate().toJulianDay()), QString());
+}
+
 } // namespace

@@ -655,6 +655,58 @@ TEST(Grid, RowBackColourShadesEveryDataCellOfTheRow)
               QColor(Qt::red));
 }
 
+// A row style colours the rows that name it as cell colours would, in the view, for printing
+// and after a sort; a cell's own colour wins, and rows filled afresh start without a style.
+TEST(Grid, RowStylesColourTheirRowsUnlessACellHasItsOwnColour)
+{
+    auto grid = filledGrid(4, 3);
+    const QColor shade(240, 240, 240);
+    const QColor plainText = grid->foreColor(1, 1);
+    Grid::RowStyle total;
+    total.foreColors = {{3, Qt::red}, {4, Qt::red}};
+    total.backColor = shade;
+    const int late = grid->addRowStyle({{{2, Qt::blue}}, QColor()});
+    const int sum = grid->addRowStyle(total);
+    EXPECT_NE(late, sum);
+    grid->setText(1, 1, QStringLiteral("c"));
+    grid->setText(1, 2, QStringLiteral("b"));
+    grid->setText(1, 3, QStringLiteral("a"));
+    grid->setRowStyle(1, late);
+    grid->setRowStyle(3, sum);
+    grid->setForeColor(4, 3, Qt::green);
+
+    struct Case {
+        int col, row;
+        QColor fore, back;
+    };
+    const auto check = [&](const char *when, int lateRow, int sumRow, int plainRow) {
+        for (const Case &c : {Case{2, lateRow, Qt::blue, Qt::white}, Case{3, lateRow, plainText, Qt::white},
+                              Case{1, sumRow, plainText, shade}, Case{3, sumRow, Qt::red, shade},
+                              Case{4, sumRow, Qt::green, shade}, Case{2, plainRow, plainText, Qt::white}}) {
+            EXPECT_EQ(grid->foreColor(c.col, c.row), c.fore) << when << " " << c.col << "," << c.row;
+            EXPECT_EQ(grid->backColor(c.col, c.row), c.back) << when << " " << c.col << "," << c.row;
+            const GridSnapshot shot = grid->snapshot();
+            const auto &cell = shot.rows[size_t(c.row - 1)].cells[size_t(shot.columnIndex(c.col))];
+            EXPECT_EQ(cell.fore, c.fore) << when << " printed " << c.col << "," << c.row;
+            EXPECT_EQ(cell.back, c.back) << when << " printed " << c.col << "," << c.row;
+        }
+        EXPECT_EQ(grid->model()->data(grid->model()->index(sumRow - 1, 3), Qt::ForegroundRole).value<QBrush>().color(),
+                  QColor(Qt::red)) << when << ": the view paints the style";
+        EXPECT_NE(grid->backColor(0, sumRow), shade) << when << ": the row-header column keeps its look";
+    };
+    check("as set", 1, 3, 2);
+    grid->setSortOnHeaderClick(true);
+    emit grid->horizontalHeader()->sectionClicked(1);
+    ASSERT_EQ(grid->text(1, 1), QStringLiteral("a"));
+    check("sorted", 3, 1, 2);
+
+    grid->setRows({{QStringLiteral("x")}, {QStringLiteral("y")}, {QStringLiteral("z")}});
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(grid->backColor(1, r), QColor(Qt::white)) << r;
+        EXPECT_EQ(grid->foreColor(2, r), plainText) << r;
+    }
+}
+
 TEST(Grid, ColumnMergeJoinsEqualNeighbours)
 {
     Grid grid;
