@@ -138,9 +138,10 @@ TEST_P(PlantedLink, NothingOutsideTheFolderIsWritten)
     ASSERT_TRUE(writeFile(victim, "the user's own"));
     const QString folder = shared.path();
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
-    if (c.foreignFolder)
+    if (c.foreignFolder) {
         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), platform::testing::OtherUserId,
                           platform::testing::OtherUserId), 0);
+    }
     const QString target = folder + QStringLiteral("/20260512.txt");
     const QByteArray from = QFile::encodeName(victim), at = QFile::encodeName(target);
     if (!platform::testing::asOtherUser([&] { return ::symlink(from.constData(), at.constData()) == 0; }))
