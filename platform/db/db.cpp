@@ -213,6 +213,26 @@ Statement &Statement::bind(int index, const QVariant &value)
     return *this;
 }
 
+Statement &Statement::bindInteger(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value));
+    return *this;
+}
+
+Statement &Statement::bindReal(int index, double value)
+{
+    check(sqlite3_bind_double(m_stmt, index, value));
+    return *this;
+}
+
+Statement &Statement::bindText(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                              SQLITE_UTF8));
+    return *this;
+}
+
 Statement &Statement::bind(const QString &name, const QVariant &value)
 {
     const int index = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());

@@ -72,6 +72,11 @@ public:
     ~Statement();
 
     Statement &bind(int index, const QVariant &value);
+    // Values of a known type, as bind() binds them, without a QVariant on the way: for a statement
+    // a run binds many times.
+    Statement &bindInteger(int index, qint64 value);
+    Statement &bindReal(int index, double value);
+    Statement &bindText(int index, const QString &value);
     Statement &bind(const QString &name, const QVariant &value);
     Statement &bindAll(std::initializer_list<QVariant> values);
     Statement &bindAll(const std::vector<QVariant> &values);

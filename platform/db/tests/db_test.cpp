@@ -75,6 +75,31 @@ TEST_F(DbTest, DirectReadsAgreeWithTheValueOfEveryKind)
     }
 }
 
+// A typed bind stores what bind() stores for the same value: kind and value alike (a null text
+// is the empty text, not a null).
+TEST_F(DbTest, TypedBindsStoreWhatTheVariantBindStores)
+{
+    const std::vector<std::pair<QVariant, std::function<void(Statement &)>>> cases{
+        {QVariant(qint64(-9000000000LL)), [](Statement &st) { st.bindInteger(1, -9000000000LL); }},
+        {QVariant(0), [](Statement &st) { st.bindInteger(1, 0); }},
+        {QVariant(913.5), [](Statement &st) { st.bindReal(1, 913.5); }},
+        {QVariant(QStringLiteral("홍길동")), [](Statement &st) { st.bindText(1, QStringLiteral("홍길동")); }},
+        {QVariant(QString()), [](Statement &st) { st.bindText(1, QString()); }},
+        {QVariant(QStringLiteral("12")), [](Statement &st) { st.bindText(1, QStringLiteral("12")); }},
+    };
+    const QString sql = QStringLiteral("SELECT typeof(?1) || ':' || quote(?1)");
+    for (const auto &[value, typed] : cases) {
+        SCOPED_TRACE(value.toString().toStdString());
+        Statement byVariant = conn.prepare(sql);
+        byVariant.bind(1, value);
+        ASSERT_TRUE(byVariant.next());
+        Statement byType = conn.prepare(sql);
+        typed(byType);
+        ASSERT_TRUE(byType.next());
+        EXPECT_EQ(byType.text(0), byVariant.text(0));
+    }
+}
+
 TEST_F(DbTest, ConditionsNumberTheirParametersInOrder)
 {
     EXPECT_EQ(Conditions().whereClause(), QString());
