@@ -162,20 +162,18 @@ Outcome DutyCalc::GetCal(const QString &empid)
             }
         });
         if (!m_batch.batchOpen())
-            m_open.clear();
+            m_undone.committed();
         else if (out.result == 1 && !failure)
-            m_open.push_back(empid);
+            m_undone.stored(empid);
     } catch (const std::exception &e) {
         if (!failure)
             failure = classify(e, lastDate, out.networkError);
         if (!m_conn.isOpen() || !m_conn.inTransaction())
-            out.undone = std::exchange(m_open, {});
+            m_undone.undo(failure->text);
     }
-    if (out.networkError) {
-        // The caller reopens the connection next: the open batch is committed now, or listed.
-        const Outcome settled = finish();
-        out.undone.insert(out.undone.end(), settled.undone.begin(), settled.undone.end());
-    }
+    // The caller reopens the connection next after a lost one: the open batch is committed now,
+    // or listed.
+    out.undone = out.networkError ? finish().undone : m_undone.take();
     if (failure) {
         out.problems.push_back(*failure);
         out.result = 0;
@@ -188,11 +186,12 @@ Outcome DutyCalc::finish()
     Outcome out;
     try {
         m_batch.commit();
-        m_open.clear();
+        m_undone.committed();
     } catch (const std::exception &e) {
         out.problems.push_back(classify(e, QString(), out.networkError));
-        out.undone = std::exchange(m_open, {});
+        m_undone.undo(out.problems.back().text);
     }
+    out.undone = m_undone.take();
     return out;
 }
 
