@@ -84,9 +84,24 @@ void bindAmount(platform::db::Statement &st, int index, Tenths amount)
         st.bindReal(index, double(amount) / 10.0);
 }
 
-// Binds the values of calculatedColumns() from parameter 1 on; returns the next parameter.
-int bindCalculated(platform::db::Statement &st, const PayInputs &in, const PayResult &r,
-                   const BonusCatalogue &catalogue, const QString &userId)
+// The parameters of calculatedColumns() that are the same for every employee of a run, bound
+// once: the allowance names (bonname1 at kFirstName, each followed by its amount), the memo and
+// the user. The columns after them are the keys of an insert or the num of a rewrite.
+constexpr int kFirstName = 10;
+constexpr int kMemo = 48;
+constexpr int kRegid = 49;
+constexpr int kCalculated = 49;
+
+void bindRunValues(platform::db::Statement &st, const BonusCatalogue &catalogue, const QString &userId)
+{
+    for (int slot = 0; slot < 8; ++slot)
+        st.bindText(kFirstName + 2 * slot, catalogue.names[slot]);
+    st.bindText(kMemo, QString());
+    st.bindText(kRegid, userId);
+}
+
+// Binds the employee's values of calculatedColumns(), those of bindRunValues() aside.
+void bindCalculated(platform::db::Statement &st, const PayInputs &in, const PayResult &r)
 {
     int i = 1;
     st.bindText(i++, in.paytype);
@@ -99,7 +114,7 @@ int bindCalculated(platform::db::Statement &st, const PayInputs &in, const PayRe
     bindAmount(st, i++, r.foodpay);
     bindAmount(st, i++, r.monpay);
     for (int slot = 0; slot < 8; ++slot) {
-        st.bindText(i++, catalogue.names[slot]);
+        ++i;   // the name
         st.bindInteger(i++, in.bonus[slot]);
     }
     for (int k = 1; k <= 7; ++k)
@@ -108,9 +123,7 @@ int bindCalculated(platform::db::Statement &st, const PayInputs &in, const PayRe
         st.bindInteger(i++, r.ovetime[k]);
     for (int k = 1; k <= 6; ++k)
         st.bindInteger(i++, r.sumpay[k]);
-    st.bindText(i++, QString());   // memo
-    st.bindText(i++, userId);
-    return i;
+    Q_ASSERT(i == kMemo);
 }
 
 // A new record: the calculated columns, then its keys and the carried deductions.
@@ -229,19 +242,25 @@ PayResult computePay(const PayInputs &in)
     return r;
 }
 
-int daysOutsideEmployment(const QString &periodStart, const QString &periodEnd, const QString &joined,
-                          const QString &left)
+namespace {
+
+int daysOutside(QDate start, QDate end, QDate join, QDate leave)
 {
-    const QDate start = modError::ParseDate(periodStart);
-    const QDate end = modError::ParseDate(periodEnd);
     int days = 0;
-    const QDate join = modError::ParseDate(joined);
     if (join.isValid() && join > start)
         days += int(start.daysTo(join));
-    const QDate leave = modError::ParseDate(left);
     if (leave.isValid() && leave < end)
         days += int(leave.daysTo(end));
     return days;
+}
+
+} // namespace
+
+int daysOutsideEmployment(const QString &periodStart, const QString &periodEnd, const QString &joined,
+                          const QString &left)
+{
+    return daysOutside(modError::ParseDate(periodStart), modError::ParseDate(periodEnd), modError::ParseDate(joined),
+                       modError::ParseDate(left));
 }
 
 BonusCatalogue readCatalogue(int year)
@@ -339,6 +358,7 @@ struct MonthInputs {
     QHash<QString, AllowanceRow> allowances;             // by employee, the first row of the year
     QHash<QString, AttendanceCounts> attendance;         // by employee
     QString monthEnd;                                    // first day of the next calendar month
+    QDate periodStart, periodEnd;
     std::optional<platform::db::Statement> records, insert, update;
 };
 
@@ -410,14 +430,14 @@ void readAllowances(MonthInputs &in, const MonthContext &context)
         for (int i = 0; i < 8; ++i) {
             row.codes[i] = st.text(1 + 2 * i);
             // Whole numbers as they are; anything else rounded as a typed amount is.
-            const QVariant amount = st.value(2 + 2 * i);
-            row.amounts[i] = amount.typeId() == QMetaType::LongLong ? amount.toLongLong()
-                                                                    : qint64(modUtil::RoundToDecimals(amount, 0));
+            const int column = 2 + 2 * i;
+            row.amounts[i] = st.isInteger(column) ? st.integer(column)
+                                                  : qint64(modUtil::RoundToDecimals(st.value(column), 0));
         }
     }
 }
 
-MonthInputs readMonthInputs(const MonthContext &context)
+MonthInputs readMonthInputs(const MonthContext &context, const QString &userId)
 {
     MonthInputs in;
     readEmployees(in);
@@ -426,6 +446,8 @@ MonthInputs readMonthInputs(const MonthContext &context)
     readAllowances(in, context);
     in.attendance = readAttendanceCounts(context.period);
     in.monthEnd = nextMonth(context.payMonth);
+    in.periodStart = modError::ParseDate(context.period.start);
+    in.periodEnd = modError::ParseDate(context.period.end);
     // The employee's records, newest first: those of the pay month (?2 to ?3) and the latest
     // before the next period (?4), whose deductions carry over. The engine compares the dates,
     // as it orders them.
@@ -433,14 +455,17 @@ MonthInputs readMonthInputs(const MonthContext &context)
         "select num,clsdate,insdate>=?2 and insdate<?3,insdate<?4,insdate<?2,"
         "mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 from TEIncome "
         "where empid=?1 and insdate<max(?3,?4) order by insdate desc,num desc")));
+    in.records->bindText(2, context.payMonth).bindText(3, in.monthEnd).bindText(4, context.nextStart);
     in.insert.emplace(db().prepare(insertSql()));
+    bindRunValues(*in.insert, context.catalogue, userId);
+    in.insert->bindText(kCalculated + 3, context.payMonth);
     in.update.emplace(db().prepare(updateSql()));
+    bindRunValues(*in.update, context.catalogue, userId);
     return in;
 }
 
 // One employee's calculation with the month's inputs read and its statements prepared.
-QString calculateWith(const QString &empId, const MonthContext &context, MonthInputs &month,
-                      const QString &userId)
+QString calculateWith(const QString &empId, const MonthContext &context, MonthInputs &month)
 {
     const auto employee = month.employees.constFind(empId);
     if (employee == month.employees.constEnd())
@@ -469,14 +494,13 @@ QString calculateWith(const QString &empId, const MonthContext &context, MonthIn
     std::optional<qint64> ownNum;
     {
         platform::db::Statement &records = *month.records;
-        records.reset();
-        records.bindText(1, empId).bindText(2, context.payMonth).bindText(3, month.monthEnd);
-        records.bindText(4, context.nextStart);
+        records.rewind();
+        records.bindText(1, empId);
         bool carried = false;
         while (records.next()) {
             if (records.integer(2) != 0) {
                 if (!records.text(1).isEmpty()) {
-                    records.reset();
+                    records.rewind();
                     return kBaseError;
                 }
                 ownNum = ownNum ? std::min(*ownNum, records.integer(0)) : records.integer(0);
@@ -492,39 +516,40 @@ QString calculateWith(const QString &empId, const MonthContext &context, MonthIn
             if (carried && records.integer(4) != 0)
                 break;
         }
-        records.reset();
+        records.rewind();
     }
 
     // A joining or leaving date that cannot be read would pay the whole period: refuse instead.
-    const QString &joined = employee->joined;
-    const QString &left = employee->left;
-    if (!modError::ParseDate(joined).isValid() || (!left.trimmed().isEmpty() && !modError::ParseDate(left).isValid()))
+    const QDate joined = modError::ParseDate(employee->joined);
+    const QDate left = modError::ParseDate(employee->left);
+    if (!joined.isValid() || (!employee->left.trimmed().isEmpty() && !left.isValid()))
         return kGeneralError;
 
     const auto attendance = month.attendance.constFind(empId);
     in.attend = attendance == month.attendance.constEnd() ? AttendSums{} : countsFor(*attendance, in.base);
-    in.periodDays = int(modError::ParseDate(context.period.start).daysTo(modError::ParseDate(context.period.end))) + 1;
-    in.daysOutside = daysOutsideEmployment(context.period.start, context.period.end, joined, left);
+    in.periodDays = int(month.periodStart.daysTo(month.periodEnd)) + 1;
+    in.daysOutside = daysOutside(month.periodStart, month.periodEnd, joined, left);
 
     const PayResult result = computePay(in);
 
     // The employee's one write is one statement, all or nothing by itself: inside a run it
     // needs no savepoint of its own.
     platform::db::Statement &write = ownNum ? *month.update : *month.insert;
-    write.reset();
-    int next = bindCalculated(write, in, result, context.catalogue, userId);
+    write.rewind();
+    bindCalculated(write, in, result);
+    int next = kCalculated + 1;
     if (ownNum) {
         write.bindInteger(next, *ownNum);
     } else {
-        for (const QString *key : {&employee->compcode, &empId, &context.payMonth})
-            write.bindText(next++, *key);
+        write.bindText(next++, employee->compcode);
+        write.bindText(next++, empId);
+        ++next;   // the pay month
         for (const Tenths amount : in.mintax)
             bindAmount(write, next++, amount);
         for (const Tenths amount : in.minpay)
             bindAmount(write, next++, amount);
     }
     write.execute();
-    write.reset();
     return QString();
 }
 
@@ -547,8 +572,8 @@ QString PayRun::calculate(const QString &empId)
     }
     try {
         if (!m_inputs)
-            m_inputs = std::make_unique<MonthInputs>(readMonthInputs(m_context));
-        const QString remark = calculateWith(empId, m_context, *m_inputs, m_userId);
+            m_inputs = std::make_unique<MonthInputs>(readMonthInputs(m_context, m_userId));
+        const QString remark = calculateWith(empId, m_context, *m_inputs);
         if (remark.isEmpty())
             m_undone.stored(empId);
         return remark;

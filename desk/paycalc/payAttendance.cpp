@@ -271,6 +271,26 @@ void addDay(Sums &s, const std::array<SqlValue, ColumnCount> &d)
     s[SLateDays].add(aboveZero(d[Lat]));
 }
 
+// addDay() for a day of whole numbers only, without making values of them: false, adding
+// nothing, when a sum of two columns leaves 64 bits (addDay() then takes it as a real).
+bool addWholeDay(Sums &s, const qint64 *d)
+{
+    const bool regular = d[Spa] == 0;
+    const bool special = d[Spa] > 0;
+    qint64 job = 0, spt = 0, spo = 0, holMin = 0, latEar = 0;
+    if ((regular && __builtin_sub_overflow(d[Job], d[Gos], &job)) || __builtin_add_overflow(job, d[All], &job)
+        || (special && __builtin_sub_overflow(d[Spa], d[Gos], &spt))
+        || (special && __builtin_add_overflow(d[Alp], d[Ove], &spo)) || __builtin_add_overflow(d[Hol], d[Min], &holMin)
+        || __builtin_add_overflow(d[Lat], d[Ear], &latEar))
+        return false;
+    const qint64 day[SumCount] = {regular ? d[Alp] : 0, job, regular ? d[Ove] : 0, regular ? d[Etc] : 0,
+                                  spt, spo, special ? d[Etc] : 0, d[Lat], d[Ear], d[Hol], d[Min], d[Pls] > 0,
+                                  holMin == 0, d[Job] > 0 && latEar == 0, d[Ove] > 0, d[Etc] > 0, d[Lat] > 0};
+    for (int i = 0; i < SumCount; ++i)
+        s[std::size_t(i)].addInteger(day[i]);
+    return true;
+}
+
 AttendanceCounts countsOf(const Sums &s)
 {
     AttendanceCounts c;
@@ -283,13 +303,12 @@ AttendanceCounts countsOf(const Sums &s)
     return c;
 }
 
+// A column that does not hold a whole number.
 SqlValue readValue(const platform::db::Statement &st, int column)
 {
-    if (st.isInteger(column))
-        return integerValue(st.integer(column));
-    if (st.isNull(column))
-        return {};
     const QVariant v = st.value(column);
+    if (!v.isValid())
+        return {};
     if (v.typeId() == QMetaType::Double)
         return realValue(v.toDouble());
     SqlValue text;
@@ -312,6 +331,7 @@ QHash<QString, AttendanceCounts> readAttendanceCounts(const modCdLt::Period &per
     QHash<QString, Sums> sums;
     QString empId;
     Sums *current = nullptr;
+    qint64 whole[ColumnCount];
     std::array<SqlValue, ColumnCount> day;
     while (st.next()) {
         if (st.isNull(0))
@@ -320,8 +340,11 @@ QHash<QString, AttendanceCounts> readAttendanceCounts(const modCdLt::Period &per
             empId = st.text(0);
             current = &sums[empId];
         }
+        const quint64 others = st.integers(1, ColumnCount, whole);
+        if (others == 0 && addWholeDay(*current, whole))
+            continue;
         for (int c = 0; c < ColumnCount; ++c)
-            day[std::size_t(c)] = readValue(st, c + 1);
+            day[std::size_t(c)] = (others >> c) & 1 ? readValue(st, c + 1) : integerValue(whole[c]);
         addDay(*current, day);
     }
     QHash<QString, AttendanceCounts> out;

@@ -89,6 +89,9 @@ public:
     int execute();
     // Resets the statement so it can be bound and run again (bindings are cleared).
     void reset();
+    // Resets the statement to run again with the values bound so far, so that a statement run
+    // many times binds its unchanging values once.
+    void rewind();
 
     int columnCount() const;
     QString columnName(int index) const;
@@ -110,6 +113,11 @@ public:
     bool isNull(int index) const;
     // The value is held as a whole number (not as text, real, blob or null).
     bool isInteger(int index) const;
+    // Columns first .. first + count - 1 (count at most 64) as whole numbers, for a reader of
+    // many rows: the value of each column that holds a whole number goes to values[i]; the
+    // result has bit i set for each column that holds anything else (null, real, text, blob),
+    // whose values[i] is 0 and which the caller reads by value().
+    quint64 integers(int first, int count, qint64 *values) const;
     bool isNull(const QString &name) const;
 
 private:

@@ -72,6 +72,9 @@ TEST_F(DbTest, DirectReadsAgreeWithTheValueOfEveryKind)
         EXPECT_EQ(st.isInteger(0), st.value(0).typeId() == QMetaType::LongLong);
         EXPECT_EQ(st.textEquals(0, st.text(0)), st.value(0).typeId() == QMetaType::QString);
         EXPECT_FALSE(st.textEquals(0, st.text(0) + QLatin1Char('x')));
+        qint64 whole = -1;
+        EXPECT_EQ(st.integers(0, 1, &whole), st.isInteger(0) ? 0u : 1u);
+        EXPECT_EQ(whole, st.isInteger(0) ? st.integer(0) : 0);
     }
 }
 
@@ -95,6 +98,10 @@ TEST_F(DbTest, TypedBindsStoreWhatTheVariantBindStores)
         ASSERT_TRUE(byVariant.next());
         Statement byType = conn.prepare(sql);
         typed(byType);
+        ASSERT_TRUE(byType.next());
+        EXPECT_EQ(byType.text(0), byVariant.text(0));
+        // Run again after a rewind, the statement keeps its value.
+        byType.rewind();
         ASSERT_TRUE(byType.next());
         EXPECT_EQ(byType.text(0), byVariant.text(0));
     }
