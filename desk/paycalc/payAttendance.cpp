@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace modPayCalc {
 
@@ -322,25 +323,29 @@ SqlValue readValue(const platform::db::Statement &st, int column)
 QHash<QString, AttendanceCounts> readAttendanceCounts(const modCdLt::Period &period)
 {
     // Led by the register, each employee's days come by the (attid, attdate) key already
-    // together and in date order. Attendance of a number not in the register is nobody's.
+    // together and in date order, and the register's row number tells when the next employee's
+    // begin. Attendance of a number not in the register is nobody's.
     auto st = modMain::DbConn().prepare(
-        QStringLiteral("select e.empid,a.alptime,a.jobtime,a.gostime,a.alltime,a.ovetime,a.etctime,a.spatime,"
-                       "a.lattime,a.eartime,a.holdate,a.mindate,a.plstime from Temp e cross join TEAttend a "
+        QStringLiteral("select e.num,a.alptime,a.jobtime,a.gostime,a.alltime,a.ovetime,a.etctime,a.spatime,"
+                       "a.lattime,a.eartime,a.holdate,a.mindate,a.plstime,e.empid from Temp e cross join TEAttend a "
                        "on a.attid=e.empid where a.attdate>=? and a.attdate<=?"));
     st.bindAll({period.start, period.end});
+    constexpr int kEmpId = ColumnCount + 1;
     QHash<QString, Sums> sums;
-    QString empId;
     Sums *current = nullptr;
-    qint64 whole[ColumnCount];
+    std::optional<qint64> currentNum;
+    qint64 row[ColumnCount + 1];   // the register's row number, then the day's columns
+    const qint64 *whole = row + 1;
     std::array<SqlValue, ColumnCount> day;
     while (st.next()) {
-        if (st.isNull(0))
-            continue;
-        if (!current || !st.textEquals(0, empId)) {
-            empId = st.text(0);
-            current = &sums[empId];
+        const quint64 rowOthers = st.integers(0, ColumnCount + 1, row);
+        if (!currentNum || (rowOthers & 1) || row[0] != *currentNum) {
+            currentNum = row[0];
+            current = st.isNull(kEmpId) ? nullptr : &sums[st.text(kEmpId)];
         }
-        const quint64 others = st.integers(1, ColumnCount, whole);
+        if (!current)
+            continue;
+        const quint64 others = rowOthers >> 1;
         if (others == 0 && addWholeDay(*current, whole))
             continue;
         for (int c = 0; c < ColumnCount; ++c)
