@@ -323,39 +323,46 @@ SqlValue readValue(const platform::db::Statement &st, int column)
 QHash<QString, AttendanceCounts> readAttendanceCounts(const modCdLt::Period &period)
 {
     // Led by the register, each employee's days come by the (attid, attdate) key already
-    // together and in date order, and the register's row number tells when the next employee's
-    // begin. Attendance of a number not in the register is nobody's.
+    // together and in date order (the register holds each number once), and the register's row
+    // number tells when the next employee's begin: one employee's sums are kept at a time.
+    // Attendance of a number not in the register is nobody's.
     auto st = modMain::DbConn().prepare(
         QStringLiteral("select e.num,a.alptime,a.jobtime,a.gostime,a.alltime,a.ovetime,a.etctime,a.spatime,"
                        "a.lattime,a.eartime,a.holdate,a.mindate,a.plstime,e.empid from Temp e cross join TEAttend a "
                        "on a.attid=e.empid where a.attdate>=? and a.attdate<=?"));
     st.bindAll({period.start, period.end});
     constexpr int kEmpId = ColumnCount + 1;
-    QHash<QString, Sums> sums;
-    Sums *current = nullptr;
+    QHash<QString, AttendanceCounts> out;
+    QString empId;
+    Sums sums;
     std::optional<qint64> currentNum;
+    bool counting = false;   // the current employee has a number
+    const auto close = [&] {
+        if (counting)
+            out.insert(empId, countsOf(sums));
+    };
     qint64 row[ColumnCount + 1];   // the register's row number, then the day's columns
     const qint64 *whole = row + 1;
     std::array<SqlValue, ColumnCount> day;
     while (st.next()) {
         const quint64 rowOthers = st.integers(0, ColumnCount + 1, row);
         if (!currentNum || (rowOthers & 1) || row[0] != *currentNum) {
+            close();
             currentNum = row[0];
-            current = st.isNull(kEmpId) ? nullptr : &sums[st.text(kEmpId)];
+            counting = !st.isNull(kEmpId);
+            empId = st.text(kEmpId);
+            sums = Sums{};
         }
-        if (!current)
+        if (!counting)
             continue;
         const quint64 others = rowOthers >> 1;
-        if (others == 0 && addWholeDay(*current, whole))
+        if (others == 0 && addWholeDay(sums, whole))
             continue;
         for (int c = 0; c < ColumnCount; ++c)
             day[std::size_t(c)] = (others >> c) & 1 ? readValue(st, c + 1) : integerValue(whole[c]);
-        addDay(*current, day);
+        addDay(sums, day);
     }
-    QHash<QString, AttendanceCounts> out;
-    out.reserve(sums.size());
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        out.insert(it.key(), countsOf(it.value()));
+    close();
     return out;
 }
 
