@@ -84,20 +84,19 @@ void bindAmount(platform::db::Statement &st, int index, Tenths amount)
         st.bindReal(index, double(amount) / 10.0);
 }
 
-// The parameters of calculatedColumns() that are the same for every employee of a run, bound
-// once: the allowance names (bonname1 at kFirstName, each followed by its amount), the memo and
-// the user. The columns after them are the keys of an insert or the num of a rewrite.
-constexpr int kFirstName = 10;
-constexpr int kMemo = 48;
-constexpr int kRegid = 49;
-constexpr int kCalculated = 49;
+// The parameter of a column of calculatedColumns(); the columns after them are the keys of an
+// insert or the num of a rewrite.
+int parameterOf(const QString &column) { return int(calculatedColumns().indexOf(column)) + 1; }
+int afterCalculated() { return int(calculatedColumns().size()) + 1; }
 
+// The values of calculatedColumns() that are the same for every employee of a run, bound once:
+// the allowance names, the memo and the user.
 void bindRunValues(platform::db::Statement &st, const BonusCatalogue &catalogue, const QString &userId)
 {
     for (int slot = 0; slot < 8; ++slot)
-        st.bindText(kFirstName + 2 * slot, catalogue.names[slot]);
-    st.bindText(kMemo, QString());
-    st.bindText(kRegid, userId);
+        st.bindText(parameterOf(QStringLiteral("bonname%1").arg(slot + 1)), catalogue.names[slot]);
+    st.bindText(parameterOf(QStringLiteral("memo")), QString());
+    st.bindText(parameterOf(QStringLiteral("regid")), userId);
 }
 
 // Binds the employee's values of calculatedColumns(), those of bindRunValues() aside.
@@ -114,7 +113,7 @@ void bindCalculated(platform::db::Statement &st, const PayInputs &in, const PayR
     bindAmount(st, i++, r.foodpay);
     bindAmount(st, i++, r.monpay);
     for (int slot = 0; slot < 8; ++slot) {
-        ++i;   // the name
+        ++i;   // its name, bound for the run
         st.bindInteger(i++, in.bonus[slot]);
     }
     for (int k = 1; k <= 7; ++k)
@@ -123,7 +122,7 @@ void bindCalculated(platform::db::Statement &st, const PayInputs &in, const PayR
         st.bindInteger(i++, r.ovetime[k]);
     for (int k = 1; k <= 6; ++k)
         st.bindInteger(i++, r.sumpay[k]);
-    Q_ASSERT(i == kMemo);
+    // memo and regid follow, bound for the run.
 }
 
 // A new record: the calculated columns, then its keys and the carried deductions.
@@ -458,7 +457,7 @@ MonthInputs readMonthInputs(const MonthContext &context, const QString &userId)
     in.records->bindText(2, context.payMonth).bindText(3, in.monthEnd).bindText(4, context.nextStart);
     in.insert.emplace(db().prepare(insertSql()));
     bindRunValues(*in.insert, context.catalogue, userId);
-    in.insert->bindText(kCalculated + 3, context.payMonth);
+    in.insert->bindText(afterCalculated() + 2, context.payMonth);   // insdate
     in.update.emplace(db().prepare(updateSql()));
     bindRunValues(*in.update, context.catalogue, userId);
     return in;
@@ -537,7 +536,7 @@ QString calculateWith(const QString &empId, const MonthContext &context, MonthIn
     platform::db::Statement &write = ownNum ? *month.update : *month.insert;
     write.rewind();
     bindCalculated(write, in, result);
-    int next = kCalculated + 1;
+    int next = afterCalculated();
     if (ownNum) {
         write.bindInteger(next, *ownNum);
     } else {
