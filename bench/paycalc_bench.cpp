@@ -1,9 +1,9 @@
 // The monthly pay calculation of 1,000 employees with 20 attendance days each, against a plain
 // read of the same input rows (employees, pay rule, pay bases, allowances, earlier records and
 // attendance) in the same run: the ratio says how much the calculation and its writes cost
-// beyond reading what it needs (target: within 3 times). The run is the calculation dialog's:
-// one transaction over every employee. Times are processor times, each side's the median of its
-// runs, so that other programs on a busy machine move neither side much; the peak is the
+// beyond reading what it needs (target: within 2 times). The run is the calculation dialog's:
+// one transaction over every employee. Times are processor times, each side's the fastest of its
+// rounds, so that other programs on a busy machine move neither side much; the peak is the
 // process's resident high-water mark.
 #include "bench/measure.h"
 #include "desk/core/modMain.h"
@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -112,12 +113,15 @@ void BM_MonthlyPay(benchmark::State &state)
         readWall.push_back(std::chrono::duration<double>(w1 - w0).count());
         calcWall.push_back(std::chrono::duration<double>(w2 - w1).count());
     }
-    const double calc = benchmeasure::median(calcSeconds);
+    const double calc = *std::min_element(calcSeconds.begin(), calcSeconds.end());
+    const double read = *std::min_element(readSeconds.begin(), readSeconds.end());
     state.counters["employees"] = kEmployees;
-    state.counters["ms_per_employee"] = 1000.0 * calc / kEmployees;
-    state.counters["ratio_to_reading_inputs"] = calc / benchmeasure::median(readSeconds);
+    state.counters["calc_cpu_ms"] = 1000.0 * calc;
+    state.counters["read_cpu_ms"] = 1000.0 * read;
+    state.counters["ratio_to_reading_inputs"] = calc / read;
     // The wall clock as well: the run's one commit waits for the disk, which processor time leaves out.
-    state.counters["wall_ratio"] = benchmeasure::median(calcWall) / benchmeasure::median(readWall);
+    state.counters["wall_ratio"] = *std::min_element(calcWall.begin(), calcWall.end()) /
+                                   *std::min_element(readWall.begin(), readWall.end());
     state.counters["peak_mb"] = benchmeasure::peakMegabytes();
     modMain::CloseDatabase();
 }

@@ -162,20 +162,18 @@ Outcome DutyCalc::GetCal(const QString &empid)
             }
         });
         if (!m_batch.batchOpen())
-            m_open.clear();
+            m_undone.committed();
         else if (out.result == 1 && !failure)
-            m_open.push_back(empid);
+            m_undone.stored(empid);
     } catch (const std::exception &e) {
         if (!failure)
             failure = classify(e, lastDate, out.networkError);
         if (!m_conn.isOpen() || !m_conn.inTransaction())
-            out.undone = std::exchange(m_open, {});
+            m_undone.undo(failure->text);
     }
-    if (out.networkError) {
-        // The caller reopens the connection next: the open batch is committed now, or listed.
-        const Outcome settled = finish();
-        out.undone.insert(out.undone.end(), settled.undone.begin(), settled.undone.end());
-    }
+    // The caller reopens the connection next after a lost one: the open batch is committed now,
+    // or listed.
+    out.undone = out.networkError ? finish().undone : m_undone.take();
     if (failure) {
         out.problems.push_back(*failure);
         out.result = 0;
@@ -188,11 +186,12 @@ Outcome DutyCalc::finish()
     Outcome out;
     try {
         m_batch.commit();
-        m_open.clear();
+        m_undone.committed();
     } catch (const std::exception &e) {
         out.problems.push_back(classify(e, QString(), out.networkError));
-        out.undone = std::exchange(m_open, {});
+        m_undone.undo(out.problems.back().text);
     }
+    out.undone = m_undone.take();
     return out;
 }
 
@@ -314,9 +313,9 @@ void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
         QueryCache::Use update = m_q.prepared(
             "update TEAttend set timekey=?3, alptime=?4, jobtime=?5, gostime=?6, lattime=?7, eartime=?8, "
             "ovetime=?9, alltime=?10, etctime=?11, spatime=?12, plstime=?13 where attid=?1 and num=?2");
-        update->bind(1, empid).bind(2, d.num).bind(3, key);
+        update->bindText(1, empid).bindInteger(2, d.num).bindText(3, key);
         for (int i = 0; i < 10; ++i)
-            update->bind(4 + i, minutes[i]);
+            update->bindInteger(4 + i, minutes[i]);
         update->execute();
     }
 }

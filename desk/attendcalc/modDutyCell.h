@@ -5,6 +5,7 @@
 #pragma once
 
 #include "desk/attendcalc/querycache.h"
+#include "desk/core/undoneLedger.h"
 
 #include <QString>
 
@@ -57,9 +58,10 @@ struct Outcome {
     // A lost connection: the engine's description, for the message box before reconnecting.
     std::optional<QString> networkError;
     // Employees of the run reported calculated before whose rows a failure of the file took back
-    // with the open batch (they are not in the file): each is no longer counted as calculated.
-    // After a lost connection the open batch is settled before the outcome is returned.
-    std::vector<QString> undone;
+    // with the open batch (they are not in the file), each with that failure's text: each is no
+    // longer counted as calculated. After a lost connection the open batch is settled before the
+    // outcome is returned.
+    std::vector<desk::UndoneEmployee> undone;
 };
 
 // Runs body (the work of one employee) in one transaction that keeps what was written before a
@@ -94,8 +96,8 @@ private:
     int m_recordKind;
     std::map<std::tuple<QString, QString, int>, std::optional<ShiftRow>> m_shifts;
     platform::db::BatchRun m_batch;
-    // The employees calculated in the open batch.
-    std::vector<QString> m_open;
+    // The employees calculated in the open batch, and those a failure took back with it.
+    desk::UndoneLedger m_undone;
 };
 
 } // namespace modDutyCell

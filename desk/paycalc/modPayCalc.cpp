@@ -4,6 +4,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modUtil.h"
+#include "desk/paycalc/payAttendance.h"
 
 #include <QDate>
 #include <QHash>
@@ -74,72 +75,76 @@ const QStringList &calculatedColumns()
     return columns;
 }
 
-std::vector<QVariant> calculatedValues(const PayInputs &in, const PayResult &r, const BonusCatalogue &catalogue,
-                                       const QString &userId)
+// An amount as payMoney::stored() keeps it: whole won as a whole number, else the exact decimal.
+void bindAmount(platform::db::Statement &st, int index, Tenths amount)
 {
-    std::vector<QVariant> v{in.paytype,
-                            r.workdate,
-                            in.rule.dfttime,
-                            payMoney::stored(r.workpay),
-                            in.base.salepay,
-                            in.base.datepay,
-                            in.base.timepay,
-                            payMoney::stored(r.foodpay),
-                            payMoney::stored(r.monpay)};
-    v.reserve(std::size_t(calculatedColumns().size()) + 11);
-    for (int i = 0; i < 8; ++i) {
-        v.emplace_back(catalogue.names[i]);
-        v.emplace_back(in.bonus[i]);
+    if (amount % 10 == 0)
+        st.bindInteger(index, amount / 10);
+    else
+        st.bindReal(index, double(amount) / 10.0);
+}
+
+// The parameter of a column of calculatedColumns(); the columns after them are the keys of an
+// insert or the num of a rewrite.
+int parameterOf(const QString &column) { return int(calculatedColumns().indexOf(column)) + 1; }
+int afterCalculated() { return int(calculatedColumns().size()) + 1; }
+
+// The values of calculatedColumns() that are the same for every employee of a run, bound once:
+// the allowance names, the memo and the user.
+void bindRunValues(platform::db::Statement &st, const BonusCatalogue &catalogue, const QString &userId)
+{
+    for (int slot = 0; slot < 8; ++slot)
+        st.bindText(parameterOf(QStringLiteral("bonname%1").arg(slot + 1)), catalogue.names[slot]);
+    st.bindText(parameterOf(QStringLiteral("memo")), QString());
+    st.bindText(parameterOf(QStringLiteral("regid")), userId);
+}
+
+// Binds the employee's values of calculatedColumns(), those of bindRunValues() aside.
+void bindCalculated(platform::db::Statement &st, const PayInputs &in, const PayResult &r)
+{
+    int i = 1;
+    st.bindText(i++, in.paytype);
+    st.bindInteger(i++, r.workdate);
+    st.bindInteger(i++, in.rule.dfttime);
+    bindAmount(st, i++, r.workpay);
+    st.bindInteger(i++, in.base.salepay);
+    st.bindInteger(i++, in.base.datepay);
+    st.bindInteger(i++, in.base.timepay);
+    bindAmount(st, i++, r.foodpay);
+    bindAmount(st, i++, r.monpay);
+    for (int slot = 0; slot < 8; ++slot) {
+        ++i;   // its name, bound for the run
+        st.bindInteger(i++, in.bonus[slot]);
     }
-    for (int i = 1; i <= 7; ++i)
-        v.push_back(payMoney::stored(r.ovepay[i]));
-    for (int i = 1; i <= 9; ++i)
-        v.emplace_back(r.ovetime[i]);
-    for (int i = 1; i <= 6; ++i)
-        v.emplace_back(r.sumpay[i]);
-    v.emplace_back(QString());
-    v.emplace_back(userId);
-    return v;
+    for (int k = 1; k <= 7; ++k)
+        bindAmount(st, i++, r.ovepay[k]);
+    for (int k = 1; k <= 9; ++k)
+        st.bindInteger(i++, r.ovetime[k]);
+    for (int k = 1; k <= 6; ++k)
+        st.bindInteger(i++, r.sumpay[k]);
+    // memo and regid follow, bound for the run.
 }
 
 // A new record: the calculated columns, then its keys and the carried deductions.
-const QString &insertSql()
+QString insertSql()
 {
-    static const QString sql = [] {
-        QStringList names = calculatedColumns();
-        names << QStringLiteral("compcode") << QStringLiteral("empid") << QStringLiteral("insdate");
-        for (int i = 1; i <= 5; ++i)
-            names << QStringLiteral("mintax%1").arg(i);
-        for (int i = 1; i <= 3; ++i)
-            names << QStringLiteral("minpay%1").arg(i);
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        return QStringLiteral("insert into TEIncome(%1) values(%2)")
-            .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    }();
-    return sql;
+    QStringList names = calculatedColumns();
+    names << QStringLiteral("compcode") << QStringLiteral("empid") << QStringLiteral("insdate");
+    for (int i = 1; i <= 5; ++i)
+        names << QStringLiteral("mintax%1").arg(i);
+    for (int i = 1; i <= 3; ++i)
+        names << QStringLiteral("minpay%1").arg(i);
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("insert into TEIncome(%1) values(%2)")
+        .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-void insertRecord(const QString &compcode, const QString &empId, const QString &payMonth, const PayInputs &in,
-                  std::vector<QVariant> values)
+// The month's record rewritten: the calculated columns, by its num.
+QString updateSql()
 {
-    values.emplace_back(compcode);
-    values.emplace_back(empId);
-    values.emplace_back(payMonth);
-    for (int i = 0; i < 5; ++i)
-        values.push_back(payMoney::stored(in.mintax[i]));
-    for (int i = 0; i < 3; ++i)
-        values.push_back(payMoney::stored(in.minpay[i]));
-    db().exec(insertSql(), values);
-}
-
-void updateRecord(qint64 num, std::vector<QVariant> values)
-{
-    static const QString sql = QStringLiteral("update TEIncome set %1=? where num=?")
-                                   .arg(calculatedColumns().join(QStringLiteral("=?,")));
-    values.emplace_back(num);
-    db().exec(sql, values);
+    return QStringLiteral("update TEIncome set %1=? where num=?").arg(calculatedColumns().join(QStringLiteral("=?,")));
 }
 
 } // namespace
@@ -236,19 +241,25 @@ PayResult computePay(const PayInputs &in)
     return r;
 }
 
-int daysOutsideEmployment(const QString &periodStart, const QString &periodEnd, const QString &joined,
-                          const QString &left)
+namespace {
+
+int daysOutside(QDate start, QDate end, QDate join, QDate leave)
 {
-    const QDate start = modError::ParseDate(periodStart);
-    const QDate end = modError::ParseDate(periodEnd);
     int days = 0;
-    const QDate join = modError::ParseDate(joined);
     if (join.isValid() && join > start)
         days += int(start.daysTo(join));
-    const QDate leave = modError::ParseDate(left);
     if (leave.isValid() && leave < end)
         days += int(leave.daysTo(end));
     return days;
+}
+
+} // namespace
+
+int daysOutsideEmployment(const QString &periodStart, const QString &periodEnd, const QString &joined,
+                          const QString &left)
+{
+    return daysOutside(modError::ParseDate(periodStart), modError::ParseDate(periodEnd), modError::ParseDate(joined),
+                       modError::ParseDate(left));
 }
 
 BonusCatalogue readCatalogue(int year)
@@ -292,59 +303,11 @@ MonthContext monthContext(const QString &payMonth)
 
 namespace {
 
-// The attendance sums of the work period, the meal-day count in each of its three rules and the
-// days with lateness, so that one read serves every pay base (countsFor picks).
-const QString kAttendanceSums = QStringLiteral(
-    "sum(case when spatime=0 then alptime else 0 end),"
-    "sum(case when spatime=0 then jobtime-gostime else 0 end+alltime),"
-    "sum(case when spatime=0 then ovetime else 0 end),"
-    "sum(case when spatime=0 then etctime else 0 end),"
-    "sum(case when spatime>0 then spatime-gostime else 0 end),"
-    "sum(case when spatime>0 then alptime+ovetime else 0 end),"
-    "sum(case when spatime>0 then etctime else 0 end),"
-    "sum(lattime),sum(eartime),sum(holdate),sum(mindate),"
-    "sum(case when plstime>0 then 1 else 0 end),"
-    "sum(case when holdate+mindate=0 then 1 else 0 end),"
-    "sum(case when jobtime>0 and lattime+eartime=0 then 1 else 0 end),"
-    "sum(case when ovetime>0 then 1 else 0 end),"
-    "sum(case when etctime>0 then 1 else 0 end),"
-    "sum(case when lattime>0 then 1 else 0 end) ");
-
 // Columns first, first + 1, ... of the statement's row into fields, in order.
 void readWholeNumbers(const platform::db::Statement &st, int first, std::initializer_list<qint64 *> fields)
 {
     for (qint64 *field : fields)
         *field = st.integer(first++);
-}
-
-struct AttendanceCounts {
-    AttendSums sums;                   // foodDays and lateDays left 0
-    std::array<qint64, 3> foodDays{};  // under option1 = 1, 2, 3
-    qint64 lateDays = 0;
-};
-
-// The columns of kAttendanceSums from column first on; a sum over no rows is null and reads 0.
-AttendanceCounts readCounts(const platform::db::Statement &st, int first)
-{
-    AttendanceCounts c;
-    AttendSums &s = c.sums;
-    readWholeNumbers(st, first,
-                     {&s.alptime, &s.jobtime, &s.ovetime, &s.etctime, &s.spttime, &s.spotime, &s.spatime, &s.lattime,
-                      &s.eartime, &s.holdate, &s.mindate, &s.plsdate, &s.attends, &c.foodDays[0], &c.foodDays[1],
-                      &c.foodDays[2], &c.lateDays});
-    return c;
-}
-
-// The sums as the pay base counts them: meal days under its option1, days with lateness only
-// when option4 is set.
-AttendSums countsFor(const AttendanceCounts &c, const PayBase &base)
-{
-    AttendSums s = c.sums;
-    if (base.option1 >= 1 && base.option1 <= 3)
-        s.foodDays = c.foodDays[std::size_t(base.option1 - 1)];
-    if (base.option4 != 0)
-        s.lateDays = c.lateDays;
-    return s;
 }
 
 // One employee's row of the year's allowances: the codes and amounts of its slots.
@@ -384,7 +347,9 @@ bool ruleFits(const PayRule &r)
 // What every employee of a month needs and a run reads once: the register, the pay rules and
 // pay bases in force, the year's allowance rows and the period's attendance sums, each by its
 // key. Read inside the run's transaction, which holds the write lock, so they stay as read until
-// the run commits; the run writes none of them.
+// the run commits; the run writes none of them. With them, the three statements each employee
+// runs, prepared once: the read of its records, the insert of a new record and the rewrite of
+// the month's record.
 struct MonthInputs {
     QHash<QString, EmployeeRow> employees;               // by employee number
     QHash<std::pair<QString, QString>, PayRule> rules;   // by pay type and employee type
@@ -392,6 +357,8 @@ struct MonthInputs {
     QHash<QString, AllowanceRow> allowances;             // by employee, the first row of the year
     QHash<QString, AttendanceCounts> attendance;         // by employee
     QString monthEnd;                                    // first day of the next calendar month
+    QDate periodStart, periodEnd;
+    std::optional<platform::db::Statement> records, insert, update;
 };
 
 namespace {
@@ -462,44 +429,42 @@ void readAllowances(MonthInputs &in, const MonthContext &context)
         for (int i = 0; i < 8; ++i) {
             row.codes[i] = st.text(1 + 2 * i);
             // Whole numbers as they are; anything else rounded as a typed amount is.
-            const QVariant amount = st.value(2 + 2 * i);
-            row.amounts[i] = amount.typeId() == QMetaType::LongLong ? amount.toLongLong()
-                                                                    : qint64(modUtil::RoundToDecimals(amount, 0));
+            const int column = 2 + 2 * i;
+            row.amounts[i] = st.isInteger(column) ? st.integer(column)
+                                                  : qint64(modUtil::RoundToDecimals(st.value(column), 0));
         }
     }
 }
 
-void readAttendanceSums(MonthInputs &in, const MonthContext &context)
-{
-    // Led by the register in its key order, each employee's days come by the (attid, attdate)
-    // key already grouped: no sort of the month's rows. Attendance of a number that is not in
-    // the register is nobody's to calculate.
-    static const QString sql = QStringLiteral("select e.empid,") + kAttendanceSums +
-                               QStringLiteral("from Temp e cross join TEAttend a on a.attid=e.empid "
-                                              "where a.attdate>=? and a.attdate<=? group by e.empid");
-    auto st = db().prepare(sql);
-    st.bindAll({context.period.start, context.period.end});
-    while (st.next()) {
-        if (!st.isNull(0))
-            in.attendance.insert(st.text(0), readCounts(st, 1));
-    }
-}
-
-MonthInputs readMonthInputs(const MonthContext &context)
+MonthInputs readMonthInputs(const MonthContext &context, const QString &userId)
 {
     MonthInputs in;
     readEmployees(in);
     readRules(in, context);
     readBases(in, context);
     readAllowances(in, context);
-    readAttendanceSums(in, context);
+    in.attendance = readAttendanceCounts(context.period);
     in.monthEnd = nextMonth(context.payMonth);
+    in.periodStart = modError::ParseDate(context.period.start);
+    in.periodEnd = modError::ParseDate(context.period.end);
+    // The employee's records, newest first: those of the pay month (?2 to ?3) and the latest
+    // before the next period (?4), whose deductions carry over. The engine compares the dates,
+    // as it orders them.
+    in.records.emplace(db().prepare(QStringLiteral(
+        "select num,clsdate,insdate>=?2 and insdate<?3,insdate<?4,insdate<?2,"
+        "mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 from TEIncome "
+        "where empid=?1 and insdate<max(?3,?4) order by insdate desc,num desc")));
+    in.records->bindText(2, context.payMonth).bindText(3, in.monthEnd).bindText(4, context.nextStart);
+    in.insert.emplace(db().prepare(insertSql()));
+    bindRunValues(*in.insert, context.catalogue, userId);
+    in.insert->bindText(afterCalculated() + 2, context.payMonth);   // insdate
+    in.update.emplace(db().prepare(updateSql()));
+    bindRunValues(*in.update, context.catalogue, userId);
     return in;
 }
 
-// calculateEmployee() with the month's inputs already read.
-QString calculateWith(const QString &empId, const MonthContext &context, const MonthInputs &month,
-                      const QString &userId)
+// One employee's calculation with the month's inputs read and its statements prepared.
+QString calculateWith(const QString &empId, const MonthContext &context, MonthInputs &month)
 {
     const auto employee = month.employees.constFind(empId);
     if (employee == month.employees.constEnd())
@@ -523,21 +488,20 @@ QString calculateWith(const QString &empId, const MonthContext &context, const M
     if (allowances != month.allowances.constEnd())
         in.bonus = placedAllowances(*allowances, context.catalogue);
 
-    // One read of the employee's records, newest first: those of the pay month (a closed one is
-    // kept as it was closed; the first by num is rewritten) and the latest before the next
-    // period, whose deductions carry over. The engine compares the dates, as it orders them.
+    // One read of the employee's records: those of the pay month (a closed one is kept as it
+    // was closed; the first by num is rewritten) and the latest before the next period.
     std::optional<qint64> ownNum;
     {
-        auto records = db().prepare(QStringLiteral(
-            "select num,clsdate,insdate>=?2 and insdate<?3,insdate<?4,insdate<?2,"
-            "mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 from TEIncome "
-            "where empid=?1 and insdate<max(?3,?4) order by insdate desc,num desc"));
-        records.bindAll({empId, context.payMonth, month.monthEnd, context.nextStart});
+        platform::db::Statement &records = *month.records;
+        records.rewind();
+        records.bindText(1, empId);
         bool carried = false;
         while (records.next()) {
             if (records.integer(2) != 0) {
-                if (!records.text(1).isEmpty())
+                if (!records.text(1).isEmpty()) {
+                    records.rewind();
                     return kBaseError;
+                }
                 ownNum = ownNum ? std::min(*ownNum, records.integer(0)) : records.integer(0);
             }
             if (!carried && records.integer(3) != 0) {
@@ -551,48 +515,44 @@ QString calculateWith(const QString &empId, const MonthContext &context, const M
             if (carried && records.integer(4) != 0)
                 break;
         }
+        records.rewind();
     }
 
     // A joining or leaving date that cannot be read would pay the whole period: refuse instead.
-    const QString &joined = employee->joined;
-    const QString &left = employee->left;
-    if (!modError::ParseDate(joined).isValid() || (!left.trimmed().isEmpty() && !modError::ParseDate(left).isValid()))
+    const QDate joined = modError::ParseDate(employee->joined);
+    const QDate left = modError::ParseDate(employee->left);
+    if (!joined.isValid() || (!employee->left.trimmed().isEmpty() && !left.isValid()))
         return kGeneralError;
 
     const auto attendance = month.attendance.constFind(empId);
     in.attend = attendance == month.attendance.constEnd() ? AttendSums{} : countsFor(*attendance, in.base);
-    in.periodDays = int(modError::ParseDate(context.period.start).daysTo(modError::ParseDate(context.period.end))) + 1;
-    in.daysOutside = daysOutsideEmployment(context.period.start, context.period.end, joined, left);
+    in.periodDays = int(month.periodStart.daysTo(month.periodEnd)) + 1;
+    in.daysOutside = daysOutside(month.periodStart, month.periodEnd, joined, left);
 
     const PayResult result = computePay(in);
-    std::vector<QVariant> values = calculatedValues(in, result, context.catalogue, userId);
 
     // The employee's one write is one statement, all or nothing by itself: inside a run it
     // needs no savepoint of its own.
-    if (ownNum)
-        updateRecord(*ownNum, std::move(values));
-    else
-        insertRecord(employee->compcode, empId, context.payMonth, in, std::move(values));
+    platform::db::Statement &write = ownNum ? *month.update : *month.insert;
+    write.rewind();
+    bindCalculated(write, in, result);
+    int next = afterCalculated();
+    if (ownNum) {
+        write.bindInteger(next, *ownNum);
+    } else {
+        write.bindText(next++, employee->compcode);
+        write.bindText(next++, empId);
+        ++next;   // the pay month
+        for (const Tenths amount : in.mintax)
+            bindAmount(write, next++, amount);
+        for (const Tenths amount : in.minpay)
+            bindAmount(write, next++, amount);
+    }
+    write.execute();
     return QString();
 }
 
 } // namespace
-
-AttendSums readAttendance(const QString &empId, const modCdLt::Period &period, const PayBase &base)
-{
-    static const QString sql = QStringLiteral("select ") + kAttendanceSums +
-                               QStringLiteral("from TEAttend where attid=? and attdate>=? and attdate<=?");
-    auto st = db().prepare(sql);
-    st.bindAll({empId, period.start, period.end});
-    if (!st.next())
-        return AttendSums{};
-    return countsFor(readCounts(st, 0), base);
-}
-
-QString calculateEmployee(const QString &empId, const MonthContext &context, const QString &userId)
-{
-    return calculateWith(empId, context, readMonthInputs(context), userId);
-}
 
 QString remarkFor(const platform::db::DbError &error) { return modError::FailureRemark(error); }
 
@@ -604,17 +564,17 @@ QString PayRun::calculate(const QString &empId)
 {
     // A connection reopened since the last employee has dropped the run's transaction.
     if (m_tx && !db().inTransaction())
-        loseStored(kNetworkError);
+        undoStored(kNetworkError);
     if (!m_tx) {
         m_inputs.reset();
         m_tx = std::make_unique<platform::db::Transaction>(db());
     }
     try {
         if (!m_inputs)
-            m_inputs = std::make_unique<MonthInputs>(readMonthInputs(m_context));
-        const QString remark = calculateWith(empId, m_context, *m_inputs, m_userId);
+            m_inputs = std::make_unique<MonthInputs>(readMonthInputs(m_context, m_userId));
+        const QString remark = calculateWith(empId, m_context, *m_inputs);
         if (remark.isEmpty())
-            m_stored << empId;
+            m_undone.stored(empId);
         return remark;
     } catch (const platform::db::DbError &e) {
         settle(e);
@@ -625,7 +585,7 @@ QString PayRun::calculate(const QString &empId)
 void PayRun::settle(const platform::db::DbError &error)
 {
     if (!db().inTransaction()) {
-        loseStored(remarkFor(error));
+        undoStored(remarkFor(error));
         return;
     }
     if (error.isRefusal())
@@ -633,7 +593,7 @@ void PayRun::settle(const platform::db::DbError &error)
     try {
         finish();
     } catch (const platform::db::DbError &) {
-        // finish() has counted them lost; the employee's own failure is the one reported.
+        // finish() has counted them undone; the employee's own failure is the one reported.
     }
 }
 
@@ -644,22 +604,18 @@ void PayRun::finish()
     try {
         m_tx->commit();
     } catch (const platform::db::DbError &e) {
-        loseStored(remarkFor(e));
+        undoStored(remarkFor(e));
         throw;
     }
     m_tx.reset();
-    m_stored.clear();
+    m_undone.committed();
 }
 
-void PayRun::loseStored(const QString &remark)
+void PayRun::undoStored(const QString &remark)
 {
-    for (const QString &id : std::as_const(m_stored))
-        m_lost.push_back({id, remark});
-    m_stored.clear();
+    m_undone.undo(remark);
     m_tx.reset();
 }
-
-std::vector<PayRun::Lost> PayRun::takeLost() { return std::exchange(m_lost, {}); }
 
 } // namespace modPayCalc
 

@@ -1,11 +1,12 @@
 // The monthly pay calculation: one employee's pay of one pay month from the pay rule of the
 // employee's pay type and employee type, the pay base, the yearly allowances, the deductions of
 // the latest pay record and the attendance of the work period, stored as the employee's
-// TEIncome row. computePay() is the arithmetic alone; calculateEmployee() reads, computes and
-// stores. Amounts are exact (payMoney::Tenths); the six totals are whole won, 64-bit.
+// TEIncome row. computePay() is the arithmetic alone; a PayRun reads, computes and stores.
+// Amounts are exact (payMoney::Tenths); the six totals are whole won, 64-bit.
 #pragma once
 
 #include "desk/core/modCdLt.h"
+#include "desk/core/undoneLedger.h"
 #include "desk/paycalc/payMoney.h"
 #include "platform/db/db.h"
 
@@ -98,19 +99,9 @@ struct MonthContext {
 // Reads the closing day of the first workplace and the catalogue. Throws DbError.
 MonthContext monthContext(const QString &payMonth);
 
-// The attendance sums of an employee over the period, for the pay base's options.
-AttendSums readAttendance(const QString &empId, const modCdLt::Period &period, const PayBase &base);
-
 // What a month's calculation reads once for all its employees: the register, the pay rules and
 // pay bases in force, the year's allowance rows (TEBonus) and the period's attendance sums.
 struct MonthInputs;
-
-// Calculates the employee's pay of the context's month and stores it (an insert, or a rewrite of
-// the month's record: one statement, all or nothing). Empty text when stored; otherwise the
-// remark of the refusal ("사원정보 오류", "급여설정 오류", "개인설정 오류", "일반접속 오류") and
-// nothing stored. Database failures are thrown (remarkFor gives their remark). It reads the
-// month's inputs for this one employee: a run over many goes through PayRun, which reads them once.
-QString calculateEmployee(const QString &empId, const MonthContext &context, const QString &userId);
 
 // The remark of a database failure (modError::FailureRemark).
 QString remarkFor(const platform::db::DbError &error);
@@ -125,34 +116,32 @@ public:
     PayRun(const PayRun &) = delete;
     PayRun &operator=(const PayRun &) = delete;
 
-    // calculateEmployee() inside the run. A database failure rolls back this employee alone and
-    // is thrown; the employees stored before it are committed first unless the failure was a
-    // refusal of the row, so reopening the connection after it loses nothing. When the engine
-    // gave up the whole transaction with the failure, those employees are lost instead, and
-    // takeLost() names them. The month's inputs are read with the first employee of each
-    // transaction the run opens.
+    // Calculates the employee's pay of the context's month and stores it (an insert, or a
+    // rewrite of the month's record: one statement, all or nothing). Empty text when stored;
+    // otherwise the remark of the refusal ("사원정보 오류", "급여설정 오류", "개인설정 오류",
+    // "일반접속 오류") and nothing stored. A database failure rolls back this employee alone and
+    // is thrown (remarkFor gives its remark); the employees stored before it are committed first
+    // unless the failure was a refusal of the row, so reopening the connection after it loses
+    // nothing. When the engine gave up the whole transaction with the failure, those employees
+    // are undone instead, and takeUndone() names them. The month's inputs are read with the
+    // first employee of each transaction the run opens.
     QString calculate(const QString &empId);
-    // Commits the employees stored since the last commit. Throws DbError; they are then lost.
+    // Commits the employees stored since the last commit. Throws DbError; they are then undone.
     void finish();
 
     // The employees whose stored records a failure undid, each with the remark of that failure,
     // since the last call.
-    struct Lost {
-        QString empId;
-        QString remark;
-    };
-    std::vector<Lost> takeLost();
+    std::vector<desk::UndoneEmployee> takeUndone() { return m_undone.take(); }
 
 private:
     void settle(const platform::db::DbError &error);
-    void loseStored(const QString &remark);
+    void undoStored(const QString &remark);
 
     MonthContext m_context;
     QString m_userId;
     std::unique_ptr<platform::db::Transaction> m_tx;
     std::unique_ptr<MonthInputs> m_inputs;   // read in m_tx, dropped with it
-    QStringList m_stored;   // stored in the open transaction
-    std::vector<Lost> m_lost;
+    desk::UndoneLedger m_undone;
 };
 
 } // namespace modPayCalc

@@ -213,17 +213,23 @@ Statement &Statement::bind(int index, const QVariant &value)
     return *this;
 }
 
-Statement &Statement::bind(int index, const QString &value)
+Statement &Statement::bindInteger(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value));
+    return *this;
+}
+
+Statement &Statement::bindReal(int index, double value)
+{
+    check(sqlite3_bind_double(m_stmt, index, value));
+    return *this;
+}
+
+Statement &Statement::bindText(int index, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
     check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
                               SQLITE_UTF8));
-    return *this;
-}
-
-Statement &Statement::bindInteger(int index, qint64 value)
-{
-    check(sqlite3_bind_int64(m_stmt, index, value));
     return *this;
 }
 
@@ -288,6 +294,8 @@ void Statement::reset()
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
+
+void Statement::rewind() { sqlite3_reset(m_stmt); }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
@@ -377,6 +385,21 @@ QByteArray Statement::blob(const QString &name) const { return value(name).toByt
 bool Statement::isNull(int index) const { return sqlite3_column_type(m_stmt, index) == SQLITE_NULL; }
 bool Statement::isInteger(int index) const { return sqlite3_column_type(m_stmt, index) == SQLITE_INTEGER; }
 bool Statement::isNull(const QString &name) const { return isNull(requireColumn(name)); }
+quint64 Statement::integers(int first, int count, qint64 *values) const
+{
+    quint64 others = 0;
+    for (int i = 0; i < count; ++i) {
+        // One look-up of the column's value for its type and its number.
+        sqlite3_value *value = sqlite3_column_value(m_stmt, first + i);
+        if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+            values[i] = sqlite3_value_int64(value);
+        } else {
+            values[i] = 0;
+            others |= quint64(1) << i;
+        }
+    }
+    return others;
+}
 
 // ---- Row ------------------------------------------------------------------
 

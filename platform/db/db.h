@@ -6,7 +6,6 @@
 #include <QByteArray>
 
 #include <chrono>
-#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -73,14 +72,11 @@ public:
     ~Statement();
 
     Statement &bind(int index, const QVariant &value);
-    // The same for a value whose type is known, without a QVariant on the way: a run that binds
-    // a statement many times saves the wrapping. A null QString is the empty text, as above.
-    Statement &bind(int index, const QString &value);
-    template <std::integral T>
-    Statement &bind(int index, T value)
-    {
-        return bindInteger(index, qint64(value));
-    }
+    // Values of a known type, as bind() binds them, without a QVariant on the way: for a statement
+    // a run binds many times.
+    Statement &bindInteger(int index, qint64 value);
+    Statement &bindReal(int index, double value);
+    Statement &bindText(int index, const QString &value);
     Statement &bind(const QString &name, const QVariant &value);
     Statement &bindAll(std::initializer_list<QVariant> values);
     Statement &bindAll(const std::vector<QVariant> &values);
@@ -93,6 +89,9 @@ public:
     int execute();
     // Resets the statement so it can be bound and run again (bindings are cleared).
     void reset();
+    // Resets the statement to run again with the values bound so far, so that a statement run
+    // many times binds its unchanging values once.
+    void rewind();
 
     int columnCount() const;
     QString columnName(int index) const;
@@ -114,12 +113,16 @@ public:
     bool isNull(int index) const;
     // The value is held as a whole number (not as text, real, blob or null).
     bool isInteger(int index) const;
+    // Columns first .. first + count - 1 (count at most 64) as whole numbers, for a reader of
+    // many rows: the value of each column that holds a whole number goes to values[i]; the
+    // result has bit i set for each column that holds anything else (null, real, text, blob),
+    // whose values[i] is 0 and which the caller reads by value().
+    quint64 integers(int first, int count, qint64 *values) const;
     bool isNull(const QString &name) const;
 
 private:
     friend class Connection;
     Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql);
-    Statement &bindInteger(int index, qint64 value);
     int requireColumn(const QString &name) const;
     void check(int rc) const;
     // Hands the statement back to its connection's cache, or finalizes it when the connection

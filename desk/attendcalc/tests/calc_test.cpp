@@ -184,7 +184,9 @@ TEST_F(DutyCalcTest, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
     EXPECT_EQ(run.GetCal(QStringLiteral("2")).result, 1);
     const auto failed = run.GetCal(QStringLiteral("3"));
     EXPECT_EQ(failed.result, 0);
-    EXPECT_EQ(failed.undone, (std::vector<QString>{QStringLiteral("1"), QStringLiteral("2")}));
+    const QString remark = QStringLiteral("일반접속 오류");
+    EXPECT_EQ(failed.undone,
+              (std::vector<desk::UndoneEmployee>{{QStringLiteral("1"), remark}, {QStringLiteral("2"), remark}}));
     ASSERT_EQ(failed.problems.size(), 1u);
     EXPECT_EQ(failed.problems[0].text, QStringLiteral("일반접속 오류"));
     EXPECT_EQ(jobtime("1"), 99);

@@ -115,8 +115,8 @@ void frmEDutyCell::cmdActive_Click()
     // Employees whose work a failure took back with the open batch are listed with that failure
     // and taken off the count.
     auto undone = [&](const modDutyCell::Outcome &outcome) {
-        for (const QString &lost : outcome.undone)
-            LetData(rowOf[lost], lost, QString(), outcome.problems.back().text);
+        for (const auto &lost : outcome.undone)
+            LetData(rowOf[lost.empId], lost.empId, QString(), lost.remark);
         return int(outcome.undone.size());
     };
     runTicked(

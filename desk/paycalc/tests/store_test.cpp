@@ -18,9 +18,13 @@ protected:
             addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
         addBase(empid, {2000000, 1000, 10000, 0, 0, 0, 0});
     }
+    // The employee calculated as the dialog calculates: in a run, committed at its end.
     QString calc(const QString &empid, const QString &month)
     {
-        return modPayCalc::calculateEmployee(empid, modPayCalc::monthContext(month), QStringLiteral("admin"));
+        modPayCalc::PayRun run(modPayCalc::monthContext(month), QStringLiteral("admin"));
+        const QString remark = run.calculate(empid);
+        run.finish();
+        return remark;
     }
 };
 
@@ -171,7 +175,7 @@ TEST_F(PayStore, AFailingEmployeeInTheMiddleOfARunRollsBackAlone)
                 }
             }
             run.finish();
-            for (const auto &l : run.takeLost()) {
+            for (const auto &l : run.takeUndone()) {
                 lost << l.empId;
                 EXPECT_EQ(l.remark, QStringLiteral("일반접속 오류"));
             }
@@ -209,10 +213,15 @@ TEST_F(PayStore, AllowancesComeFromThePayMonthsYearBySlotCode)
     EXPECT_EQ(recordValue(QStringLiteral("1001"), m, QStringLiteral("sumpay3")).toInt(), 50000);
 }
 
+// Each kind of day counts where it belongs: regular and special-day work, days off, absences,
+// weekly holidays, meal days and days with lateness, within the period only.
 TEST_F(PayStore, AttendanceSumsFollowTheDayKinds)
 {
-    monthlyEmployee(QStringLiteral("1001"));
-    const modCdLt::Period p{QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")};
+    // Daily pay with the weekly-holiday pay, meal days without lateness, late days counted; the
+    // three special-day rates differ, so that each kind of special-day minute shows in ovepay5.
+    addEmployee(QStringLiteral("1001"), QStringLiteral("홍길동"), {{"paytype", QStringLiteral("E04002")}});
+    addRule(QStringLiteral("E04002"), QStringLiteral("E06001"), {8, 100, 100, 100, 200, 300, 5000, 1, 1, 1});
+    addBase(QStringLiteral("1001"), {0, 1000, 600, 1, 1, 0, 2});
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-02"),
               {{"jobtime", 480}, {"gostime", 30}, {"alltime", 10}, {"ovetime", 60}, {"lattime", 5}});
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-03"), {{"jobtime", 480}, {"etctime", 30}});
@@ -224,26 +233,28 @@ TEST_F(PayStore, AttendanceSumsFollowTheDayKinds)
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-28"), {{"jobtime", 60}});    // the period's last day
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-03-01"), {{"jobtime", 999}});   // after the period
 
-    modPayCalc::PayBase base;
-    base.option1 = 1;
-    base.option4 = 2;
-    const auto s = modPayCalc::readAttendance(QStringLiteral("1001"), p, base);
-    EXPECT_EQ(s.jobtime, 480 - 30 + 10 + 480 + 60);
-    EXPECT_EQ(s.ovetime, 60);
-    EXPECT_EQ(s.etctime, 30);
-    EXPECT_EQ(s.spttime, 280);
-    EXPECT_EQ(s.spotime, 40);
-    EXPECT_EQ(s.spatime, 15);
-    EXPECT_EQ(s.holdate, 1);
-    EXPECT_EQ(s.mindate, 1);
-    EXPECT_EQ(s.plsdate, 1);
-    EXPECT_EQ(s.foodDays, 3);   // days worked without lateness or early leave
-    EXPECT_EQ(s.lateDays, 1);
-    EXPECT_EQ(s.attends, 4);
+    const QString month = QStringLiteral("2026-02-01");
+    ASSERT_EQ(calc(QStringLiteral("1001"), month), QString());
+    const auto stored = [&](const char *column) {
+        return recordValue(QStringLiteral("1001"), month, QLatin1String(column)).toLongLong();
+    };
+    EXPECT_EQ(stored("ovetime1"), 480 - 30 + 10 + 480 + 60);   // worked minutes
+    EXPECT_EQ(stored("ovetime2"), 5);                           // late and early minutes
+    EXPECT_EQ(stored("ovetime3"), 60);                          // overtime
+    EXPECT_EQ(stored("ovetime4"), 30);                          // night work
+    EXPECT_EQ(stored("ovetime5"), 280 + 40 + 15);               // special-day minutes
+    EXPECT_EQ(stored("ovetime6"), 1);                           // days off
+    EXPECT_EQ(stored("ovetime7"), 1);                           // absences
+    EXPECT_EQ(stored("ovetime8"), 1);                           // weekly holidays
+    EXPECT_EQ(stored("ovetime9"), 1);                           // days with lateness
+    EXPECT_EQ(stored("foodpay"), 3 * 5000);   // days worked without lateness or early leave
+    EXPECT_EQ(stored("workdate"), 1 + 4);     // the day off and the four days attended
+    // 280 minutes at 100 %, 40 at 200 % and 15 at 300 %: 4.6 + 1.3 + 0.7 hours at 600.
+    EXPECT_EQ(stored("ovepay5"), 600 * (46 + 13 + 7) / 10);
 }
 
-// A run reads every employee's attendance in one grouped read: each employee is still paid by
-// his own days of the period and his own pay base's options, as his days alone sum them, and
+// A run reads every employee's attendance in one read: each employee is still paid by his own
+// days of the period and his own pay base's options, as his days alone sum them, and
 // carries the deductions of his own latest record before the period's end only.
 TEST_F(PayStore, ARunPaysEachEmployeeByHisOwnDaysOptionsAndRecords)
 {

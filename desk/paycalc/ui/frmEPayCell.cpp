@@ -281,7 +281,7 @@ void frmEPayCell::cmdActive_Click()
     std::map<QString, int> stored;   // employee number -> grid row
     // A failure that undid records stored earlier in the run lists those employees too.
     const auto listLost = [&] {
-        for (const auto &lost : run.takeLost()) {
+        for (const auto &lost : run.takeUndone()) {
             const auto it = stored.find(lost.empId);
             if (it != stored.end()) {
                 LetData(it->second, lost.remark);

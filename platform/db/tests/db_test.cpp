@@ -72,33 +72,40 @@ TEST_F(DbTest, DirectReadsAgreeWithTheValueOfEveryKind)
         EXPECT_EQ(st.isInteger(0), st.value(0).typeId() == QMetaType::LongLong);
         EXPECT_EQ(st.textEquals(0, st.text(0)), st.value(0).typeId() == QMetaType::QString);
         EXPECT_FALSE(st.textEquals(0, st.text(0) + QLatin1Char('x')));
+        qint64 whole = -1;
+        EXPECT_EQ(st.integers(0, 1, &whole), st.isInteger(0) ? 0u : 1u);
+        EXPECT_EQ(whole, st.isInteger(0) ? st.integer(0) : 0);
     }
 }
 
-// The typed binds store exactly what binding the same value as a QVariant stores: the same kind
-// of value (a null QString is the empty text, never null) and the same value.
-TEST_F(DbTest, TypedBindsStoreWhatTheirQVariantFormsStore)
+// A typed bind stores what bind() stores for the same value: kind and value alike (a null text
+// is the empty text, not a null).
+TEST_F(DbTest, TypedBindsStoreWhatTheVariantBindStores)
 {
-    struct Case {
-        const char *what;
-        std::function<void(Statement &)> typed;
-        QVariant plain;
+    const std::vector<std::pair<QVariant, std::function<void(Statement &)>>> cases{
+        {QVariant(qint64(-9000000000LL)), [](Statement &st) { st.bindInteger(1, -9000000000LL); }},
+        {QVariant(0), [](Statement &st) { st.bindInteger(1, 0); }},
+        {QVariant(true), [](Statement &st) { st.bindInteger(1, true); }},
+        {QVariant(913.5), [](Statement &st) { st.bindReal(1, 913.5); }},
+        {QVariant(QStringLiteral("홍길동")), [](Statement &st) { st.bindText(1, QStringLiteral("홍길동")); }},
+        {QVariant(QString()), [](Statement &st) { st.bindText(1, QString()); }},
+        {QVariant(QStringLiteral("")), [](Statement &st) { st.bindText(1, QStringLiteral("")); }},
+        {QVariant(QStringLiteral("12")), [](Statement &st) { st.bindText(1, QStringLiteral("12")); }},
     };
-    const Case cases[] = {
-        {"int", [](Statement &st) { st.bind(1, -32768); }, QVariant(-32768)},
-        {"qint64", [](Statement &st) { st.bind(1, qint64(1) << 40); }, QVariant(qint64(1) << 40)},
-        {"bool", [](Statement &st) { st.bind(1, true); }, QVariant(true)},
-        {"text", [](Statement &st) { st.bind(1, QStringLiteral("출근 E07001")); }, QVariant(QStringLiteral("출근 E07001"))},
-        {"empty text", [](Statement &st) { st.bind(1, QStringLiteral("")); }, QVariant(QStringLiteral(""))},
-        {"null text", [](Statement &st) { st.bind(1, QString()); }, QVariant(QString())},
-    };
-    const QString sql = QStringLiteral("SELECT typeof(?1) || ' ' || quote(?1)");
-    for (const Case &c : cases) {
-        Statement typed = conn.prepare(sql);
-        c.typed(typed);
-        ASSERT_TRUE(typed.next()) << c.what;
-        const QString stored = typed.text(0);
-        EXPECT_EQ(stored, conn.scalar(sql, {c.plain}).toString()) << c.what;
+    const QString sql = QStringLiteral("SELECT typeof(?1) || ':' || quote(?1)");
+    for (const auto &[value, typed] : cases) {
+        SCOPED_TRACE(value.toString().toStdString());
+        Statement byVariant = conn.prepare(sql);
+        byVariant.bind(1, value);
+        ASSERT_TRUE(byVariant.next());
+        Statement byType = conn.prepare(sql);
+        typed(byType);
+        ASSERT_TRUE(byType.next());
+        EXPECT_EQ(byType.text(0), byVariant.text(0));
+        // Run again after a rewind, the statement keeps its value.
+        byType.rewind();
+        ASSERT_TRUE(byType.next());
+        EXPECT_EQ(byType.text(0), byVariant.text(0));
     }
 }
 

@@ -1,0 +1,120 @@
+#include "desk/paycalc/payAttendance.h"
+#include "desk/paycalc/tests/pay_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using paytest::PayFixture;
+
+// The attendance sums as one grouped query of the period's day rows makes them: what the plain
+// read's additions must equal, figure for figure, whatever the rows hold.
+const QString kGroupedSums = QStringLiteral(
+    "select e.empid,"
+    "sum(case when spatime=0 then alptime else 0 end),"
+    "sum(case when spatime=0 then jobtime-gostime else 0 end+alltime),"
+    "sum(case when spatime=0 then ovetime else 0 end),"
+    "sum(case when spatime=0 then etctime else 0 end),"
+    "sum(case when spatime>0 then spatime-gostime else 0 end),"
+    "sum(case when spatime>0 then alptime+ovetime else 0 end),"
+    "sum(case when spatime>0 then etctime else 0 end),"
+    "sum(lattime),sum(eartime),sum(holdate),sum(mindate),"
+    "sum(case when plstime>0 then 1 else 0 end),"
+    "sum(case when holdate+mindate=0 then 1 else 0 end),"
+    "sum(case when jobtime>0 and lattime+eartime=0 then 1 else 0 end),"
+    "sum(case when ovetime>0 then 1 else 0 end),"
+    "sum(case when etctime>0 then 1 else 0 end),"
+    "sum(case when lattime>0 then 1 else 0 end) "
+    "from Temp e cross join TEAttend a on a.attid=e.empid where a.attdate>=? and a.attdate<=? group by e.empid");
+
+// Day rows of every kind the file may hold: whole numbers, nulls, empty and other text, reals
+// (a half among them), special days, rows on both ends of the period and outside it, and rows of
+// numbers that are not in the register.
+const char *const kDays = R"(
+insert into TEAttend(attid,attdate,jobtime,gostime,alltime,alptime,ovetime,etctime,spatime,lattime,eartime,
+                     holdate,mindate,plstime) values
+ ('1001','2026-02-01',480,30,10,20,60,0,0,5,0,0,0,0),
+ ('1001','2026-02-02',480,0,0,0,0,30,0,0,0,0,0,0),
+ ('1001','2026-02-07',300,20,5,7,40,15,300,0,3,0,0,0),
+ ('1001','2026-02-08',0,0,0,0,0,0,0,0,0,1,0,480),
+ ('1001','2026-02-09',0,0,0,0,0,0,0,0,0,0,1,0),
+ ('1001','2026-02-28',60,0,0,0,0,0,0,0,0,0,0,0),
+ ('1001','2026-01-31',999,0,0,0,0,0,0,0,0,0,0,0),
+ ('1001','2026-03-01',999,0,0,0,0,0,0,0,0,0,0,0),
+ ('1002','2026-02-02',null,30,10,null,60,null,0,null,5,0,0,null),
+ ('1002','2026-02-03',480,null,10,20,null,30,0,5,null,null,0,480),
+ ('1002','2026-02-04',480,30,null,20,60,30,null,0,0,0,null,0),
+ ('1002','2026-02-05',300,null,0,20,null,15,300,0,0,0,0,0),
+ ('1002','2026-02-06',300,null,0,null,null,null,null,null,null,null,null,null),
+ ('1003','2026-02-02','',30,10,'',60,'',0,'',0,'',0,''),
+ ('1003','2026-02-03',480,'',10,20,'x',30,'',0,0,0,'',0),
+ ('1003','2026-02-04',480,30,'12분',20,60,30,0,'3.5분',0,0,0,0),
+ ('1003','2026-02-05',450.5,30,0.5,20,60,30,0,0,2.25,0,0,0),
+ ('1003','2026-02-06',480,30,0,1.5,60,30,200.5,0,0,0,0,0.5),
+ ('1003','2026-02-07',480,30,0,20,60,30,'',0,0,0,0,0),
+ ('1004','2026-03-02',480,0,0,0,0,0,0,0,0,0,0,0),
+ ('9999','2026-02-02',480,0,0,0,0,0,0,0,0,0,0,0),
+ (null,'2026-02-02',480,0,0,0,0,0,0,0,0,0,0,0);
+)";
+
+class PayAttendance : public PayFixture {
+protected:
+    const modCdLt::Period period{QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")};
+};
+
+TEST_F(PayAttendance, PlainReadAddsUpWhatTheGroupedQueryOfTheDaysSums)
+{
+    for (const char *id : {"1001", "1002", "1003", "1004"})
+        addEmployee(QLatin1String(id), QStringLiteral("사원"));
+    db().execScript(QString::fromUtf8(kDays));
+
+    const auto counts = modPayCalc::readAttendanceCounts(period);
+    auto grouped = db().prepare(kGroupedSums);
+    grouped.bindAll({period.start, period.end});
+    QStringList seen;
+    while (grouped.next()) {
+        const QString id = grouped.text(0);
+        SCOPED_TRACE(id.toStdString());
+        seen << id;
+        ASSERT_TRUE(counts.contains(id));
+        const modPayCalc::AttendanceCounts &c = counts.value(id);
+        const modPayCalc::AttendSums &s = c.sums;
+        const std::array<qint64, 17> got{s.alptime, s.jobtime, s.ovetime, s.etctime, s.spttime, s.spotime,
+                                         s.spatime, s.lattime, s.eartime, s.holdate, s.mindate, s.plsdate,
+                                         s.attends, c.foodDays[0], c.foodDays[1], c.foodDays[2], c.lateDays};
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(got[std::size_t(i)], grouped.integer(i + 1)) << "sum " << i + 1;
+
+        // Every pay base takes its meal days and late days as the query for its options would.
+        for (const qint64 option1 : {0, 1, 2, 3, 4}) {
+            for (const qint64 option4 : {0, 3}) {
+                modPayCalc::PayBase base;
+                base.option1 = option1;
+                base.option4 = option4;
+                const modPayCalc::AttendSums forBase = modPayCalc::countsFor(c, base);
+                EXPECT_EQ(forBase.foodDays, option1 >= 1 && option1 <= 3 ? grouped.integer(13 + int(option1)) : 0)
+                    << "option1 " << option1;
+                EXPECT_EQ(forBase.lateDays, option4 == 0 ? 0 : grouped.integer(17)) << "option4 " << option4;
+            }
+        }
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
+    EXPECT_EQ(counts.size(), seen.size()) << "no entry for days outside the period or outside the register";
+}
+
+// A sum beyond 64 bits fails the read as it fails the query, rather than paying a wrapped figure.
+TEST_F(PayAttendance, ASumBeyondSixtyFourBitsFails)
+{
+    addEmployee(QStringLiteral("1001"), QStringLiteral("사원"));
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-02"), {});
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-03"), {});
+    db().exec(QStringLiteral("update TEAttend set lattime=9223372036854775807"));
+    auto grouped = db().prepare(kGroupedSums);
+    grouped.bindAll({period.start, period.end});
+    EXPECT_THROW(grouped.next(), platform::db::DbError);
+    EXPECT_THROW(modPayCalc::readAttendanceCounts(period), platform::db::DbError);
+}
+
+} // namespace
