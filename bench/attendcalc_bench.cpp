@@ -10,6 +10,7 @@
 //    once through its window, offscreen, as an administrator runs it: search, tick all, "실행".
 // Each prints both sides' absolute times, their ratio and the process's peak memory (peak_rss_mb).
 #include "bench/measure.h"
+#include "bench/rawsqlite.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
 #include "desk/attendcalc/ui/frmEDutyCell.h"
@@ -46,72 +47,11 @@ struct NullSink : desk::ProgressSink {
     void setDone(int) override {}
 };
 
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using benchraw::Raw;
 
-// A statement of the baseline, prepared once.
-class Raw {
-public:
-    Raw(sqlite3 *db, const char *sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            std::abort();
-    }
-    ~Raw() { sqlite3_finalize(m_st); }
-    Raw &text(int i, const QByteArray &value)
-    {
-        sqlite3_bind_text(m_st, i, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Raw &integer(int i, qint64 value)
-    {
-        sqlite3_bind_int64(m_st, i, value);
-        return *this;
-    }
-    void run()
-    {
-        if (sqlite3_step(m_st) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(m_st);
-    }
-
-private:
-    sqlite3_stmt *m_st = nullptr;
-};
-
-// The batching of the runs: a savepoint per row, a commit per kBatch rows.
-class RawBatch {
-public:
-    explicit RawBatch(sqlite3 *db)
-        : m_begin(db, "BEGIN IMMEDIATE"), m_commit(db, "COMMIT"), m_savepoint(db, "SAVEPOINT sp"),
-          m_release(db, "RELEASE sp")
-    {
-    }
-    template <class Work>
-    void row(Work &&work)
-    {
-        if (m_rows == 0)
-            m_begin.run();
-        m_savepoint.run();
-        work();
-        m_release.run();
-        if (++m_rows == kBatch) {
-            m_commit.run();
-            m_rows = 0;
-        }
-    }
-    void finish()
-    {
-        if (m_rows > 0)
-            m_commit.run();
-        m_rows = 0;
-    }
-
-private:
-    Raw m_begin, m_commit, m_savepoint, m_release;
-    int m_rows = 0;
+// The batching of the program's runs.
+struct RawBatch : benchraw::RawBatch {
+    explicit RawBatch(sqlite3 *db) : benchraw::RawBatch(db, kBatch) {}
 };
 
 // A new database file in a temporary folder.
@@ -217,7 +157,7 @@ double historyBaseline(int days, double &cpu)
     }
     batch.finish();
     cpu = benchmeasure::cpuSeconds() - cpuStart;
-    return seconds(start);
+    return benchmeasure::secondsSince(start);
 }
 
 void BM_HistoryProcessing(benchmark::State &state)
@@ -237,7 +177,7 @@ void BM_HistoryProcessing(benchmark::State &state)
                 const auto start = std::chrono::steady_clock::now();
                 NullSink sink;
                 handled = modAtdCals::ApplyHistory(fresh.conn, sink, 0);
-                processing = std::min(processing, seconds(start));
+                processing = std::min(processing, benchmeasure::secondsSince(start));
                 processingCpu = std::min(processingCpu, benchmeasure::cpuSeconds() - cpuStart);
             }
             double cpu = 0;
@@ -245,12 +185,7 @@ void BM_HistoryProcessing(benchmark::State &state)
             baselineCpu = std::min(baselineCpu, cpu);
         }
         state.counters["punches"] = handled;
-        state.counters["processing_s"] = processing;
-        state.counters["baseline_s"] = baseline;
-        state.counters["processing_cpu_s"] = processingCpu;
-        state.counters["baseline_cpu_s"] = baselineCpu;
-        state.counters["ratio"] = processing / baseline;
-        state.counters["processor_ratio"] = processingCpu / baselineCpu;
+        benchmeasure::reportSides(state, "processing", processing, processingCpu, baseline, baselineCpu);
         state.counters["peak_rss_mb"] = benchmeasure::peakMegabytes();
         state.SetIterationTime(processing);
     }
@@ -298,7 +233,7 @@ double calculationBaseline(sqlite3 *h, double *cpu = nullptr)
     batch.finish();
     if (cpu)
         *cpu = benchmeasure::cpuSeconds() - cpuStart;
-    return seconds(start);
+    return benchmeasure::secondsSince(start);
 }
 
 // Each side runs kRounds times on the same rows, alternately; the fastest round of each counts,
@@ -324,7 +259,7 @@ void BM_WorkTimeCalculation(benchmark::State &state)
                     calculated += run.GetCal(QString::number(100000 + e)).result;
                 run.finish();
             }
-            calculation = std::min(calculation, seconds(start));
+            calculation = std::min(calculation, benchmeasure::secondsSince(start));
             baseline = std::min(baseline, calculationBaseline(db.handle()));
         }
         state.counters["employees"] = calculated;
@@ -382,7 +317,7 @@ double windowRun(double &cpu)
     const double cpuStart = benchmeasure::cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     window.cmdActive->click();
-    const double wall = seconds(start);
+    const double wall = benchmeasure::secondsSince(start);
     cpu = benchmeasure::cpuSeconds() - cpuStart;
     if (window.lblCount1->text() != QString::number(kEmployees))
         std::abort();
@@ -403,12 +338,7 @@ void BM_WorkTimeCalculationThroughWindow(benchmark::State &state)
         }
         state.counters["employees"] = kEmployees;
         state.counters["days"] = kEmployees * kCalcDays;
-        state.counters["window_s"] = calculation;
-        state.counters["baseline_s"] = baseline;
-        state.counters["window_cpu_s"] = calculationCpu;
-        state.counters["baseline_cpu_s"] = baselineCpu;
-        state.counters["ratio"] = calculation / baseline;
-        state.counters["processor_ratio"] = calculationCpu / baselineCpu;
+        benchmeasure::reportSides(state, "window", calculation, calculationCpu, baseline, baselineCpu);
         state.SetIterationTime(calculation);
     }
 }
@@ -424,14 +354,3 @@ BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_WorkTimeCalculationThroughWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,6 +8,8 @@
 #include "desk/terminals/ui/frmLFileDataDown.h"
 #include "platform/ui/prompter.h"
 
+#include "bench/measure.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -95,11 +97,6 @@ private:
     int m_rows = 0;
 };
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Seconds per record of the driver alone.
 double driverPerRecord(bool employees, bool strangers)
 {
@@ -107,7 +104,7 @@ double driverPerRecord(bool employees, bool strangers)
     QuietSink sink;
     const auto start = std::chrono::steady_clock::now();
     const int handled = modAtdCals::ApplyHistory(sink, 0);
-    const double seconds = secondsSince(start);
+    const double seconds = benchmeasure::secondsSince(start);
     if (handled != data.rows())
         std::abort();
     return seconds / handled;
@@ -123,7 +120,7 @@ double windowPerRecord()
     QApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
     window.findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
-    const double seconds = secondsSince(start);
+    const double seconds = benchmeasure::secondsSince(start);
     const qint64 left =
         modMain::DbConn().scalar(QStringLiteral("select count(*) from TEHistory where isview=0")).toLongLong();
     if (left != 0)
@@ -150,14 +147,3 @@ void BM_DownloadWindowProcessing(benchmark::State &state)
 BENCHMARK(BM_DownloadWindowProcessing)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,6 +7,7 @@
 // the same indexes, a savepoint per authentication and a commit per 1,000 (target: within 2
 // times). Prints both sides' wall and processor times and their ratios.
 #include "bench/measure.h"
+#include "bench/rawsqlite.h"
 #include "desk/core/modMain.h"
 #include "desk/core/processors.h"
 #include "desk/meals/modFodData.h"
@@ -36,11 +37,6 @@ struct NullSink : desk::ProgressSink {
     void setTotal(int) override {}
     void setDone(int) override {}
 };
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // A menu as a meal record takes it.
 struct MenuOf {
@@ -158,67 +154,11 @@ struct BenchDb {
     }
 };
 
-// A statement of the baseline, prepared once.
-class Raw {
-public:
-    Raw(sqlite3 *db, const char *sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            std::abort();
-    }
-    ~Raw() { sqlite3_finalize(m_st); }
-    Raw &text(int i, const QByteArray &value)
-    {
-        sqlite3_bind_text(m_st, i, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Raw &integer(int i, qint64 value)
-    {
-        sqlite3_bind_int64(m_st, i, value);
-        return *this;
-    }
-    void run()
-    {
-        if (sqlite3_step(m_st) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(m_st);
-    }
+using benchraw::Raw;
 
-private:
-    sqlite3_stmt *m_st = nullptr;
-};
-
-// The batching of a run: a savepoint per authentication, a commit per kBatch of them.
-class RawBatch {
-public:
-    explicit RawBatch(sqlite3 *db)
-        : m_begin(db, "BEGIN IMMEDIATE"), m_commit(db, "COMMIT"), m_savepoint(db, "SAVEPOINT sp"),
-          m_release(db, "RELEASE sp")
-    {
-    }
-    template <class Work>
-    void row(Work &&work)
-    {
-        if (m_rows == 0)
-            m_begin.run();
-        m_savepoint.run();
-        work();
-        m_release.run();
-        if (++m_rows == kBatch) {
-            m_commit.run();
-            m_rows = 0;
-        }
-    }
-    void finish()
-    {
-        if (m_rows > 0)
-            m_commit.run();
-        m_rows = 0;
-    }
-
-private:
-    Raw m_begin, m_commit, m_savepoint, m_release;
-    int m_rows = 0;
+// The batching of the program's runs.
+struct RawBatch : benchraw::RawBatch {
+    explicit RawBatch(sqlite3 *db) : benchraw::RawBatch(db, kBatch) {}
 };
 
 // The writes processing makes for the month, in its order (date, time, row), on a new file with
@@ -284,7 +224,7 @@ double baseline(const std::vector<Auth> &auths, double &cpu, QString &written)
     }
     batch.finish();
     cpu = benchmeasure::cpuSeconds() - cpuStart;
-    const double wall = seconds(start);
+    const double wall = benchmeasure::secondsSince(start);
     written = outcome(fresh.conn);
     return wall;
 }
@@ -317,7 +257,7 @@ void BM_MealProcessing(benchmark::State &state)
                 const double cpuStart = benchmeasure::cpuSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 handled = modFodData::ApplyMealHistory(fresh.conn, sink);
-                processing = std::min(processing, seconds(start));
+                processing = std::min(processing, benchmeasure::secondsSince(start));
                 processingCpu = std::min(processingCpu, benchmeasure::cpuSeconds() - cpuStart);
                 processed = outcome(fresh.conn);
             }
@@ -332,12 +272,7 @@ void BM_MealProcessing(benchmark::State &state)
             state.SkipWithError(error.c_str());
         }
         state.counters["authentications"] = handled;
-        state.counters["processing_s"] = processing;
-        state.counters["baseline_s"] = raw;
-        state.counters["processing_cpu_s"] = processingCpu;
-        state.counters["baseline_cpu_s"] = rawCpu;
-        state.counters["ratio"] = processing / raw;
-        state.counters["processor_ratio"] = processingCpu / rawCpu;
+        benchmeasure::reportSides(state, "processing", processing, processingCpu, raw, rawCpu);
         state.SetIterationTime(processing);
     }
 }

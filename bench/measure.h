@@ -2,9 +2,13 @@
 // programs on a busy machine do not inflate, and its peak memory.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <ctime>
 #include <vector>
 
@@ -31,6 +35,25 @@ inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Wall-clock seconds since a moment.
+inline double secondsSince(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A run against its baseline, each side's wall and processor seconds: the counters <run>_s,
+// <run>_cpu_s, baseline_s and baseline_cpu_s, and the two ratios.
+inline void reportSides(benchmark::State &state, const std::string &run, double wall, double cpu, double baselineWall,
+                        double baselineCpu)
+{
+    state.counters[run + "_s"] = wall;
+    state.counters[run + "_cpu_s"] = cpu;
+    state.counters["baseline_s"] = baselineWall;
+    state.counters["baseline_cpu_s"] = baselineCpu;
+    state.counters["ratio"] = wall / baselineWall;
+    state.counters["processor_ratio"] = cpu / baselineCpu;
 }
 
 } // namespace benchmeasure

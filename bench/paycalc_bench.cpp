@@ -128,12 +128,3 @@ void BM_MonthlyPay(benchmark::State &state)
 BENCHMARK(BM_MonthlyPay)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

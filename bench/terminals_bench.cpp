@@ -6,6 +6,8 @@
 #include "vexcom/client/vexclient.h"
 #include "vexcom/sim/simport.h"
 
+#include "bench/measure.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -27,11 +29,6 @@ public:
     void startBar(int) override {}
     void advanceBar() override {}
 };
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The rows the import writes, inserted through the engine's own interface in one transaction.
 void plainInserts(const QString &file)
@@ -103,12 +100,12 @@ void BM_DownloadAndImport(benchmark::State &state)
             state.SkipWithError("download failed");
             break;
         }
-        download += secondsSince(start);
+        download += benchmeasure::secondsSince(start);
 
         modMain::DbConn().exec(QStringLiteral("delete from TEHistory"));
         start = std::chrono::steady_clock::now();
         const auto result = modDevice_30_1::ImportTimeLogFile(progress, file, count, 3, 0);
-        import += secondsSince(start);
+        import += benchmeasure::secondsSince(start);
         if (result.stored != kRecords) {
             state.SkipWithError("import incomplete");
             break;
@@ -117,7 +114,7 @@ void BM_DownloadAndImport(benchmark::State &state)
         modMain::DbConn().exec(QStringLiteral("delete from TEHistory"));
         start = std::chrono::steady_clock::now();
         plainInserts(file);
-        plain += secondsSince(start);
+        plain += benchmeasure::secondsSince(start);
         records += count;
     }
     vexclient::VEX_ClosePort();
@@ -134,12 +131,3 @@ void BM_DownloadAndImport(benchmark::State &state)
 BENCHMARK(BM_DownloadAndImport)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
