@@ -170,47 +170,35 @@ void Statement::check(int rc) const
 
 Statement &Statement::bind(int index, const QVariant &value)
 {
-    int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (value.typeId()) {
-        // The common integers without the generic conversion, which costs more than the bind.
-        case QMetaType::Int:
-            rc = sqlite3_bind_int64(m_stmt, index, *static_cast<const int *>(value.constData()));
-            break;
-        case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(m_stmt, index, *static_cast<const qlonglong *>(value.constData()));
-            break;
-        case QMetaType::Bool:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::ULongLong:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        }
+        check(sqlite3_bind_null(m_stmt, index));
+        return *this;
     }
-    check(rc);
-    return *this;
+    switch (value.typeId()) {
+    // The common integers without the generic conversion, which costs more than the bind.
+    case QMetaType::Int:
+        return bindInteger(index, *static_cast<const int *>(value.constData()));
+    case QMetaType::LongLong:
+        return bindInteger(index, *static_cast<const qlonglong *>(value.constData()));
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return bindInteger(index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bindReal(index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    default:
+        return bindText(index, value.toString());
+    }
 }
 
 Statement &Statement::bindInteger(int index, qint64 value)
