@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::db {
@@ -22,10 +23,21 @@ QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
 
 ShareFile::ShareFile(const QString &dbPath) : m_path(dbPath + QStringLiteral(".lock"))
 {
-    // Never through a link: another user could point it at a file of ours.
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_fd < 0)
+    // Never through a link: another user could point it at a file of ours, by a symbolic link or,
+    // in a folder others can write, by a second name of the file itself. Only a regular file of
+    // one name is written; anything else (a pipe or a device too) is no side file.
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                  0600);
+    if (m_fd < 0) {
         m_failure = systemText(errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        m_failure = QStringLiteral("%1: not a regular file of its own").arg(m_path);
+        ::close(m_fd);
+        m_fd = -1;
+    }
 }
 
 ShareFile::~ShareFile()

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace platform::db;
 
 namespace {
@@ -435,6 +438,39 @@ TEST_F(DbTest, AWriterKeptWaitingSaysSoUntilItGetsIn)
     writer.join();
     EXPECT_TRUE(saved);
     EXPECT_FALSE(conn.share()->othersWaiting());
+}
+
+// The side file is written (the restore count) and locked: a name beside the file that another
+// user put there as a second name of one of ours, or as a pipe, is never taken for it.
+TEST(DbShareFile, ASideFileNameThatIsNoFileOfItsOwnIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString db = dir.path() + QStringLiteral("/t.db");
+    const QString side = db + QStringLiteral(".lock");
+    const QString ours = dir.path() + QStringLiteral("/ours");
+    const QByteArray content("the user's own file");
+    const std::vector<std::pair<const char *, std::function<bool()>>> planted{
+        {"second name",
+         [&] { return ::link(QFile::encodeName(ours).constData(), QFile::encodeName(side).constData()) == 0; }},
+        {"pipe", [&] { return ::mkfifo(QFile::encodeName(side).constData(), 0666) == 0; }},
+    };
+    for (const auto &[what, plant] : planted) {
+        SCOPED_TRACE(what);
+        QFile::remove(side);
+        {
+            QFile file(ours);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        ASSERT_TRUE(plant());
+        ShareFile share(db);
+        EXPECT_FALSE(share.isOpen());
+        EXPECT_FALSE(share.countRestore());
+        Connection conn;
+        conn.open(db, 1);
+        EXPECT_EQ(conn.share(), nullptr);
+        EXPECT_EQ(platform::testing::fileBytes(ours), content);
+    }
 }
 
 TEST(DbOpen, NotADatabaseIsAServerClassErrorAndLeavesTheConnectionClosed)
