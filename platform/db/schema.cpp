@@ -132,8 +132,12 @@ void nameIndexesByColumns(Connection &conn)
     for (const Row &index : conn.rows(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' "
                                                      "AND sql IS NOT NULL"))) {
         const QString name = index.text(QStringLiteral("name"));
-        if (isPositionalName(name, index.text(QStringLiteral("tbl_name"))))
-            conn.execScript(QStringLiteral("DROP INDEX ") + name);
+        if (!isPositionalName(name, index.text(QStringLiteral("tbl_name"))))
+            continue;
+        // The name comes from the file, its table's part too: quoted, it names an index and no more.
+        QString quoted = name;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        conn.execScript(QStringLiteral("DROP INDEX \"") + quoted + QLatin1Char('"'));
     }
     createAddedIn(conn, 4);
     for (const Table &t : schemaTables()) {

@@ -524,6 +524,27 @@ TEST_F(SchemaTest, AFileOfEachEarlierVersionIsBroughtUpToTheDeclaration)
     }
 }
 
+// The names of a version-3 file's indexes come from the file: a table named to close the
+// statement that drops its old index must not run statements of its own.
+TEST_F(SchemaTest, AnOldIndexNameIsDroppedAsANameOnly)
+{
+    platform::testing::makeOldVersion(db(), 3);
+    // Spliced in, the old name would read "DROP INDEX ix_y; DROP TABLE TEAttend; --_1".
+    const QString table = QStringLiteral("y; DROP TABLE TEAttend; --");
+    db().execScript(QStringLiteral("CREATE TABLE \"%1\" (a); CREATE INDEX ix_y ON \"%1\" (a); "
+                                   "CREATE INDEX \"ix_%1_1\" ON \"%1\" (a)")
+                        .arg(table));
+    db().close();
+
+    openDatabase(db(), dbPath(), 5);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+    EXPECT_TRUE(db().tableExists(QStringLiteral("TEAttend")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1"),
+                          {QStringLiteral("ix_") + table + QStringLiteral("_1")})
+                  .toInt(),
+              0);
+}
+
 TEST_F(SchemaTest, AFileOfANewerVersionIsRefusedUnwritten)
 {
     db().execScript(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion() + 1));
