@@ -24,12 +24,6 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
     return stored;
 }
 
-void KeepLastAllRightsAdministrator(const QString &empId)
-{
-    if (IsLastAllRightsAdministrator(modMain::DbConn(), empId, modError::DateText(QDate::currentDate())))
-        throw std::runtime_error(LastAllRightsText.toStdString());
-}
-
 void WithdrawAdministrator(const QString &empId, const QString &actingUserId)
 {
     if (const QString refusal = WithdrawalRefusal(empId, actingUserId); !refusal.isEmpty())

@@ -20,7 +20,9 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
 // (isview 0) and ends the day before today, or earlier when it already ended so. The row stays
 // for its history; the login refuses it. Nothing happens without a row. Runs in the caller's
 // transaction, if any. Refuses with std::runtime_error carrying WithdrawalRefusal's text, before
-// anything changes, when that is not empty. Throws platform::db::DbError.
+// anything changes, when that is not empty. Windows ask WithdrawalRefusal first to say so; asked
+// again here, inside the transaction that holds the write lock, it also stops two PCs ending the
+// last two all-rights administrators at once. Throws platform::db::DbError.
 void WithdrawAdministrator(const QString &empId, const QString &actingUserId);
 
 // The level that alone may manage the administrators.
@@ -46,10 +48,5 @@ QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const
 // current level does not cover (desk::menus::levelCovers), LastAllRightsText when he is the last
 // all-rights administrator who can log in; empty when allowed. Throws platform::db::DbError.
 QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
-// Throws std::runtime_error with LastAllRightsText when empId is the last all-rights
-// administrator who can log in. Windows ask first to say so before anything changes; a change
-// that ends his rights calls this inside its transaction, which holds the write lock, so two PCs
-// ending the last two such administrators at once cannot both go through.
-void KeepLastAllRightsAdministrator(const QString &empId);
 
 } // namespace modTransper_Att

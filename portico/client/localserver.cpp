@@ -72,7 +72,9 @@ bool LocalServer::startWithState(const QString &program, const QString &home, co
 {
     QDir().mkpath(home + QStringLiteral("/SERVER"));
     QFile file(home + QStringLiteral("/SERVER/ptserver.json"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(state.toUtf8()) < 0) {
+    const QByteArray bytes = state.toUtf8();
+    // A short write or a failed flush would start the server on a cut-off state.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
         m_error = file.errorString();
         return false;
     }

@@ -146,7 +146,9 @@ void Listener::serve(const std::shared_ptr<Link> &link)
             socket->write(protocol::line(reply.answer));
             continue;
         }
+        // The peer waits for the server now: its silence does not count until the answer goes.
         link->answerHeld = true;
+        link->idle->stop();
         QTimer::singleShot(reply.delayMs, socket, [this, link, answer = reply.answer] {
             link->socket->write(protocol::line(answer));
             link->answerHeld = false;

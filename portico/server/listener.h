@@ -20,7 +20,7 @@ inline constexpr qint64 MaxLineBytes = 1024 * 1024;
 
 // How many links the server keeps and how long a link may stay silent. A silent link is one that
 // sends no complete line: it is closed after idleBeforeLoginMs until it has logged in, after
-// idleAfterLoginMs once it has.
+// idleAfterLoginMs once it has. The time an answer is held back is not the link's silence.
 struct LinkLimits {
     int maxLinks = 64;
     int maxLinksPerAddress = 8;

@@ -812,6 +812,24 @@ INSTANTIATE_TEST_SUITE_P(Idle, PorticoIdleTest,
                                            IdleCase{"SilentAfterLogin", true, false, 600}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(PorticoTest, ALinkWaitingForAHeldBackAnswerIsNotSilent)
+{
+    // The seventh wrong password waits twice the delay, longer than a silent link is kept.
+    constexpr int Delay = 250;
+    writeState(QString::fromUtf8(AdministratorsState));
+    startServer({QStringLiteral("--login-delay"), QString::number(Delay), QStringLiteral("--idle-before-login"),
+                 QString::number(Delay * 3 / 2)});
+    RawLink link("127.0.0.1", m_server.port());
+    for (int attempt = 1; attempt <= 7; ++attempt) {
+        link.login("900", "0000");
+        const auto answer = link.answer();
+        ASSERT_TRUE(answer) << attempt;
+        EXPECT_EQ(attempt <= 5 ? ErrLoginRefused : ErrLoginHeld, errorOf(*answer)) << attempt;
+    }
+    // Once answered, the silence counts again.
+    EXPECT_TRUE(link.closedWithin(3000));
+}
+
 TEST_F(PorticoTest, AnOverlongLineDropsItsLinkAndOverlongFieldsAreRefused)
 {
     writeSetUpState();
