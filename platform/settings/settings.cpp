@@ -100,8 +100,10 @@ public:
     explicit IniWriteLock(const QString &iniPath)
     {
         QDir().mkpath(QFileInfo(iniPath).absolutePath());
-        m_fd = ::open(QFile::encodeName(iniPath + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                      0666);
+        // Never through a link: the program folder may be one other users can write, and a link
+        // planted at the lock's name would have this program create or hold a file elsewhere.
+        m_fd = ::open(QFile::encodeName(iniPath + QStringLiteral(".lock")).constData(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd < 0)
             return;
         // Another program holds it only for one small rewrite; one that never lets go fails the write.
