@@ -89,8 +89,6 @@ InstanceCheck checkSingleInstance(const QString &program)
     return {false, UnwritableFolderText.arg(folder, writeFailureCause(folder))};
 }
 
-bool acquireInstanceLock(const QString &program) { return checkSingleInstance(program).held; }
-
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
 {
     if (!modMain::DbConn().isOpen())
