@@ -28,16 +28,22 @@ QString withSlash(QString folder)
     return folder;
 }
 
+// The first column of every row of sql. Throws DbError.
+QStringList column(platform::db::Connection &conn, const QString &sql)
+{
+    QStringList out;
+    for (const auto &row : conn.rows(sql))
+        out << row.value(0).toString();
+    return out;
+}
+
 // The first column of every row of sql on a copy opened as it is (the working connection would
 // switch it to the shared journal mode, which a copy under check must not get). Throws DbError.
 QStringList copyColumn(const QString &path, bool readOnly, const QString &sql)
 {
     platform::db::Connection copy;
     copy.openCopy(path, readOnly);
-    QStringList out;
-    for (const auto &row : copy.rows(sql))
-        out << row.value(0).toString();
-    return out;
+    return column(copy, sql);
 }
 
 // Makes a checked file one self-contained file: no write-ahead log beside it.
@@ -161,12 +167,14 @@ QString CheckDatabaseFile(const QString &path)
         return QStringLiteral("파일이 없습니다: %1").arg(path);
     QStringList integrity, tables;
     try {
-        integrity = copyColumn(path, true, QStringLiteral("PRAGMA integrity_check"));
+        platform::db::Connection copy;
+        copy.openCopy(path, true);
+        integrity = column(copy, QStringLiteral("PRAGMA integrity_check"));
         if (integrity != QStringList{QStringLiteral("ok")})
             return integrity.mid(0, 3).join(QLatin1Char(' '));
-        tables = copyColumn(path, true, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        tables = column(copy, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         // A copy made by a newer program would replace the file with one this program cannot open.
-        const int version = copyColumn(path, true, QStringLiteral("PRAGMA user_version")).value(0).toInt();
+        const int version = column(copy, QStringLiteral("PRAGMA user_version")).value(0).toInt();
         if (version > platform::db::schemaVersion())
             return QString::fromStdString(platform::db::NewerSchemaError(version, platform::db::schemaVersion()).what());
     } catch (const platform::db::DbError &e) {

@@ -16,6 +16,7 @@
 #include <QLockFile>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -36,11 +37,14 @@ std::unique_ptr<QLockFile> &lockFile()
 // Why a file cannot be written in folder, found by writing a small one there.
 QString writeFailureCause(const QString &folder)
 {
-    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-check.") + QString::number(::getpid()));
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // A new name of its own: the folder may be one others can write, and a name they could
+    // guess would let them answer for the folder with a file of theirs.
+    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-check.XXXXXX"));
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
     int failure = fd < 0 ? errno : 0;
     if (fd >= 0) {
         const QByteArray block(4096, '\0');
+        errno = 0;
         if (::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fsync(fd) != 0)
             failure = errno ? errno : ENOSPC;
         ::close(fd);
@@ -84,8 +88,6 @@ InstanceCheck checkSingleInstance(const QString &program)
     const QString folder = QFileInfo(path).absolutePath();
     return {false, UnwritableFolderText.arg(folder, writeFailureCause(folder))};
 }
-
-bool acquireInstanceLock(const QString &program) { return checkSingleInstance(program).held; }
 
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
 {

@@ -49,8 +49,6 @@ struct InstanceCheck {
     QString refusal;
 };
 InstanceCheck checkSingleInstance(const QString &program = QStringLiteral("Horadesk"));
-// checkSingleInstance without the reason.
-bool acquireInstanceLock(const QString &program = QStringLiteral("Horadesk"));
 void releaseInstanceLock();
 
 // Opens the main connection when it is closed; when it cannot, shows the server-settings dialog

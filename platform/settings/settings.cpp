@@ -100,8 +100,10 @@ public:
     explicit IniWriteLock(const QString &iniPath)
     {
         QDir().mkpath(QFileInfo(iniPath).absolutePath());
-        m_fd = ::open(QFile::encodeName(iniPath + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                      0666);
+        // Never through a link: the program folder may be one other users can write, and a link
+        // planted at the lock's name would have this program create or hold a file elsewhere.
+        m_fd = ::open(QFile::encodeName(iniPath + QStringLiteral(".lock")).constData(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd < 0)
             return;
         // Another program holds it only for one small rewrite; one that never lets go fails the write.
@@ -196,19 +198,29 @@ IniContent decodeIni(QByteArray bytes)
     return c;
 }
 
-// The file's content; no lines when the file is missing; nullopt when it is there but can't be
-// read (a write over it would lose every other key).
-std::optional<IniContent> readIniContent(const QString &path)
+// The file's bytes; none when the file is missing; nullopt when it is there but can't be read (a
+// write over it would lose everything else in it).
+std::optional<QByteArray> fileBytes(const QString &path)
 {
     QFile f(path);
     if (!f.exists())
-        return IniContent();
+        return QByteArray();
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
-    return decodeIni(bytes);
+    return bytes;
+}
+
+// The file's content; no lines when the file is missing; nullopt when it is there but can't be
+// read.
+std::optional<IniContent> readIniContent(const QString &path)
+{
+    const auto bytes = fileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return decodeIni(*bytes);
 }
 
 // Writes content's lines back in the file's own encoding, unchanged lines as they were read. A
@@ -494,17 +506,12 @@ struct StoreContent {
 // Nullopt when the file is there but cannot be read (a write over it would lose every value).
 std::optional<StoreContent> readStore(const QString &path)
 {
+    const auto bytes = fileBytes(path);
+    if (!bytes)
+        return std::nullopt;
     StoreContent content;
-    QFile f(path);
-    if (!f.exists())
-        return content;
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
     bool inStore = false;
-    for (QByteArray line : bytes.split('\n')) {
+    for (QByteArray line : bytes->split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QByteArray t = line.trimmed();

@@ -98,7 +98,7 @@ TEST_F(Startup, AnUnreadableModelCodeIsReportedAndTheLoginFollows)
 
 TEST_F(Startup, SecondInstanceIsRefused)
 {
-    ASSERT_TRUE(startup::acquireInstanceLock());
+    ASSERT_TRUE(startup::checkSingleInstance().held);
     QLockFile other(platform::settings::programPath(QStringLiteral("Horadesk.lock")));
     EXPECT_FALSE(other.tryLock(0)) << "the lock is held for the life of the process";
     startup::releaseInstanceLock();

@@ -190,6 +190,23 @@ TEST(IniFile, TwoWritersAtOnceKeepEveryKey)
     }
 }
 
+// A link planted at the lock's name in the program folder: the write creates nothing where the
+// link points and fails, leaving the settings file as it was.
+TEST(IniFile, ALinkAtTheLockNameIsNotFollowed)
+{
+    platform::testing::TempHome home;
+    QTemporaryDir elsewhere;
+    IniFile ini;
+    ASSERT_TRUE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("pc1")));
+    const QByteArray before = readAll(ini.path());
+    const QString pointed = elsewhere.filePath(QStringLiteral("made"));
+    QFile::remove(ini.path() + QStringLiteral(".lock"));
+    ASSERT_TRUE(QFile::link(pointed, ini.path() + QStringLiteral(".lock")));
+    EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
+    EXPECT_FALSE(QFileInfo::exists(pointed));
+    EXPECT_EQ(readAll(ini.path()), before);
+}
+
 // The store keeps the last login's password: only its owner may read it.
 TEST(UserStore, FolderAndFileAreTheUsersAloneAndAFailedWriteIsReported)
 {
