@@ -314,10 +314,6 @@ InputKind clockKind(const QString &field, const input::ClockKind &kind)
     return cell;
 }
 
-} // namespace platform::ui
-
-namespace platform::ui {
-
 InputKind dateKind(const QString &field, const input::DateKind &kind)
 {
     InputKind cell;

@@ -1,4 +1,5 @@
 #include "platform/testing/testing.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QApplication>
@@ -455,8 +456,10 @@ TEST(Grid, FocusSignalsCountTheCellEditorAsTheGrid)
     auto *other = new QLineEdit(&window);
     grid->setMaxCols(2);
     grid->setMaxRows(2);
-    window.show();
-    window.activateWindow();
+    // Under a window manager the focus reaches a window only once it is active; it starts in
+    // the other box.
+    other->setFocus();
+    platform::testing::showActive(&window);
     Spy got(grid, &Grid::gotFocus);
     Spy lost(grid, &Grid::lostFocus);
 
