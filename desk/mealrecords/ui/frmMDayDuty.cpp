@@ -127,10 +127,12 @@ void frmMDayDuty::search()
 
 void frmMDayDuty::GetData()
 {
-    if (!platform::ui::readDateBoxes({dtDate}))
-        return;
-    if (m_searchDate.isEmpty())
+    // The day of the last search; the date box only before the first one.
+    if (m_searchDate.isEmpty()) {
+        if (!platform::ui::readDateBoxes({dtDate}))
+            return;
         m_searchDate = modError::DateText(dtDate->date());
+    }
     m_currentRow = 0;
     m_meals = {m_searchDate, m_searchDate, chosenCode(cmbSearch1), chosenCode(cmbSearch2)};
     m_emps = {chosenTCode(cmbSearch3), chosenTCode(cmbSearch4), txtSearch1->text()};
