@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -56,9 +57,7 @@ frmMDayDuty::frmMDayDuty(QWidget *parent)
         GetDutyData(row);
     });
     selectRowsOnFocus(fpSpread1);
-    selectRowsOnFocus(fpSpread2);
-    connect(fpSpread2, &Grid::lostFocus, this,
-            [this] { fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread2, platform::ui::OperationMode::SingleRow, cmdOK);
     connect(spMain->back(), &QPushButton::clicked, this, [this] { step(-1); });
     connect(spMain->next(), &QPushButton::clicked, this, [this] { step(1); });
     connect(spMain->exit(), &QPushButton::clicked, this, [this] {
