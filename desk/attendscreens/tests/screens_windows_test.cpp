@@ -347,6 +347,23 @@ TEST_F(ScreenWindows, PeriodScreenGroupsAndExports)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
 }
 
+// A search refused by its period keeps what both lists show: the list and its sums stay a pair.
+TEST_F(ScreenWindows, APeriodSearchRefusedByItsDateKeepsBothLists)
+{
+    frmEGabDuty w;
+    platform::testing::showActive(&w);
+    click(&w, "cmdOK");
+    auto *list = child<Grid>(&w, "fpSpread1");
+    auto *reasons = child<Grid>(&w, "fpSpread2");
+    ASSERT_EQ(list->maxRows(), 14);
+    ASSERT_EQ(reasons->maxRows(), 1);
+    platform::testing::typeKeys(child<QDateEdit>(&w, "dtEnddate"), QStringLiteral("2026-02-30"));
+    click(&w, "cmdOK");
+    EXPECT_EQ(prompts().texts().size(), 1) << "refused";
+    EXPECT_EQ(list->maxRows(), 14);
+    EXPECT_EQ(reasons->maxRows(), 1);
+}
+
 // The period list's colours as the screen has always drawn them: departures black, or blue for
 // a day that ended on another date; special work and special overtime red; subtotal rows grey
 // with the same minute colours; every other cell plain. A second search draws the same, and

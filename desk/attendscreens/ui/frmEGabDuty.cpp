@@ -94,7 +94,6 @@ void frmEGabDuty::buildUi()
     });
     cmdOK = attendui::button(this, QStringLiteral("검색"), "cmdOK");
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        fpSpread2->setMaxRows(0);
         modError::Trap([&] { GetData(); });
         cmdOK->setDefault(false);
     });

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "platform/xlsx/readback.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -209,6 +210,22 @@ TEST_F(MealScreens, DailyWindowEditsDeletesAndSums)
     EXPECT_EQ(list->text(1, 2), QStringLiteral("1001"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend where attid='1001' and attdate='2026-03-02'")), 0);
     EXPECT_EQ(w.totals()->text(2, 2), QStringLiteral("1 "));
+}
+
+// A reload (the toolbar's, or closing the edit pane after a save) lists the day last searched: a
+// date half typed into the box since then is neither read nor refused.
+TEST_F(MealScreens, DailyReloadListsTheSearchedDayWhateverTheBoxShows)
+{
+    frmMDayDuty w;
+    platform::testing::showActive(&w);
+    child<QDateEdit>(&w, "dtDate")->setDate(QDate(2026, 3, 2));
+    click(&w, "cmdOK");
+    ASSERT_EQ(w.dayList()->maxRows(), 5);
+    platform::testing::typeKeys(child<QDateEdit>(&w, "dtDate"), QStringLiteral("2026-02-30"));
+    w.GetData();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().lastText().toStdString();
+    ASSERT_EQ(w.dayList()->maxRows(), 5);
+    EXPECT_EQ(w.dayList()->text(1, 2), QStringLiteral("1001"));
 }
 
 TEST_F(MealScreens, MonthlyWindowShowsAPayMonthAndPrintsTickedEmployees)

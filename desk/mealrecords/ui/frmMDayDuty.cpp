@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -56,9 +57,7 @@ frmMDayDuty::frmMDayDuty(QWidget *parent)
         GetDutyData(row);
     });
     selectRowsOnFocus(fpSpread1);
-    selectRowsOnFocus(fpSpread2);
-    connect(fpSpread2, &Grid::lostFocus, this,
-            [this] { fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread2, platform::ui::OperationMode::SingleRow, cmdOK);
     connect(spMain->back(), &QPushButton::clicked, this, [this] { step(-1); });
     connect(spMain->next(), &QPushButton::clicked, this, [this] { step(1); });
     connect(spMain->exit(), &QPushButton::clicked, this, [this] {
@@ -127,10 +126,12 @@ void frmMDayDuty::search()
 
 void frmMDayDuty::GetData()
 {
-    if (!platform::ui::readDateBoxes({dtDate}))
-        return;
-    if (m_searchDate.isEmpty())
+    // The day of the last search; the date box only before the first one.
+    if (m_searchDate.isEmpty()) {
+        if (!platform::ui::readDateBoxes({dtDate}))
+            return;
         m_searchDate = modError::DateText(dtDate->date());
+    }
     m_currentRow = 0;
     m_meals = {m_searchDate, m_searchDate, chosenCode(cmbSearch1), chosenCode(cmbSearch2)};
     m_emps = {chosenTCode(cmbSearch3), chosenTCode(cmbSearch4), txtSearch1->text()};

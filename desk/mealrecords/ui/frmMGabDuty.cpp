@@ -7,6 +7,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -51,9 +52,7 @@ frmMGabDuty::frmMGabDuty(QWidget *parent)
     right->addWidget(Pic);
     right->addWidget(fpSpread1, 1);
     finishLayout(content, fpSpread2);
-    selectRowsOnFocus(fpSpread1);
-    connect(fpSpread1, &Grid::lostFocus, this,
-            [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
+    platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
 
     modError::Trap([this] {
         loadMealKinds(cmbSearch1);

@@ -7,6 +7,7 @@
 #include "desk/paycalc/ui/payPrint.h"
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/printing.h"
+#include "platform/testing/queryplan.h"
 #include "platform/ui/grid.h"
 #include "platform/testing/testing.h"
 
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,29 @@ TEST_F(PaySummaryScreens, ByEmployeeEndsWithATotalRow)
     EXPECT_EQ(g->text(7, 3), QStringLiteral("48"));
     EXPECT_EQ(g->text(13, 3), QStringLiteral("3,570,000"));
     EXPECT_EQ(g->text(10, 3), QString());   // zero totals stay empty in this screen
+}
+
+// A search repeated on any pay summary lets the rows shown go before its queries run.
+TEST_F(PaySummaryScreens, ASearchLetsTheOldRowsGoBeforeItsQueries)
+{
+    frmNWolPay byEmployee;
+    frmNPartPay byGroup;
+    frmNGabPay byPeriod;
+    for (PaySearchScreen *screen : std::initializer_list<PaySearchScreen *>{&byEmployee, &byGroup, &byPeriod}) {
+        SCOPED_TRACE(screen->objectName().toStdString());
+        screen->GetData();
+        Grid *g = child<Grid>(screen, "fpSpread1");
+        ASSERT_GT(g->maxRows(), 0);
+        std::vector<int> rowsAtQuery;
+        {
+            platform::testing::EngineWatch watch(modMain::DbConn());
+            watch.onStatement([&](const QString &) { rowsAtQuery.push_back(g->maxRows()); });
+            screen->GetData();
+        }
+        ASSERT_FALSE(rowsAtQuery.empty());
+        EXPECT_EQ(rowsAtQuery, std::vector<int>(rowsAtQuery.size(), 0));
+        EXPECT_GT(g->maxRows(), 0);
+    }
 }
 
 TEST_F(PaySummaryScreens, ByGroupNamesPayTypesFromItsCombo)

@@ -75,10 +75,10 @@ void frmNGabPay::GetDateData()
     const auto grouping = modPaySummary::Grouping(cmbSearch3->currentIndex());
     const QString compcode = cmbSearch1->currentIndex() > 0 ? modError::GetComboItemDataPadded(cmbSearch1, 5) : QString();
     const QString paytype = payScreen::chosenCode(cmbSearch2);
+    clearLists({fpSpread1});
     const auto blocks = modPaySummary::byPeriod(modError::DateText(dtInsdate->date()), modError::DateText(dtEnddate->date()),
                                                 grouping, compcode, paytype);
     fpSpread1->setRedraw(false);
-    fpSpread1->setMaxRows(0);
     fpSpread1->setColMerge(1, true);
     for (const auto &block : blocks) {
         const QString month = modError::ParseDate(block.monthStart).toString(QStringLiteral("yy년MM월"));

@@ -53,10 +53,10 @@ void frmNPartPay::search()
     if (cmbSearch1->currentIndex() > 0)
         q.compcode = modError::GetComboItemDataPadded(cmbSearch1, 5);
     q.paytype = payScreen::chosenCode(cmbSearch2);
+    clearLists({fpSpread1});
     const auto rows = modPaySummary::byGroup(q);
 
     fpSpread1->setRedraw(false);
-    fpSpread1->setMaxRows(0);
     const auto texts = [](const QString &caption, const modPaySummary::GroupRow &g) {
         QStringList t{caption, payMoney::withZero(payMoney::fromWon(g.count)), payMoney::withZero(payMoney::fromWon(g.workdate))};
         for (int k = 1; k <= 6; ++k)

@@ -56,10 +56,10 @@ void frmNWolPay::search()
     filter.service = payScreen::chosenCode(cmbSearch3);
     filter.paytype = payScreen::chosenCode(cmbSearch4);
     filter.name = txtSearch1->text();
+    clearLists({fpSpread1});
     const auto rows = modPaySummary::byEmployee(filter);
 
     fpSpread1->setRedraw(false);
-    fpSpread1->setMaxRows(0);
     qint64 days = 0;
     std::array<payMoney::Tenths, 7> totals{};
     for (const auto &r : rows) {

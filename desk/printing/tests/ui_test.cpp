@@ -454,6 +454,20 @@ TEST_F(FileCreateUi, TicksAndDeletesFiles)
     EXPECT_FALSE(w.findChild<QCheckBox *>(QStringLiteral("chkAll"))->isChecked());
 }
 
+// Deleting every file empties the list: its tick-all box is cleared with it.
+TEST_F(FileCreateUi, TickAllIsClearedWhenTheLastFilesGo)
+{
+    writeFile(QStringLiteral("a.txt"), 1);
+    frmLFileCreate w;
+    auto *all = w.findChild<QCheckBox *>(QStringLiteral("chkAll"));
+    all->click();
+    ASSERT_TRUE(all->isChecked());
+    prompts().answer(true);
+    w.findChild<QPushButton *>(QStringLiteral("cmdDel"))->click();
+    EXPECT_EQ(w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"))->maxRows(), 0);
+    EXPECT_FALSE(all->isChecked());
+}
+
 TEST_F(FileCreateUi, ExportRunsFromTheWindow)
 {
     db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype, isview) "

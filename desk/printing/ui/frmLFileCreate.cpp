@@ -35,8 +35,6 @@ using namespace desk::printing;
 namespace {
 
 const QString kCaption = QStringLiteral("일자별 파일저장");
-const QColor kTicked(240, 240, 240);
-const QColor kPlain(255, 255, 255);
 
 frmLFileCreate::FolderChooser &folderChooser()
 {
@@ -180,12 +178,11 @@ void frmLFileCreate::buildControls()
     connect(cmdSet, &QPushButton::clicked, this, &frmLFileCreate::cmdSet_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmLFileCreate::cmdSave_Click);
     connect(cmdDel, &QPushButton::clicked, this, &frmLFileCreate::cmdDel_Click);
-    connect(chkAll, &QCheckBox::clicked, this, &frmLFileCreate::chkAll_Click);
     connect(emdExt, &QPushButton::clicked, this, &QDialog::reject);
     connect(dtInsDate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         dtEndDate->setDate(modError::ParseDate(modError::LastDayOfMonth(modError::DateText(d))));
     });
-    connect(fpSpread1, &platform::ui::Grid::clickedAt, this, &frmLFileCreate::cellClicked);
+    platform::ui::installTickColumn(fpSpread1, chkAll, {.clickColumns = {1}});
     connect(fpSpread1, &platform::ui::Grid::doubleClickedAt, this, &frmLFileCreate::cellDoubleClicked);
     platform::ui::readOnlyUntilFocused(fpSpread1);
 }
@@ -250,27 +247,21 @@ void frmLFileCreate::GetData()
 {
     platform::files::makePrivateFolder(m_folder);
     fpSpread1->setMaxRows(0);
+    chkAll->setChecked(false);
     const QFileInfoList entries = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QFileInfo &file : entries) {
-        chkAll->setChecked(false);
         const QString ending = file.fileName().right(3).toUpper();
         if (ending != QStringLiteral("TXT") && ending != QStringLiteral("DAT"))
             continue;
         const int row = fpSpread1->maxRows() + 1;
         fpSpread1->setMaxRows(row);
-        fpSpread1->setChecked(1, row, false);
         fpSpread1->setText(2, row, m_folder + file.fileName());
         fpSpread1->setText(3, row, sizeText(file.size()));
         fpSpread1->setText(4, row, file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         fpSpread1->setRowHeight(row, fpSpread1->rowHeight(0));
-        colourRow(row, false);
+        platform::ui::setTicked(fpSpread1, row, false);
     }
     cmdDel->setEnabled(fpSpread1->maxRows() > 0);
-}
-
-void frmLFileCreate::colourRow(int row, bool ticked)
-{
-    fpSpread1->setRowBackColor(row, ticked ? kTicked : kPlain);
 }
 
 void frmLFileCreate::FileDown()
@@ -344,24 +335,6 @@ void frmLFileCreate::cmdDel_Click()
     info(QStringLiteral("데이터 파일[ %1 / %2 ]이 정상적으로 삭제하였습니다. ").arg(attempts - failures).arg(attempts),
          windowTitle());
     GetData();
-}
-
-void frmLFileCreate::chkAll_Click()
-{
-    const bool on = chkAll->isChecked();
-    for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
-        fpSpread1->setChecked(1, row, on);
-        colourRow(row, on);
-    }
-}
-
-void frmLFileCreate::cellClicked(int col, int row)
-{
-    if (fpSpread1->maxRows() <= 0 || row <= 0 || col != 1)
-        return;
-    const bool on = fpSpread1->text(1, row) != QStringLiteral("1");
-    fpSpread1->setChecked(1, row, on);
-    colourRow(row, on);
 }
 
 void frmLFileCreate::cellDoubleClicked(int, int row)

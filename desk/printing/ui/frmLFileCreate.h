@@ -39,13 +39,10 @@ private:
     void buildControls();
     void setUp();
     void putLayout(const desk::printing::ExportLayout &layout);
-    void colourRow(int row, bool ticked);
     void FileDown();
     void cmdSet_Click();
     void cmdSave_Click();
     void cmdDel_Click();
-    void chkAll_Click();
-    void cellClicked(int col, int row);
     void cellDoubleClicked(int col, int row);
 
     QString m_folder;
