@@ -93,17 +93,6 @@ double rangeEnd(const QVariant &v)
     return r == 1 ? v.toDouble() : (r == 0 ? -kNever : kNever);
 }
 
-// The rows of a settings table in table order, whatever order the engine returns them in.
-template <class RowT>
-std::vector<int> tableOrder(const std::vector<RowT> &rows)
-{
-    std::vector<int> order(rows.size());
-    for (int i = 0; i < int(order.size()); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return rows[a].rowid < rows[b].rowid; });
-    return order;
-}
-
 } // namespace
 
 std::optional<Moment> readMoment(const QString &date, const QString &time)
@@ -152,26 +141,24 @@ MealSettings MealSettings::read(platform::db::Connection &conn)
 
 void MealSettings::readPeriods(platform::db::Connection &conn)
 {
-    // Every period: a key names its meal by a period of any group, active or not.
+    // Every period, in table order: a key names its meal by a period of any group, active or not.
     struct PeriodRow {
-        qint64 rowid;
         QVariant group, code, from, to, validFrom;
         bool active;
     };
     std::vector<PeriodRow> periods;
     platform::db::Statement st = conn.prepare(
-        QStringLiteral("select rowid,compcode,code,name,instime,endtime,insdate,isview=1 from TFoodSet"));
+        QStringLiteral("select compcode,code,name,instime,endtime,insdate,isview=1 from TFoodSet order by rowid"));
     while (st.next()) {
-        periods.push_back(
-            {st.integer(0), st.value(1), st.value(2), st.value(4), st.value(5), st.value(6), st.integer(7) == 1});
-        const QString code = st.value(2).toString();
-        m_meals.push_back({code, st.value(3).toString(), mealSql::mealNumber(code)});
+        periods.push_back({st.value(0), st.value(1), st.value(3), st.value(4), st.value(5), st.integer(6) == 1});
+        const QString code = st.value(1).toString();
+        m_meals.push_back({code, st.value(2).toString(), mealSql::mealNumber(code)});
     }
     st.reset();
 
     const QString fallbackCode = QString::number(fallback);
-    for (const int i : tableOrder(periods)) {
-        const PeriodRow &p = periods[i];
+    for (int i = 0; i < int(periods.size()); ++i) {
+        const PeriodRow &p = periods[std::size_t(i)];
         if (!isText(p.code))
             continue;
         const QString code = p.code.toString();
@@ -197,22 +184,22 @@ void MealSettings::readPeriods(platform::db::Connection &conn)
 
 void MealSettings::readMenus(platform::db::Connection &conn)
 {
+    // The active menus, in table order.
     struct MenuRow {
-        qint64 rowid;
         QVariant foodcd, key;
     };
     std::vector<MenuRow> menus;
-    platform::db::Statement st = conn.prepare(
-        QStringLiteral("select rowid,foodcd,menucd,name,sales1,sales2,funckey from TFoodMenu where isview=1"));
+    platform::db::Statement st = conn.prepare(QStringLiteral(
+        "select foodcd,menucd,name,sales1,sales2,funckey from TFoodMenu where isview=1 order by rowid"));
     while (st.next()) {
-        menus.push_back({st.integer(0), st.value(1), st.value(6)});
-        m_menus.push_back({st.value(1).toString(), st.value(2).toString(), st.value(3).toString(),
-                           st.value(4).toLongLong(), st.value(5).toLongLong()});
+        menus.push_back({st.value(0), st.value(5)});
+        m_menus.push_back({st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                           st.value(3).toLongLong(), st.value(4).toLongLong()});
     }
     st.reset();
 
-    for (const int i : tableOrder(menus)) {
-        const MenuRow &m = menus[i];
+    for (int i = 0; i < int(menus.size()); ++i) {
+        const MenuRow &m = menus[std::size_t(i)];
         const bool whole = m.key.typeId() == QMetaType::LongLong;
         // "funckey<>10" holds for text and for numbers other than 10, never for a null.
         if (!m.key.isNull() && !(whole && m.key.toLongLong() == 10))

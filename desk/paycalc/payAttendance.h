@@ -1,6 +1,7 @@
 // The attendance a pay month reads: every employee's sums over the work period's day rows,
-// added up in one plain read of the rows, with the engine's rules for nulls, text and reals, so
-// that each figure is the one a summing query of the same expression gives.
+// added up in one plain read of the rows; an employee with a day that is not all whole numbers
+// is left to a summing query, so that each figure is the one a summing query of the same
+// expression gives.
 #pragma once
 
 #include "desk/core/modCdLt.h"

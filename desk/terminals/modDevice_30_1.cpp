@@ -84,13 +84,6 @@ QString FirmwareVersionText()
     return FirmwareVersionText(word);
 }
 
-int GetTerminalType(qint64 unit)
-{
-    const QVariant kind = modMain::DbConn().scalar(
-        QStringLiteral("select ntype from TMechine where code=?1 and nKey=?2"), {QString::number(unit), familyKey()});
-    return kind.isNull() ? 0 : kind.toInt();
-}
-
 QString KindRefusal(const QString &unit, int kind)
 {
     const QString code = unit.trimmed();

@@ -38,9 +38,6 @@ bool SetUnitId(std::int32_t number);
 QString FirmwareVersionText();
 QString FirmwareVersionText(std::int32_t word);
 
-// The kind under which unit is registered for the configured family; 0 when it is not.
-// Throws platform::db::DbError.
-int GetTerminalType(qint64 unit);
 // Why the records of unit may not be downloaded as kind (0 attendance, 1 meals): the unit is
 // registered under another kind, or, not registered at all, its records could only count as
 // attendance. Empty when they may. Throws platform::db::DbError.

@@ -64,6 +64,14 @@ protected:
     const modCdLt::Period period{QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")};
 };
 
+// The figures of an employee's counts in the order of kGroupedSums.
+std::array<qint64, 17> figures(const modPayCalc::AttendanceCounts &c)
+{
+    const modPayCalc::AttendSums &s = c.sums;
+    return {s.alptime, s.jobtime, s.ovetime, s.etctime, s.spttime, s.spotime, s.spatime, s.lattime, s.eartime,
+            s.holdate, s.mindate, s.plsdate, s.attends, c.foodDays[0], c.foodDays[1], c.foodDays[2], c.lateDays};
+}
+
 TEST_F(PayAttendance, PlainReadAddsUpWhatTheGroupedQueryOfTheDaysSums)
 {
     for (const char *id : {"1001", "1002", "1003", "1004"})
@@ -80,10 +88,7 @@ TEST_F(PayAttendance, PlainReadAddsUpWhatTheGroupedQueryOfTheDaysSums)
         seen << id;
         ASSERT_TRUE(counts.contains(id));
         const modPayCalc::AttendanceCounts &c = counts.value(id);
-        const modPayCalc::AttendSums &s = c.sums;
-        const std::array<qint64, 17> got{s.alptime, s.jobtime, s.ovetime, s.etctime, s.spttime, s.spotime,
-                                         s.spatime, s.lattime, s.eartime, s.holdate, s.mindate, s.plsdate,
-                                         s.attends, c.foodDays[0], c.foodDays[1], c.foodDays[2], c.lateDays};
+        const std::array<qint64, 17> got = figures(c);
         for (int i = 0; i < 17; ++i)
             EXPECT_EQ(got[std::size_t(i)], grouped.integer(i + 1)) << "sum " << i + 1;
 
@@ -102,6 +107,25 @@ TEST_F(PayAttendance, PlainReadAddsUpWhatTheGroupedQueryOfTheDaysSums)
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
     EXPECT_EQ(counts.size(), seen.size()) << "no entry for days outside the period or outside the register";
+}
+
+// A figure of one day that leaves 64 bits (a difference of two whole columns) goes over to a real
+// in the query; the read gives the same sums, the whole-number days of the employee with it.
+TEST_F(PayAttendance, ADayFigureBeyondSixtyFourBitsIsSummedAsTheQuerySumsIt)
+{
+    addEmployee(QStringLiteral("1001"), QStringLiteral("사원"));
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-02"), {{"jobtime", 480}, {"ovetime", 30}});
+    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-03"), {{"gostime", -1}});
+    db().exec(QStringLiteral("update TEAttend set jobtime=9223372036854775807 where attdate='2026-02-03'"));
+    const auto counts = modPayCalc::readAttendanceCounts(period);
+    auto grouped = db().prepare(kGroupedSums);
+    grouped.bindAll({period.start, period.end});
+    ASSERT_TRUE(grouped.next());
+    ASSERT_TRUE(counts.contains(QStringLiteral("1001")));
+    const std::array<qint64, 17> got = figures(counts.value(QStringLiteral("1001")));
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(got[std::size_t(i)], grouped.integer(i + 1)) << "sum " << i + 1;
+    EXPECT_EQ(got[2], 30);
 }
 
 // A sum beyond 64 bits fails the read as it fails the query, rather than paying a wrapped figure.

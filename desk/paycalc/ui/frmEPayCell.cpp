@@ -68,7 +68,6 @@ QLabel *counter(QWidget *parent, const char *name, const QString &text)
     return label;
 }
 
-
 } // namespace
 
 frmEPayCell::frmEPayCell(QWidget *parent)
