@@ -62,12 +62,13 @@ QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const
         .toString();
 }
 
-QString WithdrawalRefusal(const QString &empId, const QString &actingUserId)
+namespace {
+
+// The name of the first account of empId (its level's code when the level has no name) that an
+// administrator of level acting does not cover; empty when he covers them all. An ended account
+// counts too: it comes back when its dates are changed in 관리자 관리.
+QString uncoveredAccount(platform::db::Connection &conn, const QString &empId, const QString &acting)
 {
-    auto &conn = modMain::DbConn();
-    const QString today = modError::DateText(QDate::currentDate());
-    const QString acting = CurrentLevel(conn, actingUserId, today);
-    // An ended account counts too: it comes back when its dates are changed in 관리자 관리.
     const auto accounts =
         conn.rows(QStringLiteral("select coalesce(m.admin, '') as admin, n.name as levelname from TMaster m "
                                  "left outer join TCode n on m.admin = n.mcode || n.scode "
@@ -77,10 +78,28 @@ QString WithdrawalRefusal(const QString &empId, const QString &actingUserId)
         const QString level = account.text(QStringLiteral("admin"));
         if (!desk::menus::levelCovers(acting, level)) {
             const QString name = account.text(QStringLiteral("levelname"));
-            return HigherAccountText(empId, name.isEmpty() ? level : name);
+            return name.isEmpty() ? level : name;
         }
     }
+    return QString();
+}
+
+} // namespace
+
+QString WithdrawalRefusal(const QString &empId, const QString &actingUserId)
+{
+    auto &conn = modMain::DbConn();
+    const QString today = modError::DateText(QDate::currentDate());
+    if (const QString higher = uncoveredAccount(conn, empId, CurrentLevel(conn, actingUserId, today)); !higher.isEmpty())
+        return HigherAccountText(empId, higher);
     return IsLastAllRightsAdministrator(conn, empId, today) ? LastAllRightsText : QString();
+}
+
+bool ImportMayWriteAdministrator(const QString &empId, const QString &level, const QString &actingUserId)
+{
+    auto &conn = modMain::DbConn();
+    const QString acting = CurrentLevel(conn, actingUserId, modError::DateText(QDate::currentDate()));
+    return desk::menus::levelCovers(acting, level) && uncoveredAccount(conn, empId, acting).isEmpty();
 }
 
 } // namespace modTransper_Att

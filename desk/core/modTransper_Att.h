@@ -48,5 +48,10 @@ QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const
 // current level does not cover (desk::menus::levelCovers), LastAllRightsText when he is the last
 // all-rights administrator who can log in; empty when allowed. Throws platform::db::DbError.
 QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
+// Whether an import from a terminal or an outside database by actingUserId may add empId as an
+// administrator of level, or change the administrator row empId holds: the acting
+// administrator's current level covers level and every current account of the number. An
+// import never gives or changes rights beyond the importer's own. Throws platform::db::DbError.
+bool ImportMayWriteAdministrator(const QString &empId, const QString &level, const QString &actingUserId);
 
 } // namespace modTransper_Att

@@ -134,6 +134,8 @@ void SaveImportedEmployee(const ImportedPerson &p)
     const bool administrator = p.level != 0;
     const QString table = administrator ? QStringLiteral("TMaster") : QStringLiteral("Temp");
     platform::db::Transaction tx(db());
+    if (administrator && !modTransper_Att::ImportMayWriteAdministrator(p.empid, levelCode(p.level), modMain::UserId))
+        return;
     const bool known =
         db().scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where empid=?1"), {p.empid}).toLongLong() > 0;
     if (!known) {

@@ -39,7 +39,9 @@ struct ImportedPerson {
 // other level into TMaster. A new person gets the default PIN "7395" unless the password is
 // digits; a known one gets the password (when digits), the name (when given) and the
 // department and position (each when code and name are both given); nothing else changes, so
-// a retired employee stays retired. Throws platform::db::DbError.
+// a retired employee stays retired. An administrator row beyond the rights of the importing
+// administrator (modMain::UserId) is neither added nor changed
+// (modTransper_Att::ImportMayWriteAdministrator). Throws platform::db::DbError.
 void SaveImportedEmployee(const ImportedPerson &person);
 
 // A person of a terminal's user list (registered: a moment as text, empty when the terminal's is

@@ -55,6 +55,9 @@ void SaveImportedEmployee(const QString &empId, const QString &name, const QStri
                           const QString &registered)
 {
     const QString table = level == 0 ? QStringLiteral("Temp") : QStringLiteral("TMaster");
+    platform::db::Transaction tx(db());
+    if (level != 0 && !modTransper_Att::ImportMayWriteAdministrator(empId, AdminCodeForLevel(level), modMain::UserId))
+        return;
     const bool exists =
         db().scalar(QStringLiteral("select count(*) from %1 where empid=?").arg(table), {empId}).toLongLong() > 0;
     if (!exists) {
@@ -64,6 +67,7 @@ void SaveImportedEmployee(const QString &empId, const QString &name, const QStri
         else
             modTransper_Att::InsertAdministrator(modMain::CompCode, empId, name, AdminCodeForLevel(level), pin,
                                                  registered.left(10));
+        tx.commit();
         return;
     }
     QStringList sets;
@@ -80,6 +84,7 @@ void SaveImportedEmployee(const QString &empId, const QString &name, const QStri
         return;
     params.push_back(empId);
     db().exec(QStringLiteral("update %1 set %2 where empid=?").arg(table, sets.join(QLatin1Char(','))), params);
+    tx.commit();
 }
 
 } // namespace modTransper

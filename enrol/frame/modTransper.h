@@ -18,7 +18,10 @@ QString AdminCodeForLevel(int level);
 // Stores one person: a new one as a waiting employee (level 0) or an administrator (any other
 // level), with the default PIN when the password is empty or not a number, registered on the
 // date part of registered ("yyyy-mm-dd[ hh:mm:ss]"); an existing one gets a numeric password
-// and a non-empty name, nothing else. Uses modMain::CompCode. Throws platform::db::DbError.
+// and a non-empty name, nothing else. An administrator row beyond the rights of the importing
+// administrator (modMain::UserId) is neither added nor changed
+// (modTransper_Att::ImportMayWriteAdministrator). Uses modMain::CompCode. Throws
+// platform::db::DbError.
 void SaveImportedEmployee(const QString &empId, const QString &name, const QString &password, int level,
                           const QString &registered);
 

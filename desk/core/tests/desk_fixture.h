@@ -6,6 +6,7 @@
 #pragma once
 
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "platform/db/schema.h"
 #include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
@@ -56,6 +57,15 @@ inline void pointAtPorticoStandIn()
     modMain::ServerName = QStringLiteral("127.0.0.1");
     modMain::UserId = QStringLiteral("900");
     modMain::UserPwd = QStringLiteral("1234");
+}
+
+// Gives modMain::UserId a current administrator row of level (unless he has one), as a login
+// leaves him: imports and withdrawals act within his rights.
+inline void actAsAdministrator(const QString &level = modTransper_Att::AllRightsLevel)
+{
+    if (modMain::DbConn().scalar(QStringLiteral("select count(*) from TMaster where empid=?1"), {modMain::UserId}).toInt() == 0)
+        modTransper_Att::InsertAdministrator(modMain::CompCode, modMain::UserId, QStringLiteral("관리자"), level,
+                                             QStringLiteral("1234"), QStringLiteral("2000-01-01"));
 }
 
 // Base is the fixture underneath: AppFixture, or one of its descendants with set-up of its own.

@@ -3,6 +3,7 @@
 #include "desk/core/modHyDroc.h"
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/terminals/history.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/terminals/modTransper_Ext.h"
 #include "desk/core/processors.h"
 #include "desk/terminals/ui/frmLDataLoad.h"
@@ -34,6 +35,7 @@ protected:
         modMain::DeviceCode = QStringLiteral("7101");
         modMain::CompCode = QStringLiteral("00001");
         modMain::UserId = QStringLiteral("admin");
+        desktest::actAsAdministrator();
         modMain::OpenExtDatabase();
         ASSERT_TRUE(ext().isOpen()) << modMain::LastExtOpenError().toStdString();
         for (const char *sql : {
@@ -146,6 +148,55 @@ TEST_F(OutsideDb, KnownPeopleKeepWhatTheImportDoesNotGive)
     p.level = 2;
     SaveImportedEmployee(p);
     EXPECT_EQ(QStringLiteral("E05002"), text(QStringLiteral("select admin from TMaster where empid='77'")));
+}
+
+// An import by a lower administrator (a meals administrator) neither makes anyone an
+// administrator beyond his own rights nor changes the login of such an administrator; employees
+// and the accounts he covers are imported as by anyone.
+TEST_F(OutsideDb, AnImportGivesAndChangesNoRightsBeyondTheImportersOwn)
+{
+    const auto password = [&](const QString &empid) {
+        return modHyDroc::DecodeText(text(QStringLiteral("select empcd from TMaster where empid=?1"), {empid}),
+                                     modHyDroc::PasswordKey);
+    };
+    modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("900"), QStringLiteral("전체"),
+                                         QStringLiteral("E05001"), QStringLiteral("1111"), QStringLiteral("2020-01-01"));
+    modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("55"), QStringLiteral("식수"),
+                                         QStringLiteral("E05005"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
+    modMain::UserId = QStringLiteral("55");
+    for (const auto &[empid, level] : {std::pair{"900", 1}, std::pair{"901", 1}, std::pair{"902", 2}}) {
+        ImportedPerson p;
+        p.empid = QString::fromLatin1(empid);
+        p.password = QStringLiteral("2468");
+        p.level = level;
+        SaveImportedEmployee(p);
+    }
+    EXPECT_EQ(QStringLiteral("1111"), password(QStringLiteral("900")));
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid in ('901','902')")));
+
+    ImportedPerson employee;
+    employee.empid = QStringLiteral("1001");
+    SaveImportedEmployee(employee);
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001'")));
+    ImportedPerson himself;
+    himself.empid = QStringLiteral("55");
+    himself.password = QStringLiteral("5678");
+    himself.level = 9;   // a terminal level without a code: covered by every administrator
+    SaveImportedEmployee(himself);
+    EXPECT_EQ(QStringLiteral("5678"), password(QStringLiteral("55")));
+
+    // The all-rights administrator imports them all.
+    modMain::UserId = QStringLiteral("900");
+    for (const auto &[empid, level] : {std::pair{"900", 1}, std::pair{"901", 1}, std::pair{"902", 2}}) {
+        ImportedPerson p;
+        p.empid = QString::fromLatin1(empid);
+        p.password = QStringLiteral("2468");
+        p.level = level;
+        SaveImportedEmployee(p);
+    }
+    EXPECT_EQ(QStringLiteral("2468"), password(QStringLiteral("900")));
+    EXPECT_EQ(QStringLiteral("E05001"), text(QStringLiteral("select admin from TMaster where empid='901'")));
+    EXPECT_EQ(QStringLiteral("E05002"), text(QStringLiteral("select admin from TMaster where empid='902'")));
 }
 
 TEST_F(OutsideDb, LogsOfRegisteredTerminalsAreTakenOnceAndMarkedByUserMomentAndTerminal)

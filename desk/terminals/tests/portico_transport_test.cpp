@@ -30,6 +30,7 @@ protected:
         DeskFixture::SetUp();
         ASSERT_TRUE(m_serverHome.isValid());
         desktest::pointAtPorticoStandIn();
+        desktest::actAsAdministrator();
         SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
         SetServerStarter([this] { return ++m_started > 0; });
     }

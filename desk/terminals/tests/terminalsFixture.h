@@ -32,6 +32,7 @@ protected:
     {
         DeskFixture::SetUp();
         modMain::UserId = QStringLiteral("admin");
+        desktest::actAsAdministrator();
         modMain::DeviceCode = QStringLiteral("3001");
         modMain::CompCode = QStringLiteral("00001");
         modMain::Today = today();

@@ -1,4 +1,5 @@
 // People copied in from outside: where a person goes by level and what an existing person keeps.
+#include "desk/core/modTransper_Att.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 
@@ -55,6 +56,20 @@ TEST_F(TransperTest, AnExistingPersonGetsOnlyANumericPasswordAndAName)
     EXPECT_EQ(decoded(QStringLiteral("select empcd from Temp where empid='31'")), QStringLiteral("2468"));
     EXPECT_EQ(db().scalar(QStringLiteral("select name from Temp where empid='31'")).toString(), QStringLiteral("새이름"));
     EXPECT_EQ(count(QStringLiteral("select isview from Temp where empid='31'")), 1);
+}
+
+// A lower administrator's import leaves the accounts beyond his rights as they are.
+TEST_F(TransperTest, AnImportByALowerAdministratorGivesAndChangesNoHigherAccount)
+{
+    db().exec(QStringLiteral("update TMaster set admin='E05005' where empid=?1"), {modMain::UserId});
+    modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("41"), QStringLiteral("전체"),
+                                         QStringLiteral("E05001"), QStringLiteral("1111"), QStringLiteral("2020-01-01"));
+    modTransper::SaveImportedEmployee(QStringLiteral("41"), QString(), QStringLiteral("2468"), 1, QStringLiteral("2020-01-01"));
+    modTransper::SaveImportedEmployee(QStringLiteral("42"), QString(), QStringLiteral("2468"), 1, QStringLiteral("2020-01-01"));
+    EXPECT_EQ(decoded(QStringLiteral("select empcd from TMaster where empid='41'")), QStringLiteral("1111"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid='42'")), 0);
+    modTransper::SaveImportedEmployee(QStringLiteral("43"), QString(), QStringLiteral("2468"), 0, QStringLiteral("2020-01-01"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='43'")), 1);
 }
 
 } // namespace
