@@ -47,10 +47,17 @@ bool MayTakeKind(int wanted, int current)
     return count + (wanted == current ? 0 : 1) <= kMaxPerKind;
 }
 
-void UpdateTerminal(const QString &code, const QString &name, int kind)
+bool UpdateTerminal(const QString &code, const QString &name, int kind)
 {
+    platform::db::Transaction tx(db());
+    const QVariant stored =
+        db().scalar(QStringLiteral("select ntype from TMechine where code=?1 and nKey=?2"), {code, familyKey()});
+    if (!MayTakeKind(kind, stored.isNull() ? -1 : stored.toInt()))
+        return false;
     db().exec(QStringLiteral("update TMechine set name=?1,ntype=?2 where code=?3 and nKey=?4"),
               {name.trimmed(), kind, code, familyKey()});
+    tx.commit();
+    return true;
 }
 
 void DeleteTerminal(const QString &code)
@@ -79,15 +86,20 @@ std::optional<qint64> ParseUnitNumber(const QString &text)
     return n;
 }
 
-void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name, int kind)
+bool RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name, int kind)
 {
     if (!registeredCode.trimmed().isEmpty()) {
         db().exec(QStringLiteral("update TMechine set name=?1 where code=?2 and nKey=?3"),
                   {name.trimmed(), registeredCode.trimmed(), familyKey()});
-        return;
+        return true;
     }
+    platform::db::Transaction tx(db());
+    if (!MayTakeKind(kind, -1))
+        return false;
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values(?1,?2,?3,?4)"),
               {QString::number(number), name.trimmed(), kind, familyKey()});
+    tx.commit();
+    return true;
 }
 
 } // namespace modTerminalRegister

@@ -32,7 +32,10 @@ inline QString KindFullText(const QString &kindText)
 {
     return kindText + QStringLiteral(" 단말기는 2대이상 설정 할 수 없습니다. 다시 확인하십시오. ");
 }
-void UpdateTerminal(const QString &code, const QString &name, int kind);
+// Renames code's terminal and gives it kind; false, and nothing changed, when the kind has no
+// room for it (MayTakeKind, asked again under the write lock, so that two PCs changing
+// terminals at once cannot pass the limit together).
+bool UpdateTerminal(const QString &code, const QString &name, int kind);
 void DeleteTerminal(const QString &code);
 
 // The name under which code is registered in the configured family; nullopt when it is not.
@@ -44,7 +47,9 @@ std::optional<qint64> ParseUnitNumber(const QString &text);
 inline const QString UnitNumberRangeText =
     QStringLiteral("단말기 번호는 0부터 2147483647까지의 숫자로 입력하십시오. ");
 // Registers a numbered unit: renames the row of registeredCode when the unit was registered,
-// otherwise adds the unit as a terminal of kind. All functions throw platform::db::DbError.
-void RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name, int kind);
+// otherwise adds the unit as a terminal of kind; false, and nothing added, when the kind has no
+// room left by then (asked again under the write lock). All functions throw
+// platform::db::DbError.
+bool RegisterNumberedUnit(const QString &registeredCode, qint64 number, const QString &name, int kind);
 
 } // namespace modTerminalRegister

@@ -132,6 +132,22 @@ TEST_F(HistoryTest, KindLimitCountsHiddenRowsAndTheRowItself)
     EXPECT_FALSE(MayTakeKind(0, 1));
 }
 
+// The window asks for room before it talks to the terminal; another PC may take the last place
+// meanwhile, so the save asks again under the write lock and changes nothing when it is gone.
+TEST_F(HistoryTest, ASaveIntoAKindFilledMeanwhileChangesNothing)
+{
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey,isview) values('1','식당1',1,'30',1),"
+                             "('2','식당2',1,'30',1),('3','정문',0,'30',1)"));
+    EXPECT_FALSE(modTerminalRegister::RegisterNumberedUnit(QString(), 7, QStringLiteral("식당3"), 1));
+    EXPECT_FALSE(modTerminalRegister::UpdateTerminal(QStringLiteral("3"), QStringLiteral("정문"), 1));
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(code || ':' || ntype, ' ') from "
+                                         "(select code, ntype from TMechine order by code)"))
+                  .toString(),
+              QStringLiteral("1:1 2:1 3:0"));
+    EXPECT_TRUE(modTerminalRegister::UpdateTerminal(QStringLiteral("2"), QStringLiteral("식당 둘"), 1));
+    EXPECT_TRUE(modTerminalRegister::RegisterNumberedUnit(QString(), 7, QStringLiteral("정문2"), 0));
+}
+
 TEST_F(HistoryTest, TerminalListIsTheFamilysListedRowsByNumberAsText)
 {
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey,isview) values('9','아홉',0,'30',1),"

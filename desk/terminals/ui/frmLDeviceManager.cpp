@@ -174,8 +174,13 @@ void frmLDeviceManager::save()
                             2))
         return;
     const QString code = txtSearch1->text();
-    if (!modError::Trap([&] { modTerminalRegister::UpdateTerminal(code, txtSearch2->text(), wanted); }))
+    bool updated = false;
+    if (!modError::Trap([&] { updated = modTerminalRegister::UpdateTerminal(code, txtSearch2->text(), wanted); }))
         return;
+    if (!updated) {
+        notice(modTerminalRegister::KindFullText(kindText));
+        return;
+    }
     if (m_row > 0) {
         fpSpread1->setText(ColTerminalName, m_row, txtSearch2->text());
         fpSpread1->setText(ColKindName, m_row, kindText);

@@ -124,7 +124,10 @@ void frmLDeviceSet_30::save()
         desk::terminals::TerminalLinkGuard link;
         if (!modDevice_30_1::SetUnitId(std::int32_t(*number)))
             return;
-        modTerminalRegister::RegisterNumberedUnit(m_tag, *number, txtSearch2->text(), m_kind);
+        if (!modTerminalRegister::RegisterNumberedUnit(m_tag, *number, txtSearch2->text(), m_kind)) {
+            notice(modTerminalRegister::KindFullText(modTerminalRegister::KindName(m_kind)));
+            return;
+        }
         emit numberSaved(*number);
         accept();
     });
