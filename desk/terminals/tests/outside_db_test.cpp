@@ -163,14 +163,18 @@ TEST_F(OutsideDb, AnImportGivesAndChangesNoRightsBeyondTheImportersOwn)
                                          QStringLiteral("E05001"), QStringLiteral("1111"), QStringLiteral("2020-01-01"));
     modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("55"), QStringLiteral("식수"),
                                          QStringLiteral("E05005"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
+    // Two all-rights administrators and a personnel administrator, with the password 2468.
+    const auto importAdministrators = [] {
+        for (const auto &[empid, level] : {std::pair{"900", 1}, std::pair{"901", 1}, std::pair{"902", 2}}) {
+            ImportedPerson p;
+            p.empid = QString::fromLatin1(empid);
+            p.password = QStringLiteral("2468");
+            p.level = level;
+            SaveImportedEmployee(p);
+        }
+    };
     modMain::UserId = QStringLiteral("55");
-    for (const auto &[empid, level] : {std::pair{"900", 1}, std::pair{"901", 1}, std::pair{"902", 2}}) {
-        ImportedPerson p;
-        p.empid = QString::fromLatin1(empid);
-        p.password = QStringLiteral("2468");
-        p.level = level;
-        SaveImportedEmployee(p);
-    }
+    importAdministrators();
     EXPECT_EQ(QStringLiteral("1111"), password(QStringLiteral("900")));
     EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid in ('901','902')")));
 
@@ -187,13 +191,7 @@ TEST_F(OutsideDb, AnImportGivesAndChangesNoRightsBeyondTheImportersOwn)
 
     // The all-rights administrator imports them all.
     modMain::UserId = QStringLiteral("900");
-    for (const auto &[empid, level] : {std::pair{"900", 1}, std::pair{"901", 1}, std::pair{"902", 2}}) {
-        ImportedPerson p;
-        p.empid = QString::fromLatin1(empid);
-        p.password = QStringLiteral("2468");
-        p.level = level;
-        SaveImportedEmployee(p);
-    }
+    importAdministrators();
     EXPECT_EQ(QStringLiteral("2468"), password(QStringLiteral("900")));
     EXPECT_EQ(QStringLiteral("E05001"), text(QStringLiteral("select admin from TMaster where empid='901'")));
     EXPECT_EQ(QStringLiteral("E05002"), text(QStringLiteral("select admin from TMaster where empid='902'")));
