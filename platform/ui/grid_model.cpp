@@ -108,10 +108,10 @@ QVariant GridModel::cell(int col, int row, int role) const
 QVariant GridModel::styleColour(const RowData &r, int col, int role) const
 {
     const RowStyle &style = m_styles[size_t(r.style - 1)];
-    if (role == Qt::BackgroundRole && col >= 1 && style.back.isValid())
-        return style.back;
+    if (role == Qt::BackgroundRole && col >= 1 && style.backColor.isValid())
+        return style.backColor;
     if (role == Qt::ForegroundRole) {
-        for (const auto &[c, colour] : style.fore)
+        for (const auto &[c, colour] : style.foreColors)
             if (c == col)
                 return colour;
     }

@@ -4,6 +4,8 @@
 // beyond them.
 #pragma once
 
+#include "platform/ui/grid.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -47,12 +49,9 @@ public:
     // numbers, other texts by the locale; rows with an empty cell go last in either order.
     void sortRows(int col, Qt::SortOrder order);
 
-    // Row styles: colours that many rows share, kept once; a row names one by number (from 1,
-    // 0 for none). A cell's own colour wins over its row's style.
-    struct RowStyle {
-        std::vector<std::pair<int, QColor>> fore; // (column, text colour)
-        QColor back;                              // every data column (1 onwards) when valid
-    };
+    // Row styles (Grid::RowStyle): colours that many rows share, kept once; a row names one by
+    // number (from 1, 0 for none). A cell's own colour wins over its row's style.
+    using RowStyle = Grid::RowStyle;
     int addRowStyle(RowStyle style);
     void setRowStyle(int row, int style);
 

@@ -323,7 +323,7 @@ void Grid::setRowBackColor(int row, const QColor &color)
         setBackColor(c, row, color);
 }
 
-int Grid::addRowStyle(const RowStyle &style) { return d->model->addRowStyle({style.foreColors, style.backColor}); }
+int Grid::addRowStyle(const RowStyle &style) { return d->model->addRowStyle(style); }
 
 void Grid::setRowStyle(int row, int style) { d->model->setRowStyle(row, style); }
 
