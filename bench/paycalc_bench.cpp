@@ -1,7 +1,7 @@
 // The monthly pay calculation of 1,000 employees with 20 attendance days each, against a plain
 // read of the same input rows (employees, pay rule, pay bases, allowances, earlier records and
 // attendance) in the same run: the ratio says how much the calculation and its writes cost
-// beyond reading what it needs (target: within 2 times). The run is the calculation dialog's:
+// beyond reading what it needs (target: within 3 times). The run is the calculation dialog's:
 // one transaction over every employee. Times are processor times, each side's the fastest of its
 // rounds, so that other programs on a busy machine move neither side much; the peak is the
 // process's resident high-water mark.

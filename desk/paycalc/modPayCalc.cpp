@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QHash>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -355,7 +357,7 @@ struct MonthInputs {
     QHash<std::pair<QString, QString>, PayRule> rules;   // by pay type and employee type
     QHash<QString, PayBase> bases;                       // by employee
     QHash<QString, AllowanceRow> allowances;             // by employee, the first row of the year
-    QHash<QString, AttendanceCounts> attendance;         // by employee
+    std::optional<AttendanceReader> attendance;          // of one employee at a time
     QString monthEnd;                                    // first day of the next calendar month
     QDate periodStart, periodEnd;
     std::optional<platform::db::Statement> records, insert, update;
@@ -443,7 +445,7 @@ MonthInputs readMonthInputs(const MonthContext &context, const QString &userId)
     readRules(in, context);
     readBases(in, context);
     readAllowances(in, context);
-    in.attendance = readAttendanceCounts(context.period);
+    in.attendance.emplace(db(), context.period);
     in.monthEnd = nextMonth(context.payMonth);
     in.periodStart = modError::ParseDate(context.period.start);
     in.periodEnd = modError::ParseDate(context.period.end);
@@ -524,8 +526,15 @@ QString calculateWith(const QString &empId, const MonthContext &context, MonthIn
     if (!joined.isValid() || (!employee->left.trimmed().isEmpty() && !left.isValid()))
         return kGeneralError;
 
-    const auto attendance = month.attendance.constFind(empId);
-    in.attend = attendance == month.attendance.constEnd() ? AttendSums{} : countsFor(*attendance, in.base);
+    try {
+        in.attend = countsFor(month.attendance->read(empId), in.base);
+    } catch (const platform::db::DbError &e) {
+        // Days whose sums cannot be had (a sum past 64 bits in damaged rows) refuse this
+        // employee alone; the run and what it stored go on.
+        if (e.code() != SQLITE_ERROR || !db().inTransaction())
+            throw;
+        return remarkFor(e);
+    }
     in.periodDays = int(month.periodStart.daysTo(month.periodEnd)) + 1;
     in.daysOutside = daysOutside(month.periodStart, month.periodEnd, joined, left);
 

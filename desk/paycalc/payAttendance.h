@@ -1,13 +1,11 @@
-// The attendance a pay month reads: every employee's sums over the work period's day rows,
-// added up in one plain read of the rows; an employee with a day that is not all whole numbers
-// is left to a summing query, so that each figure is the one a summing query of the same
-// expression gives.
+// The attendance a pay month reads: an employee's sums over the work period's day rows, as the
+// engine sums them.
 #pragma once
 
 #include "desk/core/modCdLt.h"
 #include "desk/paycalc/modPayCalc.h"
+#include "platform/db/db.h"
 
-#include <QHash>
 #include <QString>
 
 #include <array>
@@ -22,14 +20,22 @@ struct AttendanceCounts {
     qint64 lateDays = 0;
 };
 
-// The attendance of every employee in the register over period (both ends inclusive), by
-// employee number; an employee without days in the period has no entry. Per day row:
+// Reads the attendance of one employee at a time over period (both ends inclusive). Per day row:
 // alptime, ovetime and etctime count as regular-day work and jobtime - gostime + alltime as
 // worked minutes when spatime is 0; on a special day (spatime above 0) spatime - gostime,
 // alptime + ovetime and etctime count as its three kinds; a day with plstime above 0 is a weekly
 // holiday; a day with holdate + mindate = 0 is attended. A null takes no part in a sum, and a
-// comparison with a null fails. Throws DbError, also when a sum leaves the 64-bit range.
-QHash<QString, AttendanceCounts> readAttendanceCounts(const modCdLt::Period &period);
+// comparison with a null fails.
+class AttendanceReader {
+public:
+    AttendanceReader(platform::db::Connection &conn, const modCdLt::Period &period);
+    // The employee's counts, all 0 without days in the period. Throws DbError, also when a sum
+    // leaves the 64-bit range (damaged rows: the employee's sums cannot be had).
+    AttendanceCounts read(const QString &empId);
+
+private:
+    platform::db::Statement m_sums;
+};
 
 // The sums as a pay base counts them: meal days under its option1, days with lateness only when
 // its option4 is set.

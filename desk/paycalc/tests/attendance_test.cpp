@@ -9,8 +9,8 @@ namespace {
 
 using paytest::PayFixture;
 
-// The attendance sums as one grouped query of the period's day rows makes them: what the plain
-// read's additions must equal, figure for figure, whatever the rows hold.
+// The attendance sums as one grouped query of the period's day rows makes them: what each
+// employee's read must equal, figure for figure, whatever the rows hold.
 const QString kGroupedSums = QStringLiteral(
     "select e.empid,"
     "sum(case when spatime=0 then alptime else 0 end),"
@@ -72,13 +72,13 @@ std::array<qint64, 17> figures(const modPayCalc::AttendanceCounts &c)
             s.holdate, s.mindate, s.plsdate, s.attends, c.foodDays[0], c.foodDays[1], c.foodDays[2], c.lateDays};
 }
 
-TEST_F(PayAttendance, PlainReadAddsUpWhatTheGroupedQueryOfTheDaysSums)
+TEST_F(PayAttendance, EachEmployeesSumsAreWhatTheGroupedQueryOfTheDaysSums)
 {
     for (const char *id : {"1001", "1002", "1003", "1004"})
         addEmployee(QLatin1String(id), QStringLiteral("사원"));
     db().execScript(QString::fromUtf8(kDays));
 
-    const auto counts = modPayCalc::readAttendanceCounts(period);
+    modPayCalc::AttendanceReader reader(db(), period);
     auto grouped = db().prepare(kGroupedSums);
     grouped.bindAll({period.start, period.end});
     QStringList seen;
@@ -86,8 +86,7 @@ TEST_F(PayAttendance, PlainReadAddsUpWhatTheGroupedQueryOfTheDaysSums)
         const QString id = grouped.text(0);
         SCOPED_TRACE(id.toStdString());
         seen << id;
-        ASSERT_TRUE(counts.contains(id));
-        const modPayCalc::AttendanceCounts &c = counts.value(id);
+        const modPayCalc::AttendanceCounts c = reader.read(id);
         const std::array<qint64, 17> got = figures(c);
         for (int i = 0; i < 17; ++i)
             EXPECT_EQ(got[std::size_t(i)], grouped.integer(i + 1)) << "sum " << i + 1;
@@ -106,39 +105,55 @@ TEST_F(PayAttendance, PlainReadAddsUpWhatTheGroupedQueryOfTheDaysSums)
         }
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
-    EXPECT_EQ(counts.size(), seen.size()) << "no entry for days outside the period or outside the register";
+    EXPECT_EQ(figures(reader.read(QStringLiteral("1004"))), (std::array<qint64, 17>{}))
+        << "days outside the period count nowhere";
 }
 
 // A figure of one day that leaves 64 bits (a difference of two whole columns) goes over to a real
-// in the query; the read gives the same sums, the whole-number days of the employee with it.
+// in the sums, as in the query.
 TEST_F(PayAttendance, ADayFigureBeyondSixtyFourBitsIsSummedAsTheQuerySumsIt)
 {
     addEmployee(QStringLiteral("1001"), QStringLiteral("사원"));
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-02"), {{"jobtime", 480}, {"ovetime", 30}});
     addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-03"), {{"gostime", -1}});
     db().exec(QStringLiteral("update TEAttend set jobtime=9223372036854775807 where attdate='2026-02-03'"));
-    const auto counts = modPayCalc::readAttendanceCounts(period);
+    modPayCalc::AttendanceReader reader(db(), period);
+    const std::array<qint64, 17> got = figures(reader.read(QStringLiteral("1001")));
     auto grouped = db().prepare(kGroupedSums);
     grouped.bindAll({period.start, period.end});
     ASSERT_TRUE(grouped.next());
-    ASSERT_TRUE(counts.contains(QStringLiteral("1001")));
-    const std::array<qint64, 17> got = figures(counts.value(QStringLiteral("1001")));
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(got[std::size_t(i)], grouped.integer(i + 1)) << "sum " << i + 1;
     EXPECT_EQ(got[2], 30);
 }
 
-// A sum beyond 64 bits fails the read as it fails the query, rather than paying a wrapped figure.
-TEST_F(PayAttendance, ASumBeyondSixtyFourBitsFails)
+// A sum beyond 64 bits (damaged rows) fails that employee's read rather than paying a wrapped
+// figure; in a pay run that employee alone is refused with a remark, and the others are paid.
+TEST_F(PayAttendance, ASumBeyondSixtyFourBitsRefusesThatEmployeeAlone)
 {
-    addEmployee(QStringLiteral("1001"), QStringLiteral("사원"));
-    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-02"), {});
-    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-03"), {});
-    db().exec(QStringLiteral("update TEAttend set lattime=9223372036854775807"));
-    auto grouped = db().prepare(kGroupedSums);
-    grouped.bindAll({period.start, period.end});
-    EXPECT_THROW(grouped.next(), platform::db::DbError);
-    EXPECT_THROW(modPayCalc::readAttendanceCounts(period), platform::db::DbError);
+    addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+    for (const char *id : {"1001", "1002", "1003"}) {
+        addEmployee(QLatin1String(id), QStringLiteral("사원"));
+        addBase(QLatin1String(id), {2000000, 1000, 10000, 0, 0, 0, 0});
+        addAttend(QLatin1String(id), QStringLiteral("2026-02-02"), {{"jobtime", 480}});
+        addAttend(QLatin1String(id), QStringLiteral("2026-02-03"), {{"jobtime", 480}});
+    }
+    db().exec(QStringLiteral("update TEAttend set lattime=9223372036854775807 where attid='1002'"));
+
+    modPayCalc::AttendanceReader reader(db(), period);
+    EXPECT_THROW(reader.read(QStringLiteral("1002")), platform::db::DbError);
+    EXPECT_EQ(reader.read(QStringLiteral("1003")).sums.jobtime, 960);
+
+    const QString month = QStringLiteral("2026-02-01");
+    modPayCalc::PayRun run(modPayCalc::monthContext(month), QStringLiteral("admin"));
+    EXPECT_EQ(run.calculate(QStringLiteral("1001")), QString());
+    EXPECT_EQ(run.calculate(QStringLiteral("1002")), QStringLiteral("일반접속 오류"));
+    EXPECT_EQ(run.calculate(QStringLiteral("1003")), QString());
+    run.finish();
+    EXPECT_TRUE(run.takeUndone().empty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate='2026-02-01'")), 2);
+    EXPECT_TRUE(recordValue(QStringLiteral("1002"), month, QStringLiteral("num")).isNull());
+    EXPECT_EQ(recordValue(QStringLiteral("1003"), month, QStringLiteral("sumpay1")).toLongLong(), 2000000);
 }
 
 } // namespace
