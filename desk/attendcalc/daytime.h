@@ -3,6 +3,8 @@
 // the one error for a text that is no date or time or a minute value outside a stored column.
 #pragma once
 
+#include "platform/input/stored.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -18,28 +20,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A moment: a day number (Julian day) and the seconds since midnight of that day.
-struct Moment {
-    qint64 day = 0;
-    int secs = 0;
-    // Whole minutes since the day-number origin: the unit every minute difference uses.
-    qint64 minute() const { return day * 1440 + secs / 60; }
-    int minuteOfDay() const { return secs / 60; }
-};
+// A moment of the attendance road: the stored forms' moment (platform/input/stored.h).
+using Moment = platform::input::Moment;
 
-// "yyyy-mm-dd" (a longer text is read to its tenth character) as a day number; nullopt when it
-// is no date.
-std::optional<qint64> dayOf(const QString &date);
-// "hh:mm:ss" or "hh:mm" (one or two hour digits, hours below 24) as seconds; nullopt otherwise.
-std::optional<int> secondsOf(const QString &time);
-// The same, throwing CalcError for a text that cannot be read.
+// A stored day, time of day or date and time (platform/input/stored.h), throwing CalcError for
+// a text that is none. momentOf takes an empty time as the day's midnight.
 qint64 requireDay(const QString &date);
 int requireSeconds(const QString &time);
-// The date, a blank and a time ("yyyy-mm-dd hh:mm:ss"), or the date alone (midnight); nullopt
-// when either cannot be read. requireMoment throws CalcError instead.
-std::optional<Moment> readMoment(const QString &stamp);
-Moment requireMoment(const QString &stamp);
-// A date and a time text; an empty time is midnight. Throws CalcError.
+Moment requireStamp(const QString &stamp);
 Moment momentOf(const QString &date, const QString &time);
 
 // A date text read once: its day number, or, for a text that is no date (the empty text too),

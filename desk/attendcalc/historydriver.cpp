@@ -40,7 +40,7 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
         // A punch without a readable date and time of its own is marked once and never blocks
         // the rows after it; an empty time is no midnight arrival.
         const QString punch = row.hisdate + QLatin1Char(' ') + row.histime;
-        if (!attendcalc::secondsOf(row.histime.trimmed()) || !attendcalc::readMoment(punch))
+        if (!platform::input::storedDayTime(row.hisdate, row.histime))
             return desk::HistoryMark{modTstData::kUnreadableHistoryRow,
                                      modTstData::GetResultText(modTstData::kUnreadableHistoryRow), true};
         const int code = dispatch(q, settings, row, punch);

@@ -83,7 +83,9 @@ QString GetTimeKey(QueryCache &q, const QString &, const QString &code, const QS
 {
     if (kind == 0 || kind == 5)
         return times;
-    const Moment day = attendcalc::requireMoment(dayText);
+    // The work date alone, or the work date, a blank and the arrival time (empty: midnight).
+    const bool withTime = dayText.size() > 10 && dayText.at(10) == QLatin1Char(' ');
+    const Moment day = attendcalc::momentOf(withTime ? dayText.left(10) : dayText, withTime ? dayText.mid(11) : QString());
     const QString workDate = attendcalc::dateText(day.day);
     const QString weekday = QString::number(attendcalc::weekdayOf(day.day));
 

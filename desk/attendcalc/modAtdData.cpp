@@ -28,21 +28,8 @@ struct Punch {
 
 Punch readPunch(const QString &punch)
 {
-    Punch p;
-    p.at = attendcalc::requireMoment(punch);
-    // A punch as the downloads store it ("yyyy-mm-dd hh:mm:ss", every digit read above) is
-    // already in the form the rows store (a blank-padded hour such as " 7:30" is not).
-    if (punch.size() == 19 && punch.at(10) == QLatin1Char(' ') && punch.at(11).isDigit() &&
-        punch.at(13) == QLatin1Char(':') && punch.at(16) == QLatin1Char(':')) {
-        p.date = punch.left(10);
-        p.time = punch.mid(11);
-        p.stamp = punch;
-        return p;
-    }
-    p.date = attendcalc::dateText(p.at.day);
-    p.time = attendcalc::timeText(p.at.secs);
-    p.stamp = p.date + QLatin1Char(' ') + p.time;
-    return p;
+    // A punch is read only in the stored form, which is already the form the rows store.
+    return {attendcalc::requireStamp(punch), punch.left(10), punch.mid(11), punch};
 }
 
 // The employee's row whose arrival (moddate) is the latest within the window that ends at the

@@ -4,8 +4,8 @@
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/modCdLt.h"
 #include "desk/core/modMain.h"
+#include "platform/input/stored.h"
 
-#include <QDateTime>
 
 namespace modEGoesDuty {
 
@@ -31,10 +31,6 @@ void refreshDay(const QString &empid, const QString &workDate)
     modAtdCals::SetGoesTime(empid, workDate, modCdLt::GetOutingRule());
 }
 
-QDateTime moment(const QString &date, const QString &time)
-{
-    return QDateTime::fromString(date + QLatin1Char(' ') + time.left(5), QStringLiteral("yyyy-MM-dd HH:mm"));
-}
 
 } // namespace
 
@@ -86,7 +82,9 @@ bool ReturnsBeforeGoOut(const OutingInput &in)
 {
     if (in.outTime.isEmpty() || in.returnTime.isEmpty())
         return false;
-    return moment(in.returnDate, in.returnTime) < moment(in.outDate, in.outTime);
+    const auto back = platform::input::storedMoment(in.returnDate, in.returnTime);
+    const auto out = platform::input::storedMoment(in.outDate, in.outTime);
+    return back && out && back->minute() < out->minute();
 }
 
 bool Update(const QString &empid, qint64 num, const OutingInput &in)

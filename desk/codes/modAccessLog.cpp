@@ -1,4 +1,5 @@
 #include "desk/codes/modAccessLog.h"
+#include "platform/input/stored.h"
 
 #include <QDate>
 
@@ -14,7 +15,7 @@ platform::db::Conditions conditions(const Filter &filter)
 {
     platform::db::Conditions c;
     c.add(QStringLiteral("m.logdate >= ?%1"), filter.from);
-    const QDate last = QDate::fromString(filter.to, QStringLiteral("yyyy-MM-dd"));
+    const QDate last = platform::input::storedDate(filter.to);
     c.add(QStringLiteral("m.logdate < ?%1"),
           last.isValid() ? last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : filter.to);
 

@@ -1,4 +1,5 @@
 #include "desk/codes/modHolidayData.h"
+#include "platform/input/stored.h"
 
 #include <QDate>
 
@@ -11,7 +12,7 @@ QString KindText(int defday) { return defday == 0 ? QStringLiteral("휴일") : Q
 
 std::vector<int> Years(const QString &today)
 {
-    QDate date = QDate::fromString(today, QStringLiteral("yyyy-MM-dd"));
+    QDate date = platform::input::storedDate(today);
     if (!date.isValid())
         date = QDate::currentDate();
     const int year = date.year();

@@ -5,6 +5,7 @@
 #include "platform/settings/settings.h"
 #include "platform/input/clocktime.h"
 #include "platform/input/date.h"
+#include "platform/input/stored.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -197,37 +198,7 @@ QString TransferStepText(int step)
     }
 }
 
-namespace {
-
-// The date of text when it is exactly "dddd-dd-dd" (the stored form), read without the format
-// parser that long lists would otherwise pay for on every row; nullopt for any other text.
-std::optional<QDate> storedDate(QStringView text)
-{
-    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
-        return std::nullopt;
-    int parts[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, 8};
-    const int lengths[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p) {
-        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
-            if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-                return std::nullopt;
-            parts[p] = parts[p] * 10 + (text[i].unicode() - '0');
-        }
-    }
-    return QDate(parts[0], parts[1], parts[2]);
-}
-
-} // namespace
-
-QDate ParseDate(const QString &text)
-{
-    const QStringView day = QStringView(text).trimmed().left(10);
-    if (const auto stored = storedDate(day))
-        return *stored;
-    return QDate::fromString(day.toString(), QStringLiteral("yyyy-MM-dd"));
-}
-
+QDate ParseDate(const QString &text) { return platform::input::storedDate(text); }
 
 QString DateText(const QDate &date)
 {

@@ -106,7 +106,7 @@ int TerminalKeyToMealKey(int key);
 
 // ---- Shared date helpers ----
 
-// Parses "yyyy-mm-dd"; an invalid QDate when the text is not such a date.
+// A stored day "yyyy-mm-dd" (platform::input::storedDate); an invalid QDate for any other text.
 QDate ParseDate(const QString &text);
 QString DateText(const QDate &date);
 

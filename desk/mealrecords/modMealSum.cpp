@@ -4,6 +4,7 @@
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
 #include "desk/meals/mealSql.h"
+#include "platform/input/stored.h"
 
 #include <QDate>
 
@@ -139,8 +140,8 @@ std::vector<Line> departmentSummary(const Kinds &kinds, Measure m, const MealFil
 std::vector<Line> monthlyDepartmentSummary(const Kinds &kinds, Measure m, const MealFilter &meals,
                                            const EmployeeFilter &emps)
 {
-    const QDate from = QDate::fromString(meals.from, QStringLiteral("yyyy-MM-dd"));
-    const QDate to = QDate::fromString(meals.to, QStringLiteral("yyyy-MM-dd"));
+    const QDate from = platform::input::storedDate(meals.from);
+    const QDate to = platform::input::storedDate(meals.to);
     std::vector<Line> out;
     Values all;
     qint64 heads = 0;

@@ -9,41 +9,6 @@ namespace mealChoice {
 
 namespace {
 
-// The value of count ASCII digits of text from position at; -1 when one of them is no digit.
-int digits(const QString &text, int at, int count)
-{
-    int value = 0;
-    for (int i = at; i < at + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
-int daysInMonth(int year, int month)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
-// "yyyy-mm-dd" of a day of years 1 to 9999.
-QString dateText(int year, int month, int day)
-{
-    QString out(10, QLatin1Char('-'));
-    QChar *c = out.data();
-    const auto put = [](QChar *at, int value, int width) {
-        for (int i = width - 1; i >= 0; --i, value /= 10)
-            at[i] = QLatin1Char(char('0' + value % 10));
-    };
-    put(c, year, 4);
-    put(c + 5, month, 2);
-    put(c + 8, day, 2);
-    return out;
-}
-
 // The engine's order of values: null, then numbers by value, then text byte by byte in UTF-8,
 // then blobs.
 int rank(const QVariant &v)
@@ -94,34 +59,6 @@ double rangeEnd(const QVariant &v)
 }
 
 } // namespace
-
-std::optional<Moment> readMoment(const QString &date, const QString &time)
-{
-    if (date.size() < 10 || time.size() < 5 || date.at(4) != u'-' || date.at(7) != u'-' || time.at(2) != u':')
-        return std::nullopt;
-    Moment m;
-    m.year = digits(date, 0, 4);
-    m.month = digits(date, 5, 2);
-    m.day = digits(date, 8, 2);
-    const int hour = digits(time, 0, 2), minute = digits(time, 3, 2);
-    if (m.year < 1 || m.month < 1 || m.month > 12 || m.day < 1 || m.day > daysInMonth(m.year, m.month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59)
-        return std::nullopt;
-    m.minute = hour * 60 + minute;
-    m.date = date.size() == 10 ? date : date.left(10);
-    return m;
-}
-
-QString dayBefore(const Moment &m)
-{
-    if (m.day > 1)
-        return dateText(m.year, m.month, m.day - 1);
-    if (m.month > 1)
-        return dateText(m.year, m.month - 1, daysInMonth(m.year, m.month - 1));
-    if (m.year > 1)
-        return dateText(m.year - 1, 12, 31);
-    return QStringLiteral("-0001-12-31");
-}
 
 MealSettings MealSettings::read(platform::db::Connection &conn)
 {

@@ -1,6 +1,5 @@
-// What a meal run decides without asking the database for each authentication: the moment of an
-// authentication read by hand, and its meal and menu chosen from the meal settings, which a run
-// reads once at its start (a few rows each).
+// What a meal run decides without asking the database for each authentication: its meal and menu
+// chosen from the meal settings, which a run reads once at its start (a few rows each).
 #pragma once
 
 #include "platform/db/db.h"
@@ -12,24 +11,6 @@
 #include <vector>
 
 namespace mealChoice {
-
-// The day and the minute of day of an authentication.
-struct Moment {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int minute = 0;   // hour * 60 + minute, seconds ignored
-    QString date;     // "yyyy-mm-dd"
-};
-
-// Reads the first ten characters of date as "yyyy-mm-dd" (a day of the Gregorian calendar, year
-// 1 to 9999) and the first five of time as "hh:mm" (00:00 to 23:59); what follows is not read.
-// Digits are ASCII digits, each field has all its digits. Nothing when either cannot be read.
-std::optional<Moment> readMoment(const QString &date, const QString &time);
-
-// The day before the moment's day as "yyyy-mm-dd"; the day before 0001-01-01 is "-0001-12-31"
-// (the calendar has no year 0).
-QString dayBefore(const Moment &m);
 
 // A meal: a meal period's code and name, and its meal number (the code's last two digits).
 struct Meal {

@@ -4,6 +4,8 @@
 #include "desk/core/modMain.h"
 #include "desk/core/processors.h"
 #include "desk/meals/mealChoice.h"
+#include "platform/input/date.h"
+#include "platform/input/stored.h"
 
 #include <optional>
 #include <utility>
@@ -15,7 +17,7 @@ namespace {
 using mealChoice::Meal;
 using mealChoice::Member;
 using mealChoice::Menu;
-using mealChoice::Moment;
+using platform::input::Moment;
 using platform::db::Statement;
 
 struct MealResult {
@@ -69,7 +71,7 @@ public:
     desk::HistoryMark handle(const desk::HistoryRow &row)
     {
         // A row whose moment cannot be read is marked once and never blocks the rows after it.
-        const auto moment = mealChoice::readMoment(row.hisdate, row.histime);
+        const auto moment = platform::input::storedDayTime(row.hisdate, row.histime);
         if (!moment)
             return {kUnreadableMoment.code, kUnreadableMoment.text, true};
         if (!m_settings) {
@@ -90,7 +92,7 @@ private:
         const Member *member = m_settings->member(row.empid);
         if (!member)
             return kNoSetting;
-        const Meal *meal = m_settings->mealAt(member->group, m.minute, m.date);
+        const Meal *meal = m_settings->mealAt(member->group, m.minuteOfDay(), row.hisdate);
         if (!meal)
             return kNoMeal;
         const Menu *menu = m_settings->firstMenu(meal->code);
@@ -120,7 +122,8 @@ private:
                               const Meal &meal, const Menu &menu, bool refreshPrices)
     {
         const int cutOff = m_settings->cutOff;
-        const QString recordDate = cutOff > 1440 && m.minute < cutOff - 1440 ? mealChoice::dayBefore(m) : m.date;
+        const QString recordDate =
+            cutOff > 1440 && m.minuteOfDay() < cutOff - 1440 ? platform::input::dateText(m.day - 1) : row.hisdate;
         const QString label = meal.name + QLatin1Char('[') + menu.name + QLatin1Char(']');
 
         qint64 num = 0, count = 0;
@@ -136,8 +139,8 @@ private:
         if (count >= member.allowed)
             return {LimitReached, label + QStringLiteral(" 중복처리")};
 
-        const QString time = row.histime.left(8);
-        const QString stamp = m.date + QLatin1Char(' ') + time;
+        const QString &time = row.histime;
+        const QString stamp = row.hisdate + QLatin1Char(' ') + time;
         if (num > 0) {
             Statement &st = refreshPrices ? m_statements->countUpAtPrices : m_statements->countUp;
             Use use(st);

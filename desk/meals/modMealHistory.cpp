@@ -2,6 +2,7 @@
 
 #include "desk/core/employeeFilter.h"
 #include "desk/meals/mealSql.h"
+#include "platform/input/stored.h"
 
 #include <QDate>
 
@@ -15,7 +16,7 @@ std::vector<Row> load(int kind, const Filter &filter)
     q.bind(QStringLiteral(":kind"), kind);
     q.add(QStringLiteral("and m.hisdate>=:from "), QStringLiteral(":from"), filter.from);
     // The day after the last: the whole last day is included whatever the time.
-    const QDate to = QDate::fromString(filter.to, QStringLiteral("yyyy-MM-dd"));
+    const QDate to = platform::input::storedDate(filter.to);
     q.add(QStringLiteral("and m.hisdate<:to "), QStringLiteral(":to"),
           to.isValid() ? to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) : filter.to);
     platform::db::Conditions employee(QStringLiteral("emp"));

@@ -8,6 +8,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "vexcom/client/vexclient.h"
+#include "platform/input/stored.h"
 
 #include <QFile>
 
@@ -109,7 +110,7 @@ QDate GetLastLogDate(const QString &unit, const QDate &today)
 {
     const QVariant stored = modMain::DbConn().scalar(
         QStringLiteral("select regdate from TInitLog where mechine=?1"), {unit.trimmed()});
-    const QDate last = QDate::fromString(stored.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate last = platform::input::storedDate(stored.toString());
     if (last.isValid())
         return last;
     return QDate(today.year(), today.month(), 1).addMonths(-1);

@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/input/stored.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -241,7 +242,8 @@ void setTimeText(platform::ui::TimeEdit *box, const QString &time)
         box->setMinutes(-1);
         return;
     }
-    box->setMinutes(time.left(2).toInt() * 60 + time.mid(3, 2).toInt());
+    const auto secs = platform::input::storedTime(time);
+    box->setMinutes(secs ? *secs / 60 : -1);
 }
 
 QHBoxLayout *counterRow(QWidget *parent, const QString &caption, QLabel *&done, QLabel *&planned)

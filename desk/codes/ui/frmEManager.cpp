@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/input/stored.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -196,8 +197,8 @@ void frmEManager::GetInfo(const QString &empid)
     txtName->setText(admin->name);
     txtTel->setText(admin->tel);
     txtEmail->setText(admin->email);
-    const QDate from = QDate::fromString(admin->insdate, kDateFormat);
-    const QDate to = QDate::fromString(admin->enddate, kDateFormat);
+    const QDate from = platform::input::storedDate(admin->insdate);
+    const QDate to = platform::input::storedDate(admin->enddate);
     if (from.isValid())
         dtInsdate->setDate(from);
     if (to.isValid())

@@ -8,6 +8,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/input/stored.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ void frmLLogList::buildUi()
     cmbSearch2 = new QComboBox(this);
     cmbSearch2->setObjectName(QStringLiteral("cmbSearch2"));
     cmbSearch2->addItems({QString(), QStringLiteral("인증성공"), QStringLiteral("계정실패"), QStringLiteral("암호실패")});
-    QDate login = QDate::fromString(modMain::Today, QStringLiteral("yyyy-MM-dd"));
+    QDate login = platform::input::storedDate(modMain::Today);
     if (!login.isValid())
         login = QDate::currentDate();
     dtSearch1 = platform::ui::newDateBox(this, QStringLiteral("dtSearch1"), login.addDays(-1));

@@ -8,6 +8,7 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 #include "platform/input/reading.h"
+#include "platform/input/stored.h"
 
 #include <QBuffer>
 #include <QCalendarWidget>
@@ -88,7 +89,7 @@ EmpFields::EmpFields(QWidget *parent)
     monView = new QCalendarWidget(this);
     monView->setObjectName(QStringLiteral("monView"));
     monView->setGridVisible(true);
-    monView->setSelectedDate(QDate::fromString(modMain::Today, QStringLiteral("yyyy-MM-dd")));
+    monView->setSelectedDate(platform::input::storedDate(modMain::Today));
     monView->hide();
     connect(monView, &QCalendarWidget::clicked, this, [this](const QDate &day) {
         txtInsdate->setText(day.toString(QStringLiteral("yyyy-MM-dd")));

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/input/stored.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -39,7 +40,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
     return b;
 }
 
-QDate loginDate() { return QDate::fromString(modMain::Today, QStringLiteral("yyyy-MM-dd")); }
+QDate loginDate() { return platform::input::storedDate(modMain::Today); }
 
 } // namespace
 

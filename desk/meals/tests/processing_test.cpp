@@ -413,36 +413,4 @@ TEST_F(MealWorld, TheChoicesInMemoryAreThoseOfTheLookups)
     }
 }
 
-// The moment of an authentication is read by hand as the date and time formats read it: the
-// same texts are refused, and the same day, minute and day before are read from the others.
-TEST(MealMoment, ReadsWhatTheDateAndTimeFormatsRead)
-{
-    const char *const dates[] = {
-        "2026-03-10", "2026-03-10 08:00:00", "2026-03-10x", "2024-02-29", "2026-02-29", "2000-02-29",
-        "1900-02-29", "2026-03-01", "2026-01-01", "2024-03-01", "2026-12-31", "0001-01-01", "0999-12-31",
-        "9999-12-31", "0000-01-01", "2026-13-01", "2026-00-10", "2026-03-00", "2026-04-31", "2026-3-10",
-        "2026-03-1", "26-03-10", " 2026-03-10", "+026-03-10", "2026/03/10", "2026-03-+1", "2026- 3-10",
-        "２026-03-10", "", "2026-03"};
-    const char *const times[] = {
-        "12:30:15", "12:30", "12:30:1x", "23:59:60", "00:00:00", "23:59:59", "24:00:00", "23:60:00",
-        "1:30:15", "12:3:15", "9:05", " 12:30", "12-30-15", "1230", "12:+3", "12:30:15.5", "", "12:3"};
-    for (const char *d : dates) {
-        for (const char *t : times) {
-            const QString date = QString::fromUtf8(d), time = QString::fromUtf8(t);
-            const QDate day = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
-            QTime clock = QTime::fromString(time.left(8), QStringLiteral("hh:mm:ss"));
-            if (!clock.isValid())
-                clock = QTime::fromString(time.left(5), QStringLiteral("hh:mm"));
-            const auto moment = mealChoice::readMoment(date, time);
-            const std::string what = std::string(d) + " " + t;
-            ASSERT_EQ(moment.has_value(), day.isValid() && clock.isValid()) << what;
-            if (!moment)
-                continue;
-            EXPECT_EQ(moment->date, day.toString(QStringLiteral("yyyy-MM-dd"))) << what;
-            EXPECT_EQ(moment->minute, clock.hour() * 60 + clock.minute()) << what;
-            EXPECT_EQ(mealChoice::dayBefore(*moment), day.addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))) << what;
-        }
-    }
-}
-
 } // namespace

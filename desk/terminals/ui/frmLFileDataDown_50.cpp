@@ -5,6 +5,7 @@
 #include "desk/terminals/modDevice_50_1.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
 #include "platform/settings/settings.h"
+#include "platform/input/stored.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -16,7 +17,7 @@ frmLFileDataDown_50::frmLFileDataDown_50(QWidget *parent) : frmLFileDataDown(Opt
     const QDate remembered = QDate::fromString(
         platform::settings::UserStore(modMain::ProductName).value(modDevice_50_1::HistoryKey).trimmed(),
         QStringLiteral("yyyy-MM-dd"));
-    QDate today = QDate::fromString(modMain::Today.left(10), QStringLiteral("yyyy-MM-dd"));
+    QDate today = platform::input::storedDate(modMain::Today);
     if (!today.isValid())
         today = QDate::currentDate();
     dtInsDate->setDate(remembered.isValid() ? remembered : QDate(today.year(), 1, 1));

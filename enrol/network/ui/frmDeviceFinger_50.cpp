@@ -22,6 +22,7 @@
 #include "portico/windows/ui/fingerCapture.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
 #include "portico/windows/ui/userForm.h"
+#include "platform/input/stored.h"
 
 #include <QAction>
 #include <QApplication>
@@ -576,8 +577,8 @@ bool frmDeviceFinger_50::GetRetire(const QString &empid, const QString &date)
         tell(QStringLiteral("선택사원은 인사정보에 없습니다. 다시 확인 하십시오. "));
         return false;
     }
-    const QDate hired = QDate::fromString(e.insdate.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QDate leaving = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    const QDate hired = platform::input::storedDate(e.insdate);
+    const QDate leaving = platform::input::storedDate(date);
     if (hired.isValid() && hired.daysTo(leaving) <= 0) {
         tell(QStringLiteral("퇴사일자가 입사일자보다 작습니다. 다시 확인 하십시오. "));
         return false;
