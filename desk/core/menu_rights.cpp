@@ -2,6 +2,7 @@
 
 #include "desk/core/modMain.h"
 
+#include "platform/input/stored.h"
 #include "platform/settings/settings.h"
 
 #include <QFileInfo>
@@ -340,17 +341,16 @@ QString elapsedText(const QDateTime &since, const QDateTime &now)
 
 QString lastLoginText(const QString &lastLogin)
 {
-    QDateTime at = QDateTime::fromString(lastLogin.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!at.isValid())
-        at = QDateTime::fromString(lastLogin.trimmed(), Qt::ISODate);
-    if (!at.isValid())
+    const auto at = platform::input::storedStamp(lastLogin);
+    if (!at)
         return QStringLiteral("최근로그: 없음");
+    const QDate day = QDate::fromJulianDay(at->day);
     return QStringLiteral("최근로그: %1년 %2월 %3일 %4시 %5분")
-        .arg(at.date().year())
-        .arg(at.date().month())
-        .arg(at.date().day())
-        .arg(at.time().hour())
-        .arg(at.time().minute());
+        .arg(day.year())
+        .arg(day.month())
+        .arg(day.day())
+        .arg(at->secs / 3600)
+        .arg(at->secs / 60 % 60);
 }
 
 Placement loadPlacement(const QSize &screen)

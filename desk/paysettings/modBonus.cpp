@@ -2,6 +2,7 @@
 
 #include "desk/core/modMain.h"
 #include "platform/db/db.h"
+#include "platform/input/stored.h"
 
 #include <QDate>
 
@@ -20,7 +21,7 @@ std::pair<QString, QString> yearRange(int year)
     return {y + QStringLiteral("-01-01"), y + QStringLiteral("-12-31")};
 }
 
-int yearOf(const QString &date) { return date.left(4).toInt(); }
+int yearOf(const QString &date) { return platform::input::storedDate(date).year(); }
 
 // The column values of one write, usable for an update and for an insert alike.
 struct Assignments {

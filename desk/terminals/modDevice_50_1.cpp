@@ -6,6 +6,7 @@
 #include "desk/terminals/modTransper_Ext.h"
 #include "platform/settings/settings.h"
 #include "portico/client/tcpclient.h"
+#include "platform/input/stored.h"
 
 #include <QCoreApplication>
 
@@ -145,7 +146,7 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
     if (s.lastError() == portico::ErrNoSuchUser)
         return {};
     if (s.lastError() == 0) {
-        user.expiry = QDate::fromString(date.left(10), QStringLiteral("yyyy-MM-dd"));
+        user.expiry = platform::input::storedDate(date);
         s.modifyUser(user);
     }
     if (s.lastError() != 0)

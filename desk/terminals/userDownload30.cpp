@@ -3,6 +3,7 @@
 
 #include "platform/settings/settings.h"
 #include "vexcom/client/vexclient.h"
+#include "platform/input/stored.h"
 
 #include <QFile>
 #include <QStringList>
@@ -92,7 +93,7 @@ Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString 
 
     bool usersDelivered = false;
     if (mode == 0 || mode == 2) {
-        QDate from = QDate::fromString(store.value(UserInfoKey(unit)).left(10), QStringLiteral("yyyy-MM-dd"));
+        QDate from = platform::input::storedDate(store.value(UserInfoKey(unit)));
         if (!from.isValid())
             from = now.date().addMonths(-120);
         usersDelivered = fetch([&](const QString &path, std::int32_t &count) {

@@ -14,9 +14,8 @@ frmLFileDataDown_50::frmLFileDataDown_50(QWidget *parent) : frmLFileDataDown(Opt
 {
     setObjectName(QStringLiteral("frmLFileDataDown_50"));
     // From the end of the last download that found records, else from the first of the year.
-    const QDate remembered = QDate::fromString(
-        platform::settings::UserStore(modMain::ProductName).value(modDevice_50_1::HistoryKey).trimmed(),
-        QStringLiteral("yyyy-MM-dd"));
+    const QDate remembered = platform::input::storedDate(
+        platform::settings::UserStore(modMain::ProductName).value(modDevice_50_1::HistoryKey));
     QDate today = platform::input::storedDate(modMain::Today);
     if (!today.isValid())
         today = QDate::currentDate();
