@@ -397,6 +397,20 @@ TEST_F(AttendFixture, AnUnreadableRowIsMarkedAndTheRowsAfterItAreProcessed)
     EXPECT_EQ(process(), 0);
 }
 
+// A punch is read as the stored form only, as every run reads it: one hour digit or a blank
+// before the time is no arrival.
+TEST_F(AttendFixture, APunchNotInTheStoredFormIsUnreadable)
+{
+    addShift({});
+    setEmp(QStringLiteral("7"));
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral(" 8:30:00"), 16);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("9:05:00"), 16);
+    RecordingSink sink;
+    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 2);
+    EXPECT_EQ(sink.unreadable, 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 0);
+}
+
 // Rows are committed in batches; a failure still leaves every row before it committed and the
 // rest for the next run.
 TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)

@@ -224,10 +224,13 @@ TEST_F(MealWorld, AnUnreadableRowIsMarkedAndTheRowsAfterItAreRegistered)
     const qint64 badDate = addHistory(QStringLiteral("1002"), QStringLiteral("2026-02-30"), QStringLiteral("12:00:00"));
     const qint64 badTime = addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("xx:yy:zz"));
     addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00"));
+    // Read by the one reader of stored times: not the stored form, so no second meal.
+    const qint64 fraction =
+        addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00.5"));
     mealtest::CountingSink sink;
-    EXPECT_EQ(modFodData::ApplyMealHistory(sink), 3);
-    EXPECT_EQ(sink.unreadable, 2);
-    for (const qint64 bad : {badDate, badTime}) {
+    EXPECT_EQ(modFodData::ApplyMealHistory(sink), 4);
+    EXPECT_EQ(sink.unreadable, 3);
+    for (const qint64 bad : {badDate, badTime, fraction}) {
         const auto row = db().rows(QStringLiteral("select attoption,etc,isview from TEHistory where num=?1"), {bad});
         ASSERT_EQ(row.size(), 1u);
         EXPECT_EQ(row[0].integer(QStringLiteral("attoption")), modFodData::UnreadableMoment);
