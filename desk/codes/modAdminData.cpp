@@ -102,17 +102,23 @@ QString LastAdminMessage()
     return QStringLiteral("관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
 }
 
+std::optional<Refusal> CheckActing(Connection &conn, const QString &actingUserId, const QString &today)
+{
+    if (modTransper_Att::HoldsAllRights(conn, actingUserId, today))
+        return std::nullopt;
+    return Refusal{ActingRightsText, std::nullopt};
+}
+
 namespace {
 
 std::optional<Refusal> CheckKeepsAllRightsAdmin(Connection &conn, const Admin &admin, bool staysValid,
                                                 const QString &today)
 {
     // An end date that will come locks everybody out on the day after it, with no set-up offered.
-    if (admin.level == modTransper_Att::AllRightsLevel && staysValid && admin.enddate == NoEnd)
-        return std::nullopt;
-    if (!modTransper_Att::IsLastAllRightsAdministrator(conn, admin.empid.trimmed(), today))
-        return std::nullopt;
     const bool levelKept = admin.level == modTransper_Att::AllRightsLevel;
+    if (!modTransper_Att::LeavesNoAllRightsLogin(conn, admin.empid.trimmed(), today, levelKept && staysValid,
+                                                 levelKept && staysValid && admin.enddate == NoEnd))
+        return std::nullopt;
     return Refusal{modTransper_Att::LastAllRightsText, staysValid && !levelKept ? Field::Level : Field::Dates};
 }
 
@@ -143,6 +149,8 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
     const QString stored = modHyDroc::EncodeText(password.isEmpty() ? modHyDroc::DefaultPin : password,
                                                  modHyDroc::PasswordKey);
     Transaction tx(conn);
+    if (auto refusal = CheckActing(conn, userId, today))
+        return {std::move(refusal), false};
     if (auto refusal = CheckKeepsValidAdmin(conn, admin, today))
         return {std::move(refusal), false};
     const bool add = !Exists(conn, number);
@@ -170,9 +178,11 @@ std::optional<Refusal> CheckDelete(Connection &conn, const QString &empid, const
     return std::nullopt;
 }
 
-std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QString &today)
+std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QString &actingUserId, const QString &today)
 {
     Transaction tx(conn);
+    if (auto refusal = CheckActing(conn, actingUserId, today))
+        return refusal;
     if (auto refusal = CheckDelete(conn, empid, today))
         return refusal;
     conn.exec(QStringLiteral("DELETE FROM TMaster WHERE empid = ?"), {empid});

@@ -75,13 +75,21 @@ bool OtherValidExists(platform::db::Connection &conn, const QString &empid, cons
 
 // The refusal of a save that would leave no administrator valid on today (the row being
 // changed is the last valid one and its new dates end its validity), or no all-rights
-// administrator valid on today (the row is the last such one and its new level or dates take
-// that away, an end date other than NoEnd included). Nothing when allowed.
+// administrator who can log in without an end (modTransper_Att::LeavesNoAllRightsLogin).
+// Nothing when allowed.
 std::optional<Refusal> CheckKeepsValidAdmin(platform::db::Connection &conn, const Admin &admin,
                                             const QString &today);
 
 // The message when the last valid administrator would go.
 QString LastAdminMessage();
+
+// Only an administrator whose current level is all rights manages the administrators (or anyone
+// while the file holds none, the first run): one lowered on another PC since his window opened
+// is refused with ActingRightsText. Nothing when allowed. Throws DbError.
+std::optional<Refusal> CheckActing(platform::db::Connection &conn, const QString &actingUserId, const QString &today);
+inline const QString ActingRightsText =
+    QStringLiteral("관리자 관리는 전체관리자만 할 수 있습니다. 현재 로그인한 관리자의 권한이 바뀌었습니다. "
+                   "다시 로그인 하십시오. ");
 
 // What a save did: the refusal of CheckKeepsValidAdmin (nothing written then), or whether a
 // row was added rather than changed.
@@ -90,10 +98,10 @@ struct SaveResult {
     bool added = false;
 };
 
-// Adds the administrator (compcode and regid as given) or changes the existing row with its
-// number; an empty password is stored as the default PIN. The last-administrator check on today
-// runs in the same transaction as the write, so no other save can slip between them. Throws
-// DbError; on failure nothing is written.
+// Adds the administrator (compcode and regid userId, the acting administrator) or changes the
+// existing row with its number; an empty password is stored as the default PIN. CheckActing for
+// userId and the last-administrator check on today run in the same transaction as the write, so
+// no other save can slip between them. Throws DbError; on failure nothing is written.
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today);
 
@@ -101,9 +109,9 @@ SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QStrin
 // would remain valid on today. Nothing when allowed.
 std::optional<Refusal> CheckDelete(platform::db::Connection &conn, const QString &empid, const QString &today);
 
-// Deletes the administrator unless CheckDelete refuses, in the same transaction; returns the
-// refusal then.
-// Throws DbError.
-std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &today);
+// Deletes the administrator unless CheckActing for actingUserId or CheckDelete refuses, in the
+// same transaction; returns the refusal then. Throws DbError.
+std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &actingUserId,
+                              const QString &today);
 
 } // namespace modAdminData

@@ -1,6 +1,7 @@
 #include "desk/core/menu_rights.h"
 
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 
 #include "platform/input/stored.h"
 #include "platform/settings/settings.h"
@@ -250,7 +251,7 @@ MenuRights menuRights(const QString &level, const QString &deviceCode)
 {
     MenuRights rights;
     rights.toolbar = true;
-    if (level == QLatin1String("E05001"))
+    if (level == modTransper_Att::AllRightsLevel)
         rights.enabled = QSet<QString>(levelControlled().begin(), levelControlled().end());
     else if (level == QLatin1String("E05002"))
         rights.enabled = setOf({u"mnuE", u"mnuC", u"mnuL"});
@@ -422,7 +423,9 @@ LaunchResult startHoraenrol(const QString &binDir, const QString &compCode, cons
     const QString key = QStringLiteral("Horalux");
     // The login saved LogID and LogPW; the name goes with them so the registration program's
     // password window can name the administrator.
-    if (!store.setValues({{key, compCode}, {QStringLiteral("LogName"), modMain::UserName}}))
+    if (!store.setValues({{key, compCode},
+                          {QStringLiteral("LogName"), modMain::UserName},
+                          {HandOverStampKey, QString::number(QDateTime::currentMSecsSinceEpoch())}}))
         return LaunchResult::NotSaved;
     if (!launch(program)) {
         store.remove(key);

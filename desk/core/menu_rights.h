@@ -147,8 +147,12 @@ bool startDetached(const QString &program);
 
 // The registration program in binDir. The workplace code is handed over (application
 // "Horalux", key "Horalux") only when the program is there, with the logged-in administrator's
-// name (key "LogName"), and taken back when it fails to start, so no stale hand-over lets a
-// later start skip its login.
+// name (key "LogName") and the moment it was written (HandOverStampKey, milliseconds since the
+// epoch), and taken back when it fails to start, so no stale hand-over lets a later start skip
+// its login.
+inline const QString HandOverStampKey = QStringLiteral("HandOverAt");
+// How long a hand-over serves the start it was written for; an older one is not believed.
+inline constexpr qint64 HandOverLifetimeMs = 10000;
 LaunchResult startHoraenrol(const QString &binDir, const QString &compCode,
                             const Launcher &launch = startDetached);
 

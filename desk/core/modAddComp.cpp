@@ -61,7 +61,7 @@ void Save(const Input &input, const QString &modelCode)
                 {code, name, input.closingDay, modMain::UserName});
         if (input.createAdmin) {
             modTransper_Att::InsertAdministrator(code, input.adminId.trimmed(), QStringLiteral("Master"),
-                                                 QStringLiteral("E05001"), input.adminPassword.trimmed(),
+                                                 modTransper_Att::AllRightsLevel, input.adminPassword.trimmed(),
                                                  modError::DateText(QDate::currentDate()));
         }
         db.exec(QStringLiteral("insert into TInitLoad(comcode, dummy1, mechine) values(?,?,?)"),

@@ -56,8 +56,8 @@ bool MasterCheck()
 
 void CreateFirstAdministrator(const QString &compCode)
 {
-    modTransper_Att::InsertAdministrator(compCode, compCode, QStringLiteral("Master"), QStringLiteral("E05001"),
-                                         compCode, today());
+    modTransper_Att::InsertAdministrator(compCode, compCode, QStringLiteral("Master"),
+                                         modTransper_Att::AllRightsLevel, compCode, today());
 }
 
 Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword, const Announce &announce)

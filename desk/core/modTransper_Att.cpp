@@ -43,15 +43,54 @@ QString HigherAccountText(const QString &empId, const QString &levelName)
         .arg(empId, levelName);
 }
 
+QString AdminCodeForLevel(int level)
+{
+    if (level == 1)
+        return AllRightsLevel;
+    if (level == 2)
+        return QStringLiteral("E05002");
+    return QString();
+}
+
+bool LeavesNoAllRightsLogin(platform::db::Connection &conn, const QString &empId, const QString &today,
+                            bool staysValid, bool staysLasting)
+{
+    const auto rows = conn.rows(
+        QStringLiteral("select coalesce(sum(case when empid = ?1 then 1 else 0 end), 0) as him, "
+                       "coalesce(sum(case when empid = ?1 and enddate = '9999-12-31' then 1 else 0 end), 0) as himlasting, "
+                       "coalesce(sum(case when empid <> ?1 then 1 else 0 end), 0) as others, "
+                       "coalesce(sum(case when empid <> ?1 and enddate = '9999-12-31' then 1 else 0 end), 0) as otherslasting "
+                       "from TMaster where admin = ?2 and isview >= 1 and insdate <= ?3 and enddate >= ?3"),
+        {empId, AllRightsLevel, today});
+    const auto &r = rows.front();
+    if (r.integer(QStringLiteral("otherslasting")) > 0)
+        return false;
+    if (r.integer(QStringLiteral("himlasting")) > 0)
+        return !staysLasting;
+    return r.integer(QStringLiteral("him")) > 0 && r.integer(QStringLiteral("others")) == 0 && !staysValid;
+}
+
 bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString &empId, const QString &today)
 {
-    const auto rows = conn.rows(QStringLiteral("select coalesce(sum(case when empid = ?1 then 1 else 0 end), 0) as him, "
-                                               "coalesce(sum(case when empid <> ?1 and enddate = '9999-12-31' "
-                                               "then 1 else 0 end), 0) as others "
-                                               "from TMaster where admin = ?2 and isview >= 1 "
-                                               "and insdate <= ?3 and enddate >= ?3"),
-                                {empId, AllRightsLevel, today});
-    return rows.front().integer(QStringLiteral("him")) > 0 && rows.front().integer(QStringLiteral("others")) == 0;
+    return LeavesNoAllRightsLogin(conn, empId, today, false, false);
+}
+
+QString AllRightsRuleNotice(platform::db::Connection &conn, const QString &today)
+{
+    const auto rows = conn.rows(QStringLiteral("select count(*) as valid, "
+                                               "coalesce(sum(case when enddate = '9999-12-31' then 1 else 0 end), 0) "
+                                               "as lasting from TMaster where admin = ?1 and isview >= 1 "
+                                               "and insdate <= ?2 and enddate >= ?2"),
+                                {AllRightsLevel, today});
+    const bool weak = rows.front().integer(QStringLiteral("valid")) > 0 && rows.front().integer(QStringLiteral("lasting")) == 0;
+    return weak ? NoLastingAllRightsText : QString();
+}
+
+bool HoldsAllRights(platform::db::Connection &conn, const QString &userId, const QString &today)
+{
+    if (conn.scalar(QStringLiteral("select count(*) from TMaster")).toLongLong() == 0)
+        return true;
+    return !userId.trimmed().isEmpty() && CurrentLevel(conn, userId.trimmed(), today) == AllRightsLevel;
 }
 
 QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const QString &today)

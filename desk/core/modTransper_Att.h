@@ -27,18 +27,41 @@ void WithdrawAdministrator(const QString &empId, const QString &actingUserId);
 
 // The level that alone may manage the administrators.
 inline const QString AllRightsLevel = QStringLiteral("E05001");
-// Why the last all-rights administrator cannot go: without him nobody can manage the
-// administrators any more.
+// The administrator code of a terminal's user level: 1 all rights (AllRightsLevel), 2 a
+// personnel administrator ("E05002"), any other none (empty).
+QString AdminCodeForLevel(int level);
+// Why a change cannot go: it would leave no all-rights administrator who can log in without an
+// end date, and with that the last lasting way to manage the administrators.
 inline const QString LastAllRightsText =
-    QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
+    QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 종료일자 없이(9999-12-31) 로그인할 수 있는 "
+                   "전체관리자가 한 명 이상 남아야 합니다. 전체관리자 중 한 명의 종료일자를 9999-12-31로 "
+                   "하십시오. ");
+// What a file whose all-rights administrators all have an end date is told once: the rule, and
+// what to do before the last end date comes.
+inline const QString NoLastingAllRightsText =
+    QStringLiteral("모든 전체관리자에게 종료일자가 있습니다. 종료일자가 지나면 관리자를 관리할 수 없게 됩니다. "
+                   "전체관리자 중 한 명의 종료일자를 9999-12-31로 하십시오. ");
 // Why an account beyond the acting administrator's own rights stays: levelName is the name of
 // the account's level (its code when the level has no name).
 QString HigherAccountText(const QString &empId, const QString &levelName);
-// True when empId is an all-rights administrator who can log in on today ("yyyy-mm-dd") and no
-// other all-rights administrator can log in on today without an end ("9999-12-31"): the others'
-// logins would all run out, and with them the last way to manage the administrators.
+// Whether changing empId's administrator rows so that afterwards he can (staysValid) or can
+// without an end (staysLasting, enddate "9999-12-31") log in as an all-rights administrator on
+// today ("yyyy-mm-dd") leaves no all-rights administrator who can log in without an end: true
+// when he is the last such one and loses that, or, in a file whose all-rights administrators all
+// have an end date (written by an earlier build), when he is the last who can log in at all and
+// loses that. A change that takes nothing more away passes in such a file.
 // Throws platform::db::DbError.
+bool LeavesNoAllRightsLogin(platform::db::Connection &conn, const QString &empId, const QString &today,
+                            bool staysValid, bool staysLasting);
+// LeavesNoAllRightsLogin for empId losing his rights altogether (a retire, delete or demotion).
 bool IsLastAllRightsAdministrator(platform::db::Connection &conn, const QString &empId, const QString &today);
+// NoLastingAllRightsText when all-rights administrators can log in on today but none of them
+// without an end, else empty. Throws platform::db::DbError.
+QString AllRightsRuleNotice(platform::db::Connection &conn, const QString &today);
+// Whether userId may give or keep all-rights accounts and do server work on today: his current
+// level is AllRightsLevel, or the file holds no administrator at all (the first run).
+// Throws platform::db::DbError.
+bool HoldsAllRights(platform::db::Connection &conn, const QString &userId, const QString &today);
 // The level of the administrator empId can log in as on today: the admin of his current row
 // valid on today, empty when he has none. Throws platform::db::DbError.
 QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const QString &today);

@@ -2,6 +2,7 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/terminals/history.h"
 #include "desk/terminals/modTransper_Ext.h"
 #include "platform/settings/settings.h"
@@ -100,6 +101,41 @@ bool Login()
 {
     server().login(modMain::UserId, modMain::UserPwd, 2);
     return server().loginState() == 1;
+}
+
+bool ServerWorkAllowed()
+{
+    return modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate()));
+}
+
+QString CarryWithdrawnRights()
+{
+    auto &conn = modMain::DbConn();
+    const QString today = modError::DateText(QDate::currentDate());
+    portico::Client &s = server();
+    const auto users = s.users();
+    if (s.lastError() != 0)
+        return withError(s.lastErrorText(), s.lastError());
+    QStringList kept;
+    for (portico::User user : users) {
+        if (user.level != 1 || modTransper_Att::CurrentLevel(conn, user.id, today) == modTransper_Att::AllRightsLevel)
+            continue;
+        const bool known = conn.scalar(QStringLiteral("select (select count(*) from Temp where empid=?1) + "
+                                                      "(select count(*) from TMaster where empid=?1)"),
+                                       {user.id})
+                               .toLongLong()
+                           > 0;
+        if (!known)
+            continue;
+        user.level = 2;
+        s.modifyUser(user);
+        if (s.lastError() != 0)
+            kept << QStringLiteral("%1 (%2)").arg(user.id, s.lastErrorText());
+    }
+    if (kept.isEmpty())
+        return QString();
+    return QStringLiteral("Horadesk에서 권한이 없어진 관리자의 Portico 서버 권한을 낮추지 못하였습니다: ")
+           + kept.join(QStringLiteral(", "));
 }
 
 QString LoginRefusedText(qint32 error, const QString &serverText)

@@ -43,6 +43,23 @@ ConnectOutcome Connect();
 // Logs in with modMain::UserId and modMain::UserPwd (mode 2); true when the login state is 1.
 bool Login();
 
+// Whether the logged-in user (modMain::UserId) may do server work: a server login is an
+// administrator's, which only an all-rights administrator holds in Horadesk
+// (modTransper_Att::HoldsAllRights), checked afresh at each connect so that a demotion, retire
+// or delete made since the login holds. Throws platform::db::DbError.
+bool ServerWorkAllowed();
+inline const QString ServerRightsText = QStringLiteral(
+    "Portico 서버 작업은 전체관리자만 할 수 있습니다. 현재 로그인한 관리자의 권한으로는 서버에 연결할 수 없습니다. ");
+inline const QString AskAllRightsText = QStringLiteral(
+    "Portico 서버의 초기설정이 되어 있지 않습니다. 서버 초기설정은 전체관리자만 할 수 있습니다. "
+    "전체관리자에게 요청 하십시오. ");
+// Carries the rights Horadesk took away to the server, logged in: every server administrator
+// (level 1) whose number Horadesk knows (an employee or administrator row) but who is not an
+// all-rights administrator there today is lowered to a user (level 2). A number Horadesk does not
+// know is left as the server has it. Empty when all went through, else the message naming those
+// the server kept. Throws platform::db::DbError.
+QString CarryWithdrawnRights();
+
 QString ConnectFailedText(qint32 error);
 inline const QString PasswordRefusedText = QStringLiteral("관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ");
 inline const QString LoginHeldText =

@@ -47,15 +47,6 @@ QString dateOnly(const QString &text)
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-QString levelCode(int level)
-{
-    if (level == 1)
-        return QStringLiteral("E05001");
-    if (level == 2)
-        return QStringLiteral("E05002");
-    return QString();
-}
-
 std::map<qint64, QString> namesOf(const QString &sql, const QString &numberColumn, const QString &group)
 {
     std::map<qint64, QString> names;
@@ -134,13 +125,14 @@ void SaveImportedEmployee(const ImportedPerson &p)
     const bool administrator = p.level != 0;
     const QString table = administrator ? QStringLiteral("TMaster") : QStringLiteral("Temp");
     platform::db::Transaction tx(db());
-    if (administrator && !modTransper_Att::ImportMayWriteAdministrator(p.empid, levelCode(p.level), modMain::UserId))
+    const QString adminCode = modTransper_Att::AdminCodeForLevel(p.level);
+    if (administrator && !modTransper_Att::ImportMayWriteAdministrator(p.empid, adminCode, modMain::UserId))
         return;
     const bool known =
         db().scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where empid=?1"), {p.empid}).toLongLong() > 0;
     if (!known) {
         if (administrator)
-            InsertAdministrator(modMain::CompCode, p.empid, p.name, levelCode(p.level), p.password, dateOnly(p.date));
+            InsertAdministrator(modMain::CompCode, p.empid, p.name, adminCode, p.password, dateOnly(p.date));
         else
             InsertEmployee(modMain::CompCode, p);
     } else {

@@ -2,10 +2,13 @@
 
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
+#include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
 #include "desk/core/startup.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "platform/settings/settings.h"
+
+#include <QDateTime>
 
 #include <stdexcept>
 
@@ -37,14 +40,22 @@ Family FamilyOf(const QString &deviceCode)
     }
 }
 
-HandOver TakeHandOver()
+HandOver TakeHandOver(qint64 nowMs)
 {
     const platform::settings::UserStore store(HandOverApp);
     HandOver h;
     h.compCode = store.value(HandOverKey);
-    if (h.compCode.isEmpty())
+    const QString stamp = store.value(desk::menus::HandOverStampKey);
+    if (h.compCode.isEmpty() && stamp.isEmpty())
         return h;
     store.remove(HandOverKey);
+    store.remove(desk::menus::HandOverStampKey);
+    bool ok = false;
+    const qint64 age = nowMs - stamp.toLongLong(&ok);
+    if (!ok || age < 0 || age > desk::menus::HandOverLifetimeMs) {
+        h.compCode.clear();
+        return h;
+    }
     h.userId = store.value(QStringLiteral("LogID"));
     h.password = store.value(QStringLiteral("LogPW"));
     h.name = store.value(QStringLiteral("LogName"));
@@ -53,14 +64,13 @@ HandOver TakeHandOver()
 
 Result run(const Hooks &hooks)
 {
-    // A start refused as a second instance leaves the hand-over to the one that runs.
+    // Taken before any step that may end the start, the instance check included: a value left
+    // behind by a refused or failed start would be found by the next start by hand.
+    const HandOver handed = TakeHandOver(QDateTime::currentMSecsSinceEpoch());
     if (const startup::InstanceCheck instance = startup::checkSingleInstance(QStringLiteral("Horaenrol")); !instance.held) {
         hooks.inform(instance.refusal);
         return Result::Ended;
     }
-    // Taken before any other step that may end the start: a value left behind by a failed start
-    // would be found by the next start by hand.
-    const HandOver handed = TakeHandOver();
     try {
         modMain::Proceed = true;
         modError::LoadServerSettings(QStringLiteral("SERVER"));

@@ -46,12 +46,15 @@ struct HandOver {
     QString password;
     QString name;
 };
-// The hand-over, or an empty compCode when Horadesk handed nothing over. The workplace value is
-// removed as it is read (LogID, LogPW and LogName stay): a hand-over serves one start only.
-HandOver TakeHandOver();
+// The hand-over, or an empty compCode when Horadesk handed nothing over or handed it over more
+// than desk::menus::HandOverLifetimeMs before nowMs (or with no moment, or one to come). The
+// workplace value and the moment are removed as they are read (LogID, LogPW and LogName stay):
+// a hand-over serves one start only.
+HandOver TakeHandOver(qint64 nowMs);
 
-// Runs the start sequence: one instance, the hand-over taken at once by the instance that runs
-// (a refused second start leaves it), then the server
+// Runs the start sequence: the hand-over taken first, by every start (a start refused as a
+// second instance takes it too, so the next start by hand asks for a login), one instance, then
+// the server
 // settings (defaults used, never written), the database path and connection (the server dialog
 // once when it cannot be opened), the terminal model code, and the family's window. The login
 // window is skipped only when the hand-over's LogID and LogPW pass the login's own check.

@@ -4,6 +4,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 
 #include <QDate>
 
@@ -49,7 +50,8 @@ std::vector<PersonRow> ListPersons(const ListQuery &q)
     } else if (q.allRightsOnly) {
         sql = QStringLiteral("select m.empid, c.name as staffname, '관리그룹' as statname, m.name, m.finger, m.plusF1, "
                              "m.admin, m.empcd from TMaster m left join TCode c on m.admin = c.mcode || c.scode "
-                             "where m.isview>=1 and m.admin='E05001'");
+                             "where m.isview>=1 and m.admin=?");
+        params.push_back(modTransper_Att::AllRightsLevel);
         if (q.fingerStateForAdministrators)
             addFingerState();
     } else {

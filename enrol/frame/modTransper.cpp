@@ -27,20 +27,6 @@ QString scrambled(const QString &password)
 
 } // namespace
 
-QString AdminCodeForLevel(int level)
-{
-    switch (level) {
-    case 0:
-        return QString();
-    case 1:
-        return QStringLiteral("E05001");
-    case 2:
-        return QStringLiteral("E05002");
-    default:
-        return QString();
-    }
-}
-
 void InsertEmployee(const QString &compCode, const QString &empId, const QString &name, const QString &adminCode,
                     const QString &password, const QString &registered)
 {
@@ -56,7 +42,8 @@ void SaveImportedEmployee(const QString &empId, const QString &name, const QStri
 {
     const QString table = level == 0 ? QStringLiteral("Temp") : QStringLiteral("TMaster");
     platform::db::Transaction tx(db());
-    if (level != 0 && !modTransper_Att::ImportMayWriteAdministrator(empId, AdminCodeForLevel(level), modMain::UserId))
+    const QString adminCode = modTransper_Att::AdminCodeForLevel(level);
+    if (level != 0 && !modTransper_Att::ImportMayWriteAdministrator(empId, adminCode, modMain::UserId))
         return;
     const bool exists =
         db().scalar(QStringLiteral("select count(*) from %1 where empid=?").arg(table), {empId}).toLongLong() > 0;
@@ -65,7 +52,7 @@ void SaveImportedEmployee(const QString &empId, const QString &name, const QStri
         if (level == 0)
             InsertEmployee(modMain::CompCode, empId, name, QString(), pin, registered);
         else
-            modTransper_Att::InsertAdministrator(modMain::CompCode, empId, name, AdminCodeForLevel(level), pin,
+            modTransper_Att::InsertAdministrator(modMain::CompCode, empId, name, adminCode, pin,
                                                  registered.left(10));
         tx.commit();
         return;

@@ -10,11 +10,6 @@ namespace modTransper {
 // The ODBC data source of the outside terminal database as this program reaches it.
 inline const QString OutsideDataSource = QStringLiteral("Horalux");
 
-// Where a person of a level goes: 0 an employee (Temp), 1 an administrator with all rights
-// ("E05001"), 2 a personnel administrator ("E05002"), any other an administrator without a
-// level code.
-QString AdminCodeForLevel(int level);
-
 // Stores one person: a new one as a waiting employee (level 0) or an administrator (any other
 // level), with the default PIN when the password is empty or not a number, registered on the
 // date part of registered ("yyyy-mm-dd[ hh:mm:ss]"); an existing one gets a numeric password

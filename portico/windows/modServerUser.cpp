@@ -125,24 +125,50 @@ std::optional<QString> SaveRefusal(const portico::User &user, const std::optiona
         return RetiredOrDeletedText;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (user.level == 1) {
-        const bool allRights =
-            !actingUserId || modTransper_Att::CurrentLevel(conn, *actingUserId, today) == modTransper_Att::AllRightsLevel;
-        if (!allRights)
+        if (!modTransper_Att::HoldsAllRights(conn, actingUserId.value_or(QString()), today))
             return AllRightsOnlyText;
         // An expiry that will come ends the last all-rights administrator's rights on that day.
-        if (expiryText(user) != QLatin1String("9999-12-31")
-            && modTransper_Att::IsLastAllRightsAdministrator(conn, empId, today))
+        const QString expiry = expiryText(user);
+        if (modTransper_Att::LeavesNoAllRightsLogin(conn, empId, today, expiry >= today,
+                                                    expiry == QLatin1String("9999-12-31")))
             return modTransper_Att::LastAllRightsText;
         return std::nullopt;
     }
-    if (!actingUserId)
-        return std::nullopt;
-    const QString refusal = modTransper_Att::WithdrawalRefusal(empId, *actingUserId);
+    const QString refusal = modTransper_Att::WithdrawalRefusal(empId, actingUserId.value_or(QString()));
     return refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal);
 }
 
-void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity,
-              const std::optional<QString> &actingUserId)
+std::optional<QString> FirstAdministratorRefusal(const portico::User &user, const QString &actingUserId)
+{
+    if (user.level != 1)
+        return AllRightsOnlyText;
+    // The server's first administrator is its last one too: an end date would lock it.
+    if (user.expiry.isValid() && user.expiry < QDate(9999, 12, 31))
+        return FirstAdministratorExpiryText;
+    auto &conn = modMain::DbConn();
+    const QString empId = user.id.trimmed();
+    const bool own = empId == actingUserId.trimmed();
+    const bool known =
+        conn.scalar(QStringLiteral("select (select count(*) from Temp where empid=?1) + "
+                                   "(select count(*) from TMaster where empid=?1)"),
+                    {empId})
+            .toLongLong()
+        > 0;
+    if (known && !own)
+        return ExistingAccountText(empId);
+    return SaveRefusal(user, actingUserId.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(actingUserId));
+}
+
+QString ExistingAccountText(const QString &empId)
+{
+    return QStringLiteral("사원번호 [%1]은(는) 이미 등록된 번호입니다. 초기설정은 다른 사람의 암호를 바꿀 수 없습니다. "
+                          "본인의 사원번호나 새 번호를 입력 하십시오. ")
+        .arg(empId);
+}
+
+namespace {
+
+void writeUser(const UserForm &form, const portico::User &saved, int fingerCount, const QString &actingUserId)
 {
     auto &conn = modMain::DbConn();
     const QString empId = form.empId.trimmed();
@@ -153,12 +179,6 @@ void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount,
     const QString level = QString::number(saved.level);
     const QString service = form.service.isEmpty() ? QStringLiteral("E06000") : form.service;
 
-    platform::db::Transaction tx(conn);
-    // Another PC may have changed the rows since the window asked.
-    portico::User asSaved = saved;
-    asSaved.id = empId;
-    if (const auto refusal = SaveRefusal(asSaved, actingUserId))
-        throw std::runtime_error(refusal->toStdString());
     if (conn.scalar(QStringLiteral("select count(*) from Temp where empid=?"), {empId}).toInt() > 0) {
         conn.exec(QStringLiteral("update Temp set name=?,empcd=?,barcode=?,admin=?,staff=?,staffname=?,service=?,"
                                  "plusF1=?,finger=? where empid=?"),
@@ -175,25 +195,56 @@ void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount,
     if (saved.level != 1) {
         // Only level 1 is an administrator of the program: a user saved at another level loses
         // the rights an earlier save as administrator gave him.
-        modTransper_Att::WithdrawAdministrator(empId, actingUserId.value_or(QString()));
+        modTransper_Att::WithdrawAdministrator(empId, actingUserId);
     } else {
         const QString expiry = expiryText(saved);
         if (conn.scalar(QStringLiteral("select count(*) from TMaster where empid=?"), {empId}).toInt() > 0) {
-            conn.exec(QStringLiteral("update TMaster set name=?,empcd=?,admin='E05001',enddate=?,plusF1=?,isview=1 "
+            conn.exec(QStringLiteral("update TMaster set name=?,empcd=?,admin=?,enddate=?,plusF1=?,isview=1 "
                                      "where empid=?"),
-                      {name, empcd, expiry, saved.authMode, empId});
+                      {name, empcd, modTransper_Att::AllRightsLevel, expiry, saved.authMode, empId});
         } else {
             conn.exec(QStringLiteral("insert into TMaster(compcode,empid,empcd,name,admin,insdate,enddate,plusF1,isview,"
-                                     "regid) values(?,?,?,?,'E05001',?,?,?,1,?)"),
-                      {modMain::CompCode, empId, empcd, name, firstOfMonth(), expiry, saved.authMode,
-                       modMain::UserId});
+                                     "regid) values(?,?,?,?,?,?,?,?,1,?)"),
+                      {modMain::CompCode, empId, empcd, name, modTransper_Att::AllRightsLevel, firstOfMonth(), expiry,
+                       saved.authMode, modMain::UserId});
         }
     }
+}
+
+void takeIdentityOf(const QString &empId, const portico::User &saved)
+{
+    modMain::UserId = empId;
+    modMain::UserPwd = saved.password;
+}
+
+} // namespace
+
+void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity,
+              const std::optional<QString> &actingUserId)
+{
+    platform::db::Transaction tx(modMain::DbConn());
+    // Another PC may have changed the rows since the window asked.
+    portico::User asSaved = saved;
+    asSaved.id = form.empId.trimmed();
+    if (const auto refusal = SaveRefusal(asSaved, actingUserId))
+        throw std::runtime_error(refusal->toStdString());
+    writeUser(form, saved, fingerCount, actingUserId.value_or(QString()));
     tx.commit();
-    if (takeIdentity) {
-        modMain::UserId = empId;
-        modMain::UserPwd = saved.password;
-    }
+    if (takeIdentity)
+        takeIdentityOf(asSaved.id, saved);
+}
+
+void SaveFirstAdministrator(const UserForm &form, const portico::User &saved, int fingerCount,
+                            const QString &actingUserId)
+{
+    platform::db::Transaction tx(modMain::DbConn());
+    portico::User asSaved = saved;
+    asSaved.id = form.empId.trimmed();
+    if (const auto refusal = FirstAdministratorRefusal(asSaved, actingUserId))
+        throw std::runtime_error(refusal->toStdString());
+    writeUser(form, saved, fingerCount, actingUserId);
+    tx.commit();
+    takeIdentityOf(asSaved.id, saved);
 }
 
 int ExistingEmpIdLength()

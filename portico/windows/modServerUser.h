@@ -52,22 +52,33 @@ inline const QString OrOfThreeText =
 portico::User ServerUser(const UserForm &form, const QString &facility, int groupId);
 
 // Why the user the server is to keep (his id, level and expiry) may not be saved by actingUserId,
-// the user logged in to the enrolment window (nullopt: the first-run wizard, which makes the
-// server's first administrator before anybody can log in):
+// the user logged in (nullopt: nobody):
 // - the number's employee is retired, or deleted (no Temp row, his administrator row withdrawn):
 //   RetiredOrDeletedText; a save must not give a leaver his login back;
 // - level 1 gives or keeps an all-rights row (E05001): the acting user must be an all-rights
-//   administrator in Horadesk today (AllRightsOnlyText), so a demotion made there holds; and the
-//   last all-rights administrator gets no expiry that will come (LastAllRightsText);
+//   administrator in Horadesk today, or the file must hold no administrator at all
+//   (modTransper_Att::HoldsAllRights; else AllRightsOnlyText), so a demotion made there holds;
+//   and the change must leave an all-rights administrator who can log in without an end
+//   (modTransper_Att::LeavesNoAllRightsLogin; else LastAllRightsText);
 // - any other level withdraws the number's administrator rows:
 //   modTransper_Att::WithdrawalRefusal for the acting user.
-// The wizard is held to the first rule and the expiry alone. Nothing when the save may go on.
-// Throws platform::db::DbError.
+// Nothing when the save may go on. Throws platform::db::DbError.
 std::optional<QString> SaveRefusal(const portico::User &user, const std::optional<QString> &actingUserId);
 inline const QString RetiredOrDeletedText =
     QStringLiteral("퇴직 또는 삭제된 사원번호는 저장할 수 없습니다. 다시 확인 하십시오. ");
 inline const QString AllRightsOnlyText =
     QStringLiteral("관리자 권한은 전체관리자만 부여할 수 있습니다. 다시 확인 하십시오. ");
+
+// Why the first-run wizard may not make user the server's first administrator for actingUserId
+// (the user logged in, empty for none), asked before anything goes to the server and again in
+// the save's transaction: an expiry that will come (FirstAdministratorExpiryText), a number that
+// already holds an employee or administrator row and is not the acting user's own
+// (ExistingAccountText: the wizard rewrites no one else's password), then SaveRefusal.
+// Throws platform::db::DbError.
+std::optional<QString> FirstAdministratorRefusal(const portico::User &user, const QString &actingUserId);
+inline const QString FirstAdministratorExpiryText =
+    QStringLiteral("서버의 첫 관리자는 만기일자 없이(9999-12-31) 등록하여야 합니다. 다시 확인 하십시오. ");
+QString ExistingAccountText(const QString &empId);
 
 // Copies the user the server accepted into Temp (a new employee also gets the standard work
 // setting) and, for level 1, into TMaster as administrator "E05001"; a user of any other level
@@ -77,6 +88,12 @@ inline const QString AllRightsOnlyText =
 // Throws platform::db::DbError (nothing written).
 void SaveUser(const UserForm &form, const portico::User &saved, int fingerCount, bool takeIdentity,
               const std::optional<QString> &actingUserId);
+
+// The wizard's save of the server's first administrator: as SaveUser with takeIdentity, under
+// FirstAdministratorRefusal asked again inside the transaction. Throws std::runtime_error with
+// its text (nothing written) or platform::db::DbError.
+void SaveFirstAdministrator(const UserForm &form, const portico::User &saved, int fingerCount,
+                            const QString &actingUserId);
 
 // The length of the employee numbers already stored (of the first row), or 0 for none.
 int ExistingEmpIdLength();

@@ -14,11 +14,16 @@ const QString kToday = QStringLiteral("2026-06-15");
 
 class AdminData : public platform::testing::AppFixture {
 protected:
+    // Adds an administrator as the first one added, who sets the file up.
     void add(const QString &id, const QString &from, const QString &to, const QString &level = QStringLiteral("E05001"))
     {
-        Save(db(), Admin{id, QString(), QStringLiteral("관리자") + id, {}, {}, from, to, level}, QStringLiteral("00001"),
-             QStringLiteral("1"), kToday);
+        if (m_first.isEmpty())
+            m_first = id;
+        ASSERT_FALSE(Save(db(), Admin{id, QString(), QStringLiteral("관리자") + id, {}, {}, from, to, level},
+                          QStringLiteral("00001"), m_first, kToday)
+                         .refusal);
     }
+    QString m_first;
 };
 
 TEST_F(AdminData, ListsByValidityWithLevelName)
@@ -61,11 +66,11 @@ TEST_F(AdminData, SavingAnExistingNumberChangesItAndKeepsItsOrigin)
     add(QStringLiteral("6"), QStringLiteral("2026-01-01"), NoEnd);   // keeps all rights while 5 changes level
     Admin a{QStringLiteral("5"), QStringLiteral("1234"), QStringLiteral("새이름"), {}, {}, QStringLiteral("2026-02-01"),
             NoEnd, LevelCode(2)};
-    EXPECT_FALSE(Save(db(), a, QStringLiteral("00009"), QStringLiteral("77"), kToday).added);
+    EXPECT_FALSE(Save(db(), a, QStringLiteral("00009"), QStringLiteral("6"), kToday).added);
     const auto row = db().rows(QStringLiteral("SELECT * FROM TMaster WHERE empid = '5'"));
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0].text(QStringLiteral("compcode")), QStringLiteral("00001"));
-    EXPECT_EQ(row[0].text(QStringLiteral("regid")), QStringLiteral("1"));
+    EXPECT_EQ(row[0].text(QStringLiteral("regid")), QStringLiteral("5"));
     EXPECT_EQ(row[0].text(QStringLiteral("name")), QStringLiteral("새이름"));
     EXPECT_EQ(row[0].text(QStringLiteral("admin")), QStringLiteral("E05002"));
     EXPECT_EQ(Load(db(), QStringLiteral("5"))->password, QStringLiteral("1234"));
@@ -116,7 +121,7 @@ TEST_F(AdminData, LastValidAdministratorStays)
     add(QStringLiteral("2"), QStringLiteral("2025-01-01"), QStringLiteral("2026-01-01"));   // ended
 
     // Deleting the only valid one is refused; the ended one does not count as remaining.
-    auto refusal = Delete(db(), QStringLiteral("1"), kToday);
+    auto refusal = Delete(db(), QStringLiteral("1"), QStringLiteral("1"), kToday);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, QStringLiteral("관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
     EXPECT_TRUE(Exists(db(), QStringLiteral("1")));
@@ -136,9 +141,9 @@ TEST_F(AdminData, LastValidAdministratorStays)
         << "still valid today, but no longer with all rights";
 
     // The ended one may go; and with a second valid one, the first may go too.
-    EXPECT_FALSE(Delete(db(), QStringLiteral("2"), kToday));
+    EXPECT_FALSE(Delete(db(), QStringLiteral("2"), QStringLiteral("1"), kToday));
     add(QStringLiteral("3"), QStringLiteral("2026-06-15"), NoEnd);
-    EXPECT_FALSE(Delete(db(), QStringLiteral("1"), kToday));
+    EXPECT_FALSE(Delete(db(), QStringLiteral("1"), QStringLiteral("1"), kToday));
     EXPECT_FALSE(Exists(db(), QStringLiteral("1")));
 }
 
@@ -148,10 +153,10 @@ TEST_F(AdminData, LastValidAllRightsAdministratorStays)
     add(QStringLiteral("2"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(2));
     add(QStringLiteral("3"), QStringLiteral("2025-01-01"), QStringLiteral("2026-01-01"));   // ended
     add(QStringLiteral("4"), QStringLiteral("2026-07-01"), NoEnd);                          // not yet valid
-    const QString lastAllRights = QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
+    const QString lastAllRights = modTransper_Att::LastAllRightsText;
 
     // Another administrator remains, but none with all rights: refused, nothing written.
-    auto refusal = Delete(db(), QStringLiteral("1"), kToday);
+    auto refusal = Delete(db(), QStringLiteral("1"), QStringLiteral("1"), kToday);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, lastAllRights);
     EXPECT_TRUE(Exists(db(), QStringLiteral("1")));
@@ -179,13 +184,13 @@ TEST_F(AdminData, LastValidAllRightsAdministratorStays)
     // Administrators of other levels come and go; once a second all-rights administrator is
     // valid, the first may be demoted and then deleted.
     add(QStringLiteral("6"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(3));
-    EXPECT_FALSE(Delete(db(), QStringLiteral("6"), kToday));
+    EXPECT_FALSE(Delete(db(), QStringLiteral("6"), QStringLiteral("1"), kToday));
     add(QStringLiteral("5"), kToday, NoEnd);
     const Admin demoted{QStringLiteral("1"), {}, QStringLiteral("a"), {}, {}, QStringLiteral("2026-01-01"), NoEnd,
                         LevelCode(2)};
     EXPECT_FALSE(Save(db(), demoted, QStringLiteral("00001"), QStringLiteral("1"), kToday).refusal);
-    EXPECT_FALSE(Delete(db(), QStringLiteral("1"), kToday));
-    refusal = Delete(db(), QStringLiteral("5"), kToday);
+    EXPECT_FALSE(Delete(db(), QStringLiteral("1"), QStringLiteral("5"), kToday));
+    refusal = Delete(db(), QStringLiteral("5"), QStringLiteral("5"), kToday);
     ASSERT_TRUE(refusal) << "now the last one with all rights";
     EXPECT_EQ(refusal->message, lastAllRights);
 }
@@ -241,6 +246,37 @@ TEST_F(AdminData, TheLastAllRightsAdministratorGetsNoEndDate)
     ASSERT_TRUE(second.refusal);
     EXPECT_EQ(second.refusal->message, modTransper_Att::LastAllRightsText);
     EXPECT_EQ(Load(db(), QStringLiteral("3"))->enddate, NoEnd);
+}
+
+// A file written by an earlier build, where both all-rights administrators end some day: it
+// works, says once what the rule needs, and refuses only what would leave nobody with all rights
+// who can log in; giving one of them no end date ends the notice.
+TEST_F(AdminData, AFileWhoseAllRightsAdministratorsAllEndWorks)
+{
+    for (const char *id : {"1", "2"})
+        db().exec(QStringLiteral("insert into TMaster(compcode,empid,empcd,name,admin,insdate,enddate) "
+                                 "values('00001',?1,'',?1,'E05001','2020-01-01','2030-12-31')"),
+                  {QString::fromLatin1(id)});
+    m_first = QStringLiteral("1");
+    add(QStringLiteral("3"), QStringLiteral("2020-01-01"), NoEnd, LevelCode(2));
+    EXPECT_EQ(modTransper_Att::AllRightsRuleNotice(db(), kToday), modTransper_Att::NoLastingAllRightsText);
+    const auto admin = [](const char *id, const QString &level, const QString &enddate) {
+        return Admin{QString::fromLatin1(id), {}, QStringLiteral("새이름"), {}, {}, QStringLiteral("2020-01-01"), enddate,
+                     level};
+    };
+    const QString ends = QStringLiteral("2030-12-31");
+    EXPECT_FALSE(Save(db(), admin("1", LevelCode(1), ends), QStringLiteral("00001"), QStringLiteral("1"), kToday).refusal)
+        << "a change that takes nothing away";
+    EXPECT_FALSE(Save(db(), admin("1", LevelCode(2), ends), QStringLiteral("00001"), QStringLiteral("2"), kToday).refusal)
+        << "2 still logs in with all rights";
+    const auto last = Save(db(), admin("2", LevelCode(3), ends), QStringLiteral("00001"), QStringLiteral("2"), kToday);
+    ASSERT_TRUE(last.refusal);
+    EXPECT_EQ(last.refusal->message, modTransper_Att::LastAllRightsText);
+    EXPECT_EQ(Delete(db(), QStringLiteral("2"), QStringLiteral("2"), kToday)->message, modTransper_Att::LastAllRightsText);
+    EXPECT_EQ(Load(db(), QStringLiteral("2"))->level, LevelCode(1));
+
+    EXPECT_FALSE(Save(db(), admin("2", LevelCode(1), NoEnd), QStringLiteral("00001"), QStringLiteral("2"), kToday).refusal);
+    EXPECT_EQ(modTransper_Att::AllRightsRuleNotice(db(), kToday), QString());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "codes_fixture.h"
 #include "desk/codes/modAdminData.h"
+#include "desk/core/modTransper_Att.h"
 #include "platform/ui/grid.h"
 
 #include "platform/ui/inputs.h"
@@ -104,7 +105,7 @@ TEST_F(ManagerWindow, TheOnlyAllRightsAdministratorStays)
     modAdminData::Save(db(), {QStringLiteral("25"), {}, QStringLiteral("근태"), {}, {}, QStringLiteral("2020-01-01"),
                               modAdminData::NoEnd, QStringLiteral("E05003")},
                        QStringLiteral("00001"), QStringLiteral("1"), QStringLiteral("2026-01-01"));
-    const QString lastAllRights = QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. ");
+    const QString lastAllRights = modTransper_Att::LastAllRightsText;
     frmEManager w;
     w.show();
     auto *grid = child<Grid>(&w, "fpSpread1");

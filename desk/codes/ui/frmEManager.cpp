@@ -63,6 +63,14 @@ frmEManager::frmEManager(QWidget *parent)
         dtInsdate->setDate(QDate::currentDate());
         dtEndDate->setDate(QDate(9999, 12, 31));
         GetData();
+        // A file whose all-rights administrators all end some day works on; the rule is told
+        // once a run, so the administrator can give one of them no end date in time.
+        static bool told = false;
+        if (const QString notice = modTransper_Att::AllRightsRuleNotice(modMain::DbConn(), today());
+            !told && !notice.isEmpty()) {
+            told = true;
+            platform::ui::prompter().message(notice, platform::ui::MessageIcon::Information, kEManagerCaption);
+        }
     });
 }
 
@@ -307,7 +315,7 @@ void frmEManager::remove()
     }
     if (!modError::AskYesNo(txtName->text() + QStringLiteral("님을 관리자 정보에서 삭제 하시겠습니까? "), 2))
         return;
-    if (const auto refusal = modAdminData::Delete(conn, number, today())) {
+    if (const auto refusal = modAdminData::Delete(conn, number, modMain::UserId, today())) {
         showRefusal(*refusal);
         return;
     }

@@ -201,7 +201,7 @@ TEST_F(EmployeeRetire, TheLastAllRightsAdministratorCannotLeave)
         db().exec(QStringLiteral("delete from Temp"));
         addEmployee(QStringLiteral("5"), QStringLiteral("김"), retire ? 1 : 0);
         EXPECT_EQ(modTransper_Att::WithdrawalRefusal(QStringLiteral("5"), QStringLiteral("5")),
-                  QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
+                  modTransper_Att::LastAllRightsText);
         EXPECT_FALSE(retire ? modEmpRetire::retireEmployee(modEmpRetire::Origin::List, QStringLiteral("5"),
                                                            QStringLiteral("2025-01-02"), QStringLiteral("2026-03-10"),
                                                            QStringLiteral("5"), QStringLiteral("5001"))

@@ -188,6 +188,13 @@ TEST_F(OutsideDb, AnImportGivesAndChangesNoRightsBeyondTheImportersOwn)
     himself.level = 9;   // a terminal level without a code: covered by every administrator
     SaveImportedEmployee(himself);
     EXPECT_EQ(QStringLiteral("5678"), password(QStringLiteral("55")));
+    // A level he covers does not open a number that holds an account he does not cover.
+    ImportedPerson higher;
+    higher.empid = QStringLiteral("900");
+    higher.password = QStringLiteral("2468");
+    higher.level = 9;
+    SaveImportedEmployee(higher);
+    EXPECT_EQ(QStringLiteral("1111"), password(QStringLiteral("900")));
 
     // The all-rights administrator imports them all.
     modMain::UserId = QStringLiteral("900");

@@ -192,6 +192,7 @@ TEST_F(PorticoTransport, AnAdministratorRetiredOnTheServerIsToldHisTimeIsUp)
     ReleaseServerObjects();
     modMain::UserId = QStringLiteral("901");
     modMain::UserPwd = QStringLiteral("1");
+    desktest::actAsAdministrator();   // still an all-rights administrator in Horadesk
     EXPECT_FALSE(ConnectServer());
     EXPECT_EQ(QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") + today, prompts().lastText());
 }
@@ -207,6 +208,7 @@ TEST_F(PorticoTransport, AReEnteredAdministratorLogsInAgain)
     ReleaseServerObjects();
     modMain::UserId = QStringLiteral("901");
     modMain::UserPwd = QStringLiteral("1");
+    desktest::actAsAdministrator();   // still an all-rights administrator in Horadesk
     EXPECT_TRUE(ConnectServer()) << prompts().lastText().toStdString();
 }
 

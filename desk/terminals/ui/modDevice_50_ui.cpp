@@ -56,6 +56,11 @@ bool ConnectServer()
         const ConnectOutcome outcome = Connect();
         switch (outcome.result) {
         case ConnectResult::NotSetUp:
+            if (!ServerWorkAllowed()) {
+                server().disconnect();
+                platform::ui::info(AskAllRightsText);
+                return false;
+            }
             if (wizard()) {
                 if (!wizard()())
                     return false;
@@ -71,10 +76,18 @@ bool ConnectServer()
             platform::ui::info(ConnectFailedText(outcome.error));
             return false;
         case ConnectResult::Connected:
+            if (!ServerWorkAllowed()) {
+                server().disconnect();
+                platform::ui::info(ServerRightsText);
+                return false;
+            }
             break;
         }
-        if (Login())
+        if (Login()) {
+            if (const QString kept = CarryWithdrawnRights(); !kept.isEmpty())
+                platform::ui::info(kept);
             return true;
+        }
         platform::ui::info(LoginRefusedText(server().lastError(), server().lastErrorText()));
     } catch (const std::exception &e) {
         modError::ShowError(e);
@@ -84,7 +97,17 @@ bool ConnectServer()
 
 bool EnsureConnected()
 {
-    return IsLoggedIn() || ConnectServer();
+    if (!IsLoggedIn())
+        return ConnectServer();
+    try {
+        if (ServerWorkAllowed())
+            return true;
+        server().disconnect();
+        platform::ui::info(ServerRightsText);
+    } catch (const std::exception &e) {
+        modError::ShowError(e);
+    }
+    return false;
 }
 
 PorticoUserSync::PorticoUserSync(std::unique_ptr<modEmpRetire::TerminalUserSync> others) : m_others(std::move(others)) {}

@@ -11,10 +11,14 @@
 
 namespace modDevice_50_1 {
 
-// Connects and logs in; on any failure the user is told why and the result is false. A server
-// not yet set up goes to the first-run wizard; a lost link to the reconnect question.
+// Connects and logs in; on any failure the user is told why and the result is false. Only a
+// user ServerWorkAllowed lets through goes on: a server not yet set up goes to the first-run
+// wizard (others are told to ask an all-rights administrator), a set-up one to the login, after
+// which the rights Horadesk took away are carried to the server (CarryWithdrawnRights). A lost
+// link goes to the reconnect question.
 bool ConnectServer();
-// ConnectServer unless the client is logged in already.
+// ConnectServer unless the client is logged in already; a logged-in client is kept only while
+// ServerWorkAllowed holds.
 bool EnsureConnected();
 
 // Offers to start the server program again after a lost link (No is the default); starts it

@@ -1,11 +1,15 @@
 // Start-up of the registration program: the hand-over from Horadesk, the login path, the model
 // dispatch, and the ways the start ends.
+#include "desk/core/menu_rights.h"
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "platform/db/schema.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLockFile>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -38,6 +42,14 @@ protected:
         };
     }
 
+    // Horadesk's hand-over of workplace compCode, written ageMs before now.
+    void handOver(const QString &compCode, qint64 ageMs = 0)
+    {
+        handOverStore.setValue(QStringLiteral("Horalux"), compCode);
+        handOverStore.setValue(desk::menus::HandOverStampKey,
+                               QString::number(QDateTime::currentMSecsSinceEpoch() - ageMs));
+    }
+
     platform::settings::UserStore handOverStore {QStringLiteral("Horalux")};
     enrolStart::Hooks hooks;
     QStringList informed;
@@ -50,7 +62,7 @@ protected:
 TEST_F(EnrolStartTest, HandOverSkipsTheLoginAndIsConsumedOnce)
 {
     setModel(QStringLiteral("3001"));
-    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00007"));
+    handOver(QStringLiteral("00007"));
     handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     handOverStore.setValue(QStringLiteral("LogName"), QStringLiteral("김관리"));
@@ -78,7 +90,7 @@ TEST_F(EnrolStartTest, HandOverSkipsTheLoginAndIsConsumedOnce)
 TEST_F(EnrolStartTest, HandOverWithoutNameLeavesTheNameEmpty)
 {
     setModel(QStringLiteral("10"));
-    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+    handOver(QStringLiteral("00001"));
     handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     handOverStore.remove(QStringLiteral("LogName"));
@@ -91,7 +103,7 @@ TEST_F(EnrolStartTest, EndingPaths)
 {
     // No model code: the message, and the hand-over is gone all the same.
     db().exec(QStringLiteral("delete from TInitLoad"));
-    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+    handOver(QStringLiteral("00001"));
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
     EXPECT_EQ(informed, QStringList {enrolStart::NoModelText});
     EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
@@ -131,7 +143,7 @@ TEST_F(EnrolStartTest, HandOverThatNamesNoValidAdministratorShowsTheLogin)
                  {"901", "5555"},   {"902", "6666"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.id ? c.id : "(none)") + "/" + (c.password ? c.password : "(none)"));
-        handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+        handOver(QStringLiteral("00001"));
         handOverStore.remove(QStringLiteral("LogID"));
         handOverStore.remove(QStringLiteral("LogPW"));
         if (c.id)
@@ -148,33 +160,50 @@ TEST_F(EnrolStartTest, HandOverThatNamesNoValidAdministratorShowsTheLogin)
     }
 }
 
-// Two starts at once: the refused one leaves the hand-over, and the one that runs takes it.
-TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndLeavesTheHandOverToTheOneThatRuns)
+// A start refused as a second instance takes the hand-over with it; so does one that comes too
+// late, or whose moment is missing or still to come: the next start by hand shows the login.
+TEST_F(EnrolStartTest, AHandOverServesOnlyTheStartItWasWrittenFor)
 {
     setModel(QStringLiteral("30"));
-    QLockFile other(platform::settings::programPath(QStringLiteral("Horaenrol.lock")));
-    ASSERT_TRUE(other.tryLock(0));
-    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
     handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
-    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
-    EXPECT_EQ(informed, QStringList {startup::SecondInstanceText});
-    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QStringLiteral("00001"));
-
-    other.unlock();
+    {
+        QLockFile other(platform::settings::programPath(QStringLiteral("Horaenrol.lock")));
+        ASSERT_TRUE(other.tryLock(0));
+        handOver(QStringLiteral("00001"));
+        EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+        EXPECT_EQ(informed, QStringList {startup::SecondInstanceText});
+    }
     modMain::CloseDatabase();
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
-    EXPECT_EQ(logins, 0);
-    EXPECT_EQ(modMain::CompCode, QStringLiteral("00001"));
-    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
+    EXPECT_EQ(logins, 1) << "the start by hand after a refused one";
+
+    const struct {
+        const char *what;
+        std::optional<qint64> ageMs;   // nullopt: no moment written
+    } cases[] = {{"too late", desk::menus::HandOverLifetimeMs + 1000}, {"from the future", -60000}, {"no moment", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        desktest::clearLogin();
+        handOver(QStringLiteral("00001"), c.ageMs.value_or(0));
+        if (!c.ageMs)
+            handOverStore.remove(desk::menus::HandOverStampKey);
+        const int before = logins;
+        EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
+        EXPECT_EQ(logins, before + 1);
+        EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
+        EXPECT_EQ(handOverStore.value(desk::menus::HandOverStampKey), QString());
+    }
 }
 
 // Nothing runs, but the program folder is read-only: the folder is named, not a running copy,
-// and the hand-over waits for a start that can run.
+// and the hand-over is spent.
 TEST_F(EnrolStartTest, AReadOnlyProgramFolderIsNamedNotTakenForARunningInstance)
 {
     setModel(QStringLiteral("30"));
-    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+    handOver(QStringLiteral("00001"));
     const QString folder = platform::settings::programFolder();
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
     {
@@ -184,13 +213,13 @@ TEST_F(EnrolStartTest, AReadOnlyProgramFolderIsNamedNotTakenForARunningInstance)
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     ASSERT_EQ(informed.size(), 1);
     EXPECT_TRUE(informed[0].contains(folder) && informed[0] != startup::SecondInstanceText) << informed[0].toStdString();
-    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QStringLiteral("00001"));
+    EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
 }
 
 TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSettings)
 {
     platform::settings::writeIni(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("nohost.invalid"));
-    handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
+    handOver(QStringLiteral("00001"));
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
     EXPECT_EQ(serverDialogs, 1);
     EXPECT_EQ(informed, QStringList {enrolStart::NoServerText});

@@ -212,7 +212,7 @@ TEST_F(EnrolAdministrator, ASaveBelowAdministratorTakesTheLoginAwayAndALevelOneS
     // While he is the only all-rights administrator a lower level is refused, the server untouched.
     actAsLastAllRights(QStringLiteral("1001"));
     typeAndSave(w, QStringLiteral("1001"), 2);
-    EXPECT_EQ(QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "), prompts().lastText());
+    EXPECT_EQ(modTransper_Att::LastAllRightsText, prompts().lastText());
     EXPECT_EQ(1, server().loadUser(QStringLiteral("1001")).level);
     EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));
 
@@ -260,7 +260,7 @@ TEST_F(EnrolAdministrator, RetiringOrDeletingAnAdministratorTakesHisLoginAway)
     actAsLastAllRights(QStringLiteral("1001"));
     QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
     emit w.MonthView1->clicked(QDate(2020, 1, 2));
-    EXPECT_EQ(prompts().lastText(), QStringLiteral("전체관리자 정보는 한 명 이상 존재하여야 합니다. 다시 확인 하십시오. "));
+    EXPECT_EQ(prompts().lastText(), modTransper_Att::LastAllRightsText);
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001' and isview=1")));
     EXPECT_FALSE(server().nodesHoldingUser(QStringLiteral("1001")).empty());
     EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1001")));

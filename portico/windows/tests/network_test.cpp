@@ -169,7 +169,8 @@ TEST_F(NetworkFixture, OnlyAnAdministratorLevelUserBecomesAnAdministratorAndTheI
 }
 
 // What a model-50 save may give or take depends on the number's employee and on the Horadesk
-// rights of the user who saves; the wizard, before anybody can log in, only on the first.
+// rights of the user who saves; with nobody acting, a file that holds administrators gives no
+// all-rights account.
 TEST_F(NetworkFixture, ASaveNeitherRevivesALeaverNorGivesRightsBeyondTheSaversOwn)
 {
     db().exec(QStringLiteral("insert into TMaster(empid,name,admin,insdate,enddate,isview) values "
@@ -200,7 +201,7 @@ TEST_F(NetworkFixture, ASaveNeitherRevivesALeaverNorGivesRightsBeyondTheSaversOw
         {"901", 2, "905", "9999-12-31", higher},          {"2003", 1, "900", "9999-12-31", QString()},
         {"2004", 1, "900", "2030-01-01", QString()},      {"2003", 2, "900", "9999-12-31", QString()},
         {"905", 3, "905", "9999-12-31", QString()},       {"2004", 2, "905", "9999-12-31", QString()},
-        {"2005", 1, nullptr, "9999-12-31", QString()},
+        {"2005", 1, nullptr, "9999-12-31", allRightsOnly},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.empId) + " at level " + std::to_string(c.level) + " by "
@@ -230,16 +231,14 @@ TEST_F(NetworkFixture, ASaveNeitherRevivesALeaverNorGivesRightsBeyondTheSaversOw
     }
     EXPECT_EQ(stored(), before);
 
-    // The last all-rights administrator gets no expiry that will come, from the wizard neither.
+    // The last all-rights administrator gets no expiry that will come.
     db().exec(QStringLiteral("update TMaster set enddate='2020-12-31' where empid='901'"));
-    for (const auto &saver : {std::optional(QStringLiteral("900")), std::optional<QString>()}) {
-        UserForm f = validForm();
-        f.empId = QStringLiteral("900");
-        f.level = 1;
-        f.expiry = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        EXPECT_EQ(modDevice_50_2::SaveRefusal(modDevice_50_2::ServerUser(f, QString(), 0), saver),
-                  modTransper_Att::LastAllRightsText);
-    }
+    UserForm f = validForm();
+    f.empId = QStringLiteral("900");
+    f.level = 1;
+    f.expiry = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(modDevice_50_2::SaveRefusal(modDevice_50_2::ServerUser(f, QString(), 0), QStringLiteral("900")),
+              modTransper_Att::LastAllRightsText);
 }
 
 // Fills the wizard's pages the way a person would and presses 설정(&S).
@@ -282,22 +281,25 @@ TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsA
     EXPECT_EQ(2, server().loadUser(QStringLiteral("00042")).authMode);   // password only
 }
 
-TEST_F(NetworkFixture, TheWizardsExpiryTakesTheDateFormsOfEveryDateBox)
+// The server's first administrator is its last one too: the wizard offers no end date, and one
+// put in its box anyway is refused before anything goes to the server.
+TEST_F(NetworkFixture, TheWizardOffersNoEndDateForTheServersFirstAdministrator)
 {
     startServer(QStringLiteral("[]"), false);
     installFirstRunWizard();
     QTimer::singleShot(0, [&] {
         auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, w);
-        w->txtInsert1[2]->setFocus();
-        QTest::keyClick(w->txtInsert1[2], Qt::Key_A, Qt::ControlModifier);
-        // The first administrator is the server's only one: no end date but the open one.
-        QTest::keyClicks(w->txtInsert1[2], QStringLiteral("9999/12/31"));
+        EXPECT_TRUE(w->txtInsert1[2]->isReadOnly());
+        EXPECT_EQ(QStringLiteral("9999-12-31"), w->txtInsert1[2]->text());
+        w->txtInsert1[2]->setText(QStringLiteral("2030-01-01"));
         completeWizard(w, QStringLiteral("00042"));
+        EXPECT_EQ(modDevice_50_2::FirstAdministratorExpiryText, prompts().lastText());
+        w->btnCancel->click();
     });
-    EXPECT_TRUE(modDevice_50_1::ConnectServer()) << prompts().lastText().toStdString();
-    EXPECT_EQ(QDate(9999, 12, 31), server().loadUser(QStringLiteral("00042")).expiry);
-    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='00042' and enddate='9999-12-31'")));
+    EXPECT_FALSE(modDevice_50_1::ConnectServer());
+    EXPECT_EQ(4, server().serverSettings().userIdLength) << "the settings stay as they were";
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='00042'")));
 }
 
 TEST_F(NetworkFixture, TheWizardRefusesANumberOfAnotherLengthThanTheStoredOnesAndCancelGivesFalse)

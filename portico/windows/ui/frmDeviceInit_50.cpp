@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "portico/windows/modServerUser.h"
 #include "portico/windows/ui/fingerCapture.h"
 #include "portico/windows/ui/userForm.h"
 
@@ -81,6 +82,9 @@ frmDeviceInit_50::frmDeviceInit_50(QWidget *parent) : QDialog(parent)
     }
     txtInsert1[0]->setMaxLength(4);
     txtInsert1[2]->setText(QStringLiteral("9999-12-31"));
+    // The server's first administrator is its last one too: he gets no end date.
+    txtInsert1[2]->setReadOnly(true);
+    txtInsert1[2]->setToolTip(modDevice_50_2::FirstAdministratorExpiryText);
     cmbInsert1 = deviceInit50Named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert1"));
     cmbInsert1->addItem(QStringLiteral("관리자"), 1);
     cmbInsert2 = deviceInit50Named(new QComboBox(spUserInfo), QStringLiteral("cmbInsert2"));
@@ -233,6 +237,12 @@ bool frmDeviceInit_50::finish()
         tell(QStringLiteral("지문을 입력하지 않았습니다. 다시 확인 하십시오. "));
         return false;
     }
+    // Asked before anything goes to the server, and again in the save's transaction.
+    if (const auto refusal =
+            modDevice_50_2::FirstAdministratorRefusal(modDevice_50_2::ServerUser(f, TextRFExt->text(), 0), modMain::UserId)) {
+        tell(*refusal);
+        return false;
+    }
     if (!modError::AskYesNo(QStringLiteral("입력하신 정보를 초기설정 하시겠습니까? "), 2))
         return false;
 
@@ -292,7 +302,7 @@ bool frmDeviceInit_50::finish()
         fingerCount = 1;
     }
     try {
-        modDevice_50_2::SaveUser(f, user, fingerCount, true, std::nullopt);
+        modDevice_50_2::SaveFirstAdministrator(f, user, fingerCount, modMain::UserId);
     } catch (const std::exception &) {
         withdrawAdministrator();
         throw;
