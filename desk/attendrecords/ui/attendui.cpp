@@ -3,7 +3,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

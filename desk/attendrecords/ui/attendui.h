@@ -5,7 +5,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/attendrecords/modEGoesDuty.h"
 #include "desk/employees/modEmpList.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/tickcolumn.h"
 
 #include <QGroupBox>

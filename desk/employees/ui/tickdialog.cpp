@@ -1,4 +1,4 @@
-#include "desk/core/ui/tickdialog.h"
+#include "desk/employees/ui/tickdialog.h"
 
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"

@@ -1,4 +1,4 @@
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include "desk/core/modError.h"
 #include "desk/core/ui/modCdLt.h"

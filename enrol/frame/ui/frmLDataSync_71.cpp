@@ -3,7 +3,7 @@
 #include "desk/core/modExtConn.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
