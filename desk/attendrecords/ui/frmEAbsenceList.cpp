@@ -192,9 +192,9 @@ void frmEAbsenceList::Print_View()
 {
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
-    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QString(),
-                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("휴무일자")},
-                          {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
+    previewGrid(*fpSpread1, QStringLiteral("A"), QString(),
+                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("휴무일자")},
+                {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
 }
 
 void frmEAbsenceList::Excel_View()

@@ -193,7 +193,7 @@ void frmESaleList::Print_View()
 
 void frmESaleList::Excel_View()
 {
-    desk::printing::excelListScreen(this, *fpSpread1, conditionLabels(), conditionValues(), 5);
+    exportGrid(*fpSpread1, conditionLabels(), conditionValues(), 5);
     setEnabled(true);
 }
 

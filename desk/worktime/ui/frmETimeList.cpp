@@ -444,7 +444,7 @@ void frmETimeList::Print_View()
 
 void frmETimeList::Excel_View()
 {
-    desk::printing::excelListScreen(this, *fpSpread1, conditionLabels(), conditionValues(), 8);
+    exportGrid(*fpSpread1, conditionLabels(), conditionValues(), 8);
     setEnabled(true);
 }
 
