@@ -205,7 +205,7 @@ void frmEAbsCell::onSave()
         try {
             modEAbsence::Register(modMain::DbConn(), request, run);
         } catch (const std::exception &e) {
-            attendui::reopenAfterLoss(e);
+            modError::ReopenAfterLoss(e);
             run.written = 0;
             run.skips.push_back({run.day, attendui::failureText(e)});
         }

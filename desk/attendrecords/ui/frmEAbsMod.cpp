@@ -204,7 +204,7 @@ void frmEAbsMod::GetMode(const QString &mode)
             else
                 LetData(row, day, change ? QStringLiteral("근무기록 없음") : QStringLiteral("삭제 할 근무기록없음"));
         } catch (const std::exception &e) {
-            attendui::reopenAfterLoss(e);
+            modError::ReopenAfterLoss(e);
             LetData(row, day, attendui::failureText(e, false));
         }
         lblCount1->setText(attendui::fourDigits(count));

@@ -257,9 +257,8 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
     };
     auto count = [&](const EmployeeDone &outcome) {
         if (outcome.networkError) {
-            platform::ui::prompter().message(*outcome.networkError, platform::ui::MessageIcon::Error, windowTitle());
             forget();
-            modMain::OpenDatabase();
+            modError::ReopenAfterLoss(*outcome.networkError);
         }
         done += outcome.count - outcome.undone;
         if (sinceShown.elapsed() >= kProgressMs)
