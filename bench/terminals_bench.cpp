@@ -2,7 +2,7 @@
 // TEHistory, against plain SQLite inserts of the same rows in one transaction measured in the
 // same run. The import should stay within three times the plain inserts.
 #include "desk/core/modMain.h"
-#include "desk/terminals/modDevice_30_1.h"
+#include "terminals/modDevice_30_1.h"
 #include "vexcom/client/vexclient.h"
 #include "vexcom/sim/simport.h"
 

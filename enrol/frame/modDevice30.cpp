@@ -2,7 +2,7 @@
 
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
-#include "desk/terminals/userDownload30.h"
+#include "terminals/userDownload30.h"
 #include "enrol/frame/modTransper.h"
 
 #include <QDateTime>

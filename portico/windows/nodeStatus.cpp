@@ -1,7 +1,7 @@
 #include "portico/windows/nodeStatus.h"
 
 #include "desk/core/modMain.h"
-#include "desk/terminals/modDevice_50_1.h"
+#include "terminals/modDevice_50_1.h"
 
 #include <array>
 

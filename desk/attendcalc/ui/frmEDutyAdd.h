@@ -5,7 +5,7 @@
 // a run has been started.
 #pragma once
 
-#include "desk/core/ui/tickdialog.h"
+#include "desk/employees/ui/tickdialog.h"
 
 class QComboBox;
 

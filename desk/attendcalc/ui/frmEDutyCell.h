@@ -4,7 +4,7 @@
 // modMain::Proceed to true at the end of every run that passed its question.
 #pragma once
 
-#include "desk/core/ui/tickdialog.h"
+#include "desk/employees/ui/tickdialog.h"
 
 class QComboBox;
 

@@ -3,7 +3,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -148,15 +148,6 @@ int appendRow(platform::ui::Grid *grid)
     return row;
 }
 
-void reopenAfterLoss(const std::exception &error)
-{
-    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
-    if (!db || db->kind() != platform::db::DbError::Kind::Network)
-        return;
-    platform::ui::prompter().message(db->message(), platform::ui::MessageIcon::None, platform::ui::messageTitle());
-    modMain::OpenDatabase();
-}
-
 QString failureText(const std::exception &error, bool spaced)
 {
     const QString text = modError::FailureRemark(error);
@@ -193,12 +184,6 @@ void defaultOnFocus(QWidget *input, QPushButton *button, bool clear)
     input->installEventFilter(new FocusDefault(input, button, clear));
 }
 
-
-void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
-                 const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty)
-{
-    modError::Trap([&] { desk::printing::previewScreenGrid(screen, grid, key1, key2, labels, values, openWhenEmpty); });
-}
 
 std::optional<QString> typedTime(platform::ui::TimeEdit *box, const QString &field)
 {

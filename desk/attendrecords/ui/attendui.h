@@ -5,7 +5,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/attendrecords/modEGoesDuty.h"
 #include "desk/employees/modEmpList.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/tickcolumn.h"
 
 #include <QGroupBox>
@@ -97,9 +97,6 @@ int appendRow(platform::ui::Grid *grid);
 // The counters beside the lists.
 using platform::ui::fourDigits;
 
-// After a lost connection in a batch run: a plain box with the failure's description, then the
-// main connection is reopened. Any other failure shows nothing here.
-void reopenAfterLoss(const std::exception &error);
 // The result text of a row that failed in a batch run (modError::FailureRemark); spaced false
 // writes it without the blank.
 QString failureText(const std::exception &error, bool spaced = true);
@@ -107,13 +104,6 @@ QString failureText(const std::exception &error, bool spaced = true);
 // While input has the focus, button is the window's default button (Enter in the box presses
 // it); with clear the box is emptied each time it gets the focus.
 void defaultOnFocus(QWidget *input, QPushButton *button, bool clear = false);
-
-// The page preview of a screen's list grid: keys go into the hidden boxes nKeyName1 and
-// nKeyName2 of the screen (they choose the page-header form), the three header lines are the
-// labels with their values. Errors reach the error box; an empty grid opens nothing unless
-// openWhenEmpty.
-void previewList(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
-                 const std::array<QString, 3> &labels, const std::array<QString, 3> &values, bool openWhenEmpty = false);
 
 // A time box's time as "hh:mm:ss", empty when nothing is typed; nullopt when the text is no time
 // of day, after the refusal naming field was shown and the focus went back to the box.

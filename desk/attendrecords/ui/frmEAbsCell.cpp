@@ -8,7 +8,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -205,7 +205,7 @@ void frmEAbsCell::onSave()
         try {
             modEAbsence::Register(modMain::DbConn(), request, run);
         } catch (const std::exception &e) {
-            attendui::reopenAfterLoss(e);
+            modError::ReopenAfterLoss(e);
             run.written = 0;
             run.skips.push_back({run.day, attendui::failureText(e)});
         }

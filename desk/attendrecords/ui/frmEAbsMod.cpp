@@ -6,7 +6,7 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"
@@ -204,7 +204,7 @@ void frmEAbsMod::GetMode(const QString &mode)
             else
                 LetData(row, day, change ? QStringLiteral("근무기록 없음") : QStringLiteral("삭제 할 근무기록없음"));
         } catch (const std::exception &e) {
-            attendui::reopenAfterLoss(e);
+            modError::ReopenAfterLoss(e);
             LetData(row, day, attendui::failureText(e, false));
         }
         lblCount1->setText(attendui::fourDigits(count));

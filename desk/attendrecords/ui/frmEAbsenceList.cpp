@@ -8,7 +8,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -192,9 +192,9 @@ void frmEAbsenceList::Print_View()
 {
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
-    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QString(),
-                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("휴무일자")},
-                          {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
+    previewGrid(*fpSpread1, QStringLiteral("A"), QString(),
+                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("휴무일자")},
+                {cmbSearch1->currentText(), cmbSearch2->currentText(), attendui::periodText(dtInsdate, dtEnddate)});
 }
 
 void frmEAbsenceList::Excel_View()

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/attendrecords/modEAbsence.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 

@@ -81,7 +81,7 @@ void frmEGoesCell::run()
                 if (!result.problem.isEmpty())
                     LetData(row, empid, result.problemDay, result.problem);
             } catch (const std::exception &e) {
-                attendui::reopenAfterLoss(e);
+                modError::ReopenAfterLoss(e);
                 LetData(row, empid, result.day, attendui::failureText(e));
             }
             return EmployeeDone{1, std::nullopt};

@@ -3,7 +3,7 @@
 // the frame of the work-time calculation dialog.
 #pragma once
 
-#include "desk/core/ui/tickdialog.h"
+#include "desk/employees/ui/tickdialog.h"
 
 class QComboBox;
 

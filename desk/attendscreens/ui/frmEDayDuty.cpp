@@ -9,7 +9,7 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -260,10 +260,10 @@ void frmEDayDuty::Print_View()
 {
     if (!platform::ui::readDateBoxes({dtDate}))
         return;
-    attendui::previewList(this, *fpSpread1, QString(), QString(),
-                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무일자")},
-                          {cmbSearch2->currentText(), cmbSearch3->currentText(),
-                           modError::FormatDateParts(attendui::dayText(dtDate), 3, QStringLiteral("/"))});
+    previewGrid(*fpSpread1, QString(), QString(),
+                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무일자")},
+                {cmbSearch2->currentText(), cmbSearch3->currentText(),
+                 modError::FormatDateParts(attendui::dayText(dtDate), 3, QStringLiteral("/"))});
 }
 
 void frmEDayDuty::Excel_View()

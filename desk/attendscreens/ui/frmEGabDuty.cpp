@@ -7,7 +7,7 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -201,10 +201,10 @@ void frmEGabDuty::Print_View()
 {
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
-    attendui::previewList(this, *fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
-                          {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
-                          {cmbSearch2->currentText(), cmbSearch3->currentText(),
-                           attendui::periodText(dtInsdate, dtEnddate, 3, QStringLiteral(" - "))});
+    previewGrid(*fpSpread1, QStringLiteral("A"), QStringLiteral("A"),
+                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("근무기간")},
+                {cmbSearch2->currentText(), cmbSearch3->currentText(),
+                 attendui::periodText(dtInsdate, dtEnddate, 3, QStringLiteral(" - "))});
 }
 
 void frmEGabDuty::Excel_View()
@@ -212,11 +212,11 @@ void frmEGabDuty::Excel_View()
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
     modError::Trap([&] {
-        desk::printing::excelSummary(*fpSpread1, {windowTitle(),
-                                                  {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                                                   QStringLiteral("집계구분"), QStringLiteral("근무기간")},
-                                                  {cmbSearch2->currentText(), cmbSearch3->currentText(),
-                                                   cmbSearch4->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
-                                                  20});
+        exportGrid(*fpSpread1, {windowTitle(),
+                                {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                                 QStringLiteral("집계구분"), QStringLiteral("근무기간")},
+                                {cmbSearch2->currentText(), cmbSearch3->currentText(),
+                                 cmbSearch4->currentText(), attendui::periodText(dtInsdate, dtEnddate)},
+                                20}, desk::printing::Workbook::Summary);
     });
 }

@@ -4,7 +4,7 @@
 
 #include "desk/attendscreens/modEGabDuty.h"
 #include "desk/attendscreens/ui/dutygrid.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 

@@ -12,7 +12,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/gridsource.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -338,21 +338,22 @@ void frmEManDuty::Print_View()
 {
     if (m_empid.isEmpty())
         return;
-    attendui::previewList(this, *fpSpread1, m_empid, m_name,
-                          {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자")},
-                          {m_empid, m_name, periodText()}, true);
+    previewGrid(*fpSpread1, m_empid, m_name,
+                {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자")},
+                {m_empid, m_name, periodText()}, true);
 }
 
 void frmEManDuty::Excel_View()
 {
     modError::Trap([&] {
-        desk::printing::excelEmployeeDuty(
-            *fpSpread1, {windowTitle(),
-                         {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자"),
-                          QStringLiteral("출력일자")},
-                         {m_empid, m_name, periodText(),
-                          modError::FormatDateParts(modError::DateText(QDate::currentDate()), 3, QStringLiteral("/"))},
-                         20});
+        exportGrid(*fpSpread1,
+                   {windowTitle(),
+                    {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자"),
+                     QStringLiteral("출력일자")},
+                    {m_empid, m_name, periodText(),
+                     modError::FormatDateParts(modError::DateText(QDate::currentDate()), 3, QStringLiteral("/"))},
+                    20},
+                   desk::printing::Workbook::EmployeeDuty);
     });
 }
 

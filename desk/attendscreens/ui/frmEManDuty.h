@@ -4,7 +4,7 @@
 #pragma once
 
 #include "desk/attendscreens/modEManDuty.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 

@@ -128,5 +128,5 @@ void frmNGabAtt::Excel_View()
         return;
     auto report = excelReport(cmbSearch4->currentText(), QStringLiteral("근무일자"), periodLabel());
     report.keyColumns = 13;
-    desk::printing::excelList(*fpSpread1, report);
+    exportGrid(*fpSpread1, report);
 }

@@ -108,5 +108,5 @@ void frmNPartAtt::Excel_View()
                               periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch5->currentText()
                                   + QStringLiteral(")"));
     report.keyColumns = leadingShownColumns() + 1;
-    desk::printing::excelSummary(*fpSpread1, report);
+    exportGrid(*fpSpread1, report, desk::printing::Workbook::Summary);
 }

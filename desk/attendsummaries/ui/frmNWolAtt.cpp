@@ -131,5 +131,5 @@ void frmNWolAtt::Excel_View()
                               periodText(QStringLiteral("-")) + QStringLiteral(" (") + cmbSearch4->currentText()
                                   + QStringLiteral(")"));
     report.keyColumns = leadingShownColumns() + 1;
-    exportGrid(*fpSpread1, report, true);
+    exportGrid(*fpSpread1, report, desk::printing::Workbook::Summary);
 }

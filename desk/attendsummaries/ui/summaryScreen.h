@@ -6,7 +6,7 @@
 
 #include "desk/attendsummaries/modAttendSum.h"
 #include "desk/printing/excelexport.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/inputs.h"
 
 #include <QGroupBox>

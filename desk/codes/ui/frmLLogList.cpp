@@ -4,7 +4,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/printing/ui/printing.h"
+#include "desk/printing/ui/listscreen.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -217,15 +217,12 @@ void frmLLogList::Print_View()
         return;
     modError::Trap([&] {
         modMain::ReportForm = this;
-        nKeyName1->setText(QStringLiteral("A"));
         const modAccessLog::Filter f = filter();
         const QString period = modError::FormatDateParts(f.from, 0, QStringLiteral("/")) + QStringLiteral(" - ") +
                                modError::FormatDateParts(f.to, 0, QStringLiteral("/"));
-        desk::printing::printView(this, *fpSpread1,
-                                  {windowTitle(),
-                                   {QStringLiteral("접속구분"), QStringLiteral("접속결과"), QStringLiteral("접속일자")},
-                                   {cmbSearch1->currentText(), cmbSearch2->currentText(), period},
-                                   desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
+        desk::printing::previewScreenGrid(this, *fpSpread1, QStringLiteral("A"), nKeyName2->text(),
+                                          {QStringLiteral("접속구분"), QStringLiteral("접속결과"), QStringLiteral("접속일자")},
+                                          {cmbSearch1->currentText(), cmbSearch2->currentText(), period});
     });
 }
 
@@ -237,10 +234,11 @@ void frmLLogList::Excel_View()
         const modAccessLog::Filter f = filter();
         const QString period = modError::FormatDateParts(f.from, 1, QStringLiteral("/")) + QStringLiteral("-") +
                                modError::FormatDateParts(f.to, 1, QStringLiteral("/"));
-        desk::printing::excelList(*fpSpread1, {Caption,
-                                               {QStringLiteral("접속구분"), QStringLiteral("접속결과"),
-                                                QStringLiteral("접속사원"), QStringLiteral("접속기간")},
-                                               {cmbSearch1->currentText(), cmbSearch2->currentText(), f.text, period},
-                                               3});
+        desk::printing::exportScreenGrid(this, *fpSpread1,
+                                         {Caption,
+                                          {QStringLiteral("접속구분"), QStringLiteral("접속결과"),
+                                           QStringLiteral("접속사원"), QStringLiteral("접속기간")},
+                                          {cmbSearch1->currentText(), cmbSearch2->currentText(), f.text, period},
+                                          3});
     });
 }

@@ -54,6 +54,38 @@ TEST_F(UiHelpers, ErrorBoxSortsFailuresAndReopensAfterANetworkError)
     EXPECT_TRUE(prompts().lastText().endsWith(QStringLiteral("오류내용 : bad value\r\n오류코드 : 0")));
 }
 
+TEST_F(UiHelpers, BatchRunShowsALostConnectionPlainlyAndReopensOnlyThen)
+{
+    struct Case {
+        const char *name;
+        std::exception_ptr failure;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"lost connection", std::make_exception_ptr(DbError(10, 522, QStringLiteral("disk I/O error"))), true},
+        {"refused access", std::make_exception_ptr(DbError(26, 26, QStringLiteral("file is not a database"))), false},
+        {"other failure", std::make_exception_ptr(std::runtime_error("bad value")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        modMain::CloseDatabase();
+        const std::size_t before = prompts().entries().size();
+        try {
+            std::rethrow_exception(c.failure);
+        } catch (const std::exception &e) {
+            EXPECT_EQ(modError::ReopenAfterLoss(e), c.lost);
+        }
+        EXPECT_EQ(modMain::DbConn().isOpen(), c.lost);
+        ASSERT_EQ(prompts().entries().size(), before + (c.lost ? 1 : 0));
+        if (c.lost) {
+            const auto &shown = prompts().entries().back();
+            EXPECT_EQ(shown.text, QStringLiteral("disk I/O error")) << "the engine's own description";
+            EXPECT_EQ(shown.icon, MessageIcon::None);
+            EXPECT_EQ(shown.title, platform::ui::messageTitle());
+        }
+    }
+}
+
 TEST_F(UiHelpers, TrapRestoresTheCursorAndReportsTheFailure)
 {
     EXPECT_TRUE(modError::Trap([] {}));

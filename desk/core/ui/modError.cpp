@@ -48,6 +48,21 @@ bool ShowError(const std::exception &error)
 
 bool ShowError(const QString &description, qint64 number) { return show(DescribeError(description, number)); }
 
+void ReopenAfterLoss(const QString &description)
+{
+    platform::ui::prompter().message(description, platform::ui::MessageIcon::None, platform::ui::messageTitle());
+    modMain::OpenDatabase();
+}
+
+bool ReopenAfterLoss(const std::exception &error)
+{
+    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
+    if (!db || db->kind() != platform::db::DbError::Kind::Network)
+        return false;
+    ReopenAfterLoss(db->message());
+    return true;
+}
+
 bool Trap(const std::function<void()> &body)
 {
     std::exception_ptr failure;

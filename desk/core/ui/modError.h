@@ -24,6 +24,12 @@ bool ShowError(const platform::db::DbError &error);
 bool ShowError(const std::exception &error);
 bool ShowError(const QString &description, qint64 number);
 
+// A batch run's lost connection: a plain box with the engine's description of the failure under
+// the program's title, then modMain::DbConn() reopened. The run then goes on with its next row.
+void ReopenAfterLoss(const QString &description);
+// As above when error is a lost connection (true); any other failure shows nothing (false).
+bool ReopenAfterLoss(const std::exception &error);
+
 // Runs a handler's body with the hourglass cursor, restores the cursor on every way out, and
 // reports an exception through ShowError. True when the body ran without an exception.
 bool Trap(const std::function<void()> &body);

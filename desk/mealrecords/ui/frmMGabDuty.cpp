@@ -156,11 +156,11 @@ void frmMGabDuty::Excel_View()
 {
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
-    desk::printing::excelList(*fpSpread1,
-                              {windowTitle(),
-                               {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("집계구분"),
-                                QStringLiteral("식수기간")},
-                               {cmbSearch3->currentText(), cmbSearch4->currentText(), cmbSearch6->currentText(),
-                                periodText(dtInsdate, dtEnddate, QStringLiteral("-"))},
-                               20});
+    exportGrid(*fpSpread1,
+               {windowTitle(),
+                {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("집계구분"),
+                 QStringLiteral("식수기간")},
+                {cmbSearch3->currentText(), cmbSearch4->currentText(), cmbSearch6->currentText(),
+                 periodText(dtInsdate, dtEnddate, QStringLiteral("-"))},
+                20});
 }

@@ -350,13 +350,13 @@ void frmMManDuty::Print_View()
 
 void frmMManDuty::Excel_View()
 {
-    desk::printing::excelEmployeeDuty(*fpSpread1,
-                                      {windowTitle(),
-                                       {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자"),
-                                        QString()},
-                                       {m_empid, m_empName,
-                                        modError::ParseDate(m_monthKey).toString(QStringLiteral("yyyy년MM월")), QString()},
-                                       mealwin::firstNarrowColumn(fpSpread1)});
+    exportGrid(*fpSpread1,
+               {windowTitle(),
+                {QStringLiteral("사원번호"), QStringLiteral("사원이름"), QStringLiteral("근무일자"),
+                 QString()},
+                {m_empid, m_empName,
+                 modError::ParseDate(m_monthKey).toString(QStringLiteral("yyyy년MM월")), QString()},
+                mealwin::firstNarrowColumn(fpSpread1)}, desk::printing::Workbook::EmployeeDuty);
 }
 
 void frmMManDuty::printTicked()

@@ -4,7 +4,7 @@
 
 #include "desk/core/ui/modCdLt.h"
 #include "desk/mealrecords/modMealSum.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 

@@ -131,12 +131,12 @@ void frmNWolFoods::Excel_View()
 {
     if (!platform::ui::readDateBoxes({m_from, m_to}))
         return;
-    desk::printing::excelSummary(*fpSpread1, {windowTitle(),
-                                              {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                                               QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                                              {departmentText(), m_type->currentText(), m_cost->currentText(),
-                                               periodText(m_from, m_to, QStringLiteral("-"))},
-                                              13});
+    exportGrid(*fpSpread1, {windowTitle(),
+                            {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                             QStringLiteral("비용구분"), QStringLiteral("식수기간")},
+                            {departmentText(), m_type->currentText(), m_cost->currentText(),
+                             periodText(m_from, m_to, QStringLiteral("-"))},
+                            13}, desk::printing::Workbook::Summary);
 }
 
 // ---- per department ----
@@ -187,12 +187,12 @@ void frmNPartFoods::Excel_View()
 {
     if (!platform::ui::readDateBoxes({m_from, m_to}))
         return;
-    desk::printing::excelSummary(*fpSpread1, {windowTitle(),
-                                              {QStringLiteral("식수구분"), QStringLiteral("사원구분"),
-                                               QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                                              {m_meal->currentText(), m_type->currentText(), m_cost->currentText(),
-                                               periodText(m_from, m_to, QStringLiteral("-"))},
-                                              mealwin::firstNarrowColumn(fpSpread1)});
+    exportGrid(*fpSpread1, {windowTitle(),
+                            {QStringLiteral("식수구분"), QStringLiteral("사원구분"),
+                             QStringLiteral("비용구분"), QStringLiteral("식수기간")},
+                            {m_meal->currentText(), m_type->currentText(), m_cost->currentText(),
+                             periodText(m_from, m_to, QStringLiteral("-"))},
+                            mealwin::firstNarrowColumn(fpSpread1)}, desk::printing::Workbook::Summary);
 }
 
 // ---- per department and month ----
@@ -241,10 +241,10 @@ void frmNGabFoods::Excel_View()
 {
     if (!platform::ui::readDateBoxes({m_from, m_to}))
         return;
-    desk::printing::excelSummary(*fpSpread1, {windowTitle(),
-                                              {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
-                                               QStringLiteral("비용구분"), QStringLiteral("식수기간")},
-                                              {departmentText(), m_type->currentText(), m_cost->currentText(),
-                                               periodText(m_from, m_to, QStringLiteral("-"))},
-                                              mealwin::firstNarrowColumn(fpSpread1)});
+    exportGrid(*fpSpread1, {windowTitle(),
+                            {QStringLiteral("부서구분"), QStringLiteral("사원구분"),
+                             QStringLiteral("비용구분"), QStringLiteral("식수기간")},
+                            {departmentText(), m_type->currentText(), m_cost->currentText(),
+                             periodText(m_from, m_to, QStringLiteral("-"))},
+                            mealwin::firstNarrowColumn(fpSpread1)}, desk::printing::Workbook::Summary);
 }

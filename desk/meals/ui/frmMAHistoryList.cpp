@@ -7,7 +7,7 @@
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/dateedit.h"

@@ -2,7 +2,7 @@
 // and the start of the log download in meal mode.
 #pragma once
 
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/meals/modMealHistory.h"
 
 #include <QWidget>

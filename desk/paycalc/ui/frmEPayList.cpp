@@ -199,14 +199,9 @@ void frmEPayList::Print_View()
     if (answer == 1) {
         if (fpSpread1->maxRows() <= 0)
             return;
-        nKeyName1->setText(QStringLiteral("A"));
-        nKeyName2->clear();
-        desk::printing::PrintRequest request;
-        request.title = windowTitle();
-        request.labels = {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("지급일자")};
-        request.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), payScreen::monthLabel(cmbyear, cmbmonth)};
-        request.variant = desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text());
-        desk::printing::printView(this, *fpSpread1, request);
+        previewGrid(*fpSpread1, QStringLiteral("A"), QString(),
+                    {QStringLiteral("부서구분"), QStringLiteral("사원구분"), QStringLiteral("지급일자")},
+                    {cmbSearch2->currentText(), cmbSearch3->currentText(), payScreen::monthLabel(cmbyear, cmbmonth)});
     } else if (answer == 2 || answer == 3) {
         modError::Trap([&] {
             modSaleView::PrintPaySlips(this, answer - 2, payScreen::chosenMonth(cmbyear, cmbmonth), outputFilter());

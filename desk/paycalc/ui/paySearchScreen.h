@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QString>
 #include <QWidget>

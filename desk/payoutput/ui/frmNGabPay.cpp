@@ -120,5 +120,5 @@ void frmNGabPay::Excel_View()
                      QStringLiteral("지급일자")};
     report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(), periodText()};
     report.keyColumns = 11;
-    exportGrid(*fpSpread1, report, true);
+    exportGrid(*fpSpread1, report, desk::printing::Workbook::Summary);
 }

@@ -89,5 +89,5 @@ void frmNPartPay::Excel_View()
     report.values = {cmbSearch1->currentText(), cmbSearch2->currentText(), cmbSearch3->currentText(),
                      modError::ParseDate(m_searchMonth).toString(QStringLiteral("yyyy년MM월"))};
     report.keyColumns = 10;
-    exportGrid(*fpSpread1, report, true);
+    exportGrid(*fpSpread1, report, desk::printing::Workbook::Summary);
 }

@@ -105,5 +105,5 @@ void frmNWolPay::Excel_View()
     report.values = {cmbSearch2->currentText(), cmbSearch3->currentText(), cmbSearch4->currentText(),
                      modError::ParseDate(m_searchMonth).toString(QStringLiteral("yyyy년MM월"))};
     report.keyColumns = 14;
-    exportGrid(*fpSpread1, report, true);
+    exportGrid(*fpSpread1, report, desk::printing::Workbook::Summary);
 }

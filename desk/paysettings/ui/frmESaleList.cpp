@@ -11,7 +11,7 @@
 #include "desk/paysettings/ui/frmESaleMan.h"
 #include "desk/paysettings/ui/frmESalePlus.h"
 #include "desk/paysettings/ui/frmESaleSetMod.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -193,7 +193,7 @@ void frmESaleList::Print_View()
 
 void frmESaleList::Excel_View()
 {
-    desk::printing::excelListScreen(this, *fpSpread1, conditionLabels(), conditionValues(), 5);
+    exportGrid(*fpSpread1, conditionLabels(), conditionValues(), 5);
     setEnabled(true);
 }
 

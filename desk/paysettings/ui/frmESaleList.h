@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // small screen built the way the real list screens build theirs.
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/printing/ui/frmDutyView.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

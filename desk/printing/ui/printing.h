@@ -1,7 +1,8 @@
-// Page preview, direct printing and workbook export of a screen's grid: the one-line calls
-// behind the list screens' Print_View and Excel_View.
+// Page preview, direct printing and workbook export of a screen's grid. A list screen reaches
+// the preview and the workbook only through the list-screen base (listscreen.h: previewGrid and
+// exportGrid, or previewScreenGrid and exportScreenGrid), which calls these:
 //
-//   Print_View of a list screen (the preview window frmDutyView, modal, owned by the main window):
+//   The preview (the preview window frmDutyView, modal, owned by the main window):
 //     desk::printing::printView(this, *fpSpread1,
 //         {windowTitle(), {label1, label2, label3}, {value1, value2, value3},
 //          desk::printing::headerVariantFor(nKeyName1->text(), nKeyName2->text())});
@@ -13,7 +14,7 @@
 //     if (desk::printing::choosePrinter(this, printer))
 //         desk::printing::printGridToPrinter(*fpSpread1, {title, {l1, l2, l3}, {v1, v2, v3}}, printer);
 //
-//   Excel_View: one of five report shapes, written to Files/<title>_<stamp>.xlsx and opened
+//   The workbook: one of five report shapes, written to Files/<title>_<stamp>.xlsx and opened
 //   with the desktop's program for .xlsx (not when HORALUX_NO_OPEN=1 or setOpenReports(false)):
 //     desk::printing::excelList(*fpSpread1, {windowTitle(), {l1, l2, l3, l4}, {v1, v2, v3, v4}, keyColumns});
 //     excelSummary, excelEmployeeDuty: the same arguments; excelDaily(main, summary, report);

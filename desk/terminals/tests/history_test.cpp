@@ -1,6 +1,6 @@
 // The history rows every source appends and the register of terminals.
-#include "desk/terminals/history.h"
-#include "desk/terminals/modTerminalRegister.h"
+#include "terminals/history.h"
+#include "terminals/modTerminalRegister.h"
 #include "terminalsFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "desk/core/processors.h"
 #include "desk/meals/modFodData.h"
 #include "platform/settings/settings.h"
-#include "desk/terminals/userDownload30.h"
+#include "terminals/userDownload30.h"
 #include "terminalsFixture.h"
 
 #include <QFile>

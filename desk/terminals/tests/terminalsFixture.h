@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/core/tests/desk_fixture.h"
-#include "desk/terminals/modDevice_30_1.h"
+#include "terminals/modDevice_30_1.h"
 #include "vexcom/client/vexclient.h"
 #include "vexcom/sim/simport.h"
 

@@ -4,10 +4,10 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
-#include "desk/terminals/modDevice_30_1.h"
-#include "desk/terminals/modDevice_50_1.h"
-#include "desk/terminals/modTransper_Ext.h"
-#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "terminals/modDevice_30_1.h"
+#include "terminals/modDevice_50_1.h"
+#include "terminals/modTransper_Ext.h"
+#include "portico/windows/ui/modDevice_50_ui.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>

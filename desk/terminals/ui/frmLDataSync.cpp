@@ -4,7 +4,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 

@@ -2,7 +2,7 @@
 // imports the ticked ones as employees.
 #pragma once
 
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/terminals/modDevice_30_1.h"
-#include "desk/terminals/modTerminalRegister.h"
+#include "terminals/modDevice_30_1.h"
+#include "terminals/modTerminalRegister.h"
 #include "desk/terminals/ui/terminalLink.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"

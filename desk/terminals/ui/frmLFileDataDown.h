@@ -6,7 +6,7 @@
 #pragma once
 
 #include "desk/core/processors.h"
-#include "desk/terminals/transferProgress.h"
+#include "terminals/transferProgress.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "desk/core/modError.h"
 #include "desk/core/ui/modError.h"
-#include "desk/terminals/modDevice_30_1.h"
+#include "terminals/modDevice_30_1.h"
 #include "desk/terminals/ui/frmLDeviceSet_30.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"

@@ -2,8 +2,8 @@
 
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmMain.h"
-#include "desk/terminals/modDevice_50_1.h"
-#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "terminals/modDevice_50_1.h"
+#include "portico/windows/ui/modDevice_50_ui.h"
 #include "platform/settings/settings.h"
 #include "platform/input/stored.h"
 

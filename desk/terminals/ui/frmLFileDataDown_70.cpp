@@ -1,6 +1,6 @@
 #include "desk/terminals/ui/frmLFileDataDown_70.h"
 
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 #include "platform/ui/prompter.h"
 
 #include <QLabel>

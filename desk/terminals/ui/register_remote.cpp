@@ -5,12 +5,13 @@
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/employees/modEmpRetire.h"
-#include "desk/terminals/modDevice_50_1.h"
+#include "terminals/modDevice_50_1.h"
 #include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLDataSync.h"
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
 #include "desk/terminals/ui/frmLFileDataDown_70.h"
-#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "portico/windows/ui/modDevice_50_ui.h"
+#include "desk/terminals/ui/porticoUserSync.h"
 
 void registerRemoteTerminalScreens()
 {

@@ -1,6 +1,6 @@
 #include "desk/terminals/ui/terminalLink.h"
 
-#include "desk/terminals/modDevice_30_1.h"
+#include "terminals/modDevice_30_1.h"
 #include "platform/ui/prompter.h"
 
 namespace desk::terminals {

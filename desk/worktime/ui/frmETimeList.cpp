@@ -5,7 +5,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "desk/worktime/modEmpSet.h"
 #include "desk/worktime/modTimeSet.h"
@@ -444,7 +444,7 @@ void frmETimeList::Print_View()
 
 void frmETimeList::Excel_View()
 {
-    desk::printing::excelListScreen(this, *fpSpread1, conditionLabels(), conditionValues(), 8);
+    exportGrid(*fpSpread1, conditionLabels(), conditionValues(), 8);
     setEnabled(true);
 }
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 #include "desk/worktime/modETimeList.h"
 
 #include <QWidget>

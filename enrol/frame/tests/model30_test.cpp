@@ -1,6 +1,6 @@
 // The model-30 transfers against the simulated terminal: the user record's bytes, sending
 // persons with password and templates, fetching the terminal's persons, and removing them.
-#include "desk/terminals/modDevice_30_1.h"
+#include "terminals/modDevice_30_1.h"
 #include "enrol/frame/modDevice30.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"

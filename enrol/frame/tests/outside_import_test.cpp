@@ -4,7 +4,7 @@
 // failures on the way.
 #include "desk/core/modExtConn.h"
 #include "desk/core/modHyDroc.h"
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "enrol/frame/tests/sim_terminal.h"

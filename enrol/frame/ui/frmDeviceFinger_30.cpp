@@ -14,6 +14,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,8 +191,7 @@ frmDeviceFinger_30::frmDeviceFinger_30(QWidget *parent) : QMainWindow(parent)
 
     buildMenus();
     connect(cmdOK, &QPushButton::clicked, this, &frmDeviceFinger_30::GetDataList);
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { term30ui::TickAll(fpSpread1, on); });
-    connect(fpSpread1, &Grid::clickedAt, this, [this](int col, int row) { term30ui::ToggleTick(fpSpread1, col, row); });
+    platform::ui::installTickColumn(fpSpread1, chkAll, {1, false, {1}});
     connect(cmbSearch3, &QComboBox::activated, this, [this](int index) {
         cmbInsTool->setCurrentIndex(index);
         cmbOutTool->setCurrentIndex(index);

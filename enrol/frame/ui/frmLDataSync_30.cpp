@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,9 +124,7 @@ frmLDataSync_30::frmLDataSync_30(QWidget *parent) : QDialog(parent)
     resize(600, 480);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLDataSync_30::GetDataList);
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { term30ui::TickAll(fpSpread1, on); });
-    connect(fpSpread1, &platform::ui::Grid::clickedAt, this,
-            [this](int col, int row) { term30ui::ToggleTick(fpSpread1, col, row, true); });
+    platform::ui::installTickColumn(fpSpread1, chkAll, {1, false, {}});
     connect(cmbSearch3, &QComboBox::activated, this, [this](int index) {
         fpSpread1->setMaxRows(0);
         fpSpread1->setText(2, 0, index == 1 ? QStringLiteral("관리번호") : QStringLiteral("사원번호"));

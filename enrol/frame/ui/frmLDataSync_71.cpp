@@ -3,11 +3,12 @@
 #include "desk/core/modExtConn.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,9 +72,7 @@ frmLDataSync_71::frmLDataSync_71(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(370, 400);
 
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { term30ui::TickAll(fpSpread1, on); });
-    connect(fpSpread1, &platform::ui::Grid::clickedAt, this,
-            [this](int col, int row) { term30ui::ToggleTick(fpSpread1, col, row, true); });
+    platform::ui::installTickColumn(fpSpread1, chkAll, {1, false, {}});
     connect(cmdSave, &QPushButton::clicked, this, &frmLDataSync_71::cmdSave_Click);
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
     platform::ui::installInputBehaviour(this);

@@ -3,7 +3,7 @@
 // in the outside database.
 #pragma once
 
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 
 #include <QDialog>
 

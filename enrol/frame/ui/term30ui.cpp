@@ -34,19 +34,6 @@ void WarnNoLink(const QString &title)
     platform::ui::prompter().message(modDevice30::PortFailedText, platform::ui::MessageIcon::Warning, title);
 }
 
-void ToggleTick(platform::ui::Grid *grid, int col, int row, bool anyColumn)
-{
-    if (row < 1 || row > grid->maxRows() || (!anyColumn && col != 1))
-        return;
-    grid->setText(1, row, grid->text(1, row) == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1"));
-}
-
-void TickAll(platform::ui::Grid *grid, bool ticked)
-{
-    for (int row = 1; row <= grid->maxRows(); ++row)
-        grid->setText(1, row, ticked ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
 bool TickedPersons(platform::ui::Grid *grid, int idCol, int adminCol, int pwdCol, int typeCol,
                    std::vector<modDevice30::Person> &persons, const QString &title)
 {

@@ -1,5 +1,6 @@
 // What the model-30 windows share: opening the link with its warning, the warning of a lost
-// link, the person grid's check-box rows, and the rows a batch sends to the terminal.
+// link, the person grid's rows (ticked through platform/ui's tick column), and the rows a batch
+// sends to the terminal.
 #pragma once
 
 #include "enrol/frame/modDevice30.h"
@@ -22,11 +23,6 @@ namespace term30ui {
 bool OpenTerminal(bool warn);
 // "단말기 정보를 확인 할 수 없습니다. [연결 상태확인]" with the exclamation icon and title.
 void WarnNoLink(const QString &title);
-
-// Toggles the check box of a data row clicked in column 1 (any column when anyColumn is set).
-void ToggleTick(platform::ui::Grid *grid, int col, int row, bool anyColumn = false);
-// Sets the check column of every row.
-void TickAll(platform::ui::Grid *grid, bool ticked);
 
 // The ticked rows as persons to send, read from the number, "M", password and type columns.
 // When a row cannot go to the terminal its reason is shown with the others and the result is

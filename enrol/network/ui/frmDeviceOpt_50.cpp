@@ -2,7 +2,7 @@
 
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/terminals/modDevice_50_1.h"
+#include "terminals/modDevice_50_1.h"
 #include "enrol/network/ui/stepField.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

@@ -3,7 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/terminals/modDevice_50_1.h"
+#include "terminals/modDevice_50_1.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"

@@ -1,7 +1,7 @@
 #include "enrol/network/ui/reconnect.h"
 
 #include "desk/core/ui/modError.h"
-#include "desk/terminals/modDevice_50_1.h"
+#include "terminals/modDevice_50_1.h"
 #include "platform/settings/settings.h"
 #include "portico/client/localserver.h"
 

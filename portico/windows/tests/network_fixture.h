@@ -3,8 +3,8 @@
 #pragma once
 
 #include "desk/core/tests/desk_fixture.h"
-#include "desk/terminals/modDevice_50_1.h"
-#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "terminals/modDevice_50_1.h"
+#include "portico/windows/ui/modDevice_50_ui.h"
 #include "platform/ui/grid.h"
 #include "portico/client/localserver.h"
 #include "portico/client/tcpclient.h"

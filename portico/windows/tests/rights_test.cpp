@@ -3,7 +3,7 @@
 
 #include "desk/codes/modAdminData.h"
 #include "desk/core/modTransper_Att.h"
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 #include "portico/windows/modServerUser.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
 #include "desk/core/screens.h"
-#include "desk/terminals/ui/modDevice_50_ui.h"
+#include "portico/windows/ui/modDevice_50_ui.h"
 #include "portico/windows/ui/frmDeviceInit_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
 

@@ -78,12 +78,21 @@ platform::ui::CodeCombo *makeCodeCombo(QWidget *parent, const char *name);
 // name, and chooses the empty entry.
 void fillCodeCombo(platform::ui::CodeCombo *combo, const QString &group,
                    modCdLt::CodeOrder order = modCdLt::CodeOrder::Code);
+// The one route by which a list screen previews and exports its grid (a list screen that is no
+// ListScreenBase calls these two itself); a failure reaches the error box.
+//
 // The page preview of screen's grid under its caption: key1 and key2 go into the screen's hidden
 // boxes nKeyName1 and nKeyName2 (they choose the page header's form), the three header lines are
 // the labels with their values. Nothing opens for a grid without rows unless openWhenEmpty.
 void previewScreenGrid(QWidget *screen, const platform::ui::Grid &grid, const QString &key1, const QString &key2,
                        const std::array<QString, 3> &labels, const std::array<QString, 3> &values,
                        bool openWhenEmpty = false);
+// The workbook shapes of a list screen (see excelexport.h).
+enum class Workbook { List, Summary, EmployeeDuty };
+// Writes grid as a workbook of the shape under report's title, the screen's caption when it is
+// empty. Returns the file's path (empty on failure).
+QString exportScreenGrid(QWidget *screen, const platform::ui::Grid &grid, ExcelReport report,
+                         Workbook shape = Workbook::List);
 
 class ListScreenBase : public QWidget, public desk::ListScreen {
     Q_OBJECT
@@ -120,9 +129,13 @@ protected:
     void previewGrid(const platform::ui::Grid &grid, const QString &key1, const QString &key2,
                      const std::array<QString, 3> &labels, const std::array<QString, 3> &values,
                      bool openWhenEmpty = false);
-    // Writes grid as a list workbook (or, with summary, a summary workbook) under report's
-    // title, the screen's caption when it is empty. Returns the file's path (empty on failure).
-    QString exportGrid(const platform::ui::Grid &grid, ExcelReport report, bool summary = false) const;
+    // Writes grid as a workbook of the shape under report's title, the screen's caption when it
+    // is empty. Returns the file's path (empty on failure).
+    QString exportGrid(const platform::ui::Grid &grid, ExcelReport report, Workbook shape = Workbook::List);
+    // Writes grid as a list workbook under the screen's caption: the three conditions and the
+    // print date ("출력일자", yyyy/mm/dd) at the top. Returns the file's path (empty on failure).
+    QString exportGrid(const platform::ui::Grid &grid, const std::array<QString, 3> &labels,
+                       const std::array<QString, 3> &values, int keyColumns);
 
     // A search begins here, before its query runs: the rows of the lists it refills are let go
     // at once, so that a repeated search never holds the old list beside the new one.
@@ -134,10 +147,5 @@ protected:
 private:
     std::unique_ptr<SearchStrip> m_search;
 };
-
-// Writes the grid as a list workbook under the screen's caption: the three conditions and the
-// print date ("출력일자", yyyy/mm/dd) at the top. Returns the file's path (empty on failure).
-QString excelListScreen(QWidget *screen, const platform::ui::Grid &grid, const std::array<QString, 3> &labels,
-                        const std::array<QString, 3> &values, int keyColumns);
 
 } // namespace desk::printing

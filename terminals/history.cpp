@@ -1,4 +1,4 @@
-#include "desk/terminals/history.h"
+#include "terminals/history.h"
 
 #include "desk/core/modMain.h"
 

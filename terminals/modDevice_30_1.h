@@ -4,8 +4,8 @@
 // opens the link closes it again before it returns; none keeps link state between operations.
 #pragma once
 
-#include "desk/terminals/transferProgress.h"
-#include "desk/terminals/userDownload30.h"
+#include "terminals/transferProgress.h"
+#include "terminals/userDownload30.h"
 #include "vexcom/vexcom.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // person, whichever source the person comes from.
 #pragma once
 
-#include "desk/terminals/transferProgress.h"
+#include "terminals/transferProgress.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // Reading the model-30 terminal's downloaded files into the database.
-#include "desk/terminals/history.h"
-#include "desk/terminals/modDevice_30_1.h"
-#include "desk/terminals/userDownload30.h"
+#include "terminals/history.h"
+#include "terminals/modDevice_30_1.h"
+#include "terminals/userDownload30.h"
 
 #include "desk/core/modMain.h"
 #include "platform/db/db.h"

@@ -6,7 +6,7 @@
 // time.
 #pragma once
 
-#include "desk/terminals/transferProgress.h"
+#include "terminals/transferProgress.h"
 #include "vexcom/vexcom.h"
 
 #include <QDateTime>

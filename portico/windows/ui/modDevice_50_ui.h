@@ -1,13 +1,10 @@
 // The Portico connection as the windows use it: connect and log in with the messages,
-// the reconnect question, the first-run wizard's place, and the employee windows' calls.
+// the reconnect question and the first-run wizard's place.
 #pragma once
-
-#include "desk/employees/modEmpRetire.h"
 
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace modDevice_50_1 {
 
@@ -34,19 +31,5 @@ void SetServerStarter(ServerStarter starter);
 // built, the default tells the user that the server is not set up and gives false.
 using FirstRunWizard = std::function<bool()>;
 void SetFirstRunWizard(FirstRunWizard wizard);
-
-// What the employee windows tell the server before a retire, re-entry or deletion (family 50);
-// other families go to the sync that was installed before.
-class PorticoUserSync : public modEmpRetire::TerminalUserSync {
-public:
-    explicit PorticoUserSync(std::unique_ptr<modEmpRetire::TerminalUserSync> others);
-    bool removeUserFromNodes(const QString &empid, const QString &date) override;
-    bool setUserRetireDate(const QString &empid, const QString &date) override;
-    bool deleteServerUser(const QString &empid) override;
-
-private:
-    bool family50() const;
-    std::unique_ptr<modEmpRetire::TerminalUserSync> m_others;
-};
 
 } // namespace modDevice_50_1

@@ -1,10 +1,10 @@
 // The model-30 link, unit number, registered kind, last download dates and the downloads.
-#include "desk/terminals/modDevice_30_1.h"
+#include "terminals/modDevice_30_1.h"
 
 #include "desk/core/modMain.h"
-#include "desk/terminals/history.h"
-#include "desk/terminals/modTerminalRegister.h"
-#include "desk/terminals/userDownload30.h"
+#include "terminals/history.h"
+#include "terminals/modTerminalRegister.h"
+#include "terminals/userDownload30.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "vexcom/client/vexclient.h"

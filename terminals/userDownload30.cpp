@@ -1,5 +1,5 @@
 // The model-30 user download shared by both programs.
-#include "desk/terminals/userDownload30.h"
+#include "terminals/userDownload30.h"
 
 #include "platform/settings/settings.h"
 #include "vexcom/client/vexclient.h"

@@ -1,4 +1,4 @@
-#include "desk/core/ui/tickdialog.h"
+#include "desk/employees/ui/tickdialog.h"
 
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
@@ -257,9 +257,8 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
     };
     auto count = [&](const EmployeeDone &outcome) {
         if (outcome.networkError) {
-            platform::ui::prompter().message(*outcome.networkError, platform::ui::MessageIcon::Error, windowTitle());
             forget();
-            modMain::OpenDatabase();
+            modError::ReopenAfterLoss(*outcome.networkError);
         }
         done += outcome.count - outcome.undone;
         if (sinceShown.elapsed() >= kProgressMs)

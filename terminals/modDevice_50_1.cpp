@@ -1,10 +1,10 @@
-#include "desk/terminals/modDevice_50_1.h"
+#include "terminals/modDevice_50_1.h"
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
-#include "desk/terminals/history.h"
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/history.h"
+#include "terminals/modTransper_Ext.h"
 #include "platform/settings/settings.h"
 #include "portico/client/tcpclient.h"
 #include "platform/input/stored.h"

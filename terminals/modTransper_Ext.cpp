@@ -1,10 +1,10 @@
-#include "desk/terminals/modTransper_Ext.h"
+#include "terminals/modTransper_Ext.h"
 
 #include "desk/core/modExtConn.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
-#include "desk/terminals/history.h"
+#include "terminals/history.h"
 #include "platform/db/db.h"
 #include "platform/odbc/odbc.h"
 

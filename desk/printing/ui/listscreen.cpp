@@ -1,7 +1,8 @@
-#include "desk/core/ui/listscreen.h"
+#include "desk/printing/ui/listscreen.h"
 
 #include "desk/core/modError.h"
 #include "desk/core/ui/modCdLt.h"
+#include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/dateedit.h"
@@ -126,8 +127,31 @@ void previewScreenGrid(QWidget *screen, const platform::ui::Grid &grid, const QS
         box->setText(key1);
     if (auto *box = screen->findChild<QLineEdit *>(QStringLiteral("nKeyName2")))
         box->setText(key2);
-    printView(screen, grid, {screen->windowTitle(), labels, values, headerVariantFor(key1, key2)},
-              {.openWhenEmpty = openWhenEmpty});
+    modError::Trap([&] {
+        printView(screen, grid, {screen->windowTitle(), labels, values, headerVariantFor(key1, key2)},
+                  {.openWhenEmpty = openWhenEmpty});
+    });
+}
+
+QString exportScreenGrid(QWidget *screen, const platform::ui::Grid &grid, ExcelReport report, Workbook shape)
+{
+    if (report.title.isEmpty())
+        report.title = screen->windowTitle();
+    QString path;
+    modError::Trap([&] {
+        switch (shape) {
+        case Workbook::List:
+            path = excelList(grid, report);
+            break;
+        case Workbook::Summary:
+            path = excelSummary(grid, report);
+            break;
+        case Workbook::EmployeeDuty:
+            path = excelEmployeeDuty(grid, report);
+            break;
+        }
+    });
+    return path;
 }
 
 QGroupBox *ListScreenBase::makeSearchFrame(const QString &frameName, const QString &title, SecondInput second)
@@ -171,23 +195,20 @@ void ListScreenBase::clearLists(std::initializer_list<platform::ui::Grid *> list
         grid->setMaxRows(0);
 }
 
-QString ListScreenBase::exportGrid(const platform::ui::Grid &grid, ExcelReport report, bool summary) const
+QString ListScreenBase::exportGrid(const platform::ui::Grid &grid, ExcelReport report, Workbook shape)
 {
-    if (report.title.isEmpty())
-        report.title = windowTitle();
-    return summary ? excelSummary(grid, report) : excelList(grid, report);
+    return exportScreenGrid(this, grid, std::move(report), shape);
 }
 
-QString excelListScreen(QWidget *screen, const platform::ui::Grid &grid, const std::array<QString, 3> &labels,
-                        const std::array<QString, 3> &values, int keyColumns)
+QString ListScreenBase::exportGrid(const platform::ui::Grid &grid, const std::array<QString, 3> &labels,
+                                   const std::array<QString, 3> &values, int keyColumns)
 {
     ExcelReport report;
-    report.title = screen->windowTitle();
     report.labels = {labels[0], labels[1], labels[2], QStringLiteral("출력일자")};
     report.values = {values[0], values[1], values[2],
                      modError::FormatDateParts(modError::DateText(QDate::currentDate()), 3, QStringLiteral("/"))};
     report.keyColumns = keyColumns;
-    return excelList(grid, report);
+    return exportGrid(grid, report);
 }
 
 } // namespace desk::printing

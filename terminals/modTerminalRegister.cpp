@@ -1,7 +1,7 @@
-#include "desk/terminals/modTerminalRegister.h"
+#include "terminals/modTerminalRegister.h"
 
 #include "desk/core/modMain.h"
-#include "desk/terminals/history.h"
+#include "terminals/history.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 // TEHistory. The windows show the messages these routines return.
 #pragma once
 
-#include "desk/terminals/transferProgress.h"
+#include "terminals/transferProgress.h"
 #include "portico/client/client.h"
 
 #include <QDate>
