@@ -372,6 +372,19 @@ int removeLeftovers(const QString &folder)
             ++removed;
         ::close(fd);
     }
+    // The database engine's own files beside a temporary copy it was writing stay only as long
+    // as the copy does.
+    for (const QString &name : names) {
+        for (const char *ending : {"-journal", "-wal", "-shm"}) {
+            const QString base = name.chopped(qMin(name.size(), int(qstrlen(ending))));
+            if (!name.endsWith(QLatin1String(ending)) || !isTemporaryName(base))
+                continue;
+            const QString path = folder + QLatin1Char('/') + name;
+            if (!QFileInfo::exists(folder + QLatin1Char('/') + base) && isOwnRegularFile(path)
+                && ::unlink(encoded(path).constData()) == 0)
+                ++removed;
+        }
+    }
     return removed;
 }
 

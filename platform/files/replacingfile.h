@@ -76,7 +76,8 @@ private:
 
 // Removes what killed writes of kept files left in folder: the user's own regular files named
 // as the temporary files are that no writer holds (on a share, only those untouched for an hour,
-// as a writer on another PC may not show its hold here). Returns how many it removed.
+// as a writer on another PC may not show its hold here), and the database engine's journals of
+// temporary files that are gone. Returns how many files it removed.
 int removeLeftovers(const QString &folder);
 
 // Writes bytes as the whole new content of target through a ReplacingFile, checking every write
