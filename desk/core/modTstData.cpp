@@ -192,7 +192,10 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     if (!QFileInfo(dir).isDir())
         return {false, QStringLiteral("백업 폴더가 없습니다: %1").arg(dir)};
     const QString target = dir + fileName;
-    platform::files::ReplacingFile copy(target);
+    // Made and checked where only the user can change names (the backup folder itself, or the
+    // program folder when the backup folder is one others can write), then put in place: nobody
+    // can swap the copy or leave a journal beside it for the check to roll it back into theirs.
+    platform::files::ReplacingFile copy(target, platform::settings::programFolder());
     // The engine writes into the empty file as it finds it: made for the user alone, the copy of
     // every password and resident number never exists with wider rights.
     if (!copy.open())
@@ -241,26 +244,18 @@ Result RestoreDatabase(const QString &target, const QString &copy)
 {
     // Only a regular file of the user's own: in a folder others can write, a link or a file they
     // left there would put their data in place of the user's.
+    const QString unusable = QStringLiteral("복원 파일을 사용할 수 없습니다");
     const QFileInfo given(copy);
     if ((given.exists() || given.isSymLink()) && !platform::files::isOwnRegularFile(copy))
-        return {false, failedOn(QStringLiteral("복원 파일을 사용할 수 없습니다"), copy,
-                                QStringLiteral("사용자 본인의 파일이 아닙니다"))};
-    const QString damaged = CheckDatabaseFile(copy);
-    if (!damaged.isEmpty())
-        return {false, failedOn(QStringLiteral("복원 파일을 사용할 수 없습니다"), copy, damaged)};
+        return {false, failedOn(unusable, copy, QStringLiteral("사용자 본인의 파일이 아닙니다"))};
+    if (!given.exists())
+        return {false, failedOn(unusable, copy, CheckDatabaseFile(copy))};
 
-    // A processing run or calculation on any PC holds the file as a run: a restore landing in one
-    // of its pauses would have it carry on against other rows. The hold lasts the whole restore.
-    platform::db::ShareFile share(target);
-    if (!share.isOpen())
-        return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), share.failure())};
-    if (!share.holdForRestore())
-        return {false, inUseText(target, QStringLiteral("다른 PC에서 근무처리 또는 근무계산이 진행 중입니다"))};
-
-    // Copied through a descriptor that checks again what it opened: the name may change hands
-    // between the check above and the copy.
+    // Copied through a descriptor that checks again what it opened (the name may change hands
+    // meanwhile) into a file where only the user can change names, and checked there: a journal
+    // somebody left beside the copy in a folder others can write is never read, let alone applied.
     const QString copyFailed = QStringLiteral("복원 파일을 복사할 수 없습니다");
-    platform::files::ReplacingFile restored(target);
+    platform::files::ReplacingFile restored(target, platform::settings::programFolder());
     if (!restored.open())
         return {false, failedOn(copyFailed, target, restored.error())};
     const QString temp = restored.tempPath();
@@ -270,13 +265,21 @@ Result RestoreDatabase(const QString &target, const QString &copy)
     if (failure.isEmpty())
         failure = CheckDatabaseFile(temp);
     if (!failure.isEmpty())
-        return {false, failedOn(copyFailed, temp, failure)};
+        return {false, failedOn(unusable, copy, failure)};
+
+    // A processing run or calculation on any PC holds the file as a run: a restore landing in one
+    // of its pauses would have it carry on against other rows. The hold lasts until the end.
+    platform::db::ShareFile share(target);
+    if (!share.isOpen())
+        return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), share.failure())};
+    if (!share.holdForRestore())
+        return {false, inUseText(target, QStringLiteral("다른 PC에서 근무처리 또는 근무계산이 진행 중입니다"))};
 
     // Counted before the file changes, so a run elsewhere that let go of it stops rather than
     // going on against the restored rows.
     if (!share.countRestore()) {
         restored.discard();
-        return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), QString())};
+        return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), share.failure())};
     }
     modMain::CloseDatabase();
     if (QFileInfo::exists(target)) {

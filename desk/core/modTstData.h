@@ -56,10 +56,11 @@ int PruneBackups(const QString &folder);
 // the system's tables. Empty text when it does, the reason otherwise.
 QString CheckDatabaseFile(const QString &path);
 
-// Replaces target (the working file, modMain::DbPath) by the copy: checks the copy, closes the
-// main connection, copies it beside the target under a temporary name, renames it over the
-// target and opens the main connection again. Any failure after the check leaves target as it
-// was and the main connection reopened on it.
+// Replaces target (the working file, modMain::DbPath) by the copy: copies it through a
+// descriptor to where only the user can change names (a journal left beside the copy is never
+// applied), checks that, closes the main connection, writes it into the target (or renames it
+// there when there is none) and opens the main connection again. Any failure after the check
+// leaves target as it was and the main connection reopened on it.
 Result RestoreDatabase(const QString &target, const QString &copy);
 
 // Deletes the files; returns how many could not be deleted.

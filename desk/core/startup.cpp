@@ -5,6 +5,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modTstData.h"
 #include "platform/files/privatefiles.h"
+#include "platform/files/replacingfile.h"
 #include "platform/net/hostinfo.h"
 #include "platform/settings/settings.h"
 
@@ -133,6 +134,14 @@ void TightenPersonalFiles()
     tightenFolder(modTstData::BackupFolder(), modTstData::IsBackupName, false);
 }
 
+void RemoveLeftovers()
+{
+    platform::files::removeLeftovers(platform::settings::programFolder());
+    for (const char *name : {"Data", "BACKUP", "Files", "LogFile"})
+        platform::files::removeLeftovers(platform::settings::programPath(QLatin1String(name)));
+    platform::files::removeLeftovers(QDir::cleanPath(modTstData::BackupFolder()));
+}
+
 void LoadAliases()
 {
     const auto term = [](const char *key, const char *fallback) {
@@ -160,6 +169,7 @@ Result run(const Hooks &hooks)
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         ResolveDatabasePath();
         TightenPersonalFiles();
+        RemoveLeftovers();
         if (!OpenDatabaseOrAskServer(hooks.serverDialog)) {
             hooks.inform(NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
             return Result::Ended;

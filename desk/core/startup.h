@@ -65,6 +65,11 @@ void ResolveDatabasePath();
 // folder). Files and folders on a share keep the share's rights. What cannot be changed stays.
 void TightenPersonalFiles();
 
+// Removes what killed writes left in the program folder, the four above and the configured
+// backup folder: the temporary files of kept files (backups, workbooks, PDFs, restored copies)
+// that no program is writing.
+void RemoveLeftovers();
+
 // Reads the term names of section Alias (defaults for empty keys) and forms the combined
 // holiday-overtime term from the first characters of the holiday and overtime terms.
 void LoadAliases();

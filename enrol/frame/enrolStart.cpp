@@ -76,6 +76,7 @@ Result run(const Hooks &hooks)
         modError::LoadServerSettings(QStringLiteral("SERVER"));
         startup::ResolveDatabasePath();
         startup::TightenPersonalFiles();
+        startup::RemoveLeftovers();
         if (!startup::OpenDatabaseOrAskServer(hooks.serverDialog)) {
             hooks.inform(NoServerText);
             return Result::Ended;

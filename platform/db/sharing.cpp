@@ -19,6 +19,27 @@ constexpr off_t kWaitByte = kCountBytes + 1;  // shared by waiting writers
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// Why the restore count could not be written, in words a person can act on, then the system's.
+QString countFailureText(int error)
+{
+    QString cause;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        cause = QStringLiteral("디스크 공간이 부족하여 복원 기록을 남길 수 없습니다");
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        cause = QStringLiteral("복원 기록 파일에 쓸 권한이 없습니다");
+        break;
+    default:
+        cause = QStringLiteral("복원 기록 파일에 쓸 수 없습니다");
+    }
+    return cause + QStringLiteral(" - ") + systemText(error);
+}
+
 } // namespace
 
 ShareFile::ShareFile(const QString &dbPath) : m_path(dbPath + QStringLiteral(".lock"))
@@ -93,7 +114,22 @@ bool ShareFile::countRestore()
     unsigned char bytes[kCountBytes];
     for (int i = kCountBytes - 1; i >= 0; --i, count >>= 8)
         bytes[i] = static_cast<unsigned char>(count & 0xff);
-    return ::pwrite(m_fd, bytes, sizeof bytes, 0) == ssize_t(sizeof bytes) && ::fsync(m_fd) == 0;
+    // A full disk may take part of the count before it refuses the rest: the refusal is the cause.
+    for (off_t at = 0; at < kCountBytes;) {
+        const ssize_t n = ::pwrite(m_fd, bytes + at, size_t(kCountBytes - at), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_failure = countFailureText(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        at += n;
+    }
+    if (::fsync(m_fd) != 0) {
+        m_failure = countFailureText(errno);
+        return false;
+    }
+    return true;
 }
 
 void ShareFile::setWaiting(bool waiting)

@@ -27,7 +27,8 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     QString path() const { return m_path; }
-    // The system's words for why the side file could not be opened.
+    // Why the side file could not be opened (the system's words) or, after countRestore() failed,
+    // why the count could not be written (its cause, then the system's words).
     QString failure() const { return m_failure; }
 
     // A long run takes a shared hold for its whole life; false only when a restore holds the file.
@@ -39,7 +40,8 @@ public:
 
     // How many restores the file has seen; 0 when the side file cannot be read.
     std::uint64_t restores() const;
-    // Counts one more restore (only under holdForRestore()); false when it cannot be written.
+    // Counts one more restore (only under holdForRestore()); false, with failure() set, when it
+    // cannot be written.
     bool countRestore();
 
     // A writer that finds the file busy says so while it waits, and stops saying so when its

@@ -2,15 +2,18 @@
 
 #include "platform/files/privatefiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,13 +47,114 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
-QString sixLetters()
+constexpr int RandomLetters = 6;
+
+QString randomLetters()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString out;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < RandomLetters; ++i)
         out += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters) - 1)]);
     return out;
+}
+
+// The file's own ending stays last in a temporary name: some writers choose their format by it.
+QString endingOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+}
+
+// A temporary file's name: "." + the target's name + "." + six random letters + its ending.
+bool isTemporaryName(const QString &name)
+{
+    if (!name.startsWith(QLatin1Char('.')))
+        return false;
+    const auto madeFor = [&](const QString &ending) {
+        if (!name.endsWith(ending))
+            return false;
+        const QString core = name.mid(1, name.size() - 1 - ending.size());
+        if (core.size() < RandomLetters + 2 || core.at(core.size() - RandomLetters - 1) != QLatin1Char('.'))
+            return false;
+        for (const QChar c : core.right(RandomLetters))
+            if (c.unicode() > 127 || !c.isLetterOrNumber())
+                return false;
+        return endingOf(core.left(core.size() - RandomLetters - 1)) == ending;
+    };
+    const QString suffix = QFileInfo(name).suffix();
+    return madeFor(QString()) || (!suffix.isEmpty() && madeFor(QLatin1Char('.') + suffix));
+}
+
+// Makes a new temporary file for fileName in folder, exclusively and without following a link (a
+// name somebody else made first is passed over), for the user alone, and takes the writer's lock
+// on it. The descriptor, or -1; *path names the file.
+int createTemporary(const QString &folder, const QString &fileName, QString *path)
+{
+    const QString stem = folder + QStringLiteral("/.") + fileName + QLatin1Char('.');
+    const QString ending = endingOf(fileName);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = stem + randomLetters() + ending;
+        const int fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            // Nobody else has the new file yet: the lock is always had. It tells the leftover
+            // sweep of every program that the file is being written.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            *path = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return -1;
+}
+
+// Whether only the user (or the system) can add, remove or rename names in folder, and nobody
+// else can rename it or a folder above it: a file made there keeps its name and nobody can put a
+// file beside it. Folders above may be shared ones with the sticky bit (the system's temporary
+// folder), where others cannot rename what is not theirs.
+bool namesKeptForUser(const QString &folder)
+{
+    QString path = QFileInfo(folder).canonicalFilePath();
+    if (path.isEmpty())
+        return false;
+    for (bool first = true;; first = false) {
+        struct stat st {};
+        if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            return false;
+        if ((st.st_mode & 022) && (first || !(st.st_mode & S_ISVTX)))
+            return false;
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            return true;
+        path = parent;
+    }
+}
+
+// A folder of the user's alone to make and check a kept file in: preferred when it is one, else
+// the user's own folder in the system's run-time folder or temporary folder. Empty when none is.
+QString privateWorkFolder(const QString &preferred)
+{
+    QStringList candidates;
+    if (!preferred.isEmpty())
+        candidates << preferred;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        candidates << runtime + QStringLiteral("/Horalux");
+    candidates << QDir::tempPath() + QStringLiteral("/Horalux-%1").arg(::geteuid());
+    for (const QString &candidate : candidates) {
+        if (makePrivateFolder(candidate) && namesKeptForUser(candidate))
+            return QFileInfo(candidate).canonicalFilePath();
+    }
+    return QString();
+}
+
+bool sameFile(int fd, const QString &path)
+{
+    struct stat made {}, named {};
+    return ::fstat(fd, &made) == 0 && ::lstat(encoded(path).constData(), &named) == 0 && made.st_dev == named.st_dev
+           && made.st_ino == named.st_ino;
 }
 
 // The message for a folder where another user's link stands at the file's name.
@@ -60,7 +164,7 @@ QString foreignLinkText(const QString &folder)
 }
 
 // A folder everybody may write without the sticky bit lets anybody rename or remove the files of
-// others in it: the temporary file a writer reopens by its name could be swapped for a link.
+// others in it: a file put there is not kept.
 bool anybodyMaySwapNames(const QString &folder)
 {
     struct stat st {};
@@ -72,7 +176,8 @@ bool anybodyMaySwapNames(const QString &folder)
 
 QString saveFailedText(const QString &path) { return QStringLiteral("파일을 저장할 수 없습니다: %1").arg(path); }
 
-ReplacingFile::ReplacingFile(QString target) : m_target(std::move(target))
+ReplacingFile::ReplacingFile(QString target, QString workFolder)
+    : m_target(std::move(target)), m_workFolder(std::move(workFolder))
 {
     // A kept file reached through a link the user made is replaced where the link points, so the
     // link stays. In a folder others can write the link may be theirs, pointing at any file of the
@@ -88,24 +193,29 @@ bool ReplacingFile::open()
 {
     discard();
     const QFileInfo info(m_target);
-    // The file's own ending stays last: some writers choose their format by it.
-    const QString ending = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
-    if (anybodyMaySwapNames(info.absolutePath())) {
-        m_error = QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더에는 저장할 수 없습니다: %1").arg(info.absolutePath());
+    const QString folder = info.absolutePath();
+    if (anybodyMaySwapNames(folder)) {
+        m_error = QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더에는 저장할 수 없습니다: %1").arg(folder);
         return false;
     }
-    if (!info.isDir()) {
-        // Exclusively, without following a link: a name somebody else made first is passed over.
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            const QString candidate = stem + sixLetters() + ending;
-            m_fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (m_fd >= 0)
-                m_temp = candidate;
-            else if (errno != EEXIST)
-                break;
-        }
+    if (info.isDir() || !QFileInfo(folder).isDir()) {
+        m_error = saveFailedText(m_target);
+        return false;
     }
+    removeLeftovers(folder);
+    // In a folder others can write, a writer that reopens the file by name could meet a file of
+    // theirs under it, or their journal beside it: the file is made in the user's own folder.
+    QString workIn = folder;
+    m_staged = !namesKeptForUser(folder);
+    if (m_staged) {
+        workIn = privateWorkFolder(m_workFolder);
+        if (workIn.isEmpty()) {
+            m_error = QStringLiteral("사용자 전용 작업 폴더를 만들 수 없어 파일을 저장할 수 없습니다: %1").arg(m_target);
+            return false;
+        }
+        removeLeftovers(workIn);
+    }
+    m_fd = createTemporary(workIn, info.fileName(), &m_temp);
     if (m_fd < 0) {
         m_error = saveFailedText(m_target);
         return false;
@@ -147,12 +257,19 @@ bool ReplacingFile::commit()
         m_error = saveFailedText(m_target);
         return false;
     }
+    const QString folder = QFileInfo(m_target).absolutePath();
+    struct stat made {}, there {};
+    const bool otherDisk = m_staged && ::fstat(m_fd, &made) == 0 && ::stat(encoded(folder).constData(), &there) == 0
+                           && made.st_dev != there.st_dev;
+    if (otherDisk) {
+        const bool placed = placeByCopy();
+        discard();
+        return placed;
+    }
     // A folder others can write lets them put another file under the temporary name; only the
     // file made by open() is renamed.
-    struct stat made {}, named {};
-    bool ok = ::fstat(m_fd, &made) == 0 && ::lstat(encoded(m_temp).constData(), &named) == 0
-              && made.st_dev == named.st_dev && made.st_ino == named.st_ino;
-    if (ok && !onShare(m_temp))
+    bool ok = sameFile(m_fd, m_temp);
+    if (ok && !onShare(folder))
         ::fchmod(m_fd, privateMode(m_target));
     ok = ok && ::fsync(m_fd) == 0;
     ok = ::close(m_fd) == 0 && ok;
@@ -170,6 +287,45 @@ bool ReplacingFile::commit()
     }
     m_temp.clear();
     return true;
+}
+
+bool ReplacingFile::placeByCopy()
+{
+    const QString folder = QFileInfo(m_target).absolutePath();
+    QString placed;
+    const int out = createTemporary(folder, QFileInfo(m_target).fileName(), &placed);
+    bool ok = out >= 0 && sameFile(m_fd, m_temp);
+    char buffer[1 << 16];
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(out, buffer, n);
+        at += n;
+    }
+    if (ok && !onShare(folder))
+        ::fchmod(out, privateMode(m_target));
+    ok = ok && ::fsync(out) == 0;
+    // The new file beside the target is renamed, or removed, only while it is still the one made
+    // here: another user may have put his own under its name.
+    const bool stillOurs = out >= 0 && sameFile(out, placed);
+    ok = ok && stillOurs;
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    if (ok && std::rename(encoded(placed).constData(), encoded(m_target).constData()) != 0) {
+        ok = false;
+        const QFileInfo target(m_target);
+        m_error = target.isSymLink() ? foreignLinkText(folder) : saveFailedText(m_target);
+    } else if (!ok) {
+        m_error = saveFailedText(m_target);
+    }
+    if (!ok && stillOurs)
+        ::unlink(encoded(placed).constData());
+    return ok;
 }
 
 void ReplacingFile::discard()
@@ -190,6 +346,46 @@ bool replaceFileWith(const QString &target, const QByteArray &bytes, QString *er
     if (!written && error)
         *error = file.error().isEmpty() ? saveFailedText(target) : file.error();
     return written;
+}
+
+int removeLeftovers(const QString &folder)
+{
+    const bool share = onShare(folder);
+    const time_t hourAgo = ::time(nullptr) - 3600;
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!isOwnRegularFile(path))
+            continue;
+        const int fd = ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // A writer's lock, here or in another program of this PC, means the file is being written.
+        bool leftover = sameFile(fd, path) && ::fstat(fd, &st) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (leftover && share)
+            leftover = st.st_mtim.tv_sec < hourAgo;
+        if (leftover && ::unlink(encoded(path).constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    // The database engine's own files beside a temporary copy it was writing stay only as long
+    // as the copy does.
+    for (const QString &name : names) {
+        for (const char *ending : {"-journal", "-wal", "-shm"}) {
+            const QString base = name.chopped(qMin(name.size(), int(qstrlen(ending))));
+            if (!name.endsWith(QLatin1String(ending)) || !isTemporaryName(base))
+                continue;
+            const QString path = folder + QLatin1Char('/') + name;
+            if (!QFileInfo::exists(folder + QLatin1Char('/') + base) && isOwnRegularFile(path)
+                && ::unlink(encoded(path).constData()) == 0)
+                ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace platform::files

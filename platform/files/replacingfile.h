@@ -1,10 +1,18 @@
 // A file the user keeps (a PDF, a workbook, a settings or text file, a backup), written under a
-// temporary name in the target's own folder and renamed over the target only once it is complete,
-// so a failed or cut-short write never replaces or removes a good file of that name. The folder
-// may be one other users can write (a shared export or backup folder): the temporary file is
-// always a new file of a new name, never one somebody placed there, and a link somebody placed at
-// the target's name is replaced, not written through. A folder where anybody may rename others'
-// files (writable by all, without the sticky bit of a shared temporary folder) takes no kept file.
+// temporary name and renamed over the target only once it is complete, so a failed or cut-short
+// write never replaces or removes a good file of that name. The temporary file is made where
+// only the user can add, remove or rename names: the target's own folder when it is such a
+// folder, otherwise a work folder of the user's alone. There the writers that need a path (the
+// workbook and PDF writers, the database engine) may reopen it by name and check it, and nobody
+// can swap it or plant a file beside it (a database journal). From a work folder on the target's
+// disk the file is renamed into place; from one on another disk it is copied through descriptors
+// into a new file beside the target and that is renamed. A link somebody placed at the target's
+// name is replaced, not written through. A folder where anybody may rename others' files
+// (writable by all, without the sticky bit of a shared temporary folder) takes no kept file.
+//
+// While a temporary file is written its writer holds a lock on it; what a killed write left (the
+// user's own files of the temporary-name pattern that nobody holds) is removed when the next kept
+// file is written into that folder, or by removeLeftovers().
 #pragma once
 
 #include <QByteArray>
@@ -17,24 +25,30 @@ QString saveFailedText(const QString &path);
 
 class ReplacingFile {
 public:
-    explicit ReplacingFile(QString target);
+    // workFolder: where the file is made and checked when the target's folder is one others can
+    // write; best a folder of the user's on the target's disk (the program folder). When it is
+    // empty or not the user's alone, the user's own folder in the system's run-time or temporary
+    // folder is used.
+    explicit ReplacingFile(QString target, QString workFolder = QString());
     // Removes the temporary file unless it was committed.
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
-    // Creates the empty temporary file beside the target (the folder must exist), for the user
-    // alone. False, with error() set (naming the folder when it is one anybody may rename files
-    // in), when the folder cannot take a file.
+    // Creates the empty temporary file (the target's folder must exist), for the user alone, and
+    // removes the leftovers of killed writes in the folders it uses. False, with error() set
+    // (naming the folder when it is one anybody may rename files in), when the folder cannot take
+    // a file or no folder of the user's alone can be found to make it in.
     bool open();
-    // Where a writer that needs a path writes: the temporary file's path (empty before open()).
+    // Where a writer that needs a path writes: the temporary file's path, always in a folder
+    // only the user can change (empty before open()).
     QString tempPath() const { return m_temp; }
     // Appends bytes to the temporary file; false when any of them did not reach it.
     bool write(const QByteArray &bytes);
     // Copies a regular file the user owns into the temporary file; a link, another user's file or
     // anything else is refused. False, with error() set, when it was refused or the copy failed.
     bool copyOwnFile(const QString &source);
-    // Flushes the temporary file to the disk and renames it over the target; the new file is
+    // Flushes the temporary file to the disk and puts it in place of the target; the new file is
     // the user's alone (0600, or the old file's owner rights without anybody else's), except on
     // a share, whose own rights it takes. False, with error() set and the temporary file
     // removed, when that fails: the target is then as it was.
@@ -46,12 +60,25 @@ public:
     QString error() const { return m_error; }
 
 private:
+    // Copies the temporary file into a new file beside the target, flushed, and renames that
+    // over the target: the way from a work folder on another disk.
+    bool placeByCopy();
+
     QString m_target;
+    QString m_workFolder;
     QString m_temp;
     QString m_error;
     // The temporary file as created: what commit() renames must still be this very file.
     int m_fd = -1;
+    // Whether the temporary file is in a work folder rather than beside the target.
+    bool m_staged = false;
 };
+
+// Removes what killed writes of kept files left in folder: the user's own regular files named
+// as the temporary files are that no writer holds (on a share, only those untouched for an hour,
+// as a writer on another PC may not show its hold here), and the database engine's journals of
+// temporary files that are gone. Returns how many files it removed.
+int removeLeftovers(const QString &folder);
 
 // Writes bytes as the whole new content of target through a ReplacingFile, checking every write
 // and the flush. False, with *error set (when given), when any step fails: target is then as it

@@ -14,12 +14,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
 #include <linux/capability.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,6 +84,141 @@ bool asOtherUser(const std::function<bool()> &work)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Intruder::Intruder(const QString &folder, const QByteArray &journal, const QByteArray &own)
+{
+    int pipeFds[2];
+    if (::geteuid() != 0 || ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return;
+    const QByteArray where = QFile::encodeName(folder);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return;
+    }
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const int report = pipeFds[1];
+        const auto put = [](const QByteArray &path, const QByteArray &bytes) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+            const bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        };
+        ::umask(0);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(OtherUserId, OtherUserId, OtherUserId) != 0
+            || ::setresuid(OtherUserId, OtherUserId, OtherUserId) != 0 || watch < 0
+            || ::inotify_add_watch(watch, where.constData(), IN_CREATE | IN_MOVED_TO) < 0)
+            ::_exit(1);
+        if (::write(report, "r", 1) != 1)
+            ::_exit(1);
+        alignas(inotify_event) char events[8192];
+        for (;;) {
+            const ssize_t n = ::read(watch, events, sizeof events);
+            if (n <= 0)
+                continue;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                const QByteArray name(event->len ? event->name : "");
+                const QByteArray path = where + '/' + name;
+                struct stat st {};
+                if (name.isEmpty() || name.endsWith("-journal") || name.endsWith(".taken")
+                    || ::lstat(path.constData(), &st) != 0 || st.st_uid == OtherUserId)
+                    continue;
+                const bool planted = put(path + "-journal", journal);
+                const bool taken = name.startsWith('.') && ::rename(path.constData(), (path + ".taken").constData()) == 0
+                                   && put(path, own);
+                if ((planted && ::write(report, "a", 1) != 1) || (taken && ::write(report, "a", 1) != 1))
+                    ::_exit(1);
+            }
+        }
+    }
+    ::close(pipeFds[1]);
+    m_reports = pipeFds[0];
+    char ready = 0;
+    if (::read(m_reports, &ready, 1) == 1 && ready == 'r') {
+        m_child = child;
+        return;
+    }
+    ::waitpid(child, nullptr, 0);
+    ::close(m_reports);
+    m_reports = -1;
+}
+
+Intruder::~Intruder() { stop(); }
+
+int Intruder::stop()
+{
+    if (m_child > 0) {
+        ::kill(m_child, SIGKILL);
+        ::waitpid(m_child, nullptr, 0);
+        m_child = -1;
+    }
+    if (m_reports >= 0) {
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(m_reports, buffer, sizeof buffer)) > 0)
+            m_acts += int(std::count(buffer, buffer + n, 'a'));
+        ::close(m_reports);
+        m_reports = -1;
+    }
+    return m_acts;
+}
+
+QByteArray hotJournalOf(const QString &dbPath)
+{
+    const QByteArray db = fileBytes(dbPath);
+    if (db.size() < 100)
+        return QByteArray();
+    const auto byteAt = [&](int i) { return quint32(quint8(db.at(i))); };
+    quint32 pageSize = (byteAt(16) << 8) | byteAt(17);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pages = quint32(db.size()) / pageSize;
+    constexpr quint32 sector = 512, nonce = 0x5eed1e55;
+    const auto bigEndian = [](QByteArray &out, quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((v >> shift) & 0xff));
+    };
+    // The header: magic, records, checksum nonce, the size to roll back to, sector and page size.
+    QByteArray journal = QByteArray::fromHex("d9d505f920a163d7");
+    for (quint32 v : {pages, nonce, pages, sector, pageSize})
+        bigEndian(journal, v);
+    journal.append(QByteArray(int(sector) - journal.size(), '\0'));
+    for (quint32 page = 1; page <= pages; ++page) {
+        const QByteArray data = db.mid(int((page - 1) * pageSize), int(pageSize));
+        quint32 sum = nonce;
+        for (int i = int(pageSize) - 200; i > 0; i -= 200)
+            sum += quint8(data.at(i));
+        bigEndian(journal, page);
+        journal.append(data);
+        bigEndian(journal, sum);
+    }
+    return journal;
+}
+
+bool killedWhileWriting(qint64 bytes, const std::function<void()> &work)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        rlimit none{0, 0}, limit{rlim_t(bytes), rlim_t(bytes)};
+        ::setrlimit(RLIMIT_CORE, &none);
+        std::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
 }
 
 unsigned fileMode(const QString &path)

@@ -99,6 +99,37 @@ constexpr unsigned OtherUserId = 65534;
 // work runs in a forked copy of a process with threads: plain system calls only.
 bool asOtherUser(const std::function<bool()> &work);
 
+// Another local user (OtherUserId) at work in a folder both can write, for as long as this lives:
+// beside each new name that appears there he puts journal as its rollback journal ("<name>-journal",
+// which the database engine applies to a file it finds beside), and each new hidden name (a
+// temporary file) he takes: he renames the file to "<name>.taken" and puts a file of his own with
+// the bytes own under the name. He acts on his own files no further.
+class Intruder {
+public:
+    Intruder(const QString &folder, const QByteArray &journal, const QByteArray &own);
+    ~Intruder();
+    Intruder(const Intruder &) = delete;
+    Intruder &operator=(const Intruder &) = delete;
+
+    // False when this process cannot act as another user (it is not root).
+    bool started() const { return m_child > 0; }
+    // Stops him; how many journals he planted and names he took.
+    int stop();
+
+private:
+    int m_child = -1;
+    int m_reports = -1;
+    int m_acts = 0;
+};
+
+// A rollback journal that, found beside any database file, rolls it back into a copy of the
+// database at dbPath, page for page, as a journal left by a write cut short would.
+QByteArray hotJournalOf(const QString &dbPath);
+
+// Runs work in a child process that the system kills (SIGXFSZ) once it writes past bytes into a
+// file: a write killed in the middle. True when the child died so.
+bool killedWhileWriting(qint64 bytes, const std::function<void()> &work);
+
 // The permission bits of a file or folder (such as 0600); 0 when it is missing.
 unsigned fileMode(const QString &path);
 

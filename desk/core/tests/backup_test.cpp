@@ -5,16 +5,19 @@
 #include "desk/core/ui/frmLBackUp.h"
 #include "desk/core/ui/frmLCloseLoad.h"
 #include "platform/db/schema.h"
+#include "platform/db/sharing.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +70,11 @@ TEST_F(BackupTest, BackupListAndRestoreRoundTrip)
     setMarker(QStringLiteral("after"));
     // A copy kept read-only restores as well.
     ASSERT_EQ(::chmod(QFile::encodeName(folder + name).constData(), 0400), 0);
+    const std::uint64_t restoresBefore = platform::db::ShareFile(modMain::DbPath).restores();
     const auto restored = modTstData::RestoreDatabase(modMain::DbPath, folder + name);
     ASSERT_TRUE(restored.ok) << restored.reason.toStdString();
+    // Counted in the side file, so a run elsewhere stops rather than carrying on against it.
+    EXPECT_EQ(platform::db::ShareFile(modMain::DbPath).restores(), restoresBefore + 1);
     ASSERT_TRUE(modMain::DbConn().isOpen());
     EXPECT_EQ(marker(), QStringLiteral("second"));
     EXPECT_EQ(QDir(QFileInfo(modMain::DbPath).absolutePath()).entryList({QStringLiteral(".*restore*")}, QDir::Files | QDir::Hidden),
@@ -250,6 +256,130 @@ TEST_F(BackupTest, AFolderOthersCanWriteGivesThemNothingAndTakesNothingOfTheirs)
         ASSERT_TRUE(modMain::DbConn().isOpen());
         EXPECT_EQ(marker(), QStringLiteral("working")) << planted.constData();
     }
+}
+
+struct SharedBackupFolderCase {
+    const char *name;
+    mode_t mode;   // a group's folder (the other user's group) or a shared temporary folder
+};
+
+void PrintTo(const SharedBackupFolderCase &c, std::ostream *os) { *os << c.name; }
+
+class BackupInASharedFolder : public BackupTest, public ::testing::WithParamInterface<SharedBackupFolderCase> {};
+
+// Another user of the folder puts, beside every name that appears there, a journal that would roll
+// the file back into his own database, and takes every temporary name: each backup, by hand or at
+// exit, is still this database, and so is what its restore brings back, his journal unapplied.
+TEST_P(BackupInASharedFolder, EveryCopyAndEveryRestoreIsThisDatabase)
+{
+    QTemporaryDir own, shared;
+    ASSERT_TRUE(modTstData::BackupDatabase(own.path(), QStringLiteral("his.db")).ok);
+    const QString his = own.filePath(QStringLiteral("his.db"));
+    {
+        platform::db::Connection conn;
+        conn.open(his, 5, false);
+        conn.exec(QStringLiteral("UPDATE TLHoliday SET name = 'his'"));
+    }
+    const QString dir = shared.path() + QLatin1Char('/');
+    ASSERT_EQ(::chown(QFile::encodeName(shared.path()).constData(), 0, platform::testing::OtherUserId), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), GetParam().mode), 0);
+    platform::testing::Intruder him(shared.path(), platform::testing::hotJournalOf(his),
+                                    platform::testing::fileBytes(his));
+    if (!him.started())
+        GTEST_SKIP() << "needs root to act as another user";
+
+    ASSERT_TRUE(modTstData::SetBackupFolder(dir));
+    for (int round = 0; round < 4; ++round) {
+        const QString made = QStringLiteral("copy %1").arg(round);
+        setMarker(made);
+        const QString name = round < 3 ? QStringLiteral("2026010%1_MH.db").arg(round) : modTstData::ExitBackupName();
+        if (round < 3) {
+            const auto result = modTstData::BackupDatabase(dir, name);
+            ASSERT_TRUE(result.ok) << result.reason.toStdString();
+        } else {
+            frmLCloseLoad exit;
+            exit.GetProcess();
+            ASSERT_TRUE(prompts().texts().isEmpty()) << prompts().lastText().toStdString();
+        }
+        setMarker(QStringLiteral("working"));
+        const QByteArray copy = platform::testing::fileBytes(dir + name);
+        const auto restored = modTstData::RestoreDatabase(modMain::DbPath, dir + name);
+        ASSERT_TRUE(restored.ok) << restored.reason.toStdString();
+        EXPECT_EQ(marker(), made);
+        EXPECT_EQ(platform::testing::fileBytes(dir + name), copy) << "a journal beside the copy was applied";
+    }
+    EXPECT_GT(him.stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupInASharedFolder,
+                         ::testing::Values(SharedBackupFolderCase{"group_folder", 02775},
+                                           SharedBackupFolderCase{"shared_temporary_folder", 01777}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A killed backup leaves its temporary copy (in the backup folder, or in the program folder when
+// the backup folder is one others can write): no list shows it, and the next start removes it.
+TEST_F(BackupTest, WhatAKilledBackupLeftGoesAtTheNextStart)
+{
+    QTemporaryDir shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString program = platform::settings::programFolder();
+    const auto hidden = [](const QString &where) {
+        return QDir(where).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QRegularExpression(QStringLiteral("^\\.")));
+    };
+    const QStringList before = hidden(program);
+    modMain::CloseDatabase();
+    for (const QString &into : {folder, shared.path() + QLatin1Char('/')})
+        ASSERT_TRUE(platform::testing::killedWhileWriting(
+            16 * 1024, [&] { modTstData::BackupDatabase(into, QStringLiteral("killed.db")); }));
+    ASSERT_TRUE(modMain::OpenDatabase());
+    EXPECT_FALSE(hidden(folder).isEmpty());
+    EXPECT_GT(hidden(program).size(), before.size());
+    EXPECT_TRUE(modTstData::ListBackups(folder).empty());
+    EXPECT_TRUE(QDir(shared.path()).isEmpty(QDir::Files | QDir::Hidden | QDir::System));
+
+    startup::RemoveLeftovers();
+    EXPECT_EQ(hidden(folder), QStringList());
+    EXPECT_EQ(hidden(program), before);
+}
+
+// The copy fits on the disk, the side file's count does not: the restore is refused, saying so,
+// and the working file stays as it was.
+TEST_F(BackupTest, ARestoreThatCannotCountItselfNamesTheCause)
+{
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("copy.db")).ok);
+    const qint64 copySize = QFileInfo(folder + QStringLiteral("copy.db")).size();
+    QTemporaryDir small;
+    const QByteArray at = QFile::encodeName(small.path());
+    const QByteArray options = "mode=0700,size=" + QByteArray::number(copySize * 3 + (1 << 20));
+    if (::mount("tmpfs", at.constData(), "tmpfs", 0, options.constData()) != 0)
+        GTEST_SKIP() << "needs a small disk of its own";
+    const QString working = modMain::DbPath, onSmall = small.filePath(QStringLiteral("Horalux.db"));
+    modMain::CloseDatabase();
+    ASSERT_TRUE(QFile::copy(working, onSmall));
+    modMain::DbPath = onSmall;
+    ASSERT_TRUE(modMain::OpenDatabase());
+    setMarker(QStringLiteral("working"));
+    {
+        // Filled up, then room made for the copy alone.
+        QFile filler(small.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        ASSERT_TRUE(filler.resize(filler.size() - (copySize + 4095) / 4096 * 4096));
+    }
+    const auto result = modTstData::RestoreDatabase(modMain::DbPath, folder + QStringLiteral("copy.db"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.startsWith(QStringLiteral("데이터 파일을 복원할 수 없습니다: ") + onSmall +
+                                         QStringLiteral(".lock (디스크 공간이 부족하여 복원 기록을 남길 수 없습니다")))
+        << result.reason.toStdString();
+    ASSERT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_EQ(marker(), QStringLiteral("working"));
+    modMain::CloseDatabase();
+    modMain::DbPath = working;
+    ::umount2(at.constData(), MNT_DETACH);
+    ASSERT_TRUE(modMain::OpenDatabase());
 }
 
 // The disk fills up while the copy's pages go into the working file: the engine rolls the file

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 struct KeptFileCase {
@@ -92,6 +94,36 @@ TEST_P(KeptFiles, AFailedWriteKeepsTheEarlierFileAndNamesIt)
               (QStringList{QStringLiteral("plain"), QString::fromLatin1(c.fileName)}))
         << c.what;
     EXPECT_EQ(platform::testing::fileMode(path), 0600u) << c.what;
+}
+
+// In a group's folder another member takes every temporary name and plants a journal beside
+// every name as it appears: the report is still written whole to its own name, and none of his
+// files receives it. A write killed half-way leaves nothing once the next one is done.
+TEST_P(KeptFiles, AFolderOthersWriteInGetsOnlyTheFinishedFileAndNoLeftovers)
+{
+    const KeptFileCase &c = GetParam();
+    const QString folder = m_dir.path();
+    const QString path = m_dir.filePath(QString::fromLatin1(c.fileName));
+    ASSERT_TRUE(platform::testing::killedWhileWriting(4096, [&] { c.write(path, 400, nullptr); }));
+    ASSERT_FALSE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, platform::testing::OtherUserId), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    QString error;
+    {
+        platform::testing::Intruder him(folder, "his journal", "his own");
+        if (!him.started())
+            GTEST_SKIP() << "needs root to act as another user";
+        for (int round = 0; round < 3; ++round)
+            ASSERT_TRUE(c.write(path, 40, &error)) << error.toStdString();
+    }
+    const QByteArray written = contentsOf(path);
+    EXPECT_TRUE(written.startsWith(c.fileName == std::string("report.pdf") ? "%PDF" : "PK")) << c.what;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.fileName() != QString::fromLatin1(c.fileName)) {
+            EXPECT_EQ(info.ownerId(), platform::testing::OtherUserId) << info.fileName().toStdString();
+            EXPECT_NE(contentsOf(info.filePath()), written) << info.fileName().toStdString();
+        }
+    }
 }
 
 // A workbook goes into Files/ of the program folder, made for the user alone when missing.
