@@ -1,5 +1,6 @@
 #include "desk/printing/directlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace desk::printing {
@@ -10,8 +11,9 @@ using platform::print::Page;
 namespace {
 
 constexpr double kBand = 5;
+constexpr double kBandCellPad = 1;   // mm kept clear between a cell's text and its borders
 
-// The ruled cells of one band: left borders, texts placed by their alignment.
+// The ruled cells of one band: left borders, texts placed by their alignment inside the borders.
 void drawBand(Page &page, const GridTable &grid, const DirectModel &m, int row, double bandTop, bool trim,
               const Measure &measure)
 {
@@ -23,14 +25,15 @@ void drawBand(Page &page, const GridTable &grid, const DirectModel &m, int row, 
         const QString text = trim ? cell.text.trimmed() : cell.text;
         const double width = m.widths[std::size_t(c)];
         page.line(x + 2, bandTop, x + 2, bandTop + kBand);
-        double tx = x + 2;
-        if (cell.hAlign == AlignRight)
-            tx = x + 2 + width - measure(text, 8, false);
-        else if (cell.hAlign == AlignCentre)
-            tx = x + 2 + (width - measure(text, 8, false)) / 2;
-        if (!text.isEmpty())
-            page.text(tx, bandTop + 1, text);
-        x += std::nearbyint(float(width) * 10.0f) / 10.0f;
+        const float next = x + std::nearbyint(float(width) * 10.0f) / 10.0f;
+        if (!text.isEmpty()) {
+            // The cell runs to the next border, and no further than the table's right edge.
+            const double cellWidth = double(std::min(next, float(m.tableWidth)) - x);
+            const PlacedText placed =
+                placeInCell(text, x + 2, cellWidth, cell.hAlign, 8, false, measure, kBandCellPad);
+            page.text(placed.x, bandTop + 1, text, placed.points);
+        }
+        x = next;
     }
     page.line(m.tableWidth + 2, bandTop, m.tableWidth + 2, bandTop + kBand);
 }

@@ -1,5 +1,7 @@
 #include "desk/printing/gridprint.h"
 
+#include "desk/printing/previewlayout.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -247,6 +249,7 @@ double bandHeight(const std::vector<BandLine> &lines)
 
 std::vector<Page> gridPrintPages(const GridTable &grid, const GridPrintSettings &s, const QDateTime &printedAt)
 {
+    const Measure measure = measureOrDefault({});
     const QSizeF paper = platform::print::a4Size(s.orientation);
     const double left = s.marginLeft / kTwipsPerMm, right = s.marginRight / kTwipsPerMm;
     const double top = s.marginTop / kTwipsPerMm, bottom = s.marginBottom / kTwipsPerMm;
@@ -323,11 +326,10 @@ std::vector<Page> gridPrintPages(const GridTable &grid, const GridPrintSettings 
                     if (s.gridLines)
                         page.line(x, y, x, y + rowH);
                     if (!cell.text.isEmpty()) {
-                        const double tw = platform::print::textWidthMm(cell.text, points, r == 0);
-                        const double tx = cell.hAlign == AlignRight ? x + w - tw - 0.8
-                            : cell.hAlign == AlignCentre || r == 0  ? x + (w - tw) / 2
-                                                                    : x + 0.8;
-                        page.text(tx, y + 0.8 * scale, cell.text, points, r == 0);
+                        const int align = r == 0 ? int(AlignCentre) : cell.hAlign;
+                        const PlacedText placed =
+                            placeInCell(cell.text, x, w, align, points, r == 0, measure, 0.8);
+                        page.text(placed.x, y + 0.8 * scale, cell.text, placed.points, r == 0);
                     }
                     x += w;
                 };

@@ -1,5 +1,6 @@
 #include "desk/printing/previewlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace desk::printing {
@@ -12,6 +13,7 @@ namespace {
 constexpr double kTextPoints = 8;
 constexpr double kTitlePoints = 18;
 constexpr double kRowHeight = 5;
+constexpr double kCellPad = 1;   // mm kept clear between a cell's text and its borders
 
 } // namespace
 
@@ -22,6 +24,32 @@ Measure measureOrDefault(const Measure &measure)
     return [](const QString &text, double points, bool bold) {
         return platform::print::textWidthMm(text, points, bold);
     };
+}
+
+PlacedText placeInCell(const QString &text, double left, double width, int align, double points, bool bold,
+                       const Measure &measure, double pad)
+{
+    const double room = width - 2 * pad;
+    double size = points;
+    double textWidth = measure(text, size, bold);
+    if (textWidth > room && room > 0 && textWidth > 0) {
+        // Widths grow nearly, not exactly, in proportion to the size: the proportional size
+        // first, then down in small steps until the text fits (a point is the floor, for a
+        // measure that does not scale).
+        constexpr double smallest = 1;
+        size = std::max(smallest, points * room / textWidth);
+        textWidth = measure(text, size, bold);
+        while (textWidth > room && size > smallest) {
+            size = std::max(smallest, size - 0.1);
+            textWidth = measure(text, size, bold);
+        }
+    }
+    double x = left + pad;
+    if (align == AlignRight)
+        x = left + width - pad - textWidth;
+    else if (align == AlignCentre)
+        x = left + (width - textWidth) / 2;
+    return {x, size};
 }
 
 HeaderVariant headerVariantFor(const QString &key1, const QString &key2)
@@ -97,7 +125,8 @@ Page previewPage(const GridTable &grid, const PrintRequest &request, const Previ
         if (w <= 0)
             continue;
         const QString title = grid.text(c, 0).trimmed();
-        page.text(x + (w - measure(title, kTextPoints, false)) / 2, T + 21, title);
+        const PlacedText placed = placeInCell(title, x, w, AlignCentre, kTextPoints, false, measure, kCellPad);
+        page.text(placed.x, T + 21, title, placed.points);
         x += w;
         page.line(x, T + 20, x, T + 26);
     }
@@ -116,13 +145,11 @@ Page previewPage(const GridTable &grid, const PrintRequest &request, const Previ
             if (w <= 0)
                 continue;
             const GridCell &cell = grid.cell(c, r);
-            double tx = cx + 1;
-            if (cell.hAlign == AlignRight)
-                tx = cx + w - measure(cell.text, kTextPoints, false) - 1;
-            else if (cell.hAlign == AlignCentre)
-                tx = cx + (w - measure(cell.text, kTextPoints, false)) / 2;
-            if (!cell.text.isEmpty())
-                page.text(tx, y + 1, cell.text);
+            if (!cell.text.isEmpty()) {
+                const PlacedText placed =
+                    placeInCell(cell.text, cx, w, cell.hAlign, kTextPoints, false, measure, kCellPad);
+                page.text(placed.x, y + 1, cell.text, placed.points);
+            }
             cx += w;
             page.line(cx, y, cx, y + kRowHeight);
         }

@@ -46,6 +46,18 @@ using Measure = std::function<double(const QString &text, double points, bool bo
 // measure, or platform::print::textWidthMm when measure is empty.
 Measure measureOrDefault(const Measure &measure);
 
+// A cell's text as it is drawn: its left edge (mm) and its size.
+struct PlacedText {
+    double x = 0;
+    double points = 0;
+};
+
+// Places text whole inside the cell [left, left + width], pad mm clear of either border: at its
+// size and by its alignment (an HAlignCode) when it fits, else at the largest smaller size that
+// fits, so that a wide figure never runs over a border or into its neighbour.
+PlacedText placeInCell(const QString &text, double left, double width, int align, double points, bool bold,
+                       const Measure &measure, double pad);
+
 // Chooses orientation, rows per page and table width from the printed columns (1 to
 // MaxCols - 1 of width above 0), and scales the columns to the table width.
 PreviewModel previewModel(const GridTable &grid);

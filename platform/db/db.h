@@ -291,8 +291,9 @@ private:
     bool m_done = false;
 };
 
-// A long run (processing, calculation, pay) under way on the working file: while one is held on
-// any PC a restore is refused, and a run cannot start while a restore holds the file.
+// A long run of batches (history processing, the work-time calculation: each BatchRun) under way
+// on the working file: while one is held on any PC a restore is refused, and a run cannot start
+// while a restore holds the file.
 class RunHold {
 public:
     // Throws DbError (general class, with the reason in Korean) while a restore holds the file.

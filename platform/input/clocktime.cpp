@@ -187,14 +187,22 @@ QString durationText(qint64 minutes, const DurationKind &kind)
 
 QString minutesText(qint64 minutes, int hourWidth)
 {
-    if (minutes < 0 || minutes >= kBufferedMinutes || hourWidth < 1 || hourWidth > 8)
-        return QStringLiteral("%1").arg(minutes / 60, hourWidth, 10, QLatin1Char('0')) + QLatin1Char(':') +
-               twoDigitText(minutes % 60);
+    // A negative duration is its length with a minus sign in front ("-00:30"), never a sign
+    // inside the minutes ("00:-30").
+    const bool negative = minutes < 0;
+    const quint64 length = negative ? 0 - quint64(minutes) : quint64(minutes);
+    if (length >= quint64(kBufferedMinutes) || hourWidth < 1 || hourWidth > 8)
+        return QStringLiteral("%1%2:%3")
+            .arg(negative ? QStringLiteral("-") : QString())
+            .arg(length / 60, hourWidth, 10, QLatin1Char('0'))
+            .arg(length % 60, 2, 10, QLatin1Char('0'));
     char16_t text[24];
     char16_t *end = text + 24;
-    end = digitsBefore(end, minutes % 60, 2);
+    end = digitsBefore(end, qint64(length % 60), 2);
     *--end = u':';
-    const char16_t *start = digitsBefore(end, minutes / 60, hourWidth);
+    char16_t *start = digitsBefore(end, qint64(length / 60), hourWidth);
+    if (negative)
+        *--start = u'-';
     return QString(reinterpret_cast<const QChar *>(start), text + 24 - start);
 }
 

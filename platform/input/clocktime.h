@@ -45,7 +45,8 @@ QString clockTimeText(qint64 value, const ClockKind &kind = {});
 // Reads a duration as minutes; a refusal names field and the range.
 Reading readDuration(const QString &text, const QString &field, const DurationKind &kind = {});
 // Minutes as "hh:mm", the hours in at least hourWidth digits ("h:mm" with 1: 125 gives "2:05");
-// hours beyond 23 stay as they are. Every "h:mm" text of the programs is this one.
+// hours beyond 23 stay as they are; a negative duration has its minus sign in front (-61 gives
+// "-01:01"). Every "h:mm" text of the programs is this one.
 QString minutesText(qint64 minutes, int hourWidth = 2);
 // Minutes as a duration box shows them: "hh:mm" with two or more hour digits, or decimal hours
 // "0.0" (tenths, halves to even).

@@ -85,6 +85,11 @@ Grid::Grid(QWidget *parent)
 
 Grid::~Grid()
 {
+    // The base classes take the widget down after this, and the focus leaves it then (its own
+    // clearFocus, an open editor's): no slot of the grid, nor one connected to its signals, may
+    // run on a grid whose parts are gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &Grid::onFocusChanged);
+    blockSignals(true);
     // Open editors still send events to the delegate while the base class takes them down.
     delete d;
     d = nullptr;

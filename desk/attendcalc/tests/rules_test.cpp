@@ -128,6 +128,10 @@ TEST(MinuteRules, WindowMinutes)
          1320, 240, 210, 240},
         {"a stay wholly inside lunch still gets an inverted break's length back", "12:10:00", "d", "12:50:00", 1200,
          1170, 660, 840, 120, 20, 120},
+        // Lunch takes the whole stay (12:10 to its end at 13:00) and nothing more, so the window
+        // keeps exactly the inverted break's 30 minutes.
+        {"a stay from inside lunch to its end gets the inverted break's length back", "12:10:00", "d", "13:00:00",
+         1200, 1170, 660, 840, 120, 30, 120},
     };
     for (const auto &c : cases) {
         int cap = c.cap;

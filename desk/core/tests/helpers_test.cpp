@@ -98,16 +98,14 @@ TEST(Formatting, MinutesAsHoursAndDecimalHours)
 {
     const MinuteCase cases[] = {
         {510, 0, "08:30", "08:30"},     {1500, 0, "25:00", "25:00"}, {6000, 0, "100:00", "100:00"},
-        {0, 0, "", "00:00"},            {-30, 0, "", "-00:-30"},     {QVariant(), 0, "", "00:00"},
+        {0, 0, "", "00:00"},            {-30, 0, "", "-00:30"},     {QVariant(), 0, "", "00:00"},
         {90, 1, "1.5", "1.5"},          {5, 1, "0.1", "0.1"},        {1500, 1, "25.0", "25.0"},
         {0, 1, "", "0.0"},              {3, 1, "0.0", "0.0"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(modError::FormatMinutes(c.minutes, c.decimal), QString::fromUtf8(c.shown)) << c.minutes.toInt();
-        if (c.minutes.toInt() >= 0) {
-            EXPECT_EQ(modError::FormatMinutesAlways(c.minutes, c.decimal), QString::fromUtf8(c.always))
-                << c.minutes.toInt();
-        }
+        EXPECT_EQ(modError::FormatMinutesAlways(c.minutes, c.decimal), QString::fromUtf8(c.always))
+            << c.minutes.toInt();
     }
 }
 

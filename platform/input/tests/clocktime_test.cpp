@@ -2,6 +2,7 @@
 #include "platform/input/tests/reading_case.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace platform::input;
@@ -83,13 +84,34 @@ TEST(MinutesText, HoursAsWideAsAskedAndNeverCutOff)
     EXPECT_EQ(clockTimeText(90), minutesText(90));
 }
 
+// A negative duration (a difference that came out below zero) shows its length with the sign in
+// front, so that it reads as one number and never as "00:-30" or "-1:-1".
+TEST(MinutesText, ANegativeDurationHasItsSignInFront)
+{
+    struct Case {
+        qint64 minutes;
+        int width;
+        const char *text;
+    };
+    const Case cases[] = {{-30, 2, "-00:30"}, {-61, 2, "-01:01"}, {-1, 2, "-00:01"}, {-59, 1, "-0:59"},
+                          {-60, 1, "-1:00"},  {-6000, 2, "-100:00"}, {-(qint64(1) << 40), 2, "-18325193796:16"},
+                          {std::numeric_limits<qint64>::min(), 2, "-153722867280912930:08"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(minutesText(c.minutes, c.width), QLatin1String(c.text)) << c.minutes << " width " << c.width;
+    EXPECT_EQ(durationText(-90), QStringLiteral("-01:30"));
+}
+
 // The texts are written digit by digit; they must read as the rule writes them: hours padded to
-// the width (more digits when needed), two minute digits; decimal hours rounded to tenths,
-// halves to even.
+// the width (more digits when needed), two minute digits, a minus sign before a negative length;
+// decimal hours rounded to tenths, halves to even.
 TEST(DurationText, WritesWhatTheRuleWritesForEveryWidthAndValue)
 {
     const auto clock = [](qint64 m, int width) {
-        return QStringLiteral("%1:%2").arg(m / 60, width, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+        const qint64 length = m < 0 ? -m : m;
+        return QStringLiteral("%1%2:%3")
+            .arg(m < 0 ? QStringLiteral("-") : QString())
+            .arg(length / 60, width, 10, QLatin1Char('0'))
+            .arg(length % 60, 2, 10, QLatin1Char('0'));
     };
     const auto decimal = [](qint64 m) { return QString::number(std::nearbyint(double(m) / 6.0) / 10.0, 'f', 1); };
     DurationKind tenths;

@@ -1,0 +1,77 @@
+// A grid taken down while it holds the focus: the focus leaves a grid that is being destroyed,
+// and no slot of that grid, nor one connected to its signals, may run on it then.
+#include "platform/testing/typing.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tickcolumn.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace grid_teardown {
+
+using platform::ui::Grid;
+using platform::ui::OperationMode;
+
+// A grid that notes when its destruction begins.
+class WatchedGrid : public Grid {
+public:
+    WatchedGrid(QWidget *parent, bool &tornDown) : Grid(parent), m_tornDown(tornDown) {}
+    ~WatchedGrid() override { m_tornDown = true; }
+
+private:
+    bool &m_tornDown;
+};
+
+// What is taken down while the grid holds the focus: the grid alone, its dialog shown, or its
+// dialog while it runs modally.
+enum class TakenDown { Grid, Dialog, ModalDialog };
+
+TEST(GridTeardown, NoSlotOfTheGridRunsWhileItIsDestroyedHoldingTheFocus)
+{
+    for (const TakenDown what : {TakenDown::Grid, TakenDown::Dialog, TakenDown::ModalDialog}) {
+        SCOPED_TRACE(int(what));
+        // A dialog with a box and a grid that is read-only until focused, as the settings
+        // dialogs are, and a watch on the grid's focus signals.
+        bool tornDown = false;
+        int signalsWhileTornDown = 0;
+        QPointer<QDialog> dialog = new QDialog;
+        auto *box = new QLineEdit(dialog);
+        auto *grid = new WatchedGrid(dialog, tornDown);
+        grid->setMaxCols(3);
+        grid->setMaxRows(3);
+        grid->setOperationMode(OperationMode::ReadOnly);
+        platform::ui::readOnlyUntilFocused(grid, OperationMode::Normal);
+        for (const auto signal : {&Grid::gotFocus, &Grid::lostFocus})
+            QObject::connect(grid, signal, [&] { signalsWhileTornDown += tornDown ? 1 : 0; });
+
+        const auto focusAndDestroy = [&] {
+            box->setFocus();
+            grid->setFocus();
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), grid);
+            EXPECT_EQ(grid->operationMode(), OperationMode::Normal);
+            if (what == TakenDown::Grid)
+                delete grid;
+            else
+                delete dialog.data();
+        };
+        if (what == TakenDown::ModalDialog) {
+            QTimer::singleShot(0, focusAndDestroy);
+            dialog->exec();
+        } else {
+            platform::testing::showActive(dialog);
+            focusAndDestroy();
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(tornDown);
+        EXPECT_EQ(signalsWhileTornDown, 0);
+        delete dialog.data();
+    }
+}
+
+} // namespace grid_teardown
