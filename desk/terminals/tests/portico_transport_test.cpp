@@ -6,8 +6,8 @@
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
 #include "desk/terminals/ui/modDevice_50_ui.h"
 #include "platform/settings/settings.h"
-#include "portico/client/localserver.h"
 #include "portico/client/tcpclient.h"
+#include "portico/server/testing/serverprocess.h"
 
 #include <QDateEdit>
 #include <QDir>
