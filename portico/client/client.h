@@ -19,8 +19,8 @@ inline constexpr qint32 ErrLinkBroken = 0x20010104;    // the link broke or the 
 inline constexpr qint32 ErrNotLoggedIn = 0x30010001;
 inline constexpr qint32 ErrLoginRefused = 0x30010002;
 inline constexpr qint32 ErrLoginExpired = 0x30010003;   // the right password, but the expiry date has come
-// A wrong password whose answer the server held back: repeated wrong passwords came from this
-// link or its address.
+// A login the server did not check, right or wrong: the checks of wrong passwords for that number
+// are spent for now (its answer was held back on the link).
 inline constexpr qint32 ErrLoginHeld = 0x30010004;
 inline constexpr qint32 ErrNoSuchUser = 0x30020001;
 inline constexpr qint32 ErrUserExists = 0x30020002;

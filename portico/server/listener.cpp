@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 namespace portico::server {
 
@@ -31,8 +32,15 @@ int descriptorRoom()
     return std::max(1, int(std::min<rlim_t>(limit.rlim_cur, INT_MAX)) - ReservedDescriptors);
 }
 
-// The address a peer's links are counted under. An IPv6 host commonly holds a whole /64, so its
-// links count together; an IPv4 peer reached through IPv6 counts as its IPv4 address.
+void drop(QTcpSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
+} // namespace
+
+// An IPv6 host commonly holds a whole /64, so its links and guesses count together.
 QString addressKey(const QHostAddress &peer)
 {
     bool v4 = false;
@@ -43,14 +51,6 @@ QString addressKey(const QHostAddress &peer)
     std::fill(bytes.c + 8, bytes.c + 16, quint8(0));
     return QHostAddress(bytes).toString() + QStringLiteral("/64");
 }
-
-void drop(QTcpSocket *socket)
-{
-    socket->abort();
-    socket->deleteLater();
-}
-
-} // namespace
 
 Listener::Listener(ServerState &state, const LinkLimits &limits, QObject *parent)
     : QObject(parent), m_state(state), m_limits(limits), m_maxLinks(std::min(limits.maxLinks, descriptorRoom())),
@@ -75,53 +75,120 @@ quint16 Listener::port() const
 
 void Listener::accept()
 {
-    while (m_links < m_maxLinks) {
-        QTcpSocket *socket = m_server->nextPendingConnection();
-        if (!socket)
-            break;
-        const QString address = addressKey(socket->peerAddress());
-        int &fromAddress = m_linksByAddress[address];
-        if (fromAddress >= m_limits.maxLinksPerAddress) {
-            drop(socket);
-            continue;
+    for (;;) {
+        // Full of logged-in links: new links wait in the system's queue until one closes.
+        if (int(m_links.size()) >= m_maxLinks && notLoggedIn() == 0) {
+            m_server->pauseAccepting();
+            return;
         }
-        ++fromAddress;
-        ++m_links;
+        QTcpSocket *socket = m_server->nextPendingConnection();
+
+        if (!socket)
+            return;
+        const QString address = addressKey(socket->peerAddress());
+        makeRoomFor(address);
         // What the link sends beyond one line's worth stays with the sender until it is read.
         socket->setReadBufferSize(MaxLineBytes + 1);
-        auto link = std::make_shared<Link>(Link{socket, new QTimer(socket), {}, false});
+        auto link = std::make_shared<Link>(Link{socket, new QTimer(socket), new QTimer(socket), {}, false});
         link->session.address = address;
         link->idle->setSingleShot(true);
+        link->loginDeadline->setSingleShot(true);
         connect(link->idle, &QTimer::timeout, socket, [socket] { drop(socket); });
+        connect(link->loginDeadline, &QTimer::timeout, this, [this, link] { loginDue(link); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, address] { linkClosed(address); });
+        connect(socket, &QObject::destroyed, this, [this, raw = link.get()] { linkClosed(raw); });
         connect(socket, &QTcpSocket::readyRead, this, [this, link] { serve(link); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, link] { serve(link); });
+        m_links.push_back(link);
         restartIdle(*link);
+        link->loginDeadline->start(int(std::min<qint64>(m_limits.loginWithinMs, INT_MAX)));
+        // A link that waited for its turn may have sent its lines already.
+        if (socket->bytesAvailable() > 0)
+            QTimer::singleShot(0, socket, [this, link] { serve(link); });
     }
-    // Past the limit new links wait in the system's queue until one closes.
-    if (m_links >= m_maxLinks)
-        m_server->pauseAccepting();
+}
+
+int Listener::notLoggedIn(const QString &address) const
+{
+    return int(std::count_if(m_links.begin(), m_links.end(), [&](const auto &link) {
+        return !link->session.loggedIn && (address.isEmpty() || link->session.address == address);
+    }));
+}
+
+std::shared_ptr<Listener::Link> Listener::oldestNotLoggedIn(const QString &address) const
+{
+    QString from = address;
+    if (from.isEmpty()) {
+        std::map<QString, int> held;
+        int most = 0;
+        for (const auto &link : m_links)
+            if (!link->session.loggedIn && ++held[link->session.address] > most) {
+                most = held[link->session.address];
+                from = link->session.address;
+            }
+    }
+    for (const auto &link : m_links)
+        if (!link->session.loggedIn && link->session.address == from)
+            return link;
+    return nullptr;
+}
+
+void Listener::makeRoomFor(const QString &address)
+{
+    const int notLoggedInShare = std::max(1, m_maxLinks / 2);
+    for (;;) {
+        std::shared_ptr<Link> leaving;
+        if (notLoggedIn(address) >= m_limits.maxLinksPerAddress)
+            leaving = oldestNotLoggedIn(address);
+        else if (notLoggedIn() >= notLoggedInShare || int(m_links.size()) >= m_maxLinks)
+            leaving = oldestNotLoggedIn(QString());
+        if (!leaving)
+            return;
+        close(leaving);
+    }
+}
+
+void Listener::close(const std::shared_ptr<Link> &link)
+{
+    m_links.remove(link);
+    drop(link->socket);
 }
 
 void Listener::acceptFailed()
 {
+    // Out of descriptors: a link not logged in makes room at once.
+    if (const auto leaving = oldestNotLoggedIn(QString())) {
+        close(leaving);
+        accept();
+        return;
+    }
     m_server->pauseAccepting();
     QTimer::singleShot(AcceptRetryMs, this, [this] {
-        if (m_links < m_maxLinks) {
+        if (int(m_links.size()) < m_maxLinks) {
             m_server->resumeAccepting();
             accept();
         }
     });
 }
 
-void Listener::linkClosed(const QString &address)
+void Listener::linkClosed(const Link *link)
 {
-    --m_links;
-    if (const auto it = m_linksByAddress.find(address); it != m_linksByAddress.end() && --it->second <= 0)
-        m_linksByAddress.erase(it);
+
+    m_links.remove_if([link](const auto &open) { return open.get() == link; });
     m_server->resumeAccepting();
     accept();
+}
+
+void Listener::loginDue(const std::shared_ptr<Link> &link)
+{
+    if (link->session.loggedIn)
+        return;
+    // Before the set-up there is nobody to log in as: the first-run wizard works without.
+    if (!m_state.isSetUp()) {
+        link->loginDeadline->start(int(std::min<qint64>(m_limits.loginWithinMs, INT_MAX)));
+        return;
+    }
+    close(link);
 }
 
 void Listener::restartIdle(Link &link)
@@ -138,6 +205,11 @@ void Listener::serve(const std::shared_ptr<Link> &link)
         const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
         const Reply reply = m_state.handle(link->session, request);
         restartIdle(*link);
+        // A link that lost its login has its time to log in again; one logged in has no deadline.
+        if (link->session.loggedIn)
+            link->loginDeadline->stop();
+        else if (!link->loginDeadline->isActive())
+            link->loginDeadline->start(int(std::min<qint64>(m_limits.loginWithinMs, INT_MAX)));
         if (reply.dropLink) {
             drop(socket);
             return;

@@ -3,10 +3,10 @@
 // Horalux.INI (section SERVER).
 //
 //   ptserver [--port N] [--login-delay MS] [--max-links N] [--max-links-per-address N]
-//            [--idle-before-login MS] [--idle-after-login MS]
+//            [--login-within MS] [--idle-before-login MS] [--idle-after-login MS]
 //                                            serve (port 0: any free port, named on the first line);
-//                                            the login delay is the first hold-back after repeated
-//                                            wrong passwords; the rest bound the links it keeps
+//                                            the login delay holds back the answer to a login the
+//                                            server did not check; the rest bound the links it keeps
 //   ptserver --setup ADMIN PASSWORD [NODES]  set the server up with its first administrator and
 //                                            NODES connected terminals (default 2), then end
 //   ptserver --log NODE USER "yyyy-mm-dd hh:mm:ss" KEY
@@ -38,7 +38,7 @@ namespace {
 
 const QString Usage = QStringLiteral(
     "usage: ptserver [--port N] [--login-delay MS] [--max-links N] [--max-links-per-address N] "
-    "[--idle-before-login MS] [--idle-after-login MS]");
+    "[--login-within MS] [--idle-before-login MS] [--idle-after-login MS]");
 
 int fail(const QString &text)
 {
@@ -104,9 +104,9 @@ int main(int argc, char *argv[])
     if (args.value(0) == QLatin1String("--setup")) {
         if (args.size() < 3)
             return fail(QStringLiteral("usage: ptserver --setup ADMIN PASSWORD [NODES]"));
-        if (const QString fault = state.userIdFault(args.at(1)); !fault.isEmpty())
+        if (const QString fault = state.setUp(args.at(1), args.at(2), args.size() > 3 ? args.at(3).toInt() : 2);
+            !fault.isEmpty())
             return fail(args.at(1) + QStringLiteral(": ") + fault);
-        state.setUp(args.at(1), args.at(2), args.size() > 3 ? args.at(3).toInt() : 2);
         return state.save(&error) ? 0 : fail(error);
     }
     if (args.value(0) == QLatin1String("--log")) {
@@ -130,13 +130,14 @@ int main(int argc, char *argv[])
     const auto maxLinks = numberOption(args, QStringLiteral("--max-links"), defaults.maxLinks, 1, 100000);
     const auto perAddress =
         numberOption(args, QStringLiteral("--max-links-per-address"), defaults.maxLinksPerAddress, 1, 100000);
+    const auto loginWithin = numberOption(args, QStringLiteral("--login-within"), defaults.loginWithinMs, 1, Day);
     const auto idleBefore =
         numberOption(args, QStringLiteral("--idle-before-login"), defaults.idleBeforeLoginMs, 1, Day);
     const auto idleAfter = numberOption(args, QStringLiteral("--idle-after-login"), defaults.idleAfterLoginMs, 1, Day);
-    if (!delay || !maxLinks || !perAddress || !idleBefore || !idleAfter)
+    if (!delay || !maxLinks || !perAddress || !loginWithin || !idleBefore || !idleAfter)
         return fail(Usage);
     state.setLoginDelay(*delay);
-    const portico::server::LinkLimits limits{int(*maxLinks), int(*perAddress), *idleBefore, *idleAfter};
+    const portico::server::LinkLimits limits{int(*maxLinks), int(*perAddress), *loginWithin, *idleBefore, *idleAfter};
     // The address of this PC that the settings name; any other name serves on every address.
     QHostAddress address(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
     if (address.isNull())

@@ -89,19 +89,19 @@ bool passwordMatches(const QString &stored, const QString &typed)
     return difference == 0;
 }
 
-// Whether typed is the password of an administrator who may log in with it. One key is derived
-// whoever the number belongs to (an administrator, another user, nobody), so the time of the
-// answer does not tell the administrators' numbers from the rest.
+// Whether typed is the password of an administrator who may log in with it; one without a
+// password never logs in. One key is derived whoever the number belongs to (an administrator,
+// another user, nobody), so the time of the answer does not tell the administrators' numbers
+// from the rest.
 bool administratorPasswordMatches(const UserRecord *user, const QString &typed)
 {
     static const QString standIn = hashPassword(QStringLiteral("-"));
-    const bool administrator = user && user->user.level == 1;
-    const bool hashed = administrator && !user->passwordHash.isEmpty();
+    const bool hashed = user && user->user.level == 1 && !user->passwordHash.isEmpty();
     const bool matches = passwordMatches(hashed ? user->passwordHash : standIn, typed);
-    if (!administrator)
-        return false;
-    return hashed ? matches : typed.isEmpty();
+    return hashed && matches;
 }
+
+const QString AdministratorWithoutPasswordText = QStringLiteral("관리자는 암호가 있어야 합니다. 암호를 입력 하십시오.");
 
 const QString KeyPasswordHash = QStringLiteral("passwordHash");
 
@@ -187,15 +187,22 @@ qint64 steadyMs()
         .count();
 }
 
-// Wrong passwords a link may send, and the links of one address within GuardWindowMs, before
-// their answers are held back.
-constexpr int FreeWrongPerLink = 5;
-constexpr int FreeWrongPerAddress = 10;
-constexpr qint64 GuardWindowMs = 60000;
 // The most fingerprint templates one user holds when the settings name no number: ten fingers.
 constexpr int MaxFingers = 10;
 
 } // namespace
+
+bool writeStateFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // The state holds every password hash: the file and its folder are the server owner's alone,
+    // and a full disk leaves the earlier file whole.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!platform::files::makePrivateFolder(folder) || !platform::files::tighten(folder)) {
+        *error = platform::files::saveFailedText(path);
+        return false;
+    }
+    return platform::files::replaceFileWith(path, bytes, error);
+}
 
 bool ServerState::load(const QString &path, QString *error)
 {
@@ -313,16 +320,7 @@ bool ServerState::save(QString *error)
 
 bool ServerState::write(const QByteArray &bytes, QString *error)
 {
-    if (m_path.isEmpty())
-        return true;
-    // The state holds every password hash: the file and its folder are the server owner's alone,
-    // and a full disk leaves the earlier file whole.
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!platform::files::makePrivateFolder(folder) || !platform::files::tighten(folder)) {
-        *error = platform::files::saveFailedText(m_path);
-        return false;
-    }
-    return platform::files::replaceFileWith(m_path, bytes, error);
+    return m_path.isEmpty() || writeStateFile(m_path, bytes, error);
 }
 
 bool ServerState::isSetUp() const
@@ -330,8 +328,12 @@ bool ServerState::isSetUp() const
     return hasAdministrator(m_users);
 }
 
-void ServerState::setUp(const QString &adminId, const QString &adminPassword, int nodeCount)
+QString ServerState::setUp(const QString &adminId, const QString &adminPassword, int nodeCount)
 {
+    if (const QString fault = userIdFault(adminId); !fault.isEmpty())
+        return fault;
+    if (adminPassword.isEmpty())
+        return AdministratorWithoutPasswordText;
     UserRecord &admin = m_users[adminId];
     admin.user.id = adminId;
     admin.user.name = QStringLiteral("Master");
@@ -352,6 +354,7 @@ void ServerState::setUp(const QString &adminId, const QString &adminPassword, in
     }
     if (m_groups.empty())
         m_groups.push_back({1, QStringLiteral("기본그룹")});
+    return QString();
 }
 
 void ServerState::addLog(const LogRecord &record)
@@ -418,59 +421,34 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
     session.userId.clear();
     if (!isSetUp())
         return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
-    // Every login is checked, whatever others sent before it: nobody is locked out for them.
+    const qint64 now = m_clock ? m_clock() : steadyMs();
     const QString id = request.value(KeyUser).toString();
+    // Past the budget of checks the password is not looked at, right or wrong: the answer says
+    // so, and the link waits before it may ask again.
+    if (!m_guard.mayCheck(id, session.address, now)) {
+        Reply reply = refuse(ErrLoginHeld, QStringLiteral("잘못된 암호가 반복되어 서버가 응답을 %1초 보류하였습니다. "
+                                                          "잠시 후 다시 시도 하십시오.")
+                                               .arg(double(m_loginDelayMs) / 1000.0));
+        reply.answer.insert(QStringLiteral("delay"), double(m_loginDelayMs));
+        reply.delayMs = m_loginDelayMs;
+        return reply;
+    }
+    const bool guessing = m_guard.isGuessing(session.address, now);
     const UserRecord *u = user(id);
     const bool matches = administratorPasswordMatches(u, request.value(KeyPassword).toString());
-    Reply reply = refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
-    if (matches && !isValidAdministrator(id)) {
-        reply = refuse(ErrLoginExpired, QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") +
-                                            u->user.expiry.toString(QStringLiteral("yyyy-MM-dd")));
-    } else if (matches) {
-        reply = ok();
+    if (matches && isValidAdministrator(id)) {
+        m_guard.succeeded(session.address);
         session.loggedIn = true;
         session.userId = id;
+        return ok();
     }
-    const qint64 delay = loginDelay(session, !matches);
-    if (delay <= 0)
-        return reply;
-    const QString held =
-        QStringLiteral("잘못된 암호가 반복되어 서버가 응답을 %1초 보류하였습니다.").arg(double(delay) / 1000.0);
-    if (!matches) {
-        reply = refuse(ErrLoginHeld, held + QStringLiteral(" 잠시 후 다시 시도 하십시오."));
-    } else {
-        const QString text = reply.answer.value(QStringLiteral("text")).toString();
-        reply.answer.insert(QStringLiteral("text"), text.isEmpty() ? held : text + QLatin1Char(' ') + held);
-    }
-    reply.answer.insert(QStringLiteral("delay"), double(delay));
-    reply.delayMs = delay;
-    return reply;
-}
-
-qint64 ServerState::loginDelay(Session &session, bool wrong)
-{
-    const qint64 now = steadyMs();
-    for (auto it = m_wrongByAddress.begin(); it != m_wrongByAddress.end();) {
-        std::deque<qint64> &failures = it->second;
-        while (!failures.empty() && failures.front() <= now - GuardWindowMs)
-            failures.pop_front();
-        it = failures.empty() ? m_wrongByAddress.erase(it) : std::next(it);
-    }
-    // Counted before this attempt: the sixth wrong password on a link, or the eleventh from one
-    // address, is the first held back, and so is every login answer to that link or address from
-    // then on, right or wrong, so that a quick answer never gives the password away. Each answer
-    // waits on its own link only.
-    const auto seen = m_wrongByAddress.find(session.address);
-    const int overLink = session.wrongPasswords - FreeWrongPerLink;
-    const int overAddress = seen == m_wrongByAddress.end() ? -1 : int(seen->second.size()) - FreeWrongPerAddress;
-    if (wrong) {
-        ++session.wrongPasswords;
-        m_wrongByAddress[session.address].push_back(now);
-    } else {
-        session.wrongPasswords = 0;
-    }
-    const int over = std::max(overLink, overAddress);
-    return over < 0 ? 0 : m_loginDelayMs << std::min(over, 2);
+    // A right password of an administrator whose time has ended is told as such only to an
+    // address that is not guessing; to one that is, it reads as any wrong password.
+    m_guard.failed(id, session.address, now, !matches);
+    if (matches && !guessing)
+        return refuse(ErrLoginExpired, QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") +
+                                           u->user.expiry.toString(QStringLiteral("yyyy-MM-dd")));
+    return refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
 }
 
 QString ServerState::userIdFault(const QString &id) const
@@ -648,6 +626,8 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         // The first administrator is the last one too: an end date would lock everyone out then.
         if (!isSetUp() && u.level == 1 && !endless(u.expiry))
             return lastAdministrator();
+        if (u.level == 1 && u.password.isEmpty())
+            return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
         if (!u.registered.isValid())
             u.registered = QDateTime::currentDateTime();
         const QString hash = hashPassword(u.password);
@@ -667,6 +647,8 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         if (isLastAdministrator(u.id) && (!holdsAdministration(u, QDate::currentDate()) ||
                                           (!endless(u.expiry) && u.expiry != record->user.expiry)))
             return lastAdministrator();
+        if (u.level == 1 && u.password.isEmpty() && record->passwordHash.isEmpty())
+            return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
         const QDateTime registered = record->user.registered;
         // No password in the request keeps the stored one: the server never hands it out, so a
         // user read, changed and written back arrives without it.

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "portico/client/client.h"
+#include "portico/server/loginguard.h"
 
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
 
-#include <deque>
+#include <functional>
 #include <map>
 
 namespace portico::server {
@@ -29,13 +30,11 @@ struct UserRecord {
     QString passwordHash;
 };
 
-// One client's link: where it comes from, logged in or not, as whom, and the wrong passwords it
-// has sent.
+// One client's link: where it comes from, logged in or not, and as whom.
 struct Session {
-    QString address;   // the peer's address as the server counts it (see Listener)
+    QString address;   // the peer's address as the server counts it (see addressKey)
     bool loggedIn = false;
     QString userId;
-    int wrongPasswords = 0;
     // The first administrator, added by this link to a server not set up before: a set-up whose
     // later steps fail may take him back (log in, store his fingerprint, delete him), but only
     // before the link asks anything else.
@@ -43,7 +42,7 @@ struct Session {
 };
 
 // The answer to one request, whether the link is to be dropped instead of answering, and how
-// long to hold the answer back (milliseconds; repeated wrong passwords).
+// long to hold the answer back (milliseconds; a login the server did not check).
 struct Reply {
     QJsonObject answer;
     bool dropLink = false;
@@ -56,6 +55,10 @@ inline constexpr int MaxUserIdDigits = 15;
 inline constexpr int MaxTemplateBytes = 10001;
 // The largest value of a node setting: its field on the terminal holds four digits.
 inline constexpr int MaxNodeValue = 9999;
+
+// Writes bytes as the state file at path, readable by its owner only (its folder likewise). A
+// failed write leaves the old file as it was; false with the reason.
+bool writeStateFile(const QString &path, const QByteArray &bytes, QString *error);
 
 class ServerState {
 public:
@@ -72,23 +75,27 @@ public:
     // fails the change is undone and refused with ErrStateNotSaved.
     Reply handle(Session &session, const QJsonObject &request);
 
-    // The first hold-back after repeated wrong passwords; each further one doubles it, up to
-    // four times as long (so the default stays inside a client's usual time-out).
+    // How long the answer to a login the server did not check is held back on its link.
     void setLoginDelay(qint64 ms) { m_loginDelayMs = ms; }
+    // The steady clock (milliseconds) the login budgets run on; tests pass their own.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    // Set up once it holds an administrator: until then hello answers ErrNotSetUp and the
+    // first-run wizard may work without a login.
+    bool isSetUp() const;
 
     // Empty when id may become a user number (digits only, as many as the settings ask, at most
     // MaxUserIdDigits), else the reason in Korean.
     QString userIdFault(const QString &id) const;
 
     // Set-up from the command line: the first administrator and a number of connected nodes.
-    void setUp(const QString &adminId, const QString &adminPassword, int nodeCount);
+    // Empty when done, else the reason in Korean (an administrator needs a password).
+    QString setUp(const QString &adminId, const QString &adminPassword, int nodeCount);
     void addLog(const LogRecord &record);
 
 private:
     Reply dispatch(Session &session, const QString &op, const QJsonObject &request);
     Reply login(Session &session, const QJsonObject &request);
-    // How long the answer to this login is held back, counting it when it was wrong.
-    qint64 loginDelay(Session &session, bool wrong);
     NodeRecord *node(int id);
     UserRecord *user(const QString &id);
     // Whether the user is an administrator whose login still holds (level 1, not expired).
@@ -100,10 +107,6 @@ private:
     // Replaces everything the state file holds with what bytes hold; false with the reason.
     bool read(const QByteArray &bytes, QString *error);
     bool write(const QByteArray &bytes, QString *error);
-
-    // Set up once it holds an administrator: until then hello answers ErrNotSetUp and the
-    // first-run wizard may work without a login.
-    bool isSetUp() const;
 
     QString m_path;
     bool m_converted = false;
@@ -118,9 +121,10 @@ private:
     // from it when the write fails.
     QByteArray m_saved;
 
-    // Wrong passwords per peer address within the last minute (all its links together). Only
-    // the links of that address wait for them: nobody elsewhere is held up or refused.
-    std::map<QString, std::deque<qint64>> m_wrongByAddress;
+    // Which logins are checked: failed checks per number and for all numbers are bounded, with
+    // room kept for addresses that are not guessing.
+    LoginGuard m_guard;
+    std::function<qint64()> m_clock;
     qint64 m_loginDelayMs = 1000;
 };
 

@@ -7,8 +7,8 @@
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "desk/terminals/ui/porticoUserSync.h"
 #include "platform/settings/settings.h"
-#include "portico/client/localserver.h"
 #include "portico/client/tcpclient.h"
+#include "portico/server/testing/serverprocess.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -97,7 +97,7 @@ TEST_P(PorticoConnect, EachFailureTellsItsCauseAndGivesFalse)
 {
     const ConnectCase &c = GetParam();
     startServer(ThreeNodes, QString::fromUtf8(c.faults), c.setUp);
-    // Five to a link, so that each is answered at once.
+    // Five to a link; each is checked, as ten are from one address before the server holds back.
     for (int sent = 0; sent < c.wrongFirst; sent += 5) {
         portico::TcpClient other(3000);
         other.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
@@ -117,9 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConnectCase{"LoggedIn", "{}", true, "1234", true, "", 0},
         ConnectCase{"WrongPassword", "{}", true, "9", true, "관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ", 0},
-        // After ten wrong passwords the server holds its answers back: the right one still logs
-        // in, a wrong one is told the answer was held, not that the password is wrong.
-        ConnectCase{"RightPasswordAfterWrongOnes", "{}", true, "1234", true, "", 0, 10},
+        // After ten wrong passwords from this machine the server checks none from it for a while:
+        // the right one, like a wrong one, is told the answer was held, so it gives nothing away.
+        ConnectCase{"RightPasswordAfterWrongOnes", "{}", true, "1234", true,
+                    "잘못된 암호가 반복되어 서버가 응답을 잠시 보류하였습니다. 잠시 후 다시 시도 하십시오. ", 0, 10},
         ConnectCase{"HeldAfterWrongOnes", "{}", true, "9", true,
                     "잘못된 암호가 반복되어 서버가 응답을 잠시 보류하였습니다. 잠시 후 다시 시도 하십시오. ", 0, 10},
         ConnectCase{"NotSetUp", "{}", false, "1234", true,

@@ -1,5 +1,8 @@
-#include "portico/client/localserver.h"
+#include "portico/client/protocol.h"
 #include "portico/client/tcpclient.h"
+#include "portico/server/listener.h"
+#include "portico/server/serverstate.h"
+#include "portico/server/testing/serverprocess.h"
 #include "platform/testing/testing.h"
 
 #include <QDir>
@@ -7,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPasswordDigestor>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -58,10 +62,8 @@ protected:
 
     void writeState(const QString &json)
     {
-        QDir().mkpath(m_home.filePath(QStringLiteral("SERVER")));
-        QFile file(m_home.filePath(QStringLiteral("SERVER/ptserver.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(json.toUtf8());
+        QString error;
+        ASSERT_TRUE(writeServerState(m_home.path(), json, &error)) << error.toStdString();
     }
     void writeSetUpState(const QString &faults = QStringLiteral("{}"))
     {
@@ -533,57 +535,26 @@ TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLoses
     }
 }
 
-TEST_F(PorticoTest, RepeatedWrongPasswordsHoldTheAnswersBackOnTheirOwnLinksAndSaySo)
-{
-    constexpr int Delay = 150;
-    writeState(QString::fromUtf8(AdministratorsState));
-    startServer({QStringLiteral("--login-delay"), QString::number(Delay)});
-    const QString held = QStringLiteral("보류");
-    const auto timedLogin = [](TcpClient &client, const char *password) {
-        QElapsedTimer timer;
-        timer.start();
-        client.login(QStringLiteral("900"), QString::fromLatin1(password), 2);
-        return timer.elapsed();
-    };
-
-    // On one link: five wrong passwords are answered at once, the sixth and what follows wait.
-    TcpClient link(5000);
-    link.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
-    for (int attempt = 1; attempt <= 5; ++attempt) {
-        timedLogin(link, "0000");
-        EXPECT_EQ(ErrLoginRefused, link.lastError());
-        EXPECT_FALSE(link.lastErrorText().contains(held)) << attempt;
-    }
-    EXPECT_GE(timedLogin(link, "0000"), Delay);
-    EXPECT_EQ(ErrLoginHeld, link.lastError());
-    EXPECT_TRUE(link.lastErrorText().contains(held)) << link.lastErrorText().toStdString();
-    EXPECT_GE(timedLogin(link, "0000"), 2 * Delay);   // growing
-    // The right password waits as well, so a quick answer gives nothing away; it still logs in.
-    EXPECT_GE(timedLogin(link, "1234"), 4 * Delay);
-    EXPECT_EQ(1, link.loginState());
-
-    // From one address, ten wrong passwords within a minute on any links hold back the next
-    // answer, here on a link that sent only three.
-    TcpClient fresh(5000);
-    fresh.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
-    for (int attempt = 8; attempt <= 10; ++attempt) {
-        timedLogin(fresh, "0000");
-        EXPECT_EQ(ErrLoginRefused, fresh.lastError()) << attempt;
-    }
-    EXPECT_GE(timedLogin(fresh, "0000"), Delay);
-    EXPECT_EQ(ErrLoginHeld, fresh.lastError());
-}
-
 // A link from a chosen address of this machine, speaking the line protocol by hand.
 class RawLink {
 public:
-    RawLink(const char *from, int port)
+    // From an IPv6 address the link goes to the IPv6 loopback, else to 127.0.0.1.
+    RawLink(const QString &from, int port)
     {
-        m_socket.bind(QHostAddress(QString::fromLatin1(from)));
-        m_socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        const QHostAddress source(from);
+        m_socket.bind(source);
+        m_socket.connectToHost(source.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::LocalHostIPv6
+                                                                                   : QHostAddress::LocalHost,
+                               quint16(port));
         m_socket.waitForConnected(3000);
     }
-    void send(const QJsonObject &request) { m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n'); }
+    RawLink(const char *from, int port) : RawLink(QString::fromLatin1(from), port) {}
+    // Sent now, not when the link is next read from.
+    void send(const QJsonObject &request)
+    {
+        m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        m_socket.flush();
+    }
     void login(const char *id, const char *password)
     {
         send({{QStringLiteral("op"), QStringLiteral("login")},
@@ -622,58 +593,62 @@ qint32 errorOf(const QJsonObject &answer)
     return qint32(answer.value(QStringLiteral("error")).toDouble());
 }
 
+// Loopback addresses from 127.0.0.<first> to 127.0.0.<last>.
+QStringList loopbackRange(int first, int last)
+{
+    QStringList addresses;
+    for (int i = first; i <= last; ++i)
+        addresses << QStringLiteral("127.0.0.%1").arg(i);
+    return addresses;
+}
+
 struct AttackCase {
     const char *name;
-    const char *attackerAddress;
-    int loginDelay;
-    int answeredWithinMs;   // the administrator's right password
+    QStringList attackers;
 };
 
 class PorticoAttackTest : public PorticoTest, public ::testing::WithParamInterface<AttackCase> {};
 
-TEST_P(PorticoAttackTest, TheRightPasswordIsAcceptedWhileWrongOnesArriveOnOtherLinks)
+TEST_P(PorticoAttackTest, TheAdministratorLogsInFromHisOwnAddressWhileOthersGuess)
 {
-    const AttackCase &c = GetParam();
+    constexpr int Delay = 100;
     writeState(QString::fromUtf8(AdministratorsState));
-    startServer({QStringLiteral("--login-delay"), QString::number(c.loginDelay)});
-    // Wrong passwords for the administrator's number, many at once on several links: the first
-    // ten are answered at once, the rest are held back.
+    startServer({QStringLiteral("--login-delay"), QString::number(Delay)});
+    // Wrong passwords for the administrator's number, a dozen at once on a link from each address.
     std::vector<std::unique_ptr<RawLink>> attackers;
-    for (int i = 0; i < 4; ++i) {
-        attackers.push_back(std::make_unique<RawLink>(c.attackerAddress, m_server.port()));
+    for (const QString &address : GetParam().attackers) {
+        attackers.push_back(std::make_unique<RawLink>(address, m_server.port()));
         for (int guess = 0; guess < 12; ++guess)
             attackers.back()->login("900", "0000");
     }
-    const auto untilAnswered = [&](const std::function<bool(const QJsonObject &)> &enough) {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 10000)
-            for (auto &attacker : attackers)
-                if (const auto answer = attacker->answer(10); answer && enough(*answer))
-                    return true;
-        return false;
-    };
-    int answered = 0;
-    ASSERT_TRUE(untilAnswered([&](const QJsonObject &) { return ++answered == 10; }));
+    // Past the budget they are answered unchecked, each after the hold-back on its own link.
+    int held = 0;
+    for (auto &attacker : attackers)
+        for (int guess = 0; guess < 12; ++guess) {
+            const auto answer = attacker->answer(5000);
+            ASSERT_TRUE(answer) << guess;
+            if (errorOf(*answer) == ErrLoginHeld) {
+                ++held;
+                EXPECT_EQ(Delay, answer->value(QStringLiteral("delay")).toInt());
+                EXPECT_TRUE(answer->value(QStringLiteral("text")).toString().contains(QStringLiteral("보류")));
+            } else {
+                EXPECT_EQ(ErrLoginRefused, errorOf(*answer));
+            }
+        }
+    EXPECT_GT(held, 0);
 
-    TcpClient admin(3000);
+    TcpClient admin(5000);   // the client's own time-out
     admin.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     ASSERT_EQ(0, admin.lastError());
-    QElapsedTimer timer;
-    timer.start();
     admin.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
     EXPECT_EQ(1, admin.loginState()) << admin.lastErrorText().toStdString();
-    EXPECT_LT(timer.elapsed(), c.answeredWithinMs);
     admin.users();
     EXPECT_EQ(0, admin.lastError());
-    // The attack was held back all the while.
-    EXPECT_TRUE(untilAnswered([](const QJsonObject &answer) { return errorOf(answer) == ErrLoginHeld; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, PorticoAttackTest,
-                         ::testing::Values(AttackCase{"FromAnotherAddress", "127.0.0.2", 1000, 900},   // not held
-                                           // held there as well, but answered within the client's time-out
-                                           AttackCase{"FromTheSameAddress", "127.0.0.1", 100, 3000}),
+                         ::testing::Values(AttackCase{"FromOneAddress", loopbackRange(2, 2)},
+                                           AttackCase{"FromTenAddresses", loopbackRange(2, 11)}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PorticoTest, APasswordCostsTheSameToCheckWhateverTheNumber)
@@ -708,17 +683,23 @@ struct LinkCapCase {
     const char *name;
     QStringList args;
     int openFiles;          // the server's open-file limit; 0: as it is
-    int filled;             // links from 127.0.0.2 that the server takes
-    const char *nextFrom;   // one link more from there
-    bool nextWaits;         // it waits until one closes; else it is closed at once
+    const char *listenOn;   // S_Name of the settings; null: none
+    QStringList strangers;  // links that said hello and hold on, one from each address in turn
+    int links;
+    QString administrator;  // where the administrator comes from, after the strangers
 };
 
 class PorticoLinkCapTest : public PorticoTest, public ::testing::WithParamInterface<LinkCapCase> {};
 
-TEST_P(PorticoLinkCapTest, MoreLinksThanTheCapAreNotServedAndANewAdministratorLinkIsOnceOneCloses)
+TEST_P(PorticoLinkCapTest, StrangersHoldingLinksKeepNoAdministratorOut)
 {
     const LinkCapCase &c = GetParam();
     writeSetUpState();
+    if (c.listenOn) {
+        QFile ini(m_home.filePath(QStringLiteral("Horalux.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[SERVER]\nS_Name=%1\n").arg(QString::fromLatin1(c.listenOn)).toUtf8());
+    }
     if (c.openFiles > 0) {
         const QString wrapper = m_home.filePath(QStringLiteral("limited-ptserver"));
         QFile script(wrapper);
@@ -731,51 +712,66 @@ TEST_P(PorticoLinkCapTest, MoreLinksThanTheCapAreNotServedAndANewAdministratorLi
         startServer(c.args);
     }
     const QJsonObject hello{{QStringLiteral("op"), QStringLiteral("hello")}};
-    std::vector<std::unique_ptr<RawLink>> links;
-    for (int i = 0; i < c.filled; ++i) {
-        links.push_back(std::make_unique<RawLink>("127.0.0.2", m_server.port()));
-        links.back()->send(hello);
-        ASSERT_TRUE(links.back()->answer()) << i;
+    std::vector<std::unique_ptr<RawLink>> strangers;
+    for (int i = 0; i < c.links; ++i) {
+        strangers.push_back(std::make_unique<RawLink>(c.strangers[i % c.strangers.size()], m_server.port()));
+        strangers.back()->send(hello);
+        ASSERT_TRUE(strangers.back()->answer()) << i;
     }
-    auto next = std::make_unique<RawLink>(c.nextFrom, m_server.port());
-    next->send(hello);
-    if (c.nextWaits) {
-        EXPECT_FALSE(next->answer(300));
-    } else {
-        EXPECT_TRUE(next->closedWithin(3000));
-        RawLink elsewhere("127.0.0.1", m_server.port());   // another address is served all the same
-        elsewhere.send(hello);
-        EXPECT_TRUE(elsewhere.answer());
-    }
-    links.front().reset();
-    std::optional<QJsonObject> greeted = next->answer();
-    // A link refused at once is tried again until the server has seen the other one close.
-    for (int attempt = 0; !c.nextWaits && !greeted && attempt < 20; ++attempt) {
-        next = std::make_unique<RawLink>(c.nextFrom, m_server.port());
-        next->send(hello);
-        greeted = next->answer(500);
-    }
+
+    // The administrator's link takes the place of the oldest stranger's and logs in within the
+    // client's time-out.
+    RawLink admin(c.administrator, m_server.port());
+    admin.send(hello);
+    const auto greeted = admin.answer(5000);
     ASSERT_TRUE(greeted);
     EXPECT_EQ(0, errorOf(*greeted));
-    next->login("900", "1234");
-    const auto loggedIn = next->answer();
+    admin.login("900", "1234");
+    const auto loggedIn = admin.answer(5000);
     ASSERT_TRUE(loggedIn);
     EXPECT_EQ(0, errorOf(*loggedIn));
+    EXPECT_TRUE(strangers.front()->closedWithin(3000));
+    strangers.back()->send(hello);   // the newest stranger is still served
+    EXPECT_TRUE(strangers.back()->answer());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Caps, PorticoLinkCapTest,
     ::testing::Values(
-        LinkCapCase{"InAll", {QStringLiteral("--max-links"), QStringLiteral("4")}, 0, 4, "127.0.0.1", true},
-        // no descriptor left for a further link: it waits, and the server goes on serving
-        LinkCapCase{"OpenFileLimit", {}, 24, 8, "127.0.0.1", true},
-        LinkCapCase{"PerAddress", {QStringLiteral("--max-links-per-address"), QStringLiteral("4")}, 0, 4, "127.0.0.2", false}),
+        // the server's own limits: 64 links from 8 addresses, 8 from each
+        LinkCapCase{"EightAddressesFillTheCap", {}, 0, nullptr, loopbackRange(2, 9), 64, QStringLiteral("127.0.0.1")},
+        LinkCapCase{"TheAdministratorsOwnAddressAtItsLimit", {}, 0, nullptr, {QStringLiteral("127.0.0.1")}, 8,
+                    QStringLiteral("127.0.0.1")},
+        LinkCapCase{"OverIPv6", {}, 0, "::1", {QStringLiteral("::1")}, 8, QStringLiteral("::1")},
+        LinkCapCase{"ManyAddressesInAll", {QStringLiteral("--max-links"), QStringLiteral("16")}, 0, nullptr,
+                    loopbackRange(2, 50), 49, QStringLiteral("127.0.0.1")},
+        // no descriptor for more than 8 links
+        LinkCapCase{"OpenFileLimit", {}, 24, nullptr, loopbackRange(2, 3), 8, QStringLiteral("127.0.0.1")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PorticoTest, PastTheCapOfLoggedInLinksANewLinkWaitsUntilOneCloses)
+{
+    writeSetUpState();
+    startServer({QStringLiteral("--max-links"), QStringLiteral("4")});
+    std::vector<std::unique_ptr<RawLink>> links;
+    for (int i = 0; i < 4; ++i) {
+        links.push_back(std::make_unique<RawLink>("127.0.0.2", m_server.port()));
+        links.back()->login("900", "1234");
+        ASSERT_EQ(0, errorOf(links.back()->answer().value_or(QJsonObject{}))) << i;
+    }
+    RawLink next("127.0.0.1", m_server.port());
+    next.send({{QStringLiteral("op"), QStringLiteral("hello")}});
+    EXPECT_FALSE(next.answer(300));
+    links.front().reset();
+    const auto greeted = next.answer();
+    ASSERT_TRUE(greeted);
+    EXPECT_EQ(0, errorOf(*greeted));
+}
 
 struct IdleCase {
     const char *name;
     bool logIn;
-    bool trickle;         // sends a line that never ends, a byte at a time
+    const char *sends;    // what the link sends every 50 ms
     int stillOpenAfterMs;
 };
 
@@ -786,7 +782,7 @@ TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
     const IdleCase &c = GetParam();
     writeSetUpState();
     startServer({QStringLiteral("--idle-before-login"), QStringLiteral("300"), QStringLiteral("--idle-after-login"),
-                 QStringLiteral("900")});
+                 QStringLiteral("900"), QStringLiteral("--login-within"), QStringLiteral("700")});
     RawLink link("127.0.0.1", m_server.port());
     link.send({{QStringLiteral("op"), QStringLiteral("hello")}});
     ASSERT_TRUE(link.answer());
@@ -797,8 +793,7 @@ TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
     QElapsedTimer waited;
     waited.start();
     while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 5000) {
-        if (c.trickle)
-            link.socket().write("{");
+        link.socket().write(c.sends);
         link.socket().waitForReadyRead(50);
     }
     EXPECT_EQ(QAbstractSocket::UnconnectedState, link.socket().state());
@@ -806,25 +801,28 @@ TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Idle, PorticoIdleTest,
-                         ::testing::Values(IdleCase{"SilentBeforeLogin", false, false, 200},
-                                           IdleCase{"ALineThatNeverEnds", false, true, 200},
+                         ::testing::Values(IdleCase{"SilentBeforeLogin", false, "", 200},
+                                           IdleCase{"ALineThatNeverEnds", false, "{", 200},
+                                           // complete lines, but no login within its time
+                                           IdleCase{"ChattyWithoutLogin", false, "{\"op\": \"hello\"}\n", 600},
                                            // kept longer than before the login
-                                           IdleCase{"SilentAfterLogin", true, false, 600}),
+                                           IdleCase{"SilentAfterLogin", true, "", 600}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PorticoTest, ALinkWaitingForAHeldBackAnswerIsNotSilent)
 {
-    // The seventh wrong password waits twice the delay, longer than a silent link is kept.
-    constexpr int Delay = 250;
+    // A held answer waits longer than a silent link is kept.
+    constexpr int Delay = 400;
     writeState(QString::fromUtf8(AdministratorsState));
     startServer({QStringLiteral("--login-delay"), QString::number(Delay), QStringLiteral("--idle-before-login"),
-                 QString::number(Delay * 3 / 2)});
+                 QString::number(Delay / 2)});
     RawLink link("127.0.0.1", m_server.port());
-    for (int attempt = 1; attempt <= 7; ++attempt) {
+    // The budget leaves this address ten checks; the eleventh guess is held.
+    for (int attempt = 1; attempt <= 11; ++attempt) {
         link.login("900", "0000");
         const auto answer = link.answer();
         ASSERT_TRUE(answer) << attempt;
-        EXPECT_EQ(attempt <= 5 ? ErrLoginRefused : ErrLoginHeld, errorOf(*answer)) << attempt;
+        EXPECT_EQ(attempt <= 10 ? ErrLoginRefused : ErrLoginHeld, errorOf(*answer)) << attempt;
     }
     // Once answered, the silence counts again.
     EXPECT_TRUE(link.closedWithin(3000));
@@ -1001,6 +999,176 @@ TEST_F(PorticoTest, AStateFileThatCannotBeWrittenKeepsTheOldOneWholeAndUndoesThe
     m_client.loadUser(grown.id);
     EXPECT_EQ(ErrNoSuchUser, m_client.lastError());
     EXPECT_EQ(2u, m_client.users().size());
+}
+
+// ---- The server's rules run in this process, on a clock the test moves ---------------------------
+
+// A stored password derived in a single round, so that a test may check thousands of them.
+QString quickHash(const char *password)
+{
+    const QByteArray salt("0123456789abcdef");
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(password), salt, 1, 32);
+    return QStringLiteral("pbkdf2-sha256$1$%1$%2").arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+class ServerRulesTest : public ::testing::Test {
+protected:
+    // Administrators 900 (password 1234) and 800 (4321, expired), 700 (level 1 from an older
+    // server, without a password) and user 1001 (no password).
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        const QString state = QStringLiteral(R"({"users": [
+            {"id": "900", "level": 1, "passwordHash": "%1"},
+            {"id": "800", "level": 1, "passwordHash": "%2", "expiry": "2020-01-01"},
+            {"id": "700", "level": 1},
+            {"id": "1001", "level": 2}]})")
+                                  .arg(quickHash("1234"), quickHash("4321"));
+        QString error;
+        ASSERT_TRUE(writeServerState(m_home.path(), state, &error)) << error.toStdString();
+        ASSERT_TRUE(m_state.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error)) << error.toStdString();
+        m_state.setClock([this] { return m_now; });
+    }
+    QJsonObject request(server::Session &session, const QJsonObject &json) { return m_state.handle(session, json).answer; }
+    QJsonObject login(const QString &address, const QString &id, const QString &password)
+    {
+        server::Session session;
+        session.address = address;
+        return request(session, {{QStringLiteral("op"), QStringLiteral("login")},
+                                 {QStringLiteral("user"), id},
+                                 {QStringLiteral("password"), password}});
+    }
+    qint32 loginError(const QString &address, const char *id, const char *password)
+    {
+        return errorOf(login(address, QString::fromLatin1(id), QString::fromLatin1(password)));
+    }
+
+    QTemporaryDir m_home;
+    server::ServerState m_state;
+    qint64 m_now = 0;
+};
+
+TEST_F(ServerRulesTest, CheckedGuessesAtOneNumberStayWithinTheBoundAcrossAllAddresses)
+{
+    // An hour of guessing at 900: each second a guess from each of 49 addresses, and one from an
+    // address never seen before every ten seconds.
+    const QStringList attackers = loopbackRange(2, 50);
+    constexpr qint64 Hour = 60 * 60 * 1000;
+    int checked = 0;
+    int fresh = 0;
+    for (m_now = 0; m_now < Hour; m_now += 1000) {
+        QStringList from = attackers;
+        if (m_now % 10000 == 0) {
+            ++fresh;
+            from << QStringLiteral("10.%1.%2.1").arg(fresh / 256).arg(fresh % 256);
+        }
+        for (const QString &address : from) {
+            const qint32 error = loginError(address, "900", "0000");
+            ASSERT_TRUE(error == ErrLoginRefused || error == ErrLoginHeld) << error;
+            checked += error == ErrLoginRefused ? 1 : 0;
+        }
+        if (m_now % (5 * 60 * 1000) == 0 && m_now > 0) {
+            SCOPED_TRACE(m_now);
+            // The right password from an address that guessed is held like any guess, unchecked.
+            EXPECT_EQ(ErrLoginHeld, loginError(attackers.front(), "900", "1234"));
+            // From the administrator's own address it logs in at once.
+            EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), "900", "1234"));
+        }
+    }
+    const int bound = server::PerNumberChecks.capacity + int(Hour / server::PerNumberChecks.intervalMs);
+    EXPECT_LE(checked, bound);
+    EXPECT_LE(bound, 2200);
+    // Guessing is slowed, not stopped for everyone.
+    EXPECT_GT(checked, bound / 2);
+}
+
+struct ExpiryCase {
+    const char *name;
+    bool guessedBefore;   // the address sent a wrong password first
+    const char *password;
+    qint32 error;
+};
+
+class ServerExpiryTest : public ServerRulesTest, public ::testing::WithParamInterface<ExpiryCase> {};
+
+TEST_P(ServerExpiryTest, AnEndedAdministratorsRightPasswordIsToldOnlyToAnAddressThatIsNotGuessing)
+{
+    const ExpiryCase &c = GetParam();
+    const QString address = QStringLiteral("127.0.0.9");
+    if (c.guessedBefore) {
+        ASSERT_EQ(ErrLoginRefused, loginError(address, "800", "0000"));
+    }
+    const QJsonObject wrong = login(QStringLiteral("127.0.0.8"), QStringLiteral("800"), QStringLiteral("0000"));
+    const QJsonObject answer = login(address, QStringLiteral("800"), QString::fromLatin1(c.password));
+    EXPECT_EQ(c.error, errorOf(answer));
+    if (c.error == ErrLoginExpired)
+        EXPECT_TRUE(answer.value(QStringLiteral("text")).toString().contains(QStringLiteral("2020-01-01")));
+    else
+        EXPECT_EQ(wrong, answer);   // nothing tells it from a wrong password
+}
+
+INSTANTIATE_TEST_SUITE_P(Expiry, ServerExpiryTest,
+                         ::testing::Values(ExpiryCase{"RightFromAFreshAddress", false, "4321", ErrLoginExpired},
+                                           ExpiryCase{"RightFromAGuessingAddress", true, "4321", ErrLoginRefused},
+                                           ExpiryCase{"Wrong", false, "0000", ErrLoginRefused}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPassword)
+{
+    // One stored without a password by an older server does not log in, with none or any.
+    for (const char *password : {"", "0000"})
+        EXPECT_EQ(ErrLoginRefused, loginError(QStringLiteral("127.0.0.1"), "700", password)) << password;
+
+    server::Session session;
+    session.address = QStringLiteral("127.0.0.1");
+    ASSERT_EQ(0, errorOf(request(session, {{QStringLiteral("op"), QStringLiteral("login")},
+                                           {QStringLiteral("user"), QStringLiteral("900")},
+                                           {QStringLiteral("password"), QStringLiteral("1234")}})));
+    const auto user = [](const char *id, int level, const char *password) {
+        User u;
+        u.id = QString::fromLatin1(id);
+        u.level = level;
+        u.password = QString::fromLatin1(password);
+        return protocol::toJson(u);
+    };
+    const struct {
+        const char *op;
+        QJsonObject user;
+        qint32 error;
+    } cases[] = {
+        {"addUser", user("2002", 1, ""), ErrBadRequest},
+        {"addUser", user("2002", 1, "5678"), 0},
+        {"modifyUser", user("2002", 1, ""), 0},   // keeps his password
+        {"modifyUser", user("1001", 1, ""), ErrBadRequest},
+        {"modifyUser", user("1001", 1, "2468"), 0},
+    };
+    for (const auto &c : cases) {
+        const QJsonObject answer =
+            request(session, {{QStringLiteral("op"), QString::fromLatin1(c.op)}, {QStringLiteral("user"), c.user}});
+        EXPECT_EQ(c.error, errorOf(answer)) << c.op << ' ' << c.user.value(QStringLiteral("id")).toString().toStdString();
+    }
+    EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), "2002", "5678"));
+    EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), "1001", "2468"));
+    EXPECT_EQ(QString(), m_state.setUp(QStringLiteral("600"), QStringLiteral("1"), 0));
+    EXPECT_FALSE(m_state.setUp(QStringLiteral("601"), QString(), 0).isEmpty());
+}
+
+TEST(AddressKey, AnIPv6PeerCountsByItsSixtyFourBitPrefix)
+{
+    const struct {
+        const char *peer;
+        const char *key;
+    } cases[] = {
+        {"2001:db8:1:2::5", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2:ffff:ffff:ffff:9", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::5", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+        {"::ffff:127.0.0.2", "127.0.0.2"},
+        {"127.0.0.2", "127.0.0.2"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(QString::fromLatin1(c.key), server::addressKey(QHostAddress(QString::fromLatin1(c.peer)))) << c.peer;
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include "terminals/modDevice_50_1.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "platform/ui/grid.h"
-#include "portico/client/localserver.h"
 #include "portico/client/tcpclient.h"
+#include "portico/server/testing/serverprocess.h"
 
 #include <QCheckBox>
 #include <QComboBox>

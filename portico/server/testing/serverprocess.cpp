@@ -1,0 +1,70 @@
+#include "portico/server/testing/serverprocess.h"
+
+#include "portico/server/serverstate.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+namespace portico {
+
+bool writeServerState(const QString &home, const QString &state, QString *error)
+{
+    return server::writeStateFile(home + QStringLiteral("/SERVER/ptserver.json"), state.toUtf8(), error);
+}
+
+LocalServer::LocalServer() = default;
+
+LocalServer::~LocalServer()
+{
+    stop();
+}
+
+bool LocalServer::start(const QString &program, const QString &home, const QStringList &extraArgs)
+{
+    stop();
+    m_process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HORALUX_HOME"), home);
+    m_process->setProcessEnvironment(env);
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extraArgs);
+    if (!m_process->waitForStarted(10000)) {
+        m_error = m_process->errorString();
+        return false;
+    }
+    // The server names the address and port it took on its first line (an IPv6 address holds
+    // colons of its own).
+    static const QRegularExpression listening(QStringLiteral("listening on .*:(\\d+)\\n"));
+    QByteArray output;
+    while (m_process->waitForReadyRead(10000)) {
+        output += m_process->readAllStandardOutput();
+        const auto match = listening.match(QString::fromUtf8(output));
+        if (match.hasMatch()) {
+            m_port = match.captured(1).toInt();
+            return true;
+        }
+    }
+    m_error = QString::fromUtf8(output + m_process->readAllStandardOutput());
+    stop();
+    return false;
+}
+
+bool LocalServer::startWithState(const QString &program, const QString &home, const QString &state)
+{
+    return writeServerState(home, state, &m_error) && start(program, home);
+}
+
+void LocalServer::stop()
+{
+    if (m_process) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000))
+            m_process->kill();
+        m_process->waitForFinished(1000);
+        m_process.reset();
+    }
+    m_port = 0;
+}
+
+} // namespace portico

@@ -1,0 +1,39 @@
+// Tests and demonstrations run ptserver as a process of their own: on a free port of this
+// machine, with its state in a program folder they choose.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QProcess;
+
+namespace portico {
+
+// Writes state (the JSON of a state file) as home/SERVER/ptserver.json through the server's own
+// state writer; false with the reason.
+bool writeServerState(const QString &home, const QString &state, QString *error);
+
+// A server program run by the caller: started on a free port of this machine with its state in
+// home/SERVER, stopped when the object goes.
+class LocalServer {
+public:
+    LocalServer();
+    ~LocalServer();
+    // Starts program with HORALUX_HOME=home and waits until it listens; false on failure
+    // (errorText() says why).
+    bool start(const QString &program, const QString &home, const QStringList &extraArgs = {});
+    // Writes state as with writeServerState, then starts as above.
+    bool startWithState(const QString &program, const QString &home, const QString &state);
+    void stop();
+    int port() const { return m_port; }
+    QString errorText() const { return m_error; }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+    QString m_error;
+};
+
+} // namespace portico
