@@ -209,9 +209,14 @@ public:
 
 private:
     friend class Statement;
+    friend class BatchRun;
     // Waits for a busy file as the engine's own time-out does, saying meanwhile that a writer
     // waits, so a long run elsewhere lets go of the file for it.
     static int busyWait(void *connection, int count);
+    // The wait of a long run for its next batch: said as a run's (a run elsewhere takes turns with
+    // it, and does not take it for a save), in short steps, and never trying the file while a save
+    // elsewhere waits for it. Up to the time-out, counted by the clock.
+    int runWait(int count);
     // A statement that waited is done: the wait is no longer signalled.
     void stopWaiting()
     {
@@ -230,6 +235,9 @@ private:
     std::shared_ptr<detail::StatementCache> m_cache;
     std::unique_ptr<ShareFile> m_share;
     bool m_waiting = false;
+    // Set by a long run while it begins a batch: its waits are a run's (runWait).
+    bool m_waitAsRun = false;
+    std::chrono::steady_clock::time_point m_waitSince;
 };
 
 // The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),
@@ -316,9 +324,12 @@ private:
 // failure stay done, the failing row's savepoint is rolled back. A crash loses at most the open
 // batch, which the next run does again.
 // After each kHoldMs the run lets go of the file: for a writer that says it is waiting (this
-// layer's connections do, on any PC) until that writer got in, at most kPauseMs; otherwise for a
-// gap of kGapMs, in which a program that cannot say so may still find the file free. A single
-// PC thus loses about 1% of a long run, and a save elsewhere waits a second or so.
+// layer's connections do, on any PC) until that writer got in, then for another run that waits
+// for its next batch until that run got in, at most kPauseMs in all; otherwise for a gap of
+// kGapMs, in which a program that cannot say so may still find the file free. A run's own wait
+// for its next batch is said as a run's, and the run does not take the file while a save waits
+// for it: two runs take turns, and a save elsewhere waits at most for the hold under way, a
+// second or so, however many runs there are. A single PC loses about 1% of a long run.
 // The run is held as a run (RunHold) for its life: a restore is refused meanwhile, and should the
 // file be restored all the same while the run let go of it, the run stops.
 class BatchRun {
@@ -370,6 +381,8 @@ public:
 private:
     // Lets go of the file after a hold, for as long as a writer elsewhere waits for it.
     void pause();
+    // Begins the next batch once no save elsewhere waits, waiting for the file as a run.
+    std::unique_ptr<Transaction> openBatch();
 
     Connection &m_conn;
     std::unique_ptr<RunHold> m_hold;
