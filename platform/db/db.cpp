@@ -55,6 +55,13 @@ bool DbError::isRefusal() const { return m_code == SQLITE_CONSTRAINT; }
 
 bool DbError::isReadOnly() const { return m_code == SQLITE_READONLY; }
 
+bool DbError::isDiskFull() const { return m_code == SQLITE_FULL; }
+
+QString diskFullText(const QString &path)
+{
+    return QStringLiteral("디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: %1").arg(path);
+}
+
 QString readOnlyText(const QString &path)
 {
     return QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): %1").arg(path);
@@ -415,6 +422,8 @@ void Connection::fail(int rc) const
     // The engine's own words name neither the cause in the user's language nor the file.
     if ((rc & 0xff) == SQLITE_READONLY)
         message = readOnlyText(m_path);
+    if ((rc & 0xff) == SQLITE_FULL)
+        message = diskFullText(m_path);
     throw DbError(rc & 0xff, extended, message);
 }
 

@@ -29,9 +29,12 @@ public:
     int code() const { return m_code; }
     int extendedCode() const { return m_extended; }
     QString message() const { return m_message; }
-    // Network: lost file, I/O failure, busy past the time-out, cannot open.
+    // Network: lost file, I/O failure, busy past the time-out, cannot open, a full disk (which
+    // ends a change as a lost file does, and says what it is: isDiskFull()).
     // Server: refused access, not a database. General: everything else.
     Kind kind() const;
+    // The disk (or the file's room on it) is full; the message is then diskFullText() of the file.
+    bool isDiskFull() const;
     // A constraint refused the row (unique key, not null, check, a trigger's refusal): a
     // per-row outcome a caller may report and go on from. Every other error ends the change.
     bool isRefusal() const;
@@ -50,6 +53,9 @@ private:
 // "데이터 파일에 쓸 수 없습니다(읽기 전용): <path>", what a write refused by a read-only database
 // file or folder says wherever it is shown.
 QString readOnlyText(const QString &path);
+// "디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: <path>", what a write that found the disk
+// full says wherever it is shown.
+QString diskFullText(const QString &path);
 
 class Connection;
 class Conditions;

@@ -441,6 +441,23 @@ TEST_F(DbTest, AWriterKeptWaitingSaysSoUntilItGetsIn)
     EXPECT_FALSE(conn.share()->othersWaiting());
 }
 
+// A file that cannot grow (the engine's page limit stands in for a full disk) fails the write
+// with the full-disk code, as a full disk does, named for what it is; the rows before stay.
+TEST_F(DbTest, AFullDiskIsToldAsSuchNamingTheFile)
+{
+    conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)"));
+    conn.execScript(QStringLiteral("PRAGMA max_page_count = ") + conn.scalar(QStringLiteral("PRAGMA page_count")).toString());
+    try {
+        conn.exec(QStringLiteral("INSERT INTO t (k, b) VALUES (2, zeroblob(100000))"));
+        FAIL() << "a file without room took a row";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isDiskFull());
+        EXPECT_EQ(e.kind(), DbError::Kind::Network);
+        EXPECT_EQ(e.message(), QStringLiteral("디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: ") + path);
+    }
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM t")).toString(), QStringLiteral("1"));
+}
+
 // Two long runs and a saver on one file, each on a connection of its own as on three PCs. Each
 // run's batch records its hold, so the saver counts the holds committed while it waited: the hold
 // under way when it came, never the other run's after it as well. The runs take turns meanwhile.
