@@ -48,7 +48,7 @@ void WriteIniKeys(const QString &section, const platform::settings::KeyValues &v
 {
     const IniFile ini = iniFor(file);
     if (!ini.write(section, values))
-        throw platform::settings::WriteError(ini.path());
+        throw platform::settings::WriteError(ini.path(), ini.failure());
 }
 
 void LoadServerSettings(const QString &section, const QString &portDefault)

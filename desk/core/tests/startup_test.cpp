@@ -224,6 +224,25 @@ TEST_F(Startup, AProgramFolderThatCannotBeWrittenIsNamedNotTakenForARunningInsta
     EXPECT_EQ(logins, 0);
 }
 
+// A program folder named relative to where the program started is that folder for the whole run:
+// the local database is made in it, not looked for on a server.
+TEST_F(Startup, ARelativeProgramFolderIsTakenFromWhereTheProgramStarted)
+{
+    const QString started = home.file(QStringLiteral("start"));
+    ASSERT_TRUE(QDir().mkpath(started));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started));
+    qputenv("HORALUX_HOME", "office/../office/home");
+    const startup::Result result = startup::run(hooks);
+    QDir::setCurrent(before);
+    EXPECT_EQ(result, startup::Result::Running);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(modMain::DbPath, started + QStringLiteral("/office/home/Data/Horalux.db"));
+    EXPECT_TRUE(QFile::exists(modMain::DbPath));
+    EXPECT_EQ(platform::settings::programFolder(), started + QStringLiteral("/office/home"));
+}
+
 TEST_F(Startup, SettingsAreRepaired)
 {
     IniFile().write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("abc"));

@@ -5,9 +5,11 @@
 #include "platform/db/schema.h"
 
 #include <QFile>
-#include <QLockFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,8 +154,11 @@ TEST_F(EnrolStartTest, HandOverThatNamesNoValidAdministratorShowsTheLogin)
 TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndLeavesTheHandOverToTheOneThatRuns)
 {
     setModel(QStringLiteral("30"));
-    QLockFile other(platform::settings::programPath(QStringLiteral("Horaenrol.lock")));
-    ASSERT_TRUE(other.tryLock(0));
+    // Another Horaenrol holds the system's lock on the file.
+    const int other = ::open(QFile::encodeName(platform::settings::programPath(QStringLiteral("Horaenrol.lock"))).constData(),
+                             O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     handOverStore.setValue(QStringLiteral("Horalux"), QStringLiteral("00001"));
     handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
@@ -161,7 +166,7 @@ TEST_F(EnrolStartTest, SecondInstanceIsRefusedAndLeavesTheHandOverToTheOneThatRu
     EXPECT_EQ(informed, QStringList {startup::SecondInstanceText});
     EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QStringLiteral("00001"));
 
-    other.unlock();
+    ::close(other);
     modMain::CloseDatabase();
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
     EXPECT_EQ(logins, 0);
