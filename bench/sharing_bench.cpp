@@ -1,6 +1,7 @@
 // What a long run's room for other PCs costs: a run of batched rows on one file alone, against
 // the same run that never lets go of the file (the pause's share of a single PC's run), and the
-// time another connection's one-row save waits while such a run goes on (its 95th percentile).
+// time another connection's one-row save waits while one or two such runs go on (its 95th
+// percentile and its longest).
 #include "bench/measure.h"
 #include "platform/db/db.h"
 
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -70,28 +72,38 @@ void BM_PauseShareOfALongRunAlone(benchmark::State &state)
 }
 BENCHMARK(BM_PauseShareOfALongRunAlone)->UseManualTime()->Iterations(7)->Unit(benchmark::kSecond);
 
-// Another PC saves one row every 200 ms while the run goes on; each save's wait is measured.
-void BM_SaveWhileALongRunGoesOn(benchmark::State &state)
+// Another PC saves one row every 200 ms while one long run, or two on two more PCs, go on; each
+// save's wait is measured.
+void BM_SaveWhileLongRunsGoOn(benchmark::State &state)
 {
+    const int runs = int(state.range(0));
     QTemporaryDir dir;
     std::vector<double> waits;
     double runSeconds = 0;
     int round = 0;
     for (auto _ : state) {
         const QString path = freshFile(dir, ++round);
-        std::atomic<bool> over{false};
+        std::atomic<int> running{runs};
         std::thread other([&] {
             Connection conn;
             conn.open(path, 30);
-            while (!over) {
+            while (running > 0) {
                 const auto start = steady_clock::now();
                 conn.exec(QStringLiteral("INSERT INTO saved (at) VALUES ('x')"));
                 waits.push_back(duration<double>(steady_clock::now() - start).count());
                 std::this_thread::sleep_for(milliseconds(200));
             }
         });
+        std::vector<std::thread> more;
+        for (int i = 1; i < runs; ++i)
+            more.emplace_back([&] {
+                longRun(path, milliseconds(BatchRun::kHoldMs));
+                --running;
+            });
         runSeconds = longRun(path, milliseconds(BatchRun::kHoldMs));
-        over = true;
+        --running;
+        for (std::thread &t : more)
+            t.join();
         other.join();
         state.SetIterationTime(runSeconds);
     }
@@ -101,7 +113,7 @@ void BM_SaveWhileALongRunGoesOn(benchmark::State &state)
     state.counters["max_wait_s"] = waits.empty() ? 0 : waits.back();
     state.counters["run_s"] = runSeconds;
 }
-BENCHMARK(BM_SaveWhileALongRunGoesOn)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SaveWhileLongRunsGoOn)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
 

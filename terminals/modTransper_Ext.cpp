@@ -11,7 +11,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace modTransper_Att {
 
@@ -80,6 +82,74 @@ bool saveOutsidePerson(const ImportedPerson &p, const ImportProgress &progress)
     }
     return true;
 }
+
+// Outside users marked taken by one statement.
+constexpr int kMarksAtOnce = 200;
+
+// An import of many people: saved in the batches of a long run (each person all or nothing in
+// his own savepoint, the rights check inside it), so a thousand new people cost a few commits,
+// not one each. The people saved are marked taken in the outside database once their batch is
+// in the file: a crash loses at most the open batch, whose people are still untaken there and
+// come again next time.
+class PeopleImport {
+public:
+    explicit PeopleImport(const ImportProgress &progress) : m_progress(progress), m_batch(db()) {}
+
+    // Saves p (saveOutsidePerson); mark: the user is to be marked taken once saved. False when
+    // p was not saved. A failure of this database throws; what was saved before it stays.
+    bool save(const ImportedPerson &p, bool mark)
+    {
+        const bool saved = m_batch.row([&] { return saveOutsidePerson(p, m_progress); });
+        forgetLostBatch();
+        if (saved && mark)
+            m_toMark.push_back(p.empid);
+        if (!m_batch.batchOpen())
+            markSaved();
+        return saved;
+    }
+    // Commits the open batch and marks its people.
+    void finish()
+    {
+        forgetLostBatch();
+        m_batch.commit();
+        markSaved();
+    }
+    // After a failure: the people saved before it are committed and marked where that still works.
+    void settle() noexcept
+    {
+        try {
+            finish();
+        } catch (...) {
+            // Unmarked people come again next time, and are found known.
+        }
+    }
+
+private:
+    // A failure the engine answered by taking the whole transaction back (a lost disk) took the
+    // open batch's people with it: they are not in the file, and must not be marked taken.
+    void forgetLostBatch()
+    {
+        if (m_batch.batchOpen() && !(db().isOpen() && db().inTransaction()))
+            m_toMark.clear();
+    }
+    void markSaved()
+    {
+        for (std::size_t at = 0; at < m_toMark.size(); at += kMarksAtOnce) {
+            const std::size_t count = std::min<std::size_t>(kMarksAtOnce, m_toMark.size() - at);
+            const std::vector<QVariant> ids(m_toMark.begin() + std::ptrdiff_t(at),
+                                            m_toMark.begin() + std::ptrdiff_t(at + count));
+            openExt();
+            ext().exec(QStringLiteral("update T_User set N_ISUSE=1 where S_USER_ID in (") +
+                           QStringList(int(count), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                       ids);
+        }
+        m_toMark.clear();
+    }
+
+    const ImportProgress &m_progress;
+    platform::db::BatchRun m_batch;
+    std::vector<QVariant> m_toMark;
+};
 
 } // namespace
 
@@ -225,26 +295,31 @@ int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode)
     if (progress.setTotal)
         progress.setTotal(int(users.size()));
     int saved = 0, done = 0;
-    for (const auto &row : users) {
-        ImportedPerson p;
-        p.empid = row.text(QStringLiteral("S_USER_ID"));
-        p.name = row.text(QStringLiteral("S_USER_NAME"));
-        p.date = row.text(QStringLiteral("D_REG_DATE"));
-        p.level = mode == 1 ? 1 : 0;
-        if (mode == 0) {
-            const qint64 department = row.integer(QStringLiteral("N_DEPART"));
-            const qint64 position = row.integer(QStringLiteral("N_POSITION"));
-            p.staff = DepartmentCode(department);
-            p.staffName = departments.count(department) ? departments[department] : QString();
-            p.station = PositionCode(position);
-            p.statName = positions.count(position) ? positions[position] : QString();
+    PeopleImport import(progress);
+    try {
+        for (const auto &row : users) {
+            ImportedPerson p;
+            p.empid = row.text(QStringLiteral("S_USER_ID"));
+            p.name = row.text(QStringLiteral("S_USER_NAME"));
+            p.date = row.text(QStringLiteral("D_REG_DATE"));
+            p.level = mode == 1 ? 1 : 0;
+            if (mode == 0) {
+                const qint64 department = row.integer(QStringLiteral("N_DEPART"));
+                const qint64 position = row.integer(QStringLiteral("N_POSITION"));
+                p.staff = DepartmentCode(department);
+                p.staffName = departments.count(department) ? departments[department] : QString();
+                p.station = PositionCode(position);
+                p.statName = positions.count(position) ? positions[position] : QString();
+            }
+            if (import.save(p, true))
+                ++saved;
+            if (progress.setDone)
+                progress.setDone(++done);
         }
-        if (saveOutsidePerson(p, progress)) {
-            ++saved;
-            MarkUserImported(p.empid);
-        }
-        if (progress.setDone)
-            progress.setDone(++done);
+        import.finish();
+    } catch (...) {
+        import.settle();
+        throw;
     }
     return saved;
 }
@@ -414,27 +489,31 @@ int ImportChosenUsers(const std::vector<OutsideUser> &chosen, OutsideUserRule ru
     if (progress.setTotal)
         progress.setTotal(int(chosen.size()));
     int saved = 0, done = 0;
-    for (const OutsideUser &u : chosen) {
-        ImportedPerson p;
-        p.empid = u.empid;
-        p.name = u.name;
-        p.date = u.regDate;
-        if (rule == OutsideUserRule::GradeZeroIsAdministrator) {
-            p.level = u.grade == 0 ? 1 : 0;
-            p.staff = DepartmentCode(u.department);
-            p.staffName = departments.count(u.department) ? departments[u.department] : QString();
-            p.station = PositionCode(u.position);
-            p.statName = positions.count(u.position) ? positions[u.position] : QString();
-        } else {
-            p.level = u.grade;
+    PeopleImport import(progress);
+    try {
+        for (const OutsideUser &u : chosen) {
+            ImportedPerson p;
+            p.empid = u.empid;
+            p.name = u.name;
+            p.date = u.regDate;
+            if (rule == OutsideUserRule::GradeZeroIsAdministrator) {
+                p.level = u.grade == 0 ? 1 : 0;
+                p.staff = DepartmentCode(u.department);
+                p.staffName = departments.count(u.department) ? departments[u.department] : QString();
+                p.station = PositionCode(u.position);
+                p.statName = positions.count(u.position) ? positions[u.position] : QString();
+            } else {
+                p.level = u.grade;
+            }
+            if (import.save(p, u.taken == 0))
+                ++saved;
+            if (progress.setDone)
+                progress.setDone(++done);
         }
-        if (saveOutsidePerson(p, progress)) {
-            ++saved;
-            if (u.taken == 0)
-                MarkUserImported(u.empid);
-        }
-        if (progress.setDone)
-            progress.setDone(++done);
+        import.finish();
+    } catch (...) {
+        import.settle();
+        throw;
     }
     return saved;
 }

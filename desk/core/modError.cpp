@@ -49,7 +49,7 @@ void WriteIniKeys(const QString &section, const platform::settings::KeyValues &v
 {
     const IniFile ini = iniFor(file);
     if (!ini.write(section, values))
-        throw platform::settings::WriteError(ini.path());
+        throw platform::settings::WriteError(ini.path(), ini.failure());
 }
 
 void LoadServerSettings(const QString &section, const QString &portDefault)
@@ -95,7 +95,7 @@ ErrorReport DescribeError(const platform::db::DbError &error)
     using Kind = platform::db::DbError::Kind;
     switch (error.kind()) {
     case Kind::Network:
-        return {ErrorClass::Network, NetworkErrorText};
+        return {ErrorClass::Network, error.isDiskFull() ? error.message() : NetworkErrorText};
     case Kind::Server:
         return {ErrorClass::Server, error.isReadOnly() ? error.message() : ServerErrorText};
     case Kind::General:
@@ -107,6 +107,8 @@ ErrorReport DescribeError(const platform::db::DbError &error)
 QString FailureRemark(const std::exception &error)
 {
     const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
+    if (db && db->isDiskFull())
+        return DiskFullRemark;
     switch (db ? db->kind() : platform::db::DbError::Kind::General) {
     case platform::db::DbError::Kind::Network:
         return QStringLiteral("네트워크 오류");

@@ -55,18 +55,20 @@ struct ErrorReport {
     QString text;    // the whole message of the box
 };
 
-// The box for a database failure: lost file, I/O failure or busy past the time-out (network,
-// the box then reopens the connection), refused access or not a database (server; a read-only
-// file or folder says so, naming the file), or any other (general, with the engine's message
-// and code).
+// The box for a database failure: lost file, I/O failure, busy past the time-out or a full disk
+// (network, the box then reopens the connection; a full disk says so, naming the file), refused
+// access or not a database (server; a read-only file or folder says so, naming the file), or any
+// other (general, with the engine's message and code).
 ErrorReport DescribeError(const platform::db::DbError &error);
 // The general box for any other failure, with its description and number.
 ErrorReport DescribeError(const QString &description, qint64 number);
 
-// The remark a batch run's result list shows for a row a failure stopped: "네트워크 오류" for a
-// lost connection, "서버권한 오류" for refused access, "일반접속 오류" for any other failure,
-// database or not. Whether to show a box and reopen the connection is the caller's choice.
+// The remark a batch run's result list shows for a row a failure stopped: DiskFullRemark for a
+// full disk, "네트워크 오류" for a lost connection, "서버권한 오류" for refused access, "일반접속
+// 오류" for any other failure, database or not. Whether to show a box and reopen the connection is
+// the caller's choice.
 QString FailureRemark(const std::exception &error);
+inline const QString DiskFullRemark = QStringLiteral("디스크 공간 부족");
 
 inline const QString NetworkErrorText =
     QStringLiteral("일반 네트워크 오류입니다. 네트워크가 정상적으로 작동 하는지 확인 하십시오.");

@@ -130,9 +130,10 @@ QString BackupFolder(const QString &section)
     return stored.isEmpty() ? DefaultBackupFolder() : withSlash(stored);
 }
 
-bool SetBackupFolder(const QString &folder, const QString &section)
+QString SetBackupFolder(const QString &folder, const QString &section)
 {
-    return modError::WriteIni(section, PathKey, withSlash(folder)) == 0;
+    const platform::settings::IniFile ini;
+    return ini.write(section, PathKey, withSlash(folder)) ? QString() : ini.failure();
 }
 
 QString CheckBackupFolder(const QString &folder)

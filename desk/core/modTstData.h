@@ -22,8 +22,9 @@ QString DefaultBackupFolder();
 // The folder of key B_PATH of section in the settings file, or the default when it is empty;
 // always with a trailing '/'.
 QString BackupFolder(const QString &section = QStringLiteral("BACKUP"));
-// Writes folder as B_PATH of section; false when the settings file cannot be written.
-bool SetBackupFolder(const QString &folder, const QString &section = QStringLiteral("BACKUP"));
+// Writes folder as B_PATH of section; empty when written, else why the settings file could not
+// take it (platform::settings::IniFile::failure()).
+QString SetBackupFolder(const QString &folder, const QString &section = QStringLiteral("BACKUP"));
 // Whether copies can be written into folder: empty text when a file can be made there, the
 // reason otherwise.
 QString CheckBackupFolder(const QString &folder);

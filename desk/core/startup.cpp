@@ -14,25 +14,65 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace startup {
 
 namespace {
 
-std::unique_ptr<QLockFile> &lockFile()
+// The descriptor of the instance lock, -1 while none is held.
+int &lockFd()
 {
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
+    static int fd = -1;
+    return fd;
+}
+
+bool sameFile(int fd, const QByteArray &path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// The lock file at path, opened without following a link; -1 when the name holds no file of its
+// own that this user can open (a link, dangling or not, a second name of another file, a file
+// without the user's rights, a pipe).
+int openLockFile(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Puts a new lock file in place of whatever else has its name (the rename replaces a link, not
+// what it points to); -1 when the folder cannot take a file.
+int replaceLockFile(const QByteArray &path, const QString &folder)
+{
+    QByteArray fresh = QFile::encodeName(folder + QStringLiteral("/.lock.XXXXXX"));
+    const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::rename(fresh.constData(), path.constData()) != 0) {
+        ::unlink(fresh.constData());
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Why a file cannot be written in folder, found by writing a small one there.
@@ -71,23 +111,54 @@ QString writeFailureCause(const QString &folder)
 
 InstanceCheck checkSingleInstance(const QString &program)
 {
-    auto &lock = lockFile();
-    if (lock && lock->isLocked())
+    if (lockFd() >= 0)
         return {true, QString()};
     const QString path = platform::settings::programPath(program + QStringLiteral(".lock"));
-    lock = std::make_unique<QLockFile>(path);
-    // A lock left by a process that died is taken over; a live holder keeps it.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return {true, QString()};
-    const bool running = lock->error() == QLockFile::LockFailedError;
-    lock.reset();
-    if (running)
-        return {false, SecondInstanceText};
-    // Nothing runs: the lock file could not be written. Say where and why, so the person frees
-    // the disk or fixes the folder instead of looking for a program that is not there.
     const QString folder = QFileInfo(path).absolutePath();
-    return {false, UnwritableFolderText.arg(folder, writeFailureCause(folder))};
+    const QByteArray name = QFile::encodeName(path);
+    // The lock is the system's lock on the file, which goes with the process that holds it: what
+    // the file holds, or a program that died holding it, keeps no start out. Another start may
+    // put a new file in place meanwhile: the lock counts only on the file the name still names.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = openLockFile(name);
+        if (fd < 0) {
+            struct stat st {};
+            if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+                return {false, LockIsFolderText.arg(path)};
+            fd = replaceLockFile(name, folder);
+        }
+        if (fd < 0) {
+            // Nothing runs: the lock file could not be written. Say where and why, so the person
+            // frees the disk or fixes the folder instead of looking for a program that is not there.
+            return {false, UnwritableFolderText.arg(folder, writeFailureCause(folder))};
+        }
+        int rc;
+        do {
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const int failure = errno;
+            ::close(fd);
+            if (failure == EWOULDBLOCK)
+                return {false, SecondInstanceText};
+            return {false, UnwritableFolderText.arg(folder, QString::fromLocal8Bit(std::strerror(failure)))};
+        }
+        if (!sameFile(fd, name)) {
+            ::close(fd);
+            continue;
+        }
+        // The holder's process number, for a person who looks; a folder that cannot take even
+        // that (a full disk) would fail the program's first write a moment later.
+        const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, holder.constData(), size_t(holder.size()), 0) != holder.size() ||
+            ::fsync(fd) != 0) {
+            ::close(fd);
+            return {false, UnwritableFolderText.arg(folder, writeFailureCause(folder))};
+        }
+        lockFd() = fd;
+        return {true, QString()};
+    }
+    return {false, SecondInstanceText};
 }
 
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
@@ -102,7 +173,12 @@ bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
     return modMain::DbConn().isOpen();
 }
 
-void releaseInstanceLock() { lockFile().reset(); }
+void releaseInstanceLock()
+{
+    if (lockFd() >= 0)
+        ::close(lockFd());
+    lockFd() = -1;
+}
 
 void ResolveDatabasePath()
 {

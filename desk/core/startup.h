@@ -30,6 +30,9 @@ enum class Result { Running, Ended };
 inline const QString SecondInstanceText = QStringLiteral("프로그램이 이미 실행중입니다. 다시 확인 하십시오. ");
 // The program folder cannot take the instance lock: the folder, then the cause.
 inline const QString UnwritableFolderText = QStringLiteral("프로그램 폴더에 쓸 수 없습니다: %1 (%2) 디스크 공간과 폴더의 쓰기 권한을 확인 하십시오.");
+// A folder stands where the lock file goes: the path.
+inline const QString LockIsFolderText =
+    QStringLiteral("프로그램의 잠금 파일 자리에 폴더가 있어 시작할 수 없습니다: %1 폴더를 옮기거나 지운 후 다시 시작 하십시오.");
 inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[");
 
 // Runs the start sequence: one instance (a lock held in the program folder for the life of the
@@ -40,10 +43,14 @@ inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없�
 // Running when the main window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 
-// The lock that keeps a second copy of a program (Horadesk unless named) from starting, held in
-// the program folder for the life of the process. held is false when it could not be taken;
-// refusal then says why: SecondInstanceText when another process holds it, the folder and the
-// cause (a full disk, a read-only folder) when the lock file cannot be written there.
+// The lock that keeps a second copy of a program (Horadesk unless named) from starting: the
+// system's lock on the file <program>.lock in the program folder, held for the life of the
+// process and dropped by the system when it ends. What the file holds does not matter, and a name
+// that is no file of its own (a link, dangling or not, a file the user cannot open) is replaced
+// by a new file. held is false when it could not be taken; refusal then says why:
+// SecondInstanceText when another process holds it, LockIsFolderText when a folder has the
+// file's name, the folder and the cause (a full disk, a read-only folder) when the lock file
+// cannot be written there.
 struct InstanceCheck {
     bool held = false;
     QString refusal;

@@ -55,6 +55,13 @@ bool DbError::isRefusal() const { return m_code == SQLITE_CONSTRAINT; }
 
 bool DbError::isReadOnly() const { return m_code == SQLITE_READONLY; }
 
+bool DbError::isDiskFull() const { return m_code == SQLITE_FULL; }
+
+QString diskFullText(const QString &path)
+{
+    return QStringLiteral("디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: %1").arg(path);
+}
+
 QString readOnlyText(const QString &path)
 {
     return QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): %1").arg(path);
@@ -415,6 +422,8 @@ void Connection::fail(int rc) const
     // The engine's own words name neither the cause in the user's language nor the file.
     if ((rc & 0xff) == SQLITE_READONLY)
         message = readOnlyText(m_path);
+    if ((rc & 0xff) == SQLITE_FULL)
+        message = diskFullText(m_path);
     throw DbError(rc & 0xff, extended, message);
 }
 
@@ -477,6 +486,8 @@ int Connection::busyWait(void *connection, int count)
     static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
     constexpr int steps = int(std::size(delays));
     auto *conn = static_cast<Connection *>(connection);
+    if (conn->m_waitAsRun)
+        return conn->runWait(count);
     const int timeout = conn->m_timeout * 1000;
     int delay = delays[std::min(count, steps - 1)];
     const int prior = count < steps ? totals[count] : totals[steps - 1] + delay * (count - (steps - 1));
@@ -490,6 +501,27 @@ int Connection::busyWait(void *connection, int count)
         conn->m_waiting = true;
     }
     sqlite3_sleep(delay);
+    return 1;
+}
+
+int Connection::runWait(int count)
+{
+    using namespace std::chrono;
+    // Short steps: the run that holds the file waits for this one to get in before it goes on.
+    constexpr milliseconds step(10);
+    const auto now = steady_clock::now();
+    if (count == 0)
+        m_waitSince = now;
+    const auto deadline = m_waitSince + seconds(m_timeout);
+    if (now >= deadline)
+        return 0;
+    if (!m_waiting && m_share) {
+        m_share->setWaiting(true, ShareFile::Waiter::Run);
+        m_waiting = true;
+    }
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(step, deadline - now));
+    while (m_share && m_share->othersWaiting(ShareFile::Waiter::Save) && steady_clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(5));
     return 1;
 }
 
@@ -702,7 +734,7 @@ void BatchRun::beginRow()
     if (!m_batch) {
         // A batch starts after the file was let go of: it must still be the file the run began on.
         m_hold->checkNotRestored();
-        m_batch = std::make_unique<Transaction>(m_conn);
+        m_batch = openBatch();
         m_rows = 0;
         if (!m_held) {
             m_holding = std::chrono::steady_clock::now();
@@ -729,8 +761,31 @@ void BatchRun::pause()
     const auto start = steady_clock::now();
     std::this_thread::sleep_for(milliseconds(kGapMs));
     const ShareFile *share = m_conn.share();
-    while (share && share->othersWaiting() && steady_clock::now() - start < milliseconds(kPauseMs))
+    if (!share)
+        return;
+    const auto within = [&] { return steady_clock::now() - start < milliseconds(kPauseMs); };
+    // Savers first; then a run waiting for its next batch gets its turn, and this one waits for it.
+    for (const auto who : {ShareFile::Waiter::Save, ShareFile::Waiter::Run}) {
+        while (share->othersWaiting(who) && within())
+            std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
+std::unique_ptr<Transaction> BatchRun::openBatch()
+{
+    using namespace std::chrono;
+    // The file may be free for the moment a waiting save sleeps between its tries: the run
+    // leaves it to that save rather than slip in before it.
+    const auto start = steady_clock::now();
+    const ShareFile *share = m_conn.share();
+    while (share && share->othersWaiting(ShareFile::Waiter::Save) && steady_clock::now() - start < milliseconds(kPauseMs))
         std::this_thread::sleep_for(milliseconds(5));
+    struct AsRun {
+        Connection &conn;
+        explicit AsRun(Connection &c) : conn(c) { conn.m_waitAsRun = true; }
+        ~AsRun() { conn.m_waitAsRun = false; }
+    } asRun(m_conn);
+    return std::make_unique<Transaction>(m_conn);
 }
 
 void BatchRun::commit()

@@ -29,9 +29,12 @@ public:
     int code() const { return m_code; }
     int extendedCode() const { return m_extended; }
     QString message() const { return m_message; }
-    // Network: lost file, I/O failure, busy past the time-out, cannot open.
+    // Network: lost file, I/O failure, busy past the time-out, cannot open, a full disk (which
+    // ends a change as a lost file does, and says what it is: isDiskFull()).
     // Server: refused access, not a database. General: everything else.
     Kind kind() const;
+    // The disk (or the file's room on it) is full; the message is then diskFullText() of the file.
+    bool isDiskFull() const;
     // A constraint refused the row (unique key, not null, check, a trigger's refusal): a
     // per-row outcome a caller may report and go on from. Every other error ends the change.
     bool isRefusal() const;
@@ -50,6 +53,9 @@ private:
 // "데이터 파일에 쓸 수 없습니다(읽기 전용): <path>", what a write refused by a read-only database
 // file or folder says wherever it is shown.
 QString readOnlyText(const QString &path);
+// "디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: <path>", what a write that found the disk
+// full says wherever it is shown.
+QString diskFullText(const QString &path);
 
 class Connection;
 class Conditions;
@@ -209,9 +215,14 @@ public:
 
 private:
     friend class Statement;
+    friend class BatchRun;
     // Waits for a busy file as the engine's own time-out does, saying meanwhile that a writer
     // waits, so a long run elsewhere lets go of the file for it.
     static int busyWait(void *connection, int count);
+    // The wait of a long run for its next batch: said as a run's (a run elsewhere takes turns with
+    // it, and does not take it for a save), in short steps, and never trying the file while a save
+    // elsewhere waits for it. Up to the time-out, counted by the clock.
+    int runWait(int count);
     // A statement that waited is done: the wait is no longer signalled.
     void stopWaiting()
     {
@@ -230,6 +241,9 @@ private:
     std::shared_ptr<detail::StatementCache> m_cache;
     std::unique_ptr<ShareFile> m_share;
     bool m_waiting = false;
+    // Set by a long run while it begins a batch: its waits are a run's (runWait).
+    bool m_waitAsRun = false;
+    std::chrono::steady_clock::time_point m_waitSince;
 };
 
 // The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),
@@ -317,9 +331,12 @@ private:
 // failure stay done, the failing row's savepoint is rolled back. A crash loses at most the open
 // batch, which the next run does again.
 // After each kHoldMs the run lets go of the file: for a writer that says it is waiting (this
-// layer's connections do, on any PC) until that writer got in, at most kPauseMs; otherwise for a
-// gap of kGapMs, in which a program that cannot say so may still find the file free. A single
-// PC thus loses about 1% of a long run, and a save elsewhere waits a second or so.
+// layer's connections do, on any PC) until that writer got in, then for another run that waits
+// for its next batch until that run got in, at most kPauseMs in all; otherwise for a gap of
+// kGapMs, in which a program that cannot say so may still find the file free. A run's own wait
+// for its next batch is said as a run's, and the run does not take the file while a save waits
+// for it: two runs take turns, and a save elsewhere waits at most for the hold under way, a
+// second or so, however many runs there are. A single PC loses about 1% of a long run.
 // The run is held as a run (RunHold) for its life: a restore is refused meanwhile, and should the
 // file be restored all the same while the run let go of it, the run stops.
 class BatchRun {
@@ -371,6 +388,8 @@ public:
 private:
     // Lets go of the file after a hold, for as long as a writer elsewhere waits for it.
     void pause();
+    // Begins the next batch once no save elsewhere waits, waiting for the file as a run.
+    std::unique_ptr<Transaction> openBatch();
 
     Connection &m_conn;
     std::unique_ptr<RunHold> m_hold;

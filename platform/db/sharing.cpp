@@ -15,7 +15,10 @@ namespace {
 // The bytes of the side file: the restore count's eight, then one byte per signal.
 constexpr off_t kCountBytes = 8;
 constexpr off_t kRunByte = kCountBytes;       // shared by runs, taken whole by a restore
-constexpr off_t kWaitByte = kCountBytes + 1;  // shared by waiting writers
+constexpr off_t kWaitByte = kCountBytes + 1;  // shared by waiting savers
+constexpr off_t kRunWaitByte = kCountBytes + 2;  // shared by runs waiting for their next batch
+
+off_t waitByte(ShareFile::Waiter who) { return who == ShareFile::Waiter::Run ? kRunWaitByte : kWaitByte; }
 
 QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -132,22 +135,26 @@ bool ShareFile::countRestore()
     return true;
 }
 
-void ShareFile::setWaiting(bool waiting)
+void ShareFile::setWaiting(bool waiting, Waiter who)
 {
-    if (waiting == m_waiting)
+    if (waiting == m_waiting && (!waiting || who == m_waitingAs))
         return;
+    if (m_waiting)
+        lockByte(int(waitByte(m_waitingAs)), F_UNLCK);
     m_waiting = waiting;
-    lockByte(kWaitByte, waiting ? F_RDLCK : F_UNLCK);
+    m_waitingAs = who;
+    if (waiting)
+        lockByte(int(waitByte(who)), F_RDLCK);
 }
 
-bool ShareFile::othersWaiting() const
+bool ShareFile::othersWaiting(Waiter who) const
 {
     if (m_fd < 0)
         return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kWaitByte;
+    fl.l_start = waitByte(who);
     fl.l_len = 1;
     // Our own description's hold does not conflict with itself, so this sees only others.
     if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0)

@@ -44,12 +44,17 @@ public:
     // cannot be written.
     bool countRestore();
 
+    // Who waits for the file: a writer with a save to make, or a long run for its next batch. A run
+    // that lets go of the file lets savers in first and then a run that waits, so two runs take
+    // turns and neither keeps a save out for more than the hold under way.
+    enum class Waiter { Save, Run };
     // A writer that finds the file busy says so while it waits, and stops saying so when its
     // statement is done.
-    void setWaiting(bool waiting);
+    void setWaiting(bool waiting, Waiter who = Waiter::Save);
     bool waiting() const { return m_waiting; }
-    // Whether a writer elsewhere (another connection, program or PC) is waiting for the file.
-    bool othersWaiting() const;
+    // Whether a writer of that kind elsewhere (another connection, program or PC) is waiting for
+    // the file.
+    bool othersWaiting(Waiter who = Waiter::Save) const;
 
 private:
     enum class Lock { Taken, Held, Unsupported };
@@ -59,6 +64,7 @@ private:
     QString m_failure;
     int m_fd = -1;
     bool m_waiting = false;
+    Waiter m_waitingAs = Waiter::Save;
 };
 
 } // namespace platform::db

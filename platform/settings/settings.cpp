@@ -25,8 +25,15 @@ namespace platform::settings {
 QString programFolder()
 {
     QString folder = qEnvironmentVariable("HORALUX_HOME");
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         folder = QDir::homePath() + QStringLiteral("/.local/share/Horalux");
+    } else if (QDir::isRelativePath(folder)) {
+        // Relative to where the program started, taken once: the absolute name goes back into the
+        // environment, so every path of the program (and a program it starts) names the same folder
+        // whatever the working directory is later.
+        folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+        qputenv("HORALUX_HOME", QFile::encodeName(folder));
+    }
     QDir().mkpath(folder);
     return folder;
 }
@@ -142,6 +149,9 @@ struct IniContent {
 };
 
 const char *const LocalCodePage = "CP949";
+// A value the settings file's old code page cannot hold: its characters, then the file.
+const QString CodePageText = QStringLiteral(
+    "설정 파일이 이전 한글 코드(CP949)로 되어 있어 이 값을 저장할 수 없습니다. 저장할 수 없는 문자: %1 (%2)");
 
 bool isCleanUtf8(const QByteArray &bytes)
 {
@@ -223,9 +233,26 @@ std::optional<IniContent> readIniContent(const QString &path)
     return decodeIni(*bytes);
 }
 
+// The characters of line that the old code page cannot hold, each once.
+QString outsideCodePage(const QString &line)
+{
+    QString outside;
+    for (qsizetype i = 0; i < line.size();) {
+        const qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const QString character = line.mid(i, length);
+        QStringEncoder encode(LocalCodePage);
+        const QByteArray encoded = encode.encode(character);
+        if ((encode.hasError() || fromLocalCodePage(encoded) != character) && !outside.contains(character))
+            outside += character;
+        i += length;
+    }
+    return outside;
+}
+
 // Writes content's lines back in the file's own encoding, unchanged lines as they were read. A
-// file of no known encoding, or a new value the file's encoding cannot hold, is not written.
-bool saveIni(const QString &path, const IniContent &content)
+// file of no known encoding, or a new value the file's encoding cannot hold, is not written;
+// failure then says why.
+bool saveIni(const QString &path, const IniContent &content, QString &failure)
 {
     if (content.encoding == IniContent::Encoding::Unknown)
         return false;
@@ -237,8 +264,10 @@ bool saveIni(const QString &path, const IniContent &content)
         } else if (content.encoding == IniContent::Encoding::LocalCodePage) {
             QStringEncoder encode(LocalCodePage);
             const QByteArray encoded = encode.encode(line);
-            if (encode.hasError() || fromLocalCodePage(encoded) != line)
+            if (encode.hasError() || fromLocalCodePage(encoded) != line) {
+                failure = CodePageText.arg(outsideCodePage(line), path);
                 return false;
+            }
             bytes += encoded;
         } else {
             bytes += line.toUtf8();
@@ -257,10 +286,14 @@ QStringList iniLines(const QString &path)
 
 } // namespace
 
-WriteError::WriteError(const QString &path)
-    : std::runtime_error(QStringLiteral("설정 파일에 쓸 수 없습니다: %1").arg(path).toStdString()), m_path(path)
+WriteError::WriteError(const QString &path, const QString &text)
+    : std::runtime_error((text.isEmpty() ? writeFailedText(path) : text).toStdString()), m_path(path)
 {
 }
+
+QString writeFailedText(const QString &path) { return QStringLiteral("설정 파일에 쓸 수 없습니다: %1").arg(path); }
+
+QString IniFile::failure() const { return m_failure; }
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
@@ -293,6 +326,7 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 
 bool IniFile::write(const QString &section, const KeyValues &values) const
 {
+    m_failure = writeFailedText(m_path);
     const IniWriteLock lock(m_path);
     auto read = readIniContent(m_path);
     if (!lock.held() || !read)
@@ -319,11 +353,19 @@ bool IniFile::write(const QString &section, const KeyValues &values) const
             all.insert(at, line);
         }
     }
-    return saveIni(m_path, *read);
+    return settle(saveIni(m_path, *read, m_failure));
+}
+
+bool IniFile::settle(bool written) const
+{
+    if (written)
+        m_failure.clear();
+    return written;
 }
 
 bool IniFile::remove(const QString &section, const QString &key) const
 {
+    m_failure = writeFailedText(m_path);
     const IniWriteLock lock(m_path);
     auto read = readIniContent(m_path);
     if (!lock.held() || !read)
@@ -332,12 +374,12 @@ bool IniFile::remove(const QString &section, const QString &key) const
     int header, end;
     sectionBounds(all, section, header, end);
     if (header < 0)
-        return true;
+        return settle(true);
     const int i = findKey(all, header, end, key);
     if (i < 0)
-        return true;
+        return settle(true);
     all.removeAt(i);
-    return saveIni(m_path, *read);
+    return settle(saveIni(m_path, *read, m_failure));
 }
 
 QStringList IniFile::keys(const QString &section) const

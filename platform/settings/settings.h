@@ -15,7 +15,8 @@ namespace platform::settings {
 // A settings write that did not reach the disk (for callers that must not go on as if it had).
 class WriteError : public std::runtime_error {
 public:
-    explicit WriteError(const QString &path);
+    // text: what the person is told; writeFailedText(path) when empty.
+    explicit WriteError(const QString &path, const QString &text = QString());
     QString path() const { return m_path; }
 
 private:
@@ -24,7 +25,11 @@ private:
 
 using KeyValues = std::vector<std::pair<QString, QString>>;
 
-// $HORALUX_HOME when set, otherwise ~/.local/share/Horalux. Created when missing.
+// "설정 파일에 쓸 수 없습니다: <path>", what a settings write that failed says unless it knows more.
+QString writeFailedText(const QString &path);
+
+// $HORALUX_HOME when set (a relative one taken from the working directory the first time, and
+// kept so), otherwise ~/.local/share/Horalux. Created when missing.
 QString programFolder();
 // A path inside the program folder ("Data/Horalux.db", "Files", ...).
 QString programPath(const QString &relative);
@@ -58,9 +63,15 @@ public:
     bool remove(const QString &section, const QString &key) const;
     QStringList keys(const QString &section) const;
     QString path() const { return m_path; }
+    // Why the last write or removal through this object failed, as the person is told: a value
+    // the file's old code page cannot hold names its characters and the file, any other failure
+    // is writeFailedText(); empty after one that succeeded.
+    QString failure() const;
 
 private:
+    bool settle(bool written) const;
     QString m_path;
+    mutable QString m_failure;
 };
 
 // Shorthands over the program's settings file.

@@ -4,6 +4,8 @@
 #include "desk/attendcalc/daytime.h"
 #include "desk/attendcalc/modDutyCell.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 using attendtest::AttendFixture;
@@ -161,6 +163,26 @@ TEST_F(DutyCalcTest, ProblemsOfAnEmployee)
     EXPECT_EQ(broken.problems[0].text, QStringLiteral("일반접속 오류"));
     EXPECT_EQ(attend(QStringLiteral("12"), QStringLiteral("2026-03-02")).integer(QStringLiteral("jobtime")), 480);
     EXPECT_EQ(attend(QStringLiteral("12"), QStringLiteral("2026-03-04")).integer(QStringLiteral("jobtime")), 99);
+}
+
+// A full disk under the run is remarked as such, not as a lost network.
+TEST_F(DutyCalcTest, AFullDiskIsRemarkedAsSuch)
+{
+    setEmp(QStringLiteral("5"));
+    day(QStringLiteral("5"), QStringLiteral("2026-03-02"), QStringLiteral("09:00:00"), QStringLiteral("2026-03-02"),
+        QStringLiteral("18:00:00"));
+    // The engine answers the row's write with its full-disk code, as it does when the disk is full.
+    const auto diskFull = [](sqlite3_context *context, int, sqlite3_value **) {
+        sqlite3_result_error_code(context, SQLITE_FULL);
+    };
+    ASSERT_EQ(sqlite3_create_function(modMain::DbConn().handle(), "disk_full", 0, SQLITE_UTF8, nullptr, diskFull, nullptr, nullptr),
+              SQLITE_OK);
+    db().execScript(QStringLiteral("create trigger full before update on TEAttend begin select disk_full(); end"));
+    const auto out = calc(QStringLiteral("5"));
+    EXPECT_EQ(out.result, 0);
+    ASSERT_EQ(out.problems.size(), 1u);
+    EXPECT_EQ(out.problems[0].text, QStringLiteral("디스크 공간 부족"));
+    EXPECT_EQ(attend(QStringLiteral("5"), QStringLiteral("2026-03-02")).integer(QStringLiteral("jobtime")), 99);
 }
 
 // Employees are committed in batches: a failure that takes the whole open batch back names the

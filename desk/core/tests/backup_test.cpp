@@ -117,7 +117,7 @@ TEST_F(BackupTest, TheStartTightensWhatItFindsMoreOpen)
 {
     const QString chosen = homePath() + QStringLiteral("/chosen/");
     ASSERT_TRUE(QDir().mkpath(chosen));
-    ASSERT_TRUE(modTstData::SetBackupFolder(chosen));
+    ASSERT_EQ(modTstData::SetBackupFolder(chosen), QString());
     const auto make = [](const QString &path, mode_t mode) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);

@@ -158,6 +158,10 @@ TEST(Formatting, ErrorTexts)
     const auto readOnly = modError::DescribeError(DbError(8, 1544, platform::db::readOnlyText(QStringLiteral("/x/Horalux.db"))));
     EXPECT_EQ(readOnly.kind, modError::ErrorClass::Server);
     EXPECT_EQ(readOnly.text, QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): /x/Horalux.db"));
+    // A full disk ends the change as a lost file does, but the box says what it is.
+    const auto full = modError::DescribeError(DbError(13, 13, platform::db::diskFullText(QStringLiteral("/x/Horalux.db"))));
+    EXPECT_EQ(full.kind, modError::ErrorClass::Network);
+    EXPECT_EQ(full.text, QStringLiteral("디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: /x/Horalux.db"));
 }
 
 TEST(Formatting, FailureRemarksOfBatchRuns)
@@ -167,6 +171,7 @@ TEST(Formatting, FailureRemarksOfBatchRuns)
         {DbError(10, 10, QStringLiteral("disk I/O error")), "네트워크 오류"},
         {DbError(14, 14, QStringLiteral("unable to open database file")), "네트워크 오류"},
         {DbError(5, 5, QStringLiteral("database is locked")), "네트워크 오류"},
+        {DbError(13, 13, platform::db::diskFullText(QStringLiteral("/x/Horalux.db"))), "디스크 공간 부족"},
         {DbError(23, 23, QStringLiteral("not authorized")), "서버권한 오류"},
         {DbError(8, 1544, QStringLiteral("attempt to write a readonly database")), "서버권한 오류"},
         {DbError(19, 1555, QStringLiteral("UNIQUE constraint failed")), "일반접속 오류"},

@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,21 +99,35 @@ TEST_F(Startup, AnUnreadableModelCodeIsReportedAndTheLoginFollows)
     EXPECT_TRUE(messages.isEmpty()) << "the start goes on without the message that ends it";
 }
 
+// Another holder of the instance lock, as a running program holds it.
+int holdLock(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 TEST_F(Startup, SecondInstanceIsRefused)
 {
+    const QString lockPath = platform::settings::programPath(QStringLiteral("Horadesk.lock"));
     ASSERT_TRUE(startup::checkSingleInstance().held);
-    QLockFile other(platform::settings::programPath(QStringLiteral("Horadesk.lock")));
-    EXPECT_FALSE(other.tryLock(0)) << "the lock is held for the life of the process";
+    EXPECT_EQ(holdLock(lockPath), -1) << "the lock is held for the life of the process";
     startup::releaseInstanceLock();
 
-    ASSERT_TRUE(other.tryLock(0));   // another Horadesk holds it now
+    const int other = holdLock(lockPath);   // another Horadesk holds it now
+    ASSERT_GE(other, 0);
     EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
     EXPECT_EQ(messages, QStringList{startup::SecondInstanceText});
     EXPECT_EQ(logins + serverDialogs, 0);
     EXPECT_TRUE(modMain::ServerName.isEmpty()) << "nothing else happens";
+    ::close(other);
 }
 
-// Another process holds the lock: a real second start, refused as today.
+// Another process holds the lock: a real second start, refused as today; once that process has
+// ended, without a word about its lock, the next start runs.
 TEST_F(Startup, ASecondProcessIsTheRunningInstance)
 {
     int ready[2], done[2];
@@ -120,8 +137,7 @@ TEST_F(Startup, ASecondProcessIsTheRunningInstance)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        QLockFile held(lockPath);
-        const char ok = held.tryLock(0) ? 'y' : 'n';
+        const char ok = holdLock(lockPath) >= 0 ? 'y' : 'n';
         char wait = 0;
         if (::write(ready[1], &ok, 1) == 1)
             (void)!::read(done[0], &wait, 1);
@@ -130,10 +146,47 @@ TEST_F(Startup, ASecondProcessIsTheRunningInstance)
     char ok = 0;
     ASSERT_EQ(::read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
-    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ(startup::checkSingleInstance().refusal, startup::SecondInstanceText);
     ::write(done[1], "x", 1);
     ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(messages, QStringList{startup::SecondInstanceText});
+    EXPECT_TRUE(startup::checkSingleInstance().held);
+    startup::releaseInstanceLock();
+}
+
+// Nothing runs, and the lock file's name holds something left behind: a file the start takes
+// over whatever it holds, or, for a folder, a message that names it.
+TEST_F(Startup, ALockFileLeftBehindIsTakenOverOrNamed)
+{
+    const QString lockPath = platform::settings::programPath(QStringLiteral("Horadesk.lock"));
+    const QByteArray name = QFile::encodeName(lockPath);
+    const auto write = [&](const QByteArray &content, QFile::Permissions modes) {
+        QFile f(lockPath);
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size() && f.setPermissions(modes);
+    };
+    const QFile::Permissions ownerRw = QFile::ReadOwner | QFile::WriteOwner;
+    const std::vector<std::pair<const char *, std::function<bool()>>> leftovers{
+        {"empty", [&] { return write(QByteArray(), ownerRw); }},
+        {"another host's dead process", [&] { return write("4242\nHoradesk\nother-host\n", ownerRw); }},
+        {"unreadable", [&] { return write("1\n", {}); }},
+        {"dangling link", [&] { return ::symlink("/nonexistent/Horadesk.lock", name.constData()) == 0; }},
+    };
+    for (const auto &[what, leave] : leftovers) {
+        SCOPED_TRACE(what);
+        ::unlink(name.constData());
+        ASSERT_TRUE(leave());
+        platform::testing::FileModesBind modes;
+        const startup::InstanceCheck check = startup::checkSingleInstance();
+        EXPECT_TRUE(check.held) << check.refusal.toStdString();
+        EXPECT_EQ(holdLock(lockPath), -1) << "the lock taken over is the one the name names";
+        startup::releaseInstanceLock();
+    }
+
+    ::unlink(name.constData());
+    ASSERT_TRUE(QDir().mkpath(lockPath));
+    const startup::InstanceCheck folder = startup::checkSingleInstance();
+    EXPECT_FALSE(folder.held);
+    EXPECT_EQ(folder.refusal, startup::LockIsFolderText.arg(lockPath));
+    QDir().rmdir(lockPath);
 }
 
 // Nothing runs, but the program folder cannot take the lock file: the message names the folder and
@@ -169,6 +222,25 @@ TEST_F(Startup, AProgramFolderThatCannotBeWrittenIsNamedNotTakenForARunningInsta
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(folder) && messages[0].contains(QStringLiteral("디스크 공간"))) << messages[0].toStdString();
     EXPECT_EQ(logins, 0);
+}
+
+// A program folder named relative to where the program started is that folder for the whole run:
+// the local database is made in it, not looked for on a server.
+TEST_F(Startup, ARelativeProgramFolderIsTakenFromWhereTheProgramStarted)
+{
+    const QString started = home.file(QStringLiteral("start"));
+    ASSERT_TRUE(QDir().mkpath(started));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started));
+    qputenv("HORALUX_HOME", "office/../office/home");
+    const startup::Result result = startup::run(hooks);
+    QDir::setCurrent(before);
+    EXPECT_EQ(result, startup::Result::Running);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(modMain::DbPath, started + QStringLiteral("/office/home/Data/Horalux.db"));
+    EXPECT_TRUE(QFile::exists(modMain::DbPath));
+    EXPECT_EQ(platform::settings::programFolder(), started + QStringLiteral("/office/home"));
 }
 
 TEST_F(Startup, SettingsAreRepaired)

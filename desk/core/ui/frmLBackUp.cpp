@@ -214,9 +214,8 @@ void frmLBackUp::FileDown()
         return;
     }
     m_folder = folder;
-    if (!modTstData::SetBackupFolder(m_folder))
-        notice(QStringLiteral("설정 파일에 쓸 수 없습니다: %1\n백업 폴더는 이번 실행 동안만 적용됩니다.")
-                   .arg(platform::settings::iniPath()));
+    if (const QString failure = modTstData::SetBackupFolder(m_folder); !failure.isEmpty())
+        notice(failure + QStringLiteral("\n백업 폴더는 이번 실행 동안만 적용됩니다."));
     GetData();
 }
 

@@ -278,16 +278,18 @@ void frmLFileCreate::FileDown()
     if (chosen.isEmpty())
         return;
     m_folder = QFileInfo(chosen).absolutePath() + QLatin1Char('/');
-    if (!setExportFolder(platform::settings::IniFile(), m_folder))
-        modError::ShowError(platform::settings::WriteError(platform::settings::iniPath()));
+    const platform::settings::IniFile ini;
+    if (!setExportFolder(ini, m_folder))
+        modError::ShowError(platform::settings::WriteError(ini.path(), ini.failure()));
     txtBackUp->setText(m_folder);
     GetData();
 }
 
 void frmLFileCreate::cmdSet_Click()
 {
-    if (!saveExportLayout(platform::settings::IniFile(), layoutFromControls()))
-        modError::ShowError(platform::settings::WriteError(platform::settings::iniPath()));
+    const platform::settings::IniFile ini;
+    if (!saveExportLayout(ini, layoutFromControls()))
+        modError::ShowError(platform::settings::WriteError(ini.path(), ini.failure()));
 }
 
 void frmLFileCreate::cmdSave_Click()

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 namespace {
 
 using namespace modTransper_Att;
@@ -327,6 +329,54 @@ TEST_F(OutsideDb, ARefusedPersonAndAUserWithoutNumberAreReportedAndTheRestImport
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1003'")));
     EXPECT_EQ(0, outsideFlag(QStringLiteral("select sum(N_ISUSE) from T_User where S_USER_ID in ('','1002')")));
     EXPECT_EQ(QStringLiteral("사원번호가 없는 사용자 1명은 가져오지 않았습니다: 번호없음"), NoNumberText(noNumber));
+}
+
+// Many new people are saved in the batches of a long run, not one commit each, and marked taken
+// once their batch is in the file; after a failure the people kept and the people marked are the
+// same, and the rest stay untaken for the next time.
+TEST_F(OutsideDb, ManyPeopleAreSavedInBatchesAndAFailureKeepsThoseBefore)
+{
+    for (int i = 0; i < 300; ++i)
+        addUser(QString::number(2000 + i), QStringLiteral("사원%1").arg(i), 1, 0, 0);
+    int commits = 0;
+    sqlite3 *const engine = modMain::DbConn().handle();
+    sqlite3_commit_hook(engine, [](void *counter) { return ++*static_cast<int *>(counter), 0; }, &commits);
+    std::vector<int> done;
+    ImportProgress progress;
+    progress.setDone = [&](int n) { done.push_back(n); };
+    EXPECT_EQ(300, ImportUsersFromTerminalDb(progress, 0));
+    sqlite3_commit_hook(engine, nullptr, nullptr);
+    EXPECT_LE(commits, 3) << "one commit per person";
+    EXPECT_EQ(done.size(), 300u);
+    EXPECT_EQ(300, count(QStringLiteral("select count(*) from Temp where isview=2")));
+    EXPECT_EQ(300, outsideFlag(QStringLiteral("select sum(N_ISUSE) from T_User")));
+
+    for (int i = 0; i < 5; ++i)
+        addUser(QString::number(3000 + i), QStringLiteral("신입%1").arg(i), 1, 0, 0);
+    // The failure under person 3002: a general one ends the import after his savepoint went back;
+    // a lost disk makes the engine take the whole open batch back. Either way the people marked
+    // taken are exactly the people kept.
+    const auto fail = [](sqlite3_context *context, int, sqlite3_value **value) {
+        sqlite3_result_error_code(context, sqlite3_value_int(value[0]));
+    };
+    ASSERT_EQ(sqlite3_create_function(engine, "fail_with", 1, SQLITE_UTF8, nullptr, fail, nullptr, nullptr), SQLITE_OK);
+    const std::pair<int, const char *> cases[] = {{SQLITE_ERROR, "3000,3001"}, {SQLITE_IOERR, ""}};
+    for (const auto &[code, kept] : cases) {
+        SCOPED_TRACE(code);
+        db().exec(QStringLiteral("delete from Temp where empid >= '3000'"));
+        ext().exec(QStringLiteral("update T_User set N_ISUSE=0 where S_USER_ID >= '3000'"));
+        db().exec(QStringLiteral("drop trigger if exists fail3002"));
+        db().exec(QStringLiteral("create trigger fail3002 before insert on Temp when new.empid='3002' "
+                                 "begin select fail_with(%1); end").arg(code));
+        EXPECT_THROW(ImportUsersFromTerminalDb({}, 0), platform::db::DbError);
+        EXPECT_EQ(QString::fromLatin1(kept),
+                  text(QStringLiteral("select coalesce(group_concat(empid), '') from "
+                                      "(select empid from Temp where empid >= '3000' order by empid)")));
+        EXPECT_EQ(QString::fromLatin1(kept),
+                  ext().scalar(QStringLiteral("select coalesce(group_concat(S_USER_ID), '') from (select S_USER_ID "
+                                              "from T_User where S_USER_ID >= '3000' and N_ISUSE=1 order by S_USER_ID)"))
+                      .toString());
+    }
 }
 
 TEST_F(OutsideDb, TerminalFilterMatchesWholeNumbersOnly)

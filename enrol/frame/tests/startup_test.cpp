@@ -7,11 +7,13 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QLockFile>
 
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,11 +170,15 @@ TEST_F(EnrolStartTest, AHandOverServesOnlyTheStartItWasWrittenFor)
     handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     {
-        QLockFile other(platform::settings::programPath(QStringLiteral("Horaenrol.lock")));
-        ASSERT_TRUE(other.tryLock(0));
+        // Another Horaenrol holds the system's lock on the file.
+        const int other = ::open(QFile::encodeName(platform::settings::programPath(QStringLiteral("Horaenrol.lock"))).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
         handOver(QStringLiteral("00001"));
         EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
         EXPECT_EQ(informed, QStringList {startup::SecondInstanceText});
+        ::close(other);
     }
     modMain::CloseDatabase();
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -438,6 +439,76 @@ TEST_F(DbTest, AWriterKeptWaitingSaysSoUntilItGetsIn)
     writer.join();
     EXPECT_TRUE(saved);
     EXPECT_FALSE(conn.share()->othersWaiting());
+}
+
+// A file that cannot grow (the engine's page limit stands in for a full disk) fails the write
+// with the full-disk code, as a full disk does, named for what it is; the rows before stay.
+TEST_F(DbTest, AFullDiskIsToldAsSuchNamingTheFile)
+{
+    conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)"));
+    conn.execScript(QStringLiteral("PRAGMA max_page_count = ") + conn.scalar(QStringLiteral("PRAGMA page_count")).toString());
+    try {
+        conn.exec(QStringLiteral("INSERT INTO t (k, b) VALUES (2, zeroblob(100000))"));
+        FAIL() << "a file without room took a row";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isDiskFull());
+        EXPECT_EQ(e.kind(), DbError::Kind::Network);
+        EXPECT_EQ(e.message(), QStringLiteral("디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: ") + path);
+    }
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM t")).toString(), QStringLiteral("1"));
+}
+
+// Two long runs and a saver on one file, each on a connection of its own as on three PCs. Each
+// run's batch records its hold, so the saver counts the holds committed while it waited: the hold
+// under way when it came, never the other run's after it as well. The runs take turns meanwhile.
+TEST_F(DbTest, TwoLongRunsLetASaveInAfterTheHoldUnderWay)
+{
+    conn.execScript(QStringLiteral("CREATE TABLE holds (run INTEGER, hold INTEGER, PRIMARY KEY (run, hold));"
+                                   "CREATE TABLE saved (k INTEGER PRIMARY KEY)"));
+    std::atomic<bool> over{false};
+    const auto longRun = [&](int id) {
+        Connection own;
+        own.open(path, 60);
+        BatchRun run(own, 1000000, std::chrono::milliseconds(30));
+        int hold = 0;
+        while (!over) {
+            const bool starts = !run.batchOpen();
+            hold += starts ? 1 : 0;
+            run.row([&] {
+                if (starts)
+                    own.exec(QStringLiteral("INSERT INTO holds (run, hold) VALUES (?1, ?2)"), {id, hold});
+                own.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')"));
+            });
+        }
+        run.commit();
+    };
+    std::thread first(longRun, 1), second(longRun, 2);
+
+    Connection saver;
+    saver.open(path, 60);
+    const QString holdsSql = QStringLiteral("SELECT count(*) FROM holds");
+    while (saver.scalar(holdsSql).toInt() < 4)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<int> holdsWaited;
+    for (int i = 0; i < 40; ++i) {
+        const int before = saver.scalar(holdsSql).toInt();
+        Transaction save(saver);
+        holdsWaited.push_back(saver.scalar(holdsSql).toInt() - before);
+        saver.exec(QStringLiteral("INSERT INTO saved DEFAULT VALUES"));
+        save.commit();
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 7 * 3));
+    }
+    over = true;
+    first.join();
+    second.join();
+
+    const auto behind = [&](int holds) {
+        return std::count_if(holdsWaited.begin(), holdsWaited.end(), [&](int n) { return n > holds; });
+    };
+    EXPECT_LE(behind(1), 2) << "saves that waited for more than the hold under way";
+    EXPECT_EQ(behind(2), 0) << "saves that waited for more than two holds";
+    for (int id : {1, 2})
+        EXPECT_GE(conn.scalar(QStringLiteral("SELECT count(*) FROM holds WHERE run = ?1"), {id}).toInt(), 10) << id;
 }
 
 // The side file is written (the restore count) and locked: a name beside the file that another

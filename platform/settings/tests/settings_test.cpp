@@ -92,9 +92,19 @@ TEST(IniFile, AFileInTheOldCodePageIsReadAndWrittenInItAndAnUnknownOneIsNotRewri
         {"binary", QByteArray("\x00\x01\x02[S]\r\nK=\x00\xFF", 10)},
         {"neither UTF-8 nor the code page", QByteArray("[S]\r\nK=\xFF\xFE\xFD\r\n")},
     };
+    // A value the old code page cannot hold is not written, and the failure names its characters.
+    const QByteArray kept = readAll(ini.path());
+    ASSERT_FALSE(ini.write(QStringLiteral("BACKUP"), QStringLiteral("B_PATH"), QStringLiteral("/home/René/백업😀/")));
+    EXPECT_EQ(ini.failure(), QStringLiteral("설정 파일이 이전 한글 코드(CP949)로 되어 있어 이 값을 저장할 수 없습니다. "
+                                            "저장할 수 없는 문자: é😀 (%1)").arg(ini.path()));
+    EXPECT_EQ(readAll(ini.path()), kept);
+    ASSERT_TRUE(ini.write(QStringLiteral("BACKUP"), QStringLiteral("B_PATH"), QStringLiteral("/home/백업/")));
+    EXPECT_EQ(ini.failure(), QString());
+
     for (const auto &c : unknown) {
         writeAll(ini.path(), c.bytes);
         EXPECT_FALSE(ini.write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"))) << c.name;
+        EXPECT_EQ(ini.failure(), writeFailedText(ini.path())) << c.name;
         EXPECT_EQ(readAll(ini.path()), c.bytes) << c.name;
     }
 }
