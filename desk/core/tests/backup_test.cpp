@@ -288,7 +288,7 @@ TEST_P(BackupInASharedFolder, EveryCopyAndEveryRestoreIsThisDatabase)
     if (!him.started())
         GTEST_SKIP() << "needs root to act as another user";
 
-    ASSERT_TRUE(modTstData::SetBackupFolder(dir));
+    ASSERT_EQ(modTstData::SetBackupFolder(dir), QString());
     for (int round = 0; round < 4; ++round) {
         const QString made = QStringLiteral("copy %1").arg(round);
         setMarker(made);
