@@ -47,6 +47,14 @@ private:
     QString m_message;
 };
 
+// A long run stopped for its file's sake: a restore holds the file, the file was replaced under
+// the run, or the run cannot be seen by a restore. The message (general class) says what to do;
+// the run keeps what it committed.
+class RunStopped : public DbError {
+public:
+    explicit RunStopped(const QString &reason);
+};
+
 // "데이터 파일에 쓸 수 없습니다(읽기 전용): <path>", what a write refused by a read-only database
 // file or folder says wherever it is shown.
 QString readOnlyText(const QString &path);
@@ -54,6 +62,7 @@ QString readOnlyText(const QString &path);
 class Connection;
 class Conditions;
 class ShareFile;
+class RunMark;
 
 namespace detail {
 struct StatementCache;
@@ -295,7 +304,8 @@ private:
 // any PC a restore is refused, and a run cannot start while a restore holds the file.
 class RunHold {
 public:
-    // Throws DbError (general class, with the reason in Korean) while a restore holds the file.
+    // Throws RunStopped while a restore holds the file, and when the side file cannot be opened
+    // (a restore elsewhere could not see the run).
     explicit RunHold(const Connection &conn);
     ~RunHold();
     RunHold(const RunHold &) = delete;
@@ -303,6 +313,8 @@ public:
     // Throws DbError when the file was restored since the hold was taken: the run must stop, as
     // what it would go on from is no longer in the file.
     void checkNotRestored() const;
+    // Whether a run elsewhere holds the file too (true when that cannot be told).
+    bool othersRunning() const;
 
 private:
     std::unique_ptr<ShareFile> m_share;
@@ -320,7 +332,8 @@ private:
 // gap of kGapMs, in which a program that cannot say so may still find the file free. A single
 // PC thus loses about 1% of a long run, and a save elsewhere waits a second or so.
 // The run is held as a run (RunHold) for its life: a restore is refused meanwhile, and should the
-// file be restored all the same while the run let go of it, the run stops.
+// file be replaced all the same while the run let go of it (by any program: the run's mark in the
+// file, RunMark, tells), the run stops at its next batch with RunStopped.
 class BatchRun {
 public:
     static constexpr int kHoldMs = 1000;
@@ -370,9 +383,13 @@ public:
 private:
     // Lets go of the file after a hold, for as long as a writer elsewhere waits for it.
     void pause();
+    // Inside the batch just opened: the run's mark is still in the file (RunMark::check); when
+    // not, the batch is rolled back and RunStopped thrown.
+    void checkMark();
 
     Connection &m_conn;
     std::unique_ptr<RunHold> m_hold;
+    std::unique_ptr<RunMark> m_mark;
     int m_batchRows;
     std::chrono::milliseconds m_holdFor;
     int m_rows = 0;

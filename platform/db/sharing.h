@@ -48,6 +48,9 @@ public:
     bool waiting() const { return m_waiting; }
     // Whether a writer elsewhere (another connection, program or PC) is waiting for the file.
     bool othersWaiting() const;
+    // Whether a run elsewhere (another description of the side file) holds the file; true when
+    // the side file cannot tell.
+    bool othersRunning() const;
 
 private:
     enum class Lock { Taken, Held, Unsupported };
