@@ -1,6 +1,9 @@
 #include "platform/db/schema.h"
 
+#include <QFileInfo>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -250,6 +253,49 @@ NewerSchemaError::NewerSchemaError(int fileVersion, int programVersion)
 {
 }
 
+UpgradeError::UpgradeError(Cause cause, const QString &message)
+    : std::runtime_error(message.toStdString()), m_cause(cause)
+{
+}
+
+namespace {
+
+// The room an upgrade may need beside the file, in whole megabytes: its journal keeps the pages a
+// step changes and the new indexes take new pages, together never more than the file's own size.
+qint64 upgradeRoomMb(Connection &conn)
+{
+    const qint64 bytes = conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+                         conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    return std::max<qint64>(1, (bytes + (1 << 20) - 1) >> 20);
+}
+
+// The upgrade's failures whose cause is the file's own side, named for what they are.
+void upgradeNamingItsCause(Connection &conn, int fromVersion)
+{
+    try {
+        upgradeSchema(conn, fromVersion);
+    } catch (const DbError &e) {
+        if (e.code() == SQLITE_FULL) {
+            const QString folder = QFileInfo(conn.path()).absolutePath();
+            throw UpgradeError(UpgradeError::Cause::DiskFull,
+                               QStringLiteral("디스크 공간이 부족하여 데이터 파일을 새 버전으로 바꾸지 못했습니다. 데이터 "
+                                              "파일이 있는 디스크(%1)에 %2 MB 이상의 빈 공간을 만든 후 다시 실행 하십시오. "
+                                              "데이터 파일은 그대로 있습니다.")
+                                   .arg(folder)
+                                   .arg(upgradeRoomMb(conn)));
+        }
+        // The file is older than the program and held past the time-out: another PC of this
+        // build is bringing it up.
+        if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED)
+            throw UpgradeError(UpgradeError::Cause::AnotherUpgrading,
+                               QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
+                                              "프로그램을 다시 실행 하십시오."));
+        throw;
+    }
+}
+
+} // namespace
+
 void createSchema(Connection &conn)
 {
     Transaction tx(conn);
@@ -295,7 +341,7 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
         if (version == 0 && tables == 0)
             createSchema(conn);
         else if (version < schemaVersion())
-            upgradeSchema(conn, version);
+            upgradeNamingItsCause(conn, version);
     } catch (...) {
         conn.close();
         throw;

@@ -83,6 +83,20 @@ private:
     int m_program;
 };
 
+// An upgrade that could not finish for a cause on the file's own side: its disk has not the room
+// the upgrade needs, or another PC holds the file while it brings it to the new version. The file
+// is kept at the version before the step. what() is the message for the user; no server setting
+// would help.
+class UpgradeError : public std::runtime_error {
+public:
+    enum class Cause { DiskFull, AnotherUpgrading };
+    UpgradeError(Cause cause, const QString &message);
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
+};
+
 // The result that the version-4 step gives an unprocessed history row repeating an earlier
 // row's terminal, person, date, time and key: an earlier program stored a re-download's
 // repeats, and processing must count each punch once. Not a success for the attendance lists
@@ -101,7 +115,9 @@ QString createIndexSql(const Table &table, const Index &index, bool unique, int 
 
 // Opens the database file; when it is new (user_version 0 and no tables) creates every table
 // and the shipped rows in one transaction, when it is older brings it up (upgradeSchema). A file
-// newer than the program is closed unwritten by NewerSchemaError. Throws DbError.
+// newer than the program is closed unwritten by NewerSchemaError; an upgrade that stops on a full
+// disk, or on the file held past the busy time-out by another PC, throws UpgradeError. Throws
+// DbError otherwise.
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Place place = Connection::Place::Local);
 

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -678,6 +680,87 @@ TEST_F(SchemaTest, AFileOfANewerVersionIsRefusedUnwritten)
     EXPECT_FALSE(db().isOpen());
     EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
     EXPECT_FALSE(QFile::exists(dbPath() + QStringLiteral("-journal")));
+}
+
+// Another PC holds the file while it brings it up (its step's write lock): this one's upgrade
+// waits its time-out and then says so, not that the server cannot be reached.
+TEST_F(SchemaTest, AnUpgradeMeetingAnotherPcsUpgradeSaysToWaitAndStartAgain)
+{
+    platform::testing::makeOldVersion(db(), 4);
+    db().close();
+    Connection upgrading;
+    upgrading.open(dbPath(), 1);
+    upgrading.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        openDatabase(db(), dbPath(), 1);
+        FAIL() << "opened";
+    } catch (const UpgradeError &e) {
+        EXPECT_EQ(e.cause(), UpgradeError::Cause::AnotherUpgrading);
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 "
+                                                              "기다린 후 프로그램을 다시 실행 하십시오."));
+    }
+    EXPECT_FALSE(db().isOpen());
+    upgrading.execScript(QStringLiteral("COMMIT"));
+    openDatabase(db(), dbPath(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+}
+
+// An old file on a disk without room for its upgrade: the message names the disk and the room to
+// make, the file stays as it was, and once there is room the next start finishes the upgrade.
+TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
+{
+    const QString folder = dbPath() + QStringLiteral(".disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray point = QFile::encodeName(folder);
+    if (std::system(("mount -t tmpfs -o size=2m tmpfs " + point + " 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "mounting a small file system is not permitted here";
+    const QString file = folder + QStringLiteral("/Horalux.db");
+    const QString filler = folder + QStringLiteral("/filler");
+    {
+        Connection conn;
+        openDatabase(conn, file, 5);
+        Transaction tx(conn);
+        for (int i = 0; i < 4000; ++i)
+            conn.exec(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, hardno, isview) "
+                                     "VALUES (?1, '2026-03-02', '08:00:00', 16, '1', 1)"),
+                      {QString::number(i)});
+        tx.commit();
+        platform::testing::makeOldVersion(conn, 1);
+        conn.execScript(QStringLiteral("VACUUM"));
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'x');
+        while (fill.write(block) == block.size()) {
+        }
+    }
+    const QByteArray before = platform::testing::fileBytes(file);
+    Connection conn;
+    QString message;
+    try {
+        openDatabase(conn, file, 5);
+    } catch (const UpgradeError &e) {
+        EXPECT_EQ(e.cause(), UpgradeError::Cause::DiskFull);
+        message = QString::fromUtf8(e.what());
+    }
+    const QByteArray after = platform::testing::fileBytes(file);
+    QFile::remove(filler);
+    if (message.isEmpty() && !conn.isOpen()) {
+        std::system(("umount " + point).constData());
+        FAIL() << "no upgrade error";
+    }
+    Connection again;
+    openDatabase(again, file, 5);
+    const int version = again.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    again.close();
+    conn.close();
+    std::system(("umount " + point).constData());
+
+    EXPECT_TRUE(message.startsWith(QStringLiteral("디스크 공간이 부족하여 데이터 파일을 새 버전으로 바꾸지 못했습니다. "
+                                                  "데이터 파일이 있는 디스크(") + folder + QStringLiteral(")에 ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" MB 이상의 빈 공간"))) << message.toStdString();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(version, schemaVersion());
 }
 
 // A version-1 file large enough that its upgrade takes a while, killed by SIGKILL at random
