@@ -168,6 +168,8 @@ Outcome DutyCalc::GetCal(const QString &empid)
     } catch (const std::exception &e) {
         if (!failure)
             failure = classify(e, lastDate, out.networkError);
+        if (const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&e))
+            out.stopped = stop->message();
         if (!m_conn.isOpen() || !m_conn.inTransaction())
             m_undone.undo(failure->text);
     }

@@ -57,6 +57,9 @@ struct Outcome {
     std::vector<Problem> problems;
     // A lost connection: the engine's description, for the message box before reconnecting.
     std::optional<QString> networkError;
+    // The run stopped for its file's sake (the file was replaced under it): the message; the
+    // employees calculated before stay calculated, the run goes no further.
+    std::optional<QString> stopped;
     // Employees of the run reported calculated before whose rows a failure of the file took back
     // with the open batch (they are not in the file), each with that failure's text: each is no
     // longer counted as calculated. After a lost connection the open batch is settled before the

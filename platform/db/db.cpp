@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 
+#include "platform/db/runmark.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
 
@@ -682,17 +683,28 @@ void Transaction::commit()
 namespace {
 
 // A run's stop is the general class: its reason, not the network message, is what a person needs.
-[[noreturn]] void stopRun(const QString &reason) { throw DbError(SQLITE_ABORT, SQLITE_ABORT, reason); }
+[[noreturn]] void stopRun(const QString &reason) { throw RunStopped(reason); }
 
 } // namespace
+
+RunStopped::RunStopped(const QString &reason) : DbError(SQLITE_ABORT, SQLITE_ABORT, reason) {}
+
+void stopRestoredRun()
+{
+    stopRun(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다. 그때까지 처리한 자료만 "
+                           "저장되었으며, 복원된 자료로 다시 실행 하십시오."));
+}
 
 RunHold::RunHold(const Connection &conn)
 {
     if (conn.path().isEmpty())
         return;
     auto share = std::make_unique<ShareFile>(conn.path());
+    // Unseen, the run would let a restore elsewhere replace the file under it.
     if (!share->isOpen())
-        return;   // a folder without room for the side file: nothing can be restored into it either
+        stopRun(QStringLiteral("작업을 알리는 잠금 파일을 열 수 없어 작업을 시작하지 않았습니다: %1 (%2) 폴더의 쓰기 "
+                               "권한과 디스크 공간을 확인 하십시오.")
+                    .arg(share->path(), share->failure()));
     if (!share->holdForRun())
         stopRun(QStringLiteral("다른 PC에서 데이터 파일을 복원하고 있습니다. 복원이 끝난 후 다시 실행 하십시오."));
     m_restores = share->restores();
@@ -704,9 +716,10 @@ RunHold::~RunHold() = default;   // closing the side file lets go of the hold
 void RunHold::checkNotRestored() const
 {
     if (m_share && m_share->restores() != m_restores)
-        stopRun(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다. 그때까지 처리한 자료만 "
-                               "저장되었으며, 복원된 자료로 다시 실행 하십시오."));
+        stopRestoredRun();
 }
+
+bool RunHold::othersRunning() const { return !m_share || m_share->othersRunning(); }
 
 BatchRun::BatchRun(Connection &conn, int batchRows, std::chrono::milliseconds hold)
     : m_conn(conn), m_batchRows(batchRows > 0 ? batchRows : 1), m_holdFor(hold)
@@ -720,6 +733,7 @@ BatchRun::~BatchRun()
     } catch (...) {
         // The batch is rolled back with its Transaction; its rows are done again next time.
     }
+    m_mark.reset();
 }
 
 void BatchRun::beginRow()
@@ -731,10 +745,13 @@ void BatchRun::beginRow()
     // Taken with the first row, where a caller already handles a failure.
     if (!m_hold)
         m_hold = std::make_unique<RunHold>(m_conn);
+    if (!m_mark)
+        m_mark = std::make_unique<RunMark>(m_conn, *m_hold);
     if (!m_batch) {
         // A batch starts after the file was let go of: it must still be the file the run began on.
         m_hold->checkNotRestored();
         m_batch = openBatch();
+        checkMark();
         m_rows = 0;
         if (!m_held) {
             m_holding = std::chrono::steady_clock::now();
@@ -794,8 +811,20 @@ void BatchRun::commit()
         return;
     // A failure the engine answered by rolling the whole transaction back leaves nothing to commit.
     std::unique_ptr<Transaction> batch = std::move(m_batch);
-    if (m_conn.isOpen() && m_conn.inTransaction())
+    if (m_conn.isOpen() && m_conn.inTransaction()) {
         batch->commit();
+        m_mark->committed();
+    }
+}
+
+void BatchRun::checkMark()
+{
+    try {
+        m_mark->check();
+    } catch (...) {
+        m_batch.reset();   // nothing of the batch is written
+        throw;
+    }
 }
 
 void Conditions::add(const QString &fragment, const QVariant &value)

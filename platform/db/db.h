@@ -50,6 +50,14 @@ private:
     QString m_message;
 };
 
+// A long run stopped for its file's sake: a restore holds the file, the file was replaced under
+// the run, or the run cannot be seen by a restore. The message (general class) says what to do;
+// the run keeps what it committed.
+class RunStopped : public DbError {
+public:
+    explicit RunStopped(const QString &reason);
+};
+
 // "데이터 파일에 쓸 수 없습니다(읽기 전용): <path>", what a write refused by a read-only database
 // file or folder says wherever it is shown.
 QString readOnlyText(const QString &path);
@@ -60,6 +68,7 @@ QString diskFullText(const QString &path);
 class Connection;
 class Conditions;
 class ShareFile;
+class RunMark;
 
 namespace detail {
 struct StatementCache;
@@ -305,12 +314,13 @@ private:
     bool m_done = false;
 };
 
-// A long run of batches (history processing, the work-time calculation: each BatchRun) under way
+// A long run of batches (history processing, the meal run, the work-time calculation: each BatchRun) under way
 // on the working file: while one is held on any PC a restore is refused, and a run cannot start
 // while a restore holds the file.
 class RunHold {
 public:
-    // Throws DbError (general class, with the reason in Korean) while a restore holds the file.
+    // Throws RunStopped while a restore holds the file, and when the side file cannot be opened
+    // (a restore elsewhere could not see the run).
     explicit RunHold(const Connection &conn);
     ~RunHold();
     RunHold(const RunHold &) = delete;
@@ -318,6 +328,8 @@ public:
     // Throws DbError when the file was restored since the hold was taken: the run must stop, as
     // what it would go on from is no longer in the file.
     void checkNotRestored() const;
+    // Whether a run elsewhere holds the file too (true when that cannot be told).
+    bool othersRunning() const;
 
 private:
     std::unique_ptr<ShareFile> m_share;
@@ -338,7 +350,8 @@ private:
 // for it: two runs take turns, and a save elsewhere waits at most for the hold under way, a
 // second or so, however many runs there are. A single PC loses about 1% of a long run.
 // The run is held as a run (RunHold) for its life: a restore is refused meanwhile, and should the
-// file be restored all the same while the run let go of it, the run stops.
+// file be replaced all the same while the run let go of it (by any program: the run's mark in the
+// file, RunMark, tells), the run stops at its next batch with RunStopped.
 class BatchRun {
 public:
     static constexpr int kHoldMs = 1000;
@@ -390,9 +403,13 @@ private:
     void pause();
     // Begins the next batch once no save elsewhere waits, waiting for the file as a run.
     std::unique_ptr<Transaction> openBatch();
+    // Inside the batch just opened: the run's mark is still in the file (RunMark::check); when
+    // not, the batch is rolled back and RunStopped thrown.
+    void checkMark();
 
     Connection &m_conn;
     std::unique_ptr<RunHold> m_hold;
+    std::unique_ptr<RunMark> m_mark;
     int m_batchRows;
     std::chrono::milliseconds m_holdFor;
     int m_rows = 0;

@@ -1,8 +1,11 @@
 #include "platform/db/schema.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
-#include <iterator>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace platform::db {
 
@@ -34,16 +37,35 @@ const Table *findTable(const QString &name)
     return nullptr;
 }
 
-QString createTableSql(const Table &table)
+bool columnInVersion(const Table &table, const Column &column, int version)
+{
+    return std::max(table.sinceVersion, column.sinceVersion) <= version;
+}
+
+namespace {
+
+QString columnSql(const Column &c)
+{
+    QString def = QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(typeName(c.type));
+    if (c.notNull)
+        def += QStringLiteral(" NOT NULL");
+    if (c.defaultValue)
+        def += QStringLiteral(" DEFAULT ") + QString::fromUtf8(c.defaultValue);
+    return def;
+}
+
+// Versions 1 to 3 named an index by its place in its table's list ("ix_TEHistory_4"), so a
+// changed list would have left an old index under a name the file then seemed to have.
+constexpr int kIndexesNamedByColumnsSince = 4;
+
+} // namespace
+
+QString createTableSql(const Table &table, int version)
 {
     QStringList parts;
     for (const Column &c : table.columns) {
-        QString def = QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(typeName(c.type));
-        if (c.notNull)
-            def += QStringLiteral(" NOT NULL");
-        if (c.defaultValue)
-            def += QStringLiteral(" DEFAULT ") + QString::fromUtf8(c.defaultValue);
-        parts << def;
+        if (columnInVersion(table, c, version))
+            parts << columnSql(c);
     }
     if (!table.primaryKey.empty()) {
         QStringList keys;
@@ -55,53 +77,91 @@ QString createTableSql(const Table &table)
            parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
 }
 
+QString indexName(const Table &table, const Index &index, bool unique)
+{
+    QString name = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + QLatin1String(table.name);
+    for (const char *column : index.columns)
+        name += QLatin1Char('_') + QString::fromLatin1(column).replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name;
+}
+
+QString indexNameIn(const Table &table, const Index &index, bool unique, int version)
+{
+    if (version >= kIndexesNamedByColumnsSince)
+        return indexName(table, index, unique);
+    // Its place among the indexes of its kind that those versions declared.
+    int place = 0;
+    for (const Index &i : unique ? table.uniqueIndexes : table.indexes) {
+        if (i.sinceVersion < kIndexesNamedByColumnsSince)
+            ++place;
+        if (&i == &index)
+            break;
+    }
+    return (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + QLatin1String(table.name) + QLatin1Char('_') +
+           QString::number(place);
+}
+
+QString createIndexSql(const Table &table, const Index &index, bool unique, int version)
+{
+    QStringList columns;
+    for (const char *c : index.columns)
+        columns << QLatin1String(c);
+    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexNameIn(table, index, unique, version),
+             QLatin1String(table.name), columns.join(QStringLiteral(", ")));
+}
+
 namespace {
 
-QString joinColumns(const std::vector<const char *> &columns)
+// Calls work(index, unique) for every declared index of t.
+template <class Work>
+void forEachIndex(const Table &t, Work work)
 {
-    QStringList cols;
-    for (const char *c : columns)
-        cols << QLatin1String(c);
-    return cols.join(QStringLiteral(", "));
-}
-
-void createIndex(Connection &conn, const Table &t, const Index &index, bool unique)
-{
-    conn.execScript(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(t, index, unique),
-                             QLatin1String(t.name), joinColumns(index.columns)));
-}
-
-// The declared indexes of a table that wanted(index) selects; one the file has already is kept.
-template <class Wanted>
-void createIndexes(Connection &conn, const Table &t, Wanted wanted)
-{
-    for (const Index &index : t.indexes) {
-        if (wanted(index))
-            createIndex(conn, t, index, false);
-    }
-    for (const Index &index : t.uniqueIndexes) {
-        if (wanted(index))
-            createIndex(conn, t, index, true);
+    for (bool unique : {false, true}) {
+        for (const Index &index : unique ? t.uniqueIndexes : t.indexes)
+            work(index, unique);
     }
 }
 
-// What the declaration says came with version: its new tables with their indexes, and its new
-// indexes of older tables.
-void createAddedIn(Connection &conn, int version)
+bool hasColumn(Connection &conn, const Table &t, const Column &c)
 {
-    for (const Table &t : schemaTables()) {
+    return conn.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE"),
+                       {QLatin1String(t.name), QLatin1String(c.name)})
+               .toInt() > 0;
+}
+
+} // namespace
+
+void applyDeclaredStep(Connection &conn, const std::vector<Table> &tables, int version)
+{
+    for (const Table &t : tables) {
+        if (t.sinceVersion > version)
+            continue;
         if (t.sinceVersion == version) {
-            conn.execScript(createTableSql(t));
-            createIndexes(conn, t, [&](const Index &i) { return i.sinceVersion <= version; });
-        } else if (t.sinceVersion < version) {
-            createIndexes(conn, t, [&](const Index &i) { return i.sinceVersion == version; });
+            conn.execScript(createTableSql(t, version));
+        } else {
+            for (const Column &c : t.columns) {
+                if (c.sinceVersion == version && !hasColumn(conn, t, c))
+                    conn.execScript(
+                        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QLatin1String(t.name), columnSql(c)));
+            }
+            // The indexes the version drops, or names anew.
+            forEachIndex(t, [&](const Index &index, bool unique) {
+                const QString before = indexNameIn(t, index, unique, version - 1);
+                if (index.inVersion(version - 1)
+                    && (!index.inVersion(version) || before != indexNameIn(t, index, unique, version)))
+                    conn.execScript(QStringLiteral("DROP INDEX IF EXISTS ") + before);
+            });
         }
+        forEachIndex(t, [&](const Index &index, bool unique) {
+            if (index.inVersion(version))
+                conn.execScript(createIndexSql(t, index, unique, version));
+        });
     }
 }
 
-// Versions 1 to 3 named an index by its place in its table's list ("ix_TEHistory_4"), so a
-// changed list would have left an old index under a name the file then seemed to have.
+namespace {
+
 bool isPositionalName(const QString &name, const QString &table)
 {
     for (const QLatin1String prefix : {QLatin1String("ix_"), QLatin1String("ux_")}) {
@@ -116,18 +176,9 @@ bool isPositionalName(const QString &name, const QString &table)
     return false;
 }
 
-// 2: one attendance row per employee and work date, kept by a unique index.
-void addDayRowKey(Connection &conn) { createAddedIn(conn, 2); }
-
-// 3: the latest outing, an employee's latest day row and the shift in force read in index order.
-void addLookupIndexes(Connection &conn) { createAddedIn(conn, 3); }
-
-// 4: every index under its name by columns, without the ones the wider indexes of version 3 made
-// redundant (TEAttend and TESalDuty on attid, moddate; TETimeSet on code, timecode) and with the
-// history queue in key order without isview, which moved every punch's entry when it was marked.
-// Unprocessed repeats that earlier programs stored are marked, so processing counts each punch
-// once; processed rows stay as they are.
-void nameIndexesByColumns(Connection &conn)
+// 4, before the declaration's part: every index under a name by place is dropped, those of
+// tables the declaration does not know too.
+void dropPositionalIndexes(Connection &conn)
 {
     for (const Row &index : conn.rows(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' "
                                                      "AND sql IS NOT NULL"))) {
@@ -139,13 +190,14 @@ void nameIndexesByColumns(Connection &conn)
         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         conn.execScript(QStringLiteral("DROP INDEX \"") + quoted + QLatin1Char('"'));
     }
-    createAddedIn(conn, 4);
-    for (const Table &t : schemaTables()) {
-        if (t.sinceVersion < 4)
-            createIndexes(conn, t, [](const Index &i) { return i.sinceVersion < 4; });
-    }
-    // The same punch as the download tells it: terminal, person, date, time and key; looked for
-    // among the person's rows of the day (a busy minute may hold hundreds of people's punches).
+}
+
+// 4, after the declaration's part: unprocessed repeats that earlier programs stored are marked,
+// so processing counts each punch once; processed rows stay as they are. The same punch as the
+// download tells it: terminal, person, date, time and key; looked for among the person's rows of
+// the day (a busy minute may hold hundreds of people's punches).
+void markRepeatedHistory(Connection &conn)
+{
     conn.exec(QStringLiteral("UPDATE TEHistory SET attoption = ?1, etc = ?2, isview = 1 WHERE isview = 0 AND EXISTS ("
                              "SELECT 1 FROM TEHistory e WHERE e.empid = TEHistory.empid "
                              "AND e.hisdate = TEHistory.hisdate AND +e.histime = TEHistory.histime "
@@ -154,17 +206,33 @@ void nameIndexesByColumns(Connection &conn)
               {kRepeatedHistoryRow, kRepeatedHistoryText});
 }
 
+// The step of a version: what the declaration gives that version (applyDeclaredStep), with work
+// of its own before and after.
 struct UpgradeStep {
     int version;
-    void (*run)(Connection &);
+    void (*before)(Connection &) = nullptr;
+    void (*after)(Connection &) = nullptr;
 };
 
-// One step per version after the first; the last is schemaVersion().
+// One step per version after the first; what each version brought is written above
+// schemaTables() in schema_tables.cpp.
 constexpr UpgradeStep kUpgradeSteps[] = {
-    {2, addDayRowKey},
-    {3, addLookupIndexes},
-    {4, nameIndexesByColumns},
+    {2},
+    {3},
+    {4, dropPositionalIndexes, markRepeatedHistory},
+    {5},
 };
+
+constexpr bool stepsReachSchemaVersion()
+{
+    int version = 1;
+    for (const UpgradeStep &step : kUpgradeSteps) {
+        if (step.version != ++version)
+            return false;
+    }
+    return version == kSchemaVersion;
+}
+static_assert(stepsReachSchemaVersion(), "one upgrade step for every version from 2 to kSchemaVersion");
 
 int fileVersion(Connection &conn) { return conn.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
@@ -174,14 +242,6 @@ void setFileVersion(Connection &conn, int version)
 }
 
 } // namespace
-
-QString indexName(const Table &table, const Index &index, bool unique)
-{
-    QString name = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + QLatin1String(table.name);
-    for (const char *column : index.columns)
-        name += QLatin1Char('_') + QString::fromLatin1(column).replace(QLatin1Char(' '), QLatin1Char('_'));
-    return name;
-}
 
 NewerSchemaError::NewerSchemaError(int fileVersion, int programVersion)
     : std::runtime_error(QStringLiteral("데이터 파일의 버전(%1)이 프로그램의 버전(%2)보다 새롭습니다. 프로그램을 새 "
@@ -193,12 +253,58 @@ NewerSchemaError::NewerSchemaError(int fileVersion, int programVersion)
 {
 }
 
+UpgradeError::UpgradeError(Cause cause, const QString &message)
+    : std::runtime_error(message.toStdString()), m_cause(cause)
+{
+}
+
+namespace {
+
+// The room an upgrade may need beside the file, in whole megabytes: its journal keeps the pages a
+// step changes and the new indexes take new pages, together never more than the file's own size.
+qint64 upgradeRoomMb(Connection &conn)
+{
+    const qint64 bytes = conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+                         conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    return std::max<qint64>(1, (bytes + (1 << 20) - 1) >> 20);
+}
+
+// The upgrade's failures whose cause is the file's own side, named for what they are.
+void upgradeNamingItsCause(Connection &conn, int fromVersion)
+{
+    try {
+        upgradeSchema(conn, fromVersion);
+    } catch (const DbError &e) {
+        if (e.code() == SQLITE_FULL) {
+            const QString folder = QFileInfo(conn.path()).absolutePath();
+            throw UpgradeError(UpgradeError::Cause::DiskFull,
+                               QStringLiteral("디스크 공간이 부족하여 데이터 파일을 새 버전으로 바꾸지 못했습니다. 데이터 "
+                                              "파일이 있는 디스크(%1)에 %2 MB 이상의 빈 공간을 만든 후 다시 실행 하십시오. "
+                                              "데이터 파일은 그대로 있습니다.")
+                                   .arg(folder)
+                                   .arg(upgradeRoomMb(conn)));
+        }
+        // The file is older than the program and held past the time-out: another PC of this
+        // build is bringing it up.
+        if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED)
+            throw UpgradeError(UpgradeError::Cause::AnotherUpgrading,
+                               QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
+                                              "프로그램을 다시 실행 하십시오."));
+        throw;
+    }
+}
+
+} // namespace
+
 void createSchema(Connection &conn)
 {
     Transaction tx(conn);
     for (const Table &t : schemaTables()) {
         conn.execScript(createTableSql(t));
-        createIndexes(conn, t, [](const Index &) { return true; });
+        forEachIndex(t, [&](const Index &index, bool unique) {
+            if (index.inVersion(kSchemaVersion))
+                conn.execScript(createIndexSql(t, index, unique));
+        });
     }
     insertShippedRows(conn);
     setFileVersion(conn, schemaVersion());
@@ -207,8 +313,6 @@ void createSchema(Connection &conn)
 
 void upgradeSchema(Connection &conn, int fromVersion)
 {
-    static_assert(std::size(kUpgradeSteps) > 0);
-    Q_ASSERT(kUpgradeSteps[std::size(kUpgradeSteps) - 1].version == schemaVersion());
     for (const UpgradeStep &step : kUpgradeSteps) {
         if (step.version <= fromVersion)
             continue;
@@ -216,7 +320,11 @@ void upgradeSchema(Connection &conn, int fromVersion)
         // Read again under the write lock: another PC opening the same file may have done it.
         if (fileVersion(conn) >= step.version)
             continue;
-        step.run(conn);
+        if (step.before)
+            step.before(conn);
+        applyDeclaredStep(conn, schemaTables(), step.version);
+        if (step.after)
+            step.after(conn);
         setFileVersion(conn, step.version);
         tx.commit();
     }
@@ -233,7 +341,7 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
         if (version == 0 && tables == 0)
             createSchema(conn);
         else if (version < schemaVersion())
-            upgradeSchema(conn, version);
+            upgradeNamingItsCause(conn, version);
     } catch (...) {
         conn.close();
         throw;

@@ -13,22 +13,40 @@ namespace platform::db {
 
 enum class ColumnType { Text, Integer, Real, Blob };
 
+// The schema version that a new file gets; PRAGMA user_version records it. Every table, column
+// and index of the declaration says the version it came in, and the upgrade has a step for each
+// version up to this one (checked where the steps are listed).
+inline constexpr int kSchemaVersion = 5;
+constexpr int schemaVersion() { return kSchemaVersion; }
+
+// A column added to a table after the table's own version is appended by its version's step
+// (ALTER TABLE ... ADD COLUMN): it is listed after the columns of earlier versions, is no key
+// and has a constant default (or none), as the engine requires of an added column.
 struct Column {
     const char *name;
     ColumnType type;
     const char *defaultValue = nullptr;   // SQL literal ("''", "0", "'9999-12-31'") or nullptr
     bool notNull = false;
+    int sinceVersion = 1;                 // at most its table's version: it came with the table
 };
 
 // An index, named from its table and columns (indexName): an index whose columns change gets
-// a new name, so a file's old index is never taken for the new one.
+// a new name, so a file's old index is never taken for the new one. An index that a later
+// version found redundant stays declared, with the version whose step dropped it, so that a
+// file of any earlier version can be made from the declaration.
 struct Index {
-    Index(std::initializer_list<const char *> columns, int sinceVersion = 1)
-        : columns(columns), sinceVersion(sinceVersion)
+    Index(std::initializer_list<const char *> columns, int sinceVersion = 1, int untilVersion = 0)
+        : columns(columns), sinceVersion(sinceVersion), untilVersion(untilVersion)
     {
+    }
+    // Whether a file of that version has the index.
+    bool inVersion(int version) const
+    {
+        return sinceVersion <= version && (untilVersion == 0 || version < untilVersion);
     }
     std::vector<const char *> columns;   // a column may carry its order: "moddate desc"
     int sinceVersion = 1;                // the schema version whose upgrade step creates it
+    int untilVersion = 0;                // the version whose step drops it; 0 while it is kept
 };
 
 struct Table {
@@ -42,9 +60,15 @@ struct Table {
     std::vector<Index> uniqueIndexes = {};
 };
 
+// Whether a file of that version has the column.
+bool columnInVersion(const Table &table, const Column &column, int version);
+
 // "ix_<table>_<columns>", "ux_" for a unique index: ix_TEHistory_btype_hisdate_histime,
 // ix_TEAttend_attid_moddate_desc.
 QString indexName(const Table &table, const Index &index, bool unique);
+// The name a file of that version gives the index (one of table's lists): before version 4 an
+// index was named by its place among its table's indexes of its kind ("ix_TEHistory_4").
+QString indexNameIn(const Table &table, const Index &index, bool unique, int version);
 
 // A file whose schema version is newer than schemaVersion(): a later program made it, and this
 // one would write it without knowing its rules. what() is the message for the user.
@@ -59,6 +83,20 @@ private:
     int m_program;
 };
 
+// An upgrade that could not finish for a cause on the file's own side: its disk has not the room
+// the upgrade needs, or another PC holds the file while it brings it to the new version. The file
+// is kept at the version before the step. what() is the message for the user; no server setting
+// would help.
+class UpgradeError : public std::runtime_error {
+public:
+    enum class Cause { DiskFull, AnotherUpgrading };
+    UpgradeError(Cause cause, const QString &message);
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
+};
+
 // The result that the version-4 step gives an unprocessed history row repeating an earlier
 // row's terminal, person, date, time and key: an earlier program stored a re-download's
 // repeats, and processing must count each punch once. Not a success for the attendance lists
@@ -66,19 +104,20 @@ private:
 constexpr int kRepeatedHistoryRow = 92;
 inline const QString kRepeatedHistoryText = QStringLiteral("중복기록");
 
-// The schema version that a new file gets; PRAGMA user_version records it.
-int schemaVersion();
-
 // Every table of the system.
 const std::vector<Table> &schemaTables();
 const Table *findTable(const QString &name);
 
-// CREATE TABLE text of one table.
-QString createTableSql(const Table &table);
+// CREATE TABLE text of one table, with the columns a file of that version has.
+QString createTableSql(const Table &table, int version = kSchemaVersion);
+// CREATE INDEX text of one of table's indexes, under its name in that version.
+QString createIndexSql(const Table &table, const Index &index, bool unique, int version = kSchemaVersion);
 
 // Opens the database file; when it is new (user_version 0 and no tables) creates every table
 // and the shipped rows in one transaction, when it is older brings it up (upgradeSchema). A file
-// newer than the program is closed unwritten by NewerSchemaError. Throws DbError.
+// newer than the program is closed unwritten by NewerSchemaError; an upgrade that stops on a full
+// disk, or on the file held past the busy time-out by another PC, throws UpgradeError. Throws
+// DbError otherwise.
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Place place = Connection::Place::Local);
 
@@ -87,6 +126,12 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
 // short leaves the file at the version before it, and the next open does it again. A step that
 // another PC did meanwhile is passed over.
 void upgradeSchema(Connection &conn, int fromVersion);
+
+// What the declaration gives the step of version: the tables of that version with their columns
+// and indexes, the columns it adds to older tables, the indexes it drops or renames, the indexes
+// it adds. What the file has already is left as it is. Runs inside the caller's transaction.
+// tables is the declaration (schemaTables(), or a test's own). Throws DbError.
+void applyDeclaredStep(Connection &conn, const std::vector<Table> &tables, int version);
 
 // Creates every table and the shipped rows (the caller's file must be empty).
 void createSchema(Connection &conn);

@@ -118,7 +118,7 @@ void addWorkTimeTables(std::vector<Table> &tables)
                       {"num"},
                       1,
                       // The shift in force by timecode; the shifts of a work type by start time.
-                      {{{"code", "timecode", "insdate"}, 3}, {{"code", "instime"}, 4}}});
+                      {{{"code", "timecode"}, 1, 4}, {{"code", "timecode", "insdate"}, 3}, {{"code", "instime"}, 4}}});
 
     tables.push_back({"TEmpSet",
                       {rowNumber(), text("empid"), text("insdate"), text("code"), text("codename"), text("times"),
@@ -155,6 +155,8 @@ void addTerminalTables(std::vector<Table> &tables)
                       1,
                       {{"empid", "hisdate"},
                        {"hisdate", "histime"},
+                       {{"isview"}, 1, 4},
+                       {{"btype", "isview", "hisdate", "histime"}, 3, 4},
                        {{"isview", "btype", "hisdate"}, 4},
                        {{"btype", "hisdate", "histime"}, 4}}});
 }
@@ -171,7 +173,7 @@ void addAttendanceTables(std::vector<Table> &tables)
                        zero("alltime"), zero("plstime")},
                       {"num"},
                       1,
-                      {{"attdate"}, {{"attid", "moddate desc"}, 3}},
+                      {{"attdate"}, {{"attid", "moddate"}, 1, 4}, {{"attid", "moddate desc"}, 3}},
                       {{{"attid", "attdate"}, 2}}});
 
     tables.push_back({"TESalDuty",
@@ -181,7 +183,7 @@ void addAttendanceTables(std::vector<Table> &tables)
                        emptyText("bccid"), isview()},
                       {"num"},
                       1,
-                      {{"outdate"}, {{"attid", "moddate", "outdate", "outtime"}, 3}}});
+                      {{{"attid", "moddate"}, 1, 4}, {"outdate"}, {{"attid", "moddate", "outdate", "outtime"}, 3}}});
 }
 
 // Pay rules, each employee's pay basis, the yearly allowance catalogue and amounts, and
@@ -276,6 +278,13 @@ void addMealTables(std::vector<Table> &tables)
                       {{"attid", "attdate"}, {"attdate"}}});
 }
 
+// The marks of the long runs under way (platform::db::RunMark): each run writes its own at its
+// start, moves it on at every batch and removes it at its end.
+void addRunTables(std::vector<Table> &tables)
+{
+    tables.push_back({"TRunMark", {{"token", T::Text, nullptr, true}, {"batch", T::Integer, "0", true}}, {"token"}, 5});
+}
+
 // Fingerprint templates of employees and administrators, per terminal family.
 void addEnrolmentTables(std::vector<Table> &tables)
 {
@@ -294,7 +303,7 @@ void addEnrolmentTables(std::vector<Table> &tables)
 // index order.
 // 4: indexes named by their columns, none a prefix of another, the history queue's without isview;
 // unprocessed repeated punches marked as such.
-int schemaVersion() { return 4; }
+// 5: the marks of the long runs under way.
 
 const std::vector<Table> &schemaTables()
 {
@@ -308,6 +317,7 @@ const std::vector<Table> &schemaTables()
         addPayTables(all);
         addMealTables(all);
         addEnrolmentTables(all);
+        addRunTables(all);
         return all;
     }();
     return tables;

@@ -162,4 +162,18 @@ bool ShareFile::othersWaiting(Waiter who) const
     return fl.l_type != F_UNLCK;
 }
 
+bool ShareFile::othersRunning() const
+{
+    if (m_fd < 0)
+        return true;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kRunByte;
+    fl.l_len = 1;
+    if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0)
+        return true;
+    return fl.l_type != F_UNLCK;
+}
+
 } // namespace platform::db

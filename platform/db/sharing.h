@@ -55,6 +55,9 @@ public:
     // Whether a writer of that kind elsewhere (another connection, program or PC) is waiting for
     // the file.
     bool othersWaiting(Waiter who = Waiter::Save) const;
+    // Whether a run elsewhere (another description of the side file) holds the file; true when
+    // the side file cannot tell.
+    bool othersRunning() const;
 
 private:
     enum class Lock { Taken, Held, Unsupported };

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -215,6 +216,77 @@ TEST_F(SharedFileTest, ARestoreIsRefusedWhileARunGoesOnAndTheRunEndsAsOneRunDoes
 
     // With the run over, the same restore goes through.
     EXPECT_TRUE(modTstData::RestoreDatabase(modMain::DbPath, backup).ok);
+}
+
+const QString kReplacedText = QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다.");
+
+// Another program puts a copy from before the run in the file's place through the engine's own
+// backup, between two of the run's batches: the run stops with the restore's message, writes
+// nothing into the file put in its place, and the next run over it ends as one run does.
+TEST_F(SharedFileTest, AHistoryRunStopsWhenAnotherProgramPutsACopyInItsFile)
+{
+    weekOfPunches();
+    const QString copy = copyOfDatabase();
+    std::atomic<int> counted{0};
+    SharedSink sink;
+    sink.counted = &counted;
+    sink.perRow = 10ms;   // a batch lasts about a second
+    std::optional<QString> stopped;
+    std::thread run([&] {
+        platform::db::Connection conn;
+        platform::db::openDatabase(conn, dbPath(), 30);
+        try {
+            modAtdCals::ApplyHistory(conn, sink, 0);
+        } catch (const platform::db::RunStopped &e) {
+            stopped = e.message();
+        }
+    });
+    waitFor([&] { return sink.done >= 10; });
+    desktest::replacePages(dbPath(), copy);
+    run.join();
+    ASSERT_TRUE(stopped) << "the run went on in the file put in its place";
+    EXPECT_TRUE(stopped->startsWith(kReplacedText)) << stopped->toStdString();
+
+    platform::db::Connection original;
+    platform::db::openDatabase(original, copy, 5);
+    EXPECT_EQ(historyState(db()).join(u'\n').toStdString(), historyState(original).join(u'\n').toStdString());
+    attendtest::RecordingSink again, oneRun;
+    modAtdCals::ApplyHistory(db(), again, 0);
+    modAtdCals::ApplyHistory(original, oneRun, 0);
+    EXPECT_EQ(historyState(db()).join(u'\n').toStdString(), historyState(original).join(u'\n').toStdString());
+}
+
+// The work-time calculation commits its employees in batches: a copy taken after the first batch
+// and put back after the second stops it at the third, and the first batch stays calculated.
+TEST_F(SharedFileTest, ACalculationStopsWhenAnotherProgramPutsACopyInItsFile)
+{
+    for (int e = 1; e <= 3; ++e) {
+        setEmp(QString::number(e));
+        db().exec(QStringLiteral("insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, endpart, "
+                                 "moddate) values (?1, '2026-03-02', '08:50:00', '11', '2026-03-02', '17:47:00', '21', "
+                                 "'2026-03-02 08:50:00')"),
+                  {QString::number(e)});
+    }
+    const QString start = QStringLiteral("2026-03-01"), end = QStringLiteral("2026-03-10");
+    const QString copy = dbPath() + QStringLiteral(".during");
+    platform::db::Connection conn;
+    platform::db::openDatabase(conn, dbPath(), 5);
+    modDutyCell::DutyCalc run(conn, modDutyCell::ReadCalcSettings(conn, start, end), start, end, 0);
+    EXPECT_EQ(run.GetCal(QStringLiteral("1")).result, 1);
+    EXPECT_TRUE(run.finish().problems.empty());
+    desktest::replacePages(copy, dbPath());
+    EXPECT_EQ(run.GetCal(QStringLiteral("2")).result, 1);
+    EXPECT_TRUE(run.finish().problems.empty());
+    desktest::replacePages(dbPath(), copy);
+
+    const modDutyCell::Outcome third = run.GetCal(QStringLiteral("3"));
+    EXPECT_EQ(third.result, 0);
+    ASSERT_TRUE(third.stopped);
+    EXPECT_TRUE(third.stopped->startsWith(kReplacedText)) << third.stopped->toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(attid || ':' || jobtime) from "
+                                         "(select attid, jobtime from TEAttend order by attid)"))
+                  .toString(),
+              QStringLiteral("1:467,2:0,3:0"));
 }
 
 TEST_F(SharedFileTest, TwoCalculationsAtOnceKeepEachEmployeeWhole)

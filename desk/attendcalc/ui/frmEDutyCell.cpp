@@ -127,7 +127,7 @@ void frmEDutyCell::cmdActive_Click()
             const modDutyCell::Outcome outcome = run->GetCal(empid);
             for (const auto &p : outcome.problems)
                 LetData(row, empid, p.date, p.text);
-            return EmployeeDone{outcome.result, outcome.networkError, undone(outcome)};
+            return EmployeeDone{outcome.result, outcome.networkError, undone(outcome), outcome.stopped};
         },
         [&] { run.reset(); },
         [&] {

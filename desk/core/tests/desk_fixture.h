@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <initializer_list>
 
 namespace desktest {
@@ -37,6 +39,27 @@ public:
 private:
     platform::db::Connection m_conn;
 };
+
+// Puts the pages of the database at source in place of those of the file at target through the
+// engine's own backup, as a program other than ours restoring a copy would: the side file is not
+// told. Waits for the file as a writer does (saying that it waits). Fails the test when it cannot.
+inline void replacePages(const QString &target, const QString &source)
+{
+    platform::db::Connection to, from;
+    to.open(target, 30);
+    from.openCopy(source, true);
+    sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    ASSERT_NE(backup, nullptr);
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        // The engine's backup asks the busy handler only for the first lock; it is asked again here.
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(5);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(backup);
+    ASSERT_EQ(rc, SQLITE_DONE);
+}
 
 // Forgets the logged-in user.
 inline void clearLogin()

@@ -1,11 +1,13 @@
 // The start sequence with its dialogs replaced: one instance, settings repaired, database
 // missing or unreachable, first run, login, main window.
 #include "desk/core/modAddComp.h"
+#include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/startup.h"
 #include "desk/core/tests/core_fixture.h"
 #include "platform/db/schema.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
 
 #include <QDir>
@@ -333,6 +335,28 @@ TEST_F(Startup, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotWritten)
     EXPECT_EQ(logins, 0);
     EXPECT_FALSE(modMain::DbConn().isOpen());
     EXPECT_EQ(platform::testing::fileBytes(file), before);
+}
+
+// An upgrade that cannot finish for a cause on this side ends the start with that cause, never
+// with the server dialog.
+TEST_F(Startup, AnUpgradeHeldByAnotherPcEndsTheStartWithItsCauseAndNoServerDialog)
+{
+    const QString file = modMain::LocalDatabasePath();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        platform::db::Connection older;
+        platform::db::openDatabase(older, file, 5);
+        platform::testing::makeOldVersion(older, platform::db::schemaVersion() - 1);
+    }
+    ASSERT_EQ(modError::WriteIni(QStringLiteral("SERVER"), QStringLiteral("S_Time"), QStringLiteral("1")), 0);
+    platform::db::Connection upgrading;
+    upgrading.open(file, 1);
+    upgrading.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
+                                                   "프로그램을 다시 실행 하십시오.")});
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(logins, 0);
 }
 
 } // namespace

@@ -268,7 +268,12 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
     for (int r = 1; r <= rows; ++r) {
         if (fpSpread1->text(1, r) != QStringLiteral("1"))
             continue;
-        count(work(r, fpSpread1->text(2, r)));
+        const EmployeeDone outcome = work(r, fpSpread1->text(2, r));
+        count(outcome);
+        if (outcome.stopped) {
+            platform::ui::prompter().message(*outcome.stopped, platform::ui::MessageIcon::Error, windowTitle());
+            break;
+        }
     }
     if (finish)
         count(finish());

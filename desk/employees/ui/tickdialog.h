@@ -83,6 +83,8 @@ protected:
         std::optional<QString> networkError;
         // Employees counted before whose work a failure took back: taken off the count again.
         int undone = 0;
+        // The run stopped for its file's sake: the message, shown before the rows left are passed.
+        std::optional<QString> stopped = std::nullopt;
     };
     // Runs work for every ticked row with the window disabled, then finish (when given) for what
     // the run kept open. The done count goes to lblCount1 and the window is repainted every

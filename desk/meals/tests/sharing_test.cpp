@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -101,6 +102,55 @@ TEST_F(MealQueueOfTwoPcs, CountEveryAuthenticationOnceWithTwoMealsAllowed)
     EXPECT_EQ(db().scalar(QStringLiteral("select sum(iscount) from TFAttend")).toInt(), 10 * 5 * 4);
     EXPECT_EQ(db().scalar(QStringLiteral("select sum(iscount * sales1) from TFAttend")).toInt(),
               10 * 5 * (2000 + 2 * 3000 + 2500));
+}
+
+// Another program puts a copy from before the run in the file's place through the engine's own
+// backup, between two of the run's batches: the run stops with the restore's message and writes
+// nothing into the file put in its place.
+TEST_F(MealQueueOfTwoPcs, ARunStopsWhenAnotherProgramPutsACopyInItsFile)
+{
+    struct SlowSink : desk::ProgressSink {
+        std::atomic<int> done{0};
+        void setTotal(int) override {}
+        void setDone(int rows) override
+        {
+            done = rows;
+            std::this_thread::sleep_for(10ms);   // a batch lasts about a second
+        }
+    };
+    standardMeals();
+    {
+        platform::db::Transaction tx(db());
+        for (int e = 1; e <= 40; ++e) {
+            const QString empid = QString::number(1000 + e);
+            addEmployee(empid, QStringLiteral("사원%1").arg(e));
+            addMember(empid, QStringLiteral("10001"), 2);
+            for (const char *time : {"07:30:00", "12:00:00", "18:00:00"})
+                addHistory(empid, QStringLiteral("2026-03-02"), QLatin1String(time));
+        }
+        tx.commit();
+    }
+    const QString copy = copyOfDatabase();
+    SlowSink sink;
+    std::optional<QString> stopped;
+    std::thread run([&] {
+        platform::db::Connection conn;
+        platform::db::openDatabase(conn, dbPath(), 30);
+        try {
+            modFodData::ApplyMealHistory(conn, sink);
+        } catch (const platform::db::RunStopped &e) {
+            stopped = e.message();
+        }
+    });
+    waitFor([&] { return sink.done >= 10; });
+    desktest::replacePages(dbPath(), copy);
+    run.join();
+    ASSERT_TRUE(stopped) << "the run went on in the file put in its place";
+    EXPECT_TRUE(stopped->startsWith(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다.")))
+        << stopped->toStdString();
+    platform::db::Connection original;
+    platform::db::openDatabase(original, copy, 5);
+    EXPECT_EQ(state(db()), state(original));
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@ protected:
         path = dir.path() + QStringLiteral("/t.db");
         conn.open(path, 1);
         conn.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, r REAL, b BLOB)"));
+        conn.execScript(createTableSql(*findTable(QStringLiteral("TRunMark"))));   // for the batch runs
     }
     QTemporaryDir dir;
     QString path;
@@ -415,6 +418,85 @@ TEST_F(DbTest, ARunAndARestoreHoldEachOtherOffAndARestoredFileStopsTheRun)
     EXPECT_FALSE(conn.inTransaction());
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM (SELECT k FROM t ORDER BY k)")).toString(),
               QStringLiteral("1,2"));
+}
+
+// The pages of the database at from put in place of those of the file at to through the engine's
+// own backup, as any program could: the side file is not told.
+void copyPages(const QString &to, const QString &from)
+{
+    Connection target, source;
+    target.open(to, 5);
+    source.open(from, 5);
+    sqlite3_backup *backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    ASSERT_NE(backup, nullptr);
+    EXPECT_EQ(sqlite3_backup_step(backup, -1), SQLITE_DONE);
+    sqlite3_backup_finish(backup);
+}
+
+// A copy of the file taken while a run goes on and put back after the run committed more: the
+// run stops at its next batch with the restore's message, and the file is the copy, with the
+// batch the run had committed when it was taken.
+TEST_F(DbTest, ARunStopsAtItsNextBatchWhenAnyProgramPutAnotherFileInItsPlace)
+{
+    const QString copy = dir.path() + QStringLiteral("/copy.db");
+    BatchRun run(conn, 2);
+    const auto add = [&](int k) { run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k}); }); };
+    add(1);
+    add(2);
+    copyPages(copy, path);
+    add(3);
+    add(4);
+    copyPages(path, copy);
+    try {
+        add(5);
+        FAIL() << "the run went on in a file put in its place";
+    } catch (const RunStopped &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::General);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다.")))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM (SELECT k FROM t ORDER BY k)")).toString(),
+              QStringLiteral("1,2"));
+}
+
+// A mark that a killed run left is cleared by the next run that finds no other run on the file;
+// a run that starts beside another leaves the other's mark, and each run takes its own away.
+TEST_F(DbTest, MarksOfKilledRunsAreClearedOnlyWhenNoOtherRunHoldsTheFile)
+{
+    const auto marks = [&] { return conn.scalar(QStringLiteral("SELECT count(*) FROM TRunMark")).toInt(); };
+    conn.exec(QStringLiteral("INSERT INTO TRunMark (token) VALUES ('killed')"));
+    Connection other;
+    other.open(path, 1);
+    {
+        BatchRun first(conn, 1);
+        EXPECT_TRUE(first.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); }));
+        EXPECT_EQ(marks(), 1);
+        other.exec(QStringLiteral("INSERT INTO TRunMark (token) VALUES ('killed meanwhile')"));
+        BatchRun second(other, 1);
+        EXPECT_TRUE(second.row([&] { other.exec(QStringLiteral("INSERT INTO t (k) VALUES (2)")); }));
+        EXPECT_EQ(marks(), 3);
+        EXPECT_TRUE(first.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (3)")); }));
+    }
+    EXPECT_EQ(marks(), 1);
+}
+
+// Unseen, a run would let a restore elsewhere replace the file under it: it does not start.
+TEST_F(DbTest, ARunThatCannotOpenItsSideFileSaysSoAndDoesNotStart)
+{
+    const QString file = dir.path() + QStringLiteral("/other.db");
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".lock")));
+    Connection c;
+    c.open(file, 1);
+    c.execScript(createTableSql(*findTable(QStringLiteral("TRunMark"))) + QStringLiteral("; CREATE TABLE t (k)"));
+    BatchRun run(c, 10);
+    try {
+        run.row([&] { c.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); });
+        FAIL() << "the run started unseen";
+    } catch (const RunStopped &e) {
+        EXPECT_TRUE(e.message().contains(file + QStringLiteral(".lock"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
 }
 
 TEST_F(DbTest, AWriterKeptWaitingSaysSoUntilItGetsIn)

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringList>
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -106,6 +109,7 @@ const ExpectedTable kExpectedTables[] = {
     {"TFAttend", "num compcode attid attdate atttime foodcd menucd menunm sales1 sales2 iscount funckey modid "
                  "moddate memo isview"},
     {"TFingers", "ID empid fingerID fingers nmaster devices isview"},
+    {"TRunMark", "token batch"},
 };
 
 TEST_F(SchemaTest, EveryDeclaredColumnExistsWithItsTypeKeyAndDefault)
@@ -383,12 +387,63 @@ IndexSet fileIndexes(Connection &conn)
     return found;
 }
 
+// What a file holds, to compare two files: each table with its columns in order (name, type, not
+// null, default, place in the key) under "table <name>", each index as fileIndexes() tells it.
+IndexSet fileSchema(Connection &conn)
+{
+    IndexSet found = fileIndexes(conn);
+    for (const auto &table : conn.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+        const QString name = table.text(QStringLiteral("name"));
+        QStringList columns;
+        for (const auto &c : conn.rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
+                                                      "pragma_table_info(?1) ORDER BY cid"),
+                                       {name})) {
+            QStringList parts;
+            for (int i = 0; i < c.size(); ++i)
+                parts << (c.value(i).isNull() ? QStringLiteral("null") : c.value(i).toString());
+            columns << parts.join(QLatin1Char(' '));
+        }
+        found["table " + name.toStdString()] = columns.join(QStringLiteral(", ")).toStdString();
+    }
+    return found;
+}
+
+// The entries in which a file differs from the expected one, one a line: empty when none does.
+std::string differences(const IndexSet &file, const IndexSet &expected)
+{
+    std::set<std::string> keys;
+    for (const auto &[key, value] : file)
+        keys.insert(key);
+    for (const auto &[key, value] : expected)
+        keys.insert(key);
+    std::string out;
+    for (const std::string &key : keys) {
+        const auto f = file.find(key), e = expected.find(key);
+        const std::string has = f == file.end() ? "(none)" : f->second;
+        const std::string wanted = e == expected.end() ? "(none)" : e->second;
+        if (has != wanted)
+            out += key + ": " + has + "\n  expected: " + wanted + "\n";
+    }
+    return out;
+}
+
+// The file a new program makes, as fileSchema() tells it.
+IndexSet newFileSchema(const QString &path)
+{
+    QFile::remove(path);
+    Connection fresh;
+    openDatabase(fresh, path, 5);
+    return fileSchema(fresh);
+}
+
 IndexSet declaredIndexes()
 {
     IndexSet declared;
     for (const Table &t : schemaTables()) {
         for (bool unique : {false, true}) {
             for (const Index &index : unique ? t.uniqueIndexes : t.indexes) {
+                if (!index.inVersion(kSchemaVersion))
+                    continue;
                 QStringList columns;
                 for (const char *c : index.columns)
                     columns << QLatin1String(c);
@@ -414,9 +469,11 @@ TEST_F(SchemaTest, ANewFileHasTheDeclaredIndexesAndNoneServesOnlyWhatAWiderOneSe
     // (a unique one is kept for its refusal).
     for (const Table &t : schemaTables()) {
         for (const Index &narrow : t.indexes) {
+            if (!narrow.inVersion(kSchemaVersion))
+                continue;
             for (bool unique : {false, true}) {
                 for (const Index &wide : unique ? t.uniqueIndexes : t.indexes) {
-                    if (&narrow == &wide)
+                    if (&narrow == &wide || !wide.inVersion(kSchemaVersion))
                         continue;
                     const QStringList a = withoutOrder(narrow.columns), b = withoutOrder(wide.columns);
                     EXPECT_FALSE(b.mid(0, a.size()) == a)
@@ -489,19 +546,20 @@ TEST_F(SchemaTest, AFileOfEachEarlierVersionIsBroughtUpToTheDeclaration)
                              "'2026-03-02 08:00:00')"));
     db().exec(QStringLiteral("INSERT INTO TESalDuty (attid, moddate, outdate, outtime) VALUES ('1', '2026-03-02', "
                              "'2026-03-02', '10:00:00')"));
+    const IndexSet expected = newFileSchema(dbPath() + QStringLiteral(".new"));
     for (int version = 1; version < schemaVersion(); ++version) {
         SCOPED_TRACE(version);
         db().exec(QStringLiteral("DELETE FROM TEHistory"));
         addHistoryCases(db());
         platform::testing::makeOldVersion(db(), version);
-        ASSERT_NE(fileIndexes(db()), declaredIndexes());
+        ASSERT_NE(fileSchema(db()), expected);
         const std::string rows = rowDigest(db());
         db().close();
 
         openDatabase(db(), dbPath(), 5);
         EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
         EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);   // FULL under the rollback journal
-        EXPECT_EQ(fileIndexes(db()), declaredIndexes());
+        EXPECT_EQ(differences(fileSchema(db()), expected), "");
         EXPECT_EQ(rowDigest(db()), rows);
         EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')")),
                      DbError);
@@ -511,7 +569,8 @@ TEST_F(SchemaTest, AFileOfEachEarlierVersionIsBroughtUpToTheDeclaration)
         for (size_t i = 0; i < history.size(); ++i) {
             const HistoryCase &c = kHistoryCases[i];
             const auto &row = history[i];
-            if (c.repeat) {
+            // Files of version 4 on were written by programs that store a punch once.
+            if (c.repeat && version < 4) {
                 EXPECT_EQ(row.integer(QStringLiteral("isview")), 1) << c.what;
                 EXPECT_EQ(row.integer(QStringLiteral("attoption")), kRepeatedHistoryRow) << c.what;
                 EXPECT_EQ(row.text(QStringLiteral("etc")), QStringLiteral("중복기록")) << c.what;
@@ -522,6 +581,63 @@ TEST_F(SchemaTest, AFileOfEachEarlierVersionIsBroughtUpToTheDeclaration)
             }
         }
     }
+}
+
+// A declaration of the test's own, with what a later version may bring to a file: a new table,
+// columns added to an older table (one not null with its default, one without), an index added,
+// one dropped.
+const std::vector<Table> &laterVersions()
+{
+    using T = ColumnType;
+    static const std::vector<Table> tables{
+        {"TOld",
+         {{"num", T::Integer}, {"a", T::Text}, {"b", T::Integer, "7", true, 2}, {"c", T::Text, nullptr, false, 3}},
+         {"num"},
+         1,
+         {{{"a"}, 1, 3}, {{"a", "b"}, 2}, {{"c"}, 3}},
+         {{"num", "a"}}},
+        {"TNew", {{"x", T::Text}, {"y", T::Text, "''"}}, {}, 2, {{{"y"}, 2}}},
+    };
+    return tables;
+}
+
+// A file of version 3 of that declaration made new, one brought up from version 1 step by step:
+// the same tables, columns and indexes, and the old rows with the added columns' defaults.
+TEST_F(SchemaTest, AnUpgradeStepAddsWhatTheDeclarationGivesItsVersion)
+{
+    constexpr int kLast = 3;
+    const auto make = [](Connection &conn) {
+        for (const Table &t : laterVersions()) {
+            conn.execScript(createTableSql(t, kLast));
+            for (bool unique : {false, true}) {
+                for (const Index &index : unique ? t.uniqueIndexes : t.indexes) {
+                    if (index.inVersion(kLast))
+                        conn.execScript(createIndexSql(t, index, unique, kLast));
+                }
+            }
+        }
+    };
+    Connection made;
+    made.open(dbPath() + QStringLiteral(".made"));
+    make(made);
+
+    Connection conn;
+    conn.open(dbPath() + QStringLiteral(".upgraded"));
+    make(conn);
+    conn.exec(QStringLiteral("INSERT INTO TOld (num, a, b, c) VALUES (1, 'kept', 3, 'gone')"));
+    platform::testing::makeOldVersion(conn, 1, laterVersions());
+    EXPECT_EQ(fileSchema(conn), (IndexSet{{"table TOld", "num INTEGER 0 null 1, a TEXT 0 null 0"},
+                                          {"ix_TOld_1", "TOld (a)"},
+                                          {"ux_TOld_1", "TOld unique (num, a)"}}));
+    for (int version = 2; version <= kLast; ++version) {
+        Transaction tx(conn);
+        applyDeclaredStep(conn, laterVersions(), version);
+        tx.commit();
+    }
+    EXPECT_EQ(differences(fileSchema(conn), fileSchema(made)), "");
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT num || '|' || a || '|' || b || '|' || ifnull(c, 'null') FROM TOld"))
+                  .toString(),
+              QStringLiteral("1|kept|7|null"));
 }
 
 // The names of a version-3 file's indexes come from the file: a table named to close the
@@ -566,6 +682,87 @@ TEST_F(SchemaTest, AFileOfANewerVersionIsRefusedUnwritten)
     EXPECT_FALSE(QFile::exists(dbPath() + QStringLiteral("-journal")));
 }
 
+// Another PC holds the file while it brings it up (its step's write lock): this one's upgrade
+// waits its time-out and then says so, not that the server cannot be reached.
+TEST_F(SchemaTest, AnUpgradeMeetingAnotherPcsUpgradeSaysToWaitAndStartAgain)
+{
+    platform::testing::makeOldVersion(db(), 4);
+    db().close();
+    Connection upgrading;
+    upgrading.open(dbPath(), 1);
+    upgrading.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        openDatabase(db(), dbPath(), 1);
+        FAIL() << "opened";
+    } catch (const UpgradeError &e) {
+        EXPECT_EQ(e.cause(), UpgradeError::Cause::AnotherUpgrading);
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 "
+                                                              "기다린 후 프로그램을 다시 실행 하십시오."));
+    }
+    EXPECT_FALSE(db().isOpen());
+    upgrading.execScript(QStringLiteral("COMMIT"));
+    openDatabase(db(), dbPath(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+}
+
+// An old file on a disk without room for its upgrade: the message names the disk and the room to
+// make, the file stays as it was, and once there is room the next start finishes the upgrade.
+TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
+{
+    const QString folder = dbPath() + QStringLiteral(".disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray point = QFile::encodeName(folder);
+    if (std::system(("mount -t tmpfs -o size=2m tmpfs " + point + " 2>/dev/null").constData()) != 0)
+        GTEST_SKIP() << "mounting a small file system is not permitted here";
+    const QString file = folder + QStringLiteral("/Horalux.db");
+    const QString filler = folder + QStringLiteral("/filler");
+    {
+        Connection conn;
+        openDatabase(conn, file, 5);
+        Transaction tx(conn);
+        for (int i = 0; i < 4000; ++i)
+            conn.exec(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, hardno, isview) "
+                                     "VALUES (?1, '2026-03-02', '08:00:00', 16, '1', 1)"),
+                      {QString::number(i)});
+        tx.commit();
+        platform::testing::makeOldVersion(conn, 1);
+        conn.execScript(QStringLiteral("VACUUM"));
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'x');
+        while (fill.write(block) == block.size()) {
+        }
+    }
+    const QByteArray before = platform::testing::fileBytes(file);
+    Connection conn;
+    QString message;
+    try {
+        openDatabase(conn, file, 5);
+    } catch (const UpgradeError &e) {
+        EXPECT_EQ(e.cause(), UpgradeError::Cause::DiskFull);
+        message = QString::fromUtf8(e.what());
+    }
+    const QByteArray after = platform::testing::fileBytes(file);
+    QFile::remove(filler);
+    if (message.isEmpty() && !conn.isOpen()) {
+        std::system(("umount " + point).constData());
+        FAIL() << "no upgrade error";
+    }
+    Connection again;
+    openDatabase(again, file, 5);
+    const int version = again.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    again.close();
+    conn.close();
+    std::system(("umount " + point).constData());
+
+    EXPECT_TRUE(message.startsWith(QStringLiteral("디스크 공간이 부족하여 데이터 파일을 새 버전으로 바꾸지 못했습니다. "
+                                                  "데이터 파일이 있는 디스크(") + folder + QStringLiteral(")에 ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" MB 이상의 빈 공간"))) << message.toStdString();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(version, schemaVersion());
+}
+
 // A version-1 file large enough that its upgrade takes a while, killed by SIGKILL at random
 // moments of the upgrade in a child process: the next open finds every row and finishes it.
 TEST_F(SchemaTest, AnUpgradeKilledAtAnyMomentFinishesAtTheNextOpen)
@@ -601,6 +798,7 @@ TEST_F(SchemaTest, AnUpgradeKilledAtAnyMomentFinishesAtTheNextOpen)
     }
     platform::testing::makeOldVersion(db(), 1);
     const std::string rows = rowDigest(db());
+    const IndexSet expected = newFileSchema(dbPath() + QStringLiteral(".new"));
     db().close();
     const QString original = dbPath() + QStringLiteral(".v1");
     ASSERT_TRUE(QFile::copy(dbPath(), original));
@@ -658,7 +856,7 @@ TEST_F(SchemaTest, AnUpgradeKilledAtAnyMomentFinishesAtTheNextOpen)
         openDatabase(conn, path, 5);
         EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
         EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        EXPECT_EQ(fileIndexes(conn), declaredIndexes());
+        EXPECT_EQ(differences(fileSchema(conn), expected), "");
         EXPECT_EQ(rowDigest(conn), rows);
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM TEHistory WHERE attoption = ?1"),
                               {kRepeatedHistoryRow})
