@@ -314,9 +314,9 @@ private:
     bool m_done = false;
 };
 
-// A long run of batches (history processing, the meal run, the work-time calculation: each BatchRun) under way
-// on the working file: while one is held on any PC a restore is refused, and a run cannot start
-// while a restore holds the file.
+// A long run of batches (history processing, the meal run, the work-time calculation, a user
+// import: each BatchRun) under way on the working file: while one is held on any PC a restore is
+// refused, and a run cannot start while a restore holds the file.
 class RunHold {
 public:
     // Throws RunStopped while a restore holds the file, and when the side file cannot be opened
