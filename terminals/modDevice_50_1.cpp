@@ -1,4 +1,5 @@
 #include "terminals/modDevice_50_1.h"
+#include "terminals/peopleImport.h"
 
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
@@ -232,16 +233,25 @@ QString LoadServerUsers(const UserProgress &progress, int mode)
         progress.setAdminMaximum(10);
     if (progress.setUserMaximum)
         progress.setUserMaximum(int(users.size()));
-    for (const portico::User &user : users) {
-        if (mode == 1 && user.level == 1) {
-            modDevice_50_2::ImportServerUser(user.id, 1);
-            if (progress.adminDone)
+    modTransper_Att::PeopleImport people;
+    people.run([&] {
+        for (const portico::User &listed : users) {
+            // Fetched before his savepoint: the file is not held while the server answers.
+            const portico::User user = s.loadUser(listed.id);
+            const bool administrator = mode == 1 && listed.level == 1;
+            // An administrator is also an employee: both rows or neither.
+            people.save([&] {
+                if (administrator)
+                    modDevice_50_2::ImportServerUser(listed.id, user, 1);
+                modDevice_50_2::ImportServerUser(listed.id, user, 0);
+                return true;
+            });
+            if (administrator && progress.adminDone)
                 progress.adminDone();
+            if (progress.userDone)
+                progress.userDone();
         }
-        modDevice_50_2::ImportServerUser(user.id, 0);
-        if (progress.userDone)
-            progress.userDone();
-    }
+    });
     return QString();
 }
 
@@ -307,9 +317,8 @@ QString CheckNodes()
     return QString();
 }
 
-void ImportServerUser(const QString &empid, int level)
+void ImportServerUser(const QString &empid, const portico::User &user, int level)
 {
-    const portico::User user = server().loadUser(empid);
     modTransper_Att::ImportedPerson person;
     person.empid = empid;
     person.name = user.name;

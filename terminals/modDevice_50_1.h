@@ -98,8 +98,10 @@ Outcome SetUserRetireDate(const QString &empid, const QString &date);
 Outcome DeleteServerUser(const QString &empid);
 
 // Saves every server user as an employee and, in mode 1, the server's administrators also as
-// administrators. The two bars: administrators (maximum 10) and users. Returns the message to
-// show when the server refused the list, else empty text.
+// administrators: in batches, each user all or nothing (an administrator's two rows together).
+// The two bars: administrators (maximum 10) and users. Returns the message to show when the
+// server refused the list, else empty text. A failure of the database throws
+// platform::db::DbError, the users saved before it kept.
 struct UserProgress {
     std::function<void(int maximum)> setAdminMaximum, setUserMaximum;
     std::function<void()> adminDone, userDone;
@@ -128,8 +130,9 @@ namespace modDevice_50_2 {
 // Empty when at least one node exists and every node is usable, else the message to show.
 QString CheckNodes();
 
-// Saves one server user through the shared import routine: level 0 as a waiting employee,
-// level 1 as an "E05001" administrator. Throws platform::db::DbError.
-void ImportServerUser(const QString &empid, int level);
+// Saves one server user (user: as the server's loadUser gave him) through the shared import
+// routine: level 0 as a waiting employee, level 1 as an "E05001" administrator. Throws
+// platform::db::DbError.
+void ImportServerUser(const QString &empid, const portico::User &user, int level);
 
 } // namespace modDevice_50_2

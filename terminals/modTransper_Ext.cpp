@@ -5,6 +5,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "terminals/history.h"
+#include "terminals/peopleImport.h"
 #include "platform/db/db.h"
 #include "platform/odbc/odbc.h"
 
@@ -86,70 +87,44 @@ bool saveOutsidePerson(const ImportedPerson &p, const ImportProgress &progress)
 // Outside users marked taken by one statement.
 constexpr int kMarksAtOnce = 200;
 
-// An import of many people: saved in the batches of a long run (each person all or nothing in
-// his own savepoint, the rights check inside it), so a thousand new people cost a few commits,
-// not one each. The people saved are marked taken in the outside database once their batch is
-// in the file: a crash loses at most the open batch, whose people are still untaken there and
-// come again next time.
-class PeopleImport {
-public:
-    explicit PeopleImport(const ImportProgress &progress) : m_progress(progress), m_batch(db()) {}
+// Marks the outside users taken, once the batch that saved them is in the file: a crash loses at
+// most the open batch, whose people are still untaken there and come again next time.
+void markTaken(const std::vector<QString> &empids)
+{
+    for (std::size_t at = 0; at < empids.size(); at += kMarksAtOnce) {
+        const std::size_t count = std::min<std::size_t>(kMarksAtOnce, empids.size() - at);
+        const std::vector<QVariant> ids(empids.begin() + std::ptrdiff_t(at), empids.begin() + std::ptrdiff_t(at + count));
+        openExt();
+        ext().exec(QStringLiteral("update T_User set N_ISUSE=1 where S_USER_ID in (") +
+                       QStringList(int(count), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                   ids);
+    }
+}
 
-    // Saves p (saveOutsidePerson); mark: the user is to be marked taken once saved. False when
-    // p was not saved. A failure of this database throws; what was saved before it stays.
-    bool save(const ImportedPerson &p, bool mark)
-    {
-        const bool saved = m_batch.row([&] { return saveOutsidePerson(p, m_progress); });
-        forgetLostBatch();
-        if (saved && mark)
-            m_toMark.push_back(p.empid);
-        if (!m_batch.batchOpen())
-            markSaved();
-        return saved;
-    }
-    // Commits the open batch and marks its people.
-    void finish()
-    {
-        forgetLostBatch();
-        m_batch.commit();
-        markSaved();
-    }
-    // After a failure: the people saved before it are committed and marked where that still works.
-    void settle() noexcept
-    {
-        try {
-            finish();
-        } catch (...) {
-            // Unmarked people come again next time, and are found known.
-        }
-    }
-
-private:
-    // A failure the engine answered by taking the whole transaction back (a lost disk) took the
-    // open batch's people with it: they are not in the file, and must not be marked taken.
-    void forgetLostBatch()
-    {
-        if (m_batch.batchOpen() && !(db().isOpen() && db().inTransaction()))
-            m_toMark.clear();
-    }
-    void markSaved()
-    {
-        for (std::size_t at = 0; at < m_toMark.size(); at += kMarksAtOnce) {
-            const std::size_t count = std::min<std::size_t>(kMarksAtOnce, m_toMark.size() - at);
-            const std::vector<QVariant> ids(m_toMark.begin() + std::ptrdiff_t(at),
-                                            m_toMark.begin() + std::ptrdiff_t(at + count));
-            openExt();
-            ext().exec(QStringLiteral("update T_User set N_ISUSE=1 where S_USER_ID in (") +
-                           QStringList(int(count), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
-                       ids);
-        }
-        m_toMark.clear();
-    }
-
-    const ImportProgress &m_progress;
-    platform::db::BatchRun m_batch;
-    std::vector<QVariant> m_toMark;
+// One outside user to import, and whether he is to be marked taken once saved.
+struct OutsidePerson {
+    ImportedPerson person;
+    bool mark = true;
 };
+
+// Saves the outside users in the batches of one import, reporting through progress. Returns the
+// people saved; see ImportUsersFromTerminalDb for the failures.
+int importOutsidePeople(const std::vector<OutsidePerson> &people, const ImportProgress &progress)
+{
+    if (progress.setTotal)
+        progress.setTotal(int(people.size()));
+    int saved = 0, done = 0;
+    PeopleImport import(markTaken);
+    import.run([&] {
+        for (const OutsidePerson &p : people) {
+            if (import.save([&] { return saveOutsidePerson(p.person, progress); }, p.mark ? p.person.empid : QString()))
+                ++saved;
+            if (progress.setDone)
+                progress.setDone(++done);
+        }
+    });
+    return saved;
+}
 
 } // namespace
 
@@ -291,37 +266,24 @@ int ImportUsersFromTerminalDb(const ImportProgress &progress, int mode)
                             QStringLiteral("N_POSITION"), QStringLiteral("E02"));
     }
     const QString filter = mode == 0 ? QStringLiteral(" and S_USER_ID<>'0'") : QStringLiteral(" and N_GRADE=0");
-    const auto users = ext().rows(QStringLiteral("select * from T_User where N_ISUSE=0") + filter);
-    if (progress.setTotal)
-        progress.setTotal(int(users.size()));
-    int saved = 0, done = 0;
-    PeopleImport import(progress);
-    try {
-        for (const auto &row : users) {
-            ImportedPerson p;
-            p.empid = row.text(QStringLiteral("S_USER_ID"));
-            p.name = row.text(QStringLiteral("S_USER_NAME"));
-            p.date = row.text(QStringLiteral("D_REG_DATE"));
-            p.level = mode == 1 ? 1 : 0;
-            if (mode == 0) {
-                const qint64 department = row.integer(QStringLiteral("N_DEPART"));
-                const qint64 position = row.integer(QStringLiteral("N_POSITION"));
-                p.staff = DepartmentCode(department);
-                p.staffName = departments.count(department) ? departments[department] : QString();
-                p.station = PositionCode(position);
-                p.statName = positions.count(position) ? positions[position] : QString();
-            }
-            if (import.save(p, true))
-                ++saved;
-            if (progress.setDone)
-                progress.setDone(++done);
+    std::vector<OutsidePerson> people;
+    for (const auto &row : ext().rows(QStringLiteral("select * from T_User where N_ISUSE=0") + filter)) {
+        ImportedPerson p;
+        p.empid = row.text(QStringLiteral("S_USER_ID"));
+        p.name = row.text(QStringLiteral("S_USER_NAME"));
+        p.date = row.text(QStringLiteral("D_REG_DATE"));
+        p.level = mode == 1 ? 1 : 0;
+        if (mode == 0) {
+            const qint64 department = row.integer(QStringLiteral("N_DEPART"));
+            const qint64 position = row.integer(QStringLiteral("N_POSITION"));
+            p.staff = DepartmentCode(department);
+            p.staffName = departments.count(department) ? departments[department] : QString();
+            p.station = PositionCode(position);
+            p.statName = positions.count(position) ? positions[position] : QString();
         }
-        import.finish();
-    } catch (...) {
-        import.settle();
-        throw;
+        people.push_back({p, true});
     }
-    return saved;
+    return importOutsidePeople(people, progress);
 }
 
 void LoadFromTerminalDb(const ImportProgress &administrators, const ImportProgress &employees,
@@ -486,36 +448,24 @@ int ImportChosenUsers(const std::vector<OutsideUser> &chosen, OutsideUserRule ru
         for (const auto &row : ext().rows(QStringLiteral("select N_POSITION, S_DES from T_position where N_POSITION>0")))
             positions[row.integer(QStringLiteral("N_POSITION"))] = row.text(QStringLiteral("S_DES"));
     }
-    if (progress.setTotal)
-        progress.setTotal(int(chosen.size()));
-    int saved = 0, done = 0;
-    PeopleImport import(progress);
-    try {
-        for (const OutsideUser &u : chosen) {
-            ImportedPerson p;
-            p.empid = u.empid;
-            p.name = u.name;
-            p.date = u.regDate;
-            if (rule == OutsideUserRule::GradeZeroIsAdministrator) {
-                p.level = u.grade == 0 ? 1 : 0;
-                p.staff = DepartmentCode(u.department);
-                p.staffName = departments.count(u.department) ? departments[u.department] : QString();
-                p.station = PositionCode(u.position);
-                p.statName = positions.count(u.position) ? positions[u.position] : QString();
-            } else {
-                p.level = u.grade;
-            }
-            if (import.save(p, u.taken == 0))
-                ++saved;
-            if (progress.setDone)
-                progress.setDone(++done);
+    std::vector<OutsidePerson> people;
+    for (const OutsideUser &u : chosen) {
+        ImportedPerson p;
+        p.empid = u.empid;
+        p.name = u.name;
+        p.date = u.regDate;
+        if (rule == OutsideUserRule::GradeZeroIsAdministrator) {
+            p.level = u.grade == 0 ? 1 : 0;
+            p.staff = DepartmentCode(u.department);
+            p.staffName = departments.count(u.department) ? departments[u.department] : QString();
+            p.station = PositionCode(u.position);
+            p.statName = positions.count(u.position) ? positions[u.position] : QString();
+        } else {
+            p.level = u.grade;
         }
-        import.finish();
-    } catch (...) {
-        import.settle();
-        throw;
+        people.push_back({p, u.taken == 0});
     }
-    return saved;
+    return importOutsidePeople(people, progress);
 }
 
 void ImportTerminalsFromTerminalDb()

@@ -2,6 +2,7 @@
 #include "terminals/userDownload30.h"
 
 #include "platform/settings/settings.h"
+#include "terminals/peopleImport.h"
 #include "vexcom/client/vexclient.h"
 #include "platform/input/stored.h"
 
@@ -49,9 +50,11 @@ QByteArray readDownload(const QString &path)
 }
 
 // Imports the records of one downloaded file (at most count) through storePerson into outcome,
-// advancing the bar per person; stops when the link is lost. The file is removed afterwards.
+// each person all or nothing in the import's batches, advancing the bar per person; stops when
+// the link is lost (that person's change undone). The file is removed afterwards.
 static void ImportUserFile(desk::TransferProgress &progress, const QString &path, qint64 count,
-                           const std::function<Stored(const TerminalUserRecord &)> &storePerson, Outcome &outcome)
+                           const std::function<Stored(const TerminalUserRecord &)> &storePerson,
+                           modTransper_Att::PeopleImport &people, Outcome &outcome)
 {
     UserDownloadFiles remover;
     remover.paths << path;
@@ -59,7 +62,11 @@ static void ImportUserFile(desk::TransferProgress &progress, const QString &path
     const qint64 records = std::min<qint64>(count, bytes.size() / qint64(sizeof(TerminalUserRecord)));
     for (qint64 i = 0; i < records; ++i) {
         const auto record = recordAt<TerminalUserRecord>(bytes, i);
-        const Stored stored = storePerson(record);
+        Stored stored = Stored::Failed;
+        people.save([&] {
+            stored = storePerson(record);
+            return stored == Stored::Yes;
+        });
         if (stored == Stored::LinkLost) {
             outcome.linkLost = true;
             return;
@@ -110,10 +117,14 @@ Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString 
         outcome.count += qMax<qint64>(0, list.count);
     if (outcome.count > 0)
         progress.startBar(int(outcome.count));
-    for (const FetchedUserList &list : lists) {
-        if (list.count > 0 && !outcome.linkLost)
-            ImportUserFile(progress, list.path, list.count, access.storePerson, outcome);
-    }
+    // Everyone stored is in the file before the date moves past him.
+    modTransper_Att::PeopleImport people;
+    people.run([&] {
+        for (const FetchedUserList &list : lists) {
+            if (list.count > 0 && !outcome.linkLost)
+                ImportUserFile(progress, list.path, list.count, access.storePerson, people, outcome);
+        }
+    });
     if (usersDelivered && !outcome.linkLost && outcome.failed == 0)
         outcome.dateKept = store.setValue(UserInfoKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd")));
     return outcome;

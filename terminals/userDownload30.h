@@ -1,9 +1,9 @@
 // The download of a model-30 terminal's users and administrators and their import, one for
 // Horadesk and Horaenrol. Each program hands over how it reaches the terminal and how it stores
 // one person with his templates; the download fetches the lists into files under LogFile/,
-// stores every person, counts each failure, removes the files and moves the unit's "UserInfo_"
-// date only when everyone of a user list was stored, so the people that failed come again next
-// time.
+// stores every person (in batches, each person all or nothing), counts each failure, removes the
+// files and moves the unit's "UserInfo_" date only when everyone of a user list was stored, so the
+// people that failed come again next time.
 #pragma once
 
 #include "terminals/transferProgress.h"
@@ -37,7 +37,9 @@ struct Access {
     std::function<int(const QDateTime &from, const QDateTime &to, const QString &path, std::int32_t &count)> usersInPeriod;
     // Every administrator as 24-byte records into path.
     std::function<int(const QString &path, std::int32_t &count)> allMasters;
-    // Stores one person of a list. An exception ends the import and passes to the caller.
+    // Stores one person of a list, inside his own savepoint of the import's batches: what it
+    // changed stays only when it answers Yes. An exception ends the import and passes to the
+    // caller, after the people stored before it were committed.
     std::function<Stored(const TerminalUserRecord &record)> storePerson;
 };
 

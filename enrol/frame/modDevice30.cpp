@@ -219,7 +219,9 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
         return link().usersInPeriod(from, to, path, count);
     };
     access.allMasters = [](const QString &path, std::int32_t &count) { return link().allMasters(path, count); };
-    // The person, then the templates the terminal holds for him; a database error is his alone.
+    // The person, then the templates the terminal holds for him, all or nothing. A refused row is
+    // his alone; any other failure of the database ends the import (it may have taken back the
+    // people of the open batch).
     access.storePerson = [&onError](const TerminalUserRecord &record) {
         const term30::UserRecord r =
             term30::FromBytes(QByteArray(reinterpret_cast<const char *>(&record), sizeof record).constData());
@@ -232,6 +234,8 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
                 return userDownload30::Stored::LinkLost;
             return userDownload30::Stored::Yes;
         } catch (const platform::db::DbError &e) {
+            if (!e.isRefusal())
+                throw;
             if (onError)
                 onError(e);
             return userDownload30::Stored::Failed;

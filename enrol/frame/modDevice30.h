@@ -82,14 +82,16 @@ struct ImportSummary {
 };
 // Called after each record with the number done; the window moves its progress bar.
 using Progress = std::function<void(int done, int total)>;
-// Called with each person's database error; the import goes on with the next person.
+// Called with each person whose row the database refused; the import goes on with the next person.
 using ErrorSink = std::function<void(const platform::db::DbError &)>;
 
 // Fetches the users registered since the date saved for unitId (mode 0; ten years back when
 // none is saved), every administrator (mode 1) or both (mode 2) into a file under LogFile/,
-// stores every person with the templates the terminal holds for him, and deletes the file
-// (the shared download of userDownload30). After a user download that stored everyone the saved
-// date becomes today. A file that can't be read throws std::runtime_error.
+// stores every person with the templates the terminal holds for him (in batches, each person
+// all or nothing), and deletes the file (the shared download of userDownload30). After a user
+// download that stored everyone the saved date becomes today. A file that can't be read throws
+// std::runtime_error; a failure of the database other than a refused row throws
+// platform::db::DbError, the people stored before it kept.
 ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &progress, const ErrorSink &onError);
 
 // The per-user key of the date from which the next user download starts.

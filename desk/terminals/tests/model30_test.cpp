@@ -2,8 +2,10 @@
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/processors.h"
 #include "desk/meals/modFodData.h"
+#include "terminals/modTransper_Ext.h"
 #include "platform/settings/settings.h"
 #include "terminals/userDownload30.h"
+#include "commitProbe.h"
 #include "terminalsFixture.h"
 
 #include <QFile>
@@ -402,6 +404,69 @@ TEST_F(Model30Test, APartialUserDownloadKeepsTheDate)
     EXPECT_EQ(whole.failed, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='102'")), 1);
     EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_7")), QStringLiteral("2026-03-12"));
+}
+
+// A thousand and more new people of a terminal are saved in batches, not one commit each, each with
+// his templates or not at all; after a failure under one person those of the batches before him
+// stay, whole, and the unit's date stays for the next download.
+TEST_F(Model30Test, ManyUsersAreSavedInBatchesAndAFailureKeepsEarlierBatches)
+{
+    constexpr int kUsers = 1100, kFailing = 1050;
+    const QDateTime now(QDate(2026, 3, 12), QTime(10, 0));
+    terminal([&](vexsim::Terminal &t) {
+        for (int i = 0; i < kUsers; ++i) {
+            vexsim::Person p;
+            p.record.userId = 10000 + i;
+            p.record.registered = vexsim::packMoment(2026, 3, 1, 9, 0, 0);
+            p.finger = FingerprintBlock {};
+            p.finger->data[0] = 1;
+            t.users.push_back(p);
+        }
+    });
+    const auto save = [](const QString &number, const QString &password, int level, const QString &registered) {
+        modTransper_Att::SaveTerminalPerson(number, password, level, registered);
+        return 1;
+    };
+    // The people kept, as "<first>..<last>" when they are one unbroken run of numbers from 10000.
+    const auto kept = [&] {
+        const qint64 n = count(QStringLiteral("select count(*) from Temp"));
+        const qint64 run = count(QStringLiteral("select count(*) from Temp where cast(empid as integer) between 10000 and ?1"),
+                              {10000 + n - 1});
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TFingers")), 2 * n) << "a person without his templates";
+        return run == n ? n : qint64(-1);
+    };
+    termtest::CommitProbe probe(modMain::DbConn().handle());
+    ASSERT_TRUE(OpenTerminal());
+    CountingProgress progress;
+    EXPECT_EQ(DownloadUsers(progress, 0, QStringLiteral("7"), save, now).stored, kUsers);
+    EXPECT_LE(probe.takeCommits(), 10) << "one commit per person";
+    EXPECT_EQ(progress.bar, std::make_pair(kUsers, kUsers));
+    EXPECT_EQ(kept(), qint64(kUsers));
+
+    // The failure under the person at kFailing, after his row went in and before his templates: a
+    // general one ends the download after his savepoint went back; a lost disk makes the engine
+    // take the whole open batch back.
+    const std::pair<int, bool> cases[] = {{SQLITE_ERROR, true}, {SQLITE_IOERR, false}};
+    for (const auto &[code, keepsOpenBatch] : cases) {
+        SCOPED_TRACE(code);
+        db().exec(QStringLiteral("delete from Temp"));
+        db().exec(QStringLiteral("delete from TFingers"));
+        platform::settings::UserStore().remove(QStringLiteral("UserInfo_7"));
+        db().exec(QStringLiteral("drop trigger if exists failing"));
+        db().exec(QStringLiteral("create trigger failing before insert on TFingers when new.empid='%1' "
+                                 "begin select fail_with(%2); end")
+                      .arg(10000 + kFailing)
+                      .arg(code));
+        EXPECT_THROW(DownloadUsers(progress, 0, QStringLiteral("7"), save, now), platform::db::DbError);
+        const qint64 stayed = kept();
+        if (keepsOpenBatch)
+            EXPECT_EQ(stayed, kFailing);
+        else
+            EXPECT_TRUE(stayed > 0 && stayed < kFailing) << stayed;
+        EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_7")), QString());
+        EXPECT_TRUE(logFiles().isEmpty());
+    }
+    CloseTerminal();
 }
 
 // The shared download against a scripted terminal whose every list holds three people: how each

@@ -1,3 +1,4 @@
+#include "commitProbe.h"
 #include "desk/core/tests/desk_fixture.h"
 #include "terminals/modDevice_50_1.h"
 #include "terminals/history.h"
@@ -44,9 +45,10 @@ protected:
         DeskFixture::TearDown();
     }
 
-    // nodes: the "nodes" array of the state; faults: its "faults" object.
+    // nodes: the "nodes" array of the state; faults: its "faults" object; moreUsers: users each
+    // followed by a comma, listed after the administrators.
     void startServer(const QString &nodes, const QString &faults = QStringLiteral("{}"), bool setUp = true,
-                     const QString &logs = QStringLiteral("[]"))
+                     const QString &logs = QStringLiteral("[]"), const QString &moreUsers = QString())
     {
         // A server is set up once it holds an administrator.
         const QString administrators = setUp ? QStringLiteral(R"(
@@ -54,10 +56,10 @@ protected:
             {"id": "901", "name": "부관리자", "level": 1, "password": "1", "registered": "2023-02-04 09:00:00"},)")
                                              : QString();
         const QString state = QStringLiteral(R"({
-            "users": [%1
+            "users": [%1%5
                       {"id": "1001", "name": "O'Neil", "level": 2, "registered": "2024-01-02 08:00:00"}],
             "nodes": %2, "logs": %3, "faults": %4})")
-                                  .arg(administrators, nodes, logs, faults);
+                                  .arg(administrators, nodes, logs, faults, moreUsers);
         ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
             << m_server.errorText().toStdString();
         modMain::ServerPort = QString::number(m_server.port());
@@ -237,6 +239,55 @@ TEST_F(PorticoTransport, ServerUsersBecomeEmployeesAndAdministratorsAlsoAdminist
     EXPECT_EQ(3, count(QStringLiteral("select count(*) from Temp where isview=2")));
     EXPECT_EQ(2, count(QStringLiteral("select count(*) from TMaster where admin='E05001'")));
     EXPECT_EQ(QStringLiteral("2024-01-02"), db().scalar(QStringLiteral("select insdate from Temp where empid='1001'")).toString());
+}
+
+// A thousand and more server users are saved in batches, not one commit each, an administrator's
+// two rows together or neither; after a failure under one user those of the batches before him stay.
+TEST_F(PorticoTransport, ManyServerUsersAreSavedInBatchesAndAFailureKeepsEarlierBatches)
+{
+    constexpr int kUsers = 1100, kFailing = 1050;   // the failing one is an administrator
+    QString more;
+    for (int i = 0; i < kUsers; ++i)
+        more += QStringLiteral(R"({"id": "%1", "name": "사원", "level": %2, "registered": "2024-01-02 08:00:00"},)")
+                    .arg(20000 + i)
+                    .arg(i == kFailing ? 1 : 2);
+    startServer(ThreeNodes, QStringLiteral("{}"), true, QStringLiteral("[]"), more);
+    ASSERT_TRUE(ConnectServer());
+    const QString mine = QStringLiteral(" where empid between '20000' and '29999'");
+    termtest::CommitProbe probe(modMain::DbConn().handle());
+    int admins = 0, users = 0;
+    UserProgress progress;
+    progress.adminDone = [&] { ++admins; };
+    progress.userDone = [&] { ++users; };
+    EXPECT_TRUE(LoadServerUsers(progress, 1).isEmpty());
+    EXPECT_LE(probe.takeCommits(), 10) << "one commit per user";
+    EXPECT_EQ((std::pair {admins, users}), (std::pair {3, kUsers + 3}));
+    EXPECT_EQ(kUsers, count(QStringLiteral("select count(*) from Temp") + mine));
+
+    // The failure under the administrator's employee row, after his administrator row went in: a
+    // general one ends the load after his savepoint went back; a lost disk makes the engine take
+    // the whole open batch back.
+    const std::pair<int, bool> cases[] = {{SQLITE_ERROR, true}, {SQLITE_IOERR, false}};
+    for (const auto &[code, keepsOpenBatch] : cases) {
+        SCOPED_TRACE(code);
+        db().exec(QStringLiteral("delete from Temp") + mine);
+        db().exec(QStringLiteral("delete from TMaster") + mine);
+        db().exec(QStringLiteral("drop trigger if exists failing"));
+        db().exec(QStringLiteral("create trigger failing before insert on Temp when new.empid='%1' "
+                                 "begin select fail_with(%2); end")
+                      .arg(20000 + kFailing)
+                      .arg(code));
+        EXPECT_THROW(LoadServerUsers({}, 1), platform::db::DbError);
+        const qint64 stayed = count(QStringLiteral("select count(*) from Temp") + mine);
+        EXPECT_EQ(stayed, count(QStringLiteral("select count(*) from Temp where cast(empid as integer) between 20000 and ?1"),
+                                {20000 + stayed - 1}))
+            << "the users kept are those before the failure";
+        if (keepsOpenBatch)
+            EXPECT_EQ(stayed, kFailing);
+        else
+            EXPECT_TRUE(stayed > 0 && stayed < kFailing) << stayed;
+        EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster") + mine));
+    }
 }
 
 TEST_F(PorticoTransport, DownloadStoresRecordsOfTheRegisteredNodesOnly)

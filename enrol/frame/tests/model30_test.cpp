@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <sqlite3.h>
+
 #include <tuple>
 
 namespace {
@@ -189,6 +191,27 @@ TEST_F(Model30Test, ImportGoesOnAfterAPersonFailsAndReportsIt)
     EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='402'")), 1);
     EXPECT_EQ(platform::settings::UserStore(QStringLiteral("Horalux")).value(QStringLiteral("UserInfo_6")), QString())
         << "a partly failed import fetches the same period again next time";
+}
+
+// A failure of the database that is no refusal ends the download: the person under it is kept
+// neither with nor without his templates, those before him stay, and the date waits.
+TEST_F(Model30Test, ADatabaseFailureEndsTheImportAndKeepsThoseBefore)
+{
+    for (std::int32_t id : {701, 702, 703})
+        sim.addPerson(false, id, "1", 'a', 'b');
+    const auto fail = [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_error_code(context, SQLITE_ERROR); };
+    ASSERT_EQ(sqlite3_create_function(modMain::DbConn().handle(), "fail_now", 0, SQLITE_UTF8, nullptr, fail, nullptr, nullptr),
+              SQLITE_OK);
+    db().exec(QStringLiteral("create trigger fail702 before insert on TFingers when new.empid='702' "
+                             "begin select fail_now(); end"));
+    int errors = 0;
+    EXPECT_THROW(modDevice30::DownloadUsers(0, QStringLiteral("7"), {}, [&](const platform::db::DbError &) { ++errors; }),
+                 platform::db::DbError);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(empid) from Temp where empid in ('701','702','703')")).toString(),
+              QStringLiteral("701"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFingers where empid='701'")), 2);
+    EXPECT_EQ(platform::settings::UserStore(QStringLiteral("Horalux")).value(QStringLiteral("UserInfo_7")), QString());
 }
 
 // Horadesk and Horaenrol run the one user download: a person refused in the middle keeps the

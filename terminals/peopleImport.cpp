@@ -1,0 +1,59 @@
+#include "terminals/peopleImport.h"
+
+#include "desk/core/modMain.h"
+
+#include <utility>
+
+namespace modTransper_Att {
+
+PeopleImport::PeopleImport(Saved saved) : m_saved(std::move(saved)), m_batch(modMain::DbConn()) {}
+
+bool PeopleImport::save(const std::function<bool()> &save, const QString &key)
+{
+    bool saved = false;
+    try {
+        saved = m_batch.row(save);
+    } catch (...) {
+        forgetLostBatch();
+        throw;
+    }
+    if (saved && !key.isEmpty())
+        m_waiting.push_back(key);
+    // A row that returned with no batch open committed it, this person with it.
+    if (!m_batch.batchOpen())
+        handOver();
+    return saved;
+}
+
+void PeopleImport::finish()
+{
+    forgetLostBatch();
+    m_batch.commit();
+    handOver();
+}
+
+void PeopleImport::settle() noexcept
+{
+    try {
+        finish();
+    } catch (...) {
+        // The people of a batch that could not be committed come again next time.
+    }
+}
+
+void PeopleImport::forgetLostBatch()
+{
+    const auto &db = modMain::DbConn();
+    if (!(m_batch.batchOpen() && db.isOpen() && db.inTransaction()))
+        m_waiting.clear();
+}
+
+void PeopleImport::handOver()
+{
+    std::vector<QString> keys;
+    keys.swap(m_waiting);
+    if (m_saved && !keys.empty())
+        m_saved(keys);
+}
+
+} // namespace modTransper_Att
