@@ -8,7 +8,7 @@ function(horalux_target_defaults target)
   if(HORALUX_UNITY)
     # A joined unit includes each source file, and GCC then takes a test fixture kept in the
     # file's anonymous namespace for one used from a header.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 endfunction()
