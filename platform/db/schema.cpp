@@ -1,5 +1,7 @@
 #include "platform/db/schema.h"
 
+#include "platform/db/sharing.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -269,6 +271,15 @@ qint64 upgradeRoomMb(Connection &conn)
     return std::max<qint64>(1, (bytes + (1 << 20) - 1) >> 20);
 }
 
+bool isBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
+
+UpgradeError anotherUpgrading()
+{
+    return UpgradeError(UpgradeError::Cause::AnotherUpgrading,
+                        QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
+                                       "프로그램을 다시 실행 하십시오."));
+}
+
 // The upgrade's failures whose cause is the file's own side, named for what they are.
 void upgradeNamingItsCause(Connection &conn, int fromVersion)
 {
@@ -286,13 +297,31 @@ void upgradeNamingItsCause(Connection &conn, int fromVersion)
         }
         // The file is older than the program and held past the time-out: another PC of this
         // build is bringing it up.
-        if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED)
-            throw UpgradeError(UpgradeError::Cause::AnotherUpgrading,
-                               QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
-                                              "프로그램을 다시 실행 하십시오."));
+        if (isBusy(e))
+            throw anotherUpgrading();
         throw;
     }
 }
+
+// Says through the side file, for the whole upgrade, that the file is being brought up.
+class UpgradeSignal {
+public:
+    explicit UpgradeSignal(const Connection &conn) : m_share(conn.share())
+    {
+        if (m_share)
+            m_share->setUpgrading(true);
+    }
+    ~UpgradeSignal()
+    {
+        if (m_share)
+            m_share->setUpgrading(false);
+    }
+    UpgradeSignal(const UpgradeSignal &) = delete;
+    UpgradeSignal &operator=(const UpgradeSignal &) = delete;
+
+private:
+    ShareFile *m_share;
+};
 
 } // namespace
 
@@ -313,6 +342,7 @@ void createSchema(Connection &conn)
 
 void upgradeSchema(Connection &conn, int fromVersion)
 {
+    const UpgradeSignal signal(conn);
     for (const UpgradeStep &step : kUpgradeSteps) {
         if (step.version <= fromVersion)
             continue;
@@ -332,8 +362,8 @@ void upgradeSchema(Connection &conn, int fromVersion)
 
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds, Connection::Place place)
 {
-    conn.open(path, busyTimeoutSeconds, true, place);
     try {
+        conn.open(path, busyTimeoutSeconds, true, place);
         const int version = fileVersion(conn);
         if (version > schemaVersion())
             throw NewerSchemaError(version, schemaVersion());
@@ -342,6 +372,13 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
             createSchema(conn);
         else if (version < schemaVersion())
             upgradeNamingItsCause(conn, version);
+    } catch (const DbError &e) {
+        conn.close();
+        // Held past the time-out before its version could even be read: another PC's upgrade
+        // may hold the file whole while it writes a large step, and says so in the side file.
+        if (isBusy(e) && ShareFile(path).othersUpgrading())
+            throw anotherUpgrading();
+        throw;
     } catch (...) {
         conn.close();
         throw;

@@ -1,4 +1,5 @@
 #include "platform/db/schema.h"
+#include "platform/db/sharing.h"
 #include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -703,6 +705,61 @@ TEST_F(SchemaTest, AnUpgradeMeetingAnotherPcsUpgradeSaysToWaitAndStartAgain)
     upgrading.execScript(QStringLiteral("COMMIT"));
     openDatabase(db(), dbPath(), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+}
+
+// Another PC holds the file whole (as an upgrade does while it writes a large step), so this one
+// cannot even read the version: the side file tells an upgrade from any other holder.
+TEST_F(SchemaTest, AnOpenMeetingTheFileHeldWholeNamesAnUpgradeOnlyWhenTheSideFileSaysSo)
+{
+    db().close();
+    for (const bool upgrading : {true, false}) {
+        SCOPED_TRACE(upgrading ? "an upgrade holds it" : "something else holds it");
+        Connection holder;
+        holder.open(dbPath(), 1);
+        ASSERT_NE(holder.share(), nullptr);
+        holder.share()->setUpgrading(upgrading);
+        holder.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        Connection opening;
+        try {
+            openDatabase(opening, dbPath(), 1);
+            ADD_FAILURE() << "opened";
+        } catch (const UpgradeError &e) {
+            EXPECT_TRUE(upgrading);
+            EXPECT_EQ(e.cause(), UpgradeError::Cause::AnotherUpgrading);
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 "
+                                                                  "있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오."));
+        } catch (const DbError &e) {
+            EXPECT_FALSE(upgrading);
+            EXPECT_EQ(e.code(), SQLITE_BUSY);
+        }
+        EXPECT_FALSE(opening.isOpen());
+    }
+}
+
+// The upgrade says so through the side file at every moment of its steps, and no longer once
+// it is done.
+TEST_F(SchemaTest, AnUpgradeSaysThroughTheSideFileThatItIsUnderWay)
+{
+    platform::testing::makeOldVersion(db(), 1);
+    struct Seen {
+        ShareFile other;
+        int said = 0, unsaid = 0;
+    } seen{ShareFile(dbPath())};
+    ASSERT_TRUE(seen.other.isOpen());
+    sqlite3_progress_handler(
+        db().handle(), 50,
+        [](void *p) {
+            auto *s = static_cast<Seen *>(p);
+            ++(s->other.othersUpgrading() ? s->said : s->unsaid);
+            return 0;
+        },
+        &seen);
+    upgradeSchema(db(), 1);
+    sqlite3_progress_handler(db().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+    EXPECT_GT(seen.said, 0);
+    EXPECT_EQ(seen.unsaid, 0);
+    EXPECT_FALSE(seen.other.othersUpgrading());
 }
 
 // An old file on a disk without room for its upgrade: the message names the disk and the room to
