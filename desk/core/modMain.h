@@ -69,8 +69,10 @@ inline QString AliasOtherDeduction = QStringLiteral("기타공제");
 // creates it (with the schema) when it is missing; a file on a server share is never created.
 QString LocalDatabasePath();
 
-// Opens (or reopens) DbConn on DbPath with the ConnTimeout; never throws. The result and
-// DbConn().state() tell the outcome; the failure is kept for the start-up message.
+// Opens (or reopens) DbConn on DbPath with the ConnTimeout. The result and DbConn().state() tell
+// the outcome; an engine failure is kept for the start-up message. A cause on the file's own side,
+// which no server setting would mend (NewerSchemaError, UpgradeError), is thrown for the caller to
+// show.
 bool OpenDatabase();
 void CloseDatabase();
 // The error of the last failed OpenDatabase (code 0 when it succeeded).

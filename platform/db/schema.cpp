@@ -1,5 +1,7 @@
 #include "platform/db/schema.h"
 
+#include "platform/db/sharing.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -260,13 +262,27 @@ UpgradeError::UpgradeError(Cause cause, const QString &message)
 
 namespace {
 
-// The room an upgrade may need beside the file, in whole megabytes: its journal keeps the pages a
-// step changes and the new indexes take new pages, together never more than the file's own size.
+// The room the rest of an upgrade may need beside the file, in whole megabytes. A step's journal
+// keeps at most the pages the file had when the step began, so a step that only adds needs no more
+// than the file's size. The step that names the indexes by their columns drops and rebuilds every
+// index of a file that the steps before it have grown: its journal keeps every old index page while
+// the new indexes take pages of their own, so before it twice the file's size is asked for (a file
+// of that version measured 1.3 to 1.4 times its size).
 qint64 upgradeRoomMb(Connection &conn)
 {
     const qint64 bytes = conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
                          conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    return std::max<qint64>(1, (bytes + (1 << 20) - 1) >> 20);
+    const qint64 room = fileVersion(conn) < kIndexesNamedByColumnsSince ? 2 * bytes : bytes;
+    return std::max<qint64>(1, (room + (1 << 20) - 1) >> 20);
+}
+
+bool isBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
+
+UpgradeError anotherUpgrading()
+{
+    return UpgradeError(UpgradeError::Cause::AnotherUpgrading,
+                        QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
+                                       "프로그램을 다시 실행 하십시오."));
 }
 
 // The upgrade's failures whose cause is the file's own side, named for what they are.
@@ -286,13 +302,31 @@ void upgradeNamingItsCause(Connection &conn, int fromVersion)
         }
         // The file is older than the program and held past the time-out: another PC of this
         // build is bringing it up.
-        if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED)
-            throw UpgradeError(UpgradeError::Cause::AnotherUpgrading,
-                               QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
-                                              "프로그램을 다시 실행 하십시오."));
+        if (isBusy(e))
+            throw anotherUpgrading();
         throw;
     }
 }
+
+// Says through the side file, for the whole upgrade, that the file is being brought up.
+class UpgradeSignal {
+public:
+    explicit UpgradeSignal(const Connection &conn) : m_share(conn.share())
+    {
+        if (m_share)
+            m_share->setUpgrading(true);
+    }
+    ~UpgradeSignal()
+    {
+        if (m_share)
+            m_share->setUpgrading(false);
+    }
+    UpgradeSignal(const UpgradeSignal &) = delete;
+    UpgradeSignal &operator=(const UpgradeSignal &) = delete;
+
+private:
+    ShareFile *m_share;
+};
 
 } // namespace
 
@@ -313,6 +347,7 @@ void createSchema(Connection &conn)
 
 void upgradeSchema(Connection &conn, int fromVersion)
 {
+    const UpgradeSignal signal(conn);
     for (const UpgradeStep &step : kUpgradeSteps) {
         if (step.version <= fromVersion)
             continue;
@@ -332,8 +367,8 @@ void upgradeSchema(Connection &conn, int fromVersion)
 
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds, Connection::Place place)
 {
-    conn.open(path, busyTimeoutSeconds, true, place);
     try {
+        conn.open(path, busyTimeoutSeconds, true, place);
         const int version = fileVersion(conn);
         if (version > schemaVersion())
             throw NewerSchemaError(version, schemaVersion());
@@ -342,6 +377,13 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
             createSchema(conn);
         else if (version < schemaVersion())
             upgradeNamingItsCause(conn, version);
+    } catch (const DbError &e) {
+        conn.close();
+        // Held past the time-out before its version could even be read: another PC's upgrade
+        // may hold the file whole while it writes a large step, and says so in the side file.
+        if (isBusy(e) && ShareFile(path).othersUpgrading())
+            throw anotherUpgrading();
+        throw;
     } catch (...) {
         conn.close();
         throw;

@@ -116,7 +116,8 @@ QString createIndexSql(const Table &table, const Index &index, bool unique, int 
 // Opens the database file; when it is new (user_version 0 and no tables) creates every table
 // and the shipped rows in one transaction, when it is older brings it up (upgradeSchema). A file
 // newer than the program is closed unwritten by NewerSchemaError; an upgrade that stops on a full
-// disk, or on the file held past the busy time-out by another PC, throws UpgradeError. Throws
+// disk, or on the file held past the busy time-out by another PC, throws UpgradeError, as does a
+// file held past the time-out at open while the side file says another PC upgrades it. Throws
 // DbError otherwise.
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Place place = Connection::Place::Local);
@@ -124,7 +125,8 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
 // Brings a file of an older schema version up to schemaVersion() by the step of each later
 // version in turn, each in a transaction of its own that also sets user_version: a step cut
 // short leaves the file at the version before it, and the next open does it again. A step that
-// another PC did meanwhile is passed over.
+// another PC did meanwhile is passed over. The side file says meanwhile that an upgrade is under
+// way (ShareFile::setUpgrading).
 void upgradeSchema(Connection &conn, int fromVersion);
 
 // What the declaration gives the step of version: the tables of that version with their columns

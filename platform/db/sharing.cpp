@@ -17,6 +17,7 @@ constexpr off_t kCountBytes = 8;
 constexpr off_t kRunByte = kCountBytes;       // shared by runs, taken whole by a restore
 constexpr off_t kWaitByte = kCountBytes + 1;  // shared by waiting savers
 constexpr off_t kRunWaitByte = kCountBytes + 2;  // shared by runs waiting for their next batch
+constexpr off_t kUpgradeByte = kCountBytes + 3;  // shared by upgrades under way
 
 off_t waitByte(ShareFile::Waiter who) { return who == ShareFile::Waiter::Run ? kRunWaitByte : kWaitByte; }
 
@@ -173,6 +174,28 @@ bool ShareFile::othersRunning() const
     fl.l_len = 1;
     if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0)
         return true;
+    return fl.l_type != F_UNLCK;
+}
+
+void ShareFile::setUpgrading(bool upgrading)
+{
+    if (upgrading == m_upgrading)
+        return;
+    m_upgrading = upgrading;
+    lockByte(int(kUpgradeByte), upgrading ? F_RDLCK : F_UNLCK);
+}
+
+bool ShareFile::othersUpgrading() const
+{
+    if (m_fd < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kUpgradeByte;
+    fl.l_len = 1;
+    if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0)
+        return false;
     return fl.l_type != F_UNLCK;
 }
 

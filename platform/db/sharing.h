@@ -1,8 +1,9 @@
 // The side file beside a database ("<file>.lock") through which the programs that share the file,
 // on this PC or on others, tell each other what no engine lock can: that a long run is under
 // way (a restore must not land in one of its pauses), that the file was restored (a run that let
-// go of the file must not carry on against a different one), and that a writer is waiting (a
-// long run lets go of the file only when somebody needs it).
+// go of the file must not carry on against a different one), that a writer is waiting (a
+// long run lets go of the file only when somebody needs it), and that the file is being brought to
+// a new version (a PC that finds it locked as it opens it can tell the user why).
 //
 // Each signal is a lock on one byte of the side file, taken on the file's own open description
 // (not the process), so two connections of one program see each other as two PCs would, and the
@@ -59,6 +60,12 @@ public:
     // the side file cannot tell.
     bool othersRunning() const;
 
+    // An upgrade of the file to a new version says so for its whole length, waits for the file
+    // included.
+    void setUpgrading(bool upgrading);
+    // Whether an upgrade elsewhere is under way; false when the side file cannot tell.
+    bool othersUpgrading() const;
+
 private:
     enum class Lock { Taken, Held, Unsupported };
     Lock lockByte(int byte, short type);
@@ -68,6 +75,7 @@ private:
     int m_fd = -1;
     bool m_waiting = false;
     Waiter m_waitingAs = Waiter::Save;
+    bool m_upgrading = false;
 };
 
 } // namespace platform::db

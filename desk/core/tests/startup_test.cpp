@@ -6,6 +6,7 @@
 #include "desk/core/startup.h"
 #include "desk/core/tests/core_fixture.h"
 #include "platform/db/schema.h"
+#include "platform/db/sharing.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
@@ -352,6 +353,25 @@ TEST_F(Startup, AnUpgradeHeldByAnotherPcEndsTheStartWithItsCauseAndNoServerDialo
     platform::db::Connection upgrading;
     upgrading.open(file, 1);
     upgrading.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
+                                                   "프로그램을 다시 실행 하십시오.")});
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(logins, 0);
+}
+
+// Another PC's upgrade holds the file whole while it writes, so the start cannot even read the
+// file's version: the side file says why, and the start says so instead of asking for a server.
+TEST_F(Startup, AnUpgradeHoldingTheWholeFileAtOpenEndsTheStartWithItsCauseAndNoServerDialog)
+{
+    const QString file = modMain::LocalDatabasePath();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    ASSERT_EQ(modError::WriteIni(QStringLiteral("SERVER"), QStringLiteral("S_Time"), QStringLiteral("1")), 0);
+    platform::db::Connection upgrading;
+    platform::db::openDatabase(upgrading, file, 1);
+    ASSERT_NE(upgrading.share(), nullptr);
+    upgrading.share()->setUpgrading(true);
+    upgrading.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
     EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
     EXPECT_EQ(messages, QStringList{QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
                                                    "프로그램을 다시 실행 하십시오.")});

@@ -6,6 +6,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "platform/db/sharing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 
@@ -52,6 +53,24 @@ TEST_F(UiHelpers, ErrorBoxSortsFailuresAndReopensAfterANetworkError)
 
     EXPECT_TRUE(modError::ShowError(std::runtime_error("bad value")));
     EXPECT_TRUE(prompts().lastText().endsWith(QStringLiteral("오류내용 : bad value\r\n오류코드 : 0")));
+}
+
+// The file held whole by another PC's upgrade: the reconnection after the busy error says so and
+// the error box returns, instead of throwing out of the window's handler.
+TEST_F(UiHelpers, AReconnectionMeetingAnotherPcsUpgradeSaysSo)
+{
+    modMain::ConnTimeout = QStringLiteral("1");
+    platform::db::Connection upgrading;
+    upgrading.open(modMain::DbPath, 1);
+    ASSERT_NE(upgrading.share(), nullptr);
+    upgrading.share()->setUpgrading(true);
+    upgrading.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    modMain::CloseDatabase();
+    EXPECT_FALSE(modError::ShowError(DbError(5, 5, QStringLiteral("database is locked"))));
+    EXPECT_FALSE(modMain::DbConn().isOpen());
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
+                                                   "프로그램을 다시 실행 하십시오."));
+    upgrading.execScript(QStringLiteral("COMMIT"));
 }
 
 TEST_F(UiHelpers, BatchRunShowsALostConnectionPlainlyAndReopensOnlyThen)

@@ -1,4 +1,5 @@
 #include "platform/db/schema.h"
+#include "platform/db/sharing.h"
 #include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
 
@@ -7,10 +8,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStorageInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -705,14 +710,70 @@ TEST_F(SchemaTest, AnUpgradeMeetingAnotherPcsUpgradeSaysToWaitAndStartAgain)
     EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
 }
 
+// Another PC holds the file whole (as an upgrade does while it writes a large step), so this one
+// cannot even read the version: the side file tells an upgrade from any other holder.
+TEST_F(SchemaTest, AnOpenMeetingTheFileHeldWholeNamesAnUpgradeOnlyWhenTheSideFileSaysSo)
+{
+    db().close();
+    for (const bool upgrading : {true, false}) {
+        SCOPED_TRACE(upgrading ? "an upgrade holds it" : "something else holds it");
+        Connection holder;
+        holder.open(dbPath(), 1);
+        ASSERT_NE(holder.share(), nullptr);
+        holder.share()->setUpgrading(upgrading);
+        holder.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        Connection opening;
+        try {
+            openDatabase(opening, dbPath(), 1);
+            ADD_FAILURE() << "opened";
+        } catch (const UpgradeError &e) {
+            EXPECT_TRUE(upgrading);
+            EXPECT_EQ(e.cause(), UpgradeError::Cause::AnotherUpgrading);
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 "
+                                                                  "있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오."));
+        } catch (const DbError &e) {
+            EXPECT_FALSE(upgrading);
+            EXPECT_EQ(e.code(), SQLITE_BUSY);
+        }
+        EXPECT_FALSE(opening.isOpen());
+    }
+}
+
+// The upgrade says so through the side file at every moment of its steps, and no longer once
+// it is done.
+TEST_F(SchemaTest, AnUpgradeSaysThroughTheSideFileThatItIsUnderWay)
+{
+    platform::testing::makeOldVersion(db(), 1);
+    struct Seen {
+        ShareFile other;
+        int said = 0, unsaid = 0;
+    } seen{ShareFile(dbPath())};
+    ASSERT_TRUE(seen.other.isOpen());
+    sqlite3_progress_handler(
+        db().handle(), 50,
+        [](void *p) {
+            auto *s = static_cast<Seen *>(p);
+            ++(s->other.othersUpgrading() ? s->said : s->unsaid);
+            return 0;
+        },
+        &seen);
+    upgradeSchema(db(), 1);
+    sqlite3_progress_handler(db().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+    EXPECT_GT(seen.said, 0);
+    EXPECT_EQ(seen.unsaid, 0);
+    EXPECT_FALSE(seen.other.othersUpgrading());
+}
+
 // An old file on a disk without room for its upgrade: the message names the disk and the room to
-// make, the file stays as it was, and once there is room the next start finishes the upgrade.
+// make, the file stays as it was, and once there is that much room the next start finishes the
+// upgrade. The file is several megabytes, so the room named is not just the rounding's.
 TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
 {
     const QString folder = dbPath() + QStringLiteral(".disk");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QByteArray point = QFile::encodeName(folder);
-    if (std::system(("mount -t tmpfs -o size=2m tmpfs " + point + " 2>/dev/null").constData()) != 0)
+    if (std::system(("mount -t tmpfs -o size=32m tmpfs " + point + " 2>/dev/null").constData()) != 0)
         GTEST_SKIP() << "mounting a small file system is not permitted here";
     const QString file = folder + QStringLiteral("/Horalux.db");
     const QString filler = folder + QStringLiteral("/filler");
@@ -720,10 +781,19 @@ TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
         Connection conn;
         openDatabase(conn, file, 5);
         Transaction tx(conn);
-        for (int i = 0; i < 4000; ++i)
-            conn.exec(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, hardno, isview) "
-                                     "VALUES (?1, '2026-03-02', '08:00:00', 16, '1', 1)"),
-                      {QString::number(i)});
+        Statement punch = conn.prepare(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, "
+                                                      "hardno, isview) VALUES (?1, ?2, ?3, 16, '1', 1)"));
+        for (int e = 0; e < 300; ++e) {
+            for (int d = 0; d < 100; ++d) {
+                for (const char *time : {"08:00:00", "18:00:00"}) {
+                    punch.bindAll({QString::number(1000 + e),
+                                   QDate(2026, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd")),
+                                   QLatin1String(time)})
+                        .execute();
+                    punch.reset();
+                }
+            }
+        }
         tx.commit();
         platform::testing::makeOldVersion(conn, 1);
         conn.execScript(QStringLiteral("VACUUM"));
@@ -743,23 +813,36 @@ TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
         message = QString::fromUtf8(e.what());
     }
     const QByteArray after = platform::testing::fileBytes(file);
-    QFile::remove(filler);
-    if (message.isEmpty() && !conn.isOpen()) {
-        std::system(("umount " + point).constData());
-        FAIL() << "no upgrade error";
+    // Exactly the room the message names, made by shortening the filler.
+    const QRegularExpressionMatch named = QRegularExpression(QStringLiteral("(\\d+) MB")).match(message);
+    QStorageInfo disk(folder);
+    const qint64 missing = (named.captured(1).toLongLong() << 20) - disk.bytesAvailable();
+    QFile::resize(filler, std::max<qint64>(0, QFileInfo(filler).size() - missing));
+    disk.refresh();
+    const qint64 room = disk.bytesAvailable();
+    QString again;
+    int version = 0;
+    if (!message.isEmpty()) {
+        try {
+            Connection reopened;
+            openDatabase(reopened, file, 5);
+            version = reopened.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        } catch (const std::exception &e) {
+            again = QString::fromUtf8(e.what());
+        }
     }
-    Connection again;
-    openDatabase(again, file, 5);
-    const int version = again.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    again.close();
     conn.close();
     std::system(("umount " + point).constData());
 
+    ASSERT_FALSE(message.isEmpty()) << "no upgrade error";
     EXPECT_TRUE(message.startsWith(QStringLiteral("디스크 공간이 부족하여 데이터 파일을 새 버전으로 바꾸지 못했습니다. "
                                                   "데이터 파일이 있는 디스크(") + folder + QStringLiteral(")에 ")))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral(" MB 이상의 빈 공간"))) << message.toStdString();
+    EXPECT_GE(before.size(), 4 << 20);
     EXPECT_EQ(after, before);
+    EXPECT_LE(room, (named.captured(1).toLongLong() + 1) << 20) << "more room than the message names";
+    EXPECT_EQ(again.toStdString(), "");
     EXPECT_EQ(version, schemaVersion());
 }
 
