@@ -197,7 +197,7 @@ void frmLBackUp::onSave()
         notice(QStringLiteral("데이터가 정상적으로 백업 되지 않았습니다. ") + QStringLiteral("\n") + result.reason);
     }
     if (!modMain::DbConn().isOpen())
-        modMain::OpenDatabase();
+        modError::Reopen();
 }
 
 void frmLBackUp::FileDown()

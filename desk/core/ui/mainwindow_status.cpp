@@ -1,6 +1,7 @@
 // The frame's status bar, its one-second timer, the connect command, the saved placement and the
 // two file dialogs the screens borrow.
 #include "desk/core/ui/frmMain.h"
+#include "desk/core/ui/modError.h"
 
 #include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
@@ -90,7 +91,7 @@ void frmMain::connectCommand()
         return;
     }
     // Once the connection is back the timer reports it again instead of a stale "연결끊김".
-    if (modMain::OpenDatabase())
+    if (modError::Reopen())
         connectItem->setEnabled(false);
 }
 

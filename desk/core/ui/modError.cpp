@@ -19,22 +19,11 @@ namespace modError {
 
 namespace {
 
-// Reconnects after a lost connection. A cause on the file's own side (another PC bringing it to a
-// new version, a file of a newer program) is shown; thrown, it would leave the window's handler.
-void reopen()
-{
-    try {
-        modMain::OpenDatabase();
-    } catch (const std::exception &e) {
-        platform::ui::error(QString::fromUtf8(e.what()));
-    }
-}
-
 bool show(const ErrorReport &report)
 {
     platform::ui::error(report.text);
     if (report.kind == ErrorClass::Network) {
-        reopen();
+        Reopen();
         return false;
     }
     return true;
@@ -47,6 +36,17 @@ struct WaitCursor {
 };
 
 } // namespace
+
+bool Reopen()
+{
+    // Thrown, such a cause would leave the window's handler.
+    try {
+        return modMain::OpenDatabase();
+    } catch (const std::exception &e) {
+        platform::ui::error(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
 
 bool ShowError(const platform::db::DbError &error) { return show(DescribeError(error)); }
 
@@ -62,7 +62,7 @@ bool ShowError(const QString &description, qint64 number) { return show(Describe
 void ReopenAfterLoss(const QString &description)
 {
     platform::ui::prompter().message(description, platform::ui::MessageIcon::None, platform::ui::messageTitle());
-    reopen();
+    Reopen();
 }
 
 bool ReopenAfterLoss(const std::exception &error)

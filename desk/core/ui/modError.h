@@ -24,6 +24,10 @@ bool ShowError(const platform::db::DbError &error);
 bool ShowError(const std::exception &error);
 bool ShowError(const QString &description, qint64 number);
 
+// Opens modMain::DbConn() again from a window's handler; a cause on the file's own side (another
+// PC bringing it to a new version, a file of a newer program) is shown, not thrown. True when open.
+bool Reopen();
+
 // A batch run's lost connection: a plain box with the engine's description of the failure under
 // the program's title, then modMain::DbConn() reopened. The run then goes on with its next row.
 void ReopenAfterLoss(const QString &description);
