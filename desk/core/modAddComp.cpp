@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <stdexcept>
+
 namespace modAddComp {
 
 namespace {
@@ -60,6 +62,10 @@ void Save(const Input &input, const QString &modelCode)
         db.exec(QStringLiteral("insert into TLOffice(code, name, paydate, regname) values(?,?,?,?)"),
                 {code, name, input.closingDay, modMain::UserName});
         if (input.createAdmin) {
+            // The window offered the boxes when the file held no administrator; another PC may
+            // have set one up since.
+            if (AdministratorsExist())
+                throw std::runtime_error(modTransper_Att::AdministratorExistsText.toStdString());
             modTransper_Att::InsertAdministrator(code, input.adminId.trimmed(), QStringLiteral("Master"),
                                                  modTransper_Att::AllRightsLevel, input.adminPassword.trimmed(),
                                                  modError::DateText(QDate::currentDate()));

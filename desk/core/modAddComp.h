@@ -36,6 +36,8 @@ bool AdministratorsExist();
 // workplace with modelCode, all in one transaction: either all exist afterwards or none.
 // Then records the version (and the administrator number) in the settings file, and, when no
 // administrator was created, forgets the saved login of the per-user store.
+// An administrator is created only while TMaster holds none, asked inside the transaction: else
+// std::runtime_error carrying modTransper_Att::AdministratorExistsText.
 // Throws platform::db::DbError; nothing is written then.
 void Save(const Input &input, const QString &modelCode);
 

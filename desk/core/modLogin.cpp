@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <stdexcept>
+
 namespace modLogin {
 
 namespace {
@@ -56,8 +58,13 @@ bool MasterCheck()
 
 void CreateFirstAdministrator(const QString &compCode)
 {
+    platform::db::Transaction tx(db());
+    // Its number and password are known to all: it is given only while the file holds nobody.
+    if (MasterCheck())
+        throw std::runtime_error(modTransper_Att::AdministratorExistsText.toStdString());
     modTransper_Att::InsertAdministrator(compCode, compCode, QStringLiteral("Master"),
                                          modTransper_Att::AllRightsLevel, compCode, today());
+    tx.commit();
 }
 
 Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword, const Announce &announce)

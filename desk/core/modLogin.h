@@ -26,7 +26,9 @@ QString WorkplaceCode(qint64 number);
 bool MasterCheck();
 
 // Adds the first administrator of an installation: number and password are the workplace
-// code, name "Master", all rights, valid from today.
+// code, name "Master", all rights, valid from today. Refuses with std::runtime_error carrying
+// modTransper_Att::AdministratorExistsText, writing nothing, when TMaster holds a row by then
+// (asked inside the write's transaction). Throws platform::db::DbError.
 void CreateFirstAdministrator(const QString &compCode);
 
 enum class Outcome { LoggedIn, WrongPassword, NoAccount };

@@ -25,6 +25,10 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
 // last two all-rights administrators at once. Throws platform::db::DbError.
 void WithdrawAdministrator(const QString &empId, const QString &actingUserId);
 
+// Why a first administrator is not added: the window asked whether the file holds none, and
+// another PC has added one since.
+inline const QString AdministratorExistsText =
+    QStringLiteral("다른 PC에서 관리자가 이미 등록되었습니다. 프로그램을 다시 시작하여 등록된 관리자로 로그인 하십시오. ");
 // The level that alone may manage the administrators.
 inline const QString AllRightsLevel = QStringLiteral("E05001");
 // The administrator code of a terminal's user level: 1 all rights (AllRightsLevel), 2 a

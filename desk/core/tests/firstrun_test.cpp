@@ -2,6 +2,8 @@
 // the input refusals, and the window.
 #include "desk/core/modAddComp.h"
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modLogin.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/frmAddComp.h"
 #include "platform/settings/settings.h"
@@ -9,6 +11,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -52,14 +58,13 @@ TEST_F(FirstRun, SaveWritesWorkplaceAdministratorAndInstallationRowTogether)
 
 TEST_F(FirstRun, AFailureLeavesNothingBehind)
 {
-    // The administrator number exists already: the insert fails after the workplace's.
-    modAddComp::Input other = input;
-    other.code = QStringLiteral("00009");
-    db().exec(QStringLiteral("insert into TMaster(empid, name, admin) values('1000', 'x', 'E05001')"));
+    // The installation row's insert fails after the workplace's and the administrator's.
+    db().exec(QStringLiteral("alter table TInitLoad rename to TInitLoadMoved"));
     EXPECT_THROW(modAddComp::Save(input, QStringLiteral("30")), platform::db::DbError);
+    db().exec(QStringLiteral("alter table TInitLoadMoved rename to TInitLoad"));
     EXPECT_EQ(count("TLOffice"), 0);
     EXPECT_EQ(count("TInitLoad"), 0);
-    EXPECT_EQ(count("TMaster"), 1);
+    EXPECT_EQ(count("TMaster"), 0);
     EXPECT_FALSE(modMain::DialogOk);
     EXPECT_TRUE(ini("VERSION", "V_Name").isEmpty());
 }
@@ -74,6 +79,34 @@ TEST_F(FirstRun, WithAdministratorsOnlyTheWorkplaceAndTheSavedLoginIsForgotten)
     EXPECT_TRUE(ini("LOGID", "V_Name").isEmpty());
     EXPECT_TRUE(platform::settings::UserStore(QStringLiteral("Horalux")).value(QStringLiteral("LogID")).isEmpty());
     EXPECT_EQ(modAddComp::DoneMessage(input), QStringLiteral("초기설정이 정상적으로 처리 되었습니다. "));
+}
+
+// Both first-administrator roads ask whether the file holds none before they write: when another
+// PC set up its administrator in between, they add no all-rights account (the login window's
+// would have the workplace code as its known password) and write nothing.
+TEST_F(FirstRun, AnAdministratorAddedMeanwhileStopsTheFirstAdministrator)
+{
+    const std::pair<const char *, std::function<void()>> roads[] = {
+        {"workplace set-up", [&] { modAddComp::Save(input, QStringLiteral("30")); }},
+        {"login window", [] { modLogin::CreateFirstAdministrator(QStringLiteral("00001")); }},
+    };
+    for (const auto &[road, write] : roads) {
+        db().exec(QStringLiteral("delete from TMaster"));
+        db().exec(QStringLiteral("insert into TMaster(empid, name, admin, insdate) values('2000', 'x', 'E05001', "
+                                 "'2020-01-01')"));
+        try {
+            write();
+            ADD_FAILURE() << road << ": not refused";
+        } catch (const platform::db::DbError &e) {
+            ADD_FAILURE() << road << ": " << e.message().toStdString();
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), modTransper_Att::AdministratorExistsText) << road;
+        }
+        EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(empid) from TMaster")).toString(), QStringLiteral("2000"))
+            << road;
+        EXPECT_EQ(count("TLOffice"), 0) << road;
+        EXPECT_EQ(count("TInitLoad"), 0) << road;
+    }
 }
 
 TEST(FirstRunCheck, Refusals)
