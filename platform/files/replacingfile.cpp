@@ -133,9 +133,12 @@ bool namesKeptForUser(const QString &folder)
 }
 
 // A folder of the user's alone to make and check a kept file in: preferred when it is one, else
-// the user's own folder in the system's run-time folder or temporary folder. Empty when none is.
-QString privateWorkFolder(const QString &preferred)
+// the user's own folder in the system's run-time folder or temporary folder, else (another user
+// holds that name in the shared temporary folder) a folder of a new unique name made there for
+// this one file, told by *oneOff. Empty when none is.
+QString privateWorkFolder(const QString &preferred, bool *oneOff)
 {
+    *oneOff = false;
     QStringList candidates;
     if (!preferred.isEmpty())
         candidates << preferred;
@@ -147,7 +150,16 @@ QString privateWorkFolder(const QString &preferred)
         if (makePrivateFolder(candidate) && namesKeptForUser(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     }
-    return QString();
+    QByteArray made = encoded(QDir::tempPath() + QStringLiteral("/Horalux-%1-XXXXXX").arg(::geteuid()));
+    if (!::mkdtemp(made.data()))
+        return QString();
+    const QString folder = QFile::decodeName(made);
+    if (!namesKeptForUser(folder)) {
+        ::rmdir(made.constData());
+        return QString();
+    }
+    *oneOff = true;
+    return QFileInfo(folder).canonicalFilePath();
 }
 
 bool sameFile(int fd, const QString &path)
@@ -208,7 +220,10 @@ bool ReplacingFile::open()
     QString workIn = folder;
     m_staged = !namesKeptForUser(folder);
     if (m_staged) {
-        workIn = privateWorkFolder(m_workFolder);
+        bool oneOff = false;
+        workIn = privateWorkFolder(m_workFolder, &oneOff);
+        if (oneOff)
+            m_oneOffFolder = workIn;
         if (workIn.isEmpty()) {
             m_error = QStringLiteral("사용자 전용 작업 폴더를 만들 수 없어 파일을 저장할 수 없습니다: %1").arg(m_target);
             return false;
@@ -286,6 +301,7 @@ bool ReplacingFile::commit()
         return false;
     }
     m_temp.clear();
+    discard();
     return true;
 }
 
@@ -336,6 +352,9 @@ void ReplacingFile::discard()
     if (!m_temp.isEmpty())
         ::unlink(encoded(m_temp).constData());
     m_temp.clear();
+    if (!m_oneOffFolder.isEmpty())
+        ::rmdir(encoded(m_oneOffFolder).constData());
+    m_oneOffFolder.clear();
 }
 
 bool replaceFileWith(const QString &target, const QByteArray &bytes, QString *error)

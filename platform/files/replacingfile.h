@@ -28,7 +28,8 @@ public:
     // workFolder: where the file is made and checked when the target's folder is one others can
     // write; best a folder of the user's on the target's disk (the program folder). When it is
     // empty or not the user's alone, the user's own folder in the system's run-time or temporary
-    // folder is used.
+    // folder is used, or, when another user holds its name there, a new folder of the user's
+    // alone made for this file and removed with it.
     explicit ReplacingFile(QString target, QString workFolder = QString());
     // Removes the temporary file unless it was committed.
     ~ReplacingFile();
@@ -72,6 +73,8 @@ private:
     int m_fd = -1;
     // Whether the temporary file is in a work folder rather than beside the target.
     bool m_staged = false;
+    // A work folder made for this file alone, removed with it.
+    QString m_oneOffFolder;
 };
 
 // Removes what killed writes of kept files left in folder: the user's own regular files named

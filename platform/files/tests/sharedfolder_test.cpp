@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +102,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptFileInASharedFolder,
                                            SharedFolderCase{"shared_temporary_folder", 01777, false},
                                            SharedFolderCase{"group_folder_work_on_other_disk", 02775, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Without a run-time folder the user's work folder is named in the shared temporary folder, where
+// another user may have made a folder of that name first (open to all, a link): the file is then
+// made in a new folder of the user's alone, which goes with it, and the save goes through.
+TEST(KeptFileInASharedFolder, AnotherUsersFolderUnderOurWorkFolderNameIsPassedOver)
+{
+    QTemporaryDir shared, tmp;
+    const QByteArray folder = QFile::encodeName(shared.path()), tmpFolder = QFile::encodeName(tmp.path());
+    ASSERT_EQ(::chown(folder.constData(), 0, OtherUserId), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    ASSERT_EQ(::chmod(tmpFolder.constData(), 01777), 0);
+    const QByteArray ours = tmpFolder + "/Horalux-" + QByteArray::number(::geteuid());
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), tmpdir = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", tmpFolder);
+    const QString target = shared.path() + QStringLiteral("/근무기록.xlsx");
+    const std::pair<const char *, std::function<bool()>> squats[] = {
+        {"folder open to all", [&] { return ::mkdir(ours.constData(), 0777) == 0 && ::chmod(ours.constData(), 0777) == 0; }},
+        {"link to his folder", [&] { return ::symlink(tmpFolder.constData(), ours.constData()) == 0; }},
+    };
+    for (const auto &[squat, make] : squats) {
+        QDir(QFile::decodeName(ours)).removeRecursively();
+        ::unlink(ours.constData());
+        if (!platform::testing::asOtherUser(make)) {
+            ADD_FAILURE() << squat << ": needs root to act as another user";
+            break;
+        }
+        ReplacingFile file(target);
+        ASSERT_TRUE(file.open()) << squat << ": " << file.error().toStdString();
+        const QString work = QFileInfo(file.tempPath()).absolutePath();
+        EXPECT_EQ(QFileInfo(work).ownerId(), ::geteuid()) << squat;
+        EXPECT_EQ(platform::testing::fileMode(work), 0700u) << squat;
+        ASSERT_TRUE(file.write(squat)) << squat;
+        ASSERT_TRUE(file.commit()) << squat << ": " << file.error().toStdString();
+        EXPECT_EQ(fileBytes(target), QByteArray(squat));
+        EXPECT_FALSE(QFileInfo::exists(work)) << squat << ": the one-off folder stays";
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", tmpdir);
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    if (runtime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+}
 
 // What a killed write left is removed by the next write into the folder; a write under way, the
 // files of other users and of other names are kept.
