@@ -4,6 +4,7 @@
 // percentile and its longest).
 #include "bench/measure.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 
 #include <QTemporaryDir>
 
@@ -28,7 +29,9 @@ QString freshFile(const QTemporaryDir &dir, int round)
     const QString path = dir.path() + QStringLiteral("/run%1.db").arg(round);
     Connection conn;
     conn.open(path, 30);
-    conn.execScript(QStringLiteral("CREATE TABLE q (k INTEGER PRIMARY KEY, d TEXT, n INTEGER, done INTEGER DEFAULT 0);"
+    // A run writes its mark into the file it works on.
+    conn.execScript(platform::db::createTableSql(*platform::db::findTable(QStringLiteral("TRunMark"))) +
+                    QStringLiteral("; CREATE TABLE q (k INTEGER PRIMARY KEY, d TEXT, n INTEGER, done INTEGER DEFAULT 0);"
                                    "CREATE INDEX q_d ON q (d, n);"
                                    "CREATE TABLE saved (k INTEGER PRIMARY KEY, at TEXT)"));
     return path;
