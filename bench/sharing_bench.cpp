@@ -62,8 +62,13 @@ void BM_PauseShareOfALongRunAlone(benchmark::State &state)
     std::vector<double> ratios, paused, held;
     int round = 0;
     for (auto _ : state) {
-        const double withPauses = longRun(freshFile(dir, ++round), milliseconds(BatchRun::kHoldMs));
-        const double throughout = longRun(freshFile(dir, ++round), hours(1));
+        // The first run of a pair is the slower by a few percent whichever it is: the two take
+        // turns at going first.
+        const bool pausesFirst = round % 4 == 0;
+        double withPauses = 0, throughout = 0;
+        for (const bool pauses : {pausesFirst, !pausesFirst})
+            (pauses ? withPauses : throughout) =
+                longRun(freshFile(dir, ++round), pauses ? milliseconds(BatchRun::kHoldMs) : milliseconds(hours(1)));
         paused.push_back(withPauses);
         held.push_back(throughout);
         ratios.push_back(withPauses / throughout);
