@@ -4,6 +4,7 @@
 // percentile and its longest).
 #include "bench/measure.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 
 #include <QTemporaryDir>
 
@@ -28,7 +29,9 @@ QString freshFile(const QTemporaryDir &dir, int round)
     const QString path = dir.path() + QStringLiteral("/run%1.db").arg(round);
     Connection conn;
     conn.open(path, 30);
-    conn.execScript(QStringLiteral("CREATE TABLE q (k INTEGER PRIMARY KEY, d TEXT, n INTEGER, done INTEGER DEFAULT 0);"
+    // A run writes its mark into the file it works on.
+    conn.execScript(platform::db::createTableSql(*platform::db::findTable(QStringLiteral("TRunMark"))) +
+                    QStringLiteral("; CREATE TABLE q (k INTEGER PRIMARY KEY, d TEXT, n INTEGER, done INTEGER DEFAULT 0);"
                                    "CREATE INDEX q_d ON q (d, n);"
                                    "CREATE TABLE saved (k INTEGER PRIMARY KEY, at TEXT)"));
     return path;
@@ -59,8 +62,13 @@ void BM_PauseShareOfALongRunAlone(benchmark::State &state)
     std::vector<double> ratios, paused, held;
     int round = 0;
     for (auto _ : state) {
-        const double withPauses = longRun(freshFile(dir, ++round), milliseconds(BatchRun::kHoldMs));
-        const double throughout = longRun(freshFile(dir, ++round), hours(1));
+        // The first run of a pair is the slower by a few percent whichever it is: the two take
+        // turns at going first.
+        const bool pausesFirst = round % 4 == 0;
+        double withPauses = 0, throughout = 0;
+        for (const bool pauses : {pausesFirst, !pausesFirst})
+            (pauses ? withPauses : throughout) =
+                longRun(freshFile(dir, ++round), pauses ? milliseconds(BatchRun::kHoldMs) : milliseconds(hours(1)));
         paused.push_back(withPauses);
         held.push_back(throughout);
         ratios.push_back(withPauses / throughout);
