@@ -14,6 +14,7 @@ namespace {
 
 using modDevice_50_2::UserForm;
 using networktest::NetworkFixture;
+using networktest::Nodes;
 
 const QString AllRights = modTransper_Att::AllRightsLevel;
 
