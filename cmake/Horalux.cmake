@@ -81,6 +81,8 @@ endfunction()
 # Libraries allowed to reach Qt Widgets besides those named *_ui: the test helpers, and the
 # firmware updater, which is one dialog.
 set(HORALUX_WINDOW_LIBRARIES platform_testing termflash)
+# The test helpers, which every test program links whatever its folder's place in the list.
+set(HORALUX_TEST_LIBRARIES platform_testing)
 
 # Every library target defined under a directory, its subdirectories included.
 function(_horalux_targets_under dir out)
@@ -267,44 +269,57 @@ function(_horalux_floor_of root dir folders out)
 endfunction()
 
 # horalux_check_floor_plan(root folder...)
-# Fails the configuration unless the folder list is the floor plan: a library links only libraries
-# of its own folder or of folders listed before it, and no two libraries reach each other.
+# Fails the configuration unless the folder list is the floor plan: every library and program lies
+# in a listed folder, links only libraries of its own folder or of folders listed before it (a
+# program may also link the test helpers, HORALUX_TEST_LIBRARIES), and no two libraries reach
+# each other.
 function(horalux_check_floor_plan root)
   set(folders ${ARGN})
   _horalux_targets_under(${root} targets)
+  set(built "")
   set(libraries "")
+  set(faults "")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "LIBRARY$")
+    if(NOT type MATCHES "LIBRARY$|^EXECUTABLE$")
       continue()
     endif()
     get_target_property(dir ${target} SOURCE_DIR)
     _horalux_floor_of(${root} ${dir} "${folders}" floor)
-    if(floor GREATER_EQUAL 0)
+    if(floor LESS 0)
+      cmake_path(RELATIVE_PATH dir BASE_DIRECTORY ${root} OUTPUT_VARIABLE rel)
+      string(APPEND faults "\n  ${target} (${rel}) lies in no listed folder")
+      continue()
+    endif()
+    list(APPEND built ${target})
+    set(floor_${target} ${floor})
+    if(type MATCHES "LIBRARY$")
       list(APPEND libraries ${target})
-      set(floor_${target} ${floor})
     endif()
   endforeach()
-  set(faults "")
-  foreach(target IN LISTS libraries)
+  foreach(target IN LISTS built)
     list(GET folders ${floor_${target}} folder)
+    get_target_property(type ${target} TYPE)
     _horalux_direct_links(${target} linked)
     foreach(item IN LISTS linked)
       if(NOT item IN_LIST libraries)
         continue()
       endif()
-      if(floor_${item} GREATER floor_${target})
+      if(floor_${item} GREATER floor_${target}
+         AND NOT (type STREQUAL "EXECUTABLE" AND item IN_LIST HORALUX_TEST_LIBRARIES))
         list(GET folders ${floor_${item}} above)
         string(APPEND faults "\n  ${target} (${folder}) links ${item} (${above}, listed after ${folder})")
       endif()
-      _horalux_link_chain(${item} "^${target}$" back)
-      if(back)
-        string(APPEND faults "\n  ${target} -> ${back}: the libraries reach each other")
+      if(type MATCHES "LIBRARY$")
+        _horalux_link_chain(${item} "^${target}$" back)
+        if(back)
+          string(APPEND faults "\n  ${target} -> ${back}: the libraries reach each other")
+        endif()
       endif()
     endforeach()
   endforeach()
   if(faults)
-    message(FATAL_ERROR "Libraries break the floor plan of HORALUX_FOLDERS (move the shared part down, "
+    message(FATAL_ERROR "Libraries and programs break the floor plan of HORALUX_FOLDERS (move the shared part down, "
                         "or the folder up in the list):${faults}")
   endif()
 endfunction()

@@ -148,34 +148,24 @@ void ShareFile::setWaiting(bool waiting, Waiter who)
         lockByte(int(waitByte(who)), F_RDLCK);
 }
 
-bool ShareFile::othersWaiting(Waiter who) const
+std::optional<bool> ShareFile::othersHold(std::int64_t byte) const
 {
     if (m_fd < 0)
-        return false;
+        return std::nullopt;
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = waitByte(who);
+    fl.l_start = byte;
     fl.l_len = 1;
     // Our own description's hold does not conflict with itself, so this sees only others.
     if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0)
-        return false;
+        return std::nullopt;
     return fl.l_type != F_UNLCK;
 }
 
-bool ShareFile::othersRunning() const
-{
-    if (m_fd < 0)
-        return true;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kRunByte;
-    fl.l_len = 1;
-    if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0)
-        return true;
-    return fl.l_type != F_UNLCK;
-}
+bool ShareFile::othersWaiting(Waiter who) const { return othersHold(waitByte(who)).value_or(false); }
+
+bool ShareFile::othersRunning() const { return othersHold(kRunByte).value_or(true); }
 
 void ShareFile::setUpgrading(bool upgrading)
 {
@@ -185,18 +175,6 @@ void ShareFile::setUpgrading(bool upgrading)
     lockByte(int(kUpgradeByte), upgrading ? F_RDLCK : F_UNLCK);
 }
 
-bool ShareFile::othersUpgrading() const
-{
-    if (m_fd < 0)
-        return false;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kUpgradeByte;
-    fl.l_len = 1;
-    if (::fcntl(m_fd, F_OFD_GETLK, &fl) != 0)
-        return false;
-    return fl.l_type != F_UNLCK;
-}
+bool ShareFile::othersUpgrading() const { return othersHold(kUpgradeByte).value_or(false); }
 
 } // namespace platform::db

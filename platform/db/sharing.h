@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace platform::db {
 
@@ -69,6 +70,8 @@ public:
 private:
     enum class Lock { Taken, Held, Unsupported };
     Lock lockByte(int byte, short type);
+    // Whether another holder has that byte of the side file; nothing when it cannot tell.
+    std::optional<bool> othersHold(std::int64_t byte) const;
 
     QString m_path;
     QString m_failure;

@@ -69,12 +69,7 @@ QStringList historyState(platform::db::Connection &conn)
     return out;
 }
 
-void waitFor(const std::function<bool()> &condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-}
+using desktest::waitFor;
 
 class SharedFileTest : public AttendFixture {
 protected:
@@ -231,19 +226,9 @@ TEST_F(SharedFileTest, AHistoryRunStopsWhenAnotherProgramPutsACopyInItsFile)
     SharedSink sink;
     sink.counted = &counted;
     sink.perRow = 10ms;   // a batch lasts about a second
-    std::optional<QString> stopped;
-    std::thread run([&] {
-        platform::db::Connection conn;
-        platform::db::openDatabase(conn, dbPath(), 30);
-        try {
-            modAtdCals::ApplyHistory(conn, sink, 0);
-        } catch (const platform::db::RunStopped &e) {
-            stopped = e.message();
-        }
-    });
-    waitFor([&] { return sink.done >= 10; });
-    desktest::replacePages(dbPath(), copy);
-    run.join();
+    const auto stopped = desktest::runWhileAnotherProgramRestores(
+        dbPath(), copy, [&] { return sink.done >= 10; },
+        [&](platform::db::Connection &conn) { modAtdCals::ApplyHistory(conn, sink, 0); });
     ASSERT_TRUE(stopped) << "the run went on in the file put in its place";
     EXPECT_TRUE(stopped->startsWith(kReplacedText)) << stopped->toStdString();
 

@@ -7,6 +7,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "platform/input/stored.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -124,7 +125,7 @@ void frmLHoliday::selectRow(int row)
     if (row < 1 || row > fpSpread1->maxRows())
         return;
     cmbDate->setCurrentIndex(fpSpread1->text(4, row).toInt() == 0 ? 0 : 1);
-    dtInsDate->setDate(QDate::fromString(fpSpread1->text(2, row), kLHolidayDateFormat));
+    dtInsDate->setDate(platform::input::storedDate(fpSpread1->text(2, row)));
     txtName->setText(fpSpread1->text(3, row));
     cmdDelete->setEnabled(true);
 }

@@ -21,7 +21,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <thread>
 
 namespace desktest {
 
@@ -59,6 +63,37 @@ inline void replacePages(const QString &target, const QString &source)
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     ASSERT_EQ(rc, SQLITE_DONE);
+}
+
+// Waits until condition holds, twenty seconds at most (the caller's assertions tell the rest).
+inline void waitFor(const std::function<bool()> &condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Runs run(conn) over the file at path on a connection of its own, in a thread, and once started()
+// holds puts the pages of the copy at copy in the file's place as another program would
+// (replacePages). The message of the stop the run met; nothing when it went on to its end.
+inline std::optional<QString> runWhileAnotherProgramRestores(const QString &path, const QString &copy,
+                                                             const std::function<bool()> &started,
+                                                             const std::function<void(platform::db::Connection &)> &run)
+{
+    std::optional<QString> stopped;
+    std::thread worker([&] {
+        platform::db::Connection conn;
+        platform::db::openDatabase(conn, path, 30);
+        try {
+            run(conn);
+        } catch (const platform::db::RunStopped &e) {
+            stopped = e.message();
+        }
+    });
+    waitFor(started);
+    replacePages(path, copy);
+    worker.join();
+    return stopped;
 }
 
 // Forgets the logged-in user.

@@ -24,12 +24,7 @@ private:
     std::atomic<int> &m_counted;
 };
 
-void waitFor(const std::function<bool()> &condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-}
+using desktest::waitFor;
 
 class MealQueueOfTwoPcs : public mealtest::MealsFixture {
 protected:
@@ -132,19 +127,9 @@ TEST_F(MealQueueOfTwoPcs, ARunStopsWhenAnotherProgramPutsACopyInItsFile)
     }
     const QString copy = copyOfDatabase();
     SlowSink sink;
-    std::optional<QString> stopped;
-    std::thread run([&] {
-        platform::db::Connection conn;
-        platform::db::openDatabase(conn, dbPath(), 30);
-        try {
-            modFodData::ApplyMealHistory(conn, sink);
-        } catch (const platform::db::RunStopped &e) {
-            stopped = e.message();
-        }
-    });
-    waitFor([&] { return sink.done >= 10; });
-    desktest::replacePages(dbPath(), copy);
-    run.join();
+    const auto stopped = desktest::runWhileAnotherProgramRestores(
+        dbPath(), copy, [&] { return sink.done >= 10; },
+        [&](platform::db::Connection &conn) { modFodData::ApplyMealHistory(conn, sink); });
     ASSERT_TRUE(stopped) << "the run went on in the file put in its place";
     EXPECT_TRUE(stopped->startsWith(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다.")))
         << stopped->toStdString();

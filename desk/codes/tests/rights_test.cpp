@@ -1,5 +1,5 @@
 // Who may give all rights, and how a demotion made in Horadesk holds on the Portico server.
-#include "network_fixture.h"
+#include "portico/windows/tests/network_fixture.h"
 
 #include "desk/codes/modAdminData.h"
 #include "desk/core/modTransper_Att.h"
@@ -14,6 +14,7 @@ namespace {
 
 using modDevice_50_2::UserForm;
 using networktest::NetworkFixture;
+using networktest::Nodes;
 
 const QString AllRights = modTransper_Att::AllRightsLevel;
 
