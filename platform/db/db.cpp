@@ -487,6 +487,7 @@ int Connection::busyWait(void *connection, int count)
     static constexpr int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
     constexpr int steps = int(std::size(delays));
     auto *conn = static_cast<Connection *>(connection);
+    conn->followShare();
     if (conn->m_waitAsRun)
         return conn->runWait(count);
     const int timeout = conn->m_timeout * 1000;
@@ -531,6 +532,12 @@ void Connection::doneWaiting()
     m_waiting = false;
     if (m_share)
         m_share->setWaiting(false);
+}
+
+void Connection::followShare()
+{
+    if (m_share)
+        m_share->followPath();   // one that cannot be opened is no worse than the deleted one
 }
 
 void Connection::close()
@@ -713,9 +720,30 @@ RunHold::RunHold(const Connection &conn)
 
 RunHold::~RunHold() = default;   // closing the side file lets go of the hold
 
-void RunHold::checkNotRestored() const
+void RunHold::follow()
 {
-    if (m_share && m_share->restores() != m_restores)
+    // A new side file keeps its own count.
+    if (m_share && m_share->followPath() == ShareFile::Follow::Reopened)
+        m_restores = m_share->restores();
+}
+
+void RunHold::checkNotRestored()
+{
+    if (!m_share)
+        return;
+    switch (m_share->followPath()) {
+    case ShareFile::Follow::Same:
+        break;
+    case ShareFile::Follow::Reopened:
+        m_restores = m_share->restores();
+        break;
+    case ShareFile::Follow::Failed:
+        // Unseen, the run would let a restore replace the file under it.
+        stopRun(QStringLiteral("작업을 알리는 잠금 파일을 다시 열 수 없어 작업을 중단하였습니다: %1 (%2) 그때까지 처리한 "
+                               "자료만 저장되었습니다. 폴더의 쓰기 권한과 디스크 공간을 확인 하십시오.")
+                    .arg(m_share->path(), m_share->failure()));
+    }
+    if (!m_share->runHeld() || m_share->restores() != m_restores)
         stopRestoredRun();
 }
 
@@ -749,6 +777,7 @@ void BatchRun::beginRow()
         m_mark = std::make_unique<RunMark>(m_conn, *m_hold);
     if (!m_batch) {
         // A batch starts after the file was let go of: it must still be the file the run began on.
+        m_conn.followShare();
         m_hold->checkNotRestored();
         m_batch = openBatch();
         checkMark();
@@ -775,6 +804,9 @@ void BatchRun::endRow()
 void BatchRun::pause()
 {
     using namespace std::chrono;
+    m_conn.followShare();
+    if (m_hold)
+        m_hold->follow();
     const auto start = steady_clock::now();
     std::this_thread::sleep_for(milliseconds(kGapMs));
     const ShareFile *share = m_conn.share();

@@ -239,6 +239,9 @@ private:
             doneWaiting();
     }
     void doneWaiting();
+    // The side file deleted meanwhile: signals go to, and are looked for on, the one at its path,
+    // where the others meet (ShareFile::followPath).
+    void followShare();
 
     // Opens the file with the engine's flags; throws DbError and leaves the connection closed.
     void openFile(const QString &path, int flags, int busyTimeoutSeconds);
@@ -325,9 +328,14 @@ public:
     ~RunHold();
     RunHold(const RunHold &) = delete;
     RunHold &operator=(const RunHold &) = delete;
-    // Throws DbError when the file was restored since the hold was taken: the run must stop, as
-    // what it would go on from is no longer in the file.
-    void checkNotRestored() const;
+    // Should the side file the hold was taken on have been deleted meanwhile, the hold is taken on
+    // the one now at the path, so a restore there is refused (ShareFile::followPath); a restore
+    // that already holds that one is found by checkNotRestored().
+    void follow();
+    // Throws DbError when the file was restored since the hold was taken, or a restore holds the
+    // side file made anew at the path: the run must stop, as what it would go on from is no longer
+    // in the file. Throws RunStopped as well when a side file made anew cannot be opened.
+    void checkNotRestored();
     // Whether a run elsewhere holds the file too (true when that cannot be told).
     bool othersRunning() const;
 
@@ -351,7 +359,9 @@ private:
 // second or so, however many runs there are. A single PC loses about 1% of a long run.
 // The run is held as a run (RunHold) for its life: a restore is refused meanwhile, and should the
 // file be replaced all the same while the run let go of it (by any program: the run's mark in the
-// file, RunMark, tells), the run stops at its next batch with RunStopped.
+// file, RunMark, tells), the run stops at its next batch with RunStopped. Should the side file be
+// deleted under the run, each pause and each batch moves the run's hold and its watch for waiters
+// to the one at the path, where restores and savers meet.
 class BatchRun {
 public:
     static constexpr int kHoldMs = 1000;

@@ -44,25 +44,32 @@ QString countFailureText(int error)
     return cause + QStringLiteral(" - ") + systemText(error);
 }
 
-} // namespace
-
-ShareFile::ShareFile(const QString &dbPath) : m_path(dbPath + QStringLiteral(".lock"))
+// Never through a link: another user could point it at a file of ours, by a symbolic link or, in
+// a folder others can write, by a second name of the file itself. Only a regular file of one name
+// is written; anything else (a pipe or a device too) is no side file. -1, with failure set, when
+// the side file at name cannot be opened so.
+int openSideFile(const QString &path, const QByteArray &name, QString &failure)
 {
-    // Never through a link: another user could point it at a file of ours, by a symbolic link or,
-    // in a folder others can write, by a second name of the file itself. Only a regular file of
-    // one name is written; anything else (a pipe or a device too) is no side file.
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                  0600);
-    if (m_fd < 0) {
-        m_failure = systemText(errno);
-        return;
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        failure = systemText(errno);
+        return -1;
     }
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        m_failure = QStringLiteral("%1: not a regular file of its own").arg(m_path);
-        ::close(m_fd);
-        m_fd = -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        failure = QStringLiteral("%1: not a regular file of its own").arg(path);
+        ::close(fd);
+        return -1;
     }
+    return fd;
+}
+
+} // namespace
+
+ShareFile::ShareFile(const QString &dbPath)
+    : m_path(dbPath + QStringLiteral(".lock")), m_name(QFile::encodeName(m_path))
+{
+    m_fd = openSideFile(m_path, m_name, m_failure);
 }
 
 ShareFile::~ShareFile()
@@ -91,11 +98,23 @@ ShareFile::Lock ShareFile::lockByte(int byte, short type)
 
 // A file system without such locks cannot tell: the run goes on, and the restore count still
 // stops it should a restore land meanwhile.
-bool ShareFile::holdForRun() { return lockByte(kRunByte, F_RDLCK) != Lock::Held; }
+bool ShareFile::holdForRun()
+{
+    m_runHeld = lockByte(kRunByte, F_RDLCK) != Lock::Held;
+    return m_runHeld;
+}
 
-bool ShareFile::holdForRestore() { return lockByte(kRunByte, F_WRLCK) != Lock::Held; }
+bool ShareFile::holdForRestore()
+{
+    m_runHeld = false;
+    return lockByte(kRunByte, F_WRLCK) != Lock::Held;
+}
 
-void ShareFile::release() { lockByte(kRunByte, F_UNLCK); }
+void ShareFile::release()
+{
+    m_runHeld = false;
+    lockByte(kRunByte, F_UNLCK);
+}
 
 std::uint64_t ShareFile::restores() const
 {
@@ -176,5 +195,37 @@ void ShareFile::setUpgrading(bool upgrading)
 }
 
 bool ShareFile::othersUpgrading() const { return othersHold(kUpgradeByte).value_or(false); }
+
+bool ShareFile::atPath() const
+{
+    struct stat held {}, named {};
+    if (::fstat(m_fd, &held) != 0)
+        return true;
+    if (::lstat(m_name.constData(), &named) != 0)
+        return errno != ENOENT;
+    return held.st_nlink >= 1 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+ShareFile::Follow ShareFile::followPath()
+{
+    if (m_fd < 0 || atPath())
+        return Follow::Same;
+    QString failure;
+    const int fd = openSideFile(m_path, m_name, failure);
+    if (fd < 0) {
+        m_failure = failure;
+        return Follow::Failed;
+    }
+    const int old = m_fd;
+    m_fd = fd;
+    if (m_runHeld)
+        holdForRun();
+    if (m_waiting)
+        lockByte(int(waitByte(m_waitingAs)), F_RDLCK);
+    if (m_upgrading)
+        lockByte(int(kUpgradeByte), F_RDLCK);
+    ::close(old);   // drops every lock held on the old file
+    return Follow::Reopened;
+}
 
 } // namespace platform::db

@@ -11,6 +11,7 @@
 // count is a number kept in the file's first bytes.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +36,9 @@ public:
 
     // A long run takes a shared hold for its whole life; false only when a restore holds the file.
     bool holdForRun();
+    // Whether this holds the file for a run (lost when followPath() found a restore holding the
+    // side file now at the path).
+    bool runHeld() const { return m_runHeld; }
     // A restore takes the file to itself; false only when a run (or another restore) holds it.
     bool holdForRestore();
     // Lets go of either hold.
@@ -67,15 +71,30 @@ public:
     // Whether an upgrade elsewhere is under way; false when the side file cannot tell.
     bool othersUpgrading() const;
 
+    // The side file may be deleted while this holds it open (by hand, by a clean-up, by a program
+    // that makes it anew), and the others then meet on a new one at the path. When the file held
+    // is no longer the one at the path, the one there is opened as the constructor opens it and
+    // every signal held here (a run's hold, a wait, an upgrade) is taken there; a run's hold that
+    // a restore keeps out is lost (runHeld()). Failed, with failure() set, when the side file at
+    // the path cannot be opened: this one is kept as it was.
+    enum class Follow { Same, Reopened, Failed };
+    Follow followPath();
+
 private:
     enum class Lock { Taken, Held, Unsupported };
     Lock lockByte(int byte, short type);
     // Whether another holder has that byte of the side file; nothing when it cannot tell.
     std::optional<bool> othersHold(std::int64_t byte) const;
 
+    // Whether the file held is still the one at the path (same device and inode, not deleted);
+    // true when the path cannot be looked at for another cause than its absence.
+    bool atPath() const;
+
     QString m_path;
+    QByteArray m_name;   // the path in the system's encoding
     QString m_failure;
     int m_fd = -1;
+    bool m_runHeld = false;
     bool m_waiting = false;
     Waiter m_waitingAs = Waiter::Save;
     bool m_upgrading = false;

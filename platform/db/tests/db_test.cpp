@@ -593,6 +593,90 @@ TEST_F(DbTest, TwoLongRunsLetASaveInAfterTheHoldUnderWay)
         EXPECT_GE(conn.scalar(QStringLiteral("SELECT count(*) FROM holds WHERE run = ?1"), {id}).toInt(), 10) << id;
 }
 
+// The side file deleted under a run (by hand, by a clean-up, by a program that makes it anew): the
+// run meets savers and restores on the one at the path. A saver whose connection was opened before
+// the deletion and one whose opening made the side file anew both say there that they wait, and
+// the run's pauses let each in; a restore there is refused once the run went on, and one holding
+// a side file made after the run's last batch stops the run at its next batch, which keeps what
+// it committed. A side file that cannot be opened again stops the run too, naming it.
+TEST_F(DbTest, ARunMeetsSaversAndRestoresOnASideFileMadeAnewAfterItsDeletion)
+{
+    conn.execScript(QStringLiteral("CREATE TABLE saved (k INTEGER PRIMARY KEY)"));
+    const QString side = path + QStringLiteral(".lock");
+    const auto count = [&](const QString &table) {
+        return conn.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+    };
+    Connection openedBefore;
+    openedBefore.open(path, 60);
+    // No hold at all: every row ends its batch with a pause.
+    BatchRun run(conn, 1000000, std::chrono::milliseconds(0));
+    const auto add = [&](const std::function<void()> &meanwhile) {
+        run.row([&] {
+            conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')"));
+            meanwhile();
+        });
+    };
+    add([] {});
+    ASSERT_TRUE(QFile::remove(side));
+    Connection openedAfter;
+    openedAfter.open(path, 60);
+    ShareFile atPath(path);
+
+    for (Connection *saver : {&openedBefore, &openedAfter}) {
+        SCOPED_TRACE(saver == &openedBefore ? "opened before" : "opened after");
+        int letIn = 0;
+        constexpr int kRounds = 3;
+        for (int round = 0; round < kRounds; ++round) {
+            const int before = count(QStringLiteral("saved"));
+            std::thread save;
+            add([&] {
+                // Handed to this thread alone until it is joined.
+                save = std::thread([saver] { saver->exec(QStringLiteral("INSERT INTO saved DEFAULT VALUES")); });
+                QElapsedTimer waited;
+                waited.start();
+                while (!atPath.othersWaiting() && waited.elapsed() < 3000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                EXPECT_TRUE(atPath.othersWaiting()) << "the saver's wait was not said on the side file at the path";
+                // Past its first short tries, the saver tries the file every 100 ms: the run's gap
+                // alone would rarely let it in, only a pause that waits for it does.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            });
+            letIn += count(QStringLiteral("saved")) > before ? 1 : 0;
+            save.join();
+        }
+        EXPECT_EQ(letIn, kRounds) << "pauses that let the waiting saver in";
+    }
+
+    EXPECT_FALSE(ShareFile(path).holdForRestore()) << "a restore got the side file the run went on with";
+    const int committed = count(QStringLiteral("t"));
+    ASSERT_TRUE(QFile::remove(side));
+    {
+        ShareFile restore(path);
+        ASSERT_TRUE(restore.holdForRestore());
+        try {
+            add([] {});
+            FAIL() << "the run went on while a restore held the side file at the path";
+        } catch (const RunStopped &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다.")))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(count(QStringLiteral("t")), committed);
+
+    BatchRun next(conn, 1000000, std::chrono::milliseconds(0));
+    EXPECT_TRUE(next.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('next')")); }));
+    ASSERT_TRUE(QFile::remove(side));
+    ASSERT_TRUE(QDir().mkpath(side));
+    try {
+        next.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('unseen')")); });
+        FAIL() << "the run went on unseen";
+    } catch (const RunStopped &e) {
+        EXPECT_TRUE(e.message().contains(side)) << e.message().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("t")), committed + 1);
+}
+
 // The side file is written (the restore count) and locked: a name beside the file that another
 // user put there as a second name of one of ours, or as a pipe, is never taken for it.
 TEST(DbShareFile, ASideFileNameThatIsNoFileOfItsOwnIsNotOpened)
