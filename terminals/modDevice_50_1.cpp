@@ -235,15 +235,14 @@ QString LoadServerUsers(const UserProgress &progress, int mode)
         progress.setUserMaximum(int(users.size()));
     modTransper_Att::PeopleImport people;
     people.run([&] {
-        for (const portico::User &listed : users) {
-            // Fetched before his savepoint: the file is not held while the server answers.
-            const portico::User user = s.loadUser(listed.id);
-            const bool administrator = mode == 1 && listed.level == 1;
+        // The list carries each user's whole record: nobody is asked for again.
+        for (const portico::User &user : users) {
+            const bool administrator = mode == 1 && user.level == 1;
             // An administrator is also an employee: both rows or neither.
             people.save([&] {
                 if (administrator)
-                    modDevice_50_2::ImportServerUser(listed.id, user, 1);
-                modDevice_50_2::ImportServerUser(listed.id, user, 0);
+                    modDevice_50_2::ImportServerUser(user.id, user, 1);
+                modDevice_50_2::ImportServerUser(user.id, user, 0);
                 return true;
             });
             if (administrator && progress.adminDone)

@@ -130,7 +130,7 @@ namespace modDevice_50_2 {
 // Empty when at least one node exists and every node is usable, else the message to show.
 QString CheckNodes();
 
-// Saves one server user (user: as the server's loadUser gave him) through the shared import
+// Saves one server user (user: his record as the server lists it) through the shared import
 // routine: level 0 as a waiting employee, level 1 as an "E05001" administrator. Throws
 // platform::db::DbError.
 void ImportServerUser(const QString &empid, const portico::User &user, int level);

@@ -241,6 +241,19 @@ TEST_F(PorticoTransport, ServerUsersBecomeEmployeesAndAdministratorsAlsoAdminist
     EXPECT_EQ(QStringLiteral("2024-01-02"), db().scalar(QStringLiteral("select insdate from Temp where empid='1001'")).toString());
 }
 
+// The names and registration days come with the list: a server that fails to answer for one
+// user alone never leaves people saved nameless and registered today under a success.
+TEST_F(PorticoTransport, ServerUsersKeepTheirListedRecordsWhateverLoadingOneWouldAnswer)
+{
+    startServer(ThreeNodes, QStringLiteral(R"({"loadUser": 4660})"));
+    ASSERT_TRUE(ConnectServer());
+    EXPECT_TRUE(LoadServerUsers({}, 1).isEmpty());
+    EXPECT_EQ(QStringLiteral("O'Neil|2024-01-02"),
+              db().scalar(QStringLiteral("select name || '|' || insdate from Temp where empid='1001'")).toString());
+    EXPECT_EQ(QStringLiteral("부관리자|2023-02-04"),
+              db().scalar(QStringLiteral("select name || '|' || insdate from TMaster where empid='901'")).toString());
+}
+
 // A thousand and more server users are saved in batches, not one commit each, an administrator's
 // two rows together or neither; after a failure under one user those of the batches before him stay.
 TEST_F(PorticoTransport, ManyServerUsersAreSavedInBatchesAndAFailureKeepsEarlierBatches)
