@@ -66,10 +66,12 @@ frmEManager::frmEManager(QWidget *parent)
         // A file whose all-rights administrators all end some day works on; the rule is told
         // once a run, so the administrator can give one of them no end date in time.
         static bool told = false;
-        if (const QString notice = modTransper_Att::AllRightsRuleNotice(modMain::DbConn(), today());
-            !told && !notice.isEmpty()) {
-            told = true;
-            platform::ui::prompter().message(notice, platform::ui::MessageIcon::Information, kEManagerCaption);
+        if (!told) {
+            if (const QString notice = modTransper_Att::AllRightsRuleNotice(modMain::DbConn(), today());
+                !notice.isEmpty()) {
+                told = true;
+                platform::ui::prompter().message(notice, platform::ui::MessageIcon::Information, kEManagerCaption);
+            }
         }
     });
 }
