@@ -65,7 +65,9 @@ QString endingOf(const QString &fileName)
     return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
 }
 
-// A temporary file's name: "." + the target's name + "." + six random letters + its ending.
+// A temporary file's name: "." + the target's name + ".~" + six random letters + its ending. The
+// mark keeps a hidden file of the user's (".zshrc.backup") in a folder the user chose from
+// passing for one.
 bool isTemporaryName(const QString &name)
 {
     if (!name.startsWith(QLatin1Char('.')))
@@ -74,12 +76,12 @@ bool isTemporaryName(const QString &name)
         if (!name.endsWith(ending))
             return false;
         const QString core = name.mid(1, name.size() - 1 - ending.size());
-        if (core.size() < RandomLetters + 2 || core.at(core.size() - RandomLetters - 1) != QLatin1Char('.'))
+        if (core.size() < RandomLetters + 3 || !core.chopped(RandomLetters).endsWith(QLatin1String(".~")))
             return false;
         for (const QChar c : core.right(RandomLetters))
             if (c.unicode() > 127 || !c.isLetterOrNumber())
                 return false;
-        return endingOf(core.left(core.size() - RandomLetters - 1)) == ending;
+        return endingOf(core.left(core.size() - RandomLetters - 2)) == ending;
     };
     const QString suffix = QFileInfo(name).suffix();
     return madeFor(QString()) || (!suffix.isEmpty() && madeFor(QLatin1Char('.') + suffix));
@@ -97,7 +99,7 @@ bool sameFile(int fd, const QString &path)
 // on it. The descriptor, or -1; *path names the file.
 int createTemporary(const QString &folder, const QString &fileName, QString *path)
 {
-    const QString stem = folder + QStringLiteral("/.") + fileName + QLatin1Char('.');
+    const QString stem = folder + QStringLiteral("/.") + fileName + QStringLiteral(".~");
     const QString ending = endingOf(fileName);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = stem + randomLetters() + ending;
