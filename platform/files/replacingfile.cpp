@@ -65,7 +65,9 @@ QString endingOf(const QString &fileName)
     return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
 }
 
-// A temporary file's name: "." + the target's name + "." + six random letters + its ending.
+// A temporary file's name: "." + the target's name + ".~" + six random letters + its ending. The
+// mark keeps a hidden file of the user's (".zshrc.backup") in a folder the user chose from
+// passing for one.
 bool isTemporaryName(const QString &name)
 {
     if (!name.startsWith(QLatin1Char('.')))
@@ -74,15 +76,22 @@ bool isTemporaryName(const QString &name)
         if (!name.endsWith(ending))
             return false;
         const QString core = name.mid(1, name.size() - 1 - ending.size());
-        if (core.size() < RandomLetters + 2 || core.at(core.size() - RandomLetters - 1) != QLatin1Char('.'))
+        if (core.size() < RandomLetters + 3 || !core.chopped(RandomLetters).endsWith(QLatin1String(".~")))
             return false;
         for (const QChar c : core.right(RandomLetters))
             if (c.unicode() > 127 || !c.isLetterOrNumber())
                 return false;
-        return endingOf(core.left(core.size() - RandomLetters - 1)) == ending;
+        return endingOf(core.left(core.size() - RandomLetters - 2)) == ending;
     };
     const QString suffix = QFileInfo(name).suffix();
     return madeFor(QString()) || (!suffix.isEmpty() && madeFor(QLatin1Char('.') + suffix));
+}
+
+bool sameFile(int fd, const QString &path)
+{
+    struct stat made {}, named {};
+    return ::fstat(fd, &made) == 0 && ::lstat(encoded(path).constData(), &named) == 0 && made.st_dev == named.st_dev
+           && made.st_ino == named.st_ino;
 }
 
 // Makes a new temporary file for fileName in folder, exclusively and without following a link (a
@@ -90,17 +99,26 @@ bool isTemporaryName(const QString &name)
 // on it. The descriptor, or -1; *path names the file.
 int createTemporary(const QString &folder, const QString &fileName, QString *path)
 {
-    const QString stem = folder + QStringLiteral("/.") + fileName + QLatin1Char('.');
+    const QString stem = folder + QStringLiteral("/.") + fileName + QStringLiteral(".~");
     const QString ending = endingOf(fileName);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = stem + randomLetters() + ending;
         const int fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            // Nobody else has the new file yet: the lock is always had. It tells the leftover
-            // sweep of every program that the file is being written.
-            ::flock(fd, LOCK_EX | LOCK_NB);
-            *path = candidate;
-            return fd;
+            // The lock tells the leftover sweep of every program that the file is being written.
+            // A sweep that opened the new file before the lock was taken may have removed it:
+            // the lock is waited for, and a file no longer under its name is given up for another.
+            // A disk that takes no such lock leaves only the sweep's age rule of a share.
+            int locked;
+            do {
+                locked = ::flock(fd, LOCK_EX);
+            } while (locked != 0 && errno == EINTR);
+            if (locked != 0 || sameFile(fd, candidate)) {
+                *path = candidate;
+                return fd;
+            }
+            ::close(fd);
+            continue;
         }
         if (errno != EEXIST)
             break;
@@ -160,13 +178,6 @@ QString privateWorkFolder(const QString &preferred, bool *oneOff)
     }
     *oneOff = true;
     return QFileInfo(folder).canonicalFilePath();
-}
-
-bool sameFile(int fd, const QString &path)
-{
-    struct stat made {}, named {};
-    return ::fstat(fd, &made) == 0 && ::lstat(encoded(path).constData(), &named) == 0 && made.st_dev == named.st_dev
-           && made.st_ino == named.st_ino;
 }
 
 // The message for a folder where another user's link stands at the file's name.
@@ -287,6 +298,9 @@ bool ReplacingFile::commit()
     if (ok && !onShare(folder))
         ::fchmod(m_fd, privateMode(m_target));
     ok = ok && ::fsync(m_fd) == 0;
+    // The writer's lock stays on through the rename: closed before it, the file would look left
+    // over to another program's sweep.
+    const int held = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     ok = ::close(m_fd) == 0 && ok;
     m_fd = -1;
     if (ok && std::rename(encoded(m_temp).constData(), encoded(m_target).constData()) != 0) {
@@ -296,6 +310,8 @@ bool ReplacingFile::commit()
     } else if (!ok) {
         m_error = saveFailedText(m_target);
     }
+    if (held >= 0)
+        ::close(held);
     if (!ok) {
         discard();
         return false;
@@ -330,6 +346,8 @@ bool ReplacingFile::placeByCopy()
     // here: another user may have put his own under its name.
     const bool stillOurs = out >= 0 && sameFile(out, placed);
     ok = ok && stillOurs;
+    // The lock stays on through the rename, as in commit().
+    const int held = out >= 0 ? ::fcntl(out, F_DUPFD_CLOEXEC, 0) : -1;
     if (out >= 0)
         ok = ::close(out) == 0 && ok;
     if (ok && std::rename(encoded(placed).constData(), encoded(m_target).constData()) != 0) {
@@ -341,6 +359,8 @@ bool ReplacingFile::placeByCopy()
     }
     if (!ok && stillOurs)
         ::unlink(encoded(placed).constData());
+    if (held >= 0)
+        ::close(held);
     return ok;
 }
 

@@ -160,20 +160,21 @@ TEST(KeptFileLeftovers, TheNextWriteRemovesWhatAKilledWriteLeft)
     }));
     const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(left.size(), 1);
-    ASSERT_TRUE(left.front().startsWith(QStringLiteral(".report.pdf."))) << left.front().toStdString();
+    ASSERT_TRUE(left.front().startsWith(QStringLiteral(".report.pdf.~"))) << left.front().toStdString();
 
     ReplacingFile live(folder + QStringLiteral("live.xlsx"));
     ASSERT_TRUE(live.open());
     const QString liveName = QFileInfo(live.tempPath()).fileName();
-    const QString theirs = QStringLiteral(".근무기록.xlsx.Ab12Cd.xlsx"), own = QStringLiteral(".notes.txt"),
-                  shortName = QStringLiteral(".report.pdf.Ab1.pdf"), link = QStringLiteral(".a.txt.Ab12Cd.txt");
-    for (const QString &name : {theirs, own, shortName})
+    const QString theirs = QStringLiteral(".근무기록.xlsx.~Ab12Cd.xlsx"), own = QStringLiteral(".notes.txt"),
+                  shortName = QStringLiteral(".report.pdf.~Ab1.pdf"), link = QStringLiteral(".a.txt.~Ab12Cd.txt"),
+                  lookalike = QStringLiteral(".zshrc.backup");
+    for (const QString &name : {theirs, own, shortName, lookalike})
         ASSERT_TRUE(writeBytes(folder + name, "kept"));
     ASSERT_EQ(::chown(QFile::encodeName(folder + theirs).constData(), OtherUserId, OtherUserId), 0);
     ASSERT_TRUE(QFile::link(folder + own, folder + link));
 
     ASSERT_TRUE(platform::files::replaceFileWith(folder + QStringLiteral("next.txt"), "next"));
-    QStringList expected{liveName, theirs, own, shortName, link, QStringLiteral("next.txt")};
+    QStringList expected{liveName, theirs, own, shortName, link, lookalike, QStringLiteral("next.txt")};
     expected.sort();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
     EXPECT_EQ(platform::files::removeLeftovers(dir.path()), 0);

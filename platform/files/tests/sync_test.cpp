@@ -7,6 +7,7 @@
 #include "platform/testing/testing.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -29,6 +32,21 @@ std::mutex seen;
 std::set<std::pair<dev_t, ino_t>> flushed;
 // Each rename while watching: its new name and whether the file had been flushed.
 std::vector<std::pair<std::string, bool>> renames;
+
+// Another program's leftover sweep, run in the folder of a file a writer locks (the next
+// sweepsAtLock times) or renames (while sweepAtRename).
+std::atomic<int> sweepsAtLock{0};
+std::atomic<bool> sweepAtRename{false};
+thread_local bool sweeping = false;
+
+void sweepBeside(const QString &path)
+{
+    if (sweeping)
+        return;
+    sweeping = true;
+    platform::files::removeLeftovers(QFileInfo(path).absolutePath());
+    sweeping = false;
+}
 
 void noteFlush(int fd)
 {
@@ -53,8 +71,20 @@ extern "C" int fdatasync(int fd)
     return int(::syscall(SYS_fdatasync, fd));
 }
 
+extern "C" int flock(int fd, int operation) __THROW
+{
+    // The writer's own descriptor is the one open for writing.
+    if (sweepsAtLock > 0 && !sweeping && (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR) {
+        --sweepsAtLock;
+        sweepBeside(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)));
+    }
+    return int(::syscall(SYS_flock, fd, operation));
+}
+
 extern "C" int rename(const char *from, const char *to) __THROW
 {
+    if (sweepAtRename)
+        sweepBeside(QFile::decodeName(from));
     struct stat st {};
     if (watching && ::lstat(from, &st) == 0) {
         const std::lock_guard lock(seen);
@@ -105,6 +135,27 @@ TEST_P(KeptFileSync, TheFileIsFlushedBeforeItTakesTheName)
         }
     }
     EXPECT_EQ(intoPlace, 1);
+}
+
+// Another program of the user's sweeps the folders for leftovers while a file is being made and
+// while it is renamed into place: the file being written is no leftover, and the save goes through.
+TEST_P(KeptFileSync, ASweepMeanwhileLeavesTheFileBeingWritten)
+{
+    const SyncCase &c = GetParam();
+    QTemporaryDir dir, work(QStringLiteral("/dev/shm/horalux-work-XXXXXX"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.folderMode), 0);
+    if (c.workOnOtherDisk && !work.isValid())
+        GTEST_SKIP() << "needs a second disk";
+    ReplacingFile file(dir.path() + QStringLiteral("/Horalux.INI"), c.workOnOtherDisk ? work.path() : QString());
+    sweepsAtLock = 1;
+    ASSERT_TRUE(file.open()) << file.error().toStdString();
+    sweepsAtLock = 1;
+    sweepAtRename = true;
+    const bool saved = file.write("[SERVER]\n") && file.commit();
+    sweepAtRename = false;
+    sweepsAtLock = 0;
+    ASSERT_TRUE(saved) << file.error().toStdString();
+    EXPECT_EQ(platform::testing::fileBytes(dir.path() + QStringLiteral("/Horalux.INI")), "[SERVER]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptFileSync,
