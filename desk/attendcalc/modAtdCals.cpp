@@ -79,13 +79,12 @@ Moment departureOr(qint64 workDay, const DayTimes &day, int outtime)
 // ---- Shift choice ----
 
 QString GetTimeKey(QueryCache &q, const QString &, const QString &code, const QString &times,
-                   const QString &baseDate, const QString &dayText, int kind, int tolA, int tolB)
+                   const QString &baseDate, const QString &date, const QString &time, int kind, int tolA, int tolB)
 {
     if (kind == 0 || kind == 5)
         return times;
-    // The work date alone, or the work date, a blank and the arrival time (empty: midnight).
-    const bool withTime = dayText.size() > 10 && dayText.at(10) == QLatin1Char(' ');
-    const Moment day = attendcalc::momentOf(withTime ? dayText.left(10) : dayText, withTime ? dayText.mid(11) : QString());
+    // An empty arrival time is the work date's midnight.
+    const Moment day = attendcalc::momentOf(date, time);
     const QString workDate = attendcalc::dateText(day.day);
     const QString weekday = QString::number(attendcalc::weekdayOf(day.day));
 
@@ -129,12 +128,12 @@ QString GetTimeKey(QueryCache &q, const QString &, const QString &code, const QS
 }
 
 QString GetTimeKey(QueryCache &q, const QString &empid, const QString &code, const QString &times,
-                   const QString &baseDate, const QString &workDate, const QString &arrival, int kind, int tolA,
-                   int tolB)
+                   const QString &baseDate, const QString &dayText, int kind, int tolA, int tolB)
 {
-    if (kind == 0 || kind == 5)
-        return times;
-    return GetTimeKey(q, empid, code, times, baseDate, workDate + QLatin1Char(' ') + arrival, kind, tolA, tolB);
+    // The work date alone, or the work date, a blank and the arrival time (empty: midnight).
+    const bool withTime = dayText.size() > 10 && dayText.at(10) == QLatin1Char(' ');
+    return GetTimeKey(q, empid, code, times, baseDate, withTime ? dayText.left(10) : dayText,
+                      withTime ? dayText.mid(11) : QString(), kind, tolA, tolB);
 }
 
 QString GetTimeKey(const QString &empid, const QString &code, const QString &times, const QString &baseDate,

@@ -34,7 +34,7 @@ QString GetTimeKey(attendcalc::QueryCache &q, const QString &empid, const QStrin
                    const QString &baseDate, const QString &dayText, int kind, int tolA, int tolB);
 QString GetTimeKey(const QString &empid, const QString &code, const QString &times, const QString &baseDate,
                    const QString &dayText, int kind, int tolA, int tolB);
-// The same for a day row's work date and arrival time, joined only for the kinds that read them.
+// The same for a day row's work date and arrival time (empty: the date's midnight), read apart.
 QString GetTimeKey(attendcalc::QueryCache &q, const QString &empid, const QString &code, const QString &times,
                    const QString &baseDate, const QString &workDate, const QString &arrival, int kind, int tolA,
                    int tolB);

@@ -326,7 +326,8 @@ std::vector<Page> gridPrintPages(const GridTable &grid, const GridPrintSettings 
                     if (s.gridLines)
                         page.line(x, y, x, y + rowH);
                     if (!cell.text.isEmpty()) {
-                        const int align = r == 0 ? int(AlignCentre) : cell.hAlign;
+                        // Titles are centred unless their cell is right-aligned.
+                        const int align = r == 0 && cell.hAlign != AlignRight ? int(AlignCentre) : cell.hAlign;
                         const PlacedText placed =
                             placeInCell(cell.text, x, w, align, points, r == 0, measure, 0.8);
                         page.text(placed.x, y + 0.8 * scale, cell.text, placed.points, r == 0);

@@ -110,3 +110,31 @@ TEST(GridPrint, PagesRangesAndPlaceholders)
         wide.setColWidth(c, 40);
     EXPECT_EQ(previewSettings(wide, QString()).orientation, platform::print::Orientation::Landscape);
 }
+
+// A column title is centred in its cell, unless the cell is right-aligned: set against a data
+// cell of the same text, a left-aligned title shares the centre of a centred one and a
+// right-aligned title the right edge of a right-aligned one.
+TEST(GridPrint, TitlesCentredUnlessRightAligned)
+{
+    GridTable g(2, 1);
+    const QString left = QStringLiteral("왼쪽"), right = QStringLiteral("오른쪽");
+    g.setColWidth(1, 12);
+    g.setColWidth(2, 12);
+    g.cell(1, 0) = {left, AlignLeft};
+    g.cell(1, 1) = {left, AlignCentre};
+    g.cell(2, 0) = {right, AlignRight};
+    g.cell(2, 1) = {right, AlignRight};
+    const auto pages = gridPrintPages(g, previewSettings(g, QStringLiteral("목록")), QDateTime(QDate(2006, 4, 20), QTime(9, 0)));
+    ASSERT_EQ(pages.size(), 1u);
+    const auto edges = [&](const QString &text, bool title) {
+        for (const platform::print::TextItem &t : pages[0].texts)
+            if (t.text == text && t.bold == title) {
+                const double w = platform::print::textWidthMm(t.text, t.points, t.bold);
+                return std::pair(t.x + w / 2, t.x + w);
+            }
+        ADD_FAILURE() << text.toStdString() << (title ? " title" : " cell") << " not printed";
+        return std::pair(0.0, 0.0);
+    };
+    EXPECT_NEAR(edges(left, true).first, edges(left, false).first, 0.01);
+    EXPECT_NEAR(edges(right, true).second, edges(right, false).second, 0.01);
+}
