@@ -233,6 +233,16 @@ std::optional<IniContent> readIniContent(const QString &path)
     return decodeIni(*bytes);
 }
 
+// text in the old code page; nothing when the code page cannot hold it as it is.
+std::optional<QByteArray> toLocalCodePage(const QString &text)
+{
+    QStringEncoder encode(LocalCodePage);
+    const QByteArray encoded = encode.encode(text);
+    if (encode.hasError() || fromLocalCodePage(encoded) != text)
+        return std::nullopt;
+    return encoded;
+}
+
 // The characters of line that the old code page cannot hold, each once.
 QString outsideCodePage(const QString &line)
 {
@@ -240,9 +250,7 @@ QString outsideCodePage(const QString &line)
     for (qsizetype i = 0; i < line.size();) {
         const qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
         const QString character = line.mid(i, length);
-        QStringEncoder encode(LocalCodePage);
-        const QByteArray encoded = encode.encode(character);
-        if ((encode.hasError() || fromLocalCodePage(encoded) != character) && !outside.contains(character))
+        if (!toLocalCodePage(character) && !outside.contains(character))
             outside += character;
         i += length;
     }
@@ -262,13 +270,12 @@ bool saveIni(const QString &path, const IniContent &content, QString &failure)
         if (kept != content.rawLines.cend()) {
             bytes += *kept;
         } else if (content.encoding == IniContent::Encoding::LocalCodePage) {
-            QStringEncoder encode(LocalCodePage);
-            const QByteArray encoded = encode.encode(line);
-            if (encode.hasError() || fromLocalCodePage(encoded) != line) {
+            const std::optional<QByteArray> encoded = toLocalCodePage(line);
+            if (!encoded) {
                 failure = CodePageText.arg(outsideCodePage(line), path);
                 return false;
             }
-            bytes += encoded;
+            bytes += *encoded;
         } else {
             bytes += line.toUtf8();
         }

@@ -58,6 +58,26 @@ protected:
 
     QString ini(const QString &section, const QString &key) { return IniFile().read(section, key); }
 
+    // A start while another PC's upgrade holds the local file ends with that cause, never with the
+    // server dialog or the login. hold(file, upgrading) makes that PC's hold; the start's busy
+    // time-out is a second.
+    void expectEndedByUpgradeElsewhere(
+        const std::function<void(const QString &file, platform::db::Connection &upgrading)> &hold)
+    {
+        const QString file = modMain::LocalDatabasePath();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_EQ(modError::WriteIni(QStringLiteral("SERVER"), QStringLiteral("S_Time"), QStringLiteral("1")), 0);
+        platform::db::Connection upgrading;
+        hold(file, upgrading);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 "
+                                                       "기다린 후 프로그램을 다시 실행 하십시오.")});
+        EXPECT_EQ(serverDialogs, 0);
+        EXPECT_EQ(logins, 0);
+    }
+
     platform::testing::TempHome home;
     startup::Hooks hooks;
     QStringList messages;
@@ -342,41 +362,27 @@ TEST_F(Startup, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotWritten)
 // with the server dialog.
 TEST_F(Startup, AnUpgradeHeldByAnotherPcEndsTheStartWithItsCauseAndNoServerDialog)
 {
-    const QString file = modMain::LocalDatabasePath();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    {
-        platform::db::Connection older;
-        platform::db::openDatabase(older, file, 5);
-        platform::testing::makeOldVersion(older, platform::db::schemaVersion() - 1);
-    }
-    ASSERT_EQ(modError::WriteIni(QStringLiteral("SERVER"), QStringLiteral("S_Time"), QStringLiteral("1")), 0);
-    platform::db::Connection upgrading;
-    upgrading.open(file, 1);
-    upgrading.execScript(QStringLiteral("BEGIN IMMEDIATE"));
-    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
-                                                   "프로그램을 다시 실행 하십시오.")});
-    EXPECT_EQ(serverDialogs, 0);
-    EXPECT_EQ(logins, 0);
+    expectEndedByUpgradeElsewhere([](const QString &file, platform::db::Connection &upgrading) {
+        {
+            platform::db::Connection older;
+            platform::db::openDatabase(older, file, 5);
+            platform::testing::makeOldVersion(older, platform::db::schemaVersion() - 1);
+        }
+        upgrading.open(file, 1);
+        upgrading.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    });
 }
 
 // Another PC's upgrade holds the file whole while it writes, so the start cannot even read the
 // file's version: the side file says why, and the start says so instead of asking for a server.
 TEST_F(Startup, AnUpgradeHoldingTheWholeFileAtOpenEndsTheStartWithItsCauseAndNoServerDialog)
 {
-    const QString file = modMain::LocalDatabasePath();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    ASSERT_EQ(modError::WriteIni(QStringLiteral("SERVER"), QStringLiteral("S_Time"), QStringLiteral("1")), 0);
-    platform::db::Connection upgrading;
-    platform::db::openDatabase(upgrading, file, 1);
-    ASSERT_NE(upgrading.share(), nullptr);
-    upgrading.share()->setUpgrading(true);
-    upgrading.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
-    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
-                                                   "프로그램을 다시 실행 하십시오.")});
-    EXPECT_EQ(serverDialogs, 0);
-    EXPECT_EQ(logins, 0);
+    expectEndedByUpgradeElsewhere([](const QString &file, platform::db::Connection &upgrading) {
+        platform::db::openDatabase(upgrading, file, 1);
+        ASSERT_NE(upgrading.share(), nullptr);
+        upgrading.share()->setUpgrading(true);
+        upgrading.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    });
 }
 
 } // namespace
