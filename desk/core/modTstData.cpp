@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 #include <sqlite3.h>
 
 namespace modTstData {
@@ -260,8 +262,9 @@ Result RestoreDatabase(const QString &target, const QString &copy)
     if (!restored.open())
         return {false, failedOn(copyFailed, target, restored.error())};
     const QString temp = restored.tempPath();
+    errno = 0;
     if (!restored.copyOwnFile(copy))
-        return {false, failedOn(copyFailed, copy, QString())};
+        return {false, failedOn(copyFailed, copy, restored.error())};
     QString failure = makeSingleFile(temp);
     if (failure.isEmpty())
         failure = CheckDatabaseFile(temp);
@@ -289,7 +292,7 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         const QString alone = makeSingleFile(target);
         failure = alone.isEmpty() ? copyPagesInto(temp, target) : inUseText(target, alone);
     } else if (!restored.commit()) {
-        failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, QString());
+        failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, restored.error());
     }
     restored.discard();
     const bool reopened = modMain::OpenDatabase();

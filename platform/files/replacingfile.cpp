@@ -12,6 +12,7 @@
 #include <ctime>
 #include <utility>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -270,10 +271,12 @@ bool ReplacingFile::copyOwnFile(const QString &source)
         }
         copied = writeAll(m_fd, buffer, n);
     }
+    const int cause = errno;
     if (in >= 0)
         ::close(in);
     if (!copied)
-        m_error = saveFailedText(m_target);
+        m_error = cause ? saveFailedText(m_target) + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(cause)))
+                        : saveFailedText(m_target);
     return copied;
 }
 
