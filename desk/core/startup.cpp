@@ -43,22 +43,6 @@ bool sameFile(int fd, const QByteArray &path)
            held.st_ino == named.st_ino;
 }
 
-// The lock file at path, opened without following a link; -1 when the name holds no file of its
-// own that this user can open (a link, dangling or not, a second name of another file, a file
-// without the user's rights, a pipe).
-int openLockFile(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Puts a new lock file in place of whatever else has its name (the rename replaces a link, not
 // what it points to); -1 when the folder cannot take a file.
 int replaceLockFile(const QByteArray &path, const QString &folder)
@@ -120,7 +104,7 @@ InstanceCheck checkSingleInstance(const QString &program)
     // the file holds, or a program that died holding it, keeps no start out. Another start may
     // put a new file in place meanwhile: the lock counts only on the file the name still names.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = openLockFile(name);
+        int fd = platform::files::openLockFile(path);
         if (fd < 0) {
             struct stat st {};
             if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))

@@ -1,5 +1,7 @@
 #include "platform/db/sharing.h"
 
+#include "platform/files/privatefiles.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -48,19 +50,11 @@ QString countFailureText(int error)
 // a folder others can write, by a second name of the file itself. Only a regular file of one name
 // is written; anything else (a pipe or a device too) is no side file. -1, with failure set, when
 // the side file at name cannot be opened so.
-int openSideFile(const QString &path, const QByteArray &name, QString &failure)
+int openSideFile(const QString &path, QString &failure)
 {
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0) {
-        failure = systemText(errno);
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        failure = QStringLiteral("%1: not a regular file of its own").arg(path);
-        ::close(fd);
-        return -1;
-    }
+    const int fd = platform::files::openLockFile(path);
+    if (fd < 0)
+        failure = errno ? systemText(errno) : QStringLiteral("%1: not a regular file of its own").arg(path);
     return fd;
 }
 
@@ -69,7 +63,7 @@ int openSideFile(const QString &path, const QByteArray &name, QString &failure)
 ShareFile::ShareFile(const QString &dbPath)
     : m_path(dbPath + QStringLiteral(".lock")), m_name(QFile::encodeName(m_path))
 {
-    m_fd = openSideFile(m_path, m_name, m_failure);
+    m_fd = openSideFile(m_path, m_failure);
 }
 
 ShareFile::~ShareFile()
@@ -211,7 +205,7 @@ ShareFile::Follow ShareFile::followPath()
     if (m_fd < 0 || atPath())
         return Follow::Same;
     QString failure;
-    const int fd = openSideFile(m_path, m_name, failure);
+    const int fd = openSideFile(m_path, failure);
     if (fd < 0) {
         m_failure = failure;
         return Follow::Failed;

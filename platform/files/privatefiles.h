@@ -24,6 +24,12 @@ bool createPrivateFile(const QString &path);
 // a folder others can write, as a backup to list or restore.
 bool isOwnRegularFile(const QString &path);
 
+// Opens the lock or side file at path for reading and writing, creating it for the user alone
+// (0600), never through a link and only when it is a regular file of a single name: in a folder
+// others can write, a link, a pipe or a second name of another file may stand there. The
+// descriptor, or -1 with errno set (0 when something other than such a file has the name).
+int openLockFile(const QString &path);
+
 // True when only the user (or the system) can add or replace names in folder: a link found there
 // was put there by the user.
 bool isPrivateFolder(const QString &folder);
