@@ -30,11 +30,14 @@ private:
 // What is taken down while the grid holds the focus: the grid alone, its dialog shown, or its
 // dialog while it runs modally.
 enum class TakenDown { Grid, Dialog, ModalDialog };
+// Where the focus is then: on the grid, or in a cell's editor with the person's keys in it.
+enum class FocusIn { Grid, CellEditor };
 
 TEST(GridTeardown, NoSlotOfTheGridRunsWhileItIsDestroyedHoldingTheFocus)
 {
-    for (const TakenDown what : {TakenDown::Grid, TakenDown::Dialog, TakenDown::ModalDialog}) {
-        SCOPED_TRACE(int(what));
+    for (const TakenDown what : {TakenDown::Grid, TakenDown::Dialog, TakenDown::ModalDialog})
+    for (const FocusIn focus : {FocusIn::Grid, FocusIn::CellEditor}) {
+        SCOPED_TRACE(int(what) * 10 + int(focus));
         // A dialog with a box and a grid that is read-only until focused, as the settings
         // dialogs are, and a watch on the grid's focus signals.
         bool tornDown = false;
@@ -48,6 +51,7 @@ TEST(GridTeardown, NoSlotOfTheGridRunsWhileItIsDestroyedHoldingTheFocus)
         platform::ui::readOnlyUntilFocused(grid, OperationMode::Normal);
         for (const auto signal : {&Grid::gotFocus, &Grid::lostFocus})
             QObject::connect(grid, signal, [&] { signalsWhileTornDown += tornDown ? 1 : 0; });
+        QObject::connect(grid, &Grid::valueChanged, [&] { signalsWhileTornDown += tornDown ? 1 : 0; });
 
         const auto focusAndDestroy = [&] {
             box->setFocus();
@@ -55,6 +59,10 @@ TEST(GridTeardown, NoSlotOfTheGridRunsWhileItIsDestroyedHoldingTheFocus)
             QApplication::processEvents();
             ASSERT_EQ(QApplication::focusWidget(), grid);
             EXPECT_EQ(grid->operationMode(), OperationMode::Normal);
+            if (focus == FocusIn::CellEditor) {
+                EXPECT_NE(platform::testing::typeIntoCell(grid, 2, 2, QStringLiteral("typed")), nullptr);
+                EXPECT_NE(QApplication::focusWidget(), grid);
+            }
             if (what == TakenDown::Grid)
                 delete grid;
             else
