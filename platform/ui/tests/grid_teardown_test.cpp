@@ -8,7 +8,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,9 @@ TEST(GridTeardown, NoSlotOfTheGridRunsWhileItIsDestroyedHoldingTheFocus)
         QPointer<QDialog> dialog = new QDialog;
         auto *box = new QLineEdit(dialog);
         auto *grid = new WatchedGrid(dialog, tornDown);
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(box);
+        layout->addWidget(grid);
         grid->setMaxCols(3);
         grid->setMaxRows(3);
         grid->setOperationMode(OperationMode::ReadOnly);
@@ -54,10 +59,15 @@ TEST(GridTeardown, NoSlotOfTheGridRunsWhileItIsDestroyedHoldingTheFocus)
         QObject::connect(grid, &Grid::valueChanged, [&] { signalsWhileTornDown += tornDown ? 1 : 0; });
 
         const auto focusAndDestroy = [&] {
+            // Under a window manager the modal dialog takes the focus only once it is active.
+            if (what == TakenDown::ModalDialog) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            }
             box->setFocus();
             grid->setFocus();
             QApplication::processEvents();
-            ASSERT_EQ(QApplication::focusWidget(), grid);
+            // Not ASSERT: the dialog must still be taken down, or its modal run never ends.
+            EXPECT_EQ(QApplication::focusWidget(), grid);
             EXPECT_EQ(grid->operationMode(), OperationMode::Normal);
             if (focus == FocusIn::CellEditor) {
                 EXPECT_NE(platform::testing::typeIntoCell(grid, 2, 2, QStringLiteral("typed")), nullptr);
