@@ -5,18 +5,23 @@
 #include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
+#include "platform/testing/typing.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"
 #include "platform/xlsx/readback.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 using namespace desk::printing;
@@ -38,6 +43,21 @@ public:
         grid = new platform::ui::Grid(this);
         grid->setMaxCols(2);
         fillCodes(department, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
+        search = new QPushButton(QStringLiteral("검색"), searchFrame());
+        search->setObjectName(QStringLiteral("cmdSearch"));
+        searchRows()->addWidget(search, nextSearchRow(), 1);
+        // The employees who joined within the period.
+        connect(search, &QPushButton::clicked, this, [this] {
+            if (!platform::ui::readDateBoxes({from, to}))
+                return;
+            clearLists({grid});
+            std::vector<std::vector<QString>> rows;
+            for (const auto &r : modMain::DbConn().rows(
+                     QStringLiteral("select empid, name from Temp where insdate between ?1 and ?2 order by empid"),
+                     {from->date().toString(Qt::ISODate), to->date().toString(Qt::ISODate)}))
+                rows.push_back({r.text(QStringLiteral("empid")), r.text(QStringLiteral("name"))});
+            grid->setRows(std::move(rows));
+        });
     }
 
     QSet<desk::ListOp> operations() const override { return {desk::ListOp::Print_View, desk::ListOp::Excel_View}; }
@@ -59,6 +79,7 @@ public:
     QDateEdit *from;
     QDateEdit *to;
     platform::ui::Grid *grid;
+    QPushButton *search;
     QString path;
 };
 
@@ -192,3 +213,62 @@ TEST_F(ListScreenBaseTest, WorkbookTakesTheCaptionAndTheConditions)
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(expected); }))
             << expected.toStdString();
 }
+
+struct TypedSearch {
+    const char *name;
+    PeriodRule rule;
+    QString start;
+    std::optional<QString> end; // nothing: the end box is left as the start made it
+    QStringList listed;         // refused: the list of the search before stays
+    bool refused = false;
+};
+
+void PrintTo(const TypedSearch &c, std::ostream *out) { *out << c.name; }
+
+class TypedSearches : public ListScreenBaseTest, public ::testing::WithParamInterface<TypedSearch> {};
+
+// The period typed into the strip's date boxes is the one searched; an impossible date is refused
+// by the range's name and the list keeps what the search before found.
+TEST_P(TypedSearches, ListTheTypedPeriodOrRefuseIt)
+{
+    const TypedSearch &c = GetParam();
+    for (const auto &[empid, insdate] : {std::pair{"10", "2026-02-10"}, {"11", "2026-03-02"}, {"12", "2026-03-15"},
+                                         {"13", "2026-04-01"}})
+        db().exec(QStringLiteral("insert into Temp(compcode, empid, name, insdate, isview) values('00001', ?1, ?1, ?2, 1)"),
+                  {QString::fromLatin1(empid), QString::fromLatin1(insdate)});
+    SampleListScreen w(c.rule);
+    platform::testing::showActive(&w);
+    platform::testing::clickButton(w.search);
+    ASSERT_EQ(w.grid->maxRows(), 1) << "2026-03-10 to 2026-03-31";
+
+    platform::testing::typeKeys(w.from, c.start);
+    if (c.end)
+        platform::testing::typeKeys(w.to, *c.end);
+    platform::testing::clickButton(w.search);
+    QStringList listed;
+    for (int r = 1; r <= w.grid->maxRows(); ++r)
+        listed << w.grid->text(1, r);
+    EXPECT_EQ(listed, c.refused ? QStringList{QStringLiteral("12")} : c.listed);
+    if (c.refused) {
+        ASSERT_EQ(prompts().texts().size(), 1);
+        EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("근무일자"))) << prompts().lastText().toStdString();
+    } else {
+        EXPECT_EQ(prompts().texts(), QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListScreenBase, TypedSearches,
+    ::testing::Values(TypedSearch{"both_typed", PeriodRule::NotBefore, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"),
+                                  {QStringLiteral("11"), QStringLiteral("12")}},
+                      TypedSearch{"eight_digits", PeriodRule::WithinMonth, QStringLiteral("20260201"), QStringLiteral("20260228"),
+                                  {QStringLiteral("10")}},
+                      // the end follows the typed start before the search reads it
+                      TypedSearch{"end_follows_start", PeriodRule::SameDay, QStringLiteral("2026-03-15"), std::nullopt,
+                                  {QStringLiteral("12")}},
+                      TypedSearch{"month_end_follows", PeriodRule::MonthEnd, QStringLiteral("2026-04-01"), std::nullopt,
+                                  {QStringLiteral("13")}},
+                      TypedSearch{"impossible_start", PeriodRule::NotBefore, QStringLiteral("2026-02-30"), std::nullopt, {}, true},
+                      TypedSearch{"impossible_end", PeriodRule::NotBefore, QStringLiteral("2026-03-01"), QStringLiteral("2026-13-01"),
+                                  {}, true}),
+    [](const auto &info) { return std::string(info.param.name); });
