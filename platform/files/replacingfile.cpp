@@ -151,22 +151,31 @@ bool namesKeptForUser(const QString &folder)
     }
 }
 
+// Whether the name itself is a folder the user owns, not a link: a name in a shared folder may
+// have been taken first by another user, whose link there may lead to any folder (one of the
+// user's own, or the system's, where the user can make nothing).
+bool isOwnFolderName(const QString &folder)
+{
+    struct stat st {};
+    return ::lstat(encoded(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // A folder of the user's alone to make and check a kept file in: preferred when it is one, else
 // the user's own folder in the system's run-time folder or temporary folder, else (another user
-// holds that name in the shared temporary folder) a folder of a new unique name made there for
-// this one file, told by *oneOff. Empty when none is.
+// holds that name in the shared temporary folder, with a folder or a link) a folder of a new
+// unique name made there for this one file, told by *oneOff. Empty when none is.
 QString privateWorkFolder(const QString &preferred, bool *oneOff)
 {
     *oneOff = false;
+    if (!preferred.isEmpty() && makePrivateFolder(preferred) && namesKeptForUser(preferred))
+        return QFileInfo(preferred).canonicalFilePath();
     QStringList candidates;
-    if (!preferred.isEmpty())
-        candidates << preferred;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         candidates << runtime + QStringLiteral("/Horalux");
     candidates << QDir::tempPath() + QStringLiteral("/Horalux-%1").arg(::geteuid());
     for (const QString &candidate : candidates) {
-        if (makePrivateFolder(candidate) && namesKeptForUser(candidate))
+        if (makePrivateFolder(candidate) && isOwnFolderName(candidate) && namesKeptForUser(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     }
     QByteArray made = encoded(QDir::tempPath() + QStringLiteral("/Horalux-%1-XXXXXX").arg(::geteuid()));

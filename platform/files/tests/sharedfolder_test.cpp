@@ -104,40 +104,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptFileInASharedFolder,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Without a run-time folder the user's work folder is named in the shared temporary folder, where
-// another user may have made a folder of that name first (open to all, a link): the file is then
-// made in a new folder of the user's alone, which goes with it, and the save goes through.
+// another user may have made a folder or a link of that name first (open to all, a link to his
+// folder, a link to one of the user's or the system's folders): the file is then made in a new
+// folder of the user's alone, which goes with it, the save goes through, and nothing is made
+// where his folder or link leads.
 TEST(KeptFileInASharedFolder, AnotherUsersFolderUnderOurWorkFolderNameIsPassedOver)
 {
-    QTemporaryDir shared, tmp;
-    const QByteArray folder = QFile::encodeName(shared.path()), tmpFolder = QFile::encodeName(tmp.path());
+    QTemporaryDir shared, tmp, elsewhere;
+    const QByteArray folder = QFile::encodeName(shared.path()), tmpFolder = QFile::encodeName(tmp.path()),
+                     elsewhereFolder = QFile::encodeName(elsewhere.path());
     ASSERT_EQ(::chown(folder.constData(), 0, OtherUserId), 0);
     ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
     ASSERT_EQ(::chmod(tmpFolder.constData(), 01777), 0);
-    const QByteArray ours = tmpFolder + "/Horalux-" + QByteArray::number(::geteuid());
+    ASSERT_EQ(::chmod(elsewhereFolder.constData(), 0755), 0);
+    const QByteArray ours = tmpFolder + "/Horalux-" + QByteArray::number(::geteuid()), his = tmpFolder + "/his";
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), tmpdir = qgetenv("TMPDIR");
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("TMPDIR", tmpFolder);
     const QString target = shared.path() + QStringLiteral("/근무기록.xlsx");
-    const std::pair<const char *, std::function<bool()>> squats[] = {
-        {"folder open to all", [&] { return ::mkdir(ours.constData(), 0777) == 0 && ::chmod(ours.constData(), 0777) == 0; }},
-        {"link to his folder", [&] { return ::symlink(tmpFolder.constData(), ours.constData()) == 0; }},
+    struct Squat {
+        const char *name;
+        std::function<bool()> make;
+        QByteArray leadsTo;   // the folder his squat leads to
     };
-    for (const auto &[squat, make] : squats) {
-        QDir(QFile::decodeName(ours)).removeRecursively();
-        ::unlink(ours.constData());
-        if (!platform::testing::asOtherUser(make)) {
-            ADD_FAILURE() << squat << ": needs root to act as another user";
+    const Squat squats[] = {
+        {"folder open to all", [&] { return ::mkdir(ours.constData(), 0777) == 0 && ::chmod(ours.constData(), 0777) == 0; },
+         ours},
+        {"link to his folder",
+         [&] { return ::mkdir(his.constData(), 0755) == 0 && ::symlink(his.constData(), ours.constData()) == 0; }, his},
+        {"link to the user's or the system's folder",
+         [&] { return ::symlink(elsewhereFolder.constData(), ours.constData()) == 0; }, elsewhereFolder},
+    };
+    const auto changed = [](const QByteArray &path) {
+        struct stat st {};
+        ::stat(path.constData(), &st);
+        return std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    };
+    for (const Squat &squat : squats) {
+        if (::unlink(ours.constData()) != 0)
+            QDir(QFile::decodeName(ours)).removeRecursively();
+        if (!platform::testing::asOtherUser(squat.make)) {
+            ADD_FAILURE() << squat.name << ": needs root to act as another user";
             break;
         }
+        const auto before = changed(squat.leadsTo);
+        const QStringList there = QDir(QFile::decodeName(squat.leadsTo)).entryList(QDir::AllEntries | QDir::Hidden);
         ReplacingFile file(target);
-        ASSERT_TRUE(file.open()) << squat << ": " << file.error().toStdString();
+        ASSERT_TRUE(file.open()) << squat.name << ": " << file.error().toStdString();
         const QString work = QFileInfo(file.tempPath()).absolutePath();
-        EXPECT_EQ(QFileInfo(work).ownerId(), ::geteuid()) << squat;
-        EXPECT_EQ(platform::testing::fileMode(work), 0700u) << squat;
-        ASSERT_TRUE(file.write(squat)) << squat;
-        ASSERT_TRUE(file.commit()) << squat << ": " << file.error().toStdString();
-        EXPECT_EQ(fileBytes(target), QByteArray(squat));
-        EXPECT_FALSE(QFileInfo::exists(work)) << squat << ": the one-off folder stays";
+        EXPECT_EQ(QFileInfo(work).ownerId(), ::geteuid()) << squat.name;
+        EXPECT_EQ(platform::testing::fileMode(work), 0700u) << squat.name;
+        ASSERT_TRUE(file.write(squat.name)) << squat.name;
+        ASSERT_TRUE(file.commit()) << squat.name << ": " << file.error().toStdString();
+        EXPECT_EQ(fileBytes(target), QByteArray(squat.name));
+        EXPECT_FALSE(QFileInfo::exists(work)) << squat.name << ": the one-off folder stays";
+        EXPECT_EQ(changed(squat.leadsTo), before) << squat.name << ": a file was made where his squat leads";
+        EXPECT_EQ(QDir(QFile::decodeName(squat.leadsTo)).entryList(QDir::AllEntries | QDir::Hidden), there) << squat.name;
     }
     qputenv("XDG_RUNTIME_DIR", runtime);
     qputenv("TMPDIR", tmpdir);
