@@ -240,8 +240,8 @@ QString LoadServerUsers(const UserProgress &progress, int mode)
             const bool administrator = mode == 1 && user.level == 1;
             // An administrator is also an employee: both rows or neither.
             people.save([&] {
-                if (administrator)
-                    modDevice_50_2::ImportServerUser(user.id, user, 1);
+                if (administrator && modDevice_50_2::ImportServerUser(user.id, user, 1) && progress.administratorAdded)
+                    progress.administratorAdded();
                 modDevice_50_2::ImportServerUser(user.id, user, 0);
                 return true;
             });
@@ -316,7 +316,7 @@ QString CheckNodes()
     return QString();
 }
 
-void ImportServerUser(const QString &empid, const portico::User &user, int level)
+bool ImportServerUser(const QString &empid, const portico::User &user, int level)
 {
     modTransper_Att::ImportedPerson person;
     person.empid = empid;
@@ -324,7 +324,7 @@ void ImportServerUser(const QString &empid, const portico::User &user, int level
     person.level = level;
     person.date = user.registered.isValid() ? user.registered.toString(QStringLiteral("yyyy-MM-dd"))
                                             : modError::DateText(QDate::currentDate());
-    modTransper_Att::SaveImportedEmployee(person);
+    return modTransper_Att::SaveImportedEmployee(person);
 }
 
 } // namespace modDevice_50_2

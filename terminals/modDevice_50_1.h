@@ -105,6 +105,8 @@ Outcome DeleteServerUser(const QString &empid);
 struct UserProgress {
     std::function<void(int maximum)> setAdminMaximum, setUserMaximum;
     std::function<void()> adminDone, userDone;
+    // A new administrator row saved (it awaits its password).
+    std::function<void()> administratorAdded;
 };
 QString LoadServerUsers(const UserProgress &progress, int mode);
 
@@ -131,8 +133,8 @@ namespace modDevice_50_2 {
 QString CheckNodes();
 
 // Saves one server user (user: his record as the server lists it) through the shared import
-// routine: level 0 as a waiting employee, level 1 as an "E05001" administrator. Throws
-// platform::db::DbError.
-void ImportServerUser(const QString &empid, const portico::User &user, int level);
+// routine: level 0 as a waiting employee, level 1 as an "E05001" administrator (a new one
+// awaiting his password). True when it added an administrator row. Throws platform::db::DbError.
+bool ImportServerUser(const QString &empid, const portico::User &user, int level);
 
 } // namespace modDevice_50_2

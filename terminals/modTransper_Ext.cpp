@@ -72,7 +72,8 @@ bool saveOutsidePerson(const ImportedPerson &p, const ImportProgress &progress)
         return false;
     }
     try {
-        SaveImportedEmployee(p);
+        if (SaveImportedEmployee(p) && progress.administratorAdded)
+            progress.administratorAdded();
     } catch (const platform::db::DbError &e) {
         // Only this person's row was refused; a lost or busy database ends the import.
         if (!e.isRefusal())
@@ -165,19 +166,19 @@ QString InsertEmployee(const QString &compCode, const ImportedPerson &p)
     return stored;
 }
 
-void SaveImportedEmployee(const ImportedPerson &p)
+bool SaveImportedEmployee(const ImportedPerson &p)
 {
     const bool administrator = p.level != 0;
     const QString table = administrator ? QStringLiteral("TMaster") : QStringLiteral("Temp");
     platform::db::Transaction tx(db());
     const QString adminCode = modTransper_Att::AdminCodeForLevel(p.level);
     if (administrator && !modTransper_Att::ImportMayWriteAdministrator(p.empid, adminCode, modMain::UserId))
-        return;
+        return false;
     const bool known =
         db().scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where empid=?1"), {p.empid}).toLongLong() > 0;
     if (!known) {
         if (administrator)
-            InsertAdministrator(modMain::CompCode, p.empid, p.name, adminCode, p.password, dateOnly(p.date));
+            InsertImportedAdministrator(modMain::CompCode, p.empid, p.name, adminCode, dateOnly(p.date));
         else
             InsertEmployee(modMain::CompCode, p);
     } else {
@@ -187,7 +188,7 @@ void SaveImportedEmployee(const ImportedPerson &p)
             values.push_back(value);
             sets << column + QStringLiteral("=?") + QString::number(values.size());
         };
-        if (IsNumberPassword(p.password))
+        if (ImportMayReplacePassword(table, p.empid, p.password))
             set(QStringLiteral("empcd"), modHyDroc::EncodeText(p.password, modHyDroc::PasswordKey));
         if (!p.name.isEmpty())
             set(QStringLiteral("name"), p.name);
@@ -207,16 +208,17 @@ void SaveImportedEmployee(const ImportedPerson &p)
         }
     }
     tx.commit();
+    return administrator && !known;
 }
 
-void SaveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)
+bool SaveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)
 {
     ImportedPerson person;
     person.empid = number;
     person.password = password;
     person.level = level;
     person.date = registered.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : registered;
-    SaveImportedEmployee(person);
+    return SaveImportedEmployee(person);
 }
 
 // ---- The outside database --------------------------------------------------------------------

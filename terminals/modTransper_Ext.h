@@ -36,17 +36,21 @@ struct ImportedPerson {
 };
 
 // Saves a person in one transaction: level 0 into Temp as a waiting employee (isview 2), any
-// other level into TMaster. A new person gets the default PIN "7395" unless the password is
-// digits; a known one gets the password (when digits), the name (when given) and the
-// department and position (each when code and name are both given); nothing else changes, so
-// a retired employee stays retired. An administrator row beyond the rights of the importing
-// administrator (modMain::UserId) is neither added nor changed
-// (modTransper_Att::ImportMayWriteAdministrator). Throws platform::db::DbError.
-void SaveImportedEmployee(const ImportedPerson &person);
+// other level into TMaster. A new employee gets the default PIN "7395" unless the password is
+// digits; a new administrator row gets no password that logs in
+// (modTransper_Att::InsertImportedAdministrator): an all-rights administrator gives it one in
+// 관리자 관리. A known person gets the password (when digits, and not while his administrator row
+// awaits its password), the name (when given) and the department and position (each when code
+// and name are both given); nothing else changes, so a retired employee stays retired. An
+// administrator row beyond the rights of the importing administrator (modMain::UserId) is
+// neither added nor changed (modTransper_Att::ImportMayWriteAdministrator). True when it added
+// an administrator row. Throws platform::db::DbError.
+bool SaveImportedEmployee(const ImportedPerson &person);
 
 // A person of a terminal's user list (registered: a moment as text, empty when the terminal's is
-// none, which stores today) saved as SaveImportedEmployee does. Throws platform::db::DbError.
-void SaveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered);
+// none, which stores today) saved as SaveImportedEmployee does, with its result. Throws
+// platform::db::DbError.
+bool SaveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered);
 
 // Inserts the Temp row of a new waiting employee; the stored password is returned.
 QString InsertEmployee(const QString &compCode, const ImportedPerson &person);
@@ -72,6 +76,8 @@ struct ImportProgress {
     std::function<void(const std::exception &)> saveFailed;
     // A user without a number (by name): never saved, and offered again next time.
     std::function<void(const QString &name)> noNumber;
+    // A new administrator row saved (it awaits its password).
+    std::function<void()> administratorAdded;
 };
 
 // The one line that reports the users left out for want of a number; empty when there were none.

@@ -46,7 +46,10 @@ std::optional<Admin> Load(Connection &conn, const QString &empid)
     const auto &r = rows.front();
     Admin a;
     a.empid = r.text(QStringLiteral("empid"));
-    a.password = modHyDroc::DecodeText(r.text(QStringLiteral("empcd")), modHyDroc::PasswordKey);
+    const QString empcd = r.text(QStringLiteral("empcd"));
+    a.awaitingPassword = modTransper_Att::AwaitsPassword(empcd);
+    if (!a.awaitingPassword)
+        a.password = modHyDroc::DecodeText(empcd, modHyDroc::PasswordKey);
     a.name = r.text(QStringLiteral("name"));
     a.tel = r.text(QStringLiteral("tel"));
     a.email = r.text(QStringLiteral("email"));
@@ -146,14 +149,19 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
 {
     const QString number = admin.empid.trimmed();
     const QString password = admin.password.trimmed();
-    const QString stored = modHyDroc::EncodeText(password.isEmpty() ? modHyDroc::DefaultPin : password,
-                                                 modHyDroc::PasswordKey);
+    QString stored = modHyDroc::EncodeText(password.isEmpty() ? modHyDroc::DefaultPin : password,
+                                           modHyDroc::PasswordKey);
     Transaction tx(conn);
     if (auto refusal = CheckActing(conn, userId, today))
         return {std::move(refusal), false};
     if (auto refusal = CheckKeepsValidAdmin(conn, admin, today))
         return {std::move(refusal), false};
     const bool add = !Exists(conn, number);
+    // Only a password given here lets an imported row log in; an empty box gives it none.
+    if (password.isEmpty() && !add
+        && modTransper_Att::AwaitsPassword(
+            conn.scalar(QStringLiteral("SELECT empcd FROM TMaster WHERE empid = ?"), {number}).toString()))
+        stored = modTransper_Att::AwaitingPasswordCode();
     if (add) {
         conn.exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, empcd, name, admin, tel, email, insdate, enddate, "
                                  "regid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

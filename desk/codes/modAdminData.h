@@ -28,7 +28,12 @@ struct Admin {
     QString insdate;   // "yyyy-mm-dd"
     QString enddate;   // "yyyy-mm-dd", "9999-12-31" for no end
     QString level;     // six-character code, "E05001" ...
+    // An imported row that logs in nobody until it is given a password (password is empty then).
+    bool awaitingPassword = false;
 };
+
+// What the password box of a row awaiting its password shows while it is empty.
+inline const QString AwaitingPasswordText = QStringLiteral("암호 지정 필요 (로그인할 수 없음)");
 
 // An administrator level offered by the dialog: item number within group E05 and its name.
 struct Level {
@@ -60,7 +65,8 @@ QString LevelCode(int item);
 // ordered by the length of the number, then the number.
 std::vector<ListRow> List(platform::db::Connection &conn, bool validOnes, const QString &today);
 
-// The current administrator with this number, password decoded; nothing when there is none.
+// The current administrator with this number, password decoded (empty, with awaitingPassword,
+// for a row an import added that has no password yet); nothing when there is none.
 std::optional<Admin> Load(platform::db::Connection &conn, const QString &empid);
 
 // The rules on number and password that depend on the terminal family (the first two
@@ -99,7 +105,8 @@ struct SaveResult {
 };
 
 // Adds the administrator (compcode and regid userId, the acting administrator) or changes the
-// existing row with its number; an empty password is stored as the default PIN. CheckActing for
+// existing row with its number; an empty password is stored as the default PIN, except that a
+// row awaiting its password keeps awaiting it. CheckActing for
 // userId and the last-administrator check on today run in the same transaction as the write, so
 // no other save can slip between them. Throws DbError; on failure nothing is written.
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,

@@ -1,7 +1,6 @@
 #include "desk/core/modLogin.h"
 
 #include "desk/core/modError.h"
-#include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "platform/net/hostinfo.h"
@@ -87,7 +86,7 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     }
     const auto &row = rows.front();
     const QString empId = row.text(QStringLiteral("empid"));
-    if (modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey) != password) {
+    if (!modTransper_Att::PasswordOpensLogin(row.text(QStringLiteral("empcd")), password)) {
         if (announce)
             announce(Outcome::WrongPassword);
         WriteLog(compCode, WrongPasswordCode, empId);

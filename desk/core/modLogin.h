@@ -39,7 +39,8 @@ inline const QString WrongPasswordCode = QStringLiteral("SF");
 inline const QString NoAccountCode = QStringLiteral("IF");
 
 // Looks the typed number up among the administrators valid today (whatever the workplace),
-// compares the typed password (both trimmed; letter case counts) with the stored one, and
+// compares the typed password (both trimmed; letter case counts) with the stored one (a row an
+// import added logs in nobody until 관리자 관리 gives it a password), and
 // writes the TLog row of the attempt under compCode. On success it fills the program-wide
 // values of the logged-in administrator (modMain::UserId, UserPwd, UserName, UserLevel,
 // UserLevelName, LastLogin, CompCode, DialogOk), saves LogID and LogPW in the per-user store and

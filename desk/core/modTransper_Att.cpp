@@ -12,16 +12,75 @@
 
 namespace modTransper_Att {
 
-QString InsertAdministrator(const QString &compCode, const QString &empId, const QString &name,
-                            const QString &level, const QString &password, const QString &validFrom)
+namespace {
+
+bool isNumber(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^\\d+$"));
-    const QString stored = number.match(password).hasMatch() ? password : modHyDroc::DefaultPin;
+    return number.match(text).hasMatch();
+}
+
+void insertMasterRow(const QString &compCode, const QString &empId, const QString &name, const QString &empcd,
+                     const QString &level, const QString &validFrom)
+{
     modMain::DbConn().exec(
         QStringLiteral("insert into TMaster(compcode,empid,name,empcd,admin,insdate,enddate,regid) "
                        "values(?,?,?,?,?,?,'9999-12-31',?)"),
-        {compCode, empId, name, modHyDroc::EncodeText(stored, modHyDroc::PasswordKey), level, validFrom.left(10), empId});
+        {compCode, empId, name, empcd, level, validFrom.left(10), empId});
+}
+
+} // namespace
+
+QString InsertAdministrator(const QString &compCode, const QString &empId, const QString &name,
+                            const QString &level, const QString &password, const QString &validFrom)
+{
+    const QString stored = isNumber(password) ? password : modHyDroc::DefaultPin;
+    insertMasterRow(compCode, empId, name, modHyDroc::EncodeText(stored, modHyDroc::PasswordKey), level, validFrom);
     return stored;
+}
+
+QString AwaitingPasswordCode()
+{
+    return modHyDroc::EncodeText(QLatin1Char(' ') + modHyDroc::DefaultPin, modHyDroc::PasswordKey);
+}
+
+bool AwaitsPassword(const QString &storedEmpcd) { return storedEmpcd == AwaitingPasswordCode(); }
+
+bool PasswordOpensLogin(const QString &storedEmpcd, const QString &typed)
+{
+    return !AwaitsPassword(storedEmpcd)
+           && modHyDroc::DecodeText(storedEmpcd, modHyDroc::PasswordKey) == typed.trimmed();
+}
+
+QString TerminalPassword(const QString &storedEmpcd)
+{
+    return AwaitsPassword(storedEmpcd) ? modHyDroc::DefaultPin : modHyDroc::DecodeText(storedEmpcd, modHyDroc::PasswordKey);
+}
+
+void InsertImportedAdministrator(const QString &compCode, const QString &empId, const QString &name,
+                                 const QString &level, const QString &validFrom)
+{
+    insertMasterRow(compCode, empId, name, AwaitingPasswordCode(), level, validFrom);
+}
+
+bool ImportMayReplacePassword(const QString &table, const QString &empId, const QString &password)
+{
+    if (!isNumber(password))
+        return false;
+    if (table != QLatin1String("TMaster"))
+        return true;
+    return modMain::DbConn()
+               .scalar(QStringLiteral("select count(*) from TMaster where empid=?1 and empcd=?2"),
+                       {empId, AwaitingPasswordCode()})
+               .toLongLong()
+           == 0;
+}
+
+QString AddedAdministratorsText(int count)
+{
+    if (count <= 0)
+        return QString();
+    return QStringLiteral("관리자 %1명이 추가되었습니다. 관리자 관리에서 암호를 지정해야 로그인할 수 있습니다.").arg(count);
 }
 
 void WithdrawAdministrator(const QString &empId, const QString &actingUserId)
@@ -60,8 +119,9 @@ bool LeavesNoAllRightsLogin(platform::db::Connection &conn, const QString &empId
                        "coalesce(sum(case when empid = ?1 and enddate = '9999-12-31' then 1 else 0 end), 0) as himlasting, "
                        "coalesce(sum(case when empid <> ?1 then 1 else 0 end), 0) as others, "
                        "coalesce(sum(case when empid <> ?1 and enddate = '9999-12-31' then 1 else 0 end), 0) as otherslasting "
-                       "from TMaster where admin = ?2 and isview >= 1 and insdate <= ?3 and enddate >= ?3"),
-        {empId, AllRightsLevel, today});
+                       "from TMaster where admin = ?2 and isview >= 1 and insdate <= ?3 and enddate >= ?3 "
+                       "and coalesce(empcd, '') <> ?4"),
+        {empId, AllRightsLevel, today, AwaitingPasswordCode()});
     const auto &r = rows.front();
     if (r.integer(QStringLiteral("otherslasting")) > 0)
         return false;
@@ -80,8 +140,8 @@ QString AllRightsRuleNotice(platform::db::Connection &conn, const QString &today
     const auto rows = conn.rows(QStringLiteral("select count(*) as valid, "
                                                "coalesce(sum(case when enddate = '9999-12-31' then 1 else 0 end), 0) "
                                                "as lasting from TMaster where admin = ?1 and isview >= 1 "
-                                               "and insdate <= ?2 and enddate >= ?2"),
-                                {AllRightsLevel, today});
+                                               "and insdate <= ?2 and enddate >= ?2 and coalesce(empcd, '') <> ?3"),
+                                {AllRightsLevel, today, AwaitingPasswordCode()});
     const bool weak = rows.front().integer(QStringLiteral("valid")) > 0 && rows.front().integer(QStringLiteral("lasting")) == 0;
     return weak ? NoLastingAllRightsText : QString();
 }

@@ -16,6 +16,31 @@ namespace modTransper_Att {
 QString InsertAdministrator(const QString &compCode, const QString &empId, const QString &name,
                             const QString &level, const QString &password, const QString &validFrom);
 
+// What empcd holds for an administrator row that an import added, until an all-rights
+// administrator gives it a password in 관리자 관리: the scramble of the default PIN behind a
+// blank. No login box can deliver that (each trims what is typed), and every login refuses such
+// a row by name all the same; a terminal takes it as the default PIN, that is as no password.
+QString AwaitingPasswordCode();
+// Whether a stored empcd is AwaitingPasswordCode().
+bool AwaitsPassword(const QString &storedEmpcd);
+// Whether typed (trimmed) is the password of a login whose TMaster row stores storedEmpcd: never
+// for a row awaiting its password.
+bool PasswordOpensLogin(const QString &storedEmpcd, const QString &typed);
+// The password a terminal receives for storedEmpcd: the default PIN for a row awaiting its password.
+QString TerminalPassword(const QString &storedEmpcd);
+// Adds the TMaster row of an administrator an import found (InsertAdministrator's row) with no
+// password anybody chose: it logs in nobody until 관리자 관리 gives it one. Throws
+// platform::db::DbError.
+void InsertImportedAdministrator(const QString &compCode, const QString &empId, const QString &name,
+                                 const QString &level, const QString &validFrom);
+// Whether the imported password may replace the stored one of empId's row in table (Temp or
+// TMaster): a number, and not for an administrator row awaiting its password (a terminal's
+// password opens no login nobody gave in 관리자 관리). Throws platform::db::DbError.
+bool ImportMayReplacePassword(const QString &table, const QString &empId, const QString &password);
+// The end message of an import that added count administrators: they log in once 관리자 관리
+// gives them a password. Empty for none.
+QString AddedAdministratorsText(int count);
+
 // Takes the administrator rights of empId away for actingUserId: his TMaster row is hidden
 // (isview 0) and ends the day before today, or earlier when it already ended so. The row stays
 // for its history; the login refuses it. Nothing happens without a row. Runs in the caller's
@@ -53,7 +78,8 @@ QString HigherAccountText(const QString &empId, const QString &levelName);
 // today ("yyyy-mm-dd") leaves no all-rights administrator who can log in without an end: true
 // when he is the last such one and loses that, or, in a file whose all-rights administrators all
 // have an end date (written by an earlier build), when he is the last who can log in at all and
-// loses that. A change that takes nothing more away passes in such a file.
+// loses that. A change that takes nothing more away passes in such a file. A row awaiting its
+// password (AwaitingPasswordCode) logs in nobody and counts for none.
 // Throws platform::db::DbError.
 bool LeavesNoAllRightsLogin(platform::db::Connection &conn, const QString &empId, const QString &today,
                             bool staysValid, bool staysLasting);

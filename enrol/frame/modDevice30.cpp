@@ -2,6 +2,7 @@
 
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "terminals/userDownload30.h"
 #include "enrol/frame/modTransper.h"
 
@@ -134,7 +135,7 @@ Sent SendUsersToTerminal(const Person &p, int target, int userCount, int masterC
     if (p.kind == 0 && userCount > 1000)
         return Sent::Skipped;
 
-    const QString plain = modHyDroc::DecodeText(p.scrambledPassword, modHyDroc::PasswordKey);
+    const QString plain = modTransper_Att::TerminalPassword(p.scrambledPassword);
     term30::UserRecord record;
     record.userId = p.id;
     record.level = std::int16_t(target == 1 ? 1 : 0);
@@ -222,14 +223,16 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
     // The person, then the templates the terminal holds for him, all or nothing. A refused row is
     // his alone; any other failure of the database ends the import (it may have taken back the
     // people of the open batch).
-    access.storePerson = [&onError](const TerminalUserRecord &record) {
+    int added = 0;
+    access.storePerson = [&onError, &added](const TerminalUserRecord &record) {
         const term30::UserRecord r =
             term30::FromBytes(QByteArray(reinterpret_cast<const char *>(&record), sizeof record).constData());
         const QString id = QString::number(r.userId);
         const QString password = term30::PasswordText(r.password).trimmed();
         try {
-            modTransper::SaveImportedEmployee(id, QString(), password, r.level,
-                                              term30::Unpack(r.registered).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            if (modTransper::SaveImportedEmployee(id, QString(), password, r.level,
+                                                  term30::Unpack(r.registered).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
+                ++added;
             if (StoreFingerprint(r.level == 0 ? 0 : 1, id, password) == term30::NoLink)
                 return userDownload30::Stored::LinkLost;
             return userDownload30::Stored::Yes;
@@ -249,6 +252,7 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
     summary.failed = int(outcome.failed);
     summary.linkLost = outcome.linkLost;
     summary.downloaded = outcome.downloaded;
+    summary.administratorsAdded = added;
     return summary;
 }
 

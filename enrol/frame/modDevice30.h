@@ -79,6 +79,7 @@ struct ImportSummary {
     int failed = 0;   // persons not stored (their error was reported)
     bool linkLost = false;
     bool downloaded = false; // the terminal answered the download
+    int administratorsAdded = 0; // new administrator rows, each awaiting its password
 };
 // Called after each record with the number done; the window moves its progress bar.
 using Progress = std::function<void(int done, int total)>;

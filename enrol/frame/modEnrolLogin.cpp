@@ -1,8 +1,8 @@
 #include "enrol/frame/modEnrolLogin.h"
 
 #include "desk/core/modError.h"
-#include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "platform/settings/settings.h"
 
 #include <QDate>
@@ -36,8 +36,7 @@ Match Check(const QString &typedId, const QString &typedPassword)
     if (rows.empty())
         return {};
     const auto &row = rows.front();
-    const bool same =
-        modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey) == typedPassword.trimmed();
+    const bool same = modTransper_Att::PasswordOpensLogin(row.text(QStringLiteral("empcd")), typedPassword);
     return {same ? modLogin::Outcome::LoggedIn : modLogin::Outcome::WrongPassword, row.text(QStringLiteral("empid")),
             row.text(QStringLiteral("name"))};
 }

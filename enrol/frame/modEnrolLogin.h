@@ -17,7 +17,8 @@ std::vector<modCdLt::ComboEntry> Workplaces();
 // The administrator a number and password name, without any record of the attempt: the
 // number is looked up among the administrators whose isview is 1 or more and whose validity
 // (insdate to enddate) holds today, and the password (both trimmed; letter case counts) is
-// compared with the stored one. empId and name are those of the row found (also on a wrong
+// compared with the stored one; a row an import added logs in nobody until 관리자 관리 gives it
+// a password (modTransper_Att::PasswordOpensLogin). empId and name are those of the row found (also on a wrong
 // password). Throws platform::db::DbError.
 struct Match {
     modLogin::Outcome outcome = modLogin::Outcome::NoAccount;

@@ -37,29 +37,28 @@ void InsertEmployee(const QString &compCode, const QString &empId, const QString
                QStringLiteral("E06001"), registered.left(10), empId});
 }
 
-void SaveImportedEmployee(const QString &empId, const QString &name, const QString &password, int level,
+bool SaveImportedEmployee(const QString &empId, const QString &name, const QString &password, int level,
                           const QString &registered)
 {
     const QString table = level == 0 ? QStringLiteral("Temp") : QStringLiteral("TMaster");
     platform::db::Transaction tx(db());
     const QString adminCode = modTransper_Att::AdminCodeForLevel(level);
     if (level != 0 && !modTransper_Att::ImportMayWriteAdministrator(empId, adminCode, modMain::UserId))
-        return;
+        return false;
     const bool exists =
         db().scalar(QStringLiteral("select count(*) from %1 where empid=?").arg(table), {empId}).toLongLong() > 0;
     if (!exists) {
-        const QString pin = password.isEmpty() ? modHyDroc::DefaultPin : password;
         if (level == 0)
-            InsertEmployee(modMain::CompCode, empId, name, QString(), pin, registered);
+            InsertEmployee(modMain::CompCode, empId, name, QString(),
+                           password.isEmpty() ? modHyDroc::DefaultPin : password, registered);
         else
-            modTransper_Att::InsertAdministrator(modMain::CompCode, empId, name, adminCode, pin,
-                                                 registered.left(10));
+            modTransper_Att::InsertImportedAdministrator(modMain::CompCode, empId, name, adminCode, registered.left(10));
         tx.commit();
-        return;
+        return level != 0;
     }
     QStringList sets;
     std::vector<QVariant> params;
-    if (isDigits(password)) {
+    if (modTransper_Att::ImportMayReplacePassword(table, empId, password)) {
         sets << QStringLiteral("empcd=?");
         params.push_back(scrambled(password));
     }
@@ -68,10 +67,11 @@ void SaveImportedEmployee(const QString &empId, const QString &name, const QStri
         params.push_back(name);
     }
     if (sets.isEmpty())
-        return;
+        return false;
     params.push_back(empId);
     db().exec(QStringLiteral("update %1 set %2 where empid=?").arg(table, sets.join(QLatin1Char(','))), params);
     tx.commit();
+    return false;
 }
 
 } // namespace modTransper

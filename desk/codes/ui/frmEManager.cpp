@@ -194,6 +194,7 @@ void frmEManager::GetInit()
 {
     for (QLineEdit *box : {txtEmpID, txtEmpCd, txtName, txtTel, txtEmail})
         box->clear();
+    txtEmpCd->setPlaceholderText(QString());
 }
 
 void frmEManager::GetInfo(const QString &empid)
@@ -204,6 +205,7 @@ void frmEManager::GetInfo(const QString &empid)
         return;
     txtEmpID->setText(admin->empid);
     txtEmpCd->setText(admin->password);
+    txtEmpCd->setPlaceholderText(admin->awaitingPassword ? modAdminData::AwaitingPasswordText : QString());
     txtName->setText(admin->name);
     txtTel->setText(admin->tel);
     txtEmail->setText(admin->email);

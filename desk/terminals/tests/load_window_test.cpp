@@ -30,7 +30,9 @@ TEST_F(LoadWindowTest, Model30AdministratorsAndUsersBecomeWaitingPeople)
     window.GetProcess();
     EXPECT_EQ(2, count(QStringLiteral("select count(*) from Temp where isview=2 and insdate='2026-03-01'")));
     EXPECT_EQ(QStringLiteral("E05001"), db().scalar(QStringLiteral("select admin from TMaster where empid='900'")).toString());
-    EXPECT_TRUE(prompts().entries().empty());
+    // The new administrator logs in once he is given a password, and the end says so.
+    EXPECT_EQ(QStringList{QStringLiteral("관리자 1명이 추가되었습니다. 관리자 관리에서 암호를 지정해야 로그인할 수 있습니다.")},
+              prompts().texts());
 }
 
 TEST_F(LoadWindowTest, Model30WithoutATerminalClosesQuietly)

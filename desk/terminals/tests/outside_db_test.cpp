@@ -1,4 +1,6 @@
+#include "desk/codes/modAdminData.h"
 #include "desk/core/modAddComp.h"
+#include "desk/core/modLogin.h"
 #include "desk/core/modExtConn.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/tests/desk_fixture.h"
@@ -9,6 +11,11 @@
 #include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLDataSync.h"
 #include "desk/terminals/ui/frmLFileDataDown_70.h"
+#include "enrol/frame/modEnrolLogin.h"
+#include "enrol/frame/modTransper.h"
+#include "terminals/modDevice_50_1.h"
+#include "portico/client/tcpclient.h"
+#include "portico/server/testing/serverprocess.h"
 #include "platform/odbc/sqlitesource.h"
 #include "platform/ui/grid.h"
 
@@ -17,9 +24,13 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <optional>
 
 namespace {
 
@@ -466,7 +477,7 @@ TEST_F(OutsideDb, LoadWindowTakesAdministratorsBeforeEmployeesThenTheTerminals)
     EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp where empid='900'")));
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from Temp where empid='1001' and isview=2")));
     EXPECT_EQ(2, count(QStringLiteral("select ntype from TMechine where code='5' and nKey='71'")));
-    EXPECT_TRUE(prompts().entries().empty());
+    EXPECT_EQ(QStringList{AddedAdministratorsText(1)}, prompts().texts());
     platform::testing::grabToPng(&window, QStringLiteral("frmLDataLoad"));
 }
 
@@ -490,8 +501,9 @@ TEST_F(OutsideDb, LoadWindowImportsTheTerminalsAfterAFailedEmployeePass)
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMaster where empid='900'")));
     EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp")));
     EXPECT_EQ(2, count(QStringLiteral("select ntype from TMechine where code='5' and nKey='71'")));
-    ASSERT_EQ(2, prompts().entries().size()) << prompts().texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(QStringLiteral("사원번호가 없는 사용자 1명은 가져오지 않았습니다: 번호없음"), prompts().lastText());
+    ASSERT_EQ(3, prompts().entries().size()) << prompts().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("사원번호가 없는 사용자 1명은 가져오지 않았습니다: 번호없음"), prompts().texts().at(1));
+    EXPECT_EQ(AddedAdministratorsText(1), prompts().lastText());
 }
 
 // A failure of this program's database ends the load at once with one message.
@@ -510,5 +522,220 @@ TEST_F(OutsideDb, LoadWindowStopsAtAFailureOfItsOwnDatabase)
     EXPECT_EQ(1, prompts().entries().size());
     EXPECT_EQ(0, outsideFlag(QStringLiteral("select N_ISUSE from T_User where S_USER_ID='1001'")));
 }
+
+} // namespace
+
+// ---- Administrators an import adds -------------------------------------------------------------
+
+namespace {
+
+class ImportedAdministrators;
+
+// A road by which an import adds administrator 7777 to Horadesk, run by the all-rights
+// administrator 900: how many administrators it said it added.
+struct ImportRoad {
+    const char *name;
+    int (*run)(ImportedAdministrators &test);
+};
+
+// Whether the number is one Horadesk knows (an employee with the default PIN) or a new one.
+struct ImportedAdministratorCase {
+    ImportRoad road;
+    bool known;
+};
+
+void PrintTo(const ImportedAdministratorCase &c, std::ostream *os) { *os << c.road.name << (c.known ? "_known" : "_new"); }
+
+const QString Imported = QStringLiteral("7777");
+
+// The roads over the outside database of the fixture and a Portico stand-in of their own.
+class ImportedAdministrators : public OutsideDb, public ::testing::WithParamInterface<ImportedAdministratorCase> {
+public:
+    void SetUp() override
+    {
+        OutsideDb::SetUp();
+        ASSERT_TRUE(m_serverHome.isValid());
+        desktest::pointAtPorticoStandIn();
+        desktest::actAsAdministrator();
+        modDevice_50_1::SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
+    }
+    void TearDown() override
+    {
+        modDevice_50_1::ReleaseServerObjects();
+        modDevice_50_1::SetClientFactory({});
+        m_server.stop();
+        OutsideDb::TearDown();
+    }
+
+    // The server's user list, read on a connection of 900's as 사원정보 읽기 reads it (the
+    // connection's own steps aside: they answer for the rights of users Horadesk has already).
+    int readServerUsers()
+    {
+        modDevice_50_1::CreateServerObjects();
+        if (modDevice_50_1::Connect().result != modDevice_50_1::ConnectResult::Connected || !modDevice_50_1::Login()) {
+            ADD_FAILURE() << modDevice_50_1::server().lastErrorText().toStdString();
+            return -1;
+        }
+        int added = 0;
+        modDevice_50_1::UserProgress progress;
+        progress.administratorAdded = [&] { ++added; };
+        EXPECT_EQ(QString(), modDevice_50_1::LoadServerUsers(progress, 1));
+        modDevice_50_1::ReleaseServerObjects();
+        return added;
+    }
+    // A server whose users are 900 and 7777 at level 1, 7777 added at the server with a password of
+    // his own.
+    int serverList()
+    {
+        if (!m_server.port()) {
+            const QString state = QStringLiteral(R"({"users": [
+                {"id": "900", "name": "관리자", "level": 1, "password": "1234", "registered": "2023-02-03 09:00:00"},
+                {"id": "7777", "name": "서버사용자", "level": 1, "password": "5555", "registered": "2024-05-06 10:00:00"}],
+                "nodes": [], "logs": [], "faults": {}})");
+            EXPECT_TRUE(m_server.startWithState(serverProgram(), m_serverHome.path(), state)) << m_server.errorText().toStdString();
+            modMain::ServerPort = QString::number(m_server.port());
+        }
+        return readServerUsers();
+    }
+    // A server set up at its own console with 7777 as its first administrator, who then added 900.
+    int setUpAdministrator()
+    {
+        if (!m_server.port()) {
+            QProcess setUp;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HORALUX_HOME"), m_serverHome.path());
+            setUp.setProcessEnvironment(env);
+            setUp.start(serverProgram(), {QStringLiteral("--setup"), Imported, QStringLiteral("5555")});
+            EXPECT_TRUE(setUp.waitForFinished(10000) && setUp.exitCode() == 0) << setUp.readAllStandardError().toStdString();
+            EXPECT_TRUE(m_server.start(serverProgram(), m_serverHome.path())) << m_server.errorText().toStdString();
+            modMain::ServerPort = QString::number(m_server.port());
+            portico::TcpClient first(3000);
+            first.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+            first.login(Imported, QStringLiteral("5555"), 2);
+            portico::User user;
+            user.id = QStringLiteral("900");
+            user.name = QStringLiteral("관리자");
+            user.level = 1;
+            user.password = QStringLiteral("1234");
+            first.addUser(user);
+            EXPECT_EQ(0, first.lastError()) << first.lastErrorText().toStdString();
+        }
+        return readServerUsers();
+    }
+    // The outside database's administrators (N_GRADE 0), as Horadesk's start-up load takes them.
+    int outsideDatabase()
+    {
+        if (outsideFlag(QStringLiteral("select count(*) from T_User where S_USER_ID=?"), {Imported}) == 0)
+            addUser(Imported, QStringLiteral("외부관리자"), 0, 0, 0);
+        ext().exec(QStringLiteral("update T_User set N_ISUSE=0"));
+        int added = 0;
+        ImportProgress progress;
+        progress.administratorAdded = [&] { ++added; };
+        EXPECT_EQ(1, ImportUsersFromTerminalDb(progress, 1));
+        return added;
+    }
+    // Horaenrol's choice of outside users, N_GRADE 1 being all rights there.
+    static int outsideDatabaseHoraenrol()
+    {
+        OutsideUser user;
+        user.empid = Imported;
+        user.name = QStringLiteral("외부관리자");
+        user.regDate = QStringLiteral("2024-05-06");
+        user.grade = 1;
+        user.taken = 1;
+        int added = 0;
+        ImportProgress progress;
+        progress.administratorAdded = [&] { ++added; };
+        EXPECT_EQ(1, ImportChosenUsers({user}, OutsideUserRule::GradeIsLevel, progress));
+        return added;
+    }
+    // A model-30 or -71 terminal's user list, the person at level 1 with the terminal password 1357.
+    static int terminalList() { return SaveTerminalPerson(Imported, QStringLiteral("1357"), 1, QStringLiteral("2024-05-06 10:11:12")); }
+    static int terminalListHoraenrol()
+    {
+        return modTransper::SaveImportedEmployee(Imported, QString(), QStringLiteral("1357"), 1,
+                                                 QStringLiteral("2024-05-06 10:11:12"));
+    }
+
+    // Whether password opens the login of 7777 in Horadesk (the number, or the hand-over's
+    // check in Horaenrol, which must agree).
+    bool logsIn(const QString &password)
+    {
+        const bool enrol = modEnrolLogin::Check(Imported, password).outcome == modLogin::Outcome::LoggedIn;
+        const bool desk = modLogin::Login(modMain::CompCode, Imported, password) == modLogin::Outcome::LoggedIn;
+        EXPECT_EQ(desk, enrol) << password.toStdString();
+        if (desk)
+            desktest::pointAtPorticoStandIn();
+        return desk;
+    }
+    void expectNobodyLogsIn(const char *when)
+    {
+        for (const char *password : {"7395", "", "1357", "5555", " 7395"})
+            EXPECT_FALSE(logsIn(QString::fromLatin1(password))) << when << ": " << password;
+    }
+
+private:
+    static QString serverProgram() { return QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"); }
+
+    QTemporaryDir m_serverHome;
+    portico::LocalServer m_server;
+};
+
+// An administrator row made by an import logs in nobody, with the default PIN, no password, the
+// terminal's or the server's, whether Horadesk knew the number as an employee or not, and a
+// second import leaves it so; once an all-rights administrator gives it a password in 관리자
+// 관리 (an empty box gives none), that password logs in, in both programs.
+TEST_P(ImportedAdministrators, LogInNobodyUntilAdministratorManagementGivesThemAPassword)
+{
+    const ImportedAdministratorCase &c = GetParam();
+    if (c.known) {
+        ImportedPerson employee;
+        employee.empid = Imported;
+        employee.date = QStringLiteral("2020-01-01");
+        InsertEmployee(modMain::CompCode, employee);
+    }
+    EXPECT_EQ(1, c.road.run(*this));
+    EXPECT_EQ(modTransper_Att::AllRightsLevel, text(QStringLiteral("select admin from TMaster where empid=?1"), {Imported}));
+    expectNobodyLogsIn("imported");
+    EXPECT_EQ(0, c.road.run(*this)) << "imported again";
+    expectNobodyLogsIn("imported again");
+    EXPECT_TRUE(modLogin::Login(modMain::CompCode, QStringLiteral("900"), QStringLiteral("1234")) == modLogin::Outcome::LoggedIn)
+        << "the administrator who imported";
+    desktest::pointAtPorticoStandIn();
+
+    std::optional<modAdminData::Admin> admin = modAdminData::Load(db(), Imported);
+    ASSERT_TRUE(admin);
+    EXPECT_TRUE(admin->awaitingPassword);
+    EXPECT_EQ(QString(), admin->password);
+    ASSERT_FALSE(modAdminData::Save(db(), *admin, modMain::CompCode, QStringLiteral("900"), today()).refusal);
+    expectNobodyLogsIn("saved with an empty password box");
+
+    admin->password = QStringLiteral("2580");
+    ASSERT_FALSE(modAdminData::Save(db(), *admin, modMain::CompCode, QStringLiteral("900"), today()).refusal);
+    EXPECT_FALSE(modAdminData::Load(db(), Imported)->awaitingPassword);
+    EXPECT_FALSE(logsIn(QStringLiteral("7395")));
+    EXPECT_TRUE(logsIn(QStringLiteral("2580")));
+}
+
+const ImportRoad Roads[] = {
+    {"model50_server_list", [](ImportedAdministrators &t) { return t.serverList(); }},
+    {"model50_set_up_administrator", [](ImportedAdministrators &t) { return t.setUpAdministrator(); }},
+    {"terminal_list", [](ImportedAdministrators &) { return ImportedAdministrators::terminalList(); }},
+    {"terminal_list_horaenrol", [](ImportedAdministrators &) { return ImportedAdministrators::terminalListHoraenrol(); }},
+    {"outside_database", [](ImportedAdministrators &t) { return t.outsideDatabase(); }},
+    {"outside_database_horaenrol", [](ImportedAdministrators &) { return ImportedAdministrators::outsideDatabaseHoraenrol(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, ImportedAdministrators,
+                         ::testing::ValuesIn([] {
+                             std::vector<ImportedAdministratorCase> cases;
+                             for (const ImportRoad &road : Roads)
+                                 for (const bool known : {false, true})
+                                     cases.push_back({road, known});
+                             return cases;
+                         }()),
+                         [](const auto &info) {
+                             return std::string(info.param.road.name) + (info.param.known ? "_known" : "_new");
+                         });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "desk/core/ui/modError.h"
 #include "terminals/modDevice_30_1.h"
 #include "terminals/modDevice_50_1.h"
+#include "desk/core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "platform/ui/prompter.h"
@@ -56,32 +57,33 @@ private:
     QProgressBar *m_bar;
 };
 
-// A person read from the model-30 terminal; a refused row is shown and the download goes on with
-// the next person. Any other database failure ends the download.
-int saveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)
-{
-    try {
-        modTransper_Att::SaveTerminalPerson(number, password, level, registered);
-    } catch (const platform::db::DbError &e) {
-        if (!e.isRefusal())
-            throw;
-        modError::ShowError(e);
-        return 0;
-    }
-    return 1;
-}
-
 // The model-30 steps: the unit number, then the administrators, then the users registered since
 // the unit's last user download; each on a link of its own, skipped when the terminal is absent.
-void loadFromModel30(QProgressBar *admins, QProgressBar *users)
+// added counts the new administrator rows.
+void loadFromModel30(QProgressBar *admins, QProgressBar *users, int &added)
 {
+    // A refused row is shown and the download goes on with the next person. Any other database
+    // failure ends the download.
+    const auto saveTerminalPerson = [&added](const QString &number, const QString &password, int level,
+                                             const QString &registered) {
+        try {
+            if (modTransper_Att::SaveTerminalPerson(number, password, level, registered))
+                ++added;
+        } catch (const platform::db::DbError &e) {
+            if (!e.isRefusal())
+                throw;
+            modError::ShowError(e);
+            return 0;
+        }
+        return 1;
+    };
     QString unit;
     if (modDevice_30_1::OpenTerminal()) {
         unit = modDevice_30_1::GetUnitId();
         QApplication::processEvents();
         modDevice_30_1::CloseTerminal();
     }
-    const auto download = [](QProgressBar *bar, int mode, const QString &unitText) {
+    const auto download = [&](QProgressBar *bar, int mode, const QString &unitText) {
         if (!modDevice_30_1::OpenTerminal())
             return;
         BarProgress progress(bar);
@@ -140,6 +142,7 @@ frmLDataLoad::~frmLDataLoad()
 
 void frmLDataLoad::GetProcess()
 {
+    int added = 0;
     const auto reportFailure = [](const std::exception &e) { modError::ShowError(e); };
     const auto progressOf = [&](QProgressBar *b) {
         modTransper_Att::ImportProgress progress;
@@ -149,6 +152,7 @@ void frmLDataLoad::GetProcess()
         };
         progress.setDone = [b](int) { step(b); };
         progress.saveFailed = reportFailure;
+        progress.administratorAdded = [&added] { ++added; };
         return progress;
     };
 
@@ -163,7 +167,7 @@ void frmLDataLoad::GetProcess()
         if (!withoutNumber.isEmpty())
             platform::ui::info(modTransper_Att::NoNumberText(withoutNumber));
     } else if (m_family == 30) {
-        loadFromModel30(pB1, pB2);
+        loadFromModel30(pB1, pB2, added);
     } else if (m_family == 50) {
         if (!modDevice_50_1::ConnectServer()) {
             desk::mainwin::EnableConnectItem();
@@ -175,9 +179,12 @@ void frmLDataLoad::GetProcess()
             progress.setUserMaximum = [this](int maximum) { pB2->setRange(0, maximum); pB2->setValue(0); };
             progress.adminDone = [this] { step(pB1); };
             progress.userDone = [this] { step(pB2); };
+            progress.administratorAdded = [&added] { ++added; };
             const QString refusal = modDevice_50_1::LoadServerUsers(progress, 1);
             if (!refusal.isEmpty())
                 platform::ui::info(refusal);
         });
     }
+    if (added > 0)
+        platform::ui::info(modTransper_Att::AddedAdministratorsText(added));
 }

@@ -4,6 +4,7 @@
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
+#include "desk/core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
@@ -137,6 +138,8 @@ void frmLDataSync::Save()
     modTransper_Att::ImportProgress progress;
     progress.saveFailed = [](const std::exception &e) { modError::ShowError(e); };
     progress.noNumber = [&](const QString &name) { withoutNumber << name; };
+    int added = 0;
+    progress.administratorAdded = [&added] { ++added; };
     int saved = 0;
     const bool finished = modError::Trap([&] {
         saved = modTransper_Att::ImportChosenUsers(chosen, modTransper_Att::OutsideUserRule::GradeZeroIsAdministrator,
@@ -144,6 +147,8 @@ void frmLDataSync::Save()
     });
     if (!withoutNumber.isEmpty())
         platform::ui::info(modTransper_Att::NoNumberText(withoutNumber));
+    if (added > 0)
+        platform::ui::info(modTransper_Att::AddedAdministratorsText(added));
     // After a failure part of the ticked users may be in; the list shows where it stopped.
     if (saved > 0 || !finished)
         GetData();

@@ -1,6 +1,7 @@
 // The model-30 transfers against the simulated terminal: the user record's bytes, sending
 // persons with password and templates, fetching the terminal's persons, and removing them.
 #include "terminals/modDevice_30_1.h"
+#include "desk/core/modTransper_Att.h"
 #include "enrol/frame/modDevice30.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"
@@ -112,6 +113,13 @@ TEST_F(Model30Test, SendsPasswordAndTheTemplatesTheDatabaseHolds)
     EXPECT_EQ(none->record.fingerprintFlag, 0);
     EXPECT_EQ(none->record.value, -1);
     EXPECT_EQ(term30::Unpack(none->record.registered), QDateTime(QDate::currentDate(), QTime(0, 0)));
+
+    // An imported administrator awaiting his Horadesk password goes as one without a password.
+    EXPECT_EQ(modDevice30::SendUsersToTerminal(Person {104, modTransper_Att::AwaitingPasswordCode(), 1, 1}, 1, 0, 0),
+              Sent::Done);
+    const auto *awaiting = sim.find(true, 104);
+    ASSERT_TRUE(awaiting);
+    EXPECT_EQ(QByteArray(awaiting->record.password, 8), QByteArray("\0       ", 8));
 }
 
 TEST_F(Model30Test, LimitsAndTargetsSkipWithoutSending)

@@ -15,10 +15,10 @@ TEST_F(TransperTest, NewPersonsGoWhereTheirLevelSays)
     const struct {
         const char *id, *password;
         int level;
-        const char *table, *admin, *stored;
+        const char *table, *admin, *stored;   // stored: nullptr for a row awaiting its password
     } cases[] = {{"11", "", 0, "Temp", "", "7395"},       {"12", "12a", 0, "Temp", "", "7395"},
-                 {"13", "4321", 0, "Temp", "", "4321"},   {"21", "55", 1, "TMaster", "E05001", "55"},
-                 {"22", "", 2, "TMaster", "E05002", "7395"}, {"25", "9", 5, "TMaster", "", "9"}};
+                 {"13", "4321", 0, "Temp", "", "4321"},   {"21", "55", 1, "TMaster", "E05001", nullptr},
+                 {"22", "", 2, "TMaster", "E05002", nullptr}, {"25", "9", 5, "TMaster", "", nullptr}};
     for (const auto &c : cases) {
         modTransper::SaveImportedEmployee(QString::fromLatin1(c.id), QString(), QString::fromLatin1(c.password), c.level,
                                           QStringLiteral("2006-03-04 10:20:30"));
@@ -27,9 +27,13 @@ TEST_F(TransperTest, NewPersonsGoWhereTheirLevelSays)
                                     {QString::fromLatin1(c.id)});
         ASSERT_EQ(rows.size(), 1u) << c.id;
         EXPECT_EQ(rows[0].text(QStringLiteral("admin")), QString::fromLatin1(c.admin)) << c.id;
-        EXPECT_EQ(modHyDroc::DecodeText(rows[0].text(QStringLiteral("empcd")), modHyDroc::PasswordKey),
-                  QString::fromLatin1(c.stored))
-            << c.id;
+        if (c.stored) {
+            EXPECT_EQ(modHyDroc::DecodeText(rows[0].text(QStringLiteral("empcd")), modHyDroc::PasswordKey),
+                      QString::fromLatin1(c.stored))
+                << c.id;
+        } else {
+            EXPECT_TRUE(modTransper_Att::AwaitsPassword(rows[0].text(QStringLiteral("empcd")))) << c.id;
+        }
         EXPECT_EQ(rows[0].text(QStringLiteral("insdate")), QStringLiteral("2006-03-04")) << c.id;
     }
     const auto waiting = db().rows(QStringLiteral("select isview, paytype, service, sex, regid, compcode from Temp where empid='11'"));

@@ -3,6 +3,7 @@
 #include "desk/core/modExtConn.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
+#include "desk/core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/grid.h"
@@ -120,12 +121,16 @@ void frmLDataSync_71::cmdSave_Click()
     modTransper_Att::ImportProgress progress;
     progress.saveFailed = [](const std::exception &e) { modError::ShowError(e); };
     progress.noNumber = [&](const QString &name) { withoutNumber << name; };
+    int added = 0;
+    progress.administratorAdded = [&added] { ++added; };
     int saved = 0;
     const bool finished = modError::Trap([&] {
         saved = modTransper_Att::ImportChosenUsers(chosen, modTransper_Att::OutsideUserRule::GradeIsLevel, progress);
     });
     if (!withoutNumber.isEmpty())
         platform::ui::info(modTransper_Att::NoNumberText(withoutNumber));
+    if (added > 0)
+        platform::ui::info(modTransper_Att::AddedAdministratorsText(added));
     // After an outside failure part of the ticked users may be in; the list shows where it stopped.
     if (saved > 0 || !finished)
         modError::Trap([this] { GetData(); });

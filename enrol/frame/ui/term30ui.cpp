@@ -1,5 +1,6 @@
 #include "enrol/frame/ui/term30ui.h"
 
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/frmLPwdChg.h"
 #include "desk/core/ui/frmSystem.h"
 #include "desk/core/ui/modError.h"
@@ -137,6 +138,8 @@ modDevice30::ImportSummary DownloadWithProgress(int mode, const QString &unitId,
         },
         [](const platform::db::DbError &e) { modError::ShowError(e); });
     bar->hide();
+    if (summary.administratorsAdded > 0)
+        platform::ui::info(modTransper_Att::AddedAdministratorsText(summary.administratorsAdded));
     return summary;
 }
 

@@ -58,7 +58,8 @@ void AddEnrolMenus(QMainWindow *window, const std::function<void()> &deviceSetti
                    const std::function<void()> &sync = {}, const std::function<void()> &outsideSync = {});
 
 // The download of the terminal's users (mode 0) or administrators (mode 1) into the database,
-// the progress bar following it and each person's database error shown.
+// the progress bar following it, each person's database error shown, and then the new
+// administrators, who need a password in 관리자 관리 to log in.
 modDevice30::ImportSummary DownloadWithProgress(int mode, const QString &unitId, QProgressBar *bar);
 
 } // namespace term30ui
