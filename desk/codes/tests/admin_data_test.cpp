@@ -153,9 +153,13 @@ TEST_F(AdminData, LastValidAllRightsAdministratorStays)
     add(QStringLiteral("2"), QStringLiteral("2026-01-01"), NoEnd, LevelCode(2));
     add(QStringLiteral("3"), QStringLiteral("2025-01-01"), QStringLiteral("2026-01-01"));   // ended
     add(QStringLiteral("4"), QStringLiteral("2026-07-01"), NoEnd);                          // not yet valid
+    // Imported, awaiting the password that would let him log in.
+    db().exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, empcd, name, admin, insdate, enddate) "
+                             "VALUES ('00001', '9', ?, '가져옴', 'E05001', '2026-01-01', ?)"),
+              {modTransper_Att::AwaitingPasswordCode(), NoEnd});
     const QString lastAllRights = modTransper_Att::LastAllRightsText;
 
-    // Another administrator remains, but none with all rights: refused, nothing written.
+    // Another administrator remains, but none with all rights who can log in: refused, nothing written.
     auto refusal = Delete(db(), QStringLiteral("1"), QStringLiteral("1"), kToday);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, lastAllRights);

@@ -2,11 +2,13 @@
 
 #include "codes_fixture.h"
 #include "desk/codes/modAdminData.h"
+#include "desk/core/modLogin.h"
 #include "desk/core/modTransper_Att.h"
 #include "platform/ui/grid.h"
 
 #include "platform/ui/inputs.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/typing.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -79,6 +81,39 @@ TEST_F(ManagerWindow, AddSelectChangeAndDelete)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("김수정님을 관리자 정보에서 삭제 하시겠습니까? "));
     EXPECT_EQ(grid->maxRows(), 1);
     EXPECT_FALSE(modAdminData::Exists(db(), QStringLiteral("25")));
+}
+
+// An administrator an import added shows an empty password box that says he needs one; a save
+// with the box empty gives him none, and the password typed there is the one he logs in with.
+TEST_F(ManagerWindow, AnImportedAdministratorLogsInWithThePasswordGivenHere)
+{
+    modTransper_Att::InsertImportedAdministrator(QStringLiteral("00001"), QStringLiteral("7777"), QStringLiteral("가져옴"),
+                                                 modTransper_Att::AllRightsLevel, QStringLiteral("2020-01-01"));
+    const auto logsIn = [](const char *password) {
+        return modLogin::Login(QStringLiteral("00001"), QStringLiteral("7777"), QString::fromLatin1(password))
+               == modLogin::Outcome::LoggedIn;
+    };
+    frmEManager w;
+    platform::testing::showActive(&w);
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    emit grid->clickedAt(2, rowOf(grid, QStringLiteral("7777")));
+    auto *box = child<QLineEdit>(&w, "txtEmpCd");
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(box->placeholderText(), modAdminData::AwaitingPasswordText);
+    platform::testing::grabToPng(&w, QStringLiteral("frmEManager_awaiting"));
+    QTest::mouseClick(child<QPushButton>(&w, "cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("가져옴님을 전체관리자으로 수정 하시겠습니까? "));
+    EXPECT_FALSE(logsIn("7395"));
+    EXPECT_FALSE(logsIn(""));
+
+    emit grid->clickedAt(2, rowOf(grid, QStringLiteral("7777")));
+    platform::testing::typeKeys(box, QStringLiteral("2580"));
+    QTest::mouseClick(child<QPushButton>(&w, "cmdSave"), Qt::LeftButton);
+    EXPECT_FALSE(logsIn("7395"));
+    EXPECT_TRUE(logsIn("2580"));
+    emit grid->clickedAt(2, rowOf(grid, QStringLiteral("7777")));
+    EXPECT_EQ(box->placeholderText(), QString());
+    EXPECT_EQ(box->text(), QStringLiteral("2580"));
 }
 
 TEST_F(ManagerWindow, TheOnlyValidAdministratorStays)
