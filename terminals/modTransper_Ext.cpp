@@ -188,7 +188,7 @@ bool SaveImportedEmployee(const ImportedPerson &p)
             values.push_back(value);
             sets << column + QStringLiteral("=?") + QString::number(values.size());
         };
-        if (ImportMayReplacePassword(table, p.empid, p.password))
+        if (ImportMayReplacePassword(table, p.password))
             set(QStringLiteral("empcd"), modHyDroc::EncodeText(p.password, modHyDroc::PasswordKey));
         if (!p.name.isEmpty())
             set(QStringLiteral("name"), p.name);

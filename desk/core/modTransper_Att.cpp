@@ -63,17 +63,9 @@ void InsertImportedAdministrator(const QString &compCode, const QString &empId, 
     insertMasterRow(compCode, empId, name, AwaitingPasswordCode(), level, validFrom);
 }
 
-bool ImportMayReplacePassword(const QString &table, const QString &empId, const QString &password)
+bool ImportMayReplacePassword(const QString &table, const QString &password)
 {
-    if (!isNumber(password))
-        return false;
-    if (table != QLatin1String("TMaster"))
-        return true;
-    return modMain::DbConn()
-               .scalar(QStringLiteral("select count(*) from TMaster where empid=?1 and empcd=?2"),
-                       {empId, AwaitingPasswordCode()})
-               .toLongLong()
-           == 0;
+    return table != QLatin1String("TMaster") && isNumber(password);
 }
 
 QString AddedAdministratorsText(int count)

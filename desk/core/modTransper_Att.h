@@ -33,10 +33,10 @@ QString TerminalPassword(const QString &storedEmpcd);
 // platform::db::DbError.
 void InsertImportedAdministrator(const QString &compCode, const QString &empId, const QString &name,
                                  const QString &level, const QString &validFrom);
-// Whether the imported password may replace the stored one of empId's row in table (Temp or
-// TMaster): a number, and not for an administrator row awaiting its password (a terminal's
-// password opens no login nobody gave in 관리자 관리). Throws platform::db::DbError.
-bool ImportMayReplacePassword(const QString &table, const QString &empId, const QString &password);
+// Whether the imported password may replace the stored one of a row in table (Temp or TMaster):
+// an employee's, when it is a number. An administrator's password is his Horadesk login, given in
+// 관리자 관리 alone: a terminal's or the server's list never sets it, awaiting or not.
+bool ImportMayReplacePassword(const QString &table, const QString &password);
 // The end message of an import that added count administrators: they log in once 관리자 관리
 // gives them a password. Empty for none.
 QString AddedAdministratorsText(int count);

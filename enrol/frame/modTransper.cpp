@@ -58,7 +58,7 @@ bool SaveImportedEmployee(const QString &empId, const QString &name, const QStri
     }
     QStringList sets;
     std::vector<QVariant> params;
-    if (modTransper_Att::ImportMayReplacePassword(table, empId, password)) {
+    if (modTransper_Att::ImportMayReplacePassword(table, password)) {
         sets << QStringLiteral("empcd=?");
         params.push_back(scrambled(password));
     }

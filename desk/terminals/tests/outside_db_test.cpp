@@ -200,7 +200,7 @@ TEST_F(OutsideDb, AnImportGivesAndChangesNoRightsBeyondTheImportersOwn)
     himself.password = QStringLiteral("5678");
     himself.level = 9;   // a terminal level without a code: covered by every administrator
     SaveImportedEmployee(himself);
-    EXPECT_EQ(QStringLiteral("5678"), password(QStringLiteral("55")));
+    EXPECT_EQ(QStringLiteral("5555"), password(QStringLiteral("55"))) << "an administrator's login is 관리자 관리's alone";
     // A level he covers does not open a number that holds an account he does not cover.
     ImportedPerson higher;
     higher.empid = QStringLiteral("900");
@@ -209,10 +209,10 @@ TEST_F(OutsideDb, AnImportGivesAndChangesNoRightsBeyondTheImportersOwn)
     SaveImportedEmployee(higher);
     EXPECT_EQ(QStringLiteral("1111"), password(QStringLiteral("900")));
 
-    // The all-rights administrator imports them all.
+    // The all-rights administrator imports them all; his own login stays his.
     modMain::UserId = QStringLiteral("900");
     importAdministrators();
-    EXPECT_EQ(QStringLiteral("2468"), password(QStringLiteral("900")));
+    EXPECT_EQ(QStringLiteral("1111"), password(QStringLiteral("900")));
     EXPECT_EQ(QStringLiteral("E05001"), text(QStringLiteral("select admin from TMaster where empid='901'")));
     EXPECT_EQ(QStringLiteral("E05002"), text(QStringLiteral("select admin from TMaster where empid='902'")));
 }
@@ -715,6 +715,11 @@ TEST_P(ImportedAdministrators, LogInNobodyUntilAdministratorManagementGivesThemA
     EXPECT_FALSE(modAdminData::Load(db(), Imported)->awaitingPassword);
     EXPECT_FALSE(logsIn(QStringLiteral("7395")));
     EXPECT_TRUE(logsIn(QStringLiteral("2580")));
+
+    EXPECT_EQ(0, c.road.run(*this)) << "imported over the password 관리자 관리 gave";
+    EXPECT_TRUE(logsIn(QStringLiteral("2580"))) << "an import leaves an administrator's password as it is";
+    EXPECT_FALSE(logsIn(QStringLiteral("1357")));
+    EXPECT_FALSE(logsIn(QStringLiteral("5555")));
 }
 
 const ImportRoad Roads[] = {
