@@ -328,13 +328,27 @@ TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
         }
     }
 
-    // Lowered in Horadesk while the server kept him at level 1 (made outside Horadesk's roads).
+    // Lowered in Horadesk while the server kept him at level 1 (made outside Horadesk's roads): his
+    // connect lowers him there first and then downloads as the log reader he is.
     addPerson(QStringLiteral("5100"), QStringLiteral("E05003"), 1, QStringLiteral("5555"));
     actAs(QStringLiteral("5100"), QStringLiteral("5555"));
+    prompts().clear();
+    EXPECT_TRUE(ConnectServer(ServerWork::Logs)) << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(serverLogin(QStringLiteral("5100"), QStringLiteral("5555")), ServerLogin::LogReader);
+    EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
+}
+
+// A lowered administrator whom the server keeps as its last administrator is not connected with
+// more than his Horadesk level.
+TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
+{
+    startWithLogs();
+    db().exec(QStringLiteral("update TMaster set admin='E05003' where empid='900'"));
     prompts().clear();
     EXPECT_FALSE(ConnectServer(ServerWork::Logs));
     EXPECT_EQ(prompts().lastText(), ServerHoldsMoreText);
     EXPECT_FALSE(IsLoggedIn());
+    EXPECT_EQ(serverLogin(QStringLiteral("900"), QStringLiteral("1234")), ServerLogin::Administrator);
 }
 
 // An all-rights administrator whose server password is another than his Horadesk one is told so

@@ -110,9 +110,13 @@ bool ConnectServer(ServerWork work)
         const bool allRights = ServerWorkAllowed(ServerWork::Users);
         if (Login()) {
             if (const QString refusal = SessionRefusal(); !refusal.isEmpty()) {
-                server().disconnect();
-                platform::ui::info(refusal);
-                return false;
+                // The server still holds him as its administrator: that login serves only to lower
+                // him to his Horadesk level, after which he logs in again with what it gives.
+                if (!CarryRightsOf(modMain::UserId).ok || !Login() || !SessionRefusal().isEmpty()) {
+                    server().disconnect();
+                    platform::ui::info(refusal);
+                    return false;
+                }
             }
             if (allRights)
                 if (const QString kept = CarryWithdrawnRights(); !kept.isEmpty())

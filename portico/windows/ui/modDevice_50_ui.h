@@ -15,7 +15,9 @@ namespace modDevice_50_1 {
 // The address is the confirmed one (ConfirmServerChange first). A server not yet set up goes to
 // the first-run wizard (others are told to ask an all-rights administrator); on a set-up one only
 // a user ServerWorkAllowed lets through logs in, and the login is kept only while the server gives
-// him no more than Horadesk does (SessionRefusal). An all-rights administrator's login then
+// him no more than Horadesk does (SessionRefusal): one the server still holds as its administrator
+// is lowered to his Horadesk level and logs in again, or is refused when the server keeps him. An
+// all-rights administrator's login then
 // carries the rights of Horadesk to the server (CarryWithdrawnRights), and his refused login is
 // told as a server password that differs from his Horadesk one. A lost link goes to the reconnect
 // question.
