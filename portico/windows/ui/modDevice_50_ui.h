@@ -17,10 +17,9 @@ namespace modDevice_50_1 {
 // a user ServerWorkAllowed lets through logs in, and the login is kept only while the server gives
 // him no more than Horadesk does (SessionRefusal): one the server still holds as its administrator
 // is lowered to his Horadesk level and logs in again, or is refused when the server keeps him. An
-// all-rights administrator's login then
-// carries the rights of Horadesk to the server (CarryWithdrawnRights), and his refused login is
-// told as a server password that differs from his Horadesk one. A lost link goes to the reconnect
-// question.
+// all-rights administrator's login then carries the rights of Horadesk to the server
+// (CarryWithdrawnRights), and his refused login is told as a server password that differs from
+// his Horadesk one. A lost link goes to the reconnect question.
 bool ConnectServer(ServerWork work = ServerWork::Users);
 // ConnectServer unless the client is logged in already; a logged-in client is kept only while
 // ServerWorkAllowed holds for work.
