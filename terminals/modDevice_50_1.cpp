@@ -1,6 +1,7 @@
 #include "terminals/modDevice_50_1.h"
 #include "terminals/peopleImport.h"
 
+#include "desk/core/menu_rights.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
@@ -80,14 +81,15 @@ bool IsLoggedIn()
 
 ConnectOutcome Connect()
 {
+    // A password goes only where an all-rights administrator has confirmed.
+    const modError::ServerAddress address = modError::ConfirmedServerAddress();
     bool ok = false;
-    const int port = modMain::ServerPort.trimmed().toInt(&ok);
+    const int port = address.port.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument("서버 포트가 숫자가 아닙니다: " + modMain::ServerPort.toStdString());
+        throw std::invalid_argument("서버 포트가 숫자가 아닙니다: " + address.port.toStdString());
     if (!client())
         CreateServerObjects();
-    client()->connectTo(modMain::ServerName.trimmed().isEmpty() ? QStringLiteral("127.0.0.1") : modMain::ServerName.trimmed(),
-                        port);
+    client()->connectTo(address.name, port);
     const qint32 error = client()->lastError();
     if (error == 0)
         return {ConnectResult::Connected, 0};
@@ -104,31 +106,61 @@ bool Login()
     return server().loginState() == 1;
 }
 
-bool ServerWorkAllowed()
-{
-    return modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate()));
-}
-
-QString CarryWithdrawnRights()
+bool ServerWorkAllowed(ServerWork work)
 {
     auto &conn = modMain::DbConn();
     const QString today = modError::DateText(QDate::currentDate());
+    if (modTransper_Att::HoldsAllRights(conn, modMain::UserId, today))
+        return true;
+    return work == ServerWork::Logs && desk::menus::levelDownloadsLogs(modTransper_Att::CurrentLevel(conn, modMain::UserId, today));
+}
+
+QString SessionRefusal()
+{
+    const portico::User self = server().loadUser(modMain::UserId);
+    if (server().lastError() != 0 || self.level != 1)
+        return QString();
+    const bool allRights = modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId,
+                                                           modError::DateText(QDate::currentDate()));
+    return allRights ? QString() : ServerHoldsMoreText;
+}
+
+bool MatchHoradeskRights(portico::User &user)
+{
+    const QString level = modTransper_Att::CurrentLevel(modMain::DbConn(), user.id, modError::DateText(QDate::currentDate()));
+    if (level == modTransper_Att::AllRightsLevel)
+        return false;
+    const portico::User before = user;
+    if (user.level == 1)
+        user.level = 2;
+    user.logReader = desk::menus::levelDownloadsLogs(level);
+    return user.level != before.level || user.logReader != before.logReader;
+}
+
+namespace {
+
+bool knownToHoradesk(const QString &empid)
+{
+    return modMain::DbConn()
+               .scalar(QStringLiteral("select (select count(*) from Temp where empid=?1) + "
+                                      "(select count(*) from TMaster where empid=?1)"),
+                       {empid})
+               .toLongLong()
+           > 0;
+}
+
+} // namespace
+
+QString CarryWithdrawnRights()
+{
     portico::Client &s = server();
     const auto users = s.users();
     if (s.lastError() != 0)
         return withError(s.lastErrorText(), s.lastError());
     QStringList kept;
     for (portico::User user : users) {
-        if (user.level != 1 || modTransper_Att::CurrentLevel(conn, user.id, today) == modTransper_Att::AllRightsLevel)
+        if (!knownToHoradesk(user.id) || !MatchHoradeskRights(user))
             continue;
-        const bool known = conn.scalar(QStringLiteral("select (select count(*) from Temp where empid=?1) + "
-                                                      "(select count(*) from TMaster where empid=?1)"),
-                                       {user.id})
-                               .toLongLong()
-                           > 0;
-        if (!known)
-            continue;
-        user.level = 2;
         s.modifyUser(user);
         if (s.lastError() != 0)
             kept << QStringLiteral("%1 (%2)").arg(user.id, s.lastErrorText());
@@ -137,6 +169,26 @@ QString CarryWithdrawnRights()
         return QString();
     return QStringLiteral("Horadesk에서 권한이 없어진 관리자의 Portico 서버 권한을 낮추지 못하였습니다: ")
            + kept.join(QStringLiteral(", "));
+}
+
+Outcome CarryRightsOf(const QString &empid)
+{
+    portico::Client &s = server();
+    portico::User user = s.loadUser(empid);
+    if (s.lastError() == portico::ErrNoSuchUser)
+        return {};
+    if (s.lastError() == 0 && MatchHoradeskRights(user))
+        s.modifyUser(user);
+    if (s.lastError() != 0)
+        return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
+    return {};
+}
+
+QString RightsNotCarriedText(const QString &empid)
+{
+    return QStringLiteral("Horadesk에는 저장되었으나 Portico 서버에는 반영하지 못하였습니다. 서버에는 [%1]의 이전 권한이 "
+                          "아직 남아 있으며, 전체관리자가 다음에 서버에 연결할 때 Horadesk 권한에 맞게 바뀝니다. ")
+        .arg(empid);
 }
 
 QString LoginRefusedText(qint32 error, const QString &serverText)
@@ -184,6 +236,10 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
         return {};
     if (s.lastError() == 0) {
         user.expiry = platform::input::storedDate(date);
+        // He leaves his administrator rights in Horadesk now, whatever the date: the server too.
+        if (user.level == 1)
+            user.level = 2;
+        user.logReader = false;
         s.modifyUser(user);
     }
     if (s.lastError() != 0)

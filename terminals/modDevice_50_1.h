@@ -37,31 +37,67 @@ struct ConnectOutcome {
     ConnectResult result = ConnectResult::Failed;
     qint32 error = 0;
 };
-// Connects the client (created when missing) to modMain::ServerName at modMain::ServerPort.
-// Throws std::invalid_argument when the port is not a number.
+// Connects the client (created when missing) to the confirmed server address
+// (modError::ConfirmedServerAddress). Throws std::invalid_argument when the port is not a number.
 ConnectOutcome Connect();
 // Logs in with modMain::UserId and modMain::UserPwd (mode 2); true when the login state is 1.
 bool Login();
 
-// Whether the logged-in user (modMain::UserId) may do server work: a server login is an
-// administrator's, which only an all-rights administrator holds in Horadesk
-// (modTransper_Att::HoldsAllRights), checked afresh at each connect so that a demotion, retire
-// or delete made since the login holds. Throws platform::db::DbError.
-bool ServerWorkAllowed();
+// The work a connection is made for. A server login gives its user the server's powers: an
+// administrator's (level 1) everything, a log reader's the nodes and the access logs.
+enum class ServerWork {
+    Logs,    // the log download: every level whose menus open one (desk::menus::levelDownloadsLogs)
+    Users,   // the users, the nodes and the server's set-up: all rights only
+};
+// Whether the logged-in user (modMain::UserId) may do work on the server by his Horadesk level as
+// it stands today (modTransper_Att::CurrentLevel; anyone while the file holds no administrator),
+// checked afresh at each connect so that a demotion, retire or delete made since the login holds.
+// Throws platform::db::DbError.
+bool ServerWorkAllowed(ServerWork work = ServerWork::Users);
+// The rule, told whenever a level is refused.
 inline const QString ServerRightsText = QStringLiteral(
-    "Portico 서버 작업은 전체관리자만 할 수 있습니다. 현재 로그인한 관리자의 권한으로는 서버에 연결할 수 없습니다. ");
+    "Portico 서버 작업은 Horadesk 관리자 권한 안에서만 할 수 있습니다. 인증기록 가져오기는 근태 또는 식수 메뉴를 "
+    "사용하는 관리자가, 사용자와 단말기 관리는 전체관리자만 할 수 있습니다. 현재 로그인한 관리자의 권한으로는 이 "
+    "작업을 할 수 없습니다. ");
 inline const QString AskAllRightsText = QStringLiteral(
     "Portico 서버의 초기설정이 되어 있지 않습니다. 서버 초기설정은 전체관리자만 할 수 있습니다. "
     "전체관리자에게 요청 하십시오. ");
-// Carries the rights Horadesk took away to the server, logged in: every server administrator
-// (level 1) whose number Horadesk knows (an employee or administrator row) but who is not an
-// all-rights administrator there today is lowered to a user (level 2). A number Horadesk does not
-// know is left as the server has it. Empty when all went through, else the message naming those
-// the server kept. Throws platform::db::DbError.
+// Why a login that went through is not used: the server still holds the user as an administrator
+// while Horadesk no longer gives him all rights, and would not lower him.
+inline const QString ServerHoldsMoreText = QStringLiteral(
+    "Portico 서버에는 현재 로그인한 관리자의 서버관리자 권한이 아직 남아 있으며 서버가 이를 낮추지 않았습니다. "
+    "Horadesk 권한보다 많은 서버 권한으로는 연결하지 않습니다. 전체관리자가 서버에 연결하면 서버 권한이 Horadesk "
+    "권한에 맞게 낮아집니다. ");
+// Empty when the logged-in user's server record gives him no more than his Horadesk level, else
+// ServerHoldsMoreText. Asked right after the login. Throws platform::db::DbError.
+QString SessionRefusal();
+// Brings the server record of user (as the server lists it) to the rights Horadesk gives his
+// number today: one who is not an all-rights administrator there is no administrator (level 1
+// becomes 2) and reads the logs exactly when his level downloads them. True when user changed.
+// Throws platform::db::DbError.
+bool MatchHoradeskRights(portico::User &user);
+// Carries the rights of Horadesk to the server, logged in as an all-rights administrator: every
+// server user whose number Horadesk knows (an employee or administrator row) gets
+// MatchHoradeskRights. A number Horadesk does not know is left as the server has it. Empty when
+// all went through, else the message naming those the server kept. Throws platform::db::DbError.
 QString CarryWithdrawnRights();
+// Why a save's rights did not reach the server: the server keeps the old ones until the next
+// connect of an all-rights administrator.
+QString RightsNotCarriedText(const QString &empid);
 
 QString ConnectFailedText(qint32 error);
 inline const QString PasswordRefusedText = QStringLiteral("관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ");
+// A lower administrator whose level downloads logs, refused by the server: it holds no log
+// reading for him yet, or another password.
+inline const QString LogReaderRefusedText = QStringLiteral(
+    "Portico 서버가 로그인을 거부하였습니다. 서버에 이 관리자의 인증기록 읽기 권한이 아직 없거나, 서버에 등록된 "
+    "암호가 Horadesk 암호와 다릅니다. 전체관리자가 서버에 연결하면 권한이 반영됩니다. 암호가 다르면 전체관리자에게 "
+    "요청 하십시오. ");
+// An all-rights administrator, logged in to Horadesk with his password, refused by the server.
+inline const QString ServerPasswordDiffersText = QStringLiteral(
+    "Portico 서버가 로그인을 거부하였습니다. 서버에 등록된 암호(또는 서버관리자 권한)가 Horadesk 암호와 다릅니다. "
+    "서버 암호를 아는 다른 전체관리자가 사원별 지문등록관리에서 이 관리자를 Horadesk 암호로 저장하거나, 서버 PC에서 "
+    "서버 프로그램을 멈추고 ptserver --setup 관리자번호 암호 로 암호를 다시 정하십시오. ");
 inline const QString LoginHeldText =
     QStringLiteral("잘못된 암호가 반복되어 서버가 응답을 잠시 보류하였습니다. 잠시 후 다시 시도 하십시오. ");
 // What to tell when the login failed with error: the server's own words for an expired
@@ -83,7 +119,7 @@ bool IsNodeReady(int nodeId);
 // ---- Employees on the server --------------------------------------------------------------------
 
 // Deletes the user from every connected, synchronised node that holds it and sets the user's
-// expiry date to date. ok false: the server refused the change (message says why). ok true
+// expiry date to date; the leaver keeps no server rights (no administrator, no log reader). ok false: the server refused the change (message says why). ok true
 // with a message: some nodes kept the user; the retirement goes on. A user the server does
 // not know has nothing to change there.
 struct Outcome {
@@ -96,6 +132,9 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date);
 Outcome SetUserRetireDate(const QString &empid, const QString &date);
 // Deletes the user on the server; ok false with the message when the server refused.
 Outcome DeleteServerUser(const QString &empid);
+// CarryWithdrawnRights for one number, at once after Horadesk changed his rights. ok when the
+// server holds what Horadesk gives him (or does not know him), else the message.
+Outcome CarryRightsOf(const QString &empid);
 
 // Saves every server user as an employee and, in mode 1, the server's administrators also as
 // administrators: in batches, each user all or nothing (an administrator's two rows together).

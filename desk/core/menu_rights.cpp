@@ -284,6 +284,12 @@ bool levelCovers(const QString &actor, const QString &account)
     return (held.toolbar || !given.toolbar) && held.enabled.contains(given.enabled);
 }
 
+bool levelDownloadsLogs(const QString &level)
+{
+    const MenuRights rights = menuRights(level, QString());
+    return rights.enabled.contains(QStringLiteral("mnuA")) || rights.enabled.contains(QStringLiteral("mnuM"));
+}
+
 QString screenKeyFor(const QString &menuItem, const QString &deviceCode)
 {
     if (menuItem == QLatin1String("mnuMFoodM") && terminalFamily(deviceCode) == 50)

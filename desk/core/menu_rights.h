@@ -83,6 +83,10 @@ MenuRights menuRights(const QString &level, const QString &deviceCode);
 // Only an all-rights administrator covers an all-rights account; equal levels cover each other.
 bool levelCovers(const QString &actor, const QString &account);
 
+// Whether the menus of level open a log download: 근태 (authentication records) or 식수 (meal
+// records), each of which downloads the terminals' logs.
+bool levelDownloadsLogs(const QString &level);
+
 // Registry keys of the windows that are not opened by a menu item of their own.
 inline const QString DownloadScreen30 = QStringLiteral("frmLFileDataDown_30");
 inline const QString DownloadScreen50 = QStringLiteral("frmLFileDataDown_50");

@@ -52,6 +52,46 @@ void WriteIniKeys(const QString &section, const platform::settings::KeyValues &v
         throw platform::settings::WriteError(ini.path(), ini.failure());
 }
 
+namespace {
+
+ServerAddress readableAddress(QString name, QString port)
+{
+    name = name.trimmed();
+    return {name.isEmpty() ? QStringLiteral("127.0.0.1") : name, port.trimmed()};
+}
+
+// The confirmed pair as the file holds it; nothing when either key is missing or blank.
+std::optional<ServerAddress> storedConfirmedAddress()
+{
+    const QString name = ReadIni(QStringLiteral("SERVER"), ConfirmedNameKey).trimmed();
+    const QString port = ReadIni(QStringLiteral("SERVER"), ConfirmedPortKey).trimmed();
+    if (name.isEmpty() || port.isEmpty())
+        return std::nullopt;
+    return ServerAddress{name, port};
+}
+
+platform::settings::KeyValues confirmedKeys(const ServerAddress &address)
+{
+    return {{ConfirmedNameKey, address.name}, {ConfirmedPortKey, address.port}};
+}
+
+} // namespace
+
+ServerAddress SettingsServerAddress()
+{
+    return readableAddress(modMain::ServerName, modMain::ServerPort);
+}
+
+ServerAddress ConfirmedServerAddress()
+{
+    return storedConfirmedAddress().value_or(SettingsServerAddress());
+}
+
+void ConfirmServerAddress(const ServerAddress &address)
+{
+    WriteIniKeys(QStringLiteral("SERVER"), confirmedKeys(readableAddress(address.name, address.port)));
+}
+
 void LoadServerSettings(const QString &section, const QString &portDefault)
 {
     modMain::ServerName = ReadIni(section, QStringLiteral("S_Name"));
@@ -68,13 +108,27 @@ void LoadServerSettings(const QString &section, const QString &portDefault)
         useDefault(modMain::ServerPort, "S_Port", portDefault.isEmpty() ? ServerPortDefault : portDefault);
     if (!isNumber(modMain::ConnTimeout))
         useDefault(modMain::ConnTimeout, "S_Time", QStringLiteral("5"));
+    // A file from before the confirmed address: the settings as they stand are its confirmed one.
+    // A file that cannot be written stays as it is; its dialog cannot change it either.
+    if (WriteServerDefaults && !storedConfirmedAddress())
+        IniFile().write(QStringLiteral("SERVER"), confirmedKeys(SettingsServerAddress()));
 }
 
 void SaveServerSettings(const QString &section)
 {
-    WriteIniKeys(section, {{QStringLiteral("S_Name"), modMain::ServerName},
-                           {QStringLiteral("S_Port"), modMain::ServerPort},
-                           {QStringLiteral("S_Time"), modMain::ConnTimeout}});
+    platform::settings::KeyValues values{{QStringLiteral("S_Name"), modMain::ServerName},
+                                         {QStringLiteral("S_Port"), modMain::ServerPort},
+                                         {QStringLiteral("S_Time"), modMain::ConnTimeout}};
+    // A file without a confirmed address keeps the one it held until now as confirmed, so that a
+    // change made here waits for an all-rights administrator like any other.
+    if (!storedConfirmedAddress()) {
+        QString port = ReadIni(section, QStringLiteral("S_Port"));
+        if (!isNumber(port))
+            port = ServerPortDefault;
+        const auto confirmed = confirmedKeys(readableAddress(ReadIni(section, QStringLiteral("S_Name")), port));
+        values.insert(values.end(), confirmed.begin(), confirmed.end());
+    }
+    WriteIniKeys(section, values);
 }
 
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version)

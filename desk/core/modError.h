@@ -40,6 +40,26 @@ void LoadServerSettings(const QString &section = QStringLiteral("SERVER"), const
 // Writes modMain::ServerName, ServerPort, ConnTimeout into section as they are; throws
 // platform::settings::WriteError when the file cannot be written.
 void SaveServerSettings(const QString &section = QStringLiteral("SERVER"));
+
+// The Portico server a password may go to. The settings' S_Name/S_Port are what the server-settings
+// dialog wrote, by anyone at the PC; the address a connection uses is the one an all-rights
+// administrator confirmed (S_ConfirmedName/S_ConfirmedPort of section SERVER), until he confirms
+// the new one at his next connect. A file from before the confirmed pair existed has its settings
+// as they stood confirmed: the first start of Horadesk and the first save of the dialog write that
+// pair before anything else changes the settings.
+struct ServerAddress {
+    QString name;
+    QString port;
+    bool operator==(const ServerAddress &) const = default;
+};
+inline const QString ConfirmedNameKey = QStringLiteral("S_ConfirmedName");
+inline const QString ConfirmedPortKey = QStringLiteral("S_ConfirmedPort");
+// modMain::ServerName and ServerPort as a connection reads them (a blank name is 127.0.0.1).
+ServerAddress SettingsServerAddress();
+// The confirmed pair; SettingsServerAddress while the file holds none.
+ServerAddress ConfirmedServerAddress();
+// Makes address the confirmed one; throws platform::settings::WriteError.
+void ConfirmServerAddress(const ServerAddress &address);
 // Writes V_Name = name and V_Vers = version into section; throws platform::settings::WriteError.
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version);
 

@@ -22,6 +22,8 @@ inline constexpr qint32 ErrLoginExpired = 0x30010003;   // the right password, b
 // A login the server did not check, right or wrong: the checks of wrong passwords for that number
 // are spent for now (its answer was held back on the link).
 inline constexpr qint32 ErrLoginHeld = 0x30010004;
+// A request the logged-in user may not make: a log reader asks only for the nodes and the logs.
+inline constexpr qint32 ErrNotPermitted = 0x30010005;
 inline constexpr qint32 ErrNoSuchUser = 0x30020001;
 inline constexpr qint32 ErrUserExists = 0x30020002;
 inline constexpr qint32 ErrUserIdLength = 0x30020003;   // a user number not all digits, or of the wrong length
@@ -66,6 +68,8 @@ struct User {
     QDate expiry;
     QDateTime registered;
     bool master = false;    // in a list of one node's users: a master of that node
+    // A user below level 1 who may log in to read the nodes and the access logs, and nothing else.
+    bool logReader = false;
 };
 
 struct Group {

@@ -56,7 +56,8 @@ QJsonObject toJson(const User &user)
             {QStringLiteral("authMode"), user.authMode},
             {QStringLiteral("expiry"), user.expiry.isValid() ? user.expiry.toString(DateFormat) : QString()},
             {QStringLiteral("registered"), stampText(user.registered)},
-            {QStringLiteral("master"), user.master}};
+            {QStringLiteral("master"), user.master},
+            {QStringLiteral("logs"), user.logReader}};
 }
 
 User userFrom(const QJsonObject &json)
@@ -72,6 +73,7 @@ User userFrom(const QJsonObject &json)
     user.expiry = QDate::fromString(json.value(QStringLiteral("expiry")).toString(), DateFormat);
     user.registered = stampFrom(json.value(QStringLiteral("registered")).toString());
     user.master = json.value(QStringLiteral("master")).toBool();
+    user.logReader = json.value(QStringLiteral("logs")).toBool();
     return user;
 }
 

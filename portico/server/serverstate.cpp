@@ -89,14 +89,14 @@ bool passwordMatches(const QString &stored, const QString &typed)
     return difference == 0;
 }
 
-// Whether typed is the password of an administrator who may log in with it; one without a
-// password never logs in. One key is derived whoever the number belongs to (an administrator,
-// another user, nobody), so the time of the answer does not tell the administrators' numbers
-// from the rest.
+// Whether typed is the password of a user who may log in with it (an administrator or a log
+// reader); one without a password never logs in. One key is derived whoever the number belongs
+// to (an administrator, another user, nobody), so the time of the answer does not tell the
+// numbers that log in from the rest.
 bool administratorPasswordMatches(const UserRecord *user, const QString &typed)
 {
     static const QString standIn = hashPassword(QStringLiteral("-"));
-    const bool hashed = user && user->user.level == 1 && !user->passwordHash.isEmpty();
+    const bool hashed = user && (user->user.level == 1 || user->user.logReader) && !user->passwordHash.isEmpty();
     const bool matches = passwordMatches(hashed ? user->passwordHash : standIn, typed);
     return hashed && matches;
 }
@@ -114,6 +114,19 @@ const QString KeyPassword = QStringLiteral("password");
 bool holdsAdministration(const User &user, const QDate &today)
 {
     return user.level == 1 && (!user.expiry.isValid() || user.expiry > today);
+}
+
+// A log reader's login holds as an administrator's does, and lets him read the nodes and the
+// access logs only.
+bool holdsLogReading(const User &user, const QDate &today)
+{
+    return user.level != 1 && user.logReader && (!user.expiry.isValid() || user.expiry > today);
+}
+
+// What a log reader may ask once logged in: the nodes (to see that they work) and the logs.
+bool logReadersRequest(const QString &op)
+{
+    return op == QLatin1String("nodes") || op == QLatin1String("readNode") || op == QLatin1String("logs");
 }
 
 // No date, or the date that stands for none: an end that never comes.
@@ -408,6 +421,12 @@ bool ServerState::isValidAdministrator(const QString &id) const
     return it != m_users.end() && holdsAdministration(it->second.user, QDate::currentDate());
 }
 
+bool ServerState::isValidLogReader(const QString &id) const
+{
+    const auto it = m_users.find(id);
+    return it != m_users.end() && holdsLogReading(it->second.user, QDate::currentDate());
+}
+
 bool ServerState::isLastAdministrator(const QString &id) const
 {
     return isValidAdministrator(id) && std::none_of(m_users.begin(), m_users.end(), [&](const auto &u) {
@@ -436,7 +455,7 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
     const bool guessing = m_guard.isGuessing(session.address, now);
     const UserRecord *u = user(id);
     const bool matches = administratorPasswordMatches(u, request.value(KeyPassword).toString());
-    if (matches && isValidAdministrator(id)) {
+    if (matches && (isValidAdministrator(id) || isValidLogReader(id))) {
         m_guard.succeeded(session.address);
         session.loggedIn = true;
         session.userId = id;
@@ -480,8 +499,13 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         return login(session, request);
     // Rights are those the user holds now: one demoted, expired or deleted since his login has none.
     if (session.loggedIn && !isValidAdministrator(session.userId)) {
-        session.loggedIn = false;
-        return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
+        if (!isValidLogReader(session.userId)) {
+            session.loggedIn = false;
+            return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
+        }
+        if (!logReadersRequest(op))
+            return refuse(ErrNotPermitted,
+                          QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을 읽는 일만 할 수 있습니다."));
     }
     // Until the first administrator exists the first-run wizard may set the server up unasked.
     if (!session.loggedIn && isSetUp())

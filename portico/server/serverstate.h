@@ -100,6 +100,8 @@ private:
     UserRecord *user(const QString &id);
     // Whether the user is an administrator whose login still holds (level 1, not expired).
     bool isValidAdministrator(const QString &id) const;
+    // A user below level 1 marked as a log reader, with a password, before his expiry date.
+    bool isValidLogReader(const QString &id) const;
     // Whether the user is the only valid administrator, so that no change may end his rights.
     bool isLastAdministrator(const QString &id) const;
     QJsonObject toJson() const;

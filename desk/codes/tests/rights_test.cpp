@@ -124,8 +124,9 @@ TEST_F(NetworkFixture, TheFirstRunWizardIsAnAllRightsAdministratorsAndTakesNoOne
 }
 
 // A demotion made in 관리자 관리 holds on the server: the programs refuse the demoted
-// administrator's own connection at once, and the next connection of an all-rights
-// administrator lowers him there, so his own login to the server is refused too.
+// administrator's own connection for work beyond his level at once, and the next connection of
+// an all-rights administrator lowers him there, so his own login to the server gives him the
+// logs his meals level downloads and nothing more.
 TEST_F(NetworkFixture, ADemotionInHoradeskReachesTheServer)
 {
     startServer(Nodes);
@@ -163,8 +164,9 @@ TEST_F(NetworkFixture, ADemotionInHoradeskReachesTheServer)
     portico::TcpClient raw(3000);
     raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     raw.login(QStringLiteral("9001"), QStringLiteral("4321"), 2);
-    EXPECT_NE(1, raw.loginState());
-    EXPECT_EQ(portico::ErrLoginRefused, raw.lastError());
+    ASSERT_EQ(1, raw.loginState());
+    raw.users();
+    EXPECT_EQ(portico::ErrNotPermitted, raw.lastError());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
+#include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -304,6 +305,8 @@ void frmEManager::save()
         return;
     }
     cmdDelete->setEnabled(saved.added);
+    if (desk::mainwin::CarryRightsToServer)
+        desk::mainwin::CarryRightsToServer(admin.empid);
     GetData();
 }
 
@@ -324,6 +327,8 @@ void frmEManager::remove()
         return;
     }
     cmdDelete->setEnabled(false);
+    if (desk::mainwin::CarryRightsToServer)
+        desk::mainwin::CarryRightsToServer(number);
     GetInit();
     GetData();
 }

@@ -93,6 +93,12 @@ struct ConnectCase {
     int wrongFirst = 0;    // wrong passwords sent from this machine before, on other links
 };
 
+const char *passwordsDiffer()
+{
+    static const QByteArray text = ServerPasswordDiffersText.toUtf8();
+    return text.constData();
+}
+
 class PorticoConnect : public PorticoTransport, public ::testing::WithParamInterface<ConnectCase> {};
 
 TEST_P(PorticoConnect, EachFailureTellsItsCauseAndGivesFalse)
@@ -118,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PorticoConnect,
     ::testing::Values(
         ConnectCase{"LoggedIn", "{}", true, "1234", true, "", 0},
-        ConnectCase{"WrongPassword", "{}", true, "9", true, "관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ", 0},
+        // An all-rights administrator logged in to Horadesk: the server holds another password.
+        ConnectCase{"WrongPassword", "{}", true, "9", true, passwordsDiffer(), 0},
         // After ten wrong passwords from this machine the server checks none from it for a while:
         // the right one, like a wrong one, is told the answer was held, so it gives nothing away.
         ConnectCase{"RightPasswordAfterWrongOnes", "{}", true, "1234", true,
@@ -187,12 +194,15 @@ TEST_F(PorticoTransport, RetiringOrDeletingTheServersLastAdministratorIsRefusedW
     EXPECT_EQ(1, serverUser(QStringLiteral("900")).level);
 }
 
-TEST_F(PorticoTransport, AnAdministratorRetiredOnTheServerIsToldHisTimeIsUp)
+TEST_F(PorticoTransport, AnAdministratorWhoseServerDateHasComeIsToldHisTimeIsUp)
 {
     startServer(ThreeNodes);
     ASSERT_TRUE(ConnectServer());
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    ASSERT_TRUE(RemoveUserFromNodes(QStringLiteral("901"), today).ok);
+    portico::User ending = serverUser(QStringLiteral("901"));
+    ending.expiry = QDate::currentDate();
+    server().modifyUser(ending);
+    ASSERT_EQ(0, server().lastError());
     ReleaseServerObjects();
     modMain::UserId = QStringLiteral("901");
     modMain::UserPwd = QStringLiteral("1");
@@ -201,19 +211,18 @@ TEST_F(PorticoTransport, AnAdministratorRetiredOnTheServerIsToldHisTimeIsUp)
     EXPECT_EQ(QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") + today, prompts().lastText());
 }
 
-TEST_F(PorticoTransport, AReEnteredAdministratorLogsInAgain)
+// A retire takes the leaver's server rights with his Horadesk ones; a re-entry lifts the end date
+// the retire set and gives no rights back (Horadesk gives none back either).
+TEST_F(PorticoTransport, AReEntryLiftsTheRetireDateAndGivesNoRightsBack)
 {
     startServer(ThreeNodes);
     ASSERT_TRUE(ConnectServer());
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     ASSERT_TRUE(RemoveUserFromNodes(QStringLiteral("901"), today).ok);
+    EXPECT_EQ(2, serverUser(QStringLiteral("901")).level);
     EXPECT_TRUE(SetUserRetireDate(QStringLiteral("901"), today).ok);
     EXPECT_FALSE(serverUser(QStringLiteral("901")).expiry.isValid());
-    ReleaseServerObjects();
-    modMain::UserId = QStringLiteral("901");
-    modMain::UserPwd = QStringLiteral("1");
-    desktest::actAsAdministrator();   // still an all-rights administrator in Horadesk
-    EXPECT_TRUE(ConnectServer()) << prompts().lastText().toStdString();
+    EXPECT_EQ(2, serverUser(QStringLiteral("901")).level);
 }
 
 TEST_F(PorticoTransport, AReEntryTheServerRefusesStopsWithItsReason)

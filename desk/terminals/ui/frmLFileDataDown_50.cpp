@@ -26,7 +26,7 @@ frmLFileDataDown_50::frmLFileDataDown_50(QWidget *parent) : frmLFileDataDown(Opt
 qint64 frmLFileDataDown_50::download()
 {
     // The transport expects a logged-in client; without one the window connects first.
-    if (!modDevice_50_1::EnsureConnected()) {
+    if (!modDevice_50_1::EnsureConnected(modDevice_50_1::ServerWork::Logs)) {
         desk::mainwin::EnableConnectItem();
         return 0;
     }

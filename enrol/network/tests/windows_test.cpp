@@ -344,6 +344,24 @@ TEST_F(EnrolAdministrator, OnlyAnAllRightsAdministratorGivesOrKeepsAllRights)
     EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1002")));
 }
 
+// A lower administrator is told the rule that refuses him and is offered no server window
+// without a login; the method boxes beside their tick boxes are named for a screen reader.
+TEST_F(EnrolWindow, ALowerAdministratorIsToldTheRuleAndTheMethodBoxesAreNamed)
+{
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("700"), QStringLiteral("근태"),
+                                         QStringLiteral("E05003"), QStringLiteral("7777"), QStringLiteral("2020-01-01"));
+    modMain::UserId = QStringLiteral("700");
+    modMain::UserPwd = QStringLiteral("7777");
+    frmDeviceFinger_50 w;
+    EXPECT_EQ(prompts().lastText(), modDevice_50_1::ServerRightsText);
+    EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_FALSE(w.mnuSettings->isEnabled());
+    EXPECT_TRUE(w.mnuFileDBConn->isEnabled());
+    for (const auto &[name, spoken] : {std::pair{"txtAuthType_0", "암호"}, std::pair{"txtAuthType_1", "암호 확인"},
+                                       std::pair{"TextRFExt", "카드 시설코드"}, std::pair{"txtAuthType_2", "카드번호"}})
+        EXPECT_EQ(platform::testing::spokenName(&w, QString::fromLatin1(name)), QString::fromUtf8(spoken)) << name;
+}
+
 TEST_F(EnrolWindow, RetiresOnlyAfterTheHireDateAndTakesTheUserOffItsNodes)
 {
     frmDeviceFinger_50 w;

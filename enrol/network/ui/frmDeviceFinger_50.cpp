@@ -142,6 +142,13 @@ frmDeviceFinger_50::frmDeviceFinger_50(QWidget *parent) : QMainWindow(parent)
         box->setReadOnly(true);
         paint(box, LockedColour);
     }
+    // The method boxes sit beside their tick boxes rather than under captions: each carries its
+    // own name and tip so that a screen reader says what it holds.
+    for (auto [box, name] : {std::pair{txtAuthType[0], "암호"}, std::pair{txtAuthType[1], "암호 확인"},
+                             std::pair{TextRFExt, "카드 시설코드"}, std::pair{txtAuthType[2], "카드번호"}}) {
+        box->setAccessibleName(QString::fromUtf8(name));
+        box->setToolTip(QString::fromUtf8(name));
+    }
 
     cmdDeviceAdd = named(new QPushButton(QStringLiteral("단말기등록(&L)"), central), QStringLiteral("cmdDeviceAdd"));
     cmdDelete = named(new QPushButton(QStringLiteral("퇴직처리(&A)"), central), QStringLiteral("cmdDelete"));
@@ -230,6 +237,7 @@ frmDeviceFinger_50::frmDeviceFinger_50(QWidget *parent) : QMainWindow(parent)
     file->addSeparator();
     file->addAction(QStringLiteral("종료 ...(&X)"), this, &QWidget::close);
     QMenu *settings = menuBar()->addMenu(QStringLiteral("설정(&V)"));
+    mnuSettings = settings->menuAction();
     settings->addAction(QStringLiteral("옵션 설정(&O) ..."), this, [] {
         frmDeviceOpt_50 window(modMain::MainForm);
         window.exec();
@@ -303,6 +311,8 @@ void frmDeviceFinger_50::setConnected(bool connected)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{cmdOK, cmdSave, cmdDeviceAdd, cmdDelete})
         w->setEnabled(connected);
+    // The settings windows work on the server: without a login they would only fail on the link.
+    mnuSettings->setEnabled(connected);
     mnuFileDBConn->setEnabled(!connected);
 }
 

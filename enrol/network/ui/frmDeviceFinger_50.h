@@ -66,6 +66,7 @@ public:
     QWidget *spRetire = nullptr;
     QCalendarWidget *MonthView1 = nullptr;
     QAction *mnuFileDBConn = nullptr;
+    QAction *mnuSettings = nullptr;
 
 private:
     void connectServer(bool atLoad);

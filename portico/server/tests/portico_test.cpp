@@ -535,6 +535,59 @@ TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLoses
     }
 }
 
+// A log reader logs in with his password and reads the nodes and the logs, nothing else; the
+// mark lost, or a user without it, logs in as nobody.
+TEST_F(PorticoTest, ALogReaderReadsTheNodesAndTheLogsAndNothingElse)
+{
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
+        {"id": "1001", "level": 2, "password": "55", "logs": true},
+        {"id": "1002", "level": 3, "password": "55", "logs": true, "expiry": "%1"},
+        {"id": "1003", "level": 2, "password": "55"},
+        {"id": "1004", "level": 2, "logs": true}],
+        "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {}}],
+        "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1003", "key": 1}]})")
+                   .arg(day(0)));
+    startServer();
+    connectAsAdmin();
+    TcpClient reader(3000);
+    reader.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    for (const char *nobody : {"1002", "1003", "1004"}) {
+        reader.login(QString::fromLatin1(nobody), QStringLiteral("55"), 2);
+        EXPECT_NE(1, reader.loginState()) << nobody;
+    }
+    reader.login(QStringLiteral("1001"), QStringLiteral("55"), 2);
+    ASSERT_EQ(1, reader.loginState());
+    EXPECT_EQ(1u, reader.nodes().size());
+    reader.readNode(1);
+    EXPECT_EQ(0, reader.lastError());
+    EXPECT_EQ(1u, reader.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 2), QTime(0, 0))).size());
+    User raised = m_client.loadUser(QStringLiteral("1003"));
+    raised.level = 1;
+    raised.password = QStringLiteral("55");
+    const std::vector<std::function<void()>> refused{
+        [&] { reader.users(); },
+        [&] { reader.loadUser(QStringLiteral("1001")); },
+        [&] { reader.modifyUser(raised); },
+        [&] { reader.deleteUser(QStringLiteral("1003")); },
+        [&] { reader.saveServerSettings(ServerSettings{}); },
+        [&] { reader.addUserToNode(1, QStringLiteral("1003"), true); },
+    };
+    for (const auto &request : refused) {
+        request();
+        EXPECT_EQ(ErrNotPermitted, reader.lastError());
+    }
+    EXPECT_EQ(2, m_client.loadUser(QStringLiteral("1003")).level);
+    EXPECT_TRUE(m_client.usersOfNode(1).empty());
+
+    User unmarked = m_client.loadUser(QStringLiteral("1001"));
+    EXPECT_TRUE(unmarked.logReader);
+    unmarked.logReader = false;
+    m_client.modifyUser(unmarked);
+    ASSERT_EQ(0, m_client.lastError());
+    reader.nodes();
+    EXPECT_EQ(ErrNotLoggedIn, reader.lastError());
+}
+
 // A link from a chosen address of this machine, speaking the line protocol by hand.
 class RawLink {
 public:

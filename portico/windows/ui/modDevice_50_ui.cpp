@@ -1,5 +1,8 @@
 #include "portico/windows/ui/modDevice_50_ui.h"
 
+#include "desk/core/menu_rights.h"
+#include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/modError.h"
 #include "terminals/modDevice_50_1.h"
 #include "platform/settings/settings.h"
@@ -7,6 +10,7 @@
 #include "portico/client/localserver.h"
 
 #include <QApplication>
+#include <QDate>
 
 namespace modDevice_50_1 {
 
@@ -49,13 +53,34 @@ void ReconnectPrompt(qint32 error)
     QApplication::restoreOverrideCursor();
 }
 
-bool ConnectServer()
+QString ServerChangeQuestion(const modError::ServerAddress &confirmed, const modError::ServerAddress &changed)
+{
+    return QStringLiteral("서버설정의 Portico 서버 주소가 바뀌었습니다. \r\n\r\n"
+                          "확인된 주소: %1:%2 \r\n새 주소: %3:%4 \r\n\r\n"
+                          "관리자 암호를 새 주소의 서버로 보내도 되는지 확인 하십시오. 새 주소로 연결 하시겠습니까? "
+                          "(아니오: 확인된 주소로 연결합니다) ")
+        .arg(confirmed.name, confirmed.port, changed.name, changed.port);
+}
+
+void ConfirmServerChange()
+{
+    const modError::ServerAddress confirmed = modError::ConfirmedServerAddress();
+    const modError::ServerAddress changed = modError::SettingsServerAddress();
+    if (changed == confirmed ||
+        !modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate())))
+        return;
+    if (modError::AskYesNo(ServerChangeQuestion(confirmed, changed), 2))
+        modError::ConfirmServerAddress(changed);
+}
+
+bool ConnectServer(ServerWork work)
 {
     try {
+        ConfirmServerChange();
         const ConnectOutcome outcome = Connect();
         switch (outcome.result) {
         case ConnectResult::NotSetUp:
-            if (!ServerWorkAllowed()) {
+            if (!ServerWorkAllowed(ServerWork::Users)) {
                 server().disconnect();
                 platform::ui::info(AskAllRightsText);
                 return false;
@@ -75,31 +100,46 @@ bool ConnectServer()
             platform::ui::info(ConnectFailedText(outcome.error));
             return false;
         case ConnectResult::Connected:
-            if (!ServerWorkAllowed()) {
+            if (!ServerWorkAllowed(work)) {
                 server().disconnect();
                 platform::ui::info(ServerRightsText);
                 return false;
             }
             break;
         }
+        const bool allRights = ServerWorkAllowed(ServerWork::Users);
         if (Login()) {
-            if (const QString kept = CarryWithdrawnRights(); !kept.isEmpty())
-                platform::ui::info(kept);
+            if (const QString refusal = SessionRefusal(); !refusal.isEmpty()) {
+                // The server still holds him as its administrator: that login serves only to lower
+                // him to his Horadesk level, after which he logs in again with what it gives.
+                if (!CarryRightsOf(modMain::UserId).ok || !Login() || !SessionRefusal().isEmpty()) {
+                    server().disconnect();
+                    platform::ui::info(refusal);
+                    return false;
+                }
+            }
+            if (allRights)
+                if (const QString kept = CarryWithdrawnRights(); !kept.isEmpty())
+                    platform::ui::info(kept);
             return true;
         }
-        platform::ui::info(LoginRefusedText(server().lastError(), server().lastErrorText()));
+        const qint32 error = server().lastError();
+        if (error == portico::ErrLoginRefused)
+            platform::ui::info(allRights ? ServerPasswordDiffersText : LogReaderRefusedText);
+        else
+            platform::ui::info(LoginRefusedText(error, server().lastErrorText()));
     } catch (const std::exception &e) {
         modError::ShowError(e);
     }
     return false;
 }
 
-bool EnsureConnected()
+bool EnsureConnected(ServerWork work)
 {
     if (!IsLoggedIn())
-        return ConnectServer();
+        return ConnectServer(work);
     try {
-        if (ServerWorkAllowed())
+        if (ServerWorkAllowed(work))
             return true;
         server().disconnect();
         platform::ui::info(ServerRightsText);
@@ -107,6 +147,25 @@ bool EnsureConnected()
         modError::ShowError(e);
     }
     return false;
+}
+
+void CarryRightsNow(const QString &empid)
+{
+    if (desk::menus::terminalFamily(modMain::DeviceCode) != 50)
+        return;
+    Outcome outcome{false, QString()};
+    if (EnsureConnected(ServerWork::Users)) {
+        try {
+            outcome = CarryRightsOf(empid);
+        } catch (const std::exception &e) {
+            modError::ShowError(e);
+            outcome.ok = false;
+        }
+    }
+    if (!outcome.message.isEmpty())
+        platform::ui::info(outcome.message);
+    if (!outcome.ok)
+        platform::ui::info(RightsNotCarriedText(empid));
 }
 
 } // namespace modDevice_50_1

@@ -2,21 +2,40 @@
 // the reconnect question and the first-run wizard's place.
 #pragma once
 
+#include "desk/core/modError.h"
+#include "terminals/modDevice_50_1.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace modDevice_50_1 {
 
-// Connects and logs in; on any failure the user is told why and the result is false. Only a
-// user ServerWorkAllowed lets through goes on: a server not yet set up goes to the first-run
-// wizard (others are told to ask an all-rights administrator), a set-up one to the login, after
-// which the rights Horadesk took away are carried to the server (CarryWithdrawnRights). A lost
-// link goes to the reconnect question.
-bool ConnectServer();
+// Connects and logs in for work; on any failure the user is told why and the result is false.
+// The address is the confirmed one (ConfirmServerChange first). A server not yet set up goes to
+// the first-run wizard (others are told to ask an all-rights administrator); on a set-up one only
+// a user ServerWorkAllowed lets through logs in, and the login is kept only while the server gives
+// him no more than Horadesk does (SessionRefusal): one the server still holds as its administrator
+// is lowered to his Horadesk level and logs in again, or is refused when the server keeps him. An
+// all-rights administrator's login then carries the rights of Horadesk to the server
+// (CarryWithdrawnRights), and his refused login is told as a server password that differs from
+// his Horadesk one. A lost link goes to the reconnect question.
+bool ConnectServer(ServerWork work = ServerWork::Users);
 // ConnectServer unless the client is logged in already; a logged-in client is kept only while
-// ServerWorkAllowed holds.
-bool EnsureConnected();
+// ServerWorkAllowed holds for work.
+bool EnsureConnected(ServerWork work = ServerWork::Users);
+
+// When the settings name another server than the confirmed one: an all-rights administrator is
+// asked, with both addresses named, whether his password may go to the new one (No, the default,
+// keeps the confirmed one and leaves the change waiting); anybody else goes on with the confirmed
+// one. Throws platform::db::DbError and platform::settings::WriteError.
+void ConfirmServerChange();
+QString ServerChangeQuestion(const modError::ServerAddress &confirmed, const modError::ServerAddress &changed);
+
+// The server rights of empid as Horadesk has just set them, carried at once on terminal family 50
+// by the acting administrator (CarryRightsOf); when that cannot be done the user is told that the
+// server keeps the old rights until the next all-rights connect (RightsNotCarriedText).
+void CarryRightsNow(const QString &empid);
 
 // Offers to start the server program again after a lost link (No is the default); starts it
 // only for the two link errors. Does not connect.

@@ -1,0 +1,416 @@
+// What a login to the Portico server gives, against what Horadesk gives the same number: rights
+// lowered in Horadesk reach the server in the same step, each level does there what its menus
+// give it, and a password goes only to an address an all-rights administrator confirmed.
+#include "portico/windows/tests/network_fixture.h"
+
+#include "desk/codes/modAdminData.h"
+#include "desk/codes/ui/frmEManager.h"
+#include "desk/core/modError.h"
+#include "desk/core/modTransper_Att.h"
+#include "desk/core/ui/frmMain.h"
+#include "desk/core/ui/frmSystem.h"
+#include "desk/employees/modEmpRetire.h"
+#include "desk/terminals/ui/porticoUserSync.h"
+#include "platform/settings/settings.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace modDevice_50_1;
+using networktest::NetworkFixture;
+
+const QString AllRights = modTransper_Att::AllRightsLevel;
+
+// What a login of one number gets from the server, asked over a link of its own.
+enum class ServerLogin { Nobody, LogReader, Administrator };
+
+std::ostream &operator<<(std::ostream &os, ServerLogin login)
+{
+    const char *names[] = {"Nobody", "LogReader", "Administrator"};
+    return os << names[int(login)];
+}
+
+// A stranger's listener on a loopback port: it takes every link, keeps what arrives and answers
+// each line as a server that took it would.
+class Listener {
+public:
+    Listener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(m_fd, 8);
+        socklen_t size = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~Listener()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    int port() const { return m_port; }
+    int links() const { return m_links; }
+    QByteArray received() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    void serve()
+    {
+        std::vector<pollfd> fds{{m_fd, POLLIN, 0}};
+        while (!m_stop) {
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                if (i == 0) {
+                    fds.push_back({::accept(m_fd, nullptr, nullptr), POLLIN, 0});
+                    ++m_links;
+                    continue;
+                }
+                char buffer[4096];
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    ::close(fds[i].fd);
+                    fds[i].fd = -1;
+                    continue;
+                }
+                std::lock_guard lock(m_mutex);
+                m_received.append(buffer, n);
+                for (ssize_t k = 0; k < n; ++k)
+                    if (buffer[k] == '\n')
+                        (void)!::write(fds[i].fd, "{\"error\":0,\"text\":\"\"}\n", 22);
+            }
+        }
+        for (size_t i = 1; i < fds.size(); ++i)
+            if (fds[i].fd >= 0)
+                ::close(fds[i].fd);
+    }
+
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_links{0};
+    mutable std::mutex m_mutex;
+    QByteArray m_received;
+    std::thread m_thread;
+};
+
+class ServerRights : public NetworkFixture {
+protected:
+    void SetUp() override
+    {
+        NetworkFixture::SetUp();
+        desk::mainwin::CarryRightsToServer = [](const QString &empid) { CarryRightsNow(empid); };
+        m_previousSync = modEmpRetire::setTerminalUserSync(std::make_unique<PorticoUserSync>(nullptr));
+        SetServerStarter([] { return true; });
+        db().exec(QStringLiteral("delete from TMaster"));
+        modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("900"), QStringLiteral("전체"), AllRights,
+                                             QStringLiteral("1234"), QStringLiteral("2020-01-01"));
+    }
+    void TearDown() override
+    {
+        desk::mainwin::CarryRightsToServer = {};
+        modEmpRetire::setTerminalUserSync(std::move(m_previousSync));
+        SetServerStarter({});
+        NetworkFixture::TearDown();
+    }
+
+    // A server whose administrator 900 (1234) and one node with one punch of 1001 in March 2024.
+    void startWithLogs()
+    {
+        const QString state = QStringLiteral(R"({"settings": {"fingersPerUser": 2, "userIdLength": 4},
+            "users": [{"id": "900", "name": "관리자", "level": 1, "password": "1234"}],
+            "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {}}],
+            "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1001", "key": 1}]})");
+        ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
+            << m_server.errorText().toStdString();
+        modMain::ServerPort = QString::number(m_server.port());
+    }
+    // Starts the server again on the state it kept.
+    void restartServer()
+    {
+        ASSERT_TRUE(m_server.start(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path()))
+            << m_server.errorText().toStdString();
+        modMain::ServerPort = QString::number(m_server.port());
+    }
+    // A person who is an employee and an administrator of level in Horadesk and a user of
+    // serverLevel on the server, both with password.
+    void addPerson(const QString &empid, const QString &level, int serverLevel, const QString &password)
+    {
+        addEmployee(empid, QStringLiteral("관리자") + empid);
+        modTransper_Att::InsertAdministrator(modMain::CompCode, empid, QStringLiteral("관리자") + empid, level, password,
+                                             QStringLiteral("2020-01-01"));
+        actAs(QStringLiteral("900"), QStringLiteral("1234"));
+        connect();
+        portico::User user;
+        user.id = empid;
+        user.name = QStringLiteral("관리자") + empid;
+        user.level = serverLevel;
+        user.password = password;
+        server().addUser(user);
+        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+        ReleaseServerObjects();
+    }
+    static void actAs(const QString &empid, const QString &password)
+    {
+        ReleaseServerObjects();
+        modMain::UserId = empid;
+        modMain::UserPwd = password;
+    }
+    ServerLogin serverLogin(const QString &empid, const QString &password)
+    {
+        portico::TcpClient raw(3000);
+        raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        raw.login(empid, password, 2);
+        if (raw.loginState() != 1)
+            return ServerLogin::Nobody;
+        raw.users();
+        if (raw.lastError() == 0)
+            return ServerLogin::Administrator;
+        raw.logs(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+        return raw.lastError() == 0 ? ServerLogin::LogReader : ServerLogin::Nobody;
+    }
+    QString horadeskLevel(const QString &empid)
+    {
+        return modTransper_Att::CurrentLevel(db(), empid, today());
+    }
+
+    std::unique_ptr<modEmpRetire::TerminalUserSync> m_previousSync;
+};
+
+// 관리자 관리 driven as a person does: the administrator picked from the list, his level chosen
+// (or the delete button), the question answered Yes.
+void manage(const QString &empid, const QString &levelName)
+{
+    frmEManager w;
+    w.show();
+    auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"));
+    for (int row = 1; row <= grid->maxRows(); ++row)
+        if (grid->text(2, row) == empid)
+            emit grid->clickedAt(3, row);
+    ASSERT_EQ(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID"))->text(), empid);
+    if (levelName.isEmpty()) {
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
+        return;
+    }
+    auto *level = w.findChild<QComboBox *>(QStringLiteral("cmbAdmin"));
+    level->setCurrentIndex(level->findText(levelName));
+    ASSERT_EQ(level->currentText(), levelName);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+}
+
+struct LoweringRoad {
+    const char *name;
+    std::function<void()> take;
+    QString levelAfter;          // his Horadesk level once the road went through
+    ServerLogin loginAfter;      // what his server login then gives
+    bool waitsForTheServer;      // the road does nothing while the server cannot be reached
+};
+
+// A demotion, retire or delete of an all-rights administrator, with the server up and down:
+// right after it his own server login gives him no more than Horadesk now does. A road that went
+// through while the server was down said so, the server kept the old rights until the next
+// all-rights connect, and that connect lowered them.
+TEST_F(ServerRights, ALoweringReachesTheServerInTheSameStep)
+{
+    const QString who = QStringLiteral("9001");
+    const std::vector<LoweringRoad> roads{
+        {"관리자 관리 to 근태관리자", [&] { manage(who, QStringLiteral("근태관리자")); }, QStringLiteral("E05003"),
+         ServerLogin::LogReader, false},
+        {"관리자 관리 to 인사관리자", [&] { manage(who, QStringLiteral("인사관리자")); }, QStringLiteral("E05002"),
+         ServerLogin::Nobody, false},
+        {"관리자 관리 delete", [&] { manage(who, QString()); }, QString(), ServerLogin::Nobody, false},
+        {"retire",
+         [&] {
+             modEmpRetire::retireEmployee(modEmpRetire::Origin::List, who, QStringLiteral("2020-01-01"), today(),
+                                          QStringLiteral("900"), modMain::DeviceCode);
+         },
+         QString(), ServerLogin::Nobody, true},
+        {"delete",
+         [&] { modEmpRetire::deleteEmployee(who, QStringLiteral("900"), modMain::DeviceCode); }, QString(),
+         ServerLogin::Nobody, true},
+    };
+    for (const LoweringRoad &road : roads)
+        for (const bool reachable : {true, false}) {
+            SCOPED_TRACE(std::string(road.name) + (reachable ? ", server up" : ", server down"));
+            db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+            db().exec(QStringLiteral("delete from Temp"));
+            startWithLogs();
+            addPerson(who, AllRights, 1, QStringLiteral("4321"));
+            if (!reachable)
+                m_server.stop();
+            actAs(QStringLiteral("900"), QStringLiteral("1234"));
+            prompts().clear();
+
+            road.take();
+
+            if (reachable) {
+                EXPECT_EQ(horadeskLevel(who), road.levelAfter);
+                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), road.loginAfter);
+            } else if (road.waitsForTheServer) {
+                EXPECT_EQ(horadeskLevel(who), AllRights) << "nothing changed anywhere";
+                restartServer();
+                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator);
+            } else {
+                EXPECT_EQ(horadeskLevel(who), road.levelAfter);
+                EXPECT_TRUE(prompts().texts().contains(RightsNotCarriedText(who))) << prompts().texts().join(u'|').toStdString();
+                restartServer();
+                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator) << "until the next connect";
+                actAs(QStringLiteral("900"), QStringLiteral("1234"));
+                connect();
+                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), road.loginAfter);
+            }
+            ReleaseServerObjects();
+            m_server.stop();
+        }
+}
+
+struct LevelCase {
+    const char *level;
+    bool downloads;   // the level's menus open a log download
+};
+
+// Each level on model 50: the log download runs for the levels whose menus hold one and the user
+// and node work for all rights alone; the rest is refused with the rule named. A server that
+// still holds a lowered administrator at its level 1 is not used for him.
+TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
+{
+    startWithLogs();
+    const std::vector<LevelCase> levels{{"E05001", true}, {"E05002", false}, {"E05003", true}, {"E05004", true},
+                                        {"E05005", true}};
+    int number = 5000;
+    for (const LevelCase &c : levels) {
+        const QString level = QString::fromLatin1(c.level);
+        const QString empid = QString::number(++number);
+        SCOPED_TRACE(c.level);
+        addPerson(empid, level, level == AllRights ? 1 : 2, QStringLiteral("5555"));
+        actAs(QStringLiteral("900"), QStringLiteral("1234"));
+        connect();   // an all-rights connect carries each level's rights to the server
+
+        actAs(empid, QStringLiteral("5555"));
+        prompts().clear();
+        const bool downloaded = EnsureConnected(ServerWork::Logs);
+        EXPECT_EQ(downloaded, c.downloads) << prompts().texts().join(u'|').toStdString();
+        if (downloaded)
+            EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
+        else
+            EXPECT_EQ(prompts().lastText(), ServerRightsText);
+
+        prompts().clear();
+        const bool managed = EnsureConnected(ServerWork::Users);
+        EXPECT_EQ(managed, level == AllRights);
+        if (managed) {
+            server().users();
+            EXPECT_EQ(0, server().lastError());
+        } else {
+            EXPECT_EQ(prompts().lastText(), ServerRightsText);
+        }
+    }
+
+    // Lowered in Horadesk while the server kept him at level 1 (made outside Horadesk's roads): his
+    // connect lowers him there first and then downloads as the log reader he is.
+    addPerson(QStringLiteral("5100"), QStringLiteral("E05003"), 1, QStringLiteral("5555"));
+    actAs(QStringLiteral("5100"), QStringLiteral("5555"));
+    prompts().clear();
+    EXPECT_TRUE(ConnectServer(ServerWork::Logs)) << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(serverLogin(QStringLiteral("5100"), QStringLiteral("5555")), ServerLogin::LogReader);
+    EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
+}
+
+// A lowered administrator whom the server keeps as its last administrator is not connected with
+// more than his Horadesk level.
+TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
+{
+    startWithLogs();
+    db().exec(QStringLiteral("update TMaster set admin='E05003' where empid='900'"));
+    prompts().clear();
+    EXPECT_FALSE(ConnectServer(ServerWork::Logs));
+    EXPECT_EQ(prompts().lastText(), ServerHoldsMoreText);
+    EXPECT_FALSE(IsLoggedIn());
+    EXPECT_EQ(serverLogin(QStringLiteral("900"), QStringLiteral("1234")), ServerLogin::Administrator);
+}
+
+// An all-rights administrator whose server password is another than his Horadesk one is told so
+// and what to do, not that he typed a wrong password.
+TEST_F(ServerRights, AnAllRightsAdministratorRefusedByTheServerIsToldThePasswordsDiffer)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("9001"), AllRights, 1, QStringLiteral("4321"));
+    actAs(QStringLiteral("9001"), QStringLiteral("1111"));
+    EXPECT_FALSE(ConnectServer());
+    EXPECT_EQ(prompts().lastText(), ServerPasswordDiffersText);
+}
+
+// The server's address changed in 서버설정 by anyone at the PC: nothing reaches the new address
+// until an all-rights administrator, asked with both addresses named, says Yes; till then every
+// connection goes to the confirmed one.
+TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirmed)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("5555"));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();   // carries 5003's log reading
+    Listener stranger;
+    // A settings file of an earlier build, read at the start: the address it names is confirmed.
+    const modError::ServerAddress confirmed{QStringLiteral("127.0.0.1"), QString::number(m_server.port())};
+    platform::settings::IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), confirmed.name},
+                                                                   {QStringLiteral("S_Port"), confirmed.port}});
+    modError::LoadServerSettings();
+    ASSERT_EQ(modError::ConfirmedServerAddress(), confirmed);
+
+    // The login window's 서버설정, before anybody logged in.
+    {
+        frmSystem dialog;
+        auto *port = dialog.findChild<QLineEdit *>(QStringLiteral("txtMainPort"));
+        port->selectAll();
+        QTest::keyClicks(port, QString::number(stranger.port()));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    const modError::ServerAddress changed{QStringLiteral("127.0.0.1"), QString::number(stranger.port())};
+    EXPECT_EQ(platform::settings::readIni(QStringLiteral("SERVER"), QStringLiteral("S_Port")), changed.port);
+    EXPECT_EQ(modError::ConfirmedServerAddress(), confirmed);
+
+    actAs(QStringLiteral("5003"), QStringLiteral("5555"));
+    prompts().clear();
+    EXPECT_TRUE(ConnectServer(ServerWork::Logs)) << "a lower level goes on with the confirmed address, unasked";
+    EXPECT_TRUE(prompts().texts().isEmpty());
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    prompts().clear();
+    prompts().answer(false);
+    EXPECT_TRUE(ConnectServer());
+    EXPECT_EQ(prompts().texts().value(0), ServerChangeQuestion(confirmed, changed));
+    EXPECT_EQ(modError::ConfirmedServerAddress(), confirmed);
+    EXPECT_EQ(stranger.links(), 0);
+    EXPECT_TRUE(stranger.received().isEmpty());
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    prompts().answer(true);
+    ConnectServer();
+    EXPECT_EQ(modError::ConfirmedServerAddress(), changed);
+    EXPECT_TRUE(stranger.received().contains("\"login\"")) << "confirmed, the new address is the one used";
+}
+
+} // namespace
