@@ -52,6 +52,7 @@ void SaveLastLogDate(const QString &unit, const QDate &date);
 // The outcome of a log download or import.
 struct LogResult {
     qint64 stored = 0;    // records now in TEHistory (a punch stored by an earlier download counts)
+    qint64 fresh = 0;     // of those, the records no earlier download had stored
     qint64 skipped = 0;   // records without a valid moment
     QString file;         // the downloaded file (empty when nothing was downloaded)
     QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind
