@@ -52,6 +52,7 @@ void SaveLastLogDate(const QString &unit, const QDate &date);
 // The outcome of a log download or import.
 struct LogResult {
     qint64 stored = 0;    // records now in TEHistory (a punch stored by an earlier download counts)
+    qint64 fresh = 0;     // of those, the records no earlier download had stored
     qint64 skipped = 0;   // records without a valid moment
     QString file;         // the downloaded file (empty when nothing was downloaded)
     QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind
@@ -86,12 +87,14 @@ struct UserDownload {
     qint64 count = 0;          // records in the list
     qint64 stored = 0;         // people saved
     qint64 failed = 0;         // people whose save failed (each reported by the saver)
+    QDate usersSince;          // the first day the users' list was asked for (mode 0)
+    QString diskFull;          // the download folder, when its full disk kept a list from arriving
 };
 
 // Downloads the users registered since unit's last user download (mode 0), or every
 // administrator (mode 1), into a new Use_ file and imports it through save (the shared download
-// of userDownload30). Unit's last user download moves to today only after a mode-0 download in
-// which everyone was stored, so the people that failed come again next time (a store that can't
+// of userDownload30). Unit's last user download moves to today only after a mode-0 download that
+// read someone and stored everyone, so the people that failed come again next time (a store that can't
 // be written throws after the import). The caller holds the link open. A database failure other than a person's refusal
 // throws (the saver rethrows it).
 UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,

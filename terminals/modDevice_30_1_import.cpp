@@ -92,13 +92,14 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
         for (qint64 first = 0; first < records; first += kImportBatchRows) {
             platform::db::Transaction batch(db);
             const qint64 last = std::min<qint64>(records, first + kImportBatchRows);
-            qint64 stored = 0, skipped = 0;
+            qint64 stored = 0, fresh = 0, skipped = 0;
             for (qint64 i = first; i < last; ++i) {
                 const auto r = recordAt<TimeLogRecord>(bytes, i);
                 const QDateTime moment = DecodePackedDateTime(r.moment);
                 if (moment.isValid()) {
-                    insert.append(QString::number(r.userId), moment, MapFunctionKey(r.functionKey), int(unit),
-                                  recordType);
+                    if (insert.append(QString::number(r.userId), moment, MapFunctionKey(r.functionKey), int(unit),
+                                      recordType))
+                        ++fresh;
                     ++stored;
                 } else {
                     ++skipped;
@@ -107,6 +108,7 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
             }
             batch.commit();
             result.stored += stored;
+            result.fresh += fresh;
             result.skipped += skipped;
         }
     } catch (...) {

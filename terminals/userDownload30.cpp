@@ -1,6 +1,7 @@
 // The model-30 user download shared by both programs.
 #include "terminals/userDownload30.h"
 
+#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 #include "terminals/peopleImport.h"
 #include "vexcom/client/vexclient.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -95,17 +97,20 @@ Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString 
             outcome.linkLost = true;
         else if (result == kFetchDone)
             lists.push_back(list);
+        else if (const int failure = platform::files::folderWriteFailure(folder); failure == ENOSPC || failure == EDQUOT)
+            outcome.diskFull = folder;   // the list had nowhere to go, which is no fault of the terminal
         return result == kFetchDone;
     };
 
-    bool usersDelivered = false;
+    bool usersRead = false;
     if (mode == 0 || mode == 2) {
         QDate from = platform::input::storedDate(store.value(UserInfoKey(unit)));
         if (!from.isValid())
             from = now.date().addMonths(-120);
-        usersDelivered = fetch([&](const QString &path, std::int32_t &count) {
+        outcome.usersSince = from;
+        usersRead = fetch([&](const QString &path, std::int32_t &count) {
             return access.usersInPeriod(QDateTime(from, QTime(0, 0, 1)), now, path, count);
-        });
+        }) && lists.back().count > 0;
     }
     if ((mode == 1 || mode == 2) && !outcome.linkLost)
         fetch(access.allMasters);
@@ -125,7 +130,7 @@ Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString 
                 ImportUserFile(progress, list.path, list.count, access.storePerson, people, outcome);
         }
     });
-    if (usersDelivered && !outcome.linkLost && outcome.failed == 0)
+    if (usersRead && !outcome.linkLost && outcome.failed == 0)
         outcome.dateKept = store.setValue(UserInfoKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd")));
     return outcome;
 }

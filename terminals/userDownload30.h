@@ -9,6 +9,7 @@
 #include "terminals/transferProgress.h"
 #include "vexcom/vexcom.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -51,6 +52,8 @@ struct Outcome {
     qint64 stored = 0;        // people stored
     qint64 failed = 0;        // people not stored
     bool dateKept = true;     // false when the unit's new date could not be written
+    QDate usersSince;         // the first day the users' list was asked for (mode 0 and 2)
+    QString diskFull;         // a list not delivered because this folder's disk is full
 };
 
 // The per-user key of the date from which unit's next user download starts.
@@ -58,8 +61,10 @@ QString UserInfoKey(const QString &unit);
 
 // Fetches the users registered since unit's date (mode 0; ten years back when none is kept),
 // every administrator (mode 1) or both (mode 2), and imports them. The bar runs over all the
-// records. A date that lies in the users' list moves to today only when that list was delivered,
-// the link held and everyone was stored. The caller holds the link open. A download folder that
+// records. The date moves to today only when the users' list was delivered and held someone, the
+// link held and everyone was stored: a list of nobody leaves it where it was. A fetch the
+// terminal did not deliver because the download folder's disk is full names the folder in
+// diskFull. The caller holds the link open. A download folder that
 // can't be made or a file that can't be read throws std::runtime_error; an exception of
 // storePerson passes through. The files are removed whatever the outcome.
 Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString &unit, const Access &access,

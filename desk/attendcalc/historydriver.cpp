@@ -44,6 +44,8 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
             return desk::HistoryMark{modTstData::kUnreadableHistoryRow,
                                      modTstData::GetResultText(modTstData::kUnreadableHistoryRow), true};
         const int code = dispatch(q, settings, row, punch);
+        if (code < 0)
+            return desk::HistoryMark{-code, modTstData::GetResultText(-code), false, true};
         return desk::HistoryMark{code, modTstData::GetResultText(code), false};
     });
 }

@@ -111,9 +111,11 @@ void SetGoesTime(const QString &empid, const QString &workDate, int unit);
 // code and its text, all or nothing with what the handler wrote, only while it is still
 // unprocessed (another PC may run at the same time); the rows are committed in batches and at
 // the end (desk::ProcessHistoryQueue). A row whose date or time is empty or cannot be read is
-// marked with modTstData::kUnreadableHistoryRow and counted to progress at the end. Reports
+// marked with modTstData::kUnreadableHistoryRow and counted to progress at the end. A punch the
+// shift rule cannot place for want of the employee's work setting (modAtdData::WaitingFor) gets
+// its code and text but stays unprocessed, counted to progress as waiting. Reports
 // the queue size and the progress to progress (nothing when the queue is empty). Returns the
-// rows this run took. A failure ends the run with the exception; the failing row is left
+// rows this run marked processed. A failure ends the run with the exception; the failing row is left
 // unprocessed and untouched, the rows before it are committed.
 int ApplyHistory(desk::ProgressSink &progress, int btype);
 int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype);

@@ -149,7 +149,7 @@ int shiftRule(QueryCache &q, const HistorySettings &s, const QString &empid, int
                                    "order by insdate desc, num desc limit 1",
                                    {empid, p.date});
         if (!st->next())
-            return code;
+            return WaitingFor(code);
         insdate = st->text(0);
         workType = st->text(1);
         times = st->text(2);
@@ -164,7 +164,7 @@ int shiftRule(QueryCache &q, const HistorySettings &s, const QString &empid, int
                                    "and insdate<=?3 order by insdate desc, num desc limit 1",
                                    {workType, timeKey, p.date});
         if (!st->next())
-            return code;
+            return WaitingFor(code);
         instime = st->integer(0);
         outtime = st->integer(1);
     }

@@ -25,15 +25,22 @@ struct HistorySettings {
 // for a missing row.
 HistorySettings ReadHistorySettings(attendcalc::QueryCache &q);
 
+// What the shift rule answers for a punch it cannot place because the employee has no work
+// setting, or his shift no time setting, in force on the punch's day: the key's code (10 or 20)
+// negated. Nothing was written, and the punch waits for the setting.
+constexpr int WaitingFor(int code) { return -code; }
+
 // punch is "yyyy-mm-dd hh:mm:ss".
-// Automatic key: arrival or departure as the employee's rows demand; 10, 11, 13, 14, 21, 24.
+// Automatic key: arrival or departure as the employee's rows demand; 11, 13, 14, 21, 24, or
+// WaitingFor(10).
 int SetAutoRecord(attendcalc::QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch);
 // Arrival key F1: 11, 12, 13.
 int SetInRecord(attendcalc::QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch);
-// Departure key F2: 20, 21, 23, 24, 25.
+// Departure key F2: 20, 21, 23, 24, 25, or WaitingFor(20).
 int SetOutRecord(attendcalc::QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch);
 // The shift rule for a punch without a recent row (code 10 from the automatic key, 20 from the
-// departure key): arrival or departure by the employee's shift; code unchanged, 11, 14, 21, 24.
+// departure key): arrival or departure by the employee's shift; code unchanged, 11, 14, 21, 24,
+// or WaitingFor(code).
 int SetShiftRecord(attendcalc::QueryCache &q, const HistorySettings &s, const QString &empid, int code,
                    const QString &punch);
 // An arrival row of the punch date, unless the date has a row already (then taken).

@@ -1,6 +1,7 @@
 #include "desk/attendrecords/modEAHistory.h"
 
 #include "desk/core/employeeFilter.h"
+#include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
 #include "desk/attendcalc/historyresult.h"
 
@@ -55,16 +56,8 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
     else if (filter.result == ResultFilter::NotApplied)
         c.add(QStringLiteral("substr(cast(m.attoption as text), -1) <> '1'"));
 
-    // The terminal's name: of the terminal of that number and the record's kind, else of any
-    // kind; the number itself when none has it. The few terminals are read once, not per record.
-    QHash<QString, QString> terminalNames;
-    auto terminals = conn.prepare(QStringLiteral(
-        "select code, coalesce(min(case when ntype = ?1 then name end), min(name)) from TMechine group by code"));
-    terminals.bindAll({filter.btype});
-    while (terminals.next()) {
-        if (!terminals.isNull(1))
-            terminalNames.insert(terminals.text(0), terminals.text(1));
-    }
+    // The terminal's name; the number itself when none has it.
+    const QHash<QString, QString> terminalNames = modCdLt::TerminalNames(conn, filter.btype);
 
     std::vector<Entry> out;
     auto st = conn.prepare(QStringLiteral("select m.num, m.empid, n.name, n.staffname, m.hisdate, m.histime, m.hardno, "

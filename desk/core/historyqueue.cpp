@@ -15,24 +15,27 @@ namespace {
 constexpr int kPageRows = 500;
 
 // Rows whose date or time is NULL sort before every other row but compare with nothing, so the
-// walk by key cannot reach them; they are taken first. Every row read is marked or ends the run,
-// so the same query returns the next ones until none are left.
+// walk by key cannot reach them; they are taken first. Every row read is marked unreadable or
+// ends the run, so the same query returns the next ones until none are left.
 const QString kUndatedPage = QStringLiteral(
     "select num, empid, hisdate, histime, funckey from TEHistory where btype=?1 and isview=0 "
     "and (hisdate is null or histime is null) limit ?2");
-// The walk's start: the earliest date among the unprocessed rows, a probe of the isview index. The
-// walk itself runs on the (btype, hisdate, histime) index, which holds processed rows too: from
-// the first key a year of processed punches would be stepped over on every run.
+// The walk goes day by day: each unprocessed date is found by a probe of the isview index, and
+// the day's rows are read on the (btype, hisdate, histime) index, which holds processed rows too.
+// Walked from one key to the next, a row left waiting a year ago would make every run step over
+// a year of processed punches; a day's punches are the most a waiting row costs.
 const QString kFirstDate = QStringLiteral(
     "select min(hisdate) from TEHistory where isview=0 and btype=?1");
-const QString kPage = QStringLiteral(
-    "select num, empid, hisdate, histime, funckey from TEHistory where btype=?1 and isview=0 "
-    "and (hisdate, histime, num) > (?2, ?3, ?4) order by hisdate, histime, num limit ?5");
+const QString kNextDate = QStringLiteral(
+    "select min(hisdate) from TEHistory where isview=0 and btype=?1 and hisdate>?2");
+const QString kDayPage = QStringLiteral(
+    "select num, empid, hisdate, histime, funckey from TEHistory where btype=?1 and hisdate=?2 and isview=0 "
+    "and (histime, num) > (?3, ?4) order by histime, num limit ?5");
 
 struct Page {
     std::vector<HistoryRow> rows;
-    // The key of the last row, as stored, for the next page.
-    QVariant date, time;
+    // The time of the last row, as stored, for the next page of its day.
+    QVariant time;
 };
 
 // Reads a page; the statement is reset before the rows are processed, so no read stays open
@@ -45,7 +48,6 @@ bool readPage(platform::db::Connection &conn, const QString &sql, const std::vec
     st.bindAll(params);
     while (st.next()) {
         page.rows.push_back({st.integer(0), st.text(1), st.text(2), st.text(3), st.integer(4)});
-        page.date = st.value(2);
         page.time = st.value(3);
     }
     return !page.rows.empty();
@@ -68,55 +70,65 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
     platform::db::Statement open = conn.prepare(QStringLiteral("select 1 from TEHistory where num=?1 and isview=0"));
     platform::db::Statement mark = conn.prepare(
         QStringLiteral("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1 and isview=0"));
+    platform::db::Statement remark = conn.prepare(
+        QStringLiteral("update TEHistory set attoption=?2, etc=?3 where num=?1 and isview=0"));
     platform::db::BatchRun batch(conn);
     int taken = 0;
     int unreadable = 0;
+    int waiting = 0;
     auto process = [&](const Page &page) {
         for (const HistoryRow &row : page.rows) {
-            bool passedOver = false;
-            const bool took = batch.row([&] {
+            HistoryMark result;
+            const bool handled = batch.row([&] {
                 const bool stillOpen = open.bindAll({row.num}).next();
                 open.reset();
                 if (!stillOpen)
                     return false;
-                const HistoryMark result = handle(row);
-                passedOver = result.unreadable;
-                mark.bindAll({row.num, result.code, result.text});
-                const int changed = mark.execute();
-                mark.reset();
+                result = handle(row);
+                platform::db::Statement &write = result.waiting ? remark : mark;
+                write.bindAll({row.num, result.code, result.text});
+                const int changed = write.execute();
+                write.reset();
                 return changed == 1;
             });
-            if (!took)
+            if (!handled)
                 continue;
-            ++taken;
-            if (passedOver)
+            ++(result.waiting ? waiting : taken);
+            if (result.unreadable)
                 ++unreadable;
-            if (taken <= total)
-                progress.setDone(taken);
+            if (taken + waiting <= total)
+                progress.setDone(taken + waiting);
         }
     };
 
     Page page;
-    while (readPage(conn, kUndatedPage, {btype, kPageRows}, page))
+    while (readPage(conn, kUndatedPage, {btype, kPageRows}, page)) {
+        const int before = taken;
         process(page);
+        if (taken == before)
+            break;   // a page none of whose rows was marked would come back again
+    }
     // Dates and times are stored with text affinity (text or NULL, and the rows without either
-    // are taken above), and the empty time sorts before every text: the first page starts with
-    // the first row of that date.
-    QVariant date = conn.scalar(kFirstDate, {btype});
-    if (date.isNull())
-        date = QString();
-    QVariant time = QString();
-    qint64 num = std::numeric_limits<qint64>::min();
-    while (readPage(conn, kPage, {btype, date, time, num, kPageRows}, page)) {
-        process(page);
-        date = page.date;
-        time = page.time;
-        num = page.rows.back().num;
+    // are taken above), and the empty time sorts before every text: a day's first page starts
+    // with its first row.
+    for (QVariant date = conn.scalar(kFirstDate, {btype}); !date.isNull();
+         date = conn.scalar(kNextDate, {btype, date})) {
+        QVariant time = QString();
+        qint64 num = std::numeric_limits<qint64>::min();
+        while (readPage(conn, kDayPage, {btype, date, time, num, kPageRows}, page)) {
+            process(page);
+            if (int(page.rows.size()) < kPageRows)
+                break;   // the day's last page
+            time = page.time;
+            num = page.rows.back().num;
+        }
     }
     batch.commit();
-    progress.setTaken(std::min(taken, total));
+    progress.setTaken(std::min(taken + waiting, total));
     if (unreadable > 0)
         progress.setUnreadable(unreadable);
+    if (waiting > 0)
+        progress.setWaiting(waiting);
     return taken;
 }
 

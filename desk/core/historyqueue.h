@@ -24,19 +24,24 @@ struct HistoryRow {
 };
 
 // What a processor made of a row: the result code and text written back into it, and whether
-// the row was passed over as unreadable (its date or time cannot be read).
+// the row was passed over as unreadable (its date or time cannot be read) or waits for a setting
+// that does not exist yet (a meal menu, a meal time, a work setting): a waiting row keeps its
+// code and text as a remark but stays unprocessed, and the next run looks at it again.
 struct HistoryMark {
     int code = 0;
     QString text;
     bool unreadable = false;
+    bool waiting = false;
 };
 
 // Processes every unprocessed row of btype, in date, time and row-number order, rows without a
 // date or time first. handle does the row's work and returns its mark; the work and the mark
 // are one savepoint, committed in batches (platform::db::BatchRun). A row that another run
-// marked meanwhile is not taken: its work here is rolled back. Reports the total counted at the
-// start, then each row taken, and the unreadable rows at the end. Returns the rows taken. A
-// failure ends the run by an exception, the rows taken before it kept.
+// marked meanwhile is not taken: its work here is rolled back. A waiting row gets its remark and
+// stays in the queue (its handler writes nothing else). Reports the total counted at the start,
+// then each row taken or left waiting, and the unreadable and waiting rows at the end. Returns
+// the rows taken (marked processed). A failure ends the run by an exception, the rows taken
+// before it kept.
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle);
 

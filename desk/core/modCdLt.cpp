@@ -145,6 +145,19 @@ std::vector<ComboEntry> TerminalEntries(int ntype)
                         QStringLiteral("ntype=? and isview=1"), {ntype}, QStringLiteral("name"));
 }
 
+QHash<QString, QString> TerminalNames(platform::db::Connection &conn, int ntype)
+{
+    QHash<QString, QString> names;
+    auto terminals = conn.prepare(QStringLiteral(
+        "select code, coalesce(min(case when ntype = ?1 then name end), min(name)) from TMechine group by code"));
+    terminals.bindAll({ntype});
+    while (terminals.next()) {
+        if (!terminals.isNull(1))
+            names.insert(terminals.text(0), terminals.text(1));
+    }
+    return names;
+}
+
 std::vector<ComboEntry> CodeKeyEntries(const QString &group)
 {
     return TableEntries(QStringLiteral("TCode"), QStringLiteral("spkey"), QStringLiteral("name"),

@@ -6,6 +6,9 @@
 // take a QComboBox are in desk/core/ui/modCdLt.h.
 #pragma once
 
+#include "platform/db/db.h"
+
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -44,6 +47,10 @@ enum class CodeOrder { Code, CodeDescending, Name };
 std::vector<ComboEntry> CodeEntries(const QString &group, CodeOrder order);
 std::vector<ComboEntry> WorkplaceEntries();
 std::vector<ComboEntry> TerminalEntries(int ntype);
+// The registered name of each terminal number (TMechine.code), for lists of authentications of
+// kind ntype: the name of the terminal of that number and kind, else of any kind. A number not
+// registered has no entry (the lists show the number). The few terminals are read once.
+QHash<QString, QString> TerminalNames(platform::db::Connection &conn, int ntype);
 std::vector<ComboEntry> CodeKeyEntries(const QString &group);
 enum class EarlierTexts { AbsenceReasons, DayRemarks, OutingMemos };
 std::vector<ComboEntry> EarlierTextEntries(EarlierTexts which);

@@ -163,6 +163,8 @@ QString FailureRemark(const std::exception &error)
     const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
     if (db && db->isDiskFull())
         return DiskFullRemark;
+    if (const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&error))
+        return stop->cause() == platform::db::RunStopped::Cause::Restore ? RestoreStopRemark : SideFileStopRemark;
     switch (db ? db->kind() : platform::db::DbError::Kind::General) {
     case platform::db::DbError::Kind::Network:
         return QStringLiteral("네트워크 오류");

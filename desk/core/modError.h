@@ -84,11 +84,14 @@ ErrorReport DescribeError(const platform::db::DbError &error);
 ErrorReport DescribeError(const QString &description, qint64 number);
 
 // The remark a batch run's result list shows for a row a failure stopped: DiskFullRemark for a
-// full disk, "네트워크 오류" for a lost connection, "서버권한 오류" for refused access, "일반접속
-// 오류" for any other failure, database or not. Whether to show a box and reopen the connection is
-// the caller's choice.
+// full disk, RestoreStopRemark or SideFileStopRemark for a run stopped for its file's sake
+// (platform::db::RunStopped), "네트워크 오류" for a lost connection, "서버권한 오류" for refused
+// access, "일반접속 오류" for any other failure, database or not. Whether to show a box and
+// reopen the connection is the caller's choice.
 QString FailureRemark(const std::exception &error);
 inline const QString DiskFullRemark = QStringLiteral("디스크 공간 부족");
+inline const QString RestoreStopRemark = QStringLiteral("데이터 파일 복원으로 중단");
+inline const QString SideFileStopRemark = QStringLiteral("잠금 파일 오류로 중단");
 
 inline const QString NetworkErrorText =
     QStringLiteral("일반 네트워크 오류입니다. 네트워크가 정상적으로 작동 하는지 확인 하십시오.");

@@ -62,19 +62,7 @@ int replaceLockFile(const QByteArray &path, const QString &folder)
 // Why a file cannot be written in folder, found by writing a small one there.
 QString writeFailureCause(const QString &folder)
 {
-    // A new name of its own: the folder may be one others can write, and a name they could
-    // guess would let them answer for the folder with a file of theirs.
-    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.write-check.XXXXXX"));
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    int failure = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        const QByteArray block(4096, '\0');
-        errno = 0;
-        if (::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fsync(fd) != 0)
-            failure = errno ? errno : ENOSPC;
-        ::close(fd);
-        ::unlink(probe.constData());
-    }
+    const int failure = platform::files::folderWriteFailure(folder);
     switch (failure) {
     case ENOSPC:
     case EDQUOT:

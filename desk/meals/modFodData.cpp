@@ -81,7 +81,9 @@ public:
         const int key = int(row.funckey);
         const bool byTime = key == 0 || key == 10 || !m_settings->keyMenus;
         const MealResult result = byTime ? registerByTime(row, key, *moment) : registerByKey(row, key, *moment);
-        return {result.code, result.text, false};
+        // A setting that does not exist yet refuses nothing for good: the row waits for it.
+        const bool waiting = result.code == NoEmployeeSetting || result.code == NoMeal || result.code == NoMenu;
+        return {result.code, result.text, false, waiting};
     }
 
 private:
@@ -178,6 +180,11 @@ int ApplyMealHistory(platform::db::Connection &conn, desk::ProgressSink &progres
 int ApplyMealHistory(desk::ProgressSink &progress, int recordType)
 {
     return ApplyMealHistory(modMain::DbConn(), progress, recordType);
+}
+
+bool AnyMenuInUse()
+{
+    return modMain::DbConn().scalar(QStringLiteral("select count(*) from TFoodMenu where isview=1")).toLongLong() > 0;
 }
 
 void RegisterMealProcessor()

@@ -28,12 +28,18 @@ enum ResultCode {
 // options, periods, menus and members are read once, at the first authentication, and each
 // meal and menu is chosen from them; new records get the workplace modMain::CompCode and the
 // administrator modMain::UserId. Every taken row is marked processed; one whose date or time
-// cannot be read gets UnreadableMoment and is counted to progress at the end. recordType is not
-// used: meal rows are always taken. Returns the number of rows this run took; a failure ends
-// the run by an exception with the rows before it kept.
+// cannot be read gets UnreadableMoment and is counted to progress at the end. A row refused only
+// for want of a setting (NoEmployeeSetting, NoMeal, NoMenu) gets that code and text but stays
+// unprocessed, counted to progress as waiting, and the next run tries it again. recordType is not
+// used: meal rows are always taken. Returns the number of rows this run marked processed; a
+// failure ends the run by an exception with the rows before it kept.
 int ApplyMealHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int recordType = 1);
 // The same on the main connection.
 int ApplyMealHistory(desk::ProgressSink &progress, int recordType = 1);
+
+// Whether a menu is in use (TFoodMenu, isview 1): without one no meal authentication can be
+// registered. Throws platform::db::DbError.
+bool AnyMenuInUse();
 
 // Registers ApplyMealHistory as the meal processor of the download windows.
 void RegisterMealProcessor();

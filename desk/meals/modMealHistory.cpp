@@ -1,6 +1,8 @@
 #include "desk/meals/modMealHistory.h"
 
 #include "desk/core/employeeFilter.h"
+#include "desk/core/modCdLt.h"
+#include "desk/core/modMain.h"
 #include "desk/meals/mealSql.h"
 #include "platform/input/stored.h"
 
@@ -32,6 +34,8 @@ std::vector<Row> load(int kind, const Filter &filter)
         q << QStringLiteral("and m.attoption>=90 ");
     q << QStringLiteral("order by m.hisdate,m.histime,m.num");
 
+    // The terminal's registered name; the number itself when none has it.
+    const QHash<QString, QString> terminalNames = modCdLt::TerminalNames(modMain::DbConn(), kind);
     std::vector<Row> out;
     for (const auto &r : q.rows()) {
         Row row;
@@ -43,6 +47,7 @@ std::vector<Row> load(int kind, const Filter &filter)
         row.hisdate = r.text(QStringLiteral("hisdate"));
         row.histime = r.text(QStringLiteral("histime"));
         row.hardno = r.text(QStringLiteral("hardno"));
+        row.terminal = terminalNames.value(row.hardno, row.hardno);
         row.funcKey = int(r.integer(QStringLiteral("funckey")));
         row.attoption = r.text(QStringLiteral("attoption"));
         row.etc = r.text(QStringLiteral("etc"));

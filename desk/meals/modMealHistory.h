@@ -29,6 +29,7 @@ struct Row {
     QString hisdate;
     QString histime;
     QString hardno;
+    QString terminal;        // the terminal's registered name, else its number
     int funcKey = 0;
     QString attoption;       // the result code as stored; empty before processing
     QString etc;

@@ -690,11 +690,17 @@ void Transaction::commit()
 namespace {
 
 // A run's stop is the general class: its reason, not the network message, is what a person needs.
-[[noreturn]] void stopRun(const QString &reason) { throw RunStopped(reason); }
+[[noreturn]] void stopRun(const QString &reason, RunStopped::Cause cause = RunStopped::Cause::Restore)
+{
+    throw RunStopped(reason, cause);
+}
 
 } // namespace
 
-RunStopped::RunStopped(const QString &reason) : DbError(SQLITE_ABORT, SQLITE_ABORT, reason) {}
+RunStopped::RunStopped(const QString &reason, Cause cause)
+    : DbError(SQLITE_ABORT, SQLITE_ABORT, reason), m_cause(cause)
+{
+}
 
 void stopRestoredRun()
 {
@@ -711,7 +717,8 @@ RunHold::RunHold(const Connection &conn)
     if (!share->isOpen())
         stopRun(QStringLiteral("작업을 알리는 잠금 파일을 열 수 없어 작업을 시작하지 않았습니다: %1 (%2) 폴더의 쓰기 "
                                "권한과 디스크 공간을 확인 하십시오.")
-                    .arg(share->path(), share->failure()));
+                    .arg(share->path(), share->failure()),
+                RunStopped::Cause::SideFile);
     if (!share->holdForRun())
         stopRun(QStringLiteral("다른 PC에서 데이터 파일을 복원하고 있습니다. 복원이 끝난 후 다시 실행 하십시오."));
     m_restores = share->restores();
@@ -741,7 +748,8 @@ void RunHold::checkNotRestored()
         // Unseen, the run would let a restore replace the file under it.
         stopRun(QStringLiteral("작업을 알리는 잠금 파일을 다시 열 수 없어 작업을 중단하였습니다: %1 (%2) 그때까지 처리한 "
                                "자료만 저장되었습니다. 폴더의 쓰기 권한과 디스크 공간을 확인 하십시오.")
-                    .arg(m_share->path(), m_share->failure()));
+                    .arg(m_share->path(), m_share->failure()),
+                RunStopped::Cause::SideFile);
     }
     if (!m_share->runHeld() || m_share->restores() != m_restores)
         stopRestoredRun();

@@ -55,7 +55,14 @@ private:
 // the run keeps what it committed.
 class RunStopped : public DbError {
 public:
-    explicit RunStopped(const QString &reason);
+    // A restore (running elsewhere, or the file replaced under the run), or the side file that
+    // lets a restore see the run cannot be opened.
+    enum class Cause { Restore, SideFile };
+    explicit RunStopped(const QString &reason, Cause cause = Cause::Restore);
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
 };
 
 // "데이터 파일에 쓸 수 없습니다(읽기 전용): <path>", what a write refused by a read-only database

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,6 +103,24 @@ int openLockFile(const QString &path)
         return -1;
     }
     return fd;
+}
+
+int folderWriteFailure(const QString &folder)
+{
+    // A new name of its own: the folder may be one others can write, and a name they could
+    // guess would let them answer for the folder with a file of theirs.
+    QByteArray probe = native(folder + QStringLiteral("/.write-check.XXXXXX"));
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int failure = 0;
+    const QByteArray block(4096, '\0');
+    errno = 0;
+    if (::write(fd, block.constData(), size_t(block.size())) != block.size() || ::fsync(fd) != 0)
+        failure = errno ? errno : ENOSPC;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return failure;
 }
 
 } // namespace platform::files

@@ -34,6 +34,11 @@ int openLockFile(const QString &path);
 // was put there by the user.
 bool isPrivateFolder(const QString &folder);
 
+// Why folder cannot take a new file: writes a small file under a new name of its own there,
+// flushes it to the disk and removes it again. The errno of the step that failed (ENOSPC for a
+// full disk), 0 when every step worked.
+int folderWriteFailure(const QString &folder);
+
 // Takes the group's and other users' rights from an existing file or folder that the user owns
 // and that is not on a share; a missing path, another user's file or a share's is left alone.
 // False only when a change was needed and failed.

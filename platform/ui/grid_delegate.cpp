@@ -1,6 +1,7 @@
 #include "platform/ui/grid_delegate.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/grid_private.h"
 #include "platform/ui/prompter.h"
 
 #include <QAbstractButton>
@@ -154,6 +155,20 @@ bool GridDelegate::editorReads(QWidget *editor) const
 
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    // With the edit mode permanent the active cell's editor is open before the person chooses
+    // the cell: his first click into it takes the cell as a grid cell does, its text selected so
+    // that typing replaces it. A further click places the caret, as in any text box.
+    if (event->type() == QEvent::MouseButtonPress && m_grid->d->permanentEdit) {
+        auto *line = qobject_cast<QLineEdit *>(object);
+        if (line && !line->property("gridClicked").toBool()) {
+            line->setProperty("gridClicked", true);
+            if (!line->isModified()) {
+                line->setFocus(Qt::MouseFocusReason);
+                line->selectAll();
+                return true;
+            }
+        }
+    }
     const bool watched = event->type() == QEvent::FocusOut || event->type() == QEvent::KeyPress;
     auto *editor = watched ? qobject_cast<QWidget *>(object) : nullptr;
     const InputKind *kind = editor ? editorKind(editor) : nullptr;

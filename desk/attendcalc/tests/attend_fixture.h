@@ -41,8 +41,10 @@ struct RecordingSink : desk::ProgressSink {
     int done = -1;
     int calls = 0;
     int unreadable = 0;
+    int waiting = 0;
     void setTotal(int rows) override { total = rows; }
     void setUnreadable(int rows) override { unreadable = rows; }
+    void setWaiting(int rows) override { waiting = rows; }
     void setDone(int rows) override
     {
         done = rows;

@@ -167,6 +167,37 @@ TEST_F(AttendFixture, TheWalkStartsAtTheEarliestUnprocessedDate)
     EXPECT_LT(aDay(QStringLiteral("2026-03-03")), 2 * alone);
 }
 
+// A punch the shift rule cannot place while the employee has no work setting waits, remarked,
+// and is applied by the run after the setting is made.
+TEST_F(AttendFixture, APunchWaitsForTheWorkSettingItsShiftRuleNeeds)
+{
+    addShift({});
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:50:00"), 10);
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:05:00"), 17);
+    const auto marks = [&] {
+        QStringList out;
+        for (const auto &r : db().rows(QStringLiteral("select attoption, etc, isview from TEHistory order by num")))
+            out << QStringLiteral("%1|%2|%3").arg(r.text(QStringLiteral("attoption")), r.text(QStringLiteral("etc")),
+                                                  r.text(QStringLiteral("isview")));
+        return out;
+    };
+    for (int run = 0; run < 2; ++run) {
+        RecordingSink sink;
+        EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 0);
+        EXPECT_EQ(sink.waiting, 2);
+        EXPECT_EQ(marks(), (QStringList{QStringLiteral("10|출근기록 적용없음(X)|0"),
+                                        QStringLiteral("20|퇴근기록 적용없음(X)|0")}));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 0);
+    }
+    setEmp(QStringLiteral("7"));
+    EXPECT_EQ(process(), 2);
+    EXPECT_EQ(codes(), (std::vector<int>{11, 21}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='7' and atttime='08:50:00' and "
+                                   "endtime='18:05:00'")),
+              1);
+}
+
 // An earlier program stored a re-download's repeats; a file it left with repeated punches not yet
 // processed is upgraded, and processing counts each punch once.
 TEST_F(AttendFixture, RepeatsAnEarlierProgramStoredAreNotProcessedAfterTheUpgrade)

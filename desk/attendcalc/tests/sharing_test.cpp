@@ -268,6 +268,8 @@ TEST_F(SharedFileTest, ACalculationStopsWhenAnotherProgramPutsACopyInItsFile)
     EXPECT_EQ(third.result, 0);
     ASSERT_TRUE(third.stopped);
     EXPECT_TRUE(third.stopped->startsWith(kReplacedText)) << third.stopped->toStdString();
+    ASSERT_EQ(third.problems.size(), 1u);
+    EXPECT_EQ(third.problems[0].text, QStringLiteral("데이터 파일 복원으로 중단"));
     EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(attid || ':' || jobtime) from "
                                          "(select attid, jobtime from TEAttend order by attid)"))
                   .toString(),

@@ -179,6 +179,11 @@ TEST(Formatting, FailureRemarksOfBatchRuns)
     for (const auto &[error, remark] : cases)
         EXPECT_EQ(modError::FailureRemark(error), QString::fromUtf8(remark)) << error.code();
     EXPECT_EQ(modError::FailureRemark(std::runtime_error("bad value")), QStringLiteral("일반접속 오류"));
+    // A run stopped for its file's sake names why, though the engine's code is a general one.
+    using platform::db::RunStopped;
+    EXPECT_EQ(modError::FailureRemark(RunStopped(QStringLiteral("restored"))), QStringLiteral("데이터 파일 복원으로 중단"));
+    EXPECT_EQ(modError::FailureRemark(RunStopped(QStringLiteral("no side file"), RunStopped::Cause::SideFile)),
+              QStringLiteral("잠금 파일 오류로 중단"));
 }
 
 TEST(TextHelpers, EmailCheck)

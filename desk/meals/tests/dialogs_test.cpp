@@ -214,11 +214,14 @@ TEST_F(MealDialogs, MealLogListsResultsAndExportsThem)
     EXPECT_EQ(grid->text(8, 4), QStringLiteral("중식[기본식사] 중복처리"));
     EXPECT_EQ(grid->text(6, 1), QStringLiteral("Enter"));
     EXPECT_EQ(grid->text(6, 2), QStringLiteral("F2"));
+    EXPECT_EQ(grid->text(5, 1), QStringLiteral("1")) << "a terminal not registered shows its number";
     child<QComboBox>(&w, "cmbSearch4")->setCurrentIndex(2);
     click(&w, "cmdOK");
     EXPECT_EQ(grid->maxRows(), 2);
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('1','본관식당',1,'30')"));
     child<QComboBox>(&w, "cmbSearch4")->setCurrentIndex(0);
     click(&w, "cmdOK");
+    EXPECT_EQ(grid->text(5, 1), QStringLiteral("본관식당"));
     platform::testing::grabToPng(&w, QStringLiteral("frmMAHistoryList"));
 
     click(&w, "cmdSend");
@@ -256,6 +259,59 @@ TEST_F(MealDialogs, MealLogTakesTheTerminalsOfTheOutsideDatabaseWhenItOpens)
     EXPECT_EQ(terminals->findText(QStringLiteral("식당")), 1);
     EXPECT_EQ(terminals->findText(QStringLiteral("옛이름")), -1);
     EXPECT_FALSE(modMain::ExtConn().isOpen());
+}
+
+// A person clicks into a filled menu cell and types: the typing replaces the cell's text, as in
+// any grid cell; Esc with the change unsaved asks before the dialog drops it.
+TEST_F(MealDialogs, MenuCellsTakeTypingOverTheirTextAndEscAsksBeforeDroppingIt)
+{
+    standardMeals();
+    frmMMenuSet dialog;
+    platform::testing::showActive(&dialog);
+    Grid *grid = dialog.grid();
+    ASSERT_EQ(grid->text(2, 1), QStringLiteral("기본식사"));
+    // The click lands on what is there: the cell's open editor, else the grid.
+    const auto clickCell = [&](int col, int row, bool leftEdge = false) {
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col));
+        const QPoint at = leftEdge ? QPoint(cell.left() + 3, cell.center().y()) : cell.center();
+        QWidget *target = grid->viewport()->childAt(at);
+        if (!target)
+            target = grid->viewport();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid->viewport(), at));
+    };
+    const auto type = [&](const QString &text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    clickCell(2, 1);
+    type(QStringLiteral("Set A"));   // the keys of a Latin layout: the test types key by key
+    EXPECT_EQ(grid->text(2, 1), QStringLiteral("Set A"));
+    // Enter opened the next cell's editor; a click into it takes the cell all the same.
+    ASSERT_EQ(grid->activeCol(), 3);
+    clickCell(3, 1);
+    type(QStringLiteral("4500"));
+    EXPECT_EQ(grid->text(3, 1).remove(u','), QStringLiteral("4500"));
+    // A second click into a cell places the caret, as in any text box.
+    clickCell(4, 1);
+    clickCell(4, 1, true);
+    type(QStringLiteral("9"));
+    EXPECT_EQ(grid->text(4, 1).remove(u','), QStringLiteral("91000"));
+    EXPECT_TRUE(dialog.hasUnsavedChanges());
+
+    // Esc first ends the cell's edit, then reaches the dialog.
+    const auto escape = [&] {
+        prompts().clear();
+        for (int i = 0; i < 3 && prompts().texts().isEmpty() && dialog.isVisible(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        return prompts().texts();
+    };
+    prompts().answer(false);
+    EXPECT_EQ(escape(), QStringList{DiscardMenuChangesQuestion});
+    EXPECT_TRUE(dialog.isVisible());
+    prompts().answer(true);
+    EXPECT_EQ(escape(), QStringList{DiscardMenuChangesQuestion});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodMenu where name='Set A'")), 0);
 }
 
 TEST_F(MealDialogs, MenuPricesStoreWhatIsTypedOrAreRefusedByName)

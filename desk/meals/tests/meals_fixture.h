@@ -19,9 +19,11 @@ public:
     void setTotal(int rows) override { total = rows; }
     void setDone(int rows) override { done = rows; }
     void setUnreadable(int rows) override { unreadable = rows; }
+    void setWaiting(int rows) override { waiting = rows; }
     int total = -1;
     int done = -1;
     int unreadable = 0;
+    int waiting = 0;
 };
 
 class MealsFixture : public desktest::DeskFixture<> {

@@ -154,16 +154,20 @@ TEST_P(MealProcessingCases, ResultsAndRecords)
                                   QString::fromLatin1(a.time), a.key));
     addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00"), 10, 0);
 
+    // A refusal for want of a setting (no member, no meal, no menu) leaves its row waiting.
+    const auto waits = [](const Expect &e) { return e.code >= 200 && e.code <= 202; };
+    const int waiting = int(std::count_if(c.results.begin(), c.results.end(), waits));
     mealtest::CountingSink sink;
-    EXPECT_EQ(modFodData::ApplyMealHistory(sink, 1), int(c.auths.size()));
+    EXPECT_EQ(modFodData::ApplyMealHistory(sink, 1), int(c.auths.size()) - waiting);
     EXPECT_EQ(sink.total, int(c.auths.size()));
     EXPECT_EQ(sink.done, int(c.auths.size()));
+    EXPECT_EQ(sink.waiting, waiting);
     for (std::size_t i = 0; i < nums.size(); ++i) {
         const auto row = db().rows(QStringLiteral("select attoption,etc,isview from TEHistory where num=?1"), {nums[i]});
         ASSERT_EQ(row.size(), 1u);
         EXPECT_EQ(row[0].integer(QStringLiteral("attoption")), c.results[i].code) << i;
         EXPECT_EQ(row[0].text(QStringLiteral("etc")), QString::fromUtf8(c.results[i].text)) << i;
-        EXPECT_EQ(row[0].integer(QStringLiteral("isview")), 1) << i;
+        EXPECT_EQ(row[0].integer(QStringLiteral("isview")), waits(c.results[i]) ? 0 : 1) << i;
     }
     QStringList expected;
     for (const char *r : c.records)
@@ -274,7 +278,7 @@ TEST_F(MealWorld, EveryStatementOfARunSearchesAnIndexAndNoneSorts)
 
     platform::testing::EngineWatch watch(modMain::DbConn());
     mealtest::CountingSink sink;
-    EXPECT_EQ(modFodData::ApplyMealHistory(sink), 8);
+    EXPECT_EQ(modFodData::ApplyMealHistory(sink), 7);   // 1003's waits for his meal setting
     EXPECT_GT(watch.statements().size(), 10);
     const QStringList settingsTables{QStringLiteral("TFoodSet"), QStringLiteral("TFoodMenu"),
                                      QStringLiteral("TFoodMan")};
@@ -311,8 +315,78 @@ TEST_F(MealWorld, ARegisteredAuthenticationRunsSixStatements)
         addHistory(QStringLiteral("1002"), date, QStringLiteral("12:30:00"));
     }
     const int ten = statementsOfARun(10);
-    EXPECT_EQ(ten - one, 9 * 6);
+    // Each day after the first adds its page and the probe for the next day.
+    EXPECT_EQ(ten - one, 9 * 6 + 4 * 2);
     EXPECT_EQ(count(QStringLiteral("select sum(iscount) from TFAttend")), 11);
+}
+
+// Punches that arrive before their settings wait, remarked, through as many runs as it takes; once
+// the menus and the member exist the next run registers each of them once.
+TEST_F(MealWorld, PunchesWaitingForTheirSettingsAreRegisteredOnceTheSettingsExist)
+{
+    db().exec(QStringLiteral("delete from TFoodMenu"));
+    const std::vector<qint64> nums = {
+        addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00")),
+        addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("12:05:00"), 17),
+        addHistory(QStringLiteral("1003"), QStringLiteral("2026-03-11"), QStringLiteral("12:00:00")),
+    };
+    const auto marks = [&] {
+        QStringList out;
+        for (const qint64 num : nums)
+            out << db().scalar(QStringLiteral("select attoption||'|'||etc||'|'||isview from TEHistory where num=?1"),
+                               {num})
+                       .toString();
+        return out;
+    };
+    const QStringList waiting = {QStringLiteral("202|메뉴설정이 등록되지 않음|0"),
+                                 QStringLiteral("202|메뉴설정이 등록되지 않음|0"),
+                                 QStringLiteral("200|사원설정이 등록되지 않음|0")};
+    for (int run = 0; run < 2; ++run) {
+        mealtest::CountingSink sink;
+        EXPECT_EQ(modFodData::ApplyMealHistory(sink), 0);
+        EXPECT_EQ(sink.waiting, 3);
+        EXPECT_EQ(sink.done, 3);
+        EXPECT_EQ(marks(), waiting);
+        EXPECT_TRUE(records().isEmpty());
+    }
+
+    addMenu(QStringLiteral("10002"), QStringLiteral("10001"), QStringLiteral("기본식사"), 3000, 1500);
+    addMenu(QStringLiteral("10002"), QStringLiteral("10002"), QStringLiteral("특식"), 5000, 2500, 17);
+    addMember(QStringLiteral("1003"), QStringLiteral("10001"));
+    for (int expected : {3, 0}) {
+        mealtest::CountingSink sink;
+        EXPECT_EQ(modFodData::ApplyMealHistory(sink), expected);
+        EXPECT_EQ(sink.waiting, 0);
+    }
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("2|중식[기본식사] 정상등록|1"), QStringLiteral("2|중식[특식] 정상등록|1"),
+                                    QStringLiteral("2|중식[기본식사] 정상등록|1")}));
+    EXPECT_EQ(records(), (QStringList{QStringLiteral("1001|2026-03-10|10002|10001|10|1|12:00:00|3000|1500|1"),
+                                      QStringLiteral("1001|2026-03-10|10002|10002|17|1|12:05:00|5000|2500|1"),
+                                      QStringLiteral("1003|2026-03-11|10002|10001|10|1|12:00:00|3000|1500|1")}));
+}
+
+// A punch left waiting long ago costs each run its own day, not the processed year since.
+TEST_F(MealWorld, APunchWaitingSinceLongAgoDoesNotMakeEveryRunWalkTheYearSince)
+{
+    addHistory(QStringLiteral("1003"), QStringLiteral("2025-02-15"), QStringLiteral("12:00:00"));   // no member
+    const auto aDay = [&](const QString &date) {
+        addHistory(QStringLiteral("1001"), date, QStringLiteral("12:00:00"));
+        platform::testing::EngineWatch watch(modMain::DbConn());
+        mealtest::CountingSink sink;
+        EXPECT_EQ(modFodData::ApplyMealHistory(sink), 1);
+        EXPECT_EQ(sink.waiting, 1);
+        return watch.steps();
+    };
+    const qint64 alone = aDay(QStringLiteral("2026-03-02"));
+    {
+        platform::db::Transaction tx(db());
+        for (int i = 0; i < 20000; ++i)
+            db().exec(QStringLiteral("insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno,isview) "
+                                     "values('1002',?1,'12:00:00',10,1,'1',1)"),
+                      {QDate(2025, 3, 1).addDays(i / 60).toString(QStringLiteral("yyyy-MM-dd"))});
+        tx.commit();
+    }
+    EXPECT_LT(aDay(QStringLiteral("2026-03-03")), 2 * alone);
 }
 
 TEST_F(MealWorld, RegisteredAsTheDownloadWindowsMealProcessor)

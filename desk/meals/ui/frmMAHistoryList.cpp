@@ -175,7 +175,7 @@ void frmMAHistoryList::GetData()
             fpSpread1->setText(2, n, r.staffName);
             fpSpread1->setText(3, n, r.name);
             fpSpread1->setText(4, n, r.hisdate + QLatin1Char(' ') + r.histime);
-            fpSpread1->setText(5, n, r.hardno);
+            fpSpread1->setText(5, n, r.terminal);
             fpSpread1->setText(6, n, modMealHistory::keyName(r.funcKey));
             fpSpread1->setText(7, n, r.attoption);
             fpSpread1->setText(8, n, r.etc);

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,8 +63,12 @@ frmMMenuSet::frmMMenuSet(QWidget *parent)
             return;
         fpSpread1->setChecked(0, row, !fpSpread1->isChecked(0, row));
         shade(row);
+        m_changed = true;
     });
+    connect(fpSpread1, &Grid::valueChanged, this, [this] { m_changed = true; });
+    connect(fpSpread1, &Grid::checkToggled, this, [this] { m_changed = true; });
     connect(fpSpread1, &Grid::comboChosen, this, [this](int col, int row, int index) {
+        m_changed = true;
         if (col != 1)
             return;
         fpSpread1->setComboIndex(6, row, index);
@@ -79,6 +84,7 @@ frmMMenuSet::frmMMenuSet(QWidget *parent)
         const int col = fpSpread1->activeCol();
         const int row = fpSpread1->activeRow();
         if (key == Qt::Key_Delete) {
+            m_changed = true;
             if (fpSpread1->cellType(col, row) == CellType::Combo) {
                 fpSpread1->setComboIndex(col, row, -1);
                 if (col == 1)
@@ -159,6 +165,23 @@ void frmMMenuSet::GetMenuData()
     int row = 0;
     for (const auto &m : menus)
         showRow(++row, m);
+    m_changed = false;
+}
+
+bool frmMMenuSet::hasUnsavedChanges() const
+{
+    if (m_changed)
+        return true;
+    // A cell being typed into holds its text until the edit ends.
+    const auto *editor = qobject_cast<QLineEdit *>(fpSpread1->indexWidget(fpSpread1->currentIndex()));
+    return editor && editor->text() != fpSpread1->text(fpSpread1->activeCol(), fpSpread1->activeRow());
+}
+
+void frmMMenuSet::done(int result)
+{
+    if (hasUnsavedChanges() && !modError::AskYesNo(DiscardMenuChangesQuestion, 2))
+        return;
+    QDialog::done(result);
 }
 
 void frmMMenuSet::showRow(int row, const modFoodMenu::MenuRow &m)

@@ -76,8 +76,10 @@ TEST_F(DownloadWindowTest, EachFamilyDiffersOnlyWhereItsOptionsSay)
         click(&w, "cmdSave");
         EXPECT_EQ(w.calls, c.dates ? 0 : 1);
         if (!c.dates) {
-            EXPECT_EQ(prompts().texts().front(), QStringLiteral("모든 단말기가 정상적으로 작동하는지 확인 하십시오. \n\n"
-                                                               "모든 단말기의 인증기록을 전송 하시겠습니까? "));
+            // No menu is set: said before the question, and the download goes on.
+            EXPECT_EQ(prompts().texts().mid(0, 2),
+                      (QStringList{NoMenuText, QStringLiteral("모든 단말기가 정상적으로 작동하는지 확인 하십시오. \n\n"
+                                                              "모든 단말기의 인증기록을 전송 하시겠습니까? ")}));
             // Without processing, the server windows still end on step 4.
             EXPECT_EQ(label(&w, "lblName"), QStringLiteral("≫ 단말기 인증기록 전송완료..."));
         }

@@ -528,6 +528,21 @@ TEST_F(Model30Test, SharedUserDownloadMovesTheDateOnlyAfterAWholeUserList)
             << c.what;
         EXPECT_TRUE(logFiles().isEmpty()) << c.what;
     }
+
+    // A users' list of nobody is delivered and read, but the date stays for the next read.
+    platform::settings::UserStore().setValue(QStringLiteral("UserInfo_9"), QStringLiteral("2026-03-01"));
+    userDownload30::Access empty;
+    empty.usersInPeriod = [](const QDateTime &, const QDateTime &, const QString &, std::int32_t &count) {
+        count = 0;
+        return 0;
+    };
+    empty.storePerson = [](const TerminalUserRecord &) { return Stored::Yes; };
+    CountingProgress progress;
+    const auto nobody = userDownload30::DownloadUsers(progress, 0, QStringLiteral("9"), empty, now);
+    EXPECT_TRUE(nobody.downloaded);
+    EXPECT_EQ(nobody.count, 0);
+    EXPECT_EQ(nobody.usersSince, QDate(2026, 3, 1));
+    EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_9")), QStringLiteral("2026-03-01"));
 }
 
 TEST_F(Model30Test, FingerprintsReplaceTheStoredTemplatesOfThePerson)

@@ -92,8 +92,9 @@ TEST_F(WindowsTest, MealDownloadStoresProcessesAndReloadsTheOpener)
 
     prompts().answer(true);
     click(&w, "cmdSave");
+    // No menu is set: the window says so before it fetches, and fetches all the same.
     EXPECT_EQ(prompts().texts(),
-              (QStringList {QStringLiteral("선택한 단말기의 인증기록을 전송 하시겠습니까? "),
+              (QStringList {NoMenuText, QStringLiteral("선택한 단말기의 인증기록을 전송 하시겠습니까? "),
                             QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. ")}));
     EXPECT_EQ(prompts().entries().back().title, QStringLiteral("식수 인증기록 내려받기"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1 and isview=1")), 3);
@@ -108,6 +109,52 @@ TEST_F(WindowsTest, MealDownloadStoresProcessesAndReloadsTheOpener)
 
     click(&w, "emdExt");
     EXPECT_EQ(caller.reloads, 1);
+}
+
+// Meal punches fetched before any menu is set wait for it; fetched again they are not stored
+// twice, the message counts the new ones, and once the menu is set each becomes one meal.
+TEST_F(WindowsTest, MealPunchesFetchedBeforeTheMenuWaitForItAndBecomeMealsOnce)
+{
+    const QDate today = QDate::currentDate();
+    addBreakfastEater(1);
+    db().exec(QStringLiteral("update TFoodMenu set isview=0"));
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30')"));
+    terminal([&](vexsim::Terminal &t) {
+        t.loadLog(0, {logRecord(1002, 0, QDateTime(today.addDays(-2), QTime(7, 30))),
+                      logRecord(1002, 0, QDateTime(today.addDays(-1), QTime(7, 31))),
+                      logRecord(1002, 0, QDateTime(today, QTime(7, 32)))});
+    });
+    desk::SetMealProcessor([](desk::ProgressSink &sink, int type) { modFodData::ApplyMealHistory(sink, type); });
+    modMain::PopupArg = QStringLiteral("1");
+    frmLFileDataDown_30 w;
+    platform::testing::showActive(&w);
+    const QString question = QStringLiteral("선택한 단말기의 인증기록을 전송 하시겠습니까? ");
+    const auto download = [&] {
+        prompts().clear();
+        prompts().answer(true);
+        platform::testing::clickButton(child<QPushButton>(&w, "cmdSave"));
+        return prompts().texts();
+    };
+
+    EXPECT_EQ(download(), (QStringList{NoMenuText, question,
+                                       QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. "),
+                                       WaitingMealsText.arg(3)}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0 and attoption=202 and "
+                                   "etc='메뉴설정이 등록되지 않음'")),
+              3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend")), 0);
+
+    db().exec(QStringLiteral("update TFoodMenu set isview=1"));
+    EXPECT_EQ(download(), (QStringList{question, QStringLiteral("단말기에서 로그기록[3]을 가져왔고 그 중 새 기록은 0건입니다. ")}));
+    EXPECT_EQ(download(), (QStringList{question, QStringLiteral("단말기에서 로그기록[3]을 가져왔고 그 중 새 기록은 0건입니다. ")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 3);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1 and attoption=1")), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(attdate||':'||iscount) from (select attdate, iscount "
+                                         "from TFAttend order by attdate)"))
+                  .toString(),
+              QStringLiteral("%1:1,%2:1,%3:1")
+                  .arg(today.addDays(-2).toString(Qt::ISODate), today.addDays(-1).toString(Qt::ISODate),
+                       today.toString(Qt::ISODate)));
 }
 
 // A unit numbered from the meal window is a meal terminal: its punches become meals and never

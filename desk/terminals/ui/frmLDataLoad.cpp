@@ -83,19 +83,28 @@ void loadFromModel30(QProgressBar *admins, QProgressBar *users, int &added)
         QApplication::processEvents();
         modDevice_30_1::CloseTerminal();
     }
+    // True when the download folder's disk is full: the next list would find it full too.
     const auto download = [&](QProgressBar *bar, int mode, const QString &unitText) {
         if (!modDevice_30_1::OpenTerminal())
-            return;
+            return false;
         BarProgress progress(bar);
+        bool diskFull = false;
         modError::Trap([&] {
-            if (!modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson).downloaded)
+            const auto outcome = modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson);
+            diskFull = !outcome.diskFull.isEmpty();
+            if (diskFull)
+                platform::ui::warn(UserDownloadDiskFullText.arg(outcome.diskFull));
+            else if (!outcome.downloaded)
                 platform::ui::warn(UserDownloadFailedText);
+            else if (mode == 0 && outcome.count == 0)
+                platform::ui::info(NoNewUsersText.arg(outcome.usersSince.toString(QStringLiteral("yyyy-MM-dd"))));
         });
         QApplication::processEvents();
         modDevice_30_1::CloseTerminal();
+        return diskFull;
     };
-    download(admins, 1, QStringLiteral("0"));
-    download(users, 0, unit);
+    if (!download(admins, 1, QStringLiteral("0")))
+        download(users, 0, unit);
 }
 
 } // namespace

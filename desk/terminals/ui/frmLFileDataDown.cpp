@@ -3,6 +3,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/screens.h"
 #include "desk/core/ui/modError.h"
+#include "desk/meals/modFodData.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -212,6 +213,12 @@ void frmLFileDataDown::save()
 {
     if (m_busy || !checkBeforeAsking())
         return;
+    // Meal records downloaded now wait for a menu until one is set: the person hears it first.
+    bool menuSet = true;
+    if (m_mode == 1 && !modError::Trap([&] { menuSet = modFodData::AnyMenuInUse(); }))
+        return;
+    if (!menuSet)
+        notice(NoMenuText);
     if (!modError::AskYesNo(m_options.question, 1))
         return;
     setBusy(true);
@@ -231,6 +238,7 @@ void frmLFileDataDown::process()
 {
     showStep(5);
     m_unreadable = 0;
+    m_waiting = 0;
     if (m_mode == 1)
         desk::ApplyMealHistory(*this, m_mode);
     else
@@ -241,6 +249,8 @@ void frmLFileDataDown::process()
         notice(QStringLiteral("일시를 읽을 수 없는 %1 인증기록 %2건은 처리하지 않았습니다. "
                               "인증기록 목록에서 확인 하십시오.")
                    .arg(m_mode == 1 ? QStringLiteral("식수") : QStringLiteral("근무"), counted(m_unreadable)));
+    if (m_waiting > 0)
+        notice((m_mode == 1 ? WaitingMealsText : WaitingPunchesText).arg(counted(m_waiting)));
 }
 
 void frmLFileDataDown::setTotal(int rows)
@@ -266,6 +276,8 @@ void frmLFileDataDown::setDone(int rows)
 }
 
 void frmLFileDataDown::setUnreadable(int rows) { m_unreadable = rows; }
+
+void frmLFileDataDown::setWaiting(int rows) { m_waiting = rows; }
 
 void frmLFileDataDown::setTaken(int rows)
 {

@@ -21,6 +21,18 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
+// Said before a meal download when no menu is in use.
+inline const QString NoMenuText = QStringLiteral(
+    "식사메뉴설정에 사용 중인 메뉴가 없습니다. 내려받은 식수 인증기록은 식사메뉴설정에 메뉴를 등록한 후 "
+    "다음 처리 때 식수기록으로 등록됩니다. ");
+// Said after a processing run that left rows waiting for their settings: the number of rows.
+inline const QString WaitingMealsText = QStringLiteral(
+    "식수 인증기록 %1건은 식사메뉴설정, 식사시간설정 또는 사원별 식수설정이 등록되지 않아 처리하지 못했습니다. "
+    "설정을 등록하면 다음 처리 때 식수기록으로 등록됩니다. 인증기록 목록에서 확인 하십시오.");
+inline const QString WaitingPunchesText = QStringLiteral(
+    "근무 인증기록 %1건은 사원별 근무설정 또는 근무설정관리의 근무시간이 등록되지 않아 처리하지 못했습니다. "
+    "설정을 등록하면 다음 처리 때 근무기록으로 등록됩니다. 인증기록 목록에서 확인 하십시오.");
+
 class frmLFileDataDown : public QDialog, public desk::ProgressSink, public desk::TransferProgress {
     Q_OBJECT
 public:
@@ -55,6 +67,7 @@ public:
     void setTotal(int rows) override;
     void setDone(int rows) override;
     void setUnreadable(int rows) override;
+    void setWaiting(int rows) override;
     void setTaken(int rows) override;
     // desk::TransferProgress: the download's step and bar.
     void showStep(int step) override;
@@ -99,6 +112,7 @@ private:
     int m_mode = 0;
     int m_total = 0;           // rows of the running processing
     int m_unreadable = 0;      // rows it could not read
+    int m_waiting = 0;         // rows left waiting for their settings
     QElapsedTimer m_shown;     // since the progress was last shown
     bool m_busy = false;
     bool m_reloaded = false;

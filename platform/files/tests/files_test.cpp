@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +61,16 @@ TEST_F(PrivateFiles, NewFoldersAndFilesAreTheUsersAlone)
     // A file where a folder should be is a failure, not a success.
     writeFile(path(QStringLiteral("plain")), "x", 0600);
     EXPECT_FALSE(platform::files::makePrivateFolder(path(QStringLiteral("plain/sub"))));
+}
+
+// The probe of a folder says why it takes no file, and leaves nothing behind where it can write.
+TEST_F(PrivateFiles, AFolderWriteProbeNamesTheFailureAndLeavesNothing)
+{
+    EXPECT_EQ(platform::files::folderWriteFailure(path(QString())), 0);
+    EXPECT_TRUE(QDir(path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(platform::files::folderWriteFailure(path(QStringLiteral("missing"))), ENOENT);
+    writeFile(path(QStringLiteral("plain")), "x", 0600);
+    EXPECT_EQ(platform::files::folderWriteFailure(path(QStringLiteral("plain"))), ENOTDIR);
 }
 
 TEST_F(PrivateFiles, TighteningTakesOnlyOtherUsersRights)
