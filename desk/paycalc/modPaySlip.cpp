@@ -166,8 +166,10 @@ void drawSlip(SlipPainter &p, const SlipRow &r, const QString &title, const QStr
     }
 
     // Totals box and net bar.
+    // Five rows of 5 mm fill the box from its top: the last one ends on the box's bottom line
+    // rather than across it.
     p.box(124, 15, 181, 40);
-    p.rows(151, 153, 180, 124, 181, 16,
+    p.rows(151, 153, 180, 124, 181, 15.5,
            {{QStringLiteral("기본내역(1)"), amount(r.sumpay[1])},
             {QStringLiteral("작업수당(2)"), amount(r.sumpay[2])},
             {QStringLiteral("일반수당(3)"), amount(r.sumpay[3])},
