@@ -32,7 +32,8 @@ void fitToRows(Grid *grid)
     for (int c = 0; c < grid->columnCount(); ++c)
         width += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
     int height = 2 * grid->frameWidth() + grid->verticalHeader()->length();
-    if (grid->horizontalHeader()->isVisible())
+    // Before the window shows nothing is visible: a header counts unless the grid hid it.
+    if (!grid->horizontalHeader()->isHidden())
         height += grid->horizontalHeader()->height();
     grid->setFixedSize(width, height);
 }
