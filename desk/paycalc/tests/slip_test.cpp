@@ -168,7 +168,7 @@ TEST_F(PaySlips, ALongMemoWrapsInsideItsBoxAndHoursPrintInTenths)
     EXPECT_EQ(modPaySlip::slipHours(10063), QStringLiteral("167.7"));
 }
 
-TEST_F(PaySlips, TheTotalsBoxClosesBelowItsLastRow)
+TEST_F(PaySlips, BoxesCloseBelowTheirLastRow)
 {
     modPayList::PayFilter f;
     f.month = QStringLiteral("2005-03-01");
@@ -202,6 +202,16 @@ TEST_F(PaySlips, TheTotalsBoxClosesBelowItsLastRow)
         EXPECT_LE(t.y + height, lineBelow) << t.text.toStdString();
     }
     EXPECT_EQ(rows, 10) << "five captions and five amounts";
+
+    // No column rule runs on into the grey heading bar under its box.
+    for (const auto &v : pages[0].lines) {
+        if (v.x1 != v.x2)
+            continue;
+        for (const auto &bar : pages[0].fills)
+            EXPECT_FALSE(v.x1 > bar.x && v.x1 < bar.x + bar.width && std::max(v.y1, v.y2) > bar.y
+                         && std::min(v.y1, v.y2) < bar.y + bar.height)
+                << "rule at x " << v.x1 << " enters the bar at y " << bar.y;
+    }
 }
 
 TEST_F(PaySlips, OnePerPageAndEveryMonthWithoutAMonth)
