@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace modPaySlip {
 
 using platform::db::Row;
@@ -107,8 +109,9 @@ public:
         centre(x1, x2, y + 0.8, s, kPoints, true);
     }
     // Caption and value rows of a column: caption right-aligned before the rule, value
-    // right-aligned before the column's end, a line under every row but the last.
-    void rows(double captionEnd, double rule, double valueEnd, double x1, double x2, double y,
+    // right-aligned before the column's end, a line under every row but the last. The rule
+    // stops at the box's bottom.
+    void rows(double captionEnd, double rule, double valueEnd, double x1, double x2, double y, double bottom,
               const std::vector<std::pair<QString, QString>> &items)
     {
         for (size_t i = 0; i < items.size(); ++i) {
@@ -118,7 +121,7 @@ public:
             if (i + 1 < items.size())
                 hline(x1, x2, ry + 4.5);
         }
-        vline(rule, y - 0.5, y + 5 * double(items.size()) - 0.5);
+        vline(rule, y - 0.5, std::min(y + 5 * double(items.size()) - 0.5, bottom));
     }
 
 private:
@@ -166,8 +169,10 @@ void drawSlip(SlipPainter &p, const SlipRow &r, const QString &title, const QStr
     }
 
     // Totals box and net bar.
+    // Five rows of 5 mm fill the box from its top: the last one ends on the box's bottom line
+    // rather than across it.
     p.box(124, 15, 181, 40);
-    p.rows(151, 153, 180, 124, 181, 16,
+    p.rows(151, 153, 180, 124, 181, 15.5, 40,
            {{QStringLiteral("기본내역(1)"), amount(r.sumpay[1])},
             {QStringLiteral("작업수당(2)"), amount(r.sumpay[2])},
             {QStringLiteral("일반수당(3)"), amount(r.sumpay[3])},
@@ -188,20 +193,20 @@ void drawSlip(SlipPainter &p, const SlipRow &r, const QString &title, const QStr
     p.heading(124, 181, 46, QStringLiteral("작업내역"));
     p.box(5, 51, 62, 77);
     p.box(64, 51, 121, 77);
-    p.rows(33, 35, 61, 5, 62, 53,
+    p.rows(33, 35, 61, 5, 62, 53, 77,
            {{QStringLiteral("기본급여"), amount(r.workpay)},
             {QStringLiteral("상여급금"), amount(r.bonus)},
             {QStringLiteral("월차수당"), amount(r.monpay)},
             {QStringLiteral("주차수당"), amount(r.ovepay[6])},
             {QStringLiteral("식대비용"), amount(r.foodpay)}});
-    p.rows(91, 93, 120, 64, 121, 53,
+    p.rows(91, 93, 120, 64, 121, 53, 77,
            {{QStringLiteral("지각공제"), amount(r.ovepay[2])},
             {overtime + QStringLiteral("수당"), amount(r.ovepay[3])},
             {night + QStringLiteral("수당"), amount(r.ovepay[4])},
             {holiday + QStringLiteral("수당"), amount(r.ovepay[5])},
             {QStringLiteral("결근공제"), amount(r.ovepay[7])}});
     p.box(124, 51, 181, 117);
-    p.rows(151, 153, 180, 124, 181, 53,
+    p.rows(151, 153, 180, 124, 181, 53, 117,
            {{QStringLiteral("기본급금"), amount(r.salepay)},
             {QStringLiteral("일일급금"), amount(r.datepay)},
             {QStringLiteral("시간급금"), amount(r.timepay)},
@@ -225,15 +230,15 @@ void drawSlip(SlipPainter &p, const SlipRow &r, const QString &title, const QStr
     std::vector<std::pair<QString, QString>> allowances;
     for (int i = 0; i < 8; ++i)
         allowances.emplace_back(r.bonname[i], amount(r.bonus8[i]));
-    p.rows(33, 35, 61, 5, 62, 83, allowances);
+    p.rows(33, 35, 61, 5, 62, 83, 127, allowances);
     p.box(64, 82, 121, 97);
-    p.rows(91, 93, 120, 64, 121, 83,
+    p.rows(91, 93, 120, 64, 121, 83, 97,
            {{modMain::AliasAdvance, amount(r.minpay[0])},
             {modMain::AliasMutualAid, amount(r.minpay[1])},
             {modMain::AliasOtherDeduction, amount(r.minpay[2])}});
     p.heading(64, 121, 97, QStringLiteral("세금공제(5)"));
     p.box(64, 102, 121, 127);
-    p.rows(91, 93, 120, 64, 121, 103,
+    p.rows(91, 93, 120, 64, 121, 103, 127,
            {{QStringLiteral("갑근세액"), amount(r.mintax[0])},
             {QStringLiteral("주민세액"), amount(r.mintax[1])},
             {QStringLiteral("국민연금"), amount(r.mintax[2])},

@@ -80,6 +80,13 @@ InputError gridError(Field field, int row, const QString &label, const QString &
     return {message, label + QStringLiteral(" 입력에러"), field, row};
 }
 
+// A time earlier than the one it follows is, on a shift past midnight, a next-day time whose
+// "익일" box is not ticked: the refusal says which box.
+QString nextDayHint(const QString &message, const QString &label)
+{
+    return message + QStringLiteral(" 다음 날의 시각이면 ") + label + QStringLiteral("의 익일을 체크하십시오.");
+}
+
 // Checks 1 to 10 on the eight work times, in their order.
 std::optional<InputError> checkWorkTimes(const Definition &d)
 {
@@ -89,6 +96,9 @@ std::optional<InputError> checkWorkTimes(const Definition &d)
     const auto err = [&L](int row, const QString &message) {
         return gridError(Field::WorkGrid, row, L.at(row - 1), message);
     };
+    const auto earlier = [&L, &err](int row, const QString &message) {
+        return err(row, nextDayHint(message, L.at(row - 1)));
+    };
     if (d.instime < 0)
         return err(1, QStringLiteral("출근시간을 입력하지 않았습니다. 다시 확인 하십시오. "));
     if (d.lunstime < 1)
@@ -96,19 +106,19 @@ std::optional<InputError> checkWorkTimes(const Definition &d)
     if (d.lunetime < 1)
         return err(3, QStringLiteral("휴식종료를 입력하지 않았습니다. 다시 확인 하십시오. "));
     if (d.lunstime < d.instime)
-        return err(2, QStringLiteral("휴식시작이 출근시간보다 작을 수 없습니다."));
+        return earlier(2, QStringLiteral("휴식시작이 출근시간보다 작을 수 없습니다."));
     if (d.lunetime < d.lunstime)
-        return err(3, QStringLiteral("휴식종료가 휴식시작보다 작을 수 없습니다."));
+        return earlier(3, QStringLiteral("휴식종료가 휴식시작보다 작을 수 없습니다."));
     if (d.outtime < d.lunetime)
-        return err(4, QStringLiteral("퇴근시간이 휴식종료보다 작을 수 없습니다."));
+        return earlier(4, QStringLiteral("퇴근시간이 휴식종료보다 작을 수 없습니다."));
     if (d.ovetime < d.instime)
-        return err(5, O + QStringLiteral("시작이 출근시간보다 작을 수 없습니다."));
+        return earlier(5, O + QStringLiteral("시작이 출근시간보다 작을 수 없습니다."));
     if (d.alltime < d.ovetime)
-        return err(6, O + QStringLiteral("종료가 ") + O + QStringLiteral("시작보다 작을 수 없습니다."));
+        return earlier(6, O + QStringLiteral("종료가 ") + O + QStringLiteral("시작보다 작을 수 없습니다."));
     if (d.etctime < d.instime)
-        return err(7, N + QStringLiteral("시작이 출근시간보다 작을 수 없습니다."));
+        return earlier(7, N + QStringLiteral("시작이 출근시간보다 작을 수 없습니다."));
     if (d.endtime < d.etctime)
-        return err(8, N + QStringLiteral("종료가 ") + N + QStringLiteral("시작보다 작을 수 없습니다."));
+        return earlier(8, N + QStringLiteral("종료가 ") + N + QStringLiteral("시작보다 작을 수 없습니다."));
     return std::nullopt;
 }
 
@@ -119,9 +129,11 @@ std::optional<InputError> checkOvertimeBreak(const Definition &d)
     const QString &L1 = L.at(0);
     const QString &L2 = L.at(1);
     if (d.evtime2 < d.evtime1)
-        return gridError(Field::BreakGrid, 2, L2, L2 + QStringLiteral("가 ") + L1 + QStringLiteral("보다 작을 수 없습니다."));
+        return gridError(Field::BreakGrid, 2, L2,
+                         nextDayHint(L2 + QStringLiteral("가 ") + L1 + QStringLiteral("보다 작을 수 없습니다."), L2));
     if ((d.evtime1 > 0 || d.evtime2 > 0) && d.evtime1 < d.outtime)
-        return gridError(Field::BreakGrid, 1, L1, L1 + QStringLiteral("이 퇴근시간보다 작을 수 없습니다."));
+        return gridError(Field::BreakGrid, 1, L1,
+                         nextDayHint(L1 + QStringLiteral("이 퇴근시간보다 작을 수 없습니다."), L1));
     if (d.evtime2 - d.evtime1 > MaxOvertimeBreak)
         return gridError(Field::BreakGrid, 2, L2,
                          L1 + QStringLiteral("과 ") + L2 + QStringLiteral("이 2시간을 초과 할수 없습니다 ."));

@@ -7,8 +7,10 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,5 +94,13 @@ inline QLineEdit *typeIntoCell(platform::ui::Grid *grid, int col, int row, const
 
 // Presses a button with the mouse.
 inline void clickButton(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Clicks a check box on its box: a layout may make the widget wider than its caption, and a
+// click beside the caption does nothing.
+inline void clickCheckBox(QCheckBox *box)
+{
+    const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(indicator / 2 + 1, box->height() / 2));
+}
 
 } // namespace platform::testing

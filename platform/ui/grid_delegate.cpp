@@ -45,7 +45,15 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     const int row = index.row() + 1;
     const CellType type = m_grid->cellType(col, row);
     if (type != CellType::Check) {
-        QStyledItemDelegate::paint(painter, option, index);
+        // A merged cell larger than the view would centre its text off screen: it is drawn in
+        // the part of the cell that shows.
+        QStyleOptionViewItem shown = option;
+        if (m_grid->rowSpan(index.row(), col) > 1 || m_grid->columnSpan(index.row(), col) > 1) {
+            const QRect onScreen = option.rect.intersected(m_grid->viewport()->rect());
+            if (!onScreen.isEmpty())
+                shown.rect = onScreen;
+        }
+        QStyledItemDelegate::paint(painter, shown, index);
         // The drop-down button shows on the active row, where the user can open it.
         if (type == CellType::Combo && row == m_grid->activeRow() && m_grid->userCanEdit(col, row)) {
             QStyleOption arrow;

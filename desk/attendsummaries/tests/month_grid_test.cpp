@@ -147,6 +147,8 @@ TEST_F(MonthGridTest, ScreenBlocksAndWorkbook)
     screen.Excel_View();
     const QStringList files = QDir(homePath() + QStringLiteral("/Files")).entryList({QStringLiteral("*.xlsx")});
     ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(screen.windowTitle(), QStringLiteral("월간별 근무집계표")) << "the menu item's name, not the per-employee summary's";
+    EXPECT_TRUE(files.front().startsWith(QStringLiteral("월간별 근무집계표_"))) << files.front().toStdString();
     const auto sheet = platform::xlsx::readFirstSheet(homePath() + QStringLiteral("/Files/") + files.front());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->text(7, 1), QStringLiteral("사원번호"));

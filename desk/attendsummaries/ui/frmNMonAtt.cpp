@@ -32,7 +32,7 @@ const QColor kShaded(240, 240, 240);
 } // namespace
 
 frmNMonAtt::frmNMonAtt(QWidget *parent)
-    : SummaryScreen(QStringLiteral("frmNMonAtt"), QStringLiteral("사원별 근무집계표"), parent)
+    : SummaryScreen(QStringLiteral("frmNMonAtt"), QStringLiteral("월간별 근무집계표"), parent)
 {
     cmbSearch4 = fixedList(searchFrame(), "cmbSearch4", {QStringLiteral("근무시간"), QStringLiteral("근무일자")});
     cmbSearch5 = fixedList(searchFrame(), "cmbSearch5", {QStringLiteral("00:00"), QStringLiteral("00.00")});

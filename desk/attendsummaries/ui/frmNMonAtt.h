@@ -1,4 +1,4 @@
-// "사원별 근무집계표" (monthly grid): a month of attendance per employee and day, one row per
+// "월간별 근무집계표" (monthly grid): a month of attendance per employee and day, one row per
 // chosen row kind, with times, minutes or day symbols and each row's total; the chosen kinds can
 // be stored as the standing choice.
 #pragma once

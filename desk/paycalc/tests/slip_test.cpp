@@ -2,6 +2,8 @@
 #include "desk/paycalc/modPaySlip.h"
 #include "platform/print/printer.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -164,6 +166,52 @@ TEST_F(PaySlips, ALongMemoWrapsInsideItsBoxAndHoursPrintInTenths)
     EXPECT_TRUE(pdf[0].contains(QStringLiteral("1.5"))) << "95 minutes cut down to a tenth";
     EXPECT_FALSE(pdf[0].contains(QStringLiteral("1.58")));
     EXPECT_EQ(modPaySlip::slipHours(10063), QStringLiteral("167.7"));
+}
+
+TEST_F(PaySlips, BoxesCloseBelowTheirLastRow)
+{
+    modPayList::PayFilter f;
+    f.month = QStringLiteral("2005-03-01");
+    f.empId = QStringLiteral("1001");
+    const auto pages = modPaySlip::slipPages(modPaySlip::slipRows(f), modPaySlip::Layout::OnePerPage, f.month,
+                                             QStringLiteral("본사"));
+    ASSERT_EQ(pages.size(), 1u);
+    // The box spans 124 to 181 mm across and 15 to 40 mm down from the slip's corner (12, 10).
+    const double left = 12 + 124, right = 12 + 181, top = 10 + 15, bottom = 10 + 40;
+    const auto inBox = [&](double x, double y) { return x >= left && x <= right && y >= top && y <= bottom + 1; };
+    bool closed = false;
+    for (const auto &l : pages[0].lines) {
+        if (!inBox(l.x1, l.y1))
+            continue;
+        closed = closed || (l.y1 == bottom && l.y2 == bottom && l.x1 == left && l.x2 == right);
+        EXPECT_LE(std::max(l.y1, l.y2), bottom) << "a line of the box passes its bottom at x " << l.x1;
+    }
+    EXPECT_TRUE(closed);
+    // Each row's text ends above the line under it: the last one does not sit on the bottom line.
+    QImage surface(1, 1, QImage::Format_ARGB32);
+    surface.setDotsPerMeterX(47244);   // 1,200 dpi
+    surface.setDotsPerMeterY(47244);
+    int rows = 0;
+    for (const auto &t : pages[0].texts) {
+        if (!inBox(t.x, t.y))
+            continue;
+        ++rows;
+        const double height = QFontMetricsF(platform::print::pageFont(t.points, t.bold), &surface).height()
+                              / surface.logicalDpiY() * 25.4;
+        const double lineBelow = top + 5 * std::ceil((t.y - top + 0.01) / 5);
+        EXPECT_LE(t.y + height, lineBelow) << t.text.toStdString();
+    }
+    EXPECT_EQ(rows, 10) << "five captions and five amounts";
+
+    // No column rule runs on into the grey heading bar under its box.
+    for (const auto &v : pages[0].lines) {
+        if (v.x1 != v.x2)
+            continue;
+        for (const auto &bar : pages[0].fills)
+            EXPECT_FALSE(v.x1 > bar.x && v.x1 < bar.x + bar.width && std::max(v.y1, v.y2) > bar.y
+                         && std::min(v.y1, v.y2) < bar.y + bar.height)
+                << "rule at x " << v.x1 << " enters the bar at y " << bar.y;
+    }
 }
 
 TEST_F(PaySlips, OnePerPageAndEveryMonthWithoutAMonth)

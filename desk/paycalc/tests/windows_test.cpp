@@ -3,6 +3,7 @@
 #include "desk/paycalc/ui/frmEPayList.h"
 #include "desk/paycalc/ui/frmEPayMode.h"
 #include "desk/paycalc/tests/pay_fixture.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QCheckBox>
@@ -206,6 +207,43 @@ TEST_F(PayWindows, CalculationRefusesMonthsOutsideTheLimits)
     dialog.cmdOK_Click();
     EXPECT_EQ(prompts().lastText(), QStringLiteral("금월을 기준으로 2개월 이후의 급여 계산을 하실 수 없습니다. 다시 확인 하십시오. "));
     EXPECT_EQ(dialog.context().payMonth, QStringLiteral("2026-03-01"));   // the earlier month stays
+}
+
+TEST_F(PayWindows, CalculationRunsOnlyForTheMonthTheListWasSearchedFor)
+{
+    addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+    addBase(QStringLiteral("1001"), {2000000, 80000, 10000, 0, 0, 0, 0});
+    frmEPayCell dialog;
+    platform::testing::showActive(&dialog);
+    ASSERT_EQ(dialog.context().payMonth, QStringLiteral("2026-03-01"));
+    Grid *employees = child<Grid>(&dialog, "fpSpread1");
+    ASSERT_EQ(employees->maxRows(), 2);
+
+    // The box goes back to February; the list still holds March's employees.
+    auto *month = child<QComboBox>(&dialog, "cmbmonth");
+    month->setFocus();
+    QTest::keyClick(month, Qt::Key_Up);
+    ASSERT_EQ(month->currentText(), QStringLiteral("2"));
+    platform::testing::clickCheckBox(child<QCheckBox>(&dialog, "chkAll"));
+    prompts().clear();
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdActive"));
+    ASSERT_EQ(prompts().entries().size(), 1u) << "refused before anything is asked";
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("지급일자(2026년 2월)가 목록의 지급월(2026년 3월)과 다릅니다. "
+                                                   "검색으로 2026년 2월의 목록을 불러온 뒤 정산하십시오."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate>='2026-03-01'")), 0);
+
+    // Searched, the list is February's and the question names February.
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdOK"));
+    ASSERT_EQ(dialog.context().payMonth, QStringLiteral("2026-02-01"));
+    child<QComboBox>(&dialog, "cmbSearch1")->setCurrentIndex(0);
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdOK"));
+    platform::testing::clickCheckBox(child<QCheckBox>(&dialog, "chkAll"));
+    prompts().clear();
+    prompts().answer(true);
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdActive"));
+    EXPECT_EQ(prompts().entries().front().text, QStringLiteral("선택된 사원들의 2월 급여정산을 실행 하시겠습니까? "));
+    EXPECT_EQ(child<QLabel>(&dialog, "lblCount1")->text(), QStringLiteral("0001"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate>='2026-03-01'")), 0);
 }
 
 TEST_F(PayWindows, ChoiceDialogsHandBackTheirAnswers)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -265,6 +266,21 @@ void frmEPayCell::LetData(int row, const QString &remark)
 
 void frmEPayCell::cmdActive_Click()
 {
+    // The ticked rows were listed for the month of the last search: a run for the month the
+    // boxes show now would pay them for a month they were never listed for.
+    const QString shown = payScreen::chosenMonth(cmbyear, cmbmonth);
+    if (shown != m_context.payMonth) {
+        const auto yearMonth = [](const QString &date) {
+            const QDate d = modError::ParseDate(date);
+            return QStringLiteral("%1년 %2월").arg(d.year()).arg(d.month());
+        };
+        platform::ui::prompter().message(QStringLiteral("지급일자(%1)가 목록의 지급월(%2)과 다릅니다. "
+                                                        "검색으로 %1의 목록을 불러온 뒤 정산하십시오.")
+                                             .arg(yearMonth(shown), yearMonth(m_context.payMonth)),
+                                         platform::ui::MessageIcon::Information, windowTitle());
+        cmdOK->setFocus();
+        return;
+    }
     const int ticked = modTransper_Att::CountCheckedRows(fpSpread1, 1, cmbSearch1, windowTitle());
     if (ticked <= 0)
         return;

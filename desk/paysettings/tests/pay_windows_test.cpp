@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -81,6 +82,52 @@ TEST_F(PayWindowsTest, RuleDialogRegistersAndRefusesASecondRuleOfThePair)
     platform::testing::grabToPng(&dialog, QStringLiteral("frmESaleSetMod"));
 }
 
+TEST_F(PayWindowsTest, RuleDialogSavedTwiceStoresWhatItShows)
+{
+    using platform::testing::clickButton;
+    frmESaleSetMod dialog;
+    platform::testing::showActive(&dialog);
+    const auto choose = [&dialog](const char *name, int steps) {
+        auto *box = child<QComboBox>(&dialog, name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        return box;
+    };
+    choose("cmbPay1", 1);
+    choose("cmbPay2", 1);
+    platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtDftDate"), QStringLiteral("25"));
+    platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtDftTime"), QStringLiteral("8"));
+    auto *late = choose("cmbLate1", 0);   // 적용않함; the other two stay on 기본적용
+    auto *rates = child<Grid>(&dialog, "fpSpread2");
+    platform::testing::typeIntoCell(rates, 1, 1, QStringLiteral("5,000"));
+    platform::testing::typeIntoCell(rates, 1, 2, QStringLiteral("12.5"));
+    platform::testing::typeIntoCell(rates, 1, 3, QStringLiteral("50"));
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSave"));
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 1);
+
+    // The pane shows the rule as stored, rounded rate included, with nothing loaded.
+    EXPECT_EQ(child<QComboBox>(&dialog, "cmbAbs")->currentText(), QStringLiteral("기본적용"));
+    EXPECT_EQ(late->currentText(), QStringLiteral("적용않함"));
+    EXPECT_EQ(child<QComboBox>(&dialog, "cmbLate2")->currentText(), QStringLiteral("기본적용"));
+    EXPECT_EQ(rates->text(1, 1), QStringLiteral("5000"));
+    EXPECT_EQ(rates->text(1, 2), QStringLiteral("13"));
+    EXPECT_EQ(rates->text(1, 3), QStringLiteral("50"));
+    EXPECT_FALSE(child<QPushButton>(&dialog, "cmdSaveAs")->isEnabled());
+    platform::testing::grabToPng(&dialog, QStringLiteral("frmESaleSetMod_saved"));
+
+    // The next pay type, saved as shown, gets the same switches and rates.
+    choose("cmbPay1", 2);
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSave"));
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEPaySet where abslog=1 and latlog=0 and earlog=1 "
+                                   "and foodpay=5000 and overate=13 and etcrate=50 and sptrate=0")),
+              2);
+}
+
 TEST_F(PayWindowsTest, BasisDialogSavesForEveryTickedEmployee)
 {
     modMain::PopupArg = QStringLiteral("101");
@@ -120,6 +167,28 @@ TEST_F(PayWindowsTest, BasisDialogSavesForEveryTickedEmployee)
     EXPECT_EQ(screen.grid()->text(6, 1), QString()) << "an amount of 0 shows empty";
     screen.resize(1100, 400);
     platform::testing::grabToPng(&screen, QStringLiteral("frmESaleList"));
+}
+
+TEST_F(PayWindowsTest, BasisDialogSavesTheTickedWithoutALoadedEmployee)
+{
+    using platform::testing::clickButton;
+    frmESaleMan dialog;
+    platform::testing::showActive(&dialog);
+    clickButton(child<QPushButton>(&dialog, "cmdOk"));
+    ASSERT_EQ(child<Grid>(&dialog, "fpSpread1")->maxRows(), 3);
+    platform::testing::clickCheckBox(child<QCheckBox>(&dialog, "chkAll"));
+    auto *pay = child<QComboBox>(&dialog, "cmbPay1");
+    pay->setFocus();
+    QTest::keyClick(pay, Qt::Key_Down);   // 월급제
+    platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtPay1"), QStringLiteral("2000000"));
+    platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtPay3"), QStringLiteral("10000"));
+    prompts().clear();
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    ASSERT_EQ(prompts().entries().size(), 2u);
+    EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("선택한 사원 3명의 급여설정을 등록 하시겠습니까?"));
+    EXPECT_EQ(prompts().entries()[1].text, QStringLiteral("선택한 사원 3/3명의 급여설정이 등록되었습니다."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where salepay=2000000 and timepay=10000")), 3);
 }
 
 TEST_F(PayWindowsTest, CatalogueAndAllowancesOfAYear)

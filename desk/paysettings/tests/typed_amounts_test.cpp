@@ -61,7 +61,9 @@ TEST_F(TypedPayAmounts, BasisBoxesStoreWhatTheyShow)
     typeKeys(hourly, QStringLiteral("15000"));
     prompts().answer(true);
     clickButton(save);
-    EXPECT_EQ(prompts().lastText(), QStringLiteral("김일 외 직원의 급여설정을 등록 하시겠습니까?"));
+    ASSERT_GE(prompts().entries().size(), 2u);
+    EXPECT_EQ(prompts().entries().end()[-2].text, QStringLiteral("김일 외 직원의 급여설정을 등록 하시겠습니까?"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("선택한 사원 1/1명의 급여설정이 등록되었습니다."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where empid='101' and salepay=2500000 and "
                                    "datepay=100000 and timepay=15000")),
               1);

@@ -425,10 +425,6 @@ void frmESaleMan::SetData()
     const int total = modTransper_Att::CountCheckedRows(fpSpread1, kESaleManTickCol, fpSpread1, title);
     if (total == 0)
         return;
-    if (txtempName->text().isEmpty()) {
-        platform::ui::info(QStringLiteral("급여를 설정 할 사원을 선택 하지 않았습니다. 다시 확인 하십시오. "));
-        return;
-    }
     if (!modUtil::CheckRequiredCombo(cmbPay1, QStringLiteral("급여조건")))
         return;
     const QString paytype = modError::GetComboCode(cmbPay1);
@@ -452,7 +448,13 @@ void frmESaleMan::SetData()
     in.datepay = *datepay;
     in.timepay = *timepay;
     in.options = {cmbOpt1->currentIndex(), cmbOpt2->currentIndex(), cmbOpt3->currentIndex(), cmbOpt4->currentIndex()};
-    if (!modError::AskYesNo(txtempName->text() + QStringLiteral(" 외 직원의 급여설정을 등록 하시겠습니까?"), 1))
+    // The ticked rows are the employees saved; the editor's employee names them only when ticked.
+    const bool editorTicked = m_editorRow > 0 && m_editorRow <= fpSpread1->maxRows()
+                              && fpSpread1->isChecked(kESaleManTickCol, m_editorRow) && !txtempName->text().isEmpty();
+    const QString question = editorTicked
+                                 ? txtempName->text() + QStringLiteral(" 외 직원의 급여설정을 등록 하시겠습니까?")
+                                 : QStringLiteral("선택한 사원 %1명의 급여설정을 등록 하시겠습니까?").arg(total);
+    if (!modError::AskYesNo(question, 1))
         return;
     std::vector<int> rows;
     std::vector<QString> empids;
@@ -478,5 +480,8 @@ void frmESaleMan::SetData()
             lblCount->setText(QStringLiteral("%1/%2").arg(++done).arg(total));
         }
         lblCount->setText(QStringLiteral("%1/%2").arg(done).arg(fpSpread1->maxRows()));
+        platform::ui::prompter().message(
+            QStringLiteral("선택한 사원 %1/%2명의 급여설정이 등록되었습니다.").arg(done).arg(rows.size()),
+            platform::ui::MessageIcon::Information, windowTitle());
     });
 }

@@ -223,10 +223,6 @@ void frmESaleSetMod::InitForm()
     cmdSaveAs->setEnabled(false);
     cmdDelete->setEnabled(false);
     m_listRow = 0;
-    for (QComboBox *box : {cmbAbs, cmbLate1, cmbLate2})
-        box->setCurrentIndex(0);
-    for (int r = 1; r <= 6; ++r)
-        fpSpread2->setText(1, r, QString());
 }
 
 void frmESaleSetMod::GetData(int row)
@@ -242,21 +238,26 @@ void frmESaleSetMod::GetData(int row)
         if (!rule)
             return;
         m_num = rule->num;
-        modError::SelectComboItem(cmbPay1, 1, rule->paytype.right(3));
-        modError::SelectComboItem(cmbPay2, 1, rule->service.right(3));
         m_payType = rule->paytype;
-        txtInsDate->setDate(modError::ParseDate(rule->insdate));
-        txtDftDate->setText(QString::number(rule->dftday));
-        txtDftTime->setText(QString::number(rule->dfttime));
-        fpSpread2->setText(1, 1, QString::number(rule->foodpay));
-        for (int i = 0; i < 5; ++i)
-            fpSpread2->setText(1, 2 + i, QString::number(rule->rates[std::size_t(i)]));
-        cmbAbs->setCurrentIndex(rule->abslog == 1 ? 1 : 0);
-        cmbLate1->setCurrentIndex(rule->latlog == 1 ? 1 : 0);
-        cmbLate2->setCurrentIndex(rule->earlog == 1 ? 1 : 0);
+        showRule(*rule);
         cmdSaveAs->setEnabled(true);
         cmdDelete->setEnabled(true);
     });
+}
+
+void frmESaleSetMod::showRule(const modPaySet::Rule &rule)
+{
+    modError::SelectComboItem(cmbPay1, 1, rule.paytype.right(3));
+    modError::SelectComboItem(cmbPay2, 1, rule.service.right(3));
+    txtInsDate->setDate(modError::ParseDate(rule.insdate));
+    txtDftDate->setText(QString::number(rule.dftday));
+    txtDftTime->setText(QString::number(rule.dfttime));
+    fpSpread2->setText(1, 1, QString::number(rule.foodpay));
+    for (int i = 0; i < 5; ++i)
+        fpSpread2->setText(1, 2 + i, QString::number(rule.rates[std::size_t(i)]));
+    cmbAbs->setCurrentIndex(rule.abslog == 1 ? 1 : 0);
+    cmbLate1->setCurrentIndex(rule.latlog == 1 ? 1 : 0);
+    cmbLate2->setCurrentIndex(rule.earlog == 1 ? 1 : 0);
 }
 
 std::optional<modPaySet::Rule> frmESaleSetMod::checkedRule()
@@ -320,12 +321,16 @@ void frmESaleSetMod::SetInsData()
         }
         if (!modError::AskYesNo(cmbPay1->currentText() + QStringLiteral(" 급여구분을 등록 하시겠습니까?"), 1))
             return;
-        if (modPaySet::insert(*rule) == 0) {
+        const qint64 num = modPaySet::insert(*rule);
+        if (num == 0) {
             platform::ui::info(modPaySet::DuplicateText);
             return;
         }
         InitForm();
         GetDataList();
+        // The pane shows what was stored, so the next rule starts from values the clerk sees.
+        if (const auto stored = modPaySet::load(num))
+            showRule(*stored);
     });
 }
 

@@ -30,7 +30,9 @@ public:
     void GetDelData(qint64 num);
 
 private:
+    // Unloads the row (수정 and 삭제 off); the pane keeps the values it shows.
     void InitForm();
+    void showRule(const modPaySet::Rule &rule);
     // The pane's values after the shared checks; nothing when a check refused them.
     std::optional<modPaySet::Rule> checkedRule();
     void showRow(int row, const modPaySet::Rule &rule, const QString &serviceName, bool zeroShows);

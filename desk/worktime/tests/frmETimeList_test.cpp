@@ -6,6 +6,7 @@
 #include "desk/worktime/modEmpSet.h"
 #include "desk/worktime/tests/worktime_fixture.h"
 #include "desk/worktime/ui/frmETimeList.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QCheckBox>
@@ -162,7 +163,7 @@ TEST_F(ETimeListTest, ChoosesAnEmployeeAndAppliesTheSettingToTheTicked)
     EXPECT_FALSE(child<QPushButton>(&window, "cmdMod")->isEnabled());
 
     window.cmdMod_Click();
-    EXPECT_EQ(prompts().lastText(), QStringLiteral("설정 할 사원을 선택 하십시오. "));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "));
 
     window.GetTimeData(2);
     EXPECT_EQ(child<QLineEdit>(&window, "txtEmpName")->text(), QStringLiteral("김일"));
@@ -251,6 +252,35 @@ TEST_F(ETimeListTest, RotationNeedsASecondTeamAndTicksAreCounted)
     click(&window, "cmdMod");
     EXPECT_EQ(prompts().lastText(), QStringLiteral("선택한 사원 2/2명의 사원 근무시간설정이 수정되었습니다."));
     EXPECT_EQ(modEmpSet::settingOf(QStringLiteral("101"))->groupname, QStringLiteral("자유교대"));
+}
+
+TEST_F(ETimeListTest, TheTickedRowsAreSetWithoutLoadingOne)
+{
+    using platform::testing::clickButton;
+    frmETimeList window;
+    window.resize(1150, 560);
+    platform::testing::showActive(&window);
+    auto *save = child<QPushButton>(&window, "cmdMod");
+    EXPECT_FALSE(save->isEnabled()) << "nothing ticked, nobody loaded";
+    platform::testing::clickCheckBox(child<QCheckBox>(&window, "chkAll"));
+    EXPECT_TRUE(save->isEnabled());
+    platform::testing::clickCheckBox(child<QCheckBox>(&window, "chkAll"));
+    EXPECT_FALSE(save->isEnabled());
+    platform::testing::clickCheckBox(child<QCheckBox>(&window, "chkAll"));
+
+    for (const char *name : {"cmbTime1", "cmbTime2"}) {
+        auto *box = child<QComboBox>(&window, name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    prompts().clear();
+    clickButton(save);
+    ASSERT_EQ(prompts().entries().size(), 2u);
+    EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("선택한 사원의 근무시간 설정을 수정 하시겠습니까? "));
+    EXPECT_EQ(prompts().entries()[1].text, QStringLiteral("선택한 사원 2/2명의 사원 근무시간설정이 수정되었습니다."));
+    EXPECT_EQ(modEmpSet::settingOf(QStringLiteral("101"))->code, QStringLiteral("E07001"));
+    EXPECT_EQ(modEmpSet::settingOf(QStringLiteral("1000"))->times, QStringLiteral("E07001"));
+    EXPECT_FALSE(save->isEnabled()) << "the saved rows are unticked";
 }
 
 TEST_F(ETimeListTest, ReloadResetsTheChoiceAndExportWritesAWorkbook)

@@ -99,6 +99,12 @@ TEST_F(TimeSetWindowTest, OpensEmptyWithTheRightControlsEnabled)
     EXPECT_EQ(work->text(0, 5), QStringLiteral("잔업시작"));
     EXPECT_EQ(limits->text(0, 4), QStringLiteral("최대심야"));
     EXPECT_EQ(list->text(13, 0), QStringLiteral("특근적용"));
+    // The next-day boxes have a header that names them; the limits grid has no boxes and none.
+    for (Grid *grid : {work, breaks}) {
+        EXPECT_FALSE(grid->isRowHidden(0)) << grid->objectName().toStdString();
+        EXPECT_EQ(grid->text(2, 0), QStringLiteral("익일"));
+    }
+    EXPECT_TRUE(limits->isRowHidden(0));
 
     // Modify before anything is loaded does nothing.
     click(window.get(), "cmdSaveAs");
@@ -170,7 +176,8 @@ TEST_F(TimeSetWindowTest, RefusalsPutTheCursorOnTheField)
     prompts().clear();
     click(window.get(), "cmdSave");
     ASSERT_EQ(prompts().entries().size(), 1u);
-    EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("휴식종료가 휴식시작보다 작을 수 없습니다."));
+    EXPECT_EQ(prompts().entries()[0].text,
+              QStringLiteral("휴식종료가 휴식시작보다 작을 수 없습니다. 다음 날의 시각이면 휴식종료의 익일을 체크하십시오."));
     EXPECT_EQ(prompts().entries()[0].title, QStringLiteral("휴식종료 입력에러"));
     EXPECT_EQ(work->activeRow(), 3);
     EXPECT_EQ(work->activeCol(), 1);

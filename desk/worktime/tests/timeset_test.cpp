@@ -151,19 +151,26 @@ const TimesetCheckCase kChecks[] = {
     {"C3NoBreakEnd", [](E &e) { e.work[2].clear(); },
      "휴식종료를 입력하지 않았습니다. 다시 확인 하십시오. ", "휴식종료 입력에러", Field::WorkGrid, 3},
     {"C4BreakBeforeStart", [](E &e) { e.work[1] = QStringLiteral("08:00"); },
-     "휴식시작이 출근시간보다 작을 수 없습니다.", "휴식시작 입력에러", Field::WorkGrid, 2},
+     "휴식시작이 출근시간보다 작을 수 없습니다. 다음 날의 시각이면 휴식시작의 익일을 체크하십시오.",
+     "휴식시작 입력에러", Field::WorkGrid, 2},
     {"C5BreakEndBeforeItsStart", [](E &e) { e.work[2] = QStringLiteral("11:00"); },
-     "휴식종료가 휴식시작보다 작을 수 없습니다.", "휴식종료 입력에러", Field::WorkGrid, 3},
+     "휴식종료가 휴식시작보다 작을 수 없습니다. 다음 날의 시각이면 휴식종료의 익일을 체크하십시오.",
+     "휴식종료 입력에러", Field::WorkGrid, 3},
     {"C6EndBeforeBreakEnd", [](E &e) { e.work[3] = QStringLiteral("12:30"); },
-     "퇴근시간이 휴식종료보다 작을 수 없습니다.", "퇴근시간 입력에러", Field::WorkGrid, 4},
+     "퇴근시간이 휴식종료보다 작을 수 없습니다. 다음 날의 시각이면 퇴근시간의 익일을 체크하십시오.",
+     "퇴근시간 입력에러", Field::WorkGrid, 4},
     {"C7EmptyOvertimeStart", [](E &e) { e.work[4].clear(); },
-     "잔업시작이 출근시간보다 작을 수 없습니다.", "잔업시작 입력에러", Field::WorkGrid, 5},
+     "잔업시작이 출근시간보다 작을 수 없습니다. 다음 날의 시각이면 잔업시작의 익일을 체크하십시오.",
+     "잔업시작 입력에러", Field::WorkGrid, 5},
     {"C8OvertimeEndBeforeStart", [](E &e) { e.work[5] = QStringLiteral("17:00"); },
-     "잔업종료가 잔업시작보다 작을 수 없습니다.", "잔업종료 입력에러", Field::WorkGrid, 6},
+     "잔업종료가 잔업시작보다 작을 수 없습니다. 다음 날의 시각이면 잔업종료의 익일을 체크하십시오.",
+     "잔업종료 입력에러", Field::WorkGrid, 6},
     {"C9NightBeforeStart", [](E &e) { e.work[6] = QStringLiteral("08:00"); },
-     "심야시작이 출근시간보다 작을 수 없습니다.", "심야시작 입력에러", Field::WorkGrid, 7},
+     "심야시작이 출근시간보다 작을 수 없습니다. 다음 날의 시각이면 심야시작의 익일을 체크하십시오.",
+     "심야시작 입력에러", Field::WorkGrid, 7},
     {"C10NightEndWithoutNextDay", [](E &e) { e.workNextDay[7] = false; },
-     "심야종료가 심야시작보다 작을 수 없습니다.", "심야종료 입력에러", Field::WorkGrid, 8},
+     "심야종료가 심야시작보다 작을 수 없습니다. 다음 날의 시각이면 심야종료의 익일을 체크하십시오.",
+     "심야종료 입력에러", Field::WorkGrid, 8},
     {"NightShiftWithNextDayBoxes",
      [](E &e) {
          e.work = {QStringLiteral("22:00"), QStringLiteral("02:00"), QStringLiteral("03:00"), QStringLiteral("06:00"),
@@ -173,10 +180,12 @@ const TimesetCheckCase kChecks[] = {
      "", "", Field::WorkGrid, 0},
     {"C11BreakEndBeforeItsStart",
      [](E &e) { e.breaks = {QStringLiteral("19:00"), QStringLiteral("18:30")}; },
-     "연장휴식종료가 연장휴식시작보다 작을 수 없습니다.", "연장휴식종료 입력에러", Field::BreakGrid, 2},
+     "연장휴식종료가 연장휴식시작보다 작을 수 없습니다. 다음 날의 시각이면 연장휴식종료의 익일을 체크하십시오.",
+     "연장휴식종료 입력에러", Field::BreakGrid, 2},
     {"C12BreakBeforeEndOfWork",
      [](E &e) { e.breaks = {QStringLiteral("17:00"), QStringLiteral("17:30")}; },
-     "연장휴식시작이 퇴근시간보다 작을 수 없습니다.", "연장휴식시작 입력에러", Field::BreakGrid, 1},
+     "연장휴식시작이 퇴근시간보다 작을 수 없습니다. 다음 날의 시각이면 연장휴식시작의 익일을 체크하십시오.",
+     "연장휴식시작 입력에러", Field::BreakGrid, 1},
     {"C13BreakOverTwoHours",
      [](E &e) { e.breaks = {QStringLiteral("18:00"), QStringLiteral("20:01")}; },
      "연장휴식시작과 연장휴식종료이 2시간을 초과 할수 없습니다 .", "연장휴식종료 입력에러", Field::BreakGrid, 2},
@@ -244,7 +253,8 @@ TEST(EntryRead, MessagesFollowTheTermNames)
     const auto r = modTimeSet::readEntry(e, QString());
     modMain::AliasOvertime = QStringLiteral("잔업");
     ASSERT_TRUE(r.error);
-    EXPECT_EQ(r.error->message, QStringLiteral("연장종료가 연장시작보다 작을 수 없습니다."));
+    EXPECT_EQ(r.error->message,
+              QStringLiteral("연장종료가 연장시작보다 작을 수 없습니다. 다음 날의 시각이면 연장종료의 익일을 체크하십시오."));
     EXPECT_EQ(r.error->title, QStringLiteral("연장종료 입력에러"));
 }
 

@@ -110,7 +110,9 @@ frmETimeList::frmETimeList(QWidget *parent)
     connect(chkAll, &QCheckBox::toggled, this, [this](bool on) {
         for (int row = 1; row <= fpSpread1->maxRows(); ++row)
             fpSpread1->setChecked(kTickCol, row, on);
+        updateModButton();
     });
+    connect(fpSpread1, &Grid::checkToggled, this, &frmETimeList::updateModButton);
 
     modUtil::InstallInputBehaviour(this);
     modError::Trap([this] {
@@ -334,6 +336,15 @@ void frmETimeList::cellClicked(int col, int row)
     if (row != m_chosenRow)
         fpSpread1->setChecked(kTickCol, row, !fpSpread1->isChecked(kTickCol, row));
     fpSpread1->setRowBackColor(row, fpSpread1->isChecked(kTickCol, row) ? kTicked : QColor(Qt::white));
+    updateModButton();
+}
+
+void frmETimeList::updateModButton()
+{
+    bool ticked = false;
+    for (int row = 1; row <= fpSpread1->maxRows() && !ticked; ++row)
+        ticked = fpSpread1->isChecked(kTickCol, row);
+    cmdMod->setEnabled(ticked || m_chosenRow > 0);
 }
 
 void frmETimeList::cmdMod_Click()
@@ -341,10 +352,9 @@ void frmETimeList::cmdMod_Click()
     if (!platform::ui::readDateBoxes({txtInsDate}))
         return;
     const QString title = windowTitle();
-    if (txtEmpName->text().isEmpty()) {
-        platform::ui::prompter().message(QStringLiteral("설정 할 사원을 선택 하십시오. "), MessageIcon::Information, title);
+    // The ticked rows are the employees the setting is written to, loaded into the editor or not.
+    if (modTransper_Att::CountCheckedRows(fpSpread1, kTickCol, txtName, title) == 0)
         return;
-    }
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))
         || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대시작")))
         return;
@@ -357,8 +367,6 @@ void frmETimeList::cmdMod_Click()
             platform::ui::prompter().message(refusal, MessageIcon::Information, title);
             return;
         }
-        if (modTransper_Att::CountCheckedRows(fpSpread1, kTickCol, txtName, title) == 0)
-            return;
         if (!modError::AskYesNo(QStringLiteral("선택한 사원의 근무시간 설정을 수정 하시겠습니까? "), 1))
             return;
         std::vector<int> rows;
@@ -384,6 +392,7 @@ void frmETimeList::cmdMod_Click()
             fpSpread1->setChecked(kTickCol, rows[i], false);
             fpSpread1->setRowBackColor(rows[i], Qt::white);
         }
+        updateModButton();
         // Every run is reported with its count, a run in which nothing could be saved included.
         platform::ui::prompter().message(QStringLiteral("선택한 사원 %1/%2명의 사원 근무시간설정이 수정되었습니다.")
                                              .arg(saved)

@@ -56,6 +56,8 @@ private:
     void fillRow(int row, const modETimeList::Row &r);
     void GetInfo(qint64 num);
     void cellClicked(int col, int row);
+    // 수정 acts on the ticked rows: it is on while a row is ticked or an employee is loaded.
+    void updateModButton();
     // The setting as the edit frame holds it.
     modEmpSet::SettingInput editedSetting(const QString &workCode, const QString &teamCode) const;
     // Shows an employee's saved setting (num above 0) in its row; 1 when it was saved, else 0.

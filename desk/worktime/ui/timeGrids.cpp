@@ -32,7 +32,8 @@ void fitToRows(Grid *grid)
     for (int c = 0; c < grid->columnCount(); ++c)
         width += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
     int height = 2 * grid->frameWidth() + grid->verticalHeader()->length();
-    if (grid->horizontalHeader()->isVisible())
+    // Before the window shows nothing is visible: a header counts unless the grid hid it.
+    if (!grid->horizontalHeader()->isHidden())
         height += grid->horizontalHeader()->height();
     grid->setFixedSize(width, height);
 }
@@ -81,6 +82,11 @@ void TimeGrids::GirdType(Grid *grid, const QStringList &labels, int colCount, in
 void TimeGrids::setUp()
 {
     const auto withCorner = [](const QString &corner, const QStringList &rows) { return QStringList{corner} + rows; };
+    // The grids with "익일" boxes show their header row, so the box column says what a tick means.
+    const auto showHeader = [](Grid *grid) {
+        grid->setRowHeight(0, kRowHeight);
+        fitToRows(grid);
+    };
 
     GirdType(m_work, withCorner(QStringLiteral("근무구분"), modTimeSet::workRowLabels()), 3, 8);
     m_work->setText(kTimeCol, 0, QStringLiteral("시  간"));
@@ -90,6 +96,7 @@ void TimeGrids::setUp()
         m_work->setLocked(kBoxCol, row, false);
         m_work->setAlignment(kBoxCol, row, Qt::AlignCenter);
     }
+    showHeader(m_work);
 
     GirdType(m_limits, withCorner(QStringLiteral("기타구분"), modTimeSet::limitRowLabels()), 3, 4);
     m_limits->setText(kTimeCol, 0, QStringLiteral("시  간"));
@@ -107,6 +114,7 @@ void TimeGrids::setUp()
         m_breaks->setLocked(kBoxCol, row, false);
         m_breaks->setAlignment(kBoxCol, row, Qt::AlignCenter);
     }
+    showHeader(m_breaks);
 
     using modTimeSet::CellKind;
     const QStringList work = modTimeSet::workRowLabels();

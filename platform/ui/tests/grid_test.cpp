@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QFileInfo>
 
 #include <QImage>
@@ -740,6 +742,52 @@ TEST(Grid, ColumnMergeJoinsEqualNeighbours)
     EXPECT_EQ(grid.spans(), (std::vector<GridSpan>{{1, 8, 2, 1}}));
     grid.removeSpan(1, 8);
     EXPECT_EQ(grid.spans(), (std::vector<GridSpan>{{1, 7, 1, 2}}));
+}
+
+// The runs of adjacent pixel rows in which a column shows ink (text) on screen: what the window
+// system holds, so pixels a scroll moved count as well as those painted anew.
+static int inkRuns(Grid &grid, int col)
+{
+    QApplication::processEvents();
+    const QRect area(grid.viewport()->mapTo(grid.window(), QPoint(0, 0)), grid.viewport()->size());
+    const QImage image = grid.screen()->grabWindow(grid.window()->winId()).copy(area).toImage();
+    const int x1 = grid.columnViewportPosition(col) + 3;
+    const int x2 = x1 + grid.columnWidth(col) - 6;
+    int runs = 0;
+    bool inRun = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = x1; x < x2 && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 100;
+        runs += ink && !inRun;
+        inRun = ink;
+    }
+    return runs;
+}
+
+TEST(Grid, AMergedCellTallerThanTheViewShowsItsTextOnScreenOnce)
+{
+    Grid grid;
+    grid.setMaxCols(2);
+    grid.setMaxRows(300);
+    for (int r = 1; r <= 300; ++r) {
+        grid.setText(1, r, QStringLiteral("관리부"));
+        grid.setText(2, r, QString::number(r));
+    }
+    grid.setColMerge(1, true);
+    grid.resize(300, 240);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_EQ(grid.rowSpan(0, 1), 300);
+    EXPECT_EQ(inkRuns(grid, 1), 1) << "at the top";
+    // Scrolled a row at a time (the view moves the pixels it keeps), then far.
+    const int middle = grid.verticalScrollBar()->maximum() / 2;
+    for (const int value : {1, 2, 3, middle, middle + 1, grid.verticalScrollBar()->maximum()}) {
+        grid.verticalScrollBar()->setValue(value);
+        QApplication::processEvents();
+        EXPECT_EQ(inkRuns(grid, 1), 1) << "scrolled to " << value;
+    }
+    EXPECT_GT(inkRuns(grid, 2), 3) << "the plain cells beside it draw as before";
 }
 
 TEST(Grid, RedrawOffKeepsContentsAndDefersTheSpans)
