@@ -54,6 +54,8 @@ const char *employeeColumn(const platform::db::Table &table)
     if (QString::fromLatin1(table.name).compare(QStringLiteral("TMaster"), Qt::CaseInsensitive) == 0)
         return nullptr;
     for (const auto &column : table.columns) {
+        if (!platform::db::columnInVersion(table, column, platform::db::kSchemaVersion))
+            continue;
         if (qstricmp(column.name, "empid") == 0 || qstricmp(column.name, "attid") == 0)
             return column.name;
     }

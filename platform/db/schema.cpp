@@ -41,7 +41,21 @@ const Table *findTable(const QString &name)
 
 bool columnInVersion(const Table &table, const Column &column, int version)
 {
-    return std::max(table.sinceVersion, column.sinceVersion) <= version;
+    return std::max(table.sinceVersion, column.sinceVersion) <= version
+           && (column.untilVersion == 0 || version < column.untilVersion);
+}
+
+std::vector<Column> columnsSince(int version, std::initializer_list<ColumnShape> shapes)
+{
+    return columnsSince(version, std::vector<ColumnShape>(shapes));
+}
+
+std::vector<Column> columnsSince(int version, const std::vector<ColumnShape> &shapes)
+{
+    std::vector<Column> columns;
+    for (const ColumnShape &shape : shapes)
+        columns.emplace_back(version, shape);
+    return columns;
 }
 
 namespace {
@@ -154,6 +168,12 @@ void applyDeclaredStep(Connection &conn, const std::vector<Table> &tables, int v
                     && (!index.inVersion(version) || before != indexNameIn(t, index, unique, version)))
                     conn.execScript(QStringLiteral("DROP INDEX IF EXISTS ") + before);
             });
+            // The columns it drops, once no index holds them.
+            for (const Column &c : t.columns) {
+                if (c.untilVersion == version && hasColumn(conn, t, c))
+                    conn.execScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                                        .arg(QLatin1String(t.name), QLatin1String(c.name)));
+            }
         }
         forEachIndex(t, [&](const Index &index, bool unique) {
             if (index.inVersion(version))

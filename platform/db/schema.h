@@ -19,16 +19,34 @@ enum class ColumnType { Text, Integer, Real, Blob };
 inline constexpr int kSchemaVersion = 5;
 constexpr int schemaVersion() { return kSchemaVersion; }
 
-// A column added to a table after the table's own version is appended by its version's step
-// (ALTER TABLE ... ADD COLUMN): it is listed after the columns of earlier versions, is no key
-// and has a constant default (or none), as the engine requires of an added column.
-struct Column {
+// A column as a table lists it, without the versions of its life: those are given where the
+// column is declared (Column, columnsSince).
+struct ColumnShape {
     const char *name;
     ColumnType type;
     const char *defaultValue = nullptr;   // SQL literal ("''", "0", "'9999-12-31'") or nullptr
     bool notNull = false;
-    int sinceVersion = 1;                 // at most its table's version: it came with the table
 };
+
+// A column with the version whose file first has it and, once a later version's step drops it,
+// that version. The first has no default: a column appended to a table says the version that adds
+// it, never taking its table's first version by omission. A column added after its table's own
+// version is appended by its version's step (ALTER TABLE ... ADD COLUMN): it is listed after the
+// columns of earlier versions, is no key and has a constant default (or none), as the engine
+// requires of an added column. A column that a step drops stays declared, so that a file of any
+// earlier version can be made from the declaration; no index may still hold it then.
+struct Column : ColumnShape {
+    Column(int sinceVersion, const ColumnShape &shape, int untilVersion = 0)
+        : ColumnShape(shape), sinceVersion(sinceVersion), untilVersion(untilVersion)
+    {
+    }
+    int sinceVersion;       // the version whose step adds it, or its table's version
+    int untilVersion;       // the version whose step drops it; 0 while it is kept
+};
+
+// The columns a table came with, or a later version added, all of that version.
+std::vector<Column> columnsSince(int version, std::initializer_list<ColumnShape> shapes);
+std::vector<Column> columnsSince(int version, const std::vector<ColumnShape> &shapes);
 
 // An index, named from its table and columns (indexName): an index whose columns change gets
 // a new name, so a file's old index is never taken for the new one. An index that a later
@@ -60,7 +78,8 @@ struct Table {
     std::vector<Index> uniqueIndexes = {};
 };
 
-// Whether a file of that version has the column.
+// Whether a file of that version has the column: its table and the column came, and no step has
+// dropped the column.
 bool columnInVersion(const Table &table, const Column &column, int version);
 
 // "ix_<table>_<columns>", "ux_" for a unique index: ix_TEHistory_btype_hisdate_histime,
@@ -130,8 +149,8 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
 void upgradeSchema(Connection &conn, int fromVersion);
 
 // What the declaration gives the step of version: the tables of that version with their columns
-// and indexes, the columns it adds to older tables, the indexes it drops or renames, the indexes
-// it adds. What the file has already is left as it is. Runs inside the caller's transaction.
+// and indexes, the columns it adds to older tables, the indexes it drops or renames, the columns
+// it drops, the indexes it adds. What the file has already is left as it is. Runs inside the caller's transaction.
 // tables is the declaration (schemaTables(), or a test's own). Throws DbError.
 void applyDeclaredStep(Connection &conn, const std::vector<Table> &tables, int version);
 

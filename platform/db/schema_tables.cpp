@@ -11,73 +11,77 @@ using T = ColumnType;
 constexpr const char *kNowStamp = "(strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))";
 
 // Columns that come back with the same meaning in many tables.
-Column text(const char *name) { return {name, T::Text}; }
-Column integer(const char *name, const char *def = nullptr) { return {name, T::Integer, def}; }
-Column rowNumber() { return {"num", T::Integer}; }
+ColumnShape text(const char *name) { return {name, T::Text}; }
+ColumnShape integer(const char *name, const char *def = nullptr) { return {name, T::Integer, def}; }
+ColumnShape rowNumber() { return {"num", T::Integer}; }
 // Text that readers test for emptiness or splice into lists: never null.
-Column emptyText(const char *name) { return {name, T::Text, "''"}; }
+ColumnShape emptyText(const char *name) { return {name, T::Text, "''"}; }
 // Minutes, counts and amounts that readers add up: never null.
-Column zero(const char *name) { return {name, T::Integer, "0"}; }
-Column isview(const char *def = "1") { return {"isview", T::Integer, def}; }
-Column stamp(const char *name) { return {name, T::Text, kNowStamp}; }
+ColumnShape zero(const char *name) { return {name, T::Integer, "0"}; }
+ColumnShape isview(const char *def = "1") { return {"isview", T::Integer, def}; }
+ColumnShape stamp(const char *name) { return {name, T::Text, kNowStamp}; }
 
 // Tables of the core: login log, installation rows, administrators, workplaces, codes,
 // holidays, standard settings and postal codes. Everything else refers to these.
 void addCoreTables(std::vector<Table> &tables)
 {
     tables.push_back({"TLog",
-                      {rowNumber(), text("compcode"), text("logpc"), text("logip"), text("logpath"), text("login"),
-                       text("logacc"), stamp("logdate")},
+                      columnsSince(1, {rowNumber(), text("compcode"), text("logpc"), text("logip"), text("logpath"),
+                                       text("login"), text("logacc"), stamp("logdate")}),
                       {"num"},
                       1,
                       {{"logdate"}}});
 
     // No key: the rows come from the first-run set-up and only feed the login's list.
-    tables.push_back({"TInitLoad", {integer("comcode"), text("dummy1"), text("mechine")}, {}});
+    tables.push_back({"TInitLoad", columnsSince(1, {integer("comcode"), text("dummy1"), text("mechine")}), {}});
 
     tables.push_back({"TMaster",
-                      {text("compcode"), {"empid", T::Text, nullptr, true}, text("empcd"), text("name"), text("admin"),
-                       text("tel"), text("email"), text("insdate"), {"enddate", T::Text, "'9999-12-31'"}, text("regid"),
-                       text("lastlog"), integer("plusF1", "0"), integer("finger", "0"), isview()},
+                      columnsSince(1, {text("compcode"), {"empid", T::Text, nullptr, true}, text("empcd"), text("name"),
+                                       text("admin"), text("tel"), text("email"), text("insdate"),
+                                       {"enddate", T::Text, "'9999-12-31'"}, text("regid"), text("lastlog"),
+                                       integer("plusF1", "0"), integer("finger", "0"), isview()}),
                       {"empid"}});
 
     tables.push_back({"TLOffice",
-                      {rowNumber(), text("code"), text("name"), integer("paydate", "0"), text("regname"), isview()},
+                      columnsSince(1, {rowNumber(), text("code"), text("name"), integer("paydate", "0"),
+                                       text("regname"), isview()}),
                       {"num"},
                       1,
                       {},
                       {{"code"}}});
 
     tables.push_back({"TBodCode",
-                      {rowNumber(), text("bod"), text("code"), text("name"), isview()},
+                      columnsSince(1, {rowNumber(), text("bod"), text("code"), text("name"), isview()}),
                       {"num"},
                       1,
                       {},
                       {{"bod", "code"}}});
 
     tables.push_back({"TCode",
-                      {rowNumber(), text("compcode"), text("mcode"), text("scode"), text("name"),
-                       {"spkey", T::Text, "''"}, integer("ischeck", "0"), isview()},
+                      columnsSince(1, {rowNumber(), text("compcode"), text("mcode"), text("scode"), text("name"),
+                                       {"spkey", T::Text, "''"}, integer("ischeck", "0"), isview()}),
                       {"num"},
                       1,
                       {},
                       {{"mcode", "scode"}}});
 
     tables.push_back({"TLHoliday",
-                      {text("name"), {"insdate", T::Text, nullptr, true}, integer("defday", "0"), isview()},
+                      columnsSince(1, {text("name"), {"insdate", T::Text, nullptr, true}, integer("defday", "0"),
+                                       isview()}),
                       {"insdate"}});
 
     tables.push_back({"TLOption",
-                      {rowNumber(), text("code"), integer("A1"), integer("A2"), integer("A3"), integer("A4"),
-                       integer("A5"), integer("A6"), integer("A7"), integer("A8"), integer("A9"), integer("B1"),
-                       integer("B2"), integer("B3"), integer("B4"), integer("B5"), integer("B6"), text("regid"),
-                       isview()},
+                      columnsSince(1, {rowNumber(), text("code"), integer("A1"), integer("A2"), integer("A3"),
+                                       integer("A4"), integer("A5"), integer("A6"), integer("A7"), integer("A8"),
+                                       integer("A9"), integer("B1"), integer("B2"), integer("B3"), integer("B4"),
+                                       integer("B5"), integer("B6"), text("regid"), isview()}),
                       {"num"},
                       1,
                       {{"code"}}});
 
     tables.push_back({"ZipCode",
-                      {text("Zipcode"), text("Sido"), text("GuGun"), text("Dong"), text("Bunji"), text("Note2")},
+                      columnsSince(1, {text("Zipcode"), text("Sido"), text("GuGun"), text("Dong"), text("Bunji"),
+                                       text("Note2")}),
                       {}});
 }
 
@@ -85,23 +89,27 @@ void addCoreTables(std::vector<Table> &tables)
 void addEmployeeTables(std::vector<Table> &tables)
 {
     tables.push_back({"Temp",
-                      {rowNumber(), text("compcode"), {"empid", T::Text, nullptr, true}, text("empcd"),
-                       emptyText("barcode"), text("name"), emptyText("jumin"), text("sex"), emptyText("admin"),
-                       emptyText("staff"), emptyText("staffname"), emptyText("station"), emptyText("statname"),
-                       emptyText("nation"), emptyText("zipcode"), emptyText("address"), emptyText("details"),
-                       emptyText("photo"), emptyText("tel"), emptyText("email"), text("paytype"), text("service"),
-                       text("insdate"), emptyText("enddate"), emptyText("bankown"), emptyText("bank"),
-                       emptyText("banknum"), zero("plusF1"), zero("finger"), isview(), text("regid"), stamp("regdate")},
+                      columnsSince(1, {rowNumber(), text("compcode"), {"empid", T::Text, nullptr, true}, text("empcd"),
+                                       emptyText("barcode"), text("name"), emptyText("jumin"), text("sex"),
+                                       emptyText("admin"), emptyText("staff"), emptyText("staffname"),
+                                       emptyText("station"), emptyText("statname"), emptyText("nation"),
+                                       emptyText("zipcode"), emptyText("address"), emptyText("details"),
+                                       emptyText("photo"), emptyText("tel"), emptyText("email"), text("paytype"),
+                                       text("service"), text("insdate"), emptyText("enddate"), emptyText("bankown"),
+                                       emptyText("bank"), emptyText("banknum"), zero("plusF1"), zero("finger"),
+                                       isview(), text("regid"), stamp("regdate")}),
                       {"num"},
                       1,
                       {{"staff"}},
                       {{"empid"}}});
 
-    tables.push_back({"TPhoto", {{"empid", T::Text, nullptr, true}, {"photo", T::Blob}, integer("psize")}, {"empid"}});
+    tables.push_back({"TPhoto", columnsSince(1, {{"empid", T::Text, nullptr, true}, {"photo", T::Blob},
+                                                 integer("psize")}), {"empid"}});
 
     // Only ever appended to; nothing reads it back by key.
     tables.push_back({"TEmpCareer",
-                      {text("empid"), text("name"), text("insdate"), text("enddate"), emptyText("etc"), text("regid")},
+                      columnsSince(1, {text("empid"), text("name"), text("insdate"), text("enddate"), emptyText("etc"),
+                                       text("regid")}),
                       {}});
 }
 
@@ -109,21 +117,22 @@ void addEmployeeTables(std::vector<Table> &tables)
 void addWorkTimeTables(std::vector<Table> &tables)
 {
     tables.push_back({"TETimeSet",
-                      {rowNumber(), text("code"), text("timecode"), integer("instime"), integer("lunstime"),
-                       integer("lunetime"), integer("outtime"), integer("ovetime"), integer("alltime"),
-                       integer("etctime"), integer("endtime"), zero("evtime1"), zero("evtime2"), emptyText("part"),
-                       text("datetype"), text("datename"), text("insdate"), zero("maxove"), zero("maxall"),
-                       zero("maxetc"), zero("sgab"), zero("egab"), zero("time1"), zero("time2"), zero("time3"),
-                       emptyText("intergab"), text("regid"), isview(), stamp("regdate")},
+                      columnsSince(1, {rowNumber(), text("code"), text("timecode"), integer("instime"),
+                                       integer("lunstime"), integer("lunetime"), integer("outtime"), integer("ovetime"),
+                                       integer("alltime"), integer("etctime"), integer("endtime"), zero("evtime1"),
+                                       zero("evtime2"), emptyText("part"), text("datetype"), text("datename"),
+                                       text("insdate"), zero("maxove"), zero("maxall"), zero("maxetc"), zero("sgab"),
+                                       zero("egab"), zero("time1"), zero("time2"), zero("time3"), emptyText("intergab"),
+                                       text("regid"), isview(), stamp("regdate")}),
                       {"num"},
                       1,
                       // The shift in force by timecode; the shifts of a work type by start time.
                       {{{"code", "timecode"}, 1, 4}, {{"code", "timecode", "insdate"}, 3}, {{"code", "instime"}, 4}}});
 
     tables.push_back({"TEmpSet",
-                      {rowNumber(), text("empid"), text("insdate"), text("code"), text("codename"), text("times"),
-                       zero("empgroup"), emptyText("groupname"), emptyText("holiday"), emptyText("part"),
-                       text("dummy1"), text("regid"), isview(), stamp("regdate")},
+                      columnsSince(1, {rowNumber(), text("empid"), text("insdate"), text("code"), text("codename"),
+                                       text("times"), zero("empgroup"), emptyText("groupname"), emptyText("holiday"),
+                                       emptyText("part"), text("dummy1"), text("regid"), isview(), stamp("regdate")}),
                       {"num"},
                       1,
                       {},
@@ -134,12 +143,12 @@ void addWorkTimeTables(std::vector<Table> &tables)
 void addTerminalTables(std::vector<Table> &tables)
 {
     tables.push_back({"TMechine",
-                      {{"code", T::Text, nullptr, true}, text("name"), zero("ntype"), {"nKey", T::Text, nullptr, true},
-                       isview()},
+                      columnsSince(1, {{"code", T::Text, nullptr, true}, text("name"), zero("ntype"),
+                                       {"nKey", T::Text, nullptr, true}, isview()}),
                       {"code", "nKey"}});
 
     tables.push_back({"TInitLog",
-                      {rowNumber(), text("comcode"), text("mechine"), text("regdate")},
+                      columnsSince(1, {rowNumber(), text("comcode"), text("mechine"), text("regdate")}),
                       {"num"},
                       1,
                       {},
@@ -149,8 +158,9 @@ void addTerminalTables(std::vector<Table> &tables)
     // key order by type, from the earliest unprocessed date that the isview index gives: isview
     // is not in the walk's index, whose entries would otherwise move as every punch is marked.
     tables.push_back({"TEHistory",
-                      {rowNumber(), text("empid"), text("hisdate"), text("histime"), integer("funckey"),
-                       zero("btype"), text("hardno"), isview("0"), integer("attoption"), emptyText("etc")},
+                      columnsSince(1, {rowNumber(), text("empid"), text("hisdate"), text("histime"), integer("funckey"),
+                                       zero("btype"), text("hardno"), isview("0"), integer("attoption"),
+                                       emptyText("etc")}),
                       {"num"},
                       1,
                       {{"empid", "hisdate"},
@@ -165,22 +175,24 @@ void addTerminalTables(std::vector<Table> &tables)
 void addAttendanceTables(std::vector<Table> &tables)
 {
     tables.push_back({"TEAttend",
-                      {rowNumber(), text("attid"), text("attdate"), text("atttime"), text("attpart"),
-                       emptyText("enddate"), emptyText("endtime"), emptyText("endpart"), text("moddate"),
-                       emptyText("attetc"), emptyText("timekey"), zero("defset"), zero("holdate"), zero("mindate"),
-                       isview(), emptyText("bccid"), zero("jobtime"), zero("gostime"), zero("lattime"),
-                       zero("eartime"), zero("alptime"), zero("ovetime"), zero("etctime"), zero("spatime"),
-                       zero("alltime"), zero("plstime")},
+                      columnsSince(1, {rowNumber(), text("attid"), text("attdate"), text("atttime"), text("attpart"),
+                                       emptyText("enddate"), emptyText("endtime"), emptyText("endpart"),
+                                       text("moddate"), emptyText("attetc"), emptyText("timekey"), zero("defset"),
+                                       zero("holdate"), zero("mindate"), isview(), emptyText("bccid"), zero("jobtime"),
+                                       zero("gostime"), zero("lattime"), zero("eartime"), zero("alptime"),
+                                       zero("ovetime"), zero("etctime"), zero("spatime"), zero("alltime"),
+                                       zero("plstime")}),
                       {"num"},
                       1,
                       {{"attdate"}, {{"attid", "moddate"}, 1, 4}, {{"attid", "moddate desc"}, 3}},
                       {{{"attid", "attdate"}, 2}}});
 
     tables.push_back({"TESalDuty",
-                      {rowNumber(), text("attid"), text("moddate"), emptyText("outdate"), emptyText("outtime"),
-                       emptyText("outpart"), emptyText("insdate"), emptyText("instime"), emptyText("inspart"),
-                       integer("funcode"), zero("jobtime"), emptyText("memo"), emptyText("timekey"), zero("defset"),
-                       emptyText("bccid"), isview()},
+                      columnsSince(1, {rowNumber(), text("attid"), text("moddate"), emptyText("outdate"),
+                                       emptyText("outtime"), emptyText("outpart"), emptyText("insdate"),
+                                       emptyText("instime"), emptyText("inspart"), integer("funcode"), zero("jobtime"),
+                                       emptyText("memo"), emptyText("timekey"), zero("defset"), emptyText("bccid"),
+                                       isview()}),
                       {"num"},
                       1,
                       {{{"attid", "moddate"}, 1, 4}, {"outdate"}, {{"attid", "moddate", "outdate", "outtime"}, 3}}});
@@ -191,27 +203,27 @@ void addAttendanceTables(std::vector<Table> &tables)
 void addPayTables(std::vector<Table> &tables)
 {
     tables.push_back({"TEPaySet",
-                      {rowNumber(), text("paytype"), text("payname"), text("service"), integer("dftday"),
-                       integer("dfttime"), integer("overate"), integer("allrate"), integer("etcrate"),
-                       integer("sptrate"), integer("sptoverate"), integer("sptallrate"), integer("foodpay"),
-                       integer("abslog"), integer("latlog"), integer("earlog"), text("insdate"), text("regid"), isview(),
-                       stamp("regdate")},
+                      columnsSince(1, {rowNumber(), text("paytype"), text("payname"), text("service"),
+                                       integer("dftday"), integer("dfttime"), integer("overate"), integer("allrate"),
+                                       integer("etcrate"), integer("sptrate"), integer("sptoverate"),
+                                       integer("sptallrate"), integer("foodpay"), integer("abslog"), integer("latlog"),
+                                       integer("earlog"), text("insdate"), text("regid"), isview(), stamp("regdate")}),
                       {"num"},
                       1,
                       {},
                       {{"paytype", "service"}}});
 
     tables.push_back({"TESaleSet",
-                      {rowNumber(), text("empid"), text("insdate"), emptyText("paydate"), zero("salepay"),
-                       zero("datepay"), zero("timepay"), zero("option1"), zero("option2"), zero("option3"),
-                       zero("option4"), integer("option5", "1"), zero("pluspay1"), zero("pluspay2"), text("regid"),
-                       isview()},
+                      columnsSince(1, {rowNumber(), text("empid"), text("insdate"), emptyText("paydate"),
+                                       zero("salepay"), zero("datepay"), zero("timepay"), zero("option1"),
+                                       zero("option2"), zero("option3"), zero("option4"), integer("option5", "1"),
+                                       zero("pluspay1"), zero("pluspay2"), text("regid"), isview()}),
                       {"num"},
                       1,
                       {},
                       {{"empid"}}});
 
-    std::vector<Column> catalogue{rowNumber(), text("compcode"), text("insdate")};
+    std::vector<ColumnShape> catalogue{rowNumber(), text("compcode"), text("insdate")};
     static const char *const slotCodes[] = {"boncode1", "boncode2", "boncode3", "boncode4",
                                             "boncode5", "boncode6", "boncode7", "boncode8", "boncode9"};
     static const char *const slotValues[] = {"bonus1", "bonus2", "bonus3", "bonus4", "bonus5",
@@ -224,18 +236,18 @@ void addPayTables(std::vector<Table> &tables)
     for (int i = 0; i < 8; ++i)
         catalogue.push_back(emptyText(slotValues[i]));
     // Several rows of one year are tolerated: readers take the first one.
-    tables.push_back({"TBonusCode", catalogue, {"num"}, 1, {{"insdate"}}});
+    tables.push_back({"TBonusCode", columnsSince(1, catalogue), {"num"}, 1, {{"insdate"}}});
 
-    std::vector<Column> allowances{rowNumber(), text("empid"), text("insdate")};
+    std::vector<ColumnShape> allowances{rowNumber(), text("empid"), text("insdate")};
     for (int i = 0; i < 9; ++i)
         allowances.push_back(emptyText(slotCodes[i]));
     for (int i = 0; i < 9; ++i)
         allowances.push_back(zero(slotValues[i]));
-    tables.push_back({"TEBonus", allowances, {"num"}, 1, {{"empid", "insdate"}}});
+    tables.push_back({"TEBonus", columnsSince(1, allowances), {"num"}, 1, {{"empid", "insdate"}}});
 
-    std::vector<Column> income{rowNumber(), text("compcode"), text("empid"), text("paytype"), text("insdate"),
-                               zero("workdate"), zero("worktime"), zero("workpay"), zero("salepay"), zero("datepay"),
-                               zero("timepay"), zero("foodpay"), zero("monpay"), zero("bonus")};
+    std::vector<ColumnShape> income{rowNumber(), text("compcode"), text("empid"), text("paytype"), text("insdate"),
+                                    zero("workdate"), zero("worktime"), zero("workpay"), zero("salepay"),
+                                    zero("datepay"), zero("timepay"), zero("foodpay"), zero("monpay"), zero("bonus")};
     for (const char *c : {"mintax1", "mintax2", "mintax3", "mintax4", "mintax5", "minpay1", "minpay2", "minpay3"})
         income.push_back(zero(c));
     for (int i = 0; i < 9; ++i)
@@ -248,31 +260,35 @@ void addPayTables(std::vector<Table> &tables)
         income.push_back(zero(c));
     // An empty closing date is an open record.
     income.insert(income.end(), {emptyText("clsdate"), emptyText("memo"), text("regid"), isview()});
-    tables.push_back({"TEIncome", income, {"num"}, 1, {{"insdate"}}, {{"empid", "insdate"}}});
+    tables.push_back({"TEIncome", columnsSince(1, income), {"num"}, 1, {{"insdate"}}, {{"empid", "insdate"}}});
 }
 
 // Meal periods and menus, each employee's meal group, and the meal records.
 void addMealTables(std::vector<Table> &tables)
 {
     tables.push_back({"TFoodSet",
-                      {{"compcode", T::Text, nullptr, true}, {"code", T::Text, nullptr, true}, text("name"),
-                       integer("instime"), integer("endtime"), text("insdate"), text("modid"), isview()},
+                      columnsSince(1, {{"compcode", T::Text, nullptr, true}, {"code", T::Text, nullptr, true},
+                                       text("name"), integer("instime"), integer("endtime"), text("insdate"),
+                                       text("modid"), isview()}),
                       {"compcode", "code"}});
 
     tables.push_back({"TFoodMenu",
-                      {{"foodcd", T::Text, nullptr, true}, {"menucd", T::Text, nullptr, true}, text("name"),
-                       zero("sales1"), zero("sales2"), zero("sales3"), integer("funckey"), isview()},
+                      columnsSince(1, {{"foodcd", T::Text, nullptr, true}, {"menucd", T::Text, nullptr, true},
+                                       text("name"), zero("sales1"), zero("sales2"), zero("sales3"), integer("funckey"),
+                                       isview()}),
                       {"foodcd", "menucd"}});
 
     // A new member may take one meal per meal, key and day until a count is set.
     tables.push_back({"TFoodMan",
-                      {{"empid", T::Text, nullptr, true}, text("code"), integer("iscount", "1"), isview()},
+                      columnsSince(1, {{"empid", T::Text, nullptr, true}, text("code"), integer("iscount", "1"),
+                                       isview()}),
                       {"empid"}});
 
     tables.push_back({"TFAttend",
-                      {rowNumber(), text("compcode"), text("attid"), text("attdate"), text("atttime"), text("foodcd"),
-                       text("menucd"), text("menunm"), zero("sales1"), zero("sales2"), integer("iscount", "1"),
-                       zero("funckey"), text("modid"), stamp("moddate"), emptyText("memo"), isview()},
+                      columnsSince(1, {rowNumber(), text("compcode"), text("attid"), text("attdate"), text("atttime"),
+                                       text("foodcd"), text("menucd"), text("menunm"), zero("sales1"), zero("sales2"),
+                                       integer("iscount", "1"), zero("funckey"), text("modid"), stamp("moddate"),
+                                       emptyText("memo"), isview()}),
                       {"num"},
                       1,
                       {{"attid", "attdate"}, {"attdate"}}});
@@ -282,15 +298,18 @@ void addMealTables(std::vector<Table> &tables)
 // start, moves it on at every batch and removes it at its end.
 void addRunTables(std::vector<Table> &tables)
 {
-    tables.push_back({"TRunMark", {{"token", T::Text, nullptr, true}, {"batch", T::Integer, "0", true}}, {"token"}, 5});
+    tables.push_back({"TRunMark",
+                      columnsSince(5, {{"token", T::Text, nullptr, true}, {"batch", T::Integer, "0", true}}),
+                      {"token"},
+                      5});
 }
 
 // Fingerprint templates of employees and administrators, per terminal family.
 void addEnrolmentTables(std::vector<Table> &tables)
 {
     tables.push_back({"TFingers",
-                      {{"ID", T::Integer}, text("empid"), {"fingerID", T::Blob}, zero("fingers"), zero("nmaster"),
-                       text("devices"), isview()},
+                      columnsSince(1, {{"ID", T::Integer}, text("empid"), {"fingerID", T::Blob}, zero("fingers"),
+                                       zero("nmaster"), text("devices"), isview()}),
                       {"ID"},
                       1,
                       {{"empid", "devices", "nmaster"}}});

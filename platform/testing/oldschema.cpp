@@ -8,14 +8,25 @@ using namespace platform::db;
 
 namespace {
 
-// The table as that version had it, with its rows' values of the columns it had.
+// The names of the columns a table of the file has, in order.
+QStringList fileColumns(Connection &conn, const QString &table)
+{
+    QStringList names;
+    for (const auto &row : conn.rows(QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), {table}))
+        names << row.text(QStringLiteral("name"));
+    return names;
+}
+
+// The table as that version had it, with its rows' values of the columns it had that the file
+// has now (a column dropped since takes its default).
 void rebuildAsVersion(Connection &conn, const Table &t, int version)
 {
     const QString name = QLatin1String(t.name);
     const QString newer = QStringLiteral("newer_") + name;
+    const QStringList now = fileColumns(conn, name);
     QStringList columns;
     for (const Column &c : t.columns) {
-        if (columnInVersion(t, c, version))
+        if (columnInVersion(t, c, version) && now.contains(QLatin1String(c.name), Qt::CaseInsensitive))
             columns << QLatin1String(c.name);
     }
     conn.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(name, newer));
@@ -38,12 +49,13 @@ void makeOldVersion(Connection &conn, int version, const std::vector<Table> &tab
             conn.execScript(QStringLiteral("drop table if exists ") + QLatin1String(t.name));
             continue;
         }
+        QStringList columns;
         for (const Column &c : t.columns) {
-            if (!columnInVersion(t, c, version)) {
-                rebuildAsVersion(conn, t, version);
-                break;
-            }
+            if (columnInVersion(t, c, version))
+                columns << QLatin1String(c.name);
         }
+        if (columns != fileColumns(conn, QLatin1String(t.name)))
+            rebuildAsVersion(conn, t, version);
         for (bool unique : {false, true}) {
             for (const Index &index : unique ? t.uniqueIndexes : t.indexes) {
                 if (index.inVersion(version))

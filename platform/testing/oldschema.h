@@ -8,9 +8,9 @@
 namespace platform::testing {
 
 // Turns the file of conn (made by today's program, with whatever rows it holds) into a file of
-// schema version `version` (1 to kSchemaVersion - 1) of the declaration tables: the tables of
-// later versions are dropped, the columns of later versions taken out (with the rows' other
-// values kept), every index dropped and that version's made under their names of the time, and
+// schema version `version` (1 to kSchemaVersion) of the declaration tables: the tables of
+// later versions are dropped, the columns of later versions taken out and those dropped since put
+// back (with the rows' other values kept), every index dropped and that version's made under their names of the time, and
 // user_version says that version. A file of version 1 has no day-row key: the files that version
 // left were made before it.
 void makeOldVersion(platform::db::Connection &conn, int version,

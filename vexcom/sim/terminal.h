@@ -1,7 +1,7 @@
 // A model-30 terminal in memory: the device side of every command, with ways to misbehave.
 #pragma once
 
-#include "vexcom/vexcom.h"
+#include "vexcom/protocol/records.h"
 
 #include <array>
 #include <cstdint>

@@ -20,10 +20,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -123,9 +125,14 @@ TEST_F(SchemaTest, EveryDeclaredColumnExistsWithItsTypeKeyAndDefault)
         const QString table = QLatin1String(t.name);
         const auto info = db().rows(QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)"),
                                     {table});
-        ASSERT_EQ(info.size(), t.columns.size()) << table.toStdString();
-        for (size_t i = 0; i < t.columns.size(); ++i) {
-            const Column &c = t.columns[i];
+        std::vector<Column> columns;
+        for (const Column &c : t.columns) {
+            if (columnInVersion(t, c, kSchemaVersion))
+                columns.push_back(c);
+        }
+        ASSERT_EQ(info.size(), columns.size()) << table.toStdString();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const Column &c = columns[i];
             const auto &row = info[i];
             const std::string where = (table + QLatin1Char('.') + QLatin1String(c.name)).toStdString();
             EXPECT_EQ(row.text(QStringLiteral("name")), QLatin1String(c.name)) << where;
@@ -392,23 +399,26 @@ IndexSet fileIndexes(Connection &conn)
     return found;
 }
 
-// What a file holds, to compare two files: each table with its columns in order (name, type, not
-// null, default, place in the key) under "table <name>", each index as fileIndexes() tells it.
+// What a file holds, to compare two files, an entry for each thing a difference is named by:
+// "table <name>", "column <table>.<name>" (its place, type, not null, default and place in the key,
+// 0 for none), "index <name>" as fileIndexes() tells it.
 IndexSet fileSchema(Connection &conn)
 {
-    IndexSet found = fileIndexes(conn);
+    IndexSet found;
+    for (const auto &[name, index] : fileIndexes(conn))
+        found["index " + name] = index;
     for (const auto &table : conn.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         const QString name = table.text(QStringLiteral("name"));
-        QStringList columns;
-        for (const auto &c : conn.rows(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
+        found["table " + name.toStdString()] = "";
+        for (const auto &c : conn.rows(QStringLiteral("SELECT cid, name, type, \"notnull\", dflt_value, pk FROM "
                                                       "pragma_table_info(?1) ORDER BY cid"),
                                        {name})) {
             QStringList parts;
-            for (int i = 0; i < c.size(); ++i)
+            for (int i : {0, 2, 3, 4, 5})
                 parts << (c.value(i).isNull() ? QStringLiteral("null") : c.value(i).toString());
-            columns << parts.join(QLatin1Char(' '));
+            found["column " + (name + QLatin1Char('.') + c.text(QStringLiteral("name"))).toStdString()] =
+                parts.join(QLatin1Char(' ')).toStdString();
         }
-        found["table " + name.toStdString()] = columns.join(QStringLiteral(", ")).toStdString();
     }
     return found;
 }
@@ -557,7 +567,9 @@ TEST_F(SchemaTest, AFileOfEachEarlierVersionIsBroughtUpToTheDeclaration)
         db().exec(QStringLiteral("DELETE FROM TEHistory"));
         addHistoryCases(db());
         platform::testing::makeOldVersion(db(), version);
-        ASSERT_NE(fileSchema(db()), expected);
+        ASSERT_NE(differences(fileSchema(db()), expected), "")
+            << "a file of version " << version << " already has every table, column and index of version "
+            << kSchemaVersion << ": what the versions after it bring is declared without its version";
         const std::string rows = rowDigest(db());
         db().close();
 
@@ -589,25 +601,27 @@ TEST_F(SchemaTest, AFileOfEachEarlierVersionIsBroughtUpToTheDeclaration)
 }
 
 // A declaration of the test's own, with what a later version may bring to a file: a new table,
-// columns added to an older table (one not null with its default, one without), an index added,
-// one dropped.
+// columns added to an older table (one not null with its default, one without), a column dropped,
+// an index added, one dropped.
 const std::vector<Table> &laterVersions()
 {
     using T = ColumnType;
     static const std::vector<Table> tables{
         {"TOld",
-         {{"num", T::Integer}, {"a", T::Text}, {"b", T::Integer, "7", true, 2}, {"c", T::Text, nullptr, false, 3}},
+         {Column(1, {"num", T::Integer}), Column(1, {"a", T::Text}), Column(1, {"d", T::Text}, 3),
+          Column(2, {"b", T::Integer, "7", true}), Column(3, {"c", T::Text})},
          {"num"},
          1,
          {{{"a"}, 1, 3}, {{"a", "b"}, 2}, {{"c"}, 3}},
          {{"num", "a"}}},
-        {"TNew", {{"x", T::Text}, {"y", T::Text, "''"}}, {}, 2, {{{"y"}, 2}}},
+        {"TNew", columnsSince(2, {{"x", T::Text}, {"y", T::Text, "''"}}), {}, 2, {{{"y"}, 2}}},
     };
     return tables;
 }
 
 // A file of version 3 of that declaration made new, one brought up from version 1 step by step:
-// the same tables, columns and indexes, and the old rows with the added columns' defaults.
+// the same tables, columns and indexes, and the old rows with the added columns' defaults and
+// without the dropped one.
 TEST_F(SchemaTest, AnUpgradeStepAddsWhatTheDeclarationGivesItsVersion)
 {
     constexpr int kLast = 3;
@@ -631,9 +645,13 @@ TEST_F(SchemaTest, AnUpgradeStepAddsWhatTheDeclarationGivesItsVersion)
     make(conn);
     conn.exec(QStringLiteral("INSERT INTO TOld (num, a, b, c) VALUES (1, 'kept', 3, 'gone')"));
     platform::testing::makeOldVersion(conn, 1, laterVersions());
-    EXPECT_EQ(fileSchema(conn), (IndexSet{{"table TOld", "num INTEGER 0 null 1, a TEXT 0 null 0"},
-                                          {"ix_TOld_1", "TOld (a)"},
-                                          {"ux_TOld_1", "TOld unique (num, a)"}}));
+    EXPECT_EQ(fileSchema(conn), (IndexSet{{"table TOld", ""},
+                                          {"column TOld.num", "0 INTEGER 0 null 1"},
+                                          {"column TOld.a", "1 TEXT 0 null 0"},
+                                          {"column TOld.d", "2 TEXT 0 null 0"},
+                                          {"index ix_TOld_1", "TOld (a)"},
+                                          {"index ux_TOld_1", "TOld unique (num, a)"}}));
+    conn.exec(QStringLiteral("UPDATE TOld SET d = 'dropped'"));
     for (int version = 2; version <= kLast; ++version) {
         Transaction tx(conn);
         applyDeclaredStep(conn, laterVersions(), version);
@@ -643,6 +661,147 @@ TEST_F(SchemaTest, AnUpgradeStepAddsWhatTheDeclarationGivesItsVersion)
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT num || '|' || a || '|' || b || '|' || ifnull(c, 'null') FROM TOld"))
                   .toString(),
               QStringLiteral("1|kept|7|null"));
+}
+
+// A column says the version it came in: one appended to a table without it does not compile.
+static_assert(!std::is_constructible_v<Column, const char *, ColumnType>);
+static_assert(!std::is_constructible_v<Column, ColumnShape>);
+static_assert(std::is_constructible_v<Column, int, ColumnShape>);
+
+// What the declaration states of versions after current, one line for each table, column and
+// index that comes or goes in one of them.
+std::string aboveVersion(const std::vector<Table> &tables, int current)
+{
+    std::string found;
+    const auto note = [&](const std::string &what, const char *change, int version) {
+        if (version > current)
+            found += what + " " + change + " in version " + std::to_string(version) + "\n";
+    };
+    for (const Table &t : tables) {
+        note(std::string("table ") + t.name, "comes", t.sinceVersion);
+        for (const Column &c : t.columns) {
+            note(std::string("column ") + t.name + "." + c.name, "comes", c.sinceVersion);
+            note(std::string("column ") + t.name + "." + c.name, "goes", c.untilVersion);
+        }
+        for (bool unique : {false, true}) {
+            for (const Index &index : unique ? t.uniqueIndexes : t.indexes) {
+                const std::string name = "index " + indexName(t, index, unique).toStdString();
+                note(name, "comes", index.sinceVersion);
+                note(name, "goes", index.untilVersion);
+            }
+        }
+    }
+    return found;
+}
+
+// A version above the current one has no step: what it brings would never reach a file.
+TEST_F(SchemaTest, NothingIsDeclaredAboveTheCurrentVersion)
+{
+    EXPECT_EQ(aboveVersion(schemaTables(), kSchemaVersion), "");
+    EXPECT_EQ(aboveVersion(laterVersions(), 1), "column TOld.d goes in version 3\n"
+                                                "column TOld.b comes in version 2\n"
+                                                "column TOld.c comes in version 3\n"
+                                                "index ix_TOld_a goes in version 3\n"
+                                                "index ix_TOld_a_b comes in version 2\n"
+                                                "index ix_TOld_c comes in version 3\n"
+                                                "table TNew comes in version 2\n"
+                                                "column TNew.x comes in version 2\n"
+                                                "column TNew.y comes in version 2\n"
+                                                "index ix_TNew_y comes in version 2\n");
+}
+
+// Each version as it shipped: what a new file of it held, made once by that version's own build
+// and kept as a text file per version, an entry of fileSchema() a line. Made from a file of a
+// version's build with HORALUX_RECORD_SCHEMA=<its path> (a path where no file is yet: a new file
+// of this build is made there first).
+QString shippedPath(int version)
+{
+    return QStringLiteral(HORALUX_SOURCE_DIR "/platform/db/tests/schema/version-%1.txt").arg(version);
+}
+
+void recordShipped(Connection &conn)
+{
+    const int version = conn.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    QFile file(shippedPath(version));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.fileName().toStdString();
+    std::string text = "# What a new file of schema version " + std::to_string(version) +
+                       " held, as that version's own build made it. One entry a line:\n"
+                       "#   table <name>\n"
+                       "#   column <table>.<name> = <place> <type> <not null> <default> <place in the key, 0: none>\n"
+                       "#   index <name> = <table> [unique] (<columns>)\n";
+    for (const auto &[key, value] : fileSchema(conn))
+        text += value.empty() ? key + "\n" : key + " = " + value + "\n";
+    file.write(text.data(), qint64(text.size()));
+}
+
+// The record of a version, or nothing when there is none.
+std::optional<IndexSet> shipped(int version)
+{
+    QFile file(shippedPath(version));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    IndexSet entries;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const int split = line.indexOf(" = ");
+        entries[(split < 0 ? line : line.left(split)).toStdString()] =
+            split < 0 ? std::string() : line.mid(split + 3).toStdString();
+    }
+    return entries;
+}
+
+// Where the old file that the upgrade tests make of that version from the declaration tables
+// differs from the version as it shipped: empty when they agree.
+std::string againstShipped(const QString &path, const std::vector<Table> &tables, int version)
+{
+    const std::optional<IndexSet> record = shipped(version);
+    if (!record)
+        return "no record of version " + std::to_string(version) + " as it shipped: make it from a new file of that "
+               "version's build with HORALUX_RECORD_SCHEMA=<the file> " + shippedPath(version).toStdString();
+    QFile::remove(path);
+    Connection conn;
+    openDatabase(conn, path, 5);
+    platform::testing::makeOldVersion(conn, version, tables);
+    return differences(fileSchema(conn), *record);
+}
+
+TEST_F(SchemaTest, TheOldFileOfEachVersionIsTheOneThatVersionShipped)
+{
+    if (const char *record = std::getenv("HORALUX_RECORD_SCHEMA")) {
+        Connection file;
+        if (QFile::exists(QString::fromLocal8Bit(record)))
+            file.open(QString::fromLocal8Bit(record));
+        else
+            openDatabase(file, QString::fromLocal8Bit(record), 5);
+        recordShipped(file);
+        GTEST_SKIP() << "recorded " << record;
+    }
+    for (int version = 1; version <= kSchemaVersion; ++version)
+        EXPECT_EQ(againstShipped(dbPath() + QStringLiteral(".old"), schemaTables(), version), "") << version;
+    EXPECT_FALSE(QFile::exists(shippedPath(kSchemaVersion + 1))) << "a version above the current one shipped";
+}
+
+// The declaration misstated two ways, each shown against the version as it shipped by what it
+// changed: a column appended with its table's first version, though no file before has it, and a
+// key declared a version later than it came.
+TEST_F(SchemaTest, AMisstatedVersionIsNamedAgainstTheVersionAsItShipped)
+{
+    std::vector<Table> appended = schemaTables();
+    for (Table &t : appended) {
+        if (QLatin1String(t.name) == QLatin1String("TEAttend"))
+            t.columns.push_back(Column(1, {"restmin", ColumnType::Integer, "0"}));
+    }
+    EXPECT_EQ(againstShipped(dbPath() + QStringLiteral(".old"), appended, kSchemaVersion),
+              "column TEAttend.restmin: 26 INTEGER 0 0 0\n  expected: (none)\n");
+
+    std::vector<Table> later = schemaTables();
+    for (Table &t : later) {
+        if (QLatin1String(t.name) == QLatin1String("TEAttend"))
+            t.uniqueIndexes.front().sinceVersion = 3;
+    }
+    EXPECT_EQ(againstShipped(dbPath() + QStringLiteral(".old"), later, 2),
+              "index ux_TEAttend_1: (none)\n  expected: TEAttend unique (attid, attdate)\n");
 }
 
 // The names of a version-3 file's indexes come from the file: a table named to close the

@@ -1,0 +1,1 @@
+int frame_show(void);
