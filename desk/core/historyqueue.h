@@ -34,7 +34,7 @@ struct HistoryMark {
 // Processes every unprocessed row of btype, in date, time and row-number order, rows without a
 // date or time first. handle does the row's work and returns its mark; the work and the mark
 // are one savepoint, committed in batches (platform::db::BatchRun). A row that another run
-// marked meanwhile is not taken: its work here is rolled back. Reports the total counted at the
+// marked meanwhile is not taken: it is passed over before its work. Reports the total counted at the
 // start, then each row taken, and the unreadable rows at the end. Returns the rows taken. A
 // failure ends the run by an exception, the rows taken before it kept.
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
