@@ -112,7 +112,7 @@ frmETimeList::frmETimeList(QWidget *parent)
             fpSpread1->setChecked(kTickCol, row, on);
     });
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         fillBoxes();
         setUpGrid();
