@@ -311,7 +311,7 @@ double windowRun(double &cpu)
     window.show();
     QApplication::processEvents();
     window.dtInsdate->setDate(QDate(2026, 3, 1));
-    window.dtEnddate->setDate(QDate::fromString(dayText(kCalcDays - 1), Qt::ISODate));
+    window.dtEnddate->setDate(QDate(2026, 3, 1).addDays(kCalcDays - 1));
     window.cmdOk->click();
     window.chkAll->click();
     const double cpuStart = benchmeasure::cpuSeconds();

@@ -14,7 +14,8 @@ function(horalux_target_defaults target)
 endfunction()
 
 # horalux_library(name [WIDGETS] SOURCES ... [LIBS ...])
-# A static library of one area. Logic targets link Qt Core only; WIDGETS adds the window toolkit.
+# A static library of one area. Logic targets link Qt Core, and Qt Gui where they lay out printed
+# pages (fonts and text measures), never Qt Widgets; WIDGETS adds the window toolkit.
 function(horalux_library name)
   cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -56,7 +57,7 @@ endfunction()
 
 # horalux_area(prefix [LIBS ...] [UI_LIBS ...] [TEST_LIBS ...])
 # One area of a program folder, laid out as
-#   *.cpp        its logic (rules, calculations, SQL): library <prefix>, Qt Core only
+#   *.cpp        its logic (rules, calculations, SQL): library <prefix>, no Qt Widgets
 #   ui/*.cpp     its windows: library <prefix>_ui, with Qt Widgets
 #   tests/*.cpp  its tests: one program <prefix>_tests
 # Files are found by pattern, so adding a file needs no change here.

@@ -1,6 +1,7 @@
 #include "termflash/termflashdlg.h"
 
 #include "termflash/prompts.h"
+#include "vexcom/client/vexclient.h"
 #include "vexcom/vexcom.h"
 
 #include <QAction>
@@ -182,7 +183,7 @@ void CTermflashDlg::OnUpgradeFirmware()
     setProgress(5);
     if (VEX_OpenPort() != 0) {
         setBusy(false);
-        m_prompts->message(this, text("USB 포트를 열 수 없습니다.\n연결을 확인하십시오."),
+        m_prompts->message(this, vexclient::WithPortFailure(text("USB 포트를 열 수 없습니다.\n연결을 확인하십시오.")),
                            termflash::Prompts::Icon::Error);
         return;
     }

@@ -48,7 +48,7 @@ bool OpenTerminal(QString *failureText)
 {
     QString reason;
     if (vexclient::VEX_OpenPort() != 0)
-        reason = NoTerminalText;
+        reason = vexclient::WithPortFailure(NoTerminalText);
     else if (vexclient::VEX_CheckConnection() != 0)
         reason = NoAnswerText;
     else

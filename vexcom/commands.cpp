@@ -160,6 +160,14 @@ VEXCOM_API int32_t VEX_ClosePort(void)
 
 VEXCOM_API int32_t VEX_CheckConnection(void) { return TerminalPort::instance().CheckLink(); }
 
+VEXCOM_API int32_t VEX_LastPortError(char *text, int32_t size)
+{
+    const int error = TerminalPort::instance().lastError();
+    if (text && size > 0)
+        std::snprintf(text, size_t(size), "%s", error ? std::strerror(error) : "");
+    return error;
+}
+
 VEXCOM_API int32_t VEX_GetFwVersion(int32_t *version)
 {
     if (!version)

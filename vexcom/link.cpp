@@ -1,5 +1,7 @@
 #include "vexcom/link.h"
 
+#include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -162,7 +164,19 @@ void TerminalPort::CloseComPort()
 int TerminalPort::ScanAndOpen()
 {
     const int stored = m_storedIndex;
-    if (OpenComPort(stored)) {
+    // The system's reason kept for the caller: a port that is there but cannot be opened (no
+    // right to it, held by another program) says more than the ports that are not there, and
+    // a port that opened but stayed silent leaves the system nothing to say.
+    int reason = 0;
+    bool opened = false;
+    const auto tried = [&](bool open) {
+        opened = opened || open;
+        if (!open && (reason == 0 || reason == ENOENT))
+            reason = m_lastError;
+    };
+    const bool storedOpen = OpenComPort(stored);
+    tried(storedOpen);
+    if (storedOpen) {
         if (CheckLink() == 0)
             return 0;
         CloseComPort();
@@ -170,7 +184,9 @@ int TerminalPort::ScanAndOpen()
     for (int index = kFirstSearchIndex; index <= kLastSearchIndex; ++index) {
         if (index == stored)
             continue;
-        if (!OpenComPort(index))
+        const bool open = OpenComPort(index);
+        tried(open);
+        if (!open)
             continue;
         if (CheckLink() == 0) {
             m_storedIndex = index;
@@ -178,6 +194,7 @@ int TerminalPort::ScanAndOpen()
         }
         CloseComPort();
     }
+    m_lastError = opened && reason == ENOENT ? 0 : reason;
     return 1;
 }
 

@@ -58,7 +58,8 @@ class TerminalPort {
 public:
     static TerminalPort &instance();
 
-    // Finds the terminal as VEX_OpenPort does: 0 found and open, 1 none.
+    // Finds the terminal as VEX_OpenPort does: 0 found and open, 1 none (lastError() then holds
+    // the system's reason, as VEX_LastPortError tells it).
     int ScanAndOpen();
     // Opens port COM(index + 1) at 115200 8N1 after closing any open one; false when it
     // can't be opened or configured (the errno stays in lastError()).

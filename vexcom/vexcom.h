@@ -60,6 +60,19 @@ VEXCOM_API int32_t VEX_OpenPort(void);
 VEXCOM_API int32_t VEX_ClosePort(void);
 
 /**
+ * The system's reason the port failed: the errno of the last port that could not be
+ * opened or set up (for VEX_OpenPort's search, a port that is there but could not
+ * be opened wins over the ports that are not there; 0 when a port opened but no
+ * terminal answered), or 0 when the last open succeeded.
+ * @param text    out, may be null: the system's text for it (strerror), cut to
+ *                size - 1 bytes and NUL-terminated; "" for 0.
+ * @param size    bytes text may take; nothing is written when 0 or less.
+ * @return the errno, or 0.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
+VEXCOM_API int32_t VEX_LastPortError(char *text, int32_t size);
+
+/**
  * Link check: command 1, 5 seconds.
  * @return 0 the terminal answered as a model-30 terminal; 2 otherwise.
  * Thread: one call at a time; no other VEX_ call may run meanwhile.

@@ -37,11 +37,11 @@ struct HistoryMark {
 // Processes every unprocessed row of btype, in date, time and row-number order, rows without a
 // date or time first. handle does the row's work and returns its mark; the work and the mark
 // are one savepoint, committed in batches (platform::db::BatchRun). A row that another run
-// marked meanwhile is not taken: its work here is rolled back. A waiting row gets its remark and
-// stays in the queue (its handler writes nothing else). Reports the total counted at the start,
-// then each row taken or left waiting, and the unreadable and waiting rows at the end. Returns
-// the rows taken (marked processed). A failure ends the run by an exception, the rows taken
-// before it kept.
+// marked meanwhile is not taken: it is passed over before its work. A waiting row gets its remark
+// and stays in the queue (its handler writes nothing else). Reports the total counted at the
+// start, then each row taken or left waiting, and the unreadable and waiting rows at the end.
+// Returns the rows taken (marked processed). A failure ends the run by an exception, the rows
+// taken before it kept.
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle);
 

@@ -14,76 +14,20 @@ QVariant NullToEmpty(const QVariant &value)
     return value.isNull() || !value.isValid() ? QVariant(QString()) : value;
 }
 
-namespace {
+bool IsNumeric(const QString &text) { return platform::input::decimalNumber(text).has_value(); }
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// The number of ASCII digits in text from position i on.
-qsizetype digitRun(const QString &text, qsizetype i)
-{
-    qsizetype n = 0;
-    while (i + n < text.size() && isAsciiDigit(text[i + n]))
-        ++n;
-    return n;
-}
-
-} // namespace
-
-// A sign, a whole part of plain digits or of 1 to 3 digits followed by groups of ",ddd", a
-// fraction, an exponent; digits before or after the point. Checked character by character: the
-// pay calculation and the amount boxes call this for every value.
-bool IsNumeric(const QString &text)
-{
-    const QString t = text.trimmed();
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        ++i;
-    const qsizetype whole = digitRun(t, i);
-    i += whole;
-    if (whole >= 1 && whole <= 3 && i < n && t[i] == QLatin1Char(',')) {
-        while (i < n && t[i] == QLatin1Char(',')) {
-            if (digitRun(t, i + 1) != 3)
-                return false;
-            i += 4;
-        }
-    }
-    qsizetype fraction = 0;
-    if (i < n && t[i] == QLatin1Char('.')) {
-        fraction = digitRun(t, i + 1);
-        i += 1 + fraction;
-    }
-    if (whole == 0 && fraction == 0)
-        return false;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            ++i;
-        const qsizetype exponent = digitRun(t, i);
-        if (exponent == 0)
-            return false;
-        i += exponent;
-    }
-    return i == n;
-}
-
-double TextToNumber(const QString &text)
-{
-    if (!IsNumeric(text))
-        return 0;
-    return QString(text.trimmed()).remove(QLatin1Char(',')).toDouble();
-}
+double TextToNumber(const QString &text) { return platform::input::decimalNumber(text).value_or(0); }
 
 double RoundToDecimals(const QVariant &value, int decimals)
 {
     if (value.isNull() || !value.isValid())
         return 0;
-    const QString text = value.toString();
-    if (!IsNumeric(text))
+    const auto number = platform::input::decimalNumber(value.toString());
+    if (!number)
         return 0;
     const int places = decimals >= 0 && decimals <= 2 ? decimals : 3;
     const double scale = std::pow(10.0, places);
-    const double v = TextToNumber(text);
+    const double v = *number;
     // A small nudge keeps values such as 1.005 from losing their half to binary fractions.
     return std::round(v * scale + (v >= 0 ? 1e-9 : -1e-9)) / scale;
 }

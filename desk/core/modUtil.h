@@ -19,8 +19,8 @@ double RoundToDecimals(const QVariant &value, int decimals);
 // Days in the month of a "yyyy-mm-dd" date; 0 when the text is not a date.
 int DaysInMonth(const QString &date);
 
-// A numeric text (sign, digits grouped by commas, decimals, exponent) as a number; any other
-// text, and empty text, gives 0.
+// A numeric text (sign, digits grouped by commas, decimals, exponent) as a number
+// (platform::input::decimalNumber); any other text, and empty text, gives 0.
 double TextToNumber(const QString &text);
 // True when text is numeric in the sense of TextToNumber.
 bool IsNumeric(const QString &text);

@@ -86,6 +86,8 @@ Open OpenTerminal()
 
 void CloseTerminal() { link().closePort(); }
 
+QString PortFailureText() { return link().withPortFailure(PortFailedText); }
+
 QString GetTerminalTime()
 {
     QDateTime moment;

@@ -19,6 +19,8 @@ Open OpenTerminal();
 void CloseTerminal();
 inline const QString PortFailedText = QStringLiteral("단말기 정보를 확인 할 수 없습니다. [연결 상태확인]");
 inline const QString NoAnswerText = QStringLiteral("단말기에서 응답이 없습니다. [장비 상태확인]");
+// PortFailedText after Open::PortFailed, with the system's reason when there is one.
+QString PortFailureText();
 
 // Closes the link when it goes out of scope, on every way out of an operation.
 class LinkGuard {

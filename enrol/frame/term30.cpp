@@ -107,6 +107,7 @@ public:
     int openPort() override { return vexclient::VEX_OpenPort(); }
     int checkConnection() override { return vexclient::VEX_CheckConnection(); }
     void closePort() override { vexclient::VEX_ClosePort(); }
+    QString withPortFailure(const QString &message) override { return vexclient::WithPortFailure(message); }
     int userCount(std::int32_t &c, std::int32_t &m) override { return vexclient::VEX_GetUserCount(c, m); }
     int masterCount(std::int32_t &c, std::int32_t &m) override { return vexclient::VEX_GetMasterCount(c, m); }
     int userInfo(std::int32_t id, UserRecord &record) override { return info(vexclient::VEX_GetUserInfo, id, record); }

@@ -57,6 +57,8 @@ public:
     virtual int openPort() = 0;
     virtual int checkConnection() = 0;
     virtual void closePort() = 0;
+    // message, with the system's reason the last openPort() failed when there is one.
+    virtual QString withPortFailure(const QString &message) { return message; }
     // current count, then maximum
     virtual int userCount(std::int32_t &current, std::int32_t &maximum) = 0;
     virtual int masterCount(std::int32_t &current, std::int32_t &maximum) = 0;

@@ -280,14 +280,11 @@ UpgradeError::UpgradeError(Cause cause, const QString &message)
 {
 }
 
-namespace {
-
-// The room the rest of an upgrade may need beside the file, in whole megabytes. A step's journal
-// keeps at most the pages the file had when the step began, so a step that only adds needs no more
-// than the file's size. The step that names the indexes by their columns drops and rebuilds every
-// index of a file that the steps before it have grown: its journal keeps every old index page while
-// the new indexes take pages of their own, so before it twice the file's size is asked for (a file
-// of that version measured 1.3 to 1.4 times its size).
+// A step's journal keeps at most the pages the file had when the step began, so a step that only
+// adds needs no more than the file's size. The step that names the indexes by their columns drops
+// and rebuilds every index of a file that the steps before it have grown: its journal keeps every
+// old index page while the new indexes take pages of their own, so before it twice the file's size
+// is asked for (a file of that version measured 1.3 to 1.4 times its size).
 qint64 upgradeRoomMb(Connection &conn)
 {
     const qint64 bytes = conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
@@ -295,6 +292,8 @@ qint64 upgradeRoomMb(Connection &conn)
     const qint64 room = fileVersion(conn) < kIndexesNamedByColumnsSince ? 2 * bytes : bytes;
     return std::max<qint64>(1, (room + (1 << 20) - 1) >> 20);
 }
+
+namespace {
 
 bool isBusy(const DbError &e) { return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED; }
 

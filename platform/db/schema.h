@@ -141,6 +141,10 @@ QString createIndexSql(const Table &table, const Index &index, bool unique, int 
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Place place = Connection::Place::Local);
 
+// The room the rest of the upgrade of conn's file may need beside it, in whole megabytes rounded
+// up (at least one): what a disk that stopped the upgrade is told to make.
+qint64 upgradeRoomMb(Connection &conn);
+
 // Brings a file of an older schema version up to schemaVersion() by the step of each later
 // version in turn, each in a transaction of its own that also sets user_version: a step cut
 // short leaves the file at the version before it, and the next open does it again. A step that

@@ -27,10 +27,27 @@ constexpr long Smb2Magic = 0xFE534D42;
 
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
+QString &shareForTesting()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
+
+void takeAsShareForTesting(const QString &folder)
+{
+    shareForTesting() = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
 
 bool onShare(const QString &path)
 {
+    const QString &tested = shareForTesting();
+    if (!tested.isEmpty()) {
+        const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (clean == tested || clean.startsWith(tested + QLatin1Char('/')))
+            return true;
+    }
     QFileInfo info(path);
     while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath())
         info = QFileInfo(info.absolutePath());

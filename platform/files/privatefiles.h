@@ -12,6 +12,10 @@ namespace platform::files {
 // file system (NFS, SMB/CIFS).
 bool onShare(const QString &path);
 
+// For tests, which have no network file system at hand: folder, and what lies under it, is taken
+// as a share from now on (an empty folder ends that).
+void takeAsShareForTesting(const QString &folder);
+
 // Creates folder and its missing parents; each folder it creates is the user's alone (0700).
 // Folders that exist stay as they are. False when the folder is not there afterwards.
 bool makePrivateFolder(const QString &folder);

@@ -160,4 +160,64 @@ Regrouped regroupAmount(const QString &text, int cursor)
     return {out, newCursor};
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The number of ASCII digits in text from position i on.
+qsizetype digitRun(const QString &text, qsizetype i)
+{
+    qsizetype n = 0;
+    while (i + n < text.size() && isAsciiDigit(text[i + n]))
+        ++n;
+    return n;
+}
+
+// A sign, a whole part of plain digits or of 1 to 3 digits followed by groups of ",ddd", a
+// fraction, an exponent; digits before or after the point. Checked character by character: the
+// pay calculation and the amount boxes read every value through it.
+bool isDecimal(const QString &t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    const qsizetype whole = digitRun(t, i);
+    i += whole;
+    if (whole >= 1 && whole <= 3 && i < n && t[i] == QLatin1Char(',')) {
+        while (i < n && t[i] == QLatin1Char(',')) {
+            if (digitRun(t, i + 1) != 3)
+                return false;
+            i += 4;
+        }
+    }
+    qsizetype fraction = 0;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        fraction = digitRun(t, i + 1);
+        i += 1 + fraction;
+    }
+    if (whole == 0 && fraction == 0)
+        return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        const qsizetype exponent = digitRun(t, i);
+        if (exponent == 0)
+            return false;
+        i += exponent;
+    }
+    return i == n;
+}
+
+} // namespace
+
+std::optional<double> decimalNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (!isDecimal(t))
+        return std::nullopt;
+    return QString(t).remove(QLatin1Char(',')).toDouble();
+}
+
 } // namespace platform::input

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <limits>
+#include <optional>
 
 namespace platform::input {
 
@@ -56,5 +57,10 @@ Regrouped regroupAmount(const QString &text, int cursor);
 
 // The count of digits in text.
 int digitCount(const QString &text);
+
+// A decimal number as the programs show and store one: blanks around it, a sign, a whole part of
+// plain digits or grouped by thousands with "," ("1,234.5"), a fraction, an exponent. Nothing for
+// any other text ("1,2345", "12abc", "inf") and for the empty text.
+std::optional<double> decimalNumber(const QString &text);
 
 } // namespace platform::input

@@ -66,9 +66,9 @@ OdbcError::OdbcError(const QString &state, int nativeCode, const QString &messag
 {
 }
 
-// ---- Row ------------------------------------------------------------------------------------
+// ---- OdbcRow --------------------------------------------------------------------------------
 
-QVariant Row::value(const QString &name) const
+QVariant OdbcRow::value(const QString &name) const
 {
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -76,7 +76,7 @@ QVariant Row::value(const QString &name) const
     throw OdbcError(QStringLiteral("42S22"), 0, QStringLiteral("no column ") + name);
 }
 
-bool Row::has(const QString &name) const
+bool OdbcRow::has(const QString &name) const
 {
     for (const QString &n : names)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
@@ -240,9 +240,9 @@ QVariant Statement::value(const QString &name) const
     throw OdbcError(QStringLiteral("42S22"), 0, QStringLiteral("no column ") + name);
 }
 
-Row Statement::row() const
+OdbcRow Statement::row() const
 {
-    Row r;
+    OdbcRow r;
     r.names = m_names;
     r.m_values = m_row;
     return r;
@@ -309,12 +309,12 @@ long long Connection::exec(const QString &sql, const std::vector<QVariant> &para
     return s.execute();
 }
 
-std::vector<Row> Connection::rows(const QString &sql, const std::vector<QVariant> &params)
+std::vector<OdbcRow> Connection::rows(const QString &sql, const std::vector<QVariant> &params)
 {
     Statement s = prepare(sql);
     s.bindAll(params);
     s.execute();
-    std::vector<Row> result;
+    std::vector<OdbcRow> result;
     while (s.next())
         result.push_back(s.row());
     return result;

@@ -27,8 +27,9 @@ private:
     QString m_message;
 };
 
-// A row copied out of a result. Column names compare without regard to case.
-class Row {
+// A row copied out of a result of the outside database (platform::db::Row is the working
+// database's, with that layer's error). Column names compare without regard to case.
+class OdbcRow {
 public:
     QVariant value(const QString &name) const;
     QVariant value(int index) const { return m_values.at(index); }
@@ -65,7 +66,7 @@ public:
     QString columnName(int index) const { return m_names.at(index); }
     QVariant value(int index) const { return m_row.at(index); }
     QVariant value(const QString &name) const;
-    Row row() const;
+    OdbcRow row() const;
 
 private:
     friend class Connection;
@@ -100,7 +101,7 @@ public:
 
     Statement prepare(const QString &sql);
     long long exec(const QString &sql, const std::vector<QVariant> &params = {});
-    std::vector<Row> rows(const QString &sql, const std::vector<QVariant> &params = {});
+    std::vector<OdbcRow> rows(const QString &sql, const std::vector<QVariant> &params = {});
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant scalar(const QString &sql, const std::vector<QVariant> &params = {});
 

@@ -1,6 +1,7 @@
 // The grid's rows, columns and cell contents.
 #include "platform/ui/grid.h"
 
+#include "platform/input/number.h"
 #include "platform/ui/grid_delegate.h"
 #include "platform/ui/grid_model.h"
 #include "platform/ui/grid_private.h"
@@ -14,22 +15,7 @@
 
 namespace platform::ui {
 
-namespace {
-
-std::optional<double> parseNumber(const QString &text)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
-} // namespace
+using platform::input::decimalNumber;
 
 Grid::Grid(QWidget *parent)
     : QTableView(parent)
@@ -290,7 +276,7 @@ void Grid::writeText(int col, int row, const QString &text)
         setCellData(col, row, Qt::DisplayRole, text == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
         break;
     case CellType::Number:
-        if (const auto v = parseNumber(text)) {
+        if (const auto v = decimalNumber(text)) {
             setCellData(col, row, ValueRole, *v);
             setCellData(col, row, Qt::DisplayRole, formatNumber(*v, col, row));
         } else {

@@ -479,18 +479,352 @@ QString ServerState::userIdFault(const QString &id) const
     return QString();
 }
 
+namespace {
+
+Reply noNode() { return refuse(ErrNoSuchNode, QStringLiteral("등록되지 않은 단말기입니다.")); }
+Reply noUser() { return refuse(ErrNoSuchUser, QStringLiteral("등록되지 않은 사용자입니다.")); }
+Reply unreachable() { return refuse(ErrNodeUnreachable, QStringLiteral("단말기와 통신할 수 없습니다.")); }
+Reply lastAdministrator()
+{
+    return refuse(ErrLastAdministrator, QStringLiteral("서버의 마지막 관리자는 삭제하거나 권한을 낮추거나 만료시킬 수 없습니다."));
+}
+
+QString userOf(const QJsonObject &request) { return request.value(KeyUser).toString(); }
+int nodeOf(const QJsonObject &request) { return request.value(KeyNode).toInt(); }
+
+} // namespace
+
+// The answer of each operation past the login, one function each, found by the operation's name.
+struct ServerState::Ops {
+    using Handler = Reply (*)(ServerState &, Session &, const QJsonObject &);
+
+    static const std::map<QString, Handler> &table()
+    {
+        static const std::map<QString, Handler> handlers = {
+            {QStringLiteral("settings"), settings},
+            {QStringLiteral("saveSettings"), saveSettings},
+            {QStringLiteral("nodes"), nodes},
+            {QStringLiteral("nodesOfUser"), nodesOfUser},
+            {QStringLiteral("registerNode"), registerNode},
+            {QStringLiteral("writeNode"), writeNode},
+            {QStringLiteral("usersOfNode"), usersOfNode},
+            {QStringLiteral("readNode"), readNode},
+            {QStringLiteral("deleteNode"), deleteNode},
+            {QStringLiteral("readNodeSettings"), readNodeSettings},
+            {QStringLiteral("writeNodeSettings"), writeNodeSettings},
+            {QStringLiteral("syncNode"), syncNode},
+            {QStringLiteral("removeUserFromNode"), removeUserFromNode},
+            {QStringLiteral("addUserToNode"), addUserToNode},
+            {QStringLiteral("setMaster"), setMaster},
+            {QStringLiteral("users"), users},
+            {QStringLiteral("addUser"), addUser},
+            {QStringLiteral("modifyUser"), modifyUser},
+            {QStringLiteral("loadUser"), loadUser},
+            {QStringLiteral("fingerprint"), fingerprint},
+            {QStringLiteral("storeFingerprint"), storeFingerprint},
+            {QStringLiteral("deleteUser"), deleteUser},
+            {QStringLiteral("groups"), groups},
+            {QStringLiteral("logs"), logs},
+        };
+        return handlers;
+    }
+
+    static Reply settings(ServerState &s, Session &, const QJsonObject &) { return ok(portico::protocol::toJson(s.m_settings)); }
+
+    static Reply saveSettings(ServerState &s, Session &, const QJsonObject &request)
+    {
+        s.m_settings = settingsFrom(request.value(QStringLiteral("settings")).toObject());
+        if (s.m_groups.empty())
+            s.m_groups.push_back({1, QStringLiteral("기본그룹")});
+        return ok();
+    }
+
+    // Every node, or (ofUser) those that hold the request's user, with his master flag there.
+    static Reply listNodes(ServerState &s, const QJsonObject &request, bool ofUser)
+    {
+        const QString userId = userOf(request);
+        QJsonArray list;
+        for (const auto &[id, record] : s.m_nodes) {
+            Node n = record.node;
+            if (ofUser) {
+                auto held = record.users.find(userId);
+                if (held == record.users.end())
+                    continue;
+                n.master = held->second;
+            }
+            list.append(portico::protocol::toJson(n));
+        }
+        return ok(list);
+    }
+    static Reply nodes(ServerState &s, Session &, const QJsonObject &request) { return listNodes(s, request, false); }
+    static Reply nodesOfUser(ServerState &s, Session &, const QJsonObject &request) { return listNodes(s, request, true); }
+
+    static Reply registerNode(ServerState &s, Session &, const QJsonObject &request)
+    {
+        const Node n = nodeFrom(request.value(KeyNode).toObject());
+        if (n.id <= 0)
+            return refuse(ErrBadRequest, QStringLiteral("단말기 번호가 올바르지 않습니다."));
+        if (NodeRecord *seen = s.node(n.id)) {
+            if (seen->node.registered)
+                return refuse(ErrNodeExists, QStringLiteral("이미 등록된 단말기입니다."));
+            // A node the server sees keeps its state, address and users; it gets its name.
+            seen->node.name = n.name;
+            seen->node.description = n.description;
+            seen->node.registered = true;
+            return ok();
+        }
+        s.m_nodes[n.id].node = n;
+        s.m_nodes[n.id].node.registered = true;
+        return ok();
+    }
+
+    static Reply writeNode(ServerState &s, Session &, const QJsonObject &request)
+    {
+        const Node n = nodeFrom(request.value(KeyNode).toObject());
+        NodeRecord *record = s.node(n.id);
+        if (!record)
+            return noNode();
+        if (!reachable(record->node))
+            return unreachable();
+        record->node.name = n.name;
+        record->node.description = n.description;
+        return ok();
+    }
+
+    static Reply usersOfNode(ServerState &s, Session &, const QJsonObject &request)
+    {
+        NodeRecord *record = s.node(nodeOf(request));
+        if (!record)
+            return noNode();
+        QJsonArray list;
+        for (const auto &[id, master] : record->users) {
+            User u = s.m_users.count(id) ? s.m_users[id].user : User{};
+            u.id = id;
+            u.master = master;
+            u.password.clear();
+            list.append(portico::protocol::toJson(u));
+        }
+        return ok(list);
+    }
+
+    // Operations on one node: the request's node must be there, and for most of them reachable.
+    using NodeWork = Reply (*)(ServerState &, NodeRecord &, const QJsonObject &);
+    static Reply onNode(ServerState &s, const QJsonObject &request, bool needsReach, NodeWork work)
+    {
+        NodeRecord *record = s.node(nodeOf(request));
+        if (!record)
+            return noNode();
+        if (needsReach && !reachable(record->node))
+            return unreachable();
+        return work(s, *record, request);
+    }
+
+    static Reply readNode(ServerState &s, Session &, const QJsonObject &request)
+    {
+        return onNode(s, request, false, [](ServerState &, NodeRecord &record, const QJsonObject &) {
+            return ok(portico::protocol::toJson(record.node));
+        });
+    }
+
+    static Reply deleteNode(ServerState &s, Session &, const QJsonObject &request)
+    {
+        return onNode(s, request, false, [](ServerState &state, NodeRecord &record, const QJsonObject &r) {
+            if (!record.users.empty())
+                return refuse(ErrNodeHasUsers, QStringLiteral("사용자가 있는 단말기는 삭제할 수 없습니다."));
+            state.m_nodes.erase(nodeOf(r));
+            return ok();
+        });
+    }
+
+    static Reply readNodeSettings(ServerState &s, Session &, const QJsonObject &request)
+    {
+        return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
+            const bool sensor = r.value(QStringLiteral("part")).toString() == QLatin1String("3");
+            // What was never written reads as the node's own default.
+            NodeValues values = sensor ? defaultSensorSettings() : defaultNodeOptions();
+            for (auto [key, value] : (sensor ? record.sensor : record.options).asKeyValueRange())
+                values.insert(key, value);
+            return ok(portico::protocol::toJson(values));
+        });
+    }
+
+    static Reply writeNodeSettings(ServerState &s, Session &, const QJsonObject &request)
+    {
+        return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
+            const bool sensor = r.value(QStringLiteral("part")).toString() == QLatin1String("3");
+            const QJsonObject values = r.value(QStringLiteral("values")).toObject();
+            if (const QString bad = badNodeValue(values, sensor ? defaultSensorSettings() : defaultNodeOptions());
+                !bad.isEmpty())
+                return refuse(ErrBadRequest, QStringLiteral("단말기 설정값이 올바르지 않습니다: ") + bad);
+            (sensor ? record.sensor : record.options) = valuesFrom(values);
+            return ok();
+        });
+    }
+
+    static Reply syncNode(ServerState &s, Session &, const QJsonObject &request)
+    {
+        return onNode(s, request, true, [](ServerState &state, NodeRecord &record, const QJsonObject &) {
+            record.node.statusExt = 0;
+            int synced = 0;
+            for (const auto &[id, master] : record.users)
+                synced += state.m_users.count(id) ? 1 : 0;
+            return ok(QJsonObject{{QStringLiteral("synced"), synced},
+                                  {QStringLiteral("failed"), int(record.users.size()) - synced}});
+        });
+    }
+
+    static Reply removeUserFromNode(ServerState &s, Session &, const QJsonObject &request)
+    {
+        return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
+            record.users.erase(userOf(r));
+            return ok();
+        });
+    }
+
+    // Adds the request's user to the node, or (setMaster) changes the master flag of one it holds.
+    static Reply putUserOnNode(ServerState &s, const QJsonObject &request, bool adds)
+    {
+        return onNode(s, request, true, adds ? NodeWork(putUser<true>) : NodeWork(putUser<false>));
+    }
+    template <bool Adds>
+    static Reply putUser(ServerState &state, NodeRecord &record, const QJsonObject &r)
+    {
+        const QString userId = userOf(r);
+        if (!state.user(userId))
+            return noUser();
+        if (Adds || record.users.count(userId))
+            record.users[userId] = r.value(QStringLiteral("master")).toBool();
+        else
+            return noUser();
+        return ok();
+    }
+    static Reply addUserToNode(ServerState &s, Session &, const QJsonObject &request) { return putUserOnNode(s, request, true); }
+    static Reply setMaster(ServerState &s, Session &, const QJsonObject &request) { return putUserOnNode(s, request, false); }
+
+    static Reply users(ServerState &s, Session &, const QJsonObject &)
+    {
+        QJsonArray list;
+        for (const auto &[id, record] : s.m_users) {
+            User u = record.user;
+            u.password.clear();
+            list.append(portico::protocol::toJson(u));
+        }
+        return ok(list);
+    }
+
+    static Reply addUser(ServerState &s, Session &session, const QJsonObject &request)
+    {
+        User u = userFrom(request.value(KeyUser).toObject());
+        if (const QString fault = s.userIdFault(u.id); !fault.isEmpty())
+            return refuse(ErrUserIdLength, fault);
+        if (s.user(u.id))
+            return refuse(ErrUserExists, QStringLiteral("이미 등록된 사원번호입니다."));
+        // The first administrator is the last one too: an end date would lock everyone out then.
+        if (!s.isSetUp() && u.level == 1 && !endless(u.expiry))
+            return lastAdministrator();
+        if (u.level == 1 && u.password.isEmpty())
+            return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
+        if (!u.registered.isValid())
+            u.registered = QDateTime::currentDateTime();
+        const QString hash = hashPassword(u.password);
+        u.password.clear();
+        const bool setsUp = !s.isSetUp();
+        s.m_users[u.id] = UserRecord{u, QString(), hash};
+        if (setsUp && s.isSetUp())
+            session.setUpAdministrator = u.id;
+        return ok();
+    }
+
+    static Reply modifyUser(ServerState &s, Session &, const QJsonObject &request)
+    {
+        const User u = userFrom(request.value(KeyUser).toObject());
+        UserRecord *record = s.user(u.id);
+        if (!record)
+            return noUser();
+        // Nor is he given an end date that will come, unless he had that very one already.
+        if (s.isLastAdministrator(u.id) && (!holdsAdministration(u, QDate::currentDate()) ||
+                                            (!endless(u.expiry) && u.expiry != record->user.expiry)))
+            return lastAdministrator();
+        if (u.level == 1 && u.password.isEmpty() && record->passwordHash.isEmpty())
+            return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
+        const QDateTime registered = record->user.registered;
+        // No password in the request keeps the stored one: the server never hands it out, so a
+        // user read, changed and written back arrives without it.
+        if (!u.password.isEmpty())
+            record->passwordHash = hashPassword(u.password);
+        record->user = u;
+        record->user.password.clear();
+        record->user.registered = registered;
+        return ok();
+    }
+
+    static Reply loadUser(ServerState &s, Session &, const QJsonObject &request)
+    {
+        const UserRecord *record = s.user(userOf(request));
+        return record ? ok(portico::protocol::toJson(record->user)) : noUser();
+    }
+
+    static Reply fingerprint(ServerState &s, Session &, const QJsonObject &request)
+    {
+        const UserRecord *record = s.user(userOf(request));
+        return record ? ok(record->fingerprint) : noUser();
+    }
+
+    static Reply storeFingerprint(ServerState &s, Session &, const QJsonObject &request)
+    {
+        UserRecord *record = s.user(userOf(request));
+        if (!record)
+            return noUser();
+        const QString data = request.value(QStringLiteral("data")).toString();
+        if (s.m_settings.fingersPerUser > 0 &&
+            data.split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > s.m_settings.fingersPerUser)
+            return refuse(ErrTooManyFingers, QStringLiteral("설정된 지문등록수보다 많은 지문입니다."));
+        if (!fingerprintFits(data, MaxFingers))
+            return refuse(ErrFieldTooLong, QStringLiteral("지문 데이터가 올바르지 않거나 너무 큽니다."));
+        record->fingerprint = data;
+        return ok();
+    }
+
+    static Reply deleteUser(ServerState &s, Session &session, const QJsonObject &request)
+    {
+        const QString userId = userOf(request);
+        if (!s.user(userId))
+            return noUser();
+        if (s.isLastAdministrator(userId) && userId != session.setUpAdministrator)
+            return lastAdministrator();
+        session.setUpAdministrator.clear();
+        s.m_users.erase(userId);
+        for (auto &[id, n] : s.m_nodes)
+            n.users.erase(userId);
+        return ok();
+    }
+
+    static Reply groups(ServerState &s, Session &, const QJsonObject &)
+    {
+        QJsonArray list;
+        for (const Group &g : s.m_groups)
+            list.append(portico::protocol::toJson(g));
+        return ok(list);
+    }
+
+    static Reply logs(ServerState &s, Session &, const QJsonObject &request)
+    {
+        const QDateTime from = stampFrom(request.value(QStringLiteral("from")).toString());
+        const QDateTime to = stampFrom(request.value(QStringLiteral("to")).toString());
+        std::vector<LogRecord> found;
+        for (const LogRecord &r : s.m_logs)
+            if (r.time >= from && r.time <= to)
+                found.push_back(r);
+        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.time < b.time; });
+        QJsonArray list;
+        for (const LogRecord &r : found)
+            list.append(portico::protocol::toJson(r));
+        return ok(list);
+    }
+};
+
 Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObject &request)
 {
-    const QString userId = request.value(KeyUser).toString();
-    const int nodeId = request.value(KeyNode).toInt();
-    const auto noNode = [] { return refuse(ErrNoSuchNode, QStringLiteral("등록되지 않은 단말기입니다.")); };
-    const auto noUser = [] { return refuse(ErrNoSuchUser, QStringLiteral("등록되지 않은 사용자입니다.")); };
-    const auto unreachable = [] { return refuse(ErrNodeUnreachable, QStringLiteral("단말기와 통신할 수 없습니다.")); };
-    const auto lastAdministrator = [] {
-        return refuse(ErrLastAdministrator,
-                      QStringLiteral("서버의 마지막 관리자는 삭제하거나 권한을 낮추거나 만료시킬 수 없습니다."));
-    };
-
     if (op != QLatin1String("login") && op != QLatin1String("storeFingerprint") && op != QLatin1String("deleteUser"))
         session.setUpAdministrator.clear();
     if (op == QLatin1String("hello"))
@@ -510,224 +844,9 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
     // Until the first administrator exists the first-run wizard may set the server up unasked.
     if (!session.loggedIn && isSetUp())
         return refuse(ErrNotLoggedIn, QStringLiteral("로그인되어 있지 않습니다."));
-
-    if (op == QLatin1String("settings"))
-        return ok(portico::protocol::toJson(m_settings));
-    if (op == QLatin1String("saveSettings")) {
-        m_settings = settingsFrom(request.value(QStringLiteral("settings")).toObject());
-        if (m_groups.empty())
-            m_groups.push_back({1, QStringLiteral("기본그룹")});
-        return ok();
-    }
-    if (op == QLatin1String("nodes") || op == QLatin1String("nodesOfUser")) {
-        QJsonArray list;
-        for (const auto &[id, record] : m_nodes) {
-            Node n = record.node;
-            if (op == QLatin1String("nodesOfUser")) {
-                auto held = record.users.find(userId);
-                if (held == record.users.end())
-                    continue;
-                n.master = held->second;
-            }
-            list.append(portico::protocol::toJson(n));
-        }
-        return ok(list);
-    }
-    if (op == QLatin1String("registerNode")) {
-        const Node n = nodeFrom(request.value(KeyNode).toObject());
-        if (n.id <= 0)
-            return refuse(ErrBadRequest, QStringLiteral("단말기 번호가 올바르지 않습니다."));
-        if (NodeRecord *seen = node(n.id)) {
-            if (seen->node.registered)
-                return refuse(ErrNodeExists, QStringLiteral("이미 등록된 단말기입니다."));
-            // A node the server sees keeps its state, address and users; it gets its name.
-            seen->node.name = n.name;
-            seen->node.description = n.description;
-            seen->node.registered = true;
-            return ok();
-        }
-        m_nodes[n.id].node = n;
-        m_nodes[n.id].node.registered = true;
-        return ok();
-    }
-    if (op == QLatin1String("writeNode")) {
-        const Node n = nodeFrom(request.value(KeyNode).toObject());
-        NodeRecord *record = node(n.id);
-        if (!record)
-            return noNode();
-        if (!reachable(record->node))
-            return unreachable();
-        record->node.name = n.name;
-        record->node.description = n.description;
-        return ok();
-    }
-    if (op == QLatin1String("usersOfNode")) {
-        NodeRecord *record = node(nodeId);
-        if (!record)
-            return noNode();
-        QJsonArray list;
-        for (const auto &[id, master] : record->users) {
-            User u = m_users.count(id) ? m_users[id].user : User{};
-            u.id = id;
-            u.master = master;
-            u.password.clear();
-            list.append(portico::protocol::toJson(u));
-        }
-        return ok(list);
-    }
-
-    // Operations on one node.
-    if (op == QLatin1String("readNode") || op == QLatin1String("readNodeSettings") ||
-        op == QLatin1String("writeNodeSettings") || op == QLatin1String("deleteNode") ||
-        op == QLatin1String("addUserToNode") || op == QLatin1String("removeUserFromNode") ||
-        op == QLatin1String("setMaster") || op == QLatin1String("syncNode")) {
-        NodeRecord *record = node(nodeId);
-        if (!record)
-            return noNode();
-        if (op == QLatin1String("readNode"))
-            return ok(portico::protocol::toJson(record->node));
-        if (op == QLatin1String("deleteNode")) {
-            if (!record->users.empty())
-                return refuse(ErrNodeHasUsers, QStringLiteral("사용자가 있는 단말기는 삭제할 수 없습니다."));
-            m_nodes.erase(nodeId);
-            return ok();
-        }
-        if (!reachable(record->node))
-            return unreachable();
-        const QString part = request.value(QStringLiteral("part")).toString();
-        if (op == QLatin1String("readNodeSettings")) {
-            // What was never written reads as the node's own default.
-            NodeValues values = part == QLatin1String("3") ? defaultSensorSettings() : defaultNodeOptions();
-            for (auto [key, value] : (part == QLatin1String("3") ? record->sensor : record->options).asKeyValueRange())
-                values.insert(key, value);
-            return ok(portico::protocol::toJson(values));
-        }
-        if (op == QLatin1String("writeNodeSettings")) {
-            const bool sensor = part == QLatin1String("3");
-            const QJsonObject values = request.value(QStringLiteral("values")).toObject();
-            if (const QString bad = badNodeValue(values, sensor ? defaultSensorSettings() : defaultNodeOptions());
-                !bad.isEmpty())
-                return refuse(ErrBadRequest, QStringLiteral("단말기 설정값이 올바르지 않습니다: ") + bad);
-            (sensor ? record->sensor : record->options) = valuesFrom(values);
-            return ok();
-        }
-        if (op == QLatin1String("syncNode")) {
-            record->node.statusExt = 0;
-            int synced = 0;
-            for (const auto &[id, master] : record->users)
-                synced += m_users.count(id) ? 1 : 0;
-            return ok(QJsonObject{{QStringLiteral("synced"), synced},
-                                  {QStringLiteral("failed"), int(record->users.size()) - synced}});
-        }
-        if (op == QLatin1String("removeUserFromNode")) {
-            record->users.erase(userId);
-            return ok();
-        }
-        if (!user(userId))
-            return noUser();
-        if (op == QLatin1String("addUserToNode") || record->users.count(userId))
-            record->users[userId] = request.value(QStringLiteral("master")).toBool();
-        else
-            return noUser();
-        return ok();
-    }
-
-    if (op == QLatin1String("users")) {
-        QJsonArray list;
-        for (const auto &[id, record] : m_users) {
-            User u = record.user;
-            u.password.clear();
-            list.append(portico::protocol::toJson(u));
-        }
-        return ok(list);
-    }
-    if (op == QLatin1String("addUser")) {
-        User u = userFrom(request.value(KeyUser).toObject());
-        if (const QString fault = userIdFault(u.id); !fault.isEmpty())
-            return refuse(ErrUserIdLength, fault);
-        if (user(u.id))
-            return refuse(ErrUserExists, QStringLiteral("이미 등록된 사원번호입니다."));
-        // The first administrator is the last one too: an end date would lock everyone out then.
-        if (!isSetUp() && u.level == 1 && !endless(u.expiry))
-            return lastAdministrator();
-        if (u.level == 1 && u.password.isEmpty())
-            return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
-        if (!u.registered.isValid())
-            u.registered = QDateTime::currentDateTime();
-        const QString hash = hashPassword(u.password);
-        u.password.clear();
-        const bool setsUp = !isSetUp();
-        m_users[u.id] = UserRecord{u, QString(), hash};
-        if (setsUp && isSetUp())
-            session.setUpAdministrator = u.id;
-        return ok();
-    }
-    if (op == QLatin1String("modifyUser")) {
-        const User u = userFrom(request.value(KeyUser).toObject());
-        UserRecord *record = user(u.id);
-        if (!record)
-            return noUser();
-        // Nor is he given an end date that will come, unless he had that very one already.
-        if (isLastAdministrator(u.id) && (!holdsAdministration(u, QDate::currentDate()) ||
-                                          (!endless(u.expiry) && u.expiry != record->user.expiry)))
-            return lastAdministrator();
-        if (u.level == 1 && u.password.isEmpty() && record->passwordHash.isEmpty())
-            return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
-        const QDateTime registered = record->user.registered;
-        // No password in the request keeps the stored one: the server never hands it out, so a
-        // user read, changed and written back arrives without it.
-        if (!u.password.isEmpty())
-            record->passwordHash = hashPassword(u.password);
-        record->user = u;
-        record->user.password.clear();
-        record->user.registered = registered;
-        return ok();
-    }
-    if (op == QLatin1String("loadUser") || op == QLatin1String("deleteUser") || op == QLatin1String("fingerprint") ||
-        op == QLatin1String("storeFingerprint")) {
-        UserRecord *record = user(userId);
-        if (!record)
-            return noUser();
-        if (op == QLatin1String("loadUser"))
-            return ok(portico::protocol::toJson(record->user));
-        if (op == QLatin1String("fingerprint"))
-            return ok(record->fingerprint);
-        if (op == QLatin1String("storeFingerprint")) {
-            const QString data = request.value(QStringLiteral("data")).toString();
-            if (m_settings.fingersPerUser > 0 && data.split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > m_settings.fingersPerUser)
-                return refuse(ErrTooManyFingers, QStringLiteral("설정된 지문등록수보다 많은 지문입니다."));
-            if (!fingerprintFits(data, MaxFingers))
-                return refuse(ErrFieldTooLong, QStringLiteral("지문 데이터가 올바르지 않거나 너무 큽니다."));
-            record->fingerprint = data;
-            return ok();
-        }
-        if (isLastAdministrator(userId) && userId != session.setUpAdministrator)
-            return lastAdministrator();
-        session.setUpAdministrator.clear();
-        m_users.erase(userId);
-        for (auto &[id, n] : m_nodes)
-            n.users.erase(userId);
-        return ok();
-    }
-    if (op == QLatin1String("groups")) {
-        QJsonArray list;
-        for (const Group &g : m_groups)
-            list.append(portico::protocol::toJson(g));
-        return ok(list);
-    }
-    if (op == QLatin1String("logs")) {
-        const QDateTime from = stampFrom(request.value(QStringLiteral("from")).toString());
-        const QDateTime to = stampFrom(request.value(QStringLiteral("to")).toString());
-        std::vector<LogRecord> found;
-        for (const LogRecord &r : m_logs)
-            if (r.time >= from && r.time <= to)
-                found.push_back(r);
-        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.time < b.time; });
-        QJsonArray list;
-        for (const LogRecord &r : found)
-            list.append(portico::protocol::toJson(r));
-        return ok(list);
-    }
+    const auto &handlers = Ops::table();
+    if (const auto handler = handlers.find(op); handler != handlers.end())
+        return handler->second(*this, session, request);
     return refuse(ErrBadRequest, QStringLiteral("알 수 없는 요청입니다: ") + op);
 }
 

@@ -94,6 +94,8 @@ public:
     void addLog(const LogRecord &record);
 
 private:
+    // The answer of each operation past the login (serverstate.cpp).
+    struct Ops;
     Reply dispatch(Session &session, const QString &op, const QJsonObject &request);
     Reply login(Session &session, const QJsonObject &request);
     NodeRecord *node(int id);

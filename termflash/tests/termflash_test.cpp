@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 
 namespace {
@@ -190,7 +192,9 @@ TEST_F(TermflashTest, NoTerminalStopsAtFiveAndCancelledBrowseKeepsThePathButRese
     const QString chosen = writeFirmware(QStringLiteral("a.frm"), VEX_FIRMWARE_FILE_SIZE);
     browse(chosen);
     click("cmdUpgrade");
-    EXPECT_EQ(m_script.messages, QStringList {text("USB 포트를 열 수 없습니다.\n연결을 확인하십시오.")});
+    // With the system's reason: no port is there.
+    EXPECT_EQ(m_script.messages, QStringList {text("USB 포트를 열 수 없습니다.\n연결을 확인하십시오.\n")
+                                              + QString::fromLocal8Bit(std::strerror(ENOENT))});
     EXPECT_EQ(m_progress->value(), 5);
 
     click("cmdBrowse"); // the operator cancels the file dialog

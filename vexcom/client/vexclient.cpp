@@ -39,6 +39,14 @@ std::int32_t VEX_OpenPort() { return ::VEX_OpenPort(); }
 std::int32_t VEX_CheckConnection() { return ::VEX_CheckConnection(); }
 std::int32_t VEX_ClosePort() { return ::VEX_ClosePort(); }
 
+QString WithPortFailure(const QString &message)
+{
+    char text[256] = "";
+    if (::VEX_LastPortError(text, sizeof text) == 0)
+        return message;
+    return message + QLatin1Char('\n') + QString::fromLocal8Bit(text);
+}
+
 std::int32_t VEX_GetUnitId(std::int32_t &unitId)
 {
     SysInfoRecord info {};

@@ -22,6 +22,9 @@ std::int32_t VEX_OpenPort();
 std::int32_t VEX_CheckConnection();
 // Closes the port; harmless when none is open.
 std::int32_t VEX_ClosePort();
+// message, and under it the system's reason the port last failed (VEX_LastPortError) when there
+// is one: what a program says when VEX_OpenPort found no terminal.
+QString WithPortFailure(const QString &message);
 
 // Reads the unit number: the first 32-bit value (offset 16) of the system-information record.
 // A negative number means the terminal has none. unitId is written only on 0.

@@ -2,6 +2,7 @@
 #include "sim_fixture.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -152,6 +153,41 @@ TEST(PortSearch, FailedOpenKeepsTheErrorWithThePort)
     EXPECT_FALSE(vexcom::TerminalPort::instance().isOpen());
 }
 
+// A search that finds no terminal gives the caller the system's reason: a port that is there but
+// cannot be opened before the ports that are not there, nothing when a port opened but stayed
+// silent, and nothing once a port is open.
+TEST(PortSearch, AFailedSearchTellsTheSystemsReason)
+{
+    PortDir dir;
+    char text[128] = "unchanged";
+    EXPECT_EQ(VEX_OpenPort(), 1);
+    EXPECT_EQ(VEX_LastPortError(text, sizeof text), ENOENT);
+    EXPECT_STREQ(text, std::strerror(ENOENT));
+
+    writeFile(dir.file("COM9"), {1, 2, 3}); // there, but no serial line
+    EXPECT_EQ(VEX_OpenPort(), 1);
+    EXPECT_EQ(VEX_LastPortError(nullptr, 0), ENOTTY);
+    char shortText[5] = "xxxx";
+    EXPECT_EQ(VEX_LastPortError(shortText, sizeof shortText), ENOTTY);
+    EXPECT_EQ(std::string(shortText), std::string(std::strerror(ENOTTY)).substr(0, 4));
+
+    ::unlink(dir.file("COM9").c_str());
+    vexsim::Device silent;
+    silent.with([](vexsim::Terminal &t) { t.behaviour.silent = true; });
+    silent.linkAs(dir.path(), 4);
+    vexcom::TerminalPort::instance().setSecondMs(20);
+    EXPECT_EQ(VEX_OpenPort(), 1);
+    vexcom::TerminalPort::instance().setSecondMs(1000);
+    EXPECT_EQ(VEX_LastPortError(text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+
+    vexsim::Device answering;
+    answering.linkAs(dir.path(), 5);
+    ASSERT_EQ(VEX_OpenPort(), 0);
+    EXPECT_EQ(VEX_LastPortError(text, sizeof text), 0);
+    VEX_ClosePort();
+}
+
 TEST(SharedLibrary, ExportsTheVexFunctionsAndHidesEverythingElse)
 {
     void *lib = dlopen(HORALUX_BINARY_DIR "/bin/libvexcom.so", RTLD_NOW | RTLD_LOCAL);
@@ -165,8 +201,8 @@ TEST(SharedLibrary, ExportsTheVexFunctionsAndHidesEverythingElse)
         "VEX_GetTimeLog", "VEX_AddTimeLog", "VEX_DeleteAllTimeLog", "VEX_GetOption", "VEX_SetOption",
         "VEX_SetIntegration", "VEX_EraseFirmware", "VEX_UpgradeFirmware", "VEX_EraseProductInfo",
         "VEX_WriteDeviceInfo", "VEX_ReadDeviceInfo", "VEX_WriteManufactureDate", "VEX_ReadManufactureDate",
-        "VEX_TestKeypad", "VEX_TestFlash", "VEX_InitFlash"};
-    EXPECT_EQ(std::size(names), 42u);
+        "VEX_TestKeypad", "VEX_TestFlash", "VEX_InitFlash", "VEX_LastPortError"};
+    EXPECT_EQ(std::size(names), 43u);
     for (const char *name : names)
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     dlclose(lib);

@@ -5,6 +5,7 @@
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/ui/register.h"
 #include "platform/testing/queryplan.h"
+#include "platform/testing/storedtexts.h"
 
 
 namespace {
@@ -440,6 +441,31 @@ TEST_F(AttendFixture, APunchNotInTheStoredFormIsUnreadable)
     EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 2);
     EXPECT_EQ(sink.unreadable, 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 0);
+}
+
+// The odd stored texts every consumer is tried on: the run takes a punch the reader takes, and
+// marks every other one unreadable and goes on.
+TEST_F(AttendFixture, TheRunReadsTheOddStoredTextsAsTheReaderDoes)
+{
+    addShift({});
+    const auto &table = platform::testing::oddStoredTexts();
+    std::vector<qint64> rows;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const QString empid = QString::number(100 + i);
+        setEmp(empid);
+        rows.push_back(punch(empid, QString::fromUtf8(table[i].date), QString::fromUtf8(table[i].time), 16));
+    }
+    RecordingSink sink;
+    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), int(table.size()));
+    int unreadable = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(table[i].what);
+        unreadable += table[i].punch ? 0 : 1;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where num=%1 and etc='인증일시 오류(X)'").arg(rows[i])),
+                  table[i].punch ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='%1'").arg(100 + i)) > 0, table[i].punch);
+    }
+    EXPECT_EQ(sink.unreadable, unreadable);
 }
 
 // Rows are committed in batches; a failure still leaves every row before it committed and the

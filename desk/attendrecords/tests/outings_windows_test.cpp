@@ -5,6 +5,7 @@
 #include "desk/attendrecords/ui/frmEGoesDuty.h"
 #include "desk/attendrecords/ui/frmEGoesMod.h"
 #include "desk/core/modMain.h"
+#include "platform/testing/storedtexts.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using platform::ui::Grid;
 
@@ -94,6 +97,29 @@ TEST_F(OutingWindows, ListPaneSavesAndDeletes)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESalDuty")), 0);
     EXPECT_FALSE(pane->isVisibleTo(&w));
     EXPECT_EQ(list->maxRows(), 0);
+}
+
+// The odd stored texts every consumer is tried on, as the outing list's edit pane shows a row's
+// time: the time the reader takes, an empty box for any other text.
+TEST_F(OutingWindows, ThePaneShowsTheOddStoredTimesAsTheReaderReadsThem)
+{
+    const auto &table = platform::testing::oddStoredTexts();
+    std::map<qint64, const platform::testing::OddStoredText *> byNum;
+    for (const auto &odd : table)
+        byNum[addOuting(QStringLiteral("1002"), QStringLiteral("2026-03-05"), QString::fromUtf8(odd.date),
+                        QString::fromUtf8(odd.time), QStringLiteral("2026-03-05"), QString())] = &odd;
+    frmEGoesDuty w;
+    child<QComboBox>(&w, "cmbSearch4")->setCurrentIndex(1);
+    click(&w, "cmdOK");
+    auto *list = child<Grid>(&w, "fpSpread1");
+    ASSERT_EQ(list->maxRows(), int(table.size()));
+    for (int row = 1; row <= list->maxRows(); ++row) {
+        const auto *odd = byNum.at(list->text(12, row).toLongLong());
+        SCOPED_TRACE(odd->what);
+        w.pickRow(row);
+        EXPECT_EQ(child<platform::ui::TimeEdit>(&w, "mkOutTime")->minutes(), odd->boxMinutes);
+        click(&w, "cmdExit");
+    }
 }
 
 TEST_F(OutingWindows, RegistrationDialogAddsIntervals)

@@ -4,7 +4,6 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -88,7 +87,7 @@ void SummaryScreen::build(const QString &frameName, const QString &stateText, co
     fillCodes(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
     fillCodes(cmbSearch3, QStringLiteral("E06"));
     cmbSearch1->setCurrentIndex(0);
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
 }
 
 void SummaryScreen::previewGrid(const QString &label3, const QString &value3)

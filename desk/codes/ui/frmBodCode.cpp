@@ -28,7 +28,7 @@ frmBodCode::frmBodCode(QWidget *parent)
     setWindowTitle(QStringLiteral("운영 코드관리"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     cmbUse->addItems({QStringLiteral("사용 않함"), QStringLiteral("사용")});
     cmbUse->setCurrentIndex(1);
     cmdSave->setEnabled(false);

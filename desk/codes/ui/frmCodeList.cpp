@@ -33,7 +33,7 @@ frmCodeList::frmCodeList(QWidget *parent)
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     cmbUse->addItems({QStringLiteral("사용 안함"), QStringLiteral("사용")});
     cmbUse->setCurrentIndex(1);
     setMode(false);

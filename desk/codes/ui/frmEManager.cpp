@@ -52,7 +52,7 @@ frmEManager::frmEManager(QWidget *parent)
     setWindowTitle(kEManagerCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
 
     modError::Trap([this] {
         for (const auto &level : modAdminData::Levels(modMain::DbConn()))

@@ -32,7 +32,7 @@ frmLHoliday::frmLHoliday(QWidget *parent)
     setWindowTitle(QStringLiteral("휴일 관리"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
 
     dtInsDate->setDate(QDate::currentDate());
     const auto years = modHolidayData::Years(modMain::Today);

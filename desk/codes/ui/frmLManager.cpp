@@ -33,7 +33,7 @@ frmLManager::frmLManager(QWidget *parent)
     setWindowTitle(kLManagerCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         for (const auto &day : modOfficeData::ClosingDays(modMain::DbConn()))
             cmbSearch1->addEntry(day.name, day.day);

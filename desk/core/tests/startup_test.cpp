@@ -187,11 +187,20 @@ TEST_F(Startup, ALockFileLeftBehindIsTakenOverOrNamed)
         return f.open(QIODevice::WriteOnly) && f.write(content) == content.size() && f.setPermissions(modes);
     };
     const QFile::Permissions ownerRw = QFile::ReadOwner | QFile::WriteOwner;
+    // A file of the user's that a link left at the lock's name points to is never written.
+    const QString ours = platform::settings::programPath(QStringLiteral("ours.txt"));
+    const QByteArray kept("the user's own file\n");
+    {
+        QFile f(ours);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(kept) == kept.size());
+    }
     const std::vector<std::pair<const char *, std::function<bool()>>> leftovers{
         {"empty", [&] { return write(QByteArray(), ownerRw); }},
         {"another host's dead process", [&] { return write("4242\nHoradesk\nother-host\n", ownerRw); }},
         {"unreadable", [&] { return write("1\n", {}); }},
         {"dangling link", [&] { return ::symlink("/nonexistent/Horadesk.lock", name.constData()) == 0; }},
+        {"link to a file of the user's",
+         [&] { return ::symlink(QFile::encodeName(ours).constData(), name.constData()) == 0; }},
     };
     for (const auto &[what, leave] : leftovers) {
         SCOPED_TRACE(what);
@@ -202,6 +211,7 @@ TEST_F(Startup, ALockFileLeftBehindIsTakenOverOrNamed)
         EXPECT_TRUE(check.held) << check.refusal.toStdString();
         EXPECT_EQ(holdLock(lockPath), -1) << "the lock taken over is the one the name names";
         startup::releaseInstanceLock();
+        EXPECT_EQ(platform::testing::fileBytes(ours), kept);
     }
 
     ::unlink(name.constData());

@@ -187,7 +187,7 @@ TEST_F(UiHelpers, EnterMovesOnUnlessTheWindowHasADefaultButton)
     layout->addWidget(ok);
     int clicks = 0;
     QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
-    modUtil::InstallInputBehaviour(&dlg);
+    platform::ui::installInputBehaviour(&dlg);
     dlg.show();
     dlg.activateWindow();
     QApplication::setActiveWindow(&dlg);

@@ -138,7 +138,7 @@ DravikInfo::DravikInfo(QWidget *parent, LoginProfile profile) : QDialog(parent),
         reject();
     });
     connect(cmdInput, &QPushButton::clicked, this, &DravikInfo::cmdInput_Click);
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     txtPassword->installEventFilter(this);
     Form_Load();
 }

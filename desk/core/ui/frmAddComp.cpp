@@ -86,7 +86,7 @@ frmAddComp::frmAddComp(QWidget *parent) : QDialog(parent)
         modMain::DialogOk = false;
         reject();
     });
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     txtempPw->installEventFilter(this);
     Form_Load();
 }

@@ -63,7 +63,7 @@ frmSystem::frmSystem(QWidget *parent) : QDialog(parent)
         txtMainPort->setText(modMain::ServerPort);
         txtMainTime->setText(modMain::ConnTimeout.toInt() == 0 ? QStringLiteral("5") : modMain::ConnTimeout);
     });
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
 }
 
 void frmSystem::cmdSave_Click()

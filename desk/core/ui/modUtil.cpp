@@ -21,8 +21,6 @@
 
 namespace modUtil {
 
-void InstallInputBehaviour(QWidget *window) { platform::ui::installInputBehaviour(window); }
-
 void SelectAllText(QWidget *control) { platform::ui::selectAllText(control); }
 
 bool CheckRequiredText(QLineEdit *box, const QString &label) { return platform::ui::requireText(box, label); }

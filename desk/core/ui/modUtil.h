@@ -1,7 +1,7 @@
 // modUtil, the window half: the helpers that act on controls. Windows call
-// InstallInputBehaviour once when their controls exist (Enter as Tab, select-all on focus),
-// and the required-field checks first in every save handler, in the window's field order,
-// stopping at the first false. The text helpers are desk/core/modUtil.h, included here.
+// platform::ui::installInputBehaviour once when their controls exist (Enter as Tab, select-all
+// on focus), and the required-field checks first in every save handler, in the window's field
+// order, stopping at the first false. The text helpers are desk/core/modUtil.h, included here.
 #pragma once
 
 #include <functional>
@@ -19,9 +19,6 @@ class QWidget;
 
 namespace modUtil {
 
-// Enter in a text box, combo box or date box moves on like Tab (or presses the window's
-// default button when it has one); text boxes select their text on focus.
-void InstallInputBehaviour(QWidget *window);
 // Selects the whole text of an input; any other control is left alone.
 void SelectAllText(QWidget *control);
 

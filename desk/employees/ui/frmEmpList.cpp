@@ -108,7 +108,7 @@ frmEmpList::frmEmpList(QWidget *parent)
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { openDetail(row); });
     connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOK->setDefault(false); });
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         fillCodes(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name);
         fillCodes(cmbSearch3, QStringLiteral("E06"));

@@ -107,7 +107,7 @@ frmEmpMod::frmEmpMod(platform::ui::Grid *list, int row, QWidget *parent)
     connect(m_fields->cmdPhoto, &QPushButton::clicked, this, &frmEmpMod::choosePhotoFile);
     connect(m_fields, &EmpFields::datePicked, this, [this] { cmdSave->setFocus(); });
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     m_fields->holdEnterInDateBox();
     modError::Trap([this] {
         applyFamily();

@@ -4,10 +4,10 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRules.h"
 #include "desk/employees/ui/empFields.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QCalendarWidget>
@@ -50,7 +50,7 @@ frmEmpNew::frmEmpNew(QWidget *parent)
     connect(m_fields, &EmpFields::datePicked, this, [this] { cmdSave->setFocus(); });
     connect(m_fields->cmbStaff, &QComboBox::currentIndexChanged, this, &frmEmpNew::departmentChosen);
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     m_fields->holdEnterInDateBox();
     load();
     m_fields->txtName->setFocus();

@@ -3,7 +3,6 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/employees/modEmpList.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"
@@ -165,7 +164,7 @@ bool TickDialog::eventFilter(QObject *watched, QEvent *event)
 
 void TickDialog::finish()
 {
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         modCdLt::FillCodeCombo(department, QStringLiteral("E01"), modCdLt::CodeOrder::Name, 1);
         modCdLt::FillCodeCombo(service, QStringLiteral("E06"), modCdLt::CodeOrder::Code, 1);

@@ -4,7 +4,6 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -242,7 +241,7 @@ void MealWindow::finishLayout(QWidget *content, QWidget *belowButton)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addWidget(content, 1);
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { run(desk::ListOp::GetData); });
 }
 

@@ -5,6 +5,7 @@
 #include "desk/meals/tests/meals_fixture.h"
 #include "platform/db/schema.h"
 #include "platform/testing/queryplan.h"
+#include "platform/testing/storedtexts.h"
 
 #include <QDate>
 #include <QTime>
@@ -242,6 +243,28 @@ TEST_F(MealWorld, AnUnreadableRowIsMarkedAndTheRowsAfterItAreRegistered)
         EXPECT_EQ(row[0].integer(QStringLiteral("isview")), 1);
     }
     EXPECT_EQ(records(), QStringList{QStringLiteral("1002|2026-03-10|10002|10001|10|1|12:00:00|3000|1500|1")});
+}
+
+// The odd stored texts every consumer is tried on: the meal run takes an authentication the reader
+// takes, and marks every other one unreadable and goes on.
+TEST_F(MealWorld, TheRunReadsTheOddStoredTextsAsTheReaderDoes)
+{
+    const auto &table = platform::testing::oddStoredTexts();
+    std::vector<qint64> rows;
+    for (const auto &odd : table)
+        rows.push_back(addHistory(QStringLiteral("1002"), QString::fromUtf8(odd.date), QString::fromUtf8(odd.time)));
+    mealtest::CountingSink sink;
+    EXPECT_EQ(modFodData::ApplyMealHistory(sink), int(table.size()));
+    int meals = 0, unreadable = 0;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(table[i].what);
+        (table[i].punch ? meals : unreadable) += 1;
+        EXPECT_EQ(db().scalar(QStringLiteral("select attoption from TEHistory where num=?1"), {rows[i]}).toInt()
+                      == modFodData::UnreadableMoment,
+                  !table[i].punch);
+    }
+    EXPECT_EQ(sink.unreadable, unreadable);
+    EXPECT_EQ(int(records().size()), meals);
 }
 
 // An employee allowed two meals, whose one lunch an earlier program stored twice (it stored a

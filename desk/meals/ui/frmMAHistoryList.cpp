@@ -5,7 +5,6 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "terminals/modTransper_Ext.h"
 #include "platform/ui/grid.h"
@@ -109,7 +108,7 @@ frmMAHistoryList::frmMAHistoryList(QWidget *parent)
     connect(txtSearch1, &QLineEdit::returnPressed, this, [this] { cmdOK->click(); });
     platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         // The meal terminals offered for the search follow the outside terminal database.
         modTransper_Att::RefreshTerminalsFromTerminalDb();

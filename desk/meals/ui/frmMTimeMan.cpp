@@ -107,7 +107,7 @@ frmMTimeMan::frmMTimeMan(QWidget *parent)
     connect(fpSpread2, &Grid::clickedAt, this, [this](int col, int row) { tick(fpSpread2, col, row); });
     connect(fpSpread3, &Grid::clickedAt, this, [this](int col, int row) { tick(fpSpread3, col, row); });
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         modCdLt::FillCodeCombo(cmbSearch1, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);
         modCdLt::FillCodeCombo(cmbSearch3, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);

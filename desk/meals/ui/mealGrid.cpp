@@ -1,7 +1,6 @@
 #include "desk/meals/ui/mealGrid.h"
 
 #include "desk/core/modMain.h"
-#include "desk/core/modUtil.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/meals/modMealGrid.h"
@@ -65,6 +64,9 @@ void InitMealGrid(Grid *grid, const std::vector<Choice> &meals, const std::vecto
     grid->setColType(kMenu, CellType::Combo);
     grid->setColType(kMealCode, CellType::Combo);
     grid->setColType(kMenuCode, CellType::Combo);
+    // The record's number, kept as a number from the load to the save.
+    grid->setColType(kNum, CellType::Number);
+    grid->setColNumberFormat(kNum, 0, false);
     grid->setColComboItems(kMeal, withBlank(meals, true));
     grid->setColComboItems(kMealCode, withBlank(meals, false));
     grid->setColComboItems(kMenu, withBlank(menus, true));
@@ -111,7 +113,7 @@ void FillMealGrid(Grid *grid, const QString &empid, const QString &date)
         grid->setText(4, row, QString::number(rec.sales1));
         grid->setText(5, row, QString::number(rec.sales2));
         grid->setText(kCount, row, QString::number(rec.count));
-        grid->setText(kNum, row, QString::number(rec.num));
+        grid->setValue(kNum, row, rec.num);
     }
     grid->setActiveCell(kMeal, 1);
 }
@@ -142,7 +144,8 @@ bool SaveMealGrid(Grid *grid, const QString &empid, const QString &date)
         in.record.sales1 = *sales1;
         in.record.sales2 = *sales2;
         in.record.count = *count;
-        in.record.num = qint64(modUtil::RoundToDecimals(grid->text(kNum, row), 0));
+        const QVariant num = grid->value(kNum, row);
+        in.record.num = num.isValid() ? qint64(num.toDouble()) : 0;
         rows.push_back(in);
     }
     const QString refusal = modMealGrid::check(rows);

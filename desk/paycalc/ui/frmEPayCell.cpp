@@ -4,7 +4,6 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -153,7 +152,7 @@ frmEPayCell::frmEPayCell(QWidget *parent)
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
     platform::ui::installTickColumn(fpSpread1, chkAll);
     platform::ui::readOnlyUntilFocused(fpSpread1, platform::ui::OperationMode::SingleRow, cmdOK);
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
 
     modError::Trap([this] {
         modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);

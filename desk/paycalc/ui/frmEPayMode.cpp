@@ -1,12 +1,12 @@
 #include "desk/paycalc/ui/frmEPayMode.h"
 
 #include "desk/core/modMain.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/core/ui/modError.h"
 #include "desk/paycalc/ui/payPrint.h"
 #include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
@@ -178,7 +178,7 @@ frmEPayMode::frmEPayMode(Grid *list, QWidget *parent)
     for (Grid *g : {fpSpread4, fpSpread5, fpSpread6, fpSpread2})
         connect(g, &Grid::keyDown, this, [this, g](int key, Qt::KeyboardModifiers) { gridKey(g, key); });
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     m_listRow = modMain::SelRow;
     modError::Trap([this] {
         m_recordMonth = m_list->text(kEPayModeMonthCol, m_listRow);

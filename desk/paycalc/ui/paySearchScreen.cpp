@@ -120,7 +120,7 @@ void PaySearchScreen::finish(const std::function<void()> &setUp, QWidget *under,
     if (!keepRowSelection)
         connect(fpSpread1, &Grid::lostFocus, this,
                 [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly); });
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
 
     modError::Trap([&] {
         for (const auto &fill : m_fillers)

@@ -5,7 +5,6 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -83,7 +82,7 @@ frmESaleAdd::frmESaleAdd(QWidget *parent)
                                         {"수당구분", 11, Qt::AlignLeft}, {"", 0, Qt::AlignCenter}});
     fpSpread1->setMinimumWidth(150);
     fpSpread2->setMinimumSize(190, 200);
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     const QDate today = QDate::currentDate();
     dtInsdate->setDate(QDate(today.year(), today.month(), 1));
     modError::Trap([this] {

@@ -115,7 +115,7 @@ frmESaleList::frmESaleList(QWidget *parent)
         });
     });
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         cmbSearch1->addItem(QStringLiteral("재직사원"), 1);
         cmbSearch1->addItem(QStringLiteral("퇴사사원"), 0);

@@ -136,7 +136,7 @@ frmESaleMan::frmESaleMan(QWidget *parent)
         }
     });
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         dtInsdate->setDate(modError::ParseDate(modError::FirstDayOfMonth(modMain::Today)));
         modCdLt::FillCodeCombo(cmbPay1, QStringLiteral("E04"), modCdLt::CodeOrder::Code,  1);

@@ -141,7 +141,7 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     fpSpread1->setMinimumSize(560, 420);
     fpSpread2->setMinimumHeight(190);
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         fillDates();
         modCdLt::FillCodeCombo(cmbSearch2, QStringLiteral("E01"), modCdLt::CodeOrder::Name,  1);

@@ -172,7 +172,7 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
         }
     });
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         modCdLt::FillCodeCombo(cmbPay1, QStringLiteral("E04"), modCdLt::CodeOrder::Code,  1);
         modCdLt::FillCodeCombo(cmbPay2, QStringLiteral("E06"), modCdLt::CodeOrder::Code,  1);

@@ -120,4 +120,22 @@ TEST(FittedCells, PlacesByAlignmentAndShrinksOnlyWhatDoesNotFit)
     }
 }
 
+// A face whose widths do not grow in proportion to the size (a fixed part per character, as
+// spacing and hinting add): the size in proportion still leaves the text too wide, and the text
+// is set smaller until it fits, at the largest such size within a tenth of a point.
+TEST(FittedCells, ATextIsSetSmallerUntilItFitsWhereWidthsDoNotScaleWithTheSize)
+{
+    const Measure notInProportion = [](const QString &text, double points, bool) {
+        return double(text.size()) * (0.2 * points + 0.4);
+    };
+    for (const double width : {12.0, 16.0, 20.0}) {
+        const QString text = QStringLiteral("1,784,098,190");
+        const PlacedText placed = placeInCell(text, 10, width, AlignRight, 8, false, notInProportion, 1);
+        const double room = width - 2;
+        EXPECT_LE(notInProportion(text, placed.points, false), room + 1e-9) << "in " << width;
+        EXPECT_GT(notInProportion(text, placed.points + 0.1, false), room) << "smaller than needed, in " << width;
+        EXPECT_NEAR(placed.x, 10 + width - 1 - notInProportion(text, placed.points, false), 1e-9);
+    }
+}
+
 } // namespace fitted_cells

@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -299,7 +300,8 @@ TEST_F(Model30Test, UnitNumberOnTheLink)
     sim.reset();
     QString why;
     EXPECT_FALSE(OpenTerminal(&why));
-    EXPECT_EQ(why, NoTerminalText);
+    EXPECT_EQ(why, NoTerminalText + QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(ENOENT)))
+        << "with the system's reason: no port is there";
 }
 
 // A person as the outside-database import saves one, reduced to what these tests read back.

@@ -3,8 +3,8 @@
 #include "desk/core/modExtConn.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/core/modTransper_Att.h"
+#include "platform/ui/inputs.h"
 #include "terminals/modTransper_Ext.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
@@ -40,7 +40,7 @@ frmLDataSync::frmLDataSync(QWidget *parent) : QDialog(parent)
     setWindowTitle(Caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildUi();
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
 
     if (!modTransper_Att::RefreshTerminalDb())
         platform::ui::error(modTransper_Att::RefreshFailedText);

@@ -58,7 +58,7 @@ void frmLDeviceSet_30::buildUi()
     outer->addLayout(form);
     outer->addLayout(buttons);
     setMinimumWidth(320);
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     // Enter in the name box saves.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         cmdSave->setDefault(now == txtSearch2);

@@ -114,7 +114,7 @@ frmETimeList::frmETimeList(QWidget *parent)
     });
     connect(fpSpread1, &Grid::checkToggled, this, &frmETimeList::updateModButton);
 
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         fillBoxes();
         setUpGrid();

@@ -4,7 +4,6 @@
 #include "desk/core/ui/modCdLt.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
 #include "desk/worktime/ui/timeGrids.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
@@ -60,7 +59,7 @@ frmETimeSetMod::frmETimeSetMod(QWidget *parent)
     setObjectName(QStringLiteral("frmETimeSetMod"));
     setWindowTitle(QStringLiteral("근무설정관리"));
     buildUi();
-    modUtil::InstallInputBehaviour(this);
+    platform::ui::installInputBehaviour(this);
     const bool built = modError::Trap([this] {
         for (QLineEdit *box : txtEar)
             setBoxEnabled(box, false);

@@ -24,7 +24,7 @@ bool OpenTerminal(bool warn)
     if (open == modDevice30::Open::Ok)
         return true;
     if (warn)
-        platform::ui::prompter().message(open == modDevice30::Open::PortFailed ? modDevice30::PortFailedText
+        platform::ui::prompter().message(open == modDevice30::Open::PortFailed ? modDevice30::PortFailureText()
                                                                                 : modDevice30::NoAnswerText,
                                          platform::ui::MessageIcon::Warning, platform::ui::messageTitle());
     return false;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -677,8 +678,61 @@ TEST_F(DbTest, ARunMeetsSaversAndRestoresOnASideFileMadeAnewAfterItsDeletion)
     EXPECT_EQ(count(QStringLiteral("t")), committed + 1);
 }
 
+// The side file deleted under a run and made by nobody since: the run makes it anew at the path at
+// its next batch, so a restore that comes then is refused there at once, not only once some other
+// program happened to make it.
+TEST_F(DbTest, ARunMakesItsDeletedSideFileAnewAtItsNextBatch)
+{
+    const QString side = path + QStringLiteral(".lock");
+    BatchRun run(conn, 1000000, std::chrono::milliseconds(0));
+    const auto add = [&] { run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')")); }); };
+    add();
+    ASSERT_TRUE(QFile::remove(side));
+    add();
+    EXPECT_TRUE(QFileInfo(side).isFile()) << "the run did not make its side file anew";
+    EXPECT_FALSE(ShareFile(path).holdForRestore()) << "a restore got the side file of a run under way";
+    run.commit();
+}
+
+// A run that lets go of the file waits for the savers first, then for a run waiting for its next
+// batch: a run that begins to wait while a save is let in still gets its turn before this run's
+// next batch. The waiters say so on the side file as other PCs would.
+TEST_F(DbTest, ARunLetsWaitingSavesInFirstAndThenAWaitingRun)
+{
+    BatchRun run(conn, 1000000, std::chrono::milliseconds(0));
+    std::atomic<bool> runLetIn{false};
+    std::thread waiters;
+    run.row([&] {
+        conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('first')"));
+        // Handed to this thread alone until it is joined.
+        waiters = std::thread([&] {
+            using std::chrono::milliseconds;
+            ShareFile saver(path), otherRun(path);
+            saver.setWaiting(true, ShareFile::Waiter::Save);
+            std::this_thread::sleep_for(milliseconds(60));
+            otherRun.setWaiting(true, ShareFile::Waiter::Run);
+            std::this_thread::sleep_for(milliseconds(100));
+            saver.setWaiting(false);
+            std::this_thread::sleep_for(milliseconds(150));
+            runLetIn = true;
+            otherRun.setWaiting(false);
+        });
+        // The saver is waiting before this batch ends.
+        QElapsedTimer waited;
+        waited.start();
+        while (!conn.share()->othersWaiting() && waited.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    run.row([&] {
+        EXPECT_TRUE(runLetIn) << "the next batch began before the waiting run got its turn";
+        conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('next')"));
+    });
+    waiters.join();
+    run.commit();
+}
+
 // The side file is written (the restore count) and locked: a name beside the file that another
-// user put there as a second name of one of ours, or as a pipe, is never taken for it.
+// user put there as a second name of one of ours, a link to it, or a pipe, is never taken for it.
 TEST(DbShareFile, ASideFileNameThatIsNoFileOfItsOwnIsNotOpened)
 {
     QTemporaryDir dir;
@@ -690,6 +744,8 @@ TEST(DbShareFile, ASideFileNameThatIsNoFileOfItsOwnIsNotOpened)
         {"second name",
          [&] { return ::link(QFile::encodeName(ours).constData(), QFile::encodeName(side).constData()) == 0; }},
         {"pipe", [&] { return ::mkfifo(QFile::encodeName(side).constData(), 0666) == 0; }},
+        {"link",
+         [&] { return ::symlink(QFile::encodeName(ours).constData(), QFile::encodeName(side).constData()) == 0; }},
     };
     for (const auto &[what, plant] : planted) {
         SCOPED_TRACE(what);

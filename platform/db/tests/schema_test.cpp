@@ -1005,6 +1005,30 @@ TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
     EXPECT_EQ(version, schemaVersion());
 }
 
+// The room a full disk is told to make covers what the rest of the upgrade may need (twice the file
+// before the step that renames the indexes, the file's size after it) and is in whole megabytes
+// rounded up, never down: a file a little over a megabyte is not told one.
+TEST_F(SchemaTest, TheRoomAnUpgradeAsksForIsRoundedUpToTheNextMegabyte)
+{
+    for (const auto &[version, times] : {std::pair{3, 2}, std::pair{schemaVersion() - 1, 1}}) {
+        for (const int fillKb : {0, 300, 700, 1100, 2500}) {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", " << fillKb << " KB");
+            const QString file = dbPath() + QStringLiteral(".room-%1-%2").arg(version).arg(fillKb);
+            Connection conn;
+            openDatabase(conn, file, 5);
+            platform::testing::makeOldVersion(conn, version);
+            conn.execScript(QStringLiteral("CREATE TABLE filler (b BLOB)"));
+            if (fillKb > 0)
+                conn.exec(QStringLiteral("INSERT INTO filler VALUES (zeroblob(?1))"), {fillKb * 1024});
+            const qint64 need = times * conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+                                conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+            const qint64 named = upgradeRoomMb(conn);
+            EXPECT_GE(named << 20, need) << "less room than the upgrade may need";
+            EXPECT_LT((named - 1) << 20, std::max<qint64>(need, 1)) << "a whole megabyte more than needed";
+        }
+    }
+}
+
 // A version-1 file large enough that its upgrade takes a while, killed by SIGKILL at random
 // moments of the upgrade in a child process: the next open finds every row and finishes it.
 TEST_F(SchemaTest, AnUpgradeKilledAtAnyMomentFinishesAtTheNextOpen)

@@ -1,5 +1,6 @@
 // Kept files in folders other users can write (a group's folder, a shared temporary folder):
 // nobody else gets the bytes or swaps the file, and a killed write leaves nothing that lasts.
+#include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 #include "platform/testing/testing.h"
 
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 using platform::files::ReplacingFile;
@@ -201,6 +203,38 @@ TEST(KeptFileLeftovers, TheNextWriteRemovesWhatAKilledWriteLeft)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
     EXPECT_EQ(platform::files::removeLeftovers(dir.path()), 0);
     ASSERT_TRUE(live.commit());
+}
+
+// On a share a writer on another PC may not show its hold here: only what a killed write left more
+// than an hour ago is removed there, what it left a moment ago is kept as being written.
+TEST(KeptFileLeftovers, OnAShareOnlyWhatWasLeftAnHourAgoIsRemoved)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    // A share from the start: the second write's own sweep keeps what the first left.
+    platform::files::takeAsShareForTesting(dir.path());
+    for (const char *name : {"old.pdf", "new.pdf"}) {
+        ASSERT_TRUE(platform::testing::killedWhileWriting(4096, [&] {
+            ReplacingFile killed(folder + QLatin1String(name));
+            if (killed.open())
+                killed.write(QByteArray(1 << 16, 'x'));
+        }));
+    }
+    QString old, recent;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        (name.contains(QStringLiteral("old.pdf")) ? old : recent) = folder + name;
+    const struct timeval twoHoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    const bool aged = !old.isEmpty() && ::utimes(QFile::encodeName(old).constData(), twoHoursAgo) == 0;
+    const int removed = platform::files::removeLeftovers(dir.path());
+    platform::files::takeAsShareForTesting(QString());
+    ASSERT_TRUE(aged) << "the first leftover did not outlast the second write";
+    ASSERT_FALSE(recent.isEmpty());
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(QFileInfo::exists(old)) << "left two hours ago";
+    EXPECT_TRUE(QFileInfo::exists(recent)) << "left a moment ago";
+    // Off the share, no hold is all it takes.
+    EXPECT_EQ(platform::files::removeLeftovers(dir.path()), 1);
+    EXPECT_FALSE(QFileInfo::exists(recent));
 }
 
 } // namespace

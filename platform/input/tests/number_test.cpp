@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 using namespace platform::input;
 using inputtest::ReadingCase;
 using inputtest::ReadsTyped;
@@ -78,6 +81,18 @@ TEST(ReadNumber, ARuleMayCarryItsOwnRangeMessage)
     rule.rangeMessage = QStringLiteral("기준시간이 16시을 초과 할 수 없습니다.");
     EXPECT_EQ(readNumber(QStringLiteral("17"), rule).message, rule.rangeMessage);
     EXPECT_EQ(readNumber(QStringLiteral("x"), rule).message, QStringLiteral("일 기준시간을(를) 숫자로 입력하십시오."));
+}
+
+// The one reader of decimal texts, for the text helpers and the grid's number cells alike.
+TEST(DecimalNumber, ReadsPlainAndGroupedDecimalsAndNothingElse)
+{
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {" 1,234,567.5 ", 1234567.5}, {"-12", -12}, {"+.5", 0.5}, {"5.", 5}, {"1e3", 1000}, {"2.5E-1", 0.25},
+        {"1,2345", std::nullopt}, {"12,34", std::nullopt}, {"12a", std::nullopt}, {"inf", std::nullopt},
+        {"nan", std::nullopt}, {"1e", std::nullopt}, {".", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(decimalNumber(QString::fromUtf8(text)), value) << text;
 }
 
 struct RegroupCase {

@@ -1,4 +1,5 @@
 #include "platform/input/stored.h"
+#include "platform/testing/storedtexts.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,18 @@ int yyyymmdd(qint64 day)
 {
     const QDate d = QDate::fromJulianDay(day);
     return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+// The table every consumer of stored moments is tried on, read here as they read it.
+TEST(StoredReader, TheOddTextsEveryConsumerIsTriedOn)
+{
+    for (const auto &odd : platform::testing::oddStoredTexts()) {
+        SCOPED_TRACE(odd.what);
+        const QString date = QString::fromUtf8(odd.date), time = QString::fromUtf8(odd.time);
+        EXPECT_EQ(storedDayTime(date, time).has_value(), odd.punch);
+        const auto secs = storedTime(time);
+        EXPECT_EQ(secs ? *secs / 60 : -1, odd.boxMinutes);
+    }
 }
 
 TEST(StoredReader, ReadsTheStoredFormsAndNothingElse)

@@ -8,7 +8,7 @@
 #include "platform/fingerprint/fingerprint.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
-#include "portico/client/localserver.h"
+#include "portico/client/serverprogram.h"
 #include "portico/client/tcpclient.h"
 #include "portico/windows/modServerUser.h"
 #include "portico/windows/nodeStatus.h"
@@ -239,6 +239,42 @@ TEST_F(NetworkFixture, ASaveNeitherRevivesALeaverNorGivesRightsBeyondTheSaversOw
     f.expiry = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(modDevice_50_2::SaveRefusal(modDevice_50_2::ServerUser(f, QString(), 0), QStringLiteral("900")),
               modTransper_Att::LastAllRightsText);
+}
+
+// The wizard's save of the server's first administrator holds to the wizard's own rule, asked again
+// in its transaction: no number that belongs to somebody else, no end date; nothing is written.
+TEST_F(NetworkFixture, TheFirstAdministratorsSaveKeepsTheWizardsOwnRule)
+{
+    addEmployee(QStringLiteral("2004"), QStringLiteral("사원"));
+    const auto stored = [&] {
+        return db().scalar(QStringLiteral("select count(*) || group_concat(empid||admin||enddate||empcd) from TMaster"))
+                   .toString()
+            + db().scalar(QStringLiteral("select group_concat(empid||name||coalesce(empcd,'')) from Temp")).toString();
+    };
+    const QString before = stored();
+    struct Case {
+        const char *empId;
+        const char *expiry;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"2004", "9999-12-31", modDevice_50_2::ExistingAccountText(QStringLiteral("2004"))},
+        {"2005", "2030-01-01", modDevice_50_2::FirstAdministratorExpiryText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.empId);
+        UserForm f = validForm();
+        f.empId = QString::fromLatin1(c.empId);
+        f.level = 1;
+        f.expiry = QString::fromLatin1(c.expiry);
+        try {
+            modDevice_50_2::SaveFirstAdministrator(f, modDevice_50_2::ServerUser(f, QString(), 0), 0, modMain::UserId);
+            ADD_FAILURE() << "saved";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), c.refusal);
+        }
+        EXPECT_EQ(stored(), before);
+    }
 }
 
 // Fills the wizard's pages the way a person would and presses 설정(&S).

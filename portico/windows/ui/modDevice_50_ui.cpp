@@ -7,7 +7,7 @@
 #include "terminals/modDevice_50_1.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
-#include "portico/client/localserver.h"
+#include "portico/client/serverprogram.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "portico/client/localserver.h"
+#include "portico/client/serverprogram.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
