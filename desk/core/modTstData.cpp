@@ -197,8 +197,9 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     if (!QFileInfo(dir).isDir())
         return {false, QStringLiteral("백업 폴더가 없습니다: %1").arg(dir)};
     const QString target = dir + fileName;
-    // A compacted copy is never larger than the working file.
-    const qint64 room = QFileInfo(modMain::DbPath).size();
+    // A compacted copy is never larger than the working file; the engine's journal beside it
+    // holds little more than its header.
+    const qint64 room = QFileInfo(modMain::DbPath).size() + (64 << 10);
     // Made and checked where only the user can change names (the backup folder itself, or the
     // program folder when the backup folder is one others can write), then put in place: nobody
     // can swap the copy or leave a journal beside it for the check to roll it back into theirs.
