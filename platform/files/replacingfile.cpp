@@ -75,7 +75,8 @@ QString endingOf(const QString &fileName)
     return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
 }
 
-// Whether name is "." + a target's name + mark + letters random letters + that target's ending.
+// Whether name is "." + a target's name + mark + as many random letters as letters says + that
+// target's ending.
 bool isMarkedName(const QString &name, QLatin1String mark, int letters)
 {
     if (!name.startsWith(QLatin1Char('.')))
