@@ -21,6 +21,20 @@ bool allDigits(const QString &text)
     return digits.match(text).hasMatch();
 }
 
+// The version record, and the first administrator's number for the login window, or, with no
+// administrator made, the saved login forgotten. Throws platform::settings::WriteError.
+void writeFirstRunSettings(const Input &input)
+{
+    modError::SaveVersionInfo(QStringLiteral("VERSION"), modMain::ProductName, modError::ProgramVersion());
+    if (input.createAdmin) {
+        modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, input.adminId);
+        return;
+    }
+    const platform::settings::UserStore store(modMain::ProductName);
+    if (!store.clearSection())
+        throw platform::settings::WriteError(store.path(), store.writeFailedText());
+}
+
 } // namespace
 
 Refusal Check(const Input &input)
@@ -72,15 +86,14 @@ void Save(const Input &input, const QString &modelCode)
         }
         db.exec(QStringLiteral("insert into TInitLoad(comcode, dummy1, mechine) values(?,?,?)"),
                 {code.toLongLong(), name, modelCode});
+        // The settings go in before the rows are committed: a settings file that cannot be
+        // written rolls the rows back, so the next try starts from nothing. Written, and the
+        // commit failing after all, they only say again what the next try writes.
+        writeFirstRunSettings(input);
         tx.commit();
     }
     modMain::Proceed = true;
     modMain::DialogOk = true;
-    modError::SaveVersionInfo(QStringLiteral("VERSION"), modMain::ProductName, modError::ProgramVersion());
-    if (input.createAdmin)
-        modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, input.adminId);
-    else
-        platform::settings::UserStore(modMain::ProductName).clearSection();
     GetInitLog(modelCode);
 }
 

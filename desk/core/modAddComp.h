@@ -33,12 +33,13 @@ Refusal Check(const Input &input);
 bool AdministratorsExist();
 
 // Writes the TLOffice row, the administrator (when createAdmin) and the TInitLoad row of the
-// workplace with modelCode, all in one transaction: either all exist afterwards or none.
-// Then records the version (and the administrator number) in the settings file, and, when no
-// administrator was created, forgets the saved login of the per-user store.
+// workplace with modelCode, all in one transaction, with the version (and the administrator
+// number) in the settings file, or, when no administrator was created, the saved login of the
+// per-user store forgotten: either all of it is saved or no row is.
 // An administrator is created only while TMaster holds none, asked inside the transaction: else
 // std::runtime_error carrying modTransper_Att::AdministratorExistsText.
-// Throws platform::db::DbError; nothing is written then.
+// Throws platform::db::DbError, or platform::settings::WriteError when the settings cannot be
+// written (a folder at the settings lock's name is named); no row is written then.
 void Save(const Input &input, const QString &modelCode);
 
 // For a model code of family 71 while TEHistory is empty: marks every outside log row taken

@@ -155,7 +155,8 @@ ErrorReport DescribeError(const platform::db::DbError &error)
     case Kind::General:
         break;
     }
-    return DescribeError(error.message(), error.code());
+    // The engine's own words stay out of the box; its code is kept.
+    return DescribeError(platform::db::personText(error), error.code());
 }
 
 QString FailureRemark(const std::exception &error)

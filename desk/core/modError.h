@@ -78,7 +78,7 @@ struct ErrorReport {
 // The box for a database failure: lost file, I/O failure, busy past the time-out or a full disk
 // (network, the box then reopens the connection; a full disk says so, naming the file), refused
 // access or not a database (server; a read-only file or folder says so, naming the file), or any
-// other (general, with the engine's message and code).
+// other (general, with what the failure was in Korean, platform::db::personText(), and the code).
 ErrorReport DescribeError(const platform::db::DbError &error);
 // The general box for any other failure, with its description and number.
 ErrorReport DescribeError(const QString &description, qint64 number);

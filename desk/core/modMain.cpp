@@ -47,7 +47,7 @@ bool OpenDatabase()
         return true;
     } catch (const platform::db::DbError &e) {
         lastCode = e.code();
-        lastMessage = e.message();
+        lastMessage = platform::db::personText(e);
         return false;
     }
 }

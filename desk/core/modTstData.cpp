@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -55,44 +56,25 @@ QString makeSingleFile(const QString &path)
     try {
         mode = copyColumn(path, false, QStringLiteral("PRAGMA journal_mode = DELETE"));
     } catch (const platform::db::DbError &e) {
-        return e.message();
+        return platform::db::personText(e);
     }
     if (mode.value(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("journal mode %1").arg(mode.value(0));
+        return QStringLiteral("데이터 파일을 한 파일로 모을 수 없습니다(%1 방식)").arg(mode.value(0));
     return QString();
 }
 
-// "The file is in use elsewhere", naming the file and the engine's own words.
-QString inUseText(const QString &file, const QString &engine)
+// "The file is in use elsewhere", naming the file and why.
+QString inUseText(const QString &file, const QString &cause)
 {
     return QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다: %1. 모든 프로그램을 닫은 후 다시 "
                           "시도하십시오. (%2)")
-        .arg(file, engine);
+        .arg(file, cause);
 }
 
-// What failed, the file it failed on, and the engine's own words, which alone tell a person
-// nothing (and are English).
-QString failedOn(const QString &what, const QString &file, const QString &engine)
+// What failed, the file it failed on, and why.
+QString failedOn(const QString &what, const QString &file, const QString &cause)
 {
-    return engine.isEmpty() ? QStringLiteral("%1: %2").arg(what, file) : QStringLiteral("%1: %2 (%3)").arg(what, file, engine);
-}
-
-// The engine's result in words a person can act on, followed by its own.
-QString engineText(int rc)
-{
-    const QString own = QString::fromUtf8(sqlite3_errstr(rc));
-    switch (rc & 0xff) {
-    case SQLITE_FULL:
-        return QStringLiteral("디스크 공간이 부족합니다 - ") + own;
-    case SQLITE_IOERR:
-        return QStringLiteral("디스크에 쓸 수 없습니다 - ") + own;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("파일에 쓸 권한이 없습니다 - ") + own;
-    default:
-        return own;
-    }
+    return cause.isEmpty() ? QStringLiteral("%1: %2").arg(what, file) : QStringLiteral("%1: %2 (%3)").arg(what, file, cause);
 }
 
 // Writes the pages of the checked file source into the database file target through the engine's
@@ -107,19 +89,39 @@ QString copyPagesInto(const QString &source, const QString &target)
         from.openCopy(source, true);
         to.openCopy(target, false);
     } catch (const platform::db::DbError &e) {
-        return failedOn(what, target, e.message());
+        return failedOn(what, target, platform::db::personText(e));
     }
     sqlite3_busy_timeout(to.handle(), 0);
     sqlite3_backup *backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!backup)
-        return failedOn(what, target, QString::fromUtf8(sqlite3_errmsg(to.handle())));
+    if (!backup) {
+        const int rc = sqlite3_extended_errcode(to.handle());
+        return failedOn(what, target, platform::db::resultText(rc, rc));
+    }
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc == SQLITE_DONE)
         return QString();
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        return inUseText(target, QString::fromUtf8(sqlite3_errstr(rc)));
-    return failedOn(what, target, engineText(rc));
+        return inUseText(target, platform::db::resultText(rc));
+    return failedOn(what, target, platform::db::resultText(rc, rc));
+}
+
+// A backup that met a full disk: the disk of the folder it was writing in (the backup folder, or
+// the work folder a copy for a folder others can write is made in) and the room a copy takes.
+QString noRoomText(const QString &writtenIn, const QString &backupFolder, qint64 room)
+{
+    const bool backupDisk = QDir(writtenIn) == QDir(backupFolder);
+    return platform::files::roomNeededText(QStringLiteral("백업 파일을 만들지 못했습니다"),
+                                           backupDisk ? QStringLiteral("백업 폴더가") : QStringLiteral("백업 작업 폴더가"),
+                                           backupDisk ? QDir::cleanPath(backupFolder) : writtenIn, room);
+}
+
+// Whether the disk of folder has less room left for the user than bytes: a failed step there
+// met a full disk, whatever words the step failed with.
+bool lacksRoom(const QString &folder, qint64 bytes)
+{
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < bytes;
 }
 
 } // namespace
@@ -174,14 +176,14 @@ QString CheckDatabaseFile(const QString &path)
         copy.openCopy(path, true);
         integrity = column(copy, QStringLiteral("PRAGMA integrity_check"));
         if (integrity != QStringList{QStringLiteral("ok")})
-            return integrity.mid(0, 3).join(QLatin1Char(' '));
+            return QStringLiteral("데이터 파일이 손상되었습니다");
         tables = column(copy, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         // A copy made by a newer program would replace the file with one this program cannot open.
         const int version = column(copy, QStringLiteral("PRAGMA user_version")).value(0).toInt();
         if (version > platform::db::schemaVersion())
             return QString::fromStdString(platform::db::NewerSchemaError(version, platform::db::schemaVersion()).what());
     } catch (const platform::db::DbError &e) {
-        return e.message();
+        return platform::db::personText(e);
     }
     for (const char *needed : {"TMaster", "TLOffice", "TCode", "TLog", "TLOption"})
         if (!tables.contains(QLatin1String(needed), Qt::CaseInsensitive))
@@ -195,17 +197,25 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     if (!QFileInfo(dir).isDir())
         return {false, QStringLiteral("백업 폴더가 없습니다: %1").arg(dir)};
     const QString target = dir + fileName;
+    // A compacted copy is never larger than the working file; the engine's journal beside it
+    // holds little more than its header.
+    const qint64 room = QFileInfo(modMain::DbPath).size() + (64 << 10);
     // Made and checked where only the user can change names (the backup folder itself, or the
     // program folder when the backup folder is one others can write), then put in place: nobody
     // can swap the copy or leave a journal beside it for the check to roll it back into theirs.
     platform::files::ReplacingFile copy(target, platform::settings::programFolder());
     // The engine writes into the empty file as it finds it: made for the user alone, the copy of
     // every password and resident number never exists with wider rights.
-    if (!copy.open())
+    if (!copy.open()) {
+        if (platform::files::isDiskFullError(copy.errorNumber()))
+            return {false, noRoomText(copy.failedFolder(), dir, room)};
         return {false, QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, copy.error())};
+    }
     const QString temp = copy.tempPath();
+    const QString madeIn = QFileInfo(temp).absolutePath();
 
     QString failure;
+    bool full = false;
     try {
         platform::db::Connection own;
         platform::db::Connection *conn = &modMain::DbConn();
@@ -215,7 +225,9 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         }
         conn->exec(QStringLiteral("VACUUM INTO ?"), {temp});
     } catch (const platform::db::DbError &e) {
-        failure = QStringLiteral("백업 파일을 쓸 수 없습니다: %1").arg(e.message());
+        // The engine names the working file in a full disk's message, though the copy met it.
+        full = e.isDiskFull();
+        failure = QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, platform::db::personText(e));
     }
     if (failure.isEmpty()) {
         const QString single = makeSingleFile(temp);
@@ -223,10 +235,19 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         if (!check.isEmpty())
             failure = QStringLiteral("백업 파일 검사에 실패하였습니다: %1").arg(check);
     }
-    if (failure.isEmpty() && !copy.commit())
-        failure = QStringLiteral("백업 파일의 이름을 바꿀 수 없습니다: %1 (%2)").arg(target, copy.error());
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
+        // The copy and the journal the engine left beside it go: nothing stays for a later sweep,
+        // which may never look into this folder again.
+        copy.discard();
+        if (full || lacksRoom(madeIn, room))
+            return {false, noRoomText(madeIn, dir, room)};
         return {false, failure};
+    }
+    if (!copy.commit()) {
+        if (platform::files::isDiskFullError(copy.errorNumber()))
+            return {false, noRoomText(copy.failedFolder(), dir, room)};
+        return {false, QStringLiteral("백업 파일의 이름을 바꿀 수 없습니다: %1 (%2)").arg(target, copy.error())};
+    }
     return {true, QString()};
 }
 

@@ -46,7 +46,8 @@ std::vector<BackupFile> ListBackups(const QString &folder);
 // Writes a compacted copy of the database (modMain::DbPath, through modMain::DbConn() when it
 // is open) as folder + fileName, replacing a copy of that name only once the new one passed
 // the integrity check. The folder is not created. Leaves the working file and the main
-// connection as they were.
+// connection as they were. A failure leaves nothing of the copy behind (no copy, no journal);
+// on a full disk the reason names that disk and the room a copy needs.
 Result BackupDatabase(const QString &folder, const QString &fileName);
 
 // Creates folder when missing (for the user alone); when it holds more than 60 copies, deletes the oldest until 32

@@ -184,9 +184,11 @@ void TightenPersonalFiles()
 
 void RemoveLeftovers()
 {
-    platform::files::removeLeftovers(platform::settings::programFolder());
+    // The program folder and its folders hold the programs' files alone; the backup folder the
+    // settings name may be any folder of the user's.
+    platform::files::removeLeftovers(platform::settings::programFolder(), true);
     for (const char *name : {"Data", "BACKUP", "Files", "LogFile"})
-        platform::files::removeLeftovers(platform::settings::programPath(QLatin1String(name)));
+        platform::files::removeLeftovers(platform::settings::programPath(QLatin1String(name)), true);
     platform::files::removeLeftovers(QDir::cleanPath(modTstData::BackupFolder()));
 }
 
@@ -244,7 +246,7 @@ Result run(const Hooks &hooks)
         hooks.openMainWindow();
         return Result::Running;
     } catch (const platform::db::DbError &e) {
-        hooks.inform(e.message());
+        hooks.inform(platform::db::personText(e));
     } catch (const std::exception &e) {
         hooks.inform(QString::fromLocal8Bit(e.what()));
     }

@@ -106,7 +106,7 @@ Result run(const Hooks &hooks)
         }
         return hooks.openWindow(FamilyOf(modMain::DeviceCode)) ? Result::Running : Result::Ended;
     } catch (const platform::db::DbError &e) {
-        hooks.inform(e.message());
+        hooks.inform(platform::db::personText(e));
     } catch (const std::exception &e) {
         hooks.inform(QString::fromStdString(e.what()));
     }

@@ -68,6 +68,55 @@ QString readOnlyText(const QString &path)
     return QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): %1").arg(path);
 }
 
+QString resultText(int code, int extendedCode)
+{
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (extendedCode == SQLITE_CONSTRAINT_UNIQUE || extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return QStringLiteral("같은 자료가 이미 등록되어 있어 저장할 수 없습니다");
+        if (extendedCode == SQLITE_CONSTRAINT_NOTNULL)
+            return QStringLiteral("반드시 있어야 할 값이 비어 있어 저장할 수 없습니다");
+        return QStringLiteral("자료가 저장 조건에 맞지 않아 저장할 수 없습니다");
+    case SQLITE_FULL:
+        return QStringLiteral("디스크 공간이 부족합니다");
+    case SQLITE_IOERR:
+        return QStringLiteral("디스크에 읽거나 쓸 수 없습니다");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("파일에 쓸 권한이 없습니다");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("파일을 열 수 없습니다");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("데이터 파일이 손상되었거나 데이터 파일이 아닙니다");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("자료가 너무 커서 저장할 수 없습니다");
+    case SQLITE_NOMEM:
+        return QStringLiteral("메모리가 부족합니다");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("작업이 중단되었습니다");
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return QStringLiteral("자료의 형식이 맞지 않습니다");
+    default:
+        return QStringLiteral("데이터 파일의 자료를 처리할 수 없습니다");
+    }
+}
+
+QString personText(const DbError &error)
+{
+    const QString message = error.message();
+    const char16_t first = message.isEmpty() ? 0 : message.front().unicode();
+    if (first >= 0xAC00 && first <= 0xD7A3)
+        return message;
+    return resultText(error.code(), error.extendedCode());
+}
+
 bool DbError::isUniqueViolation() const
 {
     return m_extended == SQLITE_CONSTRAINT_UNIQUE || m_extended == SQLITE_CONSTRAINT_PRIMARYKEY;

@@ -71,6 +71,12 @@ QString readOnlyText(const QString &path);
 // "디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: <path>", what a write that found the disk
 // full says wherever it is shown.
 QString diskFullText(const QString &path);
+// What an engine result code (with its extended code when known) means, in Korean words.
+QString resultText(int code, int extendedCode = 0);
+// The error in words a person can read: the layer's own message when it wrote one (a full disk,
+// a read-only file, a stopped run; these start in Korean), else resultText() of its codes. The
+// engine's own words are English and name nothing a person knows.
+QString personText(const DbError &error);
 
 class Connection;
 class Conditions;

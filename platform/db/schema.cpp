@@ -1,6 +1,7 @@
 #include "platform/db/schema.h"
 
 #include "platform/db/sharing.h"
+#include "platform/files/replacingfile.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -280,18 +281,20 @@ UpgradeError::UpgradeError(Cause cause, const QString &message)
 {
 }
 
-// A step's journal keeps at most the pages the file had when the step began, so a step that only
-// adds needs no more than the file's size. The step that names the indexes by their columns drops
-// and rebuilds every index of a file that the steps before it have grown: its journal keeps every
-// old index page while the new indexes take pages of their own, so before it twice the file's size
-// is asked for (a file of that version measured 1.3 to 1.4 times its size).
-qint64 upgradeRoomMb(Connection &conn)
+// The room the rest of an upgrade may need beside the file, in bytes. A step's journal
+// keeps at most the pages the file had when the step began, so a step that only adds needs no more
+// than the file's size. The step that names the indexes by their columns drops and rebuilds every
+// index of a file that the steps before it have grown: its journal keeps every old index page while
+// the new indexes take pages of their own, so before it twice the file's size is asked for (a file
+// of that version measured 1.3 to 1.4 times its size).
+qint64 upgradeRoom(Connection &conn)
 {
     const qint64 bytes = conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
                          conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    const qint64 room = fileVersion(conn) < kIndexesNamedByColumnsSince ? 2 * bytes : bytes;
-    return std::max<qint64>(1, (room + (1 << 20) - 1) >> 20);
+    return fileVersion(conn) < kIndexesNamedByColumnsSince ? 2 * bytes : bytes;
 }
+
+qint64 upgradeRoomMb(Connection &conn) { return platform::files::wholeMegabytes(upgradeRoom(conn)); }
 
 namespace {
 
@@ -313,11 +316,9 @@ void upgradeNamingItsCause(Connection &conn, int fromVersion)
         if (e.code() == SQLITE_FULL) {
             const QString folder = QFileInfo(conn.path()).absolutePath();
             throw UpgradeError(UpgradeError::Cause::DiskFull,
-                               QStringLiteral("디스크 공간이 부족하여 데이터 파일을 새 버전으로 바꾸지 못했습니다. 데이터 "
-                                              "파일이 있는 디스크(%1)에 %2 MB 이상의 빈 공간을 만든 후 다시 실행 하십시오. "
-                                              "데이터 파일은 그대로 있습니다.")
-                                   .arg(folder)
-                                   .arg(upgradeRoomMb(conn)));
+                               platform::files::roomNeededText(QStringLiteral("데이터 파일을 새 버전으로 바꾸지 못했습니다"),
+                                                               QStringLiteral("데이터 파일이"), folder, upgradeRoom(conn))
+                                   + QStringLiteral(" 데이터 파일은 그대로 있습니다."));
         }
         // The file is older than the program and held past the time-out: another PC of this
         // build is bringing it up.

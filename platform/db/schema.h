@@ -142,7 +142,7 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Place place = Connection::Place::Local);
 
 // The room the rest of the upgrade of conn's file may need beside it, in whole megabytes rounded
-// up (at least one): what a disk that stopped the upgrade is told to make.
+// up (at least one): what a disk that stopped the upgrade is told to make (roomNeededText).
 qint64 upgradeRoomMb(Connection &conn);
 
 // Brings a file of an older schema version up to schemaVersion() by the step of each later

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -48,7 +49,15 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
-constexpr int RandomLetters = 6;
+// A temporary file's name: "." + the target's name + the mark + random letters + the target's
+// ending. The mark is a fixed tag with ten random letters after it, a name nobody gives a file of
+// his own (".profile.~abcdef" or ".notes.txt.~backup.txt" are not ours).
+const QLatin1String Mark(".~hx-");
+constexpr int RandomLetters = 10;
+// Earlier builds marked with ".~" and six letters: so marked, a file is taken for a leftover only in
+// a folder of the programs' own.
+const QLatin1String EarlierMark(".~");
+constexpr int EarlierRandomLetters = 6;
 
 QString randomLetters()
 {
@@ -66,10 +75,9 @@ QString endingOf(const QString &fileName)
     return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
 }
 
-// A temporary file's name: "." + the target's name + ".~" + six random letters + its ending. The
-// mark keeps a hidden file of the user's (".zshrc.backup") in a folder the user chose from
-// passing for one.
-bool isTemporaryName(const QString &name)
+// Whether name is "." + a target's name + mark + as many random letters as letters says + that
+// target's ending.
+bool isMarkedName(const QString &name, QLatin1String mark, int letters)
 {
     if (!name.startsWith(QLatin1Char('.')))
         return false;
@@ -77,16 +85,25 @@ bool isTemporaryName(const QString &name)
         if (!name.endsWith(ending))
             return false;
         const QString core = name.mid(1, name.size() - 1 - ending.size());
-        if (core.size() < RandomLetters + 3 || !core.chopped(RandomLetters).endsWith(QLatin1String(".~")))
+        if (core.size() < letters + mark.size() + 1 || !core.chopped(letters).endsWith(mark))
             return false;
-        for (const QChar c : core.right(RandomLetters))
+        for (const QChar c : core.right(letters))
             if (c.unicode() > 127 || !c.isLetterOrNumber())
                 return false;
-        return endingOf(core.left(core.size() - RandomLetters - 2)) == ending;
+        return endingOf(core.left(core.size() - letters - mark.size())) == ending;
     };
     const QString suffix = QFileInfo(name).suffix();
     return madeFor(QString()) || (!suffix.isEmpty() && madeFor(QLatin1Char('.') + suffix));
 }
+
+bool isTemporaryName(const QString &name, bool earlierBuildsToo)
+{
+    return isMarkedName(name, Mark, RandomLetters)
+           || (earlierBuildsToo && isMarkedName(name, EarlierMark, EarlierRandomLetters));
+}
+
+// The files a database engine keeps beside a database while it writes it.
+constexpr const char *DatabaseSideFiles[] = {"-journal", "-wal", "-shm"};
 
 bool sameFile(int fd, const QString &path)
 {
@@ -100,7 +117,7 @@ bool sameFile(int fd, const QString &path)
 // on it. The descriptor, or -1; *path names the file.
 int createTemporary(const QString &folder, const QString &fileName, QString *path)
 {
-    const QString stem = folder + QStringLiteral("/.") + fileName + QStringLiteral(".~");
+    const QString stem = folder + QStringLiteral("/.") + fileName + Mark;
     const QString ending = endingOf(fileName);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = stem + randomLetters() + ending;
@@ -209,6 +226,19 @@ bool anybodyMaySwapNames(const QString &folder)
 
 QString saveFailedText(const QString &path) { return QStringLiteral("파일을 저장할 수 없습니다: %1").arg(path); }
 
+bool isDiskFullError(int errorNumber) { return errorNumber == ENOSPC || errorNumber == EDQUOT; }
+
+qint64 wholeMegabytes(qint64 bytes) { return std::max<qint64>(1, (bytes + (1 << 20) - 1) >> 20); }
+
+QString roomNeededText(const QString &failed, const QString &place, const QString &folder, qint64 bytes)
+{
+    const qint64 megabytes = wholeMegabytes(bytes);
+    return QStringLiteral("디스크 공간이 부족하여 %1. %2 있는 디스크(%3)에 %4 MB 이상의 빈 공간을 만든 후 다시 실행 "
+                          "하십시오.")
+        .arg(failed, place, folder)
+        .arg(megabytes);
+}
+
 ReplacingFile::ReplacingFile(QString target, QString workFolder)
     : m_target(std::move(target)), m_workFolder(std::move(workFolder))
 {
@@ -225,6 +255,7 @@ ReplacingFile::~ReplacingFile() { discard(); }
 bool ReplacingFile::open()
 {
     discard();
+    failed(0, QString());
     const QFileInfo info(m_target);
     const QString folder = info.absolutePath();
     if (anybodyMaySwapNames(folder)) {
@@ -249,10 +280,12 @@ bool ReplacingFile::open()
             m_error = QStringLiteral("사용자 전용 작업 폴더를 만들 수 없어 파일을 저장할 수 없습니다: %1").arg(m_target);
             return false;
         }
-        removeLeftovers(workIn);
+        // A work folder holds nothing but the programs' own files.
+        removeLeftovers(workIn, true);
     }
     m_fd = createTemporary(workIn, info.fileName(), &m_temp);
     if (m_fd < 0) {
+        failed(errno, workIn);
         m_error = saveFailedText(m_target);
         return false;
     }
@@ -261,7 +294,16 @@ bool ReplacingFile::open()
 
 bool ReplacingFile::write(const QByteArray &bytes)
 {
-    return m_fd >= 0 && writeAll(m_fd, bytes.constData(), bytes.size());
+    if (m_fd >= 0 && writeAll(m_fd, bytes.constData(), bytes.size()))
+        return true;
+    failed(errno, QFileInfo(m_temp).absolutePath());
+    return false;
+}
+
+void ReplacingFile::failed(int errorNumber, const QString &folder)
+{
+    m_errno = errorNumber;
+    m_failedFolder = folder;
 }
 
 bool ReplacingFile::copyOwnFile(const QString &source)
@@ -283,9 +325,11 @@ bool ReplacingFile::copyOwnFile(const QString &source)
     const int cause = errno;
     if (in >= 0)
         ::close(in);
-    if (!copied)
+    if (!copied) {
+        failed(cause, QFileInfo(m_temp).absolutePath());
         m_error = cause ? saveFailedText(m_target) + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(cause)))
                         : saveFailedText(m_target);
+    }
     return copied;
 }
 
@@ -309,14 +353,22 @@ bool ReplacingFile::commit()
     bool ok = sameFile(m_fd, m_temp);
     if (ok && !onShare(folder))
         ::fchmod(m_fd, privateMode(m_target));
-    ok = ok && ::fsync(m_fd) == 0;
+    const QString tempFolder = QFileInfo(m_temp).absolutePath();
+    if (ok && ::fsync(m_fd) != 0) {
+        ok = false;
+        failed(errno, tempFolder);
+    }
     // The writer's lock stays on through the rename: closed before it, the file would look left
     // over to another program's sweep.
     const int held = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    ok = ::close(m_fd) == 0 && ok;
+    if (::close(m_fd) != 0 && ok) {
+        ok = false;
+        failed(errno, tempFolder);
+    }
     m_fd = -1;
     if (ok && std::rename(encoded(m_temp).constData(), encoded(m_target).constData()) != 0) {
         ok = false;
+        failed(errno, folder);
         const QFileInfo target(m_target);
         m_error = target.isSymLink() ? foreignLinkText(target.absolutePath()) : saveFailedText(m_target);
     } else if (!ok) {
@@ -338,6 +390,8 @@ bool ReplacingFile::placeByCopy()
     const QString folder = QFileInfo(m_target).absolutePath();
     QString placed;
     const int out = createTemporary(folder, QFileInfo(m_target).fileName(), &placed);
+    if (out < 0)
+        failed(errno, folder);
     bool ok = out >= 0 && sameFile(m_fd, m_temp);
     char buffer[1 << 16];
     for (off_t at = 0; ok;) {
@@ -349,21 +403,29 @@ bool ReplacingFile::placeByCopy()
             break;
         }
         ok = writeAll(out, buffer, n);
+        if (!ok)
+            failed(errno, folder);
         at += n;
     }
     if (ok && !onShare(folder))
         ::fchmod(out, privateMode(m_target));
-    ok = ok && ::fsync(out) == 0;
+    if (ok && ::fsync(out) != 0) {
+        ok = false;
+        failed(errno, folder);
+    }
     // The new file beside the target is renamed, or removed, only while it is still the one made
     // here: another user may have put his own under its name.
     const bool stillOurs = out >= 0 && sameFile(out, placed);
     ok = ok && stillOurs;
     // The lock stays on through the rename, as in commit().
     const int held = out >= 0 ? ::fcntl(out, F_DUPFD_CLOEXEC, 0) : -1;
-    if (out >= 0)
-        ok = ::close(out) == 0 && ok;
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        ok = false;
+        failed(errno, folder);
+    }
     if (ok && std::rename(encoded(placed).constData(), encoded(m_target).constData()) != 0) {
         ok = false;
+        failed(errno, folder);
         const QFileInfo target(m_target);
         m_error = target.isSymLink() ? foreignLinkText(folder) : saveFailedText(m_target);
     } else if (!ok) {
@@ -381,8 +443,12 @@ void ReplacingFile::discard()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_temp.isEmpty())
+    if (!m_temp.isEmpty()) {
         ::unlink(encoded(m_temp).constData());
+        // The folder is one only the user can change names in: these are the engine's own.
+        for (const char *engines : DatabaseSideFiles)
+            ::unlink(encoded(m_temp + QLatin1String(engines)).constData());
+    }
     m_temp.clear();
     if (!m_oneOffFolder.isEmpty())
         ::rmdir(encoded(m_oneOffFolder).constData());
@@ -399,14 +465,14 @@ bool replaceFileWith(const QString &target, const QByteArray &bytes, QString *er
     return written;
 }
 
-int removeLeftovers(const QString &folder)
+int removeLeftovers(const QString &folder, bool programsOwnFolder)
 {
     const bool share = onShare(folder);
     const time_t hourAgo = ::time(nullptr) - 3600;
     int removed = 0;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (!isTemporaryName(name))
+        if (!isTemporaryName(name, programsOwnFolder))
             continue;
         const QString path = folder + QLatin1Char('/') + name;
         if (!isOwnRegularFile(path))
@@ -426,9 +492,9 @@ int removeLeftovers(const QString &folder)
     // The database engine's own files beside a temporary copy it was writing stay only as long
     // as the copy does.
     for (const QString &name : names) {
-        for (const char *ending : {"-journal", "-wal", "-shm"}) {
+        for (const char *ending : DatabaseSideFiles) {
             const QString base = name.chopped(qMin(name.size(), int(qstrlen(ending))));
-            if (!name.endsWith(QLatin1String(ending)) || !isTemporaryName(base))
+            if (!name.endsWith(QLatin1String(ending)) || !isTemporaryName(base, programsOwnFolder))
                 continue;
             const QString path = folder + QLatin1Char('/') + name;
             if (!QFileInfo::exists(folder + QLatin1Char('/') + base) && isOwnRegularFile(path)

@@ -23,6 +23,16 @@ namespace platform::files {
 // "파일을 저장할 수 없습니다: <path>", the message for any failure to write a kept file.
 QString saveFailedText(const QString &path);
 
+// Whether a system error number says the disk, or the user's share of it, is full.
+bool isDiskFullError(int errorNumber);
+// bytes in whole megabytes rounded up, at least one: the room a full disk is told to make.
+qint64 wholeMegabytes(qint64 bytes);
+// "디스크 공간이 부족하여 <failed>. <place> 있는 디스크(<folder>)에 <n> MB 이상의 빈 공간을 만든 후
+// 다시 실행 하십시오.": what a step that met a full disk says, naming the disk by a folder on it
+// and the room the step needs (bytes, told in whole megabytes rounded up, at least 1). place
+// names the folder with its particle ("데이터 파일이", "백업 폴더가").
+QString roomNeededText(const QString &failed, const QString &place, const QString &folder, qint64 bytes);
+
 class ReplacingFile {
 public:
     // workFolder: where the file is made and checked when the target's folder is one others can
@@ -54,21 +64,31 @@ public:
     // a share, whose own rights it takes. False, with error() set and the temporary file
     // removed, when that fails: the target is then as it was.
     bool commit();
-    // Drops the temporary file; the target stays as it was.
+    // Drops the temporary file, with the journal a database engine may have left beside it; the
+    // target stays as it was.
     void discard();
 
     QString target() const { return m_target; }
     QString error() const { return m_error; }
+    // The system's error number of the last failure (ENOSPC for a full disk); 0 when none is known.
+    int errorNumber() const { return m_errno; }
+    // The folder the failed step wrote into: the temporary file's, or the target's when the
+    // file was being copied there from a work folder on another disk.
+    QString failedFolder() const { return m_failedFolder; }
 
 private:
     // Copies the temporary file into a new file beside the target, flushed, and renames that
     // over the target: the way from a work folder on another disk.
     bool placeByCopy();
+    // Keeps the system's error number of a failed step and the folder it wrote into.
+    void failed(int errorNumber, const QString &folder);
 
     QString m_target;
     QString m_workFolder;
     QString m_temp;
     QString m_error;
+    int m_errno = 0;
+    QString m_failedFolder;
     // The temporary file as created: what commit() renames must still be this very file.
     int m_fd = -1;
     // Whether the temporary file is in a work folder rather than beside the target.
@@ -80,8 +100,11 @@ private:
 // Removes what killed writes of kept files left in folder: the user's own regular files named
 // as the temporary files are that no writer holds (on a share, only those untouched for an hour,
 // as a writer on another PC may not show its hold here), and the database engine's journals of
-// temporary files that are gone. Returns how many files it removed.
-int removeLeftovers(const QString &folder);
+// temporary files that are gone. programsOwnFolder: folder holds only the programs' files (the
+// program folder and its folders): there the leftovers of earlier builds, whose temporary names
+// carried a shorter mark that a person's own hidden file may happen to match, go as well.
+// Returns how many files it removed.
+int removeLeftovers(const QString &folder, bool programsOwnFolder = false);
 
 // Writes bytes as the whole new content of target through a ReplacingFile, checking every write
 // and the flush. False, with *error set (when given), when any step fails: target is then as it

@@ -104,13 +104,12 @@ int findKey(const QStringList &lines, int header, int end, const QString &key)
 // holds it: a program that dies leaves no stale lock behind.
 class IniWriteLock {
 public:
-    explicit IniWriteLock(const QString &iniPath)
+    explicit IniWriteLock(const QString &iniPath) : m_path(iniPath + QStringLiteral(".lock"))
     {
         QDir().mkpath(QFileInfo(iniPath).absolutePath());
         // Never through a link: the program folder may be one other users can write, and a link
         // planted at the lock's name would have this program create or hold a file elsewhere.
-        m_fd = ::open(QFile::encodeName(iniPath + QStringLiteral(".lock")).constData(),
-                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd < 0)
             return;
         // Another program holds it only for one small rewrite; one that never lets go fails the write.
@@ -132,8 +131,16 @@ public:
     IniWriteLock(const IniWriteLock &) = delete;
     IniWriteLock &operator=(const IniWriteLock &) = delete;
     bool held() const { return m_fd >= 0; }
+    // Why a write of the file at iniPath failed when the lock was not held: a folder at the
+    // lock's name is named, anything else is the file's plain failure.
+    QString failure(const QString &iniPath) const
+    {
+        return QFileInfo(m_path).isDir() && !QFileInfo(m_path).isSymLink() ? lockIsFolderText(m_path)
+                                                                            : writeFailedText(iniPath);
+    }
 
 private:
+    QString m_path;
     int m_fd = -1;
 };
 
@@ -300,6 +307,13 @@ WriteError::WriteError(const QString &path, const QString &text)
 
 QString writeFailedText(const QString &path) { return QStringLiteral("설정 파일에 쓸 수 없습니다: %1").arg(path); }
 
+QString lockIsFolderText(const QString &lockPath)
+{
+    return QStringLiteral("설정 파일의 잠금 파일 자리에 폴더가 있어 설정을 저장할 수 없습니다: %1 폴더를 옮기거나 지운 후 "
+                          "다시 시도 하십시오.")
+        .arg(lockPath);
+}
+
 QString IniFile::failure() const { return m_failure; }
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
@@ -335,8 +349,12 @@ bool IniFile::write(const QString &section, const KeyValues &values) const
 {
     m_failure = writeFailedText(m_path);
     const IniWriteLock lock(m_path);
+    if (!lock.held()) {
+        m_failure = lock.failure(m_path);
+        return false;
+    }
     auto read = readIniContent(m_path);
-    if (!lock.held() || !read)
+    if (!read)
         return false;
     QStringList &all = read->lines;
     for (const auto &[key, given] : values) {
@@ -374,8 +392,12 @@ bool IniFile::remove(const QString &section, const QString &key) const
 {
     m_failure = writeFailedText(m_path);
     const IniWriteLock lock(m_path);
+    if (!lock.held()) {
+        m_failure = lock.failure(m_path);
+        return false;
+    }
     auto read = readIniContent(m_path);
-    if (!lock.held() || !read)
+    if (!read)
         return false;
     QStringList &all = read->lines;
     int header, end;

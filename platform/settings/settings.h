@@ -27,6 +27,8 @@ using KeyValues = std::vector<std::pair<QString, QString>>;
 
 // "설정 파일에 쓸 수 없습니다: <path>", what a settings write that failed says unless it knows more.
 QString writeFailedText(const QString &path);
+// What a settings write says when a folder stands at the name of its lock file (lockPath).
+QString lockIsFolderText(const QString &lockPath);
 
 // $HORALUX_HOME when set (a relative one taken from the working directory the first time, and
 // kept so), otherwise ~/.local/share/Horalux. Created when missing.

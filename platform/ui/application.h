@@ -12,8 +12,9 @@ namespace platform::ui {
 // The organisation the programs' per-user data is kept under.
 inline const QString OrganisationName = QStringLiteral("Horalux");
 
-// Korean texts in Qt's own dialogs, the one-line boxes' input filter, and the organisation,
-// application name and version (the version only when given).
+// Korean texts in Qt's own dialogs (the file dialogs Qt's own, with the files' sizes and times in Korean),
+// the one-line boxes' input filter, and the organisation, application name and version (the
+// version only when given).
 void setUpApplication(QApplication &app, const QString &applicationName, const QString &version = QString());
 
 } // namespace platform::ui

@@ -1,7 +1,11 @@
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -36,6 +40,25 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window manager draws a title in a font of its own, often larger and bold, and cuts what
+// does not fit beside its buttons, while the box measures its title in the program's font: the
+// box is made as wide as the whole title needs in such a font (within the screen).
+void fitTitle(QMessageBox &box)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    else
+        font.setPixelSize(font.pixelSize() * 5 / 4);
+    const int needed = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 8 * QFontMetrics(font).height();
+    const QScreen *screen = box.screen();
+    const int width = screen ? std::min(needed, screen->availableGeometry().width() - 40) : needed;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 } // namespace
 
 Prompter &prompter() { return *current(); }
@@ -61,6 +84,7 @@ bool askYesNo(const QString &text, bool defaultYes)
 void BoxPrompter::message(const QString &text, MessageIcon icon, const QString &t)
 {
     QMessageBox box(boxIcon(icon), t, text, QMessageBox::Ok, QApplication::activeWindow());
+    fitTitle(box);
     box.exec();
 }
 
@@ -68,6 +92,7 @@ bool BoxPrompter::ask(const QString &text, const QString &t, bool defaultYes, Me
 {
     QMessageBox box(boxIcon(icon), t, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    fitTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 

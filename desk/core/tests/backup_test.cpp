@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <QTemporaryDir>
 
@@ -341,6 +342,70 @@ TEST_F(BackupTest, WhatAKilledBackupLeftGoesAtTheNextStart)
     EXPECT_EQ(hidden(folder), QStringList());
     EXPECT_EQ(hidden(program), before);
 }
+
+struct FullDiskCase {
+    const char *name;
+    const char *mode;   // the user's own folder (the copy is made in it) or one others can write
+                        // (the copy is made in the program folder and copied over)
+};
+
+void PrintTo(const FullDiskCase &c, std::ostream *os) { *os << c.name; }
+
+class BackupOntoAFullDisk : public BackupTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// A backup folder on a full disk: the backup says so, naming that disk and the room a copy takes,
+// leaves nothing behind there or in the program folder (no copy, no journal of one), and once
+// exactly that room is made the same backup goes through.
+TEST_P(BackupOntoAFullDisk, NamesTheDiskAndTheRoomAndLeavesNothing)
+{
+    const qint64 working = QFileInfo(modMain::DbPath).size();
+    QTemporaryDir small;
+    const QByteArray at = QFile::encodeName(small.path());
+    const QByteArray options = QByteArray("mode=") + GetParam().mode + ",size=" + QByteArray::number(working + (2 << 20));
+    if (::mount("tmpfs", at.constData(), "tmpfs", 0, options.constData()) != 0)
+        GTEST_SKIP() << "needs a small disk of its own";
+    const struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{at};
+    const QString filler = small.filePath(QStringLiteral("filler"));
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (fill.write(block) == block.size()) {
+        }
+    }
+    const auto everything = [](const QString &where) {
+        return QDir(where).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    const QString program = platform::settings::programFolder();
+    const QStringList programBefore = everything(program);
+    setMarker(QStringLiteral("kept"));
+
+    const QString name = modTstData::ManualBackupName();
+    const auto result = modTstData::BackupDatabase(small.path(), name);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.startsWith(QStringLiteral("디스크 공간이 부족하여 백업 파일을 만들지 못했습니다. 백업 폴더가 "
+                                                        "있는 디스크(") + small.path() + QStringLiteral(")에 ")))
+        << result.reason.toStdString();
+    EXPECT_EQ(everything(small.path()), QStringList{QStringLiteral("filler")});
+    EXPECT_EQ(everything(program), programBefore);
+    EXPECT_EQ(marker(), QStringLiteral("kept"));
+
+    const QRegularExpressionMatch named = QRegularExpression(QStringLiteral("(\\d+) MB 이상의 빈 공간")).match(result.reason);
+    ASSERT_TRUE(named.hasMatch()) << result.reason.toStdString();
+    const qint64 missing = (named.captured(1).toLongLong() << 20) - QStorageInfo(small.path()).bytesAvailable();
+    ASSERT_TRUE(QFile::resize(filler, std::max<qint64>(0, QFileInfo(filler).size() - missing)));
+    const auto again = modTstData::BackupDatabase(small.path(), name);
+    ASSERT_TRUE(again.ok) << again.reason.toStdString();
+    EXPECT_EQ(everything(small.path()), (QStringList{name, QStringLiteral("filler")}));
+    EXPECT_TRUE(modTstData::CheckDatabaseFile(small.filePath(name)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupOntoAFullDisk,
+                         ::testing::Values(FullDiskCase{"own_folder", "0700"}, FullDiskCase{"shared_folder", "1777"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The copy fits on the disk, the side file's count does not: the restore is refused, saying so,
 // and the working file stays as it was.

@@ -7,8 +7,11 @@
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/frmAddComp.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/typing.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -67,6 +70,36 @@ TEST_F(FirstRun, AFailureLeavesNothingBehind)
     EXPECT_EQ(count("TMaster"), 0);
     EXPECT_FALSE(modMain::DialogOk);
     EXPECT_TRUE(ini("VERSION", "V_Name").isEmpty());
+}
+
+// A folder stands where the settings file's lock goes: the set-up saves nothing, says which folder
+// is in the way, and once it is gone the same 등록 saves the whole set-up.
+TEST_F(FirstRun, AFolderAtTheSettingsLockSavesNothingAndIsNamed)
+{
+    const QString lock = platform::settings::iniPath() + QStringLiteral(".lock");
+    QFile::remove(lock);
+    ASSERT_TRUE(QDir().mkpath(lock));
+    frmAddComp w;
+    platform::testing::showActive(&w);
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtSearch1")), QStringLiteral("00001"));
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtSearch2")), QStringLiteral("Head office"));
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtempPw")), QStringLiteral("4321"));
+    auto *save = w.findChild<QPushButton *>(QStringLiteral("cmdSave"));
+    prompts().setDefaultAnswer(true);
+    platform::testing::clickButton(save);
+    EXPECT_TRUE(prompts().lastText().contains(platform::settings::lockIsFolderText(lock))) << prompts().lastText().toStdString();
+    for (const char *table : {"TLOffice", "TMaster", "TInitLoad"})
+        EXPECT_EQ(count(table), 0) << table;
+    EXPECT_FALSE(modMain::DialogOk);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+
+    ASSERT_TRUE(QDir(lock).removeRecursively());
+    prompts().clear();
+    platform::testing::clickButton(save);
+    EXPECT_EQ(w.result(), QDialog::Accepted) << prompts().lastText().toStdString();
+    EXPECT_EQ(count("TLOffice"), 1);
+    EXPECT_EQ(count("TMaster"), 1);
+    EXPECT_EQ(ini("LOGID", "V_Vers"), QStringLiteral("1000"));
 }
 
 TEST_F(FirstRun, WithAdministratorsOnlyTheWorkplaceAndTheSavedLoginIsForgotten)

@@ -151,9 +151,26 @@ TEST(Formatting, ErrorTexts)
     // SQLITE_IOERR, SQLITE_NOTADB, SQLITE_CONSTRAINT.
     EXPECT_EQ(modError::DescribeError(DbError(10, 10, QStringLiteral("disk I/O error"))).text, modError::NetworkErrorText);
     EXPECT_EQ(modError::DescribeError(DbError(26, 26, QStringLiteral("not a database"))).text, modError::ServerErrorText);
-    const auto constraint = modError::DescribeError(DbError(19, 1555, QStringLiteral("UNIQUE constraint failed")));
-    EXPECT_EQ(constraint.kind, modError::ErrorClass::General);
-    EXPECT_TRUE(constraint.text.endsWith(QStringLiteral("UNIQUE constraint failed\r\n오류코드 : 19")));
+    // The general box tells the engine's failures in Korean and keeps the code; the engine's own
+    // English words reach nobody. A message the layer wrote itself is shown as written.
+    const struct {
+        DbError error;
+        const char *shown;
+    } engineFailures[] = {
+        {DbError(19, 2067, QStringLiteral("UNIQUE constraint failed: TLOffice.code")), "같은 자료가 이미 등록되어 있어 저장할 수 없습니다"},
+        {DbError(19, 1555, QStringLiteral("UNIQUE constraint failed: TMaster.empid")), "같은 자료가 이미 등록되어 있어 저장할 수 없습니다"},
+        {DbError(19, 1299, QStringLiteral("NOT NULL constraint failed: TMaster.empid")), "반드시 있어야 할 값이 비어 있어 저장할 수 없습니다"},
+        {DbError(19, 275, QStringLiteral("CHECK constraint failed: x")), "자료가 저장 조건에 맞지 않아 저장할 수 없습니다"},
+        {DbError(1, 1, QStringLiteral("no such table: TLOffice")), "데이터 파일의 자료를 처리할 수 없습니다"},
+        {DbError(18, 18, QStringLiteral("string or blob too big")), "자료가 너무 커서 저장할 수 없습니다"},
+        {platform::db::RunStopped(QStringLiteral("다른 PC에서 데이터 파일을 복원하고 있습니다.")), "다른 PC에서 데이터 파일을 복원하고 있습니다."},
+    };
+    for (const auto &c : engineFailures) {
+        const auto shown = modError::DescribeError(c.error);
+        EXPECT_EQ(shown.kind, modError::ErrorClass::General);
+        EXPECT_TRUE(shown.text.endsWith(QStringLiteral("오류내용 : %1\r\n오류코드 : %2").arg(QString::fromUtf8(c.shown)).arg(c.error.code())))
+            << shown.text.toStdString();
+    }
     // A read-only file is a server-class failure whose box names the file, not the server text.
     const auto readOnly = modError::DescribeError(DbError(8, 1544, platform::db::readOnlyText(QStringLiteral("/x/Horalux.db"))));
     EXPECT_EQ(readOnly.kind, modError::ErrorClass::Server);

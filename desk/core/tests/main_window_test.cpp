@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, ToolbarOperationsReachTheActiveListOnly)
     item("mnuMDayFood")->trigger();
     item("Excel")->trigger();
     ASSERT_EQ(prompts().entries().size(), 1u);
-    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("no such table"))) << prompts().lastText().toStdString();
+    EXPECT_TRUE(prompts().lastText().contains(platform::db::resultText(1))) << prompts().lastText().toStdString();
     item("Register")->trigger();
     EXPECT_EQ(prompts().entries().size(), 1u);
 }

@@ -98,7 +98,7 @@ TEST_F(UiHelpers, BatchRunShowsALostConnectionPlainlyAndReopensOnlyThen)
         ASSERT_EQ(prompts().entries().size(), before + (c.lost ? 1 : 0));
         if (c.lost) {
             const auto &shown = prompts().entries().back();
-            EXPECT_EQ(shown.text, QStringLiteral("disk I/O error")) << "the engine's own description";
+            EXPECT_EQ(shown.text, QStringLiteral("디스크에 읽거나 쓸 수 없습니다")) << "the engine's failure, in Korean";
             EXPECT_EQ(shown.icon, MessageIcon::None);
             EXPECT_EQ(shown.title, platform::ui::messageTitle());
         }
@@ -110,7 +110,9 @@ TEST_F(UiHelpers, TrapRestoresTheCursorAndReportsTheFailure)
     EXPECT_TRUE(modError::Trap([] {}));
     EXPECT_FALSE(modError::Trap([] { modMain::DbConn().exec(QStringLiteral("select * from NoSuchTable")); }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("NoSuchTable")));
+    // The engine's failure in Korean with its code; its English words reach nobody.
+    EXPECT_TRUE(prompts().lastText().endsWith(QStringLiteral("오류내용 : 데이터 파일의 자료를 처리할 수 없습니다\r\n오류코드 : 1")))
+        << prompts().lastText().toStdString();
 }
 
 TEST_F(UiHelpers, YesNoBoxDefaultButton)

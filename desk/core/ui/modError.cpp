@@ -42,6 +42,8 @@ bool Reopen()
     // Thrown, such a cause would leave the window's handler.
     try {
         return modMain::OpenDatabase();
+    } catch (const platform::db::DbError &e) {
+        platform::ui::error(platform::db::personText(e));
     } catch (const std::exception &e) {
         platform::ui::error(QString::fromUtf8(e.what()));
     }
@@ -70,7 +72,7 @@ bool ReopenAfterLoss(const std::exception &error)
     const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
     if (!db || db->kind() != platform::db::DbError::Kind::Network)
         return false;
-    ReopenAfterLoss(db->message());
+    ReopenAfterLoss(platform::db::personText(*db));
     return true;
 }
 

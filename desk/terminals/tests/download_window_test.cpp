@@ -104,7 +104,7 @@ TEST_F(DownloadWindowTest, ButtonsStayOffWhileADownloadRunsAndComeBackAfterAFail
     click(&w, "cmdSave");
     EXPECT_TRUE(offMeanwhile);
     EXPECT_TRUE(stayedOpen);
-    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("no such table: T_Log")));
+    EXPECT_TRUE(prompts().lastText().contains(platform::db::resultText(1))) << prompts().lastText().toStdString();
     EXPECT_TRUE(child<QPushButton>(&w, "cmdSave")->isEnabled());
     EXPECT_EQ(w.recordCount(), 0);
 }

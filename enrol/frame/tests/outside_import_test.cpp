@@ -167,7 +167,7 @@ TEST_F(OutsideImport, AUserWhoseSaveFailsStaysNewAndTheOthersGoOn)
     tick(grid, QStringLiteral("102"));
     prompts().answer(true);
     click(&window, "cmdSave");
-    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("refused")));
+    EXPECT_TRUE(prompts().lastText().contains(platform::db::resultText(19))) << prompts().lastText().toStdString();
     EXPECT_EQ(taken("101"), 1);
     EXPECT_EQ(taken("102"), 0);
     EXPECT_EQ(ids(grid).join(QLatin1Char(' ')), QStringLiteral("102 201"));

@@ -172,7 +172,8 @@ TEST(KeptFileInASharedFolder, AnotherUsersFolderUnderOurWorkFolderNameIsPassedOv
 }
 
 // What a killed write left is removed by the next write into the folder; a write under way, the
-// files of other users and of other names are kept.
+// files of other users and of other names are kept, a person's hidden files that only look like
+// temporary names among them.
 TEST(KeptFileLeftovers, TheNextWriteRemovesWhatAKilledWriteLeft)
 {
     QTemporaryDir dir;
@@ -189,20 +190,37 @@ TEST(KeptFileLeftovers, TheNextWriteRemovesWhatAKilledWriteLeft)
     ReplacingFile live(folder + QStringLiteral("live.xlsx"));
     ASSERT_TRUE(live.open());
     const QString liveName = QFileInfo(live.tempPath()).fileName();
-    const QString theirs = QStringLiteral(".근무기록.xlsx.~Ab12Cd.xlsx"), own = QStringLiteral(".notes.txt"),
-                  shortName = QStringLiteral(".report.pdf.~Ab1.pdf"), link = QStringLiteral(".a.txt.~Ab12Cd.txt"),
-                  lookalike = QStringLiteral(".zshrc.backup");
-    for (const QString &name : {theirs, own, shortName, lookalike})
+    const QString theirs = QStringLiteral(".근무기록.xlsx.~hx-Ab12Cd34Ef.xlsx"), own = QStringLiteral(".notes.txt"),
+                  link = QStringLiteral(".a.txt.~hx-Ab12Cd34Ef.txt");
+    QStringList persons{own,
+                        QStringLiteral(".zshrc.backup"),
+                        QStringLiteral(".profile.~abcdef"),
+                        QStringLiteral(".notes.txt.~backup.txt"),
+                        QStringLiteral(".report.pdf.~hx-Ab1.pdf"),
+                        QStringLiteral(".report.pdf.~hx-Ab12Cd34Ef.txt")};
+    // A leftover of an earlier build, whose mark was shorter: not told apart from a person's own
+    // file outside the programs' folders.
+    const QString earlier = QStringLiteral(".report.pdf.~Ab12Cd.pdf");
+    for (const QString &name : persons + QStringList{theirs, earlier})
         ASSERT_TRUE(writeBytes(folder + name, "kept"));
     ASSERT_EQ(::chown(QFile::encodeName(folder + theirs).constData(), OtherUserId, OtherUserId), 0);
     ASSERT_TRUE(QFile::link(folder + own, folder + link));
 
     ASSERT_TRUE(platform::files::replaceFileWith(folder + QStringLiteral("next.txt"), "next"));
-    QStringList expected{liveName, theirs, own, shortName, link, lookalike, QStringLiteral("next.txt")};
+    QStringList expected = persons + QStringList{liveName, theirs, link, earlier, QStringLiteral("next.txt")};
     expected.sort();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
     EXPECT_EQ(platform::files::removeLeftovers(dir.path()), 0);
+
     ASSERT_TRUE(live.commit());
+
+    // In a folder of the programs' own, the earlier build's leftover and its journal go too.
+    QTemporaryDir programs;
+    const QString journal = earlier + QStringLiteral("-journal"), settings = QStringLiteral("Horalux.INI");
+    for (const QString &name : {earlier, journal, settings})
+        ASSERT_TRUE(writeBytes(programs.filePath(name), "x"));
+    EXPECT_EQ(platform::files::removeLeftovers(programs.path(), true), 2);
+    EXPECT_EQ(QDir(programs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{settings});
 }
 
 // On a share a writer on another PC may not show its hold here: only what a killed write left more
