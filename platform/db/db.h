@@ -133,6 +133,12 @@ public:
     // result has bit i set for each column that holds anything else (null, real, text, blob),
     // whose values[i] is 0 and which the caller reads by value().
     quint64 integers(int first, int count, qint64 *values) const;
+    // The column as the engine's arithmetic and sums take it: a whole number (also text that
+    // spells one) gives Whole with it in whole; any other value but null gives Other with the
+    // number the engine reads from it in real (a real, or what text begins with); real holds
+    // the value as a real for Whole too.
+    enum class NumberKind { Null, Whole, Other };
+    NumberKind number(int index, qint64 &whole, double &real) const;
     bool isNull(const QString &name) const;
 
 private:
@@ -382,7 +388,9 @@ public:
     // Counts a row done; commits the batch when it is full, and also lets another PC in when
     // the run has held the lock long enough. Throws DbError.
     void endRow();
-    // Commits the open batch (at the end of a run). Throws DbError.
+    // Commits the open batch as the run's last: the run's mark in the file goes with it (in a
+    // statement of its own when no batch is open). A row after it starts the run's mark anew.
+    // Throws DbError.
     void commit();
     // True while a batch is open: rows ended since the last commit are not yet in the file.
     bool batchOpen() const { return m_batch != nullptr; }
@@ -413,6 +421,8 @@ private:
     void pause();
     // Begins the next batch once no save elsewhere waits, waiting for the file as a run.
     std::unique_ptr<Transaction> openBatch();
+    // Commits the open batch; the run's last takes the run's mark away with it.
+    void commitBatch(bool last);
     // Inside the batch just opened: the run's mark is still in the file (RunMark::check); when
     // not, the batch is rolled back and RunStopped thrown.
     void checkMark();
