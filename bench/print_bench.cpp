@@ -8,6 +8,7 @@
 // ("ratio"). Run on the offscreen platform.
 #include "bench/listgrid.h"
 #include "bench/measure.h"
+#include "bench/sides.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/print/page.h"
 #include "platform/print/printer.h"
@@ -118,41 +119,23 @@ int runPrintBenchChild(const char *side, int rows)
     platform::ui::Grid screen;
     benchlist::fillScreenGrid(screen, benchlist::listGrid(rows));
     const QString path = dir.filePath(QStringLiteral("bench.pdf"));
-    benchmeasure::resetResidentPeak();
-    const long withGrid = benchmeasure::statusKilobytes("VmRSS:");
-    const double start = benchmeasure::cpuSeconds();
-    if (std::strcmp(side, "preview") == 0)
-        printThroughPreview(screen, path);
-    else if (std::strcmp(side, "direct") == 0)
-        printDirect(screen, path);
-    else
-        printPlain(screen, path);
-    const double seconds = benchmeasure::cpuSeconds() - start;
-    const double ownMb = double(benchmeasure::statusKilobytes("VmHWM:") - withGrid) / 1024.0;
+    const int result = benchsides::measure([&] {
+        const double start = benchmeasure::cpuSeconds();
+        if (std::strcmp(side, "preview") == 0)
+            printThroughPreview(screen, path);
+        else if (std::strcmp(side, "direct") == 0)
+            printDirect(screen, path);
+        else
+            printPlain(screen, path);
+        return benchmeasure::cpuSeconds() - start;
+    });
     if (!QFileInfo(path).isFile() || QFileInfo(path).size() < 1000)
         std::abort();
-    std::printf("%f %f %f\n", seconds, benchmeasure::peakMegabytes(), ownMb);
-    return 0;
+    return result;
 }
 
-std::string selfPath;
-
-struct SideRun {
-    double seconds = 0;
-    double peakMb = 0;
-    double ownMb = 0;   // beyond the grid
-};
-
-SideRun runSide(const char *side, int rows)
-{
-    const std::string command = selfPath + " --side=" + side + " --rows=" + std::to_string(rows);
-    FILE *child = popen(command.c_str(), "r");
-    SideRun run;
-    if (!child || std::fscanf(child, "%lf %lf %lf", &run.seconds, &run.peakMb, &run.ownMb) != 3)
-        std::abort();
-    pclose(child);
-    return run;
-}
+using benchsides::runSide;
+using benchsides::SideRun;
 
 // Each print-out and the plain writer at rows; at more than 10,000 rows also each print-out's
 // own memory against that at 10,000.
@@ -193,14 +176,5 @@ BENCHMARK(BM_ListPrint)->Arg(10000)->Arg(40000)->Unit(benchmark::kSecond)->Itera
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strncmp(argv[1], "--side=", 7) == 0 && std::strncmp(argv[2], "--rows=", 7) == 0) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        return runPrintBenchChild(argv[1] + 7, std::atoi(argv[2] + 7));
-    }
-    selfPath = std::filesystem::read_symlink("/proc/self/exe").string();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsides::main(argc, argv, runPrintBenchChild);
 }

@@ -6,6 +6,7 @@
 // 400,000 rows, within 10%; the time is reported beside the raw writer's ("ratio").
 #include "bench/listgrid.h"
 #include "bench/measure.h"
+#include "bench/sides.h"
 #include "desk/printing/excelexport.h"
 #include "desk/printing/gridtable.h"
 #include "desk/printing/ui/gridsource.h"
@@ -82,33 +83,13 @@ int runWorkbookBenchChild(const char *side, int rows)
     benchlist::fillScreenGrid(screen, benchlist::listGrid(rows));
     const GridTable grid = desk::printing::viewOf(screen);
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
-    benchmeasure::resetResidentPeak();
-    const long withGrid = benchmeasure::statusKilobytes("VmRSS:");
-    const double seconds =
-        std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
-    const double ownMb = double(benchmeasure::statusKilobytes("VmHWM:") - withGrid) / 1024.0;
-    std::printf("%f %f %f\n", seconds, benchmeasure::peakMegabytes(), ownMb);
-    return 0;
+    return benchsides::measure([&] {
+        return std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
+    });
 }
 
-std::string selfPath;
-
-struct SideRun {
-    double seconds = 0;
-    double peakMb = 0;
-    double ownMb = 0;   // beyond the grid
-};
-
-SideRun runSide(const char *side, int rows)
-{
-    const std::string command = selfPath + " --side=" + side + " --rows=" + std::to_string(rows);
-    FILE *child = popen(command.c_str(), "r");
-    SideRun run;
-    if (!child || std::fscanf(child, "%lf %lf %lf", &run.seconds, &run.peakMb, &run.ownMb) != 3)
-        std::abort();
-    pclose(child);
-    return run;
-}
+using benchsides::runSide;
+using benchsides::SideRun;
 
 // The workbook's own memory at rows: the median of three runs, since a megabyte or so moves
 // with where the allocator finds room.
@@ -154,14 +135,5 @@ BENCHMARK(BM_ListWorkbook)->Arg(100000)->Arg(400000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strncmp(argv[1], "--side=", 7) == 0 && std::strncmp(argv[2], "--rows=", 7) == 0) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        return runWorkbookBenchChild(argv[1] + 7, std::atoi(argv[2] + 7));
-    }
-    selfPath = std::filesystem::read_symlink("/proc/self/exe").string();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsides::main(argc, argv, runWorkbookBenchChild);
 }
