@@ -113,7 +113,7 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         time = page.time;
         num = page.rows.back().num;
     }
-    batch.commit();
+    batch.finish();
     progress.setTaken(std::min(taken, total));
     if (unreadable > 0)
         progress.setUnreadable(unreadable);

@@ -788,7 +788,7 @@ BatchRun::BatchRun(Connection &conn, int batchRows, std::chrono::milliseconds ho
 BatchRun::~BatchRun()
 {
     try {
-        commit();
+        finish();
     } catch (...) {
         // The batch is rolled back with its Transaction; its rows are done again next time.
     }
@@ -869,6 +869,11 @@ std::unique_ptr<Transaction> BatchRun::openBatch()
 }
 
 void BatchRun::commit()
+{
+    commitBatch(false);
+}
+
+void BatchRun::finish()
 {
     commitBatch(true);
     if (m_mark)

@@ -377,7 +377,8 @@ public:
     // hold: how long the run keeps the file before it lets go (kHoldMs; tests pass less).
     explicit BatchRun(Connection &conn, int batchRows = 1000,
                       std::chrono::milliseconds hold = std::chrono::milliseconds(kHoldMs));
-    // Commits the open batch; when that commit fails its rows stay undone.
+    // Commits the open batch as the run's last (finish()); when that commit fails its rows stay
+    // undone.
     ~BatchRun();
     BatchRun(const BatchRun &) = delete;
     BatchRun &operator=(const BatchRun &) = delete;
@@ -388,10 +389,12 @@ public:
     // Counts a row done; commits the batch when it is full, and also lets another PC in when
     // the run has held the lock long enough. Throws DbError.
     void endRow();
-    // Commits the open batch as the run's last: the run's mark in the file goes with it (in a
+    // Commits the open batch; the run goes on, its mark with it. Throws DbError.
+    void commit();
+    // Commits the open batch as the run's last: the run's mark in the file goes with it (by a
     // statement of its own when no batch is open). A row after it starts the run's mark anew.
     // Throws DbError.
-    void commit();
+    void finish();
     // True while a batch is open: rows ended since the last commit are not yet in the file.
     bool batchOpen() const { return m_batch != nullptr; }
     // One row all or nothing: work runs inside the row's own savepoint within the batch. Work

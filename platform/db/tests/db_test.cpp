@@ -513,7 +513,7 @@ TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
                 EXPECT_TRUE(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')")); }));
                 seen.push_back(marks());
             }
-            run.commit();
+            run.finish();
             EXPECT_EQ(marks(), 0);
         }
         EXPECT_EQ(seen, c.marksAfterEachRow);
