@@ -257,7 +257,7 @@ void BM_WorkTimeCalculation(benchmark::State &state)
                 modDutyCell::DutyCalc run(db, modDutyCell::CalcSettings{}, first, last, 0);
                 for (int e = 0; e < kEmployees; ++e)
                     calculated += run.GetCal(QString::number(100000 + e)).result;
-                run.finish();
+                run.end();
             }
             calculation = std::min(calculation, benchmeasure::secondsSince(start));
             baseline = std::min(baseline, calculationBaseline(db.handle()));

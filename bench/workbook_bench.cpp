@@ -4,7 +4,9 @@
 // Each side runs in a process of its own, so each peak is its own. Targets: the workbook's own
 // memory (the process's peak beyond what it held once the grid was built) flat from 100,000 to
 // 400,000 rows, within 10%; the time is reported beside the raw writer's ("ratio").
+#include "bench/listgrid.h"
 #include "bench/measure.h"
+#include "bench/sides.h"
 #include "desk/printing/excelexport.h"
 #include "desk/printing/gridtable.h"
 #include "desk/printing/ui/gridsource.h"
@@ -14,14 +16,12 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,82 +29,8 @@ namespace {
 
 using desk::printing::GridTable;
 
-constexpr int kColumns = 12;
-constexpr int kFirstNumberColumn = 8;   // working hours, overtime, days and the two amounts
-
-// Columns as a list screen has them: keys, names, dates, times, counts and amounts; the last
-// grid column is the narrow filler.
-GridTable workbookBenchGrid(int rows)
-{
-    GridTable grid(kColumns + 1, rows);
-    const char *captions[kColumns] = {"사번", "성명", "부서", "직위", "입사일", "출근", "퇴근",
-                                      "근무시간", "연장", "일수", "기본급", "수당"};
-    const double widths[kColumns] = {8, 10, 12, 8, 11, 7, 7, 8, 6, 5, 12, 10};
-    for (int c = 1; c <= kColumns; ++c) {
-        grid.setColWidth(c, widths[c - 1]);
-        grid.setText(c, 0, QString::fromUtf8(captions[c - 1]));
-        grid.cell(c, 1).hAlign = c >= 8 ? desk::printing::AlignRight : desk::printing::AlignLeft;
-    }
-    grid.setColWidth(kColumns + 1, 2);
-    for (int r = 1; r <= rows; ++r) {
-        grid.setRow(r, {QStringLiteral("%1").arg(r, 6, 10, QLatin1Char('0')), QStringLiteral("사원%1").arg(r),
-                        QStringLiteral("부서%1").arg(r % 17), QStringLiteral("대리"),
-                        QStringLiteral("2020-%1-%2").arg(1 + r % 12, 2, 10, QLatin1Char('0')).arg(1 + r % 28, 2, 10,
-                                                                                                 QLatin1Char('0')),
-                        QStringLiteral("08:%1").arg(r % 60, 2, 10, QLatin1Char('0')), QStringLiteral("18:00"),
-                        QString::number(8 + r % 3), QStringLiteral("1.5"), QString::number(20 + r % 3),
-                        QString::number(2000000 + 1000 * (r % 500)), QString::number(50000 + r % 7)});
-        grid.cell(kColumns + 1, r).back = r % 5 == 0 ? 0xF0F0F0 : 0xFFFFFF;
-        if (r % 9 == 0)
-            grid.cell(2, r).fore = 0x0000FF;
-    }
-    return grid;
-}
-
-// The list as a screen holds it: the bench's values in the program's grid, read by the export
-// as it writes.
-void fillScreenGrid(platform::ui::Grid &screen, const GridTable &values)
-{
-    screen.setMaxCols(values.maxCols());
-    for (int c = 1; c <= values.maxCols(); ++c) {
-        screen.setColWidth(c, values.colWidth(c));
-        screen.setText(c, 0, values.text(c, 0));
-    }
-    std::vector<std::vector<QString>> rows(std::size_t(values.maxRows()));
-    for (int r = 1; r <= values.maxRows(); ++r)
-        for (int c = 1; c <= values.maxCols(); ++c)
-            rows[std::size_t(r - 1)].push_back(values.text(c, r));
-    screen.setRows(std::move(rows));
-    // The export takes a column's alignment from its first row.
-    for (int c = kFirstNumberColumn; c <= kColumns && values.maxRows() > 0; ++c)
-        screen.setAlignment(c, 1, Qt::AlignRight | Qt::AlignVCenter);
-    for (int r = 1; r <= values.maxRows(); ++r) {
-        if (values.cell(kColumns + 1, r).back != 0xFFFFFF)
-            screen.setBackColor(kColumns + 1, r, QColor(QRgb(values.cell(kColumns + 1, r).back)));
-        if (values.cell(2, r).fore != 0)
-            screen.setForeColor(2, r, QColor(QRgb(values.cell(2, r).fore)));
-    }
-}
-
-// A line of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:").
-long statusKilobytes(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-    }
-    return -1;
-}
-
-// Starts the resident high-water mark (VmHWM) again from the resident size now, after handing
-// the free memory back, so that what the writer takes shows as new resident pages.
-void resetResidentPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using benchlist::kColumns;
+using benchlist::kFirstNumberColumn;
 
 // The report as the program writes it.
 double writeReportWorkbook(const GridTable &grid, const QString &path)
@@ -154,36 +80,16 @@ int runWorkbookBenchChild(const char *side, int rows)
 {
     QTemporaryDir dir;
     platform::ui::Grid screen;
-    fillScreenGrid(screen, workbookBenchGrid(rows));
+    benchlist::fillScreenGrid(screen, benchlist::listGrid(rows));
     const GridTable grid = desk::printing::viewOf(screen);
     const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
-    resetResidentPeak();
-    const long withGrid = statusKilobytes("VmRSS:");
-    const double seconds =
-        std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
-    const double ownMb = double(statusKilobytes("VmHWM:") - withGrid) / 1024.0;
-    std::printf("%f %f %f\n", seconds, benchmeasure::peakMegabytes(), ownMb);
-    return 0;
+    return benchsides::measure([&] {
+        return std::strcmp(side, "raw") == 0 ? writeRawWorkbook(grid, path) : writeReportWorkbook(grid, path);
+    });
 }
 
-std::string selfPath;
-
-struct SideRun {
-    double seconds = 0;
-    double peakMb = 0;
-    double ownMb = 0;   // beyond the grid
-};
-
-SideRun runSide(const char *side, int rows)
-{
-    const std::string command = selfPath + " --side=" + side + " --rows=" + std::to_string(rows);
-    FILE *child = popen(command.c_str(), "r");
-    SideRun run;
-    if (!child || std::fscanf(child, "%lf %lf %lf", &run.seconds, &run.peakMb, &run.ownMb) != 3)
-        std::abort();
-    pclose(child);
-    return run;
-}
+using benchsides::runSide;
+using benchsides::SideRun;
 
 // The workbook's own memory at rows: the median of three runs, since a megabyte or so moves
 // with where the allocator finds room.
@@ -229,14 +135,5 @@ BENCHMARK(BM_ListWorkbook)->Arg(100000)->Arg(400000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strncmp(argv[1], "--side=", 7) == 0 && std::strncmp(argv[2], "--rows=", 7) == 0) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        return runWorkbookBenchChild(argv[1] + 7, std::atoi(argv[2] + 7));
-    }
-    selfPath = std::filesystem::read_symlink("/proc/self/exe").string();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsides::main(argc, argv, runWorkbookBenchChild);
 }

@@ -28,7 +28,7 @@ bool PeopleImport::save(const std::function<bool()> &save, const QString &key)
 void PeopleImport::finish()
 {
     forgetLostBatch();
-    m_batch.commit();
+    m_batch.finish();
     handOver();
 }
 

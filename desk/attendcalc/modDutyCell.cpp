@@ -183,11 +183,18 @@ Outcome DutyCalc::GetCal(const QString &empid)
     return out;
 }
 
-Outcome DutyCalc::finish()
+Outcome DutyCalc::finish() { return commitBatch(false); }
+
+Outcome DutyCalc::end() { return commitBatch(true); }
+
+Outcome DutyCalc::commitBatch(bool last)
 {
     Outcome out;
     try {
-        m_batch.commit();
+        if (last)
+            m_batch.finish();
+        else
+            m_batch.commit();
         m_undone.committed();
     } catch (const std::exception &e) {
         out.problems.push_back(classify(e, QString(), out.networkError));

@@ -86,10 +86,14 @@ public:
     // Commits the open batch. When that fails, the outcome lists its employees as undone, with
     // the failure as its problem (and networkError for a lost connection).
     Outcome finish();
+    // Ends the run: as finish(), the open batch committed as the run's last, which takes the
+    // run's mark in the file away with it.
+    Outcome end();
 
 private:
     const ShiftRow *shiftFor(const QString &code, const QString &timeKey, int weekday);
     void calculate(const QString &empid, Outcome &out, QString &lastDate);
+    Outcome commitBatch(bool last);
 
     platform::db::Connection &m_conn;
     attendcalc::QueryCache m_q;

@@ -123,7 +123,7 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
             num = page.rows.back().num;
         }
     }
-    batch.commit();
+    batch.finish();
     progress.setTaken(std::min(taken + waiting, total));
     if (unreadable > 0)
         progress.setUnreadable(unreadable);

@@ -357,7 +357,7 @@ struct MonthInputs {
     QHash<std::pair<QString, QString>, PayRule> rules;   // by pay type and employee type
     QHash<QString, PayBase> bases;                       // by employee
     QHash<QString, AllowanceRow> allowances;             // by employee, the first row of the year
-    std::optional<AttendanceReader> attendance;          // of one employee at a time
+    std::optional<AttendanceReader> attendance;          // the period's days, read once
     QString monthEnd;                                    // first day of the next calendar month
     QDate periodStart, periodEnd;
     std::optional<platform::db::Statement> records, insert, update;

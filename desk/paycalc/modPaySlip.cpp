@@ -285,18 +285,33 @@ QString slipHours(qint64 minutes)
     return payMoney::hours(payMoney::hourTenths(minutes));
 }
 
-std::vector<Page> slipPages(const std::vector<SlipRow> &rows, Layout layout, const QString &payMonth,
-                            const QString &workplace)
+platform::print::Document slipDocument(std::vector<SlipRow> rows, Layout layout, const QString &payMonth,
+                                       const QString &workplace)
 {
     const QString title = slipTitle(payMonth);
     const int perPage = layout == Layout::TwoPerPage ? 2 : 1;
+    const auto kept = std::make_shared<const std::vector<SlipRow>>(std::move(rows));
+    const int count = int((kept->size() + std::size_t(perPage) - 1) / std::size_t(perPage));
+    return {count, [kept, perPage, title, workplace](int index) {
+                Page page;
+                for (int k = 0; k < perPage; ++k) {
+                    const std::size_t i = std::size_t(index * perPage + k);
+                    if (i >= kept->size())
+                        break;
+                    SlipPainter painter(page, kLeft, kTop + kBandHeight * double(k));
+                    drawSlip(painter, (*kept)[i], title, workplace);
+                }
+                return page;
+            }};
+}
+
+std::vector<Page> slipPages(const std::vector<SlipRow> &rows, Layout layout, const QString &payMonth,
+                            const QString &workplace)
+{
+    const platform::print::Document document = slipDocument(rows, layout, payMonth, workplace);
     std::vector<Page> pages;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i % perPage == 0)
-            pages.emplace_back();
-        SlipPainter painter(pages.back(), kLeft, kTop + kBandHeight * double(i % perPage));
-        drawSlip(painter, rows[i], title, workplace);
-    }
+    for (int i = 0; i < document.count; ++i)
+        pages.push_back(document.page(i));
     return pages;
 }
 

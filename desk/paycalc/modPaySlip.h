@@ -31,7 +31,11 @@ QString slipTitle(const QString &payMonth);
 // them (90 gives "1.5", 10063 gives "167.7").
 QString slipHours(qint64 minutes);
 
-// The pages of the slips; workplace is the program's title, printed at the top right.
+// The slips as a document, each page laid out when it is drawn; workplace is the program's
+// title, printed at the top right.
+platform::print::Document slipDocument(std::vector<SlipRow> rows, Layout layout, const QString &payMonth,
+                                       const QString &workplace);
+// The same pages, all at once.
 std::vector<platform::print::Page> slipPages(const std::vector<SlipRow> &rows, Layout layout,
                                              const QString &payMonth, const QString &workplace);
 

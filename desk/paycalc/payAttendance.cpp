@@ -1,59 +1,145 @@
 #include "desk/paycalc/payAttendance.h"
 
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <optional>
+
 namespace modPayCalc {
 
 namespace {
 
-// The figures of AttendanceCounts as the engine sums them over the employee's day rows, in the
-// order countsOf takes them.
-const QString kSums = QStringLiteral(
-    "select "
-    "sum(case when spatime=0 then alptime else 0 end),"
-    "sum(case when spatime=0 then jobtime-gostime else 0 end+alltime),"
-    "sum(case when spatime=0 then ovetime else 0 end),"
-    "sum(case when spatime=0 then etctime else 0 end),"
-    "sum(case when spatime>0 then spatime-gostime else 0 end),"
-    "sum(case when spatime>0 then alptime+ovetime else 0 end),"
-    "sum(case when spatime>0 then etctime else 0 end),"
-    "sum(lattime),sum(eartime),sum(holdate),sum(mindate),"
-    "sum(case when plstime>0 then 1 else 0 end),"
-    "sum(case when holdate+mindate=0 then 1 else 0 end),"
-    "sum(case when jobtime>0 and lattime+eartime=0 then 1 else 0 end),"
-    "sum(case when ovetime>0 then 1 else 0 end),"
-    "sum(case when etctime>0 then 1 else 0 end),"
-    "sum(case when lattime>0 then 1 else 0 end) "
-    "from TEAttend where attid=?1 and attdate>=?2 and attdate<=?3");
+// Each day row's figures of AttendanceCounts, in the order the read fills them, led by the
+// register so that every employee's days come together and in date order (the register holds
+// each number once; its row number tells where the next employee's begin). Attendance of a
+// number not in the register is nobody's. The eleven minute and day figures come one to a
+// column; the six counts, each 0 or 1 a day, come as the bits of one column.
+const QString kDays = QStringLiteral(
+    "select e.num,"
+    "case when spatime=0 then alptime else 0 end,"
+    "case when spatime=0 then jobtime-gostime else 0 end+alltime,"
+    "case when spatime=0 then ovetime else 0 end,"
+    "case when spatime=0 then etctime else 0 end,"
+    "case when spatime>0 then spatime-gostime else 0 end,"
+    "case when spatime>0 then alptime+ovetime else 0 end,"
+    "case when spatime>0 then etctime else 0 end,"
+    "lattime,eartime,holdate,mindate,"
+    "case when plstime>0 then 1 else 0 end"
+    "|case when holdate+mindate=0 then 2 else 0 end"
+    "|case when jobtime>0 and lattime+eartime=0 then 4 else 0 end"
+    "|case when ovetime>0 then 8 else 0 end"
+    "|case when etctime>0 then 16 else 0 end"
+    "|case when lattime>0 then 32 else 0 end,"
+    "e.empid "
+    "from Temp e cross join TEAttend a on a.attid=e.empid where a.attdate>=?1 and a.attdate<=?2");
 
 constexpr int kSumCount = 17;
+constexpr int kFigureColumns = 11;   // from column 1; then the counts' bits
+constexpr int kCountsColumn = kFigureColumns + 1;
+constexpr int kEmpIdColumn = kCountsColumn + 1;
+
+// One figure added up as the engine's sum() adds it: whole numbers exactly, until a value of any
+// other kind (a real, or text that is no whole number) makes the sum a real of every value; a
+// whole-number sum that leaves 64 bits before that fails.
+class EngineSum {
+public:
+    void add(platform::db::Statement::NumberKind kind, qint64 whole, double real)
+    {
+        using Kind = platform::db::Statement::NumberKind;
+        if (kind == Kind::Null)
+            return;
+        m_any = true;
+        m_real += real;
+        if (kind == Kind::Other)
+            m_approx = true;
+        else if (!m_approx && __builtin_add_overflow(m_whole, whole, &m_whole))
+            m_approx = m_overflow = true;
+    }
+    bool overflow() const { return m_overflow; }
+    // The sum as a whole number, as Statement::integer() reads the engine's result: none is 0,
+    // a real is converted as it converts one.
+    qint64 value() const
+    {
+        if (!m_any || (m_approx && std::isnan(m_real)))
+            return 0;
+        return m_approx ? QVariant(m_real).toLongLong() : m_whole;
+    }
+
+private:
+    qint64 m_whole = 0;
+    double m_real = 0;
+    bool m_any = false;
+    bool m_approx = false;
+    bool m_overflow = false;
+};
 
 } // namespace
 
 AttendanceReader::AttendanceReader(platform::db::Connection &conn, const modCdLt::Period &period)
-    : m_sums(conn.prepare(kSums))
 {
-    m_sums.bindText(2, period.start).bindText(3, period.end);
+    auto days = conn.prepare(kDays);
+    days.bindText(1, period.start).bindText(2, period.end);
+    std::optional<qint64> current;
+    QString empId;
+    EngineSum sums[kSumCount];
+    const auto close = [&] {
+        if (!current)
+            return;
+        Entry entry;
+        AttendanceCounts &c = entry.counts;
+        AttendSums &a = c.sums;
+        qint64 *fields[kSumCount] = {&a.alptime, &a.jobtime, &a.ovetime, &a.etctime, &a.spttime, &a.spotime,
+                                     &a.spatime, &a.lattime, &a.eartime, &a.holdate, &a.mindate, &a.plsdate,
+                                     &a.attends, &c.foodDays[0], &c.foodDays[1], &c.foodDays[2], &c.lateDays};
+        for (int i = 0; i < kSumCount; ++i) {
+            entry.overflow = entry.overflow || sums[i].overflow();
+            *fields[i] = sums[i].value();
+        }
+        m_entries.insert(empId, entry);
+    };
+    while (days.next()) {
+        const qint64 num = days.integer(0);
+        if (!current || num != *current) {
+            close();
+            current = num;
+            empId = days.text(kEmpIdColumn);
+            for (EngineSum &s : sums)
+                s = EngineSum();
+        }
+        // Whole numbers, as the program writes them, are taken in one step; anything else is
+        // read as the engine reads it.
+        using Kind = platform::db::Statement::NumberKind;
+        qint64 values[kFigureColumns + 1];
+        const quint64 others = days.integers(1, kFigureColumns + 1, values);
+        for (int i = 0; i < kFigureColumns; ++i) {
+            if (!(others & (quint64(1) << i))) {
+                sums[i].add(Kind::Whole, values[i], double(values[i]));
+                continue;
+            }
+            qint64 whole = 0;
+            double real = 0;
+            const Kind kind = days.number(i + 1, whole, real);
+            sums[i].add(kind, whole, real);
+        }
+        const qint64 counts = values[kFigureColumns];
+        for (int bit = 0; bit < kSumCount - kFigureColumns; ++bit) {
+            const qint64 one = (counts >> bit) & 1;
+            sums[kFigureColumns + bit].add(Kind::Whole, one, double(one));
+        }
+    }
+    close();
 }
 
-AttendanceCounts AttendanceReader::read(const QString &empId)
+AttendanceCounts AttendanceReader::read(const QString &empId) const
 {
-    AttendanceCounts c;
-    AttendSums &a = c.sums;
-    qint64 *fields[kSumCount] = {&a.alptime, &a.jobtime, &a.ovetime, &a.etctime, &a.spttime, &a.spotime,
-                                 &a.spatime, &a.lattime, &a.eartime, &a.holdate, &a.mindate, &a.plsdate,
-                                 &a.attends, &c.foodDays[0], &c.foodDays[1], &c.foodDays[2], &c.lateDays};
-    m_sums.rewind();
-    m_sums.bindText(1, empId);
-    try {
-        if (m_sums.next())
-            for (int i = 0; i < kSumCount; ++i)
-                *fields[i] = m_sums.integer(i);
-    } catch (...) {
-        // No read stays open across the run's commits, a failed one neither.
-        m_sums.rewind();
-        throw;
-    }
-    m_sums.rewind();
-    return c;
+    const auto found = m_entries.constFind(empId);
+    if (found == m_entries.constEnd())
+        return {};
+    if (found->overflow)
+        throw platform::db::DbError(SQLITE_ERROR, SQLITE_ERROR, QStringLiteral("integer overflow"));
+    return found->counts;
 }
 
 AttendSums countsFor(const AttendanceCounts &c, const PayBase &base)

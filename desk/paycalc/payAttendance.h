@@ -6,6 +6,7 @@
 #include "desk/paycalc/modPayCalc.h"
 #include "platform/db/db.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -20,21 +21,28 @@ struct AttendanceCounts {
     qint64 lateDays = 0;
 };
 
-// Reads the attendance of one employee at a time over period (both ends inclusive). Per day row:
-// alptime, ovetime and etctime count as regular-day work and jobtime - gostime + alltime as
-// worked minutes when spatime is 0; on a special day (spatime above 0) spatime - gostime,
-// alptime + ovetime and etctime count as its three kinds; a day with plstime above 0 is a weekly
-// holiday; a day with holdate + mindate = 0 is attended. A null takes no part in a sum, and a
-// comparison with a null fails.
+// The attendance of the employees in the register over period (both ends inclusive), read once
+// when the reader is made: the engine works out each day row's figures and they are added up
+// here as the engine's sum() adds them, so each figure is the one a summing query of the same
+// expression gives. Per day row: alptime, ovetime and etctime count as regular-day work and
+// jobtime - gostime + alltime as worked minutes when spatime is 0; on a special day (spatime
+// above 0) spatime - gostime, alptime + ovetime and etctime count as its three kinds; a day with
+// plstime above 0 is a weekly holiday; a day with holdate + mindate = 0 is attended. A null takes
+// no part in a sum, and a comparison with a null fails. Throws DbError when the days cannot be
+// read.
 class AttendanceReader {
 public:
     AttendanceReader(platform::db::Connection &conn, const modCdLt::Period &period);
-    // The employee's counts, all 0 without days in the period. Throws DbError, also when a sum
-    // leaves the 64-bit range (damaged rows: the employee's sums cannot be had).
-    AttendanceCounts read(const QString &empId);
+    // The employee's counts, all 0 without days in the period. Throws DbError when a sum of the
+    // employee's leaves the 64-bit range (damaged rows: the employee's sums cannot be had).
+    AttendanceCounts read(const QString &empId) const;
 
 private:
-    platform::db::Statement m_sums;
+    struct Entry {
+        AttendanceCounts counts;
+        bool overflow = false;
+    };
+    QHash<QString, Entry> m_entries;
 };
 
 // The sums as a pay base counts them: meal days under its option1, days with lateness only when

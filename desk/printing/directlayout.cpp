@@ -61,9 +61,9 @@ DirectModel directModel(const GridTable &grid)
     return m;
 }
 
-std::optional<std::vector<Page>> directPages(const GridTable &grid, const DirectRequest &request,
-                                             const QDateTime &printedAt, double printableWidth,
-                                             const Measure &measureIn)
+std::optional<platform::print::Document> directDocument(const GridTable &grid, const DirectRequest &request,
+                                                         const QDateTime &printedAt, double printableWidth,
+                                                         const Measure &measureIn)
 {
     const Measure measure = measureOrDefault(measureIn);
     const DirectModel m = directModel(grid);
@@ -75,45 +75,50 @@ std::optional<std::vector<Page>> directPages(const GridTable &grid, const Direct
     if (printableWidth <= 0)
         printableWidth = platform::print::a4Size(m.orientation).width();
 
-    std::vector<Page> pages(1);
-    pages.back().orientation = m.orientation;
-    const double top = m.top;
-    {
-        Page &first = pages.back();
-        first.text(printableWidth / 2 - measure(request.title, 18, true) / 2, top, request.title, 18, true);
-        for (int i = 0; i < 3; ++i)
-            first.text(2, top + 5 * (i + 1),
-                       request.labels[std::size_t(i)] + QStringLiteral(" : ") + request.values[std::size_t(i)]);
-        first.text(2, top + 20, QStringLiteral("출력일자 : ") + printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    }
+    // A page per rowsPerPage rows, begun only when a row needs it, so a full last page leaves no
+    // blank one; the first page stands without rows too.
+    const int count = std::max(1, (grid.maxRows() + m.rowsPerPage - 1) / m.rowsPerPage);
+    const auto page = [&grid, request, printedAt, printableWidth, measure, m](int index) {
+        Page out;
+        out.orientation = m.orientation;
+        const double top = m.top;
+        if (index == 0) {
+            out.text(printableWidth / 2 - measure(request.title, 18, true) / 2, top, request.title, 18, true);
+            for (int i = 0; i < 3; ++i)
+                out.text(2, top + 5 * (i + 1),
+                         request.labels[std::size_t(i)] + QStringLiteral(" : ") + request.values[std::size_t(i)]);
+            out.text(2, top + 20, QStringLiteral("출력일자 : ") + printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+        const int first = index * m.rowsPerPage + 1;
+        const int last = std::min(grid.maxRows(), first + m.rowsPerPage - 1);
+        if (first > last)
+            return out;
+        out.text(2, top, QStringLiteral("출력쪽수 : %1").arg(index + 1));
+        out.line(2, top + 25, m.tableWidth + 2, top + 25);
+        drawBand(out, grid, m, 0, top + 25, true, measure);
+        out.line(2, top + 30, m.tableWidth + 2, top + 30);
+        out.line(2, top + 30.5, m.tableWidth + 2, top + 30.5);
+        double bandTop = top + 31;
+        for (int r = first; r <= last; ++r) {
+            drawBand(out, grid, m, r, bandTop, false, measure);
+            out.line(2, bandTop + kBand, m.tableWidth + 2, bandTop + kBand);
+            bandTop += kBand;
+        }
+        return out;
+    };
+    return platform::print::Document{count, page};
+}
 
-    int onPage = 0;
-    int pageNo = 1;
-    double bandTop = top + 31;
-    for (int r = 1; r <= grid.maxRows(); ++r) {
-        if (onPage == 0) {
-            // A new page is begun only when a row needs it, so a full last page leaves no blank one.
-            if (r > 1) {
-                pages.emplace_back();
-                pages.back().orientation = m.orientation;
-            }
-            Page &page = pages.back();
-            page.text(2, top, QStringLiteral("출력쪽수 : %1").arg(pageNo));
-            page.line(2, top + 25, m.tableWidth + 2, top + 25);
-            drawBand(page, grid, m, 0, top + 25, true, measure);
-            page.line(2, top + 30, m.tableWidth + 2, top + 30);
-            page.line(2, top + 30.5, m.tableWidth + 2, top + 30.5);
-            bandTop = top + 31;
-        }
-        Page &page = pages.back();
-        drawBand(page, grid, m, r, bandTop, false, measure);
-        page.line(2, bandTop + kBand, m.tableWidth + 2, bandTop + kBand);
-        bandTop += kBand;
-        if (++onPage == m.rowsPerPage) {
-            onPage = 0;
-            ++pageNo;
-        }
-    }
+std::optional<std::vector<Page>> directPages(const GridTable &grid, const DirectRequest &request,
+                                             const QDateTime &printedAt, double printableWidth,
+                                             const Measure &measure)
+{
+    const auto document = directDocument(grid, request, printedAt, printableWidth, measure);
+    if (!document)
+        return std::nullopt;
+    std::vector<Page> pages;
+    for (int i = 0; i < document->count; ++i)
+        pages.push_back(document->page(i));
     return pages;
 }
 

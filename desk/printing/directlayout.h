@@ -33,9 +33,15 @@ struct DirectModel {
 // The page model of columns 1 to MaxCols - 1: portrait up to a width sum of 95, landscape above.
 DirectModel directModel(const GridTable &grid);
 
-// Every page of the document. printableWidth is the width (mm) the title is centred on;
-// 0 takes the A4 width of the orientation. nullopt when the widths round to 0 although the
-// grid has columns to print: nothing can be laid out, and nothing is printed.
+// The document, each page laid out when it is drawn; grid must outlive it. printableWidth is
+// the width (mm) the title is centred on; 0 takes the A4 width of the orientation. nullopt when
+// the widths round to 0 although the grid has columns to print: nothing can be laid out, and
+// nothing is printed.
+std::optional<platform::print::Document> directDocument(const GridTable &grid, const DirectRequest &request,
+                                                         const QDateTime &printedAt, double printableWidth = 0,
+                                                         const Measure &measure = {});
+
+// Every page of the document at once, as directDocument lays them out (nullopt as there).
 std::optional<std::vector<platform::print::Page>> directPages(const GridTable &grid, const DirectRequest &request,
                                                               const QDateTime &printedAt, double printableWidth = 0,
                                                               const Measure &measure = {});

@@ -247,7 +247,7 @@ double bandHeight(const std::vector<BandLine> &lines)
 
 } // namespace
 
-std::vector<Page> gridPrintPages(const GridTable &grid, const GridPrintSettings &s, const QDateTime &printedAt)
+platform::print::Document gridPrintDocument(const GridTable &grid, const GridPrintSettings &s, const QDateTime &printedAt)
 {
     const Measure measure = measureOrDefault({});
     const QSizeF paper = platform::print::a4Size(s.orientation);
@@ -304,81 +304,98 @@ std::vector<Page> gridPrintPages(const GridTable &grid, const GridPrintSettings 
     const int perPage = std::max(1, int((areaH - (s.colHeaders ? rowH : 0)) / rowH));
     const int rowPages = std::max(1, (dataRows + perPage - 1) / perPage);
 
-    std::vector<Page> pages;
-    for (const auto &group : groups) {
+    // Page i is row page i % rowPages of column group i / rowPages, laid out when it is drawn.
+    const auto page = [&grid, s, printedAt, measure, paper, left, top, bottom, header, footer, areaW, areaTop, areaH,
+                       r1, r2, rowHeaderW, scale, rowH, points, groups, perPage, rowPages](int index) {
+        const std::vector<int> &group = groups[std::size_t(index / rowPages)];
+        const int rp = index % rowPages;
         double groupW = rowHeaderW * scale;
         for (int c : group)
             groupW += grid.colWidth(c) * kMmPerChar * scale;
-        for (int rp = 0; rp < rowPages; ++rp) {
-            Page page;
-            page.orientation = s.orientation;
-            const int pageNo = int(pages.size()) + 1;
-            gridprintDrawBand(page, header, top, left, areaW, pageNo, printedAt);
-            gridprintDrawBand(page, footer, paper.height() - bottom - bandHeight(footer), left, areaW, pageNo, printedAt);
-            const int first = r1 + rp * perPage;
-            const int last = std::min(r2, first + perPage - 1);
-            const int lines = (last - first + 1) + (s.colHeaders ? 1 : 0);
-            const double x0 = left + (s.centreH ? std::max(0.0, (areaW - groupW) / 2) : 0);
-            const double y0 = areaTop + (s.centreV ? std::max(0.0, (areaH - lines * rowH) / 2) : 0);
-            const auto drawRow = [&](int r, double y) {
-                double x = x0;
-                const auto put = [&](const GridCell &cell, double w) {
-                    if (s.gridLines)
-                        page.line(x, y, x, y + rowH);
-                    if (!cell.text.isEmpty()) {
-                        // Titles are centred unless their cell is right-aligned.
-                        const int align = r == 0 && cell.hAlign != AlignRight ? int(AlignCentre) : cell.hAlign;
-                        const PlacedText placed =
-                            placeInCell(cell.text, x, w, align, points, r == 0, measure, 0.8);
-                        page.text(placed.x, y + 0.8 * scale, cell.text, placed.points, r == 0);
-                    }
-                    x += w;
-                };
-                if (s.rowHeaders) {
-                    GridCell head = grid.cell(0, r);
-                    if (r > 0 && head.text.isEmpty())
-                        head.text = QString::number(r);
-                    head.hAlign = AlignCentre;
-                    put(head, rowHeaderW * scale);
-                }
-                for (int c : group)
-                    put(grid.cell(c, r), grid.colWidth(c) * kMmPerChar * scale);
-                if (s.gridLines) {
+        Page page;
+        page.orientation = s.orientation;
+        const int pageNo = index + 1;
+        gridprintDrawBand(page, header, top, left, areaW, pageNo, printedAt);
+        gridprintDrawBand(page, footer, paper.height() - bottom - bandHeight(footer), left, areaW, pageNo, printedAt);
+        const int first = r1 + rp * perPage;
+        const int last = std::min(r2, first + perPage - 1);
+        const int lines = (last - first + 1) + (s.colHeaders ? 1 : 0);
+        const double x0 = left + (s.centreH ? std::max(0.0, (areaW - groupW) / 2) : 0);
+        const double y0 = areaTop + (s.centreV ? std::max(0.0, (areaH - lines * rowH) / 2) : 0);
+        const auto drawRow = [&](int r, double y) {
+            double x = x0;
+            const auto put = [&](const GridCell &cell, double w) {
+                if (s.gridLines)
                     page.line(x, y, x, y + rowH);
-                    page.line(x0, y + rowH, x, y + rowH);
+                if (!cell.text.isEmpty()) {
+                    // Titles are centred unless their cell is right-aligned.
+                    const int align = r == 0 && cell.hAlign != AlignRight ? int(AlignCentre) : cell.hAlign;
+                    const PlacedText placed = placeInCell(cell.text, x, w, align, points, r == 0, measure, 0.8);
+                    page.text(placed.x, y + 0.8 * scale, cell.text, placed.points, r == 0);
                 }
+                x += w;
             };
-            double y = y0;
-            if (s.colHeaders) {
-                drawRow(0, y);
-                y += rowH;
+            if (s.rowHeaders) {
+                GridCell head = grid.cell(0, r);
+                if (r > 0 && head.text.isEmpty())
+                    head.text = QString::number(r);
+                head.hAlign = AlignCentre;
+                put(head, rowHeaderW * scale);
             }
-            for (int r = first; r <= last; ++r, y += rowH)
-                drawRow(r, y);
-            if (s.border && lines > 0) {
-                page.line(x0, y0, x0 + groupW, y0);
-                page.line(x0, y, x0 + groupW, y);
-                page.line(x0, y0, x0, y);
-                page.line(x0 + groupW, y0, x0 + groupW, y);
+            for (int c : group)
+                put(grid.cell(c, r), grid.colWidth(c) * kMmPerChar * scale);
+            if (s.gridLines) {
+                page.line(x, y, x, y + rowH);
+                page.line(x0, y + rowH, x, y + rowH);
             }
-            pages.push_back(std::move(page));
+        };
+        double y = y0;
+        if (s.colHeaders) {
+            drawRow(0, y);
+            y += rowH;
         }
-    }
+        for (int r = first; r <= last; ++r, y += rowH)
+            drawRow(r, y);
+        if (s.border && lines > 0) {
+            page.line(x0, y0, x0 + groupW, y0);
+            page.line(x0, y, x0 + groupW, y);
+            page.line(x0, y0, x0, y);
+            page.line(x0 + groupW, y0, x0 + groupW, y);
+        }
+        return page;
+    };
+    return {int(groups.size()) * rowPages, page};
+}
+
+std::vector<Page> gridPrintPages(const GridTable &grid, const GridPrintSettings &s, const QDateTime &printedAt)
+{
+    const platform::print::Document document = gridPrintDocument(grid, s, printedAt);
+    std::vector<Page> pages;
+    for (int i = 0; i < document.count; ++i)
+        pages.push_back(document.page(i));
     return pages;
 }
 
-std::vector<Page> rangedPages(const std::vector<Page> &pages, const GridPrintSettings &s)
+platform::print::Document rangedDocument(const platform::print::Document &document, const GridPrintSettings &s)
 {
-    int from = 1, to = int(pages.size());
+    int from = 1, to = document.count;
     if (s.range == PrintRange::CurrentPage)
         from = to = s.currentPage;
     else if (s.range == PrintRange::PageRange) {
         from = std::min(s.pageStart, s.pageEnd);
         to = std::max(s.pageStart, s.pageEnd);
     }
+    from = std::max(1, from);
+    to = std::min(to, document.count);
+    return {std::max(0, to - from + 1), [document, from](int index) { return document.page(from - 1 + index); }};
+}
+
+std::vector<Page> rangedPages(const std::vector<Page> &pages, const GridPrintSettings &s)
+{
+    const platform::print::Document ranged = rangedDocument(platform::print::documentOf(pages), s);
     std::vector<Page> out;
-    for (int p = std::max(1, from); p <= std::min(to, int(pages.size())); ++p)
-        out.push_back(pages[std::size_t(p - 1)]);
+    for (int i = 0; i < ranged.count; ++i)
+        out.push_back(ranged.page(i));
     return out;
 }
 

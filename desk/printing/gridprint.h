@@ -79,7 +79,12 @@ QString headerString(const HeaderGrid &grid);
 
 // ---- the print-out ----
 
-// The pages of the print-out (all of them; rangedPages() picks those to print).
+// The print-out (all of its pages; rangedDocument() picks those to print), each page laid out
+// when it is drawn; grid must outlive it.
+platform::print::Document gridPrintDocument(const GridTable &grid, const GridPrintSettings &settings,
+                                            const QDateTime &printedAt);
+platform::print::Document rangedDocument(const platform::print::Document &document, const GridPrintSettings &settings);
+// The same, every page at once.
 std::vector<platform::print::Page> gridPrintPages(const GridTable &grid, const GridPrintSettings &settings,
                                                   const QDateTime &printedAt);
 std::vector<platform::print::Page> rangedPages(const std::vector<platform::print::Page> &pages,

@@ -446,6 +446,37 @@ quint64 Statement::integers(int first, int count, qint64 *values) const
     return others;
 }
 
+Statement::NumberKind Statement::number(int index, qint64 &whole, double &real) const
+{
+    sqlite3_value *column = sqlite3_column_value(m_stmt, index);
+    switch (sqlite3_value_type(column)) {
+    case SQLITE_NULL:
+        return NumberKind::Null;
+    case SQLITE_INTEGER:
+        whole = sqlite3_value_int64(column);
+        real = double(whole);
+        return NumberKind::Whole;
+    case SQLITE_FLOAT:
+        real = sqlite3_value_double(column);
+        return NumberKind::Other;
+    default:
+        break;
+    }
+    // Text or a blob: the engine's own numeric affinity on a copy of the value, as a sum applies it.
+    sqlite3_value *copy = sqlite3_value_dup(column);
+    if (!copy)
+        throw DbError(SQLITE_NOMEM, SQLITE_NOMEM, QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM)));
+    const bool isWhole = sqlite3_value_numeric_type(copy) == SQLITE_INTEGER;
+    if (isWhole) {
+        whole = sqlite3_value_int64(copy);
+        real = double(whole);
+    } else {
+        real = sqlite3_value_double(copy);
+    }
+    sqlite3_value_free(copy);
+    return isWhole ? NumberKind::Whole : NumberKind::Other;
+}
+
 // ---- Row ------------------------------------------------------------------
 
 QVariant Row::value(const QString &name) const
@@ -814,11 +845,11 @@ BatchRun::BatchRun(Connection &conn, int batchRows, std::chrono::milliseconds ho
 BatchRun::~BatchRun()
 {
     try {
-        commit();
+        finish();
     } catch (...) {
         // The batch is rolled back with its Transaction; its rows are done again next time.
     }
-    m_mark.reset();
+    m_mark.reset();   // a mark still in the file is removed on its own
 }
 
 void BatchRun::beginRow()
@@ -831,7 +862,7 @@ void BatchRun::beginRow()
     if (!m_hold)
         m_hold = std::make_unique<RunHold>(m_conn);
     if (!m_mark)
-        m_mark = std::make_unique<RunMark>(m_conn, *m_hold);
+        m_mark = std::make_unique<RunMark>(m_conn);
     if (!m_batch) {
         // A batch starts after the file was let go of: it must still be the file the run began on.
         m_conn.followShare();
@@ -851,7 +882,7 @@ void BatchRun::endRow()
     const bool heldLong = std::chrono::steady_clock::now() - m_holding >= m_holdFor;
     if (++m_rows < m_batchRows && !heldLong)
         return;
-    commit();
+    commitBatch(false);
     if (heldLong) {
         m_held = false;
         pause();
@@ -896,11 +927,25 @@ std::unique_ptr<Transaction> BatchRun::openBatch()
 
 void BatchRun::commit()
 {
+    commitBatch(false);
+}
+
+void BatchRun::finish()
+{
+    commitBatch(true);
+    if (m_mark)
+        m_mark->removeNow();   // no last batch carried it away
+}
+
+void BatchRun::commitBatch(bool last)
+{
     if (!m_batch)
         return;
     // A failure the engine answered by rolling the whole transaction back leaves nothing to commit.
     std::unique_ptr<Transaction> batch = std::move(m_batch);
     if (m_conn.isOpen() && m_conn.inTransaction()) {
+        if (last)
+            m_mark->remove();
         batch->commit();
         m_mark->committed();
     }
@@ -909,7 +954,7 @@ void BatchRun::commit()
 void BatchRun::checkMark()
 {
     try {
-        m_mark->check();
+        m_mark->check(*m_hold);
     } catch (...) {
         m_batch.reset();   // nothing of the batch is written
         throw;

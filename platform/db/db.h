@@ -146,6 +146,12 @@ public:
     // result has bit i set for each column that holds anything else (null, real, text, blob),
     // whose values[i] is 0 and which the caller reads by value().
     quint64 integers(int first, int count, qint64 *values) const;
+    // The column as the engine's arithmetic and sums take it: a whole number (also text that
+    // spells one) gives Whole with it in whole; any other value but null gives Other with the
+    // number the engine reads from it in real (a real, or what text begins with); real holds
+    // the value as a real for Whole too.
+    enum class NumberKind { Null, Whole, Other };
+    NumberKind number(int index, qint64 &whole, double &real) const;
     bool isNull(const QString &name) const;
 
 private:
@@ -384,7 +390,8 @@ public:
     // hold: how long the run keeps the file before it lets go (kHoldMs; tests pass less).
     explicit BatchRun(Connection &conn, int batchRows = 1000,
                       std::chrono::milliseconds hold = std::chrono::milliseconds(kHoldMs));
-    // Commits the open batch; when that commit fails its rows stay undone.
+    // Commits the open batch as the run's last (finish()); when that commit fails its rows stay
+    // undone.
     ~BatchRun();
     BatchRun(const BatchRun &) = delete;
     BatchRun &operator=(const BatchRun &) = delete;
@@ -395,8 +402,12 @@ public:
     // Counts a row done; commits the batch when it is full, and also lets another PC in when
     // the run has held the lock long enough. Throws DbError.
     void endRow();
-    // Commits the open batch (at the end of a run). Throws DbError.
+    // Commits the open batch; the run goes on, its mark with it. Throws DbError.
     void commit();
+    // Commits the open batch as the run's last: the run's mark in the file goes with it (by a
+    // statement of its own when no batch is open). A row after it starts the run's mark anew.
+    // Throws DbError.
+    void finish();
     // True while a batch is open: rows ended since the last commit are not yet in the file.
     bool batchOpen() const { return m_batch != nullptr; }
     // One row all or nothing: work runs inside the row's own savepoint within the batch. Work
@@ -426,6 +437,8 @@ private:
     void pause();
     // Begins the next batch once no save elsewhere waits, waiting for the file as a run.
     std::unique_ptr<Transaction> openBatch();
+    // Commits the open batch; the run's last takes the run's mark away with it.
+    void commitBatch(bool last);
     // Inside the batch just opened: the run's mark is still in the file (RunMark::check); when
     // not, the batch is rolled back and RunStopped thrown.
     void checkMark();

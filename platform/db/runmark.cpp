@@ -16,28 +16,21 @@ QString newToken()
 
 } // namespace
 
-RunMark::RunMark(Connection &conn, const RunHold &hold) : m_conn(conn), m_token(newToken())
-{
-    Transaction tx(m_conn);
-    if (!hold.othersRunning())
-        m_conn.exec(QStringLiteral("DELETE FROM TRunMark"));
-    m_conn.exec(QStringLiteral("INSERT INTO TRunMark (token, batch) VALUES (?1, 0)"), {m_token});
-    tx.commit();
-}
+RunMark::RunMark(Connection &conn) : m_conn(conn), m_token(newToken()) {}
 
-RunMark::~RunMark()
+RunMark::~RunMark() { removeNow(); }
+
+void RunMark::check(const RunHold &hold)
 {
-    if (!m_conn.isOpen() || m_conn.inTransaction())
+    m_removing = false;
+    if (!m_inFile) {
+        // The run's first batch (or the first after the run ended): the mark is written with it.
+        if (!hold.othersRunning())
+            m_conn.exec(QStringLiteral("DELETE FROM TRunMark"));
+        m_next = 1;
+        m_conn.exec(QStringLiteral("INSERT INTO TRunMark (token, batch) VALUES (?1, ?2)"), {m_token, m_next});
         return;
-    try {
-        m_conn.exec(QStringLiteral("DELETE FROM TRunMark WHERE token = ?1"), {m_token});
-    } catch (...) {
-        // Left behind: the next run that finds no other run clears it.
     }
-}
-
-void RunMark::check()
-{
     m_next = m_batch + 1;
     int moved = 0;
     try {
@@ -51,6 +44,32 @@ void RunMark::check()
     }
     if (moved != 1)
         stopRestoredRun();
+}
+
+void RunMark::remove()
+{
+    m_conn.exec(QStringLiteral("DELETE FROM TRunMark WHERE token = ?1"), {m_token});
+    m_removing = true;
+}
+
+void RunMark::committed()
+{
+    m_inFile = !m_removing;
+    m_batch = m_inFile ? m_next : 0;
+    m_removing = false;
+}
+
+void RunMark::removeNow() noexcept
+{
+    if (!m_inFile || !m_conn.isOpen() || m_conn.inTransaction())
+        return;
+    try {
+        m_conn.exec(QStringLiteral("DELETE FROM TRunMark WHERE token = ?1"), {m_token});
+        m_inFile = false;
+        m_batch = 0;
+    } catch (...) {
+        // Left behind: the next run that finds no other run clears it.
+    }
 }
 
 } // namespace platform::db

@@ -1,9 +1,10 @@
 // A long run's mark in the file it works on, so that the run knows that file from the file itself
-// and not only from the side file: a row of TRunMark with a random token, written when the run
-// starts, moved on by every batch the run commits, removed when the run ends. A file put in the
+// and not only from the side file: a row of TRunMark with a random token, written with the run's
+// first batch, moved on by every batch the run commits, removed with its last. A file put in the
 // run's place by any program (a restore of any build, a backup copied over it, the engine's own
 // backup) holds no such row, or holds it as a copy taken earlier left it: the run's next batch
-// finds that and stops, keeping what it committed.
+// finds that and stops, keeping what it committed. The mark costs the run no commit of its own:
+// it is written, moved and removed inside the batches' transactions.
 #pragma once
 
 #include "platform/db/db.h"
@@ -14,25 +15,33 @@ namespace platform::db {
 
 class RunMark {
 public:
-    // Writes the mark in a transaction of its own. The marks that runs ended by a crash left
-    // behind are cleared with it, when no other run holds the file (hold tells; cleared under the
-    // write lock, so a run starting meanwhile writes its mark after). Throws DbError.
-    RunMark(Connection &conn, const RunHold &hold);
-    // Removes the mark; one that cannot be removed is cleared by a later run.
+    // Writes nothing yet: the first batch writes the mark.
+    explicit RunMark(Connection &conn);
+    // Removes a mark still in the file in a statement of its own (a run ended without a last
+    // batch to carry it); one that cannot be removed is cleared by a later run.
     ~RunMark();
     RunMark(const RunMark &) = delete;
     RunMark &operator=(const RunMark &) = delete;
 
-    // Inside a batch's transaction, before its first row: the mark is still as the run left it,
-    // and it is moved on with the batch. Throws RunStopped when it is not.
-    void check();
-    // The batch that check() moved the mark on with was committed.
-    void committed() { m_batch = m_next; }
+    // Inside a batch's transaction, before its first row. In the run's first batch: writes the
+    // mark, clearing the marks that runs ended by a crash left behind when no other run holds
+    // the file (hold tells; cleared under the write lock, so a run starting meanwhile writes its
+    // mark after). Later: the mark is still as the run left it, and it is moved on with the
+    // batch; throws RunStopped when it is not. Throws DbError.
+    void check(const RunHold &hold);
+    // Inside the run's last batch's transaction, after its rows: the mark goes with the batch.
+    void remove();
+    // The batch that check() (and remove()) worked in was committed.
+    void committed();
+    // Outside any batch: removes the mark now, when the file holds it.
+    void removeNow() noexcept;
 
 private:
     Connection &m_conn;
     QString m_token;
-    qint64 m_batch = 0;   // the mark's value in the file as the run's last commit left it
+    bool m_inFile = false;    // the run's last commit left the mark in the file
+    bool m_removing = false;  // the open batch removes it
+    qint64 m_batch = 0;       // the mark's value in the file as the run's last commit left it
     qint64 m_next = 0;
 };
 

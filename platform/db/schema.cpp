@@ -287,7 +287,7 @@ UpgradeError::UpgradeError(Cause cause, const QString &message)
 // index of a file that the steps before it have grown: its journal keeps every old index page while
 // the new indexes take pages of their own, so before it twice the file's size is asked for (a file
 // of that version measured 1.3 to 1.4 times its size).
-qint64 upgradeRoom(Connection &conn)
+static qint64 upgradeRoom(Connection &conn)
 {
     const qint64 bytes = conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
                          conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();

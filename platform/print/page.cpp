@@ -34,6 +34,12 @@ QStringList Page::textsInReadingOrder() const
     return out;
 }
 
+Document documentOf(std::vector<Page> pages)
+{
+    auto kept = std::make_shared<const std::vector<Page>>(std::move(pages));
+    return {int(kept->size()), [kept](int index) { return (*kept)[std::size_t(index)]; }};
+}
+
 QFont pageFont(double points, bool bold)
 {
     // NanumBarunGothic first: PDFs printed with NanumGothic map its blank to U+0001, so copied

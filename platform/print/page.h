@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -63,6 +65,16 @@ struct Page {
     // Every text of the page, top to bottom and left to right, for tests.
     QStringList textsInReadingOrder() const;
 };
+
+// A document whose pages are laid out one at a time, when each is drawn: printing or showing
+// a long list holds one page, not all of them. page(i) lays out page i (from 0 to count - 1).
+struct Document {
+    int count = 0;
+    std::function<Page(int index)> page;
+};
+
+// The pages laid out already, as a document (the document keeps them).
+Document documentOf(std::vector<Page> pages);
 
 // The face every page is printed in; it has the Korean glyphs.
 QFont pageFont(double points, bool bold);

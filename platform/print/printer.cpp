@@ -29,9 +29,11 @@ void preparePrinter(QPrinter &printer, Orientation orientation)
 
 namespace {
 
-bool drawPages(QPrinter &printer, const std::vector<Page> &pages, QString *error)
+// The pages put on paper one at a time: each is laid out when it is drawn and let go after.
+bool drawPages(QPrinter &printer, const Document &document, QString *error)
 {
-    preparePrinter(printer, pages.front().orientation);
+    Page page = document.page(0);
+    preparePrinter(printer, page.orientation);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -40,11 +42,13 @@ bool drawPages(QPrinter &printer, const std::vector<Page> &pages, QString *error
     }
     painter.setRenderHint(QPainter::Antialiasing);
     const double pxPerMm = printer.resolution() / 25.4;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < document.count; ++i) {
         if (i > 0) {
-            if (pages[i].orientation != pages[i - 1].orientation)
-                printer.setPageOrientation(pages[i].orientation == Orientation::Portrait ? QPageLayout::Portrait
-                                                                                          : QPageLayout::Landscape);
+            const Orientation previous = page.orientation;
+            page = document.page(i);
+            if (page.orientation != previous)
+                printer.setPageOrientation(page.orientation == Orientation::Portrait ? QPageLayout::Portrait
+                                                                                      : QPageLayout::Landscape);
             if (!printer.newPage()) {
                 painter.end();
                 if (error)
@@ -52,7 +56,7 @@ bool drawPages(QPrinter &printer, const std::vector<Page> &pages, QString *error
                 return false;
             }
         }
-        drawPage(painter, pages[i], pxPerMm);
+        drawPage(painter, page, pxPerMm);
     }
     return painter.end();
 }
@@ -69,13 +73,13 @@ bool pdfComplete(const QString &path)
 
 } // namespace
 
-bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *error)
+bool printDocument(QPrinter &printer, const Document &document, QString *error)
 {
-    if (pages.empty())
+    if (document.count <= 0)
         return true;
     const QString target = printer.outputFileName();
     if (target.isEmpty())
-        return drawPages(printer, pages, error);
+        return drawPages(printer, document, error);
     // Into a file: written beside it and put in its place only when complete.
     platform::files::ReplacingFile file(target);
     if (!file.open()) {
@@ -84,7 +88,7 @@ bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *erro
         return false;
     }
     printer.setOutputFileName(file.tempPath());
-    const bool drawn = drawPages(printer, pages, nullptr);
+    const bool drawn = drawPages(printer, document, nullptr);
     printer.setOutputFileName(target);
     if (!drawn || !pdfComplete(file.tempPath())) {
         if (error)
@@ -99,13 +103,20 @@ bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *erro
     return true;
 }
 
-bool printPagesAsJobs(QPrinter &printer, const std::vector<Page> &pages, QString *error)
+bool printPages(QPrinter &printer, const std::vector<Page> &pages, QString *error)
+{
+    // The caller's pages, handed out one at a time without a copy of the list.
+    return printDocument(printer, {int(pages.size()), [&pages](int index) { return pages[std::size_t(index)]; }},
+                         error);
+}
+
+bool printDocumentAsJobs(QPrinter &printer, const Document &document, QString *error)
 {
     // A file is one document: a person saving a print-out expects every page in the one file.
     if (!printer.outputFileName().isEmpty())
-        return printPages(printer, pages, error);
-    for (const Page &page : pages) {
-        if (!printPages(printer, {page}, error))
+        return printDocument(printer, document, error);
+    for (int i = 0; i < document.count; ++i) {
+        if (!printPages(printer, {document.page(i)}, error))
             return false;
     }
     return true;

@@ -133,7 +133,7 @@ void frmEDutyCell::cmdActive_Click()
         [&] {
             if (!run)
                 return EmployeeDone{};
-            const modDutyCell::Outcome outcome = run->finish();
+            const modDutyCell::Outcome outcome = run->end();
             return EmployeeDone{0, outcome.networkError, undone(outcome)};
         });
     const QString text =

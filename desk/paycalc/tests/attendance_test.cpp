@@ -127,6 +127,54 @@ TEST_F(PayAttendance, ADayFigureBeyondSixtyFourBitsIsSummedAsTheQuerySumsIt)
     EXPECT_EQ(got[2], 30);
 }
 
+// Whether a sum that leaves 64 bits fails turns, as in the query, on the order of the days: one
+// that is no whole number (a real, text of one) before it makes the sum a real of every day,
+// which does not fail; whole numbers before it do. Each employee's read fails where the query
+// summing only his days fails, and gives its figures where it does not.
+TEST_F(PayAttendance, ASumLeavingSixtyFourBitsFailsAsTheQueryFailsInTheOrderOfTheDays)
+{
+    const char *const max = "9223372036854775807";
+    const std::vector<std::pair<const char *, std::vector<QString>>> cases{
+        {"1001", {QStringLiteral("1.5"), QLatin1String(max), QStringLiteral("10")}},
+        {"1002", {QLatin1String(max), QStringLiteral("10"), QStringLiteral("1.5")}},
+        {"1003", {QStringLiteral("'2.5분'"), QLatin1String(max), QLatin1String(max)}},
+        {"1004", {QStringLiteral("'7'"), QLatin1String(max), QStringLiteral("null")}},
+        {"1005", {QLatin1String(max), QStringLiteral("null"), QStringLiteral("-5")}},
+    };
+    for (const auto &[id, lateness] : cases) {
+        addEmployee(QLatin1String(id), QStringLiteral("사원"));
+        for (std::size_t d = 0; d < lateness.size(); ++d)
+            db().exec(QStringLiteral("insert into TEAttend(attid,attdate,jobtime,lattime) values('%1','2026-02-0%2',480,%3)")
+                          .arg(QLatin1String(id))
+                          .arg(d + 2)
+                          .arg(lateness[d]));
+    }
+    QString perEmployee = kGroupedSums;
+    perEmployee.replace(QStringLiteral("group by"), QStringLiteral("and e.empid=?3 group by"));
+    modPayCalc::AttendanceReader reader(db(), period);
+    std::vector<bool> failed;
+    for (const auto &[id, lateness] : cases) {
+        SCOPED_TRACE(id);
+        auto query = db().prepare(perEmployee);
+        query.bindAll({period.start, period.end, QLatin1String(id)});
+        bool queryFailed = false;
+        try {
+            ASSERT_TRUE(query.next());
+        } catch (const platform::db::DbError &) {
+            queryFailed = true;
+        }
+        failed.push_back(queryFailed);
+        if (queryFailed) {
+            EXPECT_THROW(reader.read(QLatin1String(id)), platform::db::DbError);
+            continue;
+        }
+        const std::array<qint64, 17> got = figures(reader.read(QLatin1String(id)));
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(got[std::size_t(i)], query.integer(i + 1)) << "sum " << i + 1;
+    }
+    EXPECT_EQ(failed, (std::vector<bool>{false, true, false, true, false}));
+}
+
 // A sum beyond 64 bits (damaged rows) fails that employee's read rather than paying a wrapped
 // figure; in a pay run that employee alone is refused with a remark, and the others are paid.
 TEST_F(PayAttendance, ASumBeyondSixtyFourBitsRefusesThatEmployeeAlone)

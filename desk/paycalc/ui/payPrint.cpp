@@ -5,6 +5,8 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/prompter.h"
 
+#include <utility>
+
 
 namespace modSaleView {
 
@@ -14,15 +16,16 @@ const QString kNothing = QStringLiteral("인쇄 할 항목이 없습니다. 다�
 
 void PrintPaySlips(QWidget *screen, int layout, const QString &payMonth, const modPayList::PayFilter &filter)
 {
-    const auto rows = modPaySlip::slipRows(filter);
+    auto rows = modPaySlip::slipRows(filter);
     if (rows.empty()) {
         platform::ui::prompter().message(kNothing, platform::ui::MessageIcon::Information,
                                          platform::ui::messageTitle());
         return;
     }
-    auto pages = modPaySlip::slipPages(rows, layout == 1 ? modPaySlip::Layout::OnePerPage : modPaySlip::Layout::TwoPerPage,
-                                       payMonth, platform::ui::messageTitle());
-    desk::printing::previewPages(screen, std::move(pages), QStringLiteral("급여명세서"));
+    auto document = modPaySlip::slipDocument(
+        std::move(rows), layout == 1 ? modPaySlip::Layout::OnePerPage : modPaySlip::Layout::TwoPerPage, payMonth,
+        platform::ui::messageTitle());
+    desk::printing::previewPages(screen, std::move(document), QStringLiteral("급여명세서"));
 }
 
 QString ExportPayLedgerToExcel(const QString &groupColumn, const QString &title, int mode,

@@ -55,17 +55,22 @@ frmDutyView::frmDutyView(desk::printing::GridTable grid, desk::printing::PrintRe
     m_model = desk::printing::previewModel(m_grid);
 }
 
-frmDutyView::frmDutyView(std::vector<platform::print::Page> pages, const QString &title, QWidget *parent)
+frmDutyView::frmDutyView(platform::print::Document document, const QString &title, QWidget *parent)
     : QDialog(parent)
     , m_printedAt(QDateTime::currentDateTime())
-    , m_pages(std::move(pages))
+    , m_document(std::move(document))
     , m_givenPages(true)
 {
     setWindowTitle(title.isEmpty() ? QStringLiteral("미리보기") : title);
     build();
-    m_model.pageCount = int(m_pages.size());
-    if (!m_pages.empty())
-        m_model.orientation = m_pages.front().orientation;
+    m_model.pageCount = m_document.count;
+    if (m_document.count > 0)
+        m_model.orientation = m_document.page(0).orientation;
+}
+
+frmDutyView::frmDutyView(std::vector<platform::print::Page> pages, const QString &title, QWidget *parent)
+    : frmDutyView(platform::print::documentOf(std::move(pages)), title, parent)
+{
 }
 
 void frmDutyView::build()
@@ -212,7 +217,7 @@ void frmDutyView::UpdatePageCount(int pageNumber, int pageCount)
 void frmDutyView::DrawPage(int pageIndex)
 {
     if (m_givenPages)
-        m_shown = pageIndex < int(m_pages.size()) ? m_pages[pageIndex] : platform::print::Page{};
+        m_shown = pageIndex < m_document.count ? m_document.page(pageIndex) : platform::print::Page{};
     else
         m_shown = desk::printing::previewPage(m_grid, m_request, m_model, pageIndex, m_printedAt);
     const QImage image = platform::print::renderPage(m_shown, zoomFactor());
@@ -261,12 +266,15 @@ void frmDutyView::printClicked()
         return;
     // The pages carry the moment they are printed, not the moment the preview opened.
     const QDateTime printedAt = QDateTime::currentDateTime();
-    std::vector<platform::print::Page> pages = m_pages;
-    for (int p = 0; !m_givenPages && p < m_model.pageCount; ++p)
-        pages.push_back(desk::printing::previewPage(m_grid, m_request, m_model, p, printedAt));
+    // Each page is laid out as it is printed.
+    const platform::print::Document document =
+        m_givenPages ? m_document
+                     : platform::print::Document{m_model.pageCount, [this, printedAt](int p) {
+                           return desk::printing::previewPage(m_grid, m_request, m_model, p, printedAt);
+                       }};
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = platform::print::printPagesAsJobs(printer, pages, &error);
+    const bool ok = platform::print::printDocumentAsJobs(printer, document, &error);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         modError::ShowError(error, 0);

@@ -16,9 +16,12 @@ class frmDutyView : public QDialog {
     Q_OBJECT
 
 public:
-    // The grid is read once, when the window opens; later changes of the screen do not reach it.
+    // The grid is read as each page is drawn or printed (a view of the screen's grid, viewOf,
+    // is not copied); one page is laid out at a time.
     frmDutyView(desk::printing::GridTable grid, desk::printing::PrintRequest request, QWidget *parent = nullptr);
-    // A document laid out by its caller (pay slips): the pages are shown and printed as given.
+    // A document laid out by its caller (pay slips): the pages are shown and printed as given,
+    // each laid out when it is drawn.
+    frmDutyView(platform::print::Document document, const QString &title, QWidget *parent = nullptr);
     frmDutyView(std::vector<platform::print::Page> pages, const QString &title, QWidget *parent = nullptr);
 
     int currentPage() const { return m_currentPage; }
@@ -52,7 +55,7 @@ private:
     desk::printing::PreviewModel m_model;
     QDateTime m_printedAt;
     platform::print::Page m_shown;
-    std::vector<platform::print::Page> m_pages;   // the caller's pages; empty for a grid
+    platform::print::Document m_document;   // the caller's document; none for a grid
     bool m_givenPages = false;
     int m_zoomLevel = 3;
     int m_zoomStep = 1;

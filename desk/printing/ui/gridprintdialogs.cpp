@@ -41,7 +41,7 @@ GridPrintSettings &printSettingsOf(platform::ui::Grid *grid, const QString &titl
     static std::map<platform::ui::Grid *, std::pair<QPointer<platform::ui::Grid>, GridPrintSettings>> settings;
     auto it = settings.find(grid);
     if (it == settings.end() || it->second.first.isNull()) {
-        GridPrintSettings s = grid ? previewSettings(tableOf(*grid), title) : GridPrintSettings{};
+        GridPrintSettings s = grid ? previewSettings(viewOf(*grid), title) : GridPrintSettings{};
         it = settings.insert_or_assign(grid, std::make_pair(QPointer<platform::ui::Grid>(grid), s)).first;
     }
     return it->second.second;
@@ -80,18 +80,19 @@ public:
         pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
         setPalette(pal);
     }
-    void setPages(const std::vector<platform::print::Page> &pages, int first, int across, int down)
+    void setPages(const platform::print::Document &document, int first, int across, int down)
     {
         m_across = across;
         m_down = down;
-        // Only the pages shown are kept, each drawn once at screen size; a repaint scales them.
+        // Only the pages shown are laid out and kept, each drawn once at screen size; a repaint
+        // scales them.
         m_shown.clear();
         for (int i = 0; i < across * down; ++i) {
-            const std::size_t index = std::size_t(first - 1 + i);
-            if (index >= pages.size())
+            const int index = first - 1 + i;
+            if (index < 0 || index >= document.count)
                 break;
-            m_shown.push_back({platform::print::a4Size(pages[index].orientation),
-                               platform::print::renderPage(pages[index], 1.0)});
+            const platform::print::Page page = document.page(index);
+            m_shown.push_back({platform::print::a4Size(page.orientation), platform::print::renderPage(page, 1.0)});
         }
         update();
     }
@@ -254,12 +255,13 @@ void spPreview::paintPages(QPrinter *printer)
     if (!m_grid)
         return;
     const GridPrintSettings &s = printSettingsOf(m_grid, windowTitle());
-    const auto pages = gridPrintPages(tableOf(*m_grid), s, QDateTime::currentDateTime());
+    const GridTable table = viewOf(*m_grid);
+    const platform::print::Document document = gridPrintDocument(table, s, QDateTime::currentDateTime());
     QPainter painter(printer);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < document.count; ++i) {
         if (i > 0)
             printer->newPage();
-        platform::print::drawPage(painter, pages[i], printer->resolution() / 25.4);
+        platform::print::drawPage(painter, document.page(i), printer->resolution() / 25.4);
     }
 }
 
@@ -325,10 +327,11 @@ void spPreview::UpdatePageCount()
     lblPage->setText(QStringLiteral("Page %1 of %2").arg(m_page).arg(count));
     cmdPrevious->setEnabled(m_page > 1);
     cmdNext->setEnabled(m_page < count - pagesShown() + 1);
-    if (pagesShown() > 1 && m_grid)
-        m_tiles->setPages(gridPrintPages(tableOf(*m_grid), printSettingsOf(m_grid, windowTitle()),
-                                     QDateTime::currentDateTime()),
-                      m_page, m_across, m_down);
+    if (pagesShown() > 1 && m_grid) {
+        const GridTable table = viewOf(*m_grid);
+        m_tiles->setPages(gridPrintDocument(table, printSettingsOf(m_grid, windowTitle()), QDateTime::currentDateTime()),
+                          m_page, m_across, m_down);
+    }
 }
 
 // ---- spPrintDlg ----
@@ -425,10 +428,10 @@ spPrintDlg::spPrintDlg(spPreview *preview, QWidget *parent)
         if (desk::printing::PrintSpread) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             platform::print::preparePrinter(printer, s.orientation);
-            const auto pages = rangedPages(
-                gridPrintPages(tableOf(*desk::printing::PrintSpread), s, QDateTime::currentDateTime()), s);
+            const GridTable table = viewOf(*desk::printing::PrintSpread);
+            const auto document = rangedDocument(gridPrintDocument(table, s, QDateTime::currentDateTime()), s);
             QString error;
-            const bool ok = platform::print::printPages(printer, pages, &error);
+            const bool ok = platform::print::printDocument(printer, document, &error);
             QApplication::restoreOverrideCursor();
             if (!ok)
                 modError::ShowError(error, 0);

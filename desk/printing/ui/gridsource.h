@@ -12,8 +12,9 @@ namespace desk::printing {
 // Every column (hidden ones with width 0) and every row, header row and row-header column
 // included, with each cell's text, horizontal alignment and colours.
 GridTable tableOf(const platform::ui::Grid &grid);
-// The same table read from the grid as it is asked for, holding no copy: for a workbook, which
-// reads each cell once while it is written. The grid must outlive the table and stay unchanged.
+// The same table read from the grid as it is asked for, holding no copy: for a workbook or a
+// print-out, which read the cells as they are written or drawn. The grid must outlive the table
+// and stay unchanged.
 GridTable viewOf(const platform::ui::Grid &grid);
 
 } // namespace desk::printing

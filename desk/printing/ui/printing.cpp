@@ -12,6 +12,8 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace desk::printing {
 
 namespace {
@@ -49,16 +51,18 @@ void printView(QWidget *screen, const platform::ui::Grid &grid, const PrintReque
         r.title = screen->windowTitle();
     // The screen being printed is known to the program only while the window opens.
     modMain::ReportForm = screen;
-    frmDutyView view(tableOf(grid), r, modMain::MainForm ? modMain::MainForm : screen);
+    // The preview reads the screen's grid as it draws a page: the screen stands still while the
+    // modal preview is open, and a long list is not copied.
+    frmDutyView view(viewOf(grid), r, modMain::MainForm ? modMain::MainForm : screen);
     modMain::ReportForm = nullptr;
     view.exec();
 }
 
-void previewPages(QWidget *screen, std::vector<platform::print::Page> pages, const QString &title)
+void previewPages(QWidget *screen, platform::print::Document document, const QString &title)
 {
-    if (pages.empty())
+    if (document.count <= 0)
         return;
-    frmDutyView view(std::move(pages), title, modMain::MainForm ? modMain::MainForm : screen);
+    frmDutyView view(std::move(document), title, modMain::MainForm ? modMain::MainForm : screen);
     view.exec();
 }
 
@@ -70,7 +74,7 @@ bool choosePrinter(QWidget *parent, QPrinter &printer)
 bool printGridToPrinter(const platform::ui::Grid &grid, const DirectRequest &request, QPrinter &printer,
                         QString *error)
 {
-    return printGridsToPrinter({{tableOf(grid), request}}, printer, error);
+    return printGridsToPrinter({{viewOf(grid), request}}, printer, error);
 }
 
 bool printGridsToPrinter(const std::vector<DocumentPart> &parts, QPrinter &printer, QString *error)
@@ -80,14 +84,23 @@ bool printGridsToPrinter(const std::vector<DocumentPart> &parts, QPrinter &print
     platform::print::preparePrinter(printer, directModel(parts.front().first).orientation);
     const double printable = printer.pageLayout().paintRect(QPageLayout::Millimeter).width();
     const QDateTime now = QDateTime::currentDateTime();
-    std::vector<platform::print::Page> all;
+    // The parts' documents one after the other, each page laid out when it is printed.
+    std::vector<platform::print::Document> documents;
+    std::vector<int> starts;   // the first page of each part in the whole
+    int count = 0;
     for (const auto &[table, request] : parts) {
-        const auto pages = directPages(table, request, now, printable);
-        if (!pages)
+        auto document = directDocument(table, request, now, printable);
+        if (!document)
             return false;
-        all.insert(all.end(), pages->begin(), pages->end());
+        starts.push_back(count);
+        count += document->count;
+        documents.push_back(std::move(*document));
     }
-    return platform::print::printPages(printer, all, error);
+    const platform::print::Document whole{count, [&](int index) {
+        const auto part = std::upper_bound(starts.begin(), starts.end(), index) - starts.begin() - 1;
+        return documents[std::size_t(part)].page(index - starts[std::size_t(part)]);
+    }};
+    return platform::print::printDocument(printer, whole, error);
 }
 
 bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list,

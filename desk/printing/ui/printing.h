@@ -52,9 +52,10 @@ struct PreviewOptions {
 void printView(QWidget *screen, const platform::ui::Grid &grid, const PrintRequest &request,
                PreviewOptions options = {});
 
-// Shows the preview of pages laid out by the caller (owned by the main window, modal). Returns
-// when the window is closed; nothing happens without pages.
-void previewPages(QWidget *screen, std::vector<platform::print::Page> pages, const QString &title);
+// Shows the preview of a document laid out by the caller (owned by the main window, modal), each
+// page laid out when it is drawn. Returns when the window is closed; nothing happens without
+// pages.
+void previewPages(QWidget *screen, platform::print::Document document, const QString &title);
 
 // The system print dialog (or the chooser a test installed). False when cancelled.
 bool choosePrinter(QWidget *parent, QPrinter &printer);

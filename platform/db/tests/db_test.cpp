@@ -482,6 +482,48 @@ TEST_F(DbTest, MarksOfKilledRunsAreClearedOnlyWhenNoOtherRunHoldsTheFile)
     EXPECT_EQ(marks(), 1);
 }
 
+// The mark rides in the run's own batches and costs no commit of its own: it is in the file from
+// the run's first commit to its last, which takes it away; a run of one batch never shows it,
+// and only a run whose last batch was full removes it by a statement of its own.
+TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
+{
+    int commits = 0;
+    sqlite3_commit_hook(
+        conn.handle(),
+        [](void *count) {
+            ++*static_cast<int *>(count);
+            return 0;
+        },
+        &commits);
+    Connection reader;
+    reader.open(path, 1);
+    const auto marks = [&] { return reader.scalar(QStringLiteral("SELECT count(*) FROM TRunMark")).toInt(); };
+    struct Case {
+        int rows;
+        int commits;
+        std::vector<int> marksAfterEachRow;
+    };
+    const Case cases[] = {{5, 2, {0, 0, 1, 1, 1}}, {2, 1, {0, 0}}, {6, 3, {0, 0, 1, 1, 1, 1}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        commits = 0;
+        std::vector<int> seen;
+        {
+            BatchRun run(conn, 3);
+            for (int k = 0; k < c.rows; ++k) {
+                EXPECT_TRUE(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')")); }));
+                seen.push_back(marks());
+            }
+            run.finish();
+            EXPECT_EQ(marks(), 0);
+        }
+        EXPECT_EQ(seen, c.marksAfterEachRow);
+        EXPECT_EQ(commits, c.commits);
+    }
+    sqlite3_commit_hook(conn.handle(), nullptr, nullptr);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 13);
+}
+
 // Unseen, a run would let a restore elsewhere replace the file under it: it does not start.
 TEST_F(DbTest, ARunThatCannotOpenItsSideFileSaysSoAndDoesNotStart)
 {
