@@ -24,6 +24,7 @@
 #include <sys/syscall.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <grp.h>
@@ -363,6 +364,31 @@ bool ModalPrompterGuard::ask(const QString &text, const QString &, bool, platfor
     shown.push_back({text, true});
     showModalBox(text);
     return true;
+}
+
+SmallDisk::SmallDisk(const QString &folder, qint64 bytes, const QByteArray &options)
+    : m_at(QFile::encodeName(folder))
+{
+    QByteArray all = "size=" + QByteArray::number(bytes);
+    if (!options.isEmpty())
+        all += ',' + options;
+    m_mounted = ::mount("tmpfs", m_at.constData(), "tmpfs", 0, all.constData()) == 0;
+}
+
+void SmallDisk::fill(const QString &name, int block) const
+{
+    QFile filler(QFile::decodeName(m_at) + QLatin1Char('/') + name);
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray bytes(block, 'x');
+    while (filler.write(bytes) == bytes.size()) {
+    }
+}
+
+void SmallDisk::unmount()
+{
+    if (m_mounted)
+        ::umount2(m_at.constData(), MNT_DETACH);
+    m_mounted = false;
 }
 
 } // namespace platform::testing

@@ -51,6 +51,26 @@ protected:
     std::unique_ptr<platform::ui::ScriptedPrompterGuard> m_prompter;
 };
 
+// A small disk of its own mounted at folder (a tmpfs of `bytes`, with mount options such as
+// "mode=0700" beside its size) while it lives; tests skip when it could not be mounted (mounting
+// needs root). fill() takes its room with one file until a write fails, as a full disk.
+class SmallDisk {
+public:
+    SmallDisk(const QString &folder, qint64 bytes, const QByteArray &options = QByteArray());
+    ~SmallDisk() { unmount(); }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    // Fills the disk with the file `name` in its folder, `block` bytes a write.
+    void fill(const QString &name = QStringLiteral("filler"), int block = 512) const;
+    void unmount();
+
+private:
+    QByteArray m_at;
+    bool m_mounted = false;
+};
+
 // While it lives, no file this process writes can grow past `bytes`, as on a full disk: a write
 // past the limit fails (tests run as root, so file modes would not stop a write).
 class FileSizeLimit {

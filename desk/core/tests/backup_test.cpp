@@ -360,22 +360,11 @@ TEST_P(BackupOntoAFullDisk, NamesTheDiskAndTheRoomAndLeavesNothing)
 {
     const qint64 working = QFileInfo(modMain::DbPath).size();
     QTemporaryDir small;
-    const QByteArray at = QFile::encodeName(small.path());
-    const QByteArray options = QByteArray("mode=") + GetParam().mode + ",size=" + QByteArray::number(working + (2 << 20));
-    if (::mount("tmpfs", at.constData(), "tmpfs", 0, options.constData()) != 0)
+    const platform::testing::SmallDisk disk(small.path(), working + (2 << 20), QByteArray("mode=") + GetParam().mode);
+    if (!disk.mounted())
         GTEST_SKIP() << "needs a small disk of its own";
-    const struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{at};
     const QString filler = small.filePath(QStringLiteral("filler"));
-    {
-        QFile fill(filler);
-        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'f');
-        while (fill.write(block) == block.size()) {
-        }
-    }
+    disk.fill(QStringLiteral("filler"), 4096);
     const auto everything = [](const QString &where) {
         return QDir(where).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     };
@@ -414,9 +403,8 @@ TEST_F(BackupTest, ARestoreThatCannotCountItselfNamesTheCause)
     ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("copy.db")).ok);
     const qint64 copySize = QFileInfo(folder + QStringLiteral("copy.db")).size();
     QTemporaryDir small;
-    const QByteArray at = QFile::encodeName(small.path());
-    const QByteArray options = "mode=0700,size=" + QByteArray::number(copySize * 3 + (1 << 20));
-    if (::mount("tmpfs", at.constData(), "tmpfs", 0, options.constData()) != 0)
+    platform::testing::SmallDisk disk(small.path(), copySize * 3 + (1 << 20), "mode=0700");
+    if (!disk.mounted())
         GTEST_SKIP() << "needs a small disk of its own";
     const QString working = modMain::DbPath, onSmall = small.filePath(QStringLiteral("Horalux.db"));
     modMain::CloseDatabase();
@@ -443,7 +431,7 @@ TEST_F(BackupTest, ARestoreThatCannotCountItselfNamesTheCause)
     EXPECT_EQ(marker(), QStringLiteral("working"));
     modMain::CloseDatabase();
     modMain::DbPath = working;
-    ::umount2(at.constData(), MNT_DETACH);
+    disk.unmount();
     ASSERT_TRUE(modMain::OpenDatabase());
 }
 

@@ -240,18 +240,12 @@ TEST_F(Startup, AProgramFolderThatCannotBeWrittenIsNamedNotTakenForARunningInsta
 
     // A full disk.
     messages.clear();
-    const QByteArray point = QFile::encodeName(folder);
-    if (std::system(("mount -t tmpfs -o size=16k tmpfs " + point + " 2>/dev/null").constData()) != 0)
+    platform::testing::SmallDisk disk(folder, 16 << 10);
+    if (!disk.mounted())
         GTEST_SKIP() << "mounting a small file system is not permitted here";
-    {
-        QFile filler(folder + QStringLiteral("/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
+    disk.fill();
     EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
-    std::system(("umount " + point).constData());
+    disk.unmount();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(folder) && messages[0].contains(QStringLiteral("디스크 공간"))) << messages[0].toStdString();
     EXPECT_EQ(logins, 0);

@@ -85,21 +85,15 @@ TEST_F(LoadWindowTest, Model30ReadOntoAFullDiskNamesTheDisk)
     });
     const QString folder = homePath() + QStringLiteral("/LogFile");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QByteArray point = QFile::encodeName(folder);
-    if (std::system(("mount -t tmpfs -o size=16k tmpfs " + point + " 2>/dev/null").constData()) != 0)
+    platform::testing::SmallDisk disk(folder, 16 << 10);
+    if (!disk.mounted())
         GTEST_SKIP() << "mounting a small file system is not permitted here";
-    {
-        QFile filler(folder + QStringLiteral("/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
+    disk.fill();
     frmLDataLoad window;
     window.Timer1->stop();
     window.GetProcess();
     const QStringList texts = prompts().texts();
-    std::system(("umount " + point).constData());
+    disk.unmount();
     EXPECT_EQ(texts, QStringList{UserDownloadDiskFullText.arg(folder)});
     EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp")));
     EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='900'")));

@@ -931,8 +931,8 @@ TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
 {
     const QString folder = dbPath() + QStringLiteral(".disk");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QByteArray point = QFile::encodeName(folder);
-    if (std::system(("mount -t tmpfs -o size=32m tmpfs " + point + " 2>/dev/null").constData()) != 0)
+    platform::testing::SmallDisk small(folder, 32 << 20);
+    if (!small.mounted())
         GTEST_SKIP() << "mounting a small file system is not permitted here";
     const QString file = folder + QStringLiteral("/Horalux.db");
     const QString filler = folder + QStringLiteral("/filler");
@@ -991,7 +991,7 @@ TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
         }
     }
     conn.close();
-    std::system(("umount " + point).constData());
+    small.unmount();
 
     ASSERT_FALSE(message.isEmpty()) << "no upgrade error";
     EXPECT_TRUE(message.startsWith(QStringLiteral("디스크 공간이 부족하여 데이터 파일을 새 버전으로 바꾸지 못했습니다. "

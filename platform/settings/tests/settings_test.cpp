@@ -268,7 +268,8 @@ TEST(UserStore, AFullDiskKeepsTheOldFileAndReportsTheFailure)
 {
     QTemporaryDir mount;
     const QByteArray point = QFile::encodeName(mount.path());
-    if (std::system(("mount -t tmpfs -o size=64k tmpfs " + point + " 2>/dev/null").constData()) != 0)
+    platform::testing::SmallDisk disk(mount.path(), 64 << 10);
+    if (!disk.mounted())
         GTEST_SKIP() << "mounting a small file system is not permitted here";
     const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", point);
@@ -277,12 +278,7 @@ TEST(UserStore, AFullDiskKeepsTheOldFileAndReportsTheFailure)
         ASSERT_TRUE(store.setValues({{QStringLiteral("LogID"), QStringLiteral("1001")}, {QStringLiteral("LogPW"), QStringLiteral("secret")}}));
         const QByteArray before = readAll(store.path());
         // Everything but a few bytes taken.
-        QFile filler(mount.filePath(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(1024, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        filler.close();
+        disk.fill(QStringLiteral("filler"), 1024);
 
         EXPECT_FALSE(store.setValue(QStringLiteral("LogName"), QString(2000, QChar(0xAC00))));
         EXPECT_EQ(readAll(store.path()), before);
@@ -290,7 +286,6 @@ TEST(UserStore, AFullDiskKeepsTheOldFileAndReportsTheFailure)
         EXPECT_TRUE(store.writeFailedText().contains(store.path()));
     }
     qputenv("XDG_CONFIG_HOME", previousConfig);
-    std::system(("umount " + point).constData());
 }
 
 } // namespace
