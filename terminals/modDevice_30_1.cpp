@@ -6,12 +6,14 @@
 #include "terminals/modTerminalRegister.h"
 #include "terminals/userDownload30.h"
 #include "platform/db/db.h"
+#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 #include "vexcom/client/vexclient.h"
 #include "platform/input/stored.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <limits>
@@ -158,6 +160,9 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
         progress.idle();
     if (transfer.get() != 0) {
         removeIfPresent(path);
+        // The log had nowhere to go, which is no fault of the terminal.
+        if (const int failure = platform::files::folderWriteFailure(downloadFolder()); failure == ENOSPC || failure == EDQUOT)
+            result.refusal = LogDownloadDiskFullText.arg(downloadFolder());
         return result;
     }
     if (count <= 0)

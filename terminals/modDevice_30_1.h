@@ -55,8 +55,13 @@ struct LogResult {
     qint64 fresh = 0;     // of those, the records no earlier download had stored
     qint64 skipped = 0;   // records without a valid moment
     QString file;         // the downloaded file (empty when nothing was downloaded)
-    QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind
+    QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind, or
+                          // the download folder's disk is full (LogDownloadDiskFullText)
 };
+
+// The log could not be written: the download folder.
+inline const QString LogDownloadDiskFullText =
+    QStringLiteral("디스크 공간이 부족하여 단말기의 로그기록을 받아 둘 수 없습니다: %1 디스크 공간을 확인 하십시오.");
 
 // Downloads the authentications from two days before start up to today from the terminal into a
 // new Log_ file under the program folder's LogFile/ and imports them as records of unit of the

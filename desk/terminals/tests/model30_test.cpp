@@ -8,6 +8,7 @@
 #include "commitProbe.h"
 #include "terminalsFixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -225,6 +226,30 @@ TEST_F(Model30Test, ADownloadOfAnotherKindThanTheUnitsIsRefusedBeforeAnythingIsF
     EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).stored, 1);
     EXPECT_TRUE(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).refusal.isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=0")), 1);
+}
+
+// A full disk under LogFile keeps the log from arriving: the result names that disk, not the
+// terminal, and nothing is stored or remembered.
+TEST_F(Model30Test, ALogDownloadOntoAFullDiskNamesTheDisk)
+{
+    const QDate today = QDate::currentDate();
+    terminal([&](vexsim::Terminal &t) {
+        t.loadLog(0, {logRecord(11, 1, QDateTime(today, QTime(9, 0)))});
+        t.sysInfo.words[0] = 7;
+    });
+    const QString folder = platform::settings::programPath(QStringLiteral("LogFile"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    platform::testing::SmallDisk disk(folder, 16 << 10);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system is not permitted here";
+    disk.fill();
+    CountingProgress progress;
+    const LogResult result = DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today);
+    disk.unmount();
+    EXPECT_EQ(result.refusal, LogDownloadDiskFullText.arg(folder));
+    EXPECT_EQ(result.stored, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
 }
 
 TEST_F(Model30Test, DownloadsThatFetchNothingLeaveNoTraces)
