@@ -112,7 +112,16 @@ bool ServerWorkAllowed(ServerWork work)
     const QString today = modError::DateText(QDate::currentDate());
     if (modTransper_Att::HoldsAllRights(conn, modMain::UserId, today))
         return true;
-    return work == ServerWork::Logs && desk::menus::levelDownloadsLogs(modTransper_Att::CurrentLevel(conn, modMain::UserId, today));
+    const QString level = modTransper_Att::CurrentLevel(conn, modMain::UserId, today);
+    switch (work) {
+    case ServerWork::Logs:
+        return desk::menus::levelDownloadsLogs(level);
+    case ServerWork::Users:
+        return desk::menus::levelManagesUsers(level);
+    case ServerWork::Setup:
+        break;
+    }
+    return false;
 }
 
 QString SessionRefusal()
@@ -134,7 +143,8 @@ bool MatchHoradeskRights(portico::User &user)
     if (user.level == 1)
         user.level = 2;
     user.logReader = desk::menus::levelDownloadsLogs(level);
-    return user.level != before.level || user.logReader != before.logReader;
+    user.userManager = desk::menus::levelManagesUsers(level);
+    return user.level != before.level || user.logReader != before.logReader || user.userManager != before.userManager;
 }
 
 namespace {
@@ -240,6 +250,7 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
         if (user.level == 1)
             user.level = 2;
         user.logReader = false;
+        user.userManager = false;
         s.modifyUser(user);
     }
     if (s.lastError() != 0)

@@ -44,21 +44,24 @@ ConnectOutcome Connect();
 bool Login();
 
 // The work a connection is made for. A server login gives its user the server's powers: an
-// administrator's (level 1) everything, a log reader's the nodes and the access logs.
+// administrator's (level 1) everything, a log reader's the nodes and the access logs, a user
+// manager's the users who are neither administrators nor marked.
 enum class ServerWork {
     Logs,    // the log download: every level whose menus open one (desk::menus::levelDownloadsLogs)
-    Users,   // the users, the nodes and the server's set-up: all rights only
+    Users,   // the users and their fingerprints: every level whose menus open the personnel work
+             // (desk::menus::levelManagesUsers)
+    Setup,   // the nodes, the server's set-up and the rights of its administrators: all rights only
 };
 // Whether the logged-in user (modMain::UserId) may do work on the server by his Horadesk level as
 // it stands today (modTransper_Att::CurrentLevel; anyone while the file holds no administrator),
 // checked afresh at each connect so that a demotion, retire or delete made since the login holds.
 // Throws platform::db::DbError.
-bool ServerWorkAllowed(ServerWork work = ServerWork::Users);
+bool ServerWorkAllowed(ServerWork work = ServerWork::Setup);
 // The rule, told whenever a level is refused.
 inline const QString ServerRightsText = QStringLiteral(
     "Portico 서버 작업은 Horadesk 관리자 권한 안에서만 할 수 있습니다. 인증기록 가져오기는 근태 또는 식수 메뉴를 "
-    "사용하는 관리자가, 사용자와 단말기 관리는 전체관리자만 할 수 있습니다. 현재 로그인한 관리자의 권한으로는 이 "
-    "작업을 할 수 없습니다. ");
+    "사용하는 관리자가, 사원과 지문 관리는 인사 메뉴를 사용하는 관리자가(관리자가 아닌 사원만), 단말기와 서버 "
+    "설정은 전체관리자만 할 수 있습니다. 현재 로그인한 관리자의 권한으로는 이 작업을 할 수 없습니다. ");
 inline const QString AskAllRightsText = QStringLiteral(
     "Portico 서버의 초기설정이 되어 있지 않습니다. 서버 초기설정은 전체관리자만 할 수 있습니다. "
     "전체관리자에게 요청 하십시오. ");
@@ -73,7 +76,8 @@ inline const QString ServerHoldsMoreText = QStringLiteral(
 QString SessionRefusal();
 // Brings the server record of user (as the server lists it) to the rights Horadesk gives his
 // number today: one who is not an all-rights administrator there is no administrator (level 1
-// becomes 2) and reads the logs exactly when his level downloads them. True when user changed.
+// becomes 2), reads the logs exactly when his level downloads them and manages users exactly
+// when his level manages them. True when user changed.
 // Throws platform::db::DbError.
 bool MatchHoradeskRights(portico::User &user);
 // Carries the rights of Horadesk to the server, logged in as an all-rights administrator: every
@@ -87,12 +91,12 @@ QString RightsNotCarriedText(const QString &empid);
 
 QString ConnectFailedText(qint32 error);
 inline const QString PasswordRefusedText = QStringLiteral("관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ");
-// A lower administrator whose level downloads logs, refused by the server: it holds no log
-// reading for him yet, or another password.
+// A lower administrator whose level does work on the server, refused by the server: it holds
+// no such right for him yet, or another password.
 inline const QString LogReaderRefusedText = QStringLiteral(
-    "Portico 서버가 로그인을 거부하였습니다. 서버에 이 관리자의 인증기록 읽기 권한이 아직 없거나, 서버에 등록된 "
-    "암호가 Horadesk 암호와 다릅니다. 전체관리자가 서버에 연결하면 권한이 반영됩니다. 암호가 다르면 전체관리자에게 "
-    "요청 하십시오. ");
+    "Portico 서버가 로그인을 거부하였습니다. 서버에 이 관리자의 권한(인증기록 읽기 또는 사원 관리)이 아직 없거나, "
+    "서버에 등록된 암호가 Horadesk 암호와 다릅니다. 전체관리자가 서버에 연결하면 권한이 반영됩니다. 암호가 다르면 "
+    "전체관리자에게 요청 하십시오. ");
 // An all-rights administrator, logged in to Horadesk with his password, refused by the server.
 inline const QString ServerPasswordDiffersText = QStringLiteral(
     "Portico 서버가 로그인을 거부하였습니다. 서버에 등록된 암호(또는 서버관리자 권한)가 Horadesk 암호와 다릅니다. "
@@ -119,7 +123,7 @@ bool IsNodeReady(int nodeId);
 // ---- Employees on the server --------------------------------------------------------------------
 
 // Deletes the user from every connected, synchronised node that holds it and sets the user's
-// expiry date to date; the leaver keeps no server rights (no administrator, no log reader). ok false: the server refused the change (message says why). ok true
+// expiry date to date; the leaver keeps no server rights (no administrator, no marks). ok false: the server refused the change (message says why). ok true
 // with a message: some nodes kept the user; the retirement goes on. A user the server does
 // not know has nothing to change there.
 struct Outcome {

@@ -290,6 +290,11 @@ bool levelDownloadsLogs(const QString &level)
     return rights.enabled.contains(QStringLiteral("mnuA")) || rights.enabled.contains(QStringLiteral("mnuM"));
 }
 
+bool levelManagesUsers(const QString &level)
+{
+    return menuRights(level, QString()).enabled.contains(QStringLiteral("mnuE"));
+}
+
 QString screenKeyFor(const QString &menuItem, const QString &deviceCode)
 {
     if (menuItem == QLatin1String("mnuMFoodM") && terminalFamily(deviceCode) == 50)

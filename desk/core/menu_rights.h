@@ -87,6 +87,10 @@ bool levelCovers(const QString &actor, const QString &account);
 // records), each of which downloads the terminals' logs.
 bool levelDownloadsLogs(const QString &level);
 
+// Whether the menus of level open the personnel work (인사: 사원정보관리 and 사원별 지문등록관리),
+// which registers, changes, retires and deletes the users of the terminals.
+bool levelManagesUsers(const QString &level);
+
 // Registry keys of the windows that are not opened by a menu item of their own.
 inline const QString DownloadScreen30 = QStringLiteral("frmLFileDataDown_30");
 inline const QString DownloadScreen50 = QStringLiteral("frmLFileDataDown_50");

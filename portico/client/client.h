@@ -70,6 +70,9 @@ struct User {
     bool master = false;    // in a list of one node's users: a master of that node
     // A user below level 1 who may log in to read the nodes and the access logs, and nothing else.
     bool logReader = false;
+    // A user below level 1 who may log in to register, change and delete the users that are
+    // neither administrators nor marked, and keep their fingerprints and their place on the nodes.
+    bool userManager = false;
 };
 
 struct Group {

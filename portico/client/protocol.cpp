@@ -57,7 +57,8 @@ QJsonObject toJson(const User &user)
             {QStringLiteral("expiry"), user.expiry.isValid() ? user.expiry.toString(DateFormat) : QString()},
             {QStringLiteral("registered"), stampText(user.registered)},
             {QStringLiteral("master"), user.master},
-            {QStringLiteral("logs"), user.logReader}};
+            {QStringLiteral("logs"), user.logReader},
+            {QStringLiteral("userManager"), user.userManager}};
 }
 
 User userFrom(const QJsonObject &json)
@@ -74,6 +75,7 @@ User userFrom(const QJsonObject &json)
     user.registered = stampFrom(json.value(QStringLiteral("registered")).toString());
     user.master = json.value(QStringLiteral("master")).toBool();
     user.logReader = json.value(QStringLiteral("logs")).toBool();
+    user.userManager = json.value(QStringLiteral("userManager")).toBool();
     return user;
 }
 

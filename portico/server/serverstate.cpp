@@ -89,14 +89,15 @@ bool passwordMatches(const QString &stored, const QString &typed)
     return difference == 0;
 }
 
-// Whether typed is the password of a user who may log in with it (an administrator or a log
-// reader); one without a password never logs in. One key is derived whoever the number belongs
+// Whether typed is the password of a user who may log in with it (an administrator, a log reader
+// or a user manager); one without a password never logs in. One key is derived whoever the number belongs
 // to (an administrator, another user, nobody), so the time of the answer does not tell the
 // numbers that log in from the rest.
 bool administratorPasswordMatches(const UserRecord *user, const QString &typed)
 {
     static const QString standIn = hashPassword(QStringLiteral("-"));
-    const bool hashed = user && (user->user.level == 1 || user->user.logReader) && !user->passwordHash.isEmpty();
+    const bool logsIn = user && (user->user.level == 1 || user->user.logReader || user->user.userManager);
+    const bool hashed = logsIn && !user->passwordHash.isEmpty();
     const bool matches = passwordMatches(hashed ? user->passwordHash : standIn, typed);
     return hashed && matches;
 }
@@ -123,10 +124,36 @@ bool holdsLogReading(const User &user, const QDate &today)
     return user.level != 1 && user.logReader && (!user.expiry.isValid() || user.expiry > today);
 }
 
+// A user manager's login holds as a log reader's does.
+bool holdsUserManaging(const User &user, const QDate &today)
+{
+    return user.level != 1 && user.userManager && (!user.expiry.isValid() || user.expiry > today);
+}
+
 // What a log reader may ask once logged in: the nodes (to see that they work) and the logs.
 bool logReadersRequest(const QString &op)
 {
     return op == QLatin1String("nodes") || op == QLatin1String("readNode") || op == QLatin1String("logs");
+}
+
+// What a user manager may ask once logged in: the users, their fingerprints and their place on
+// the nodes (no node's master), with the nodes and the settings to read; never a node's or the
+// server's set-up.
+bool userManagersRequest(const QString &op)
+{
+    static const QSet<QString> ops = {
+        QStringLiteral("settings"),    QStringLiteral("nodes"),        QStringLiteral("readNode"),
+        QStringLiteral("nodesOfUser"), QStringLiteral("usersOfNode"),  QStringLiteral("groups"),
+        QStringLiteral("users"),       QStringLiteral("loadUser"),     QStringLiteral("fingerprint"),
+        QStringLiteral("addUser"),     QStringLiteral("modifyUser"),   QStringLiteral("deleteUser"),
+        QStringLiteral("storeFingerprint"), QStringLiteral("addUserToNode"), QStringLiteral("removeUserFromNode")};
+    return ops.contains(op);
+}
+
+// A user who gives a login: an administrator, a log reader or a user manager.
+bool marked(const User &user)
+{
+    return user.level == 1 || user.logReader || user.userManager;
 }
 
 // No date, or the date that stands for none: an end that never comes.
@@ -427,6 +454,35 @@ bool ServerState::isValidLogReader(const QString &id) const
     return it != m_users.end() && holdsLogReading(it->second.user, QDate::currentDate());
 }
 
+bool ServerState::isValidUserManager(const QString &id) const
+{
+    const auto it = m_users.find(id);
+    return it != m_users.end() && holdsUserManaging(it->second.user, QDate::currentDate());
+}
+
+QString ServerState::lowerLoginRefusal(const QString &id, const QString &op, const QJsonObject &request) const
+{
+    if (isValidLogReader(id) && logReadersRequest(op))
+        return QString();
+    if (!isValidUserManager(id))
+        return QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을 읽는 일만 할 수 있습니다.");
+    const QString refusal = QStringLiteral(
+        "로그인한 사용자는 관리자가 아닌 사용자의 등록, 수정, 삭제와 지문 관리만 할 수 있습니다.");
+    if (!userManagersRequest(op))
+        return refusal;
+    // The user asked about, as he stands and as the request would make him: neither may give a login.
+    const QJsonValue asked = request.value(QStringLiteral("user"));
+    const QString target = asked.isObject() ? asked.toObject().value(QStringLiteral("id")).toString() : asked.toString();
+    if (const auto it = m_users.find(target); it != m_users.end() && marked(it->second.user) &&
+                                              op != QLatin1String("loadUser") && op != QLatin1String("nodesOfUser"))
+        return refusal;
+    if (asked.isObject() && marked(portico::protocol::userFrom(asked.toObject())))
+        return refusal;
+    if (request.value(QStringLiteral("master")).toBool())
+        return refusal;
+    return QString();
+}
+
 bool ServerState::isLastAdministrator(const QString &id) const
 {
     return isValidAdministrator(id) && std::none_of(m_users.begin(), m_users.end(), [&](const auto &u) {
@@ -455,7 +511,7 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
     const bool guessing = m_guard.isGuessing(session.address, now);
     const UserRecord *u = user(id);
     const bool matches = administratorPasswordMatches(u, request.value(KeyPassword).toString());
-    if (matches && (isValidAdministrator(id) || isValidLogReader(id))) {
+    if (matches && (isValidAdministrator(id) || isValidLogReader(id) || isValidUserManager(id))) {
         m_guard.succeeded(session.address);
         session.loggedIn = true;
         session.userId = id;
@@ -833,13 +889,12 @@ Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObje
         return login(session, request);
     // Rights are those the user holds now: one demoted, expired or deleted since his login has none.
     if (session.loggedIn && !isValidAdministrator(session.userId)) {
-        if (!isValidLogReader(session.userId)) {
+        if (!isValidLogReader(session.userId) && !isValidUserManager(session.userId)) {
             session.loggedIn = false;
             return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
         }
-        if (!logReadersRequest(op))
-            return refuse(ErrNotPermitted,
-                          QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을 읽는 일만 할 수 있습니다."));
+        if (const QString refusal = lowerLoginRefusal(session.userId, op, request); !refusal.isEmpty())
+            return refuse(ErrNotPermitted, refusal);
     }
     // Until the first administrator exists the first-run wizard may set the server up unasked.
     if (!session.loggedIn && isSetUp())

@@ -104,6 +104,12 @@ private:
     bool isValidAdministrator(const QString &id) const;
     // A user below level 1 marked as a log reader, with a password, before his expiry date.
     bool isValidLogReader(const QString &id) const;
+    // A user below level 1 marked as a user manager, before his expiry date.
+    bool isValidUserManager(const QString &id) const;
+    // Empty when a logged-in user below level 1 may ask op with request: a log reader the nodes
+    // and the logs, a user manager the users who are neither administrators nor marked. Else the
+    // refusal.
+    QString lowerLoginRefusal(const QString &id, const QString &op, const QJsonObject &request) const;
     // Whether the user is the only valid administrator, so that no change may end his rights.
     bool isLastAdministrator(const QString &id) const;
     QJsonObject toJson() const;

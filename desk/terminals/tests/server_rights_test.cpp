@@ -34,11 +34,11 @@ using networktest::NetworkFixture;
 const QString AllRights = modTransper_Att::AllRightsLevel;
 
 // What a login of one number gets from the server, asked over a link of its own.
-enum class ServerLogin { Nobody, LogReader, Administrator };
+enum class ServerLogin { Nobody, LogReader, UserManager, Administrator };
 
 std::ostream &operator<<(std::ostream &os, ServerLogin login)
 {
-    const char *names[] = {"Nobody", "LogReader", "Administrator"};
+    const char *names[] = {"Nobody", "LogReader", "UserManager", "Administrator"};
     return os << names[int(login)];
 }
 
@@ -185,9 +185,12 @@ protected:
         raw.login(empid, password, 2);
         if (raw.loginState() != 1)
             return ServerLogin::Nobody;
-        raw.users();
+        raw.readNodeSettings(1, portico::NodePart::Options);
         if (raw.lastError() == 0)
             return ServerLogin::Administrator;
+        raw.users();
+        if (raw.lastError() == 0)
+            return ServerLogin::UserManager;
         raw.logs(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
         return raw.lastError() == 0 ? ServerLogin::LogReader : ServerLogin::Nobody;
     }
@@ -239,7 +242,9 @@ TEST_F(ServerRights, ALoweringReachesTheServerInTheSameStep)
         {"관리자 관리 to 근태관리자", [&] { manage(who, QStringLiteral("근태관리자")); }, QStringLiteral("E05003"),
          ServerLogin::LogReader, false},
         {"관리자 관리 to 인사관리자", [&] { manage(who, QStringLiteral("인사관리자")); }, QStringLiteral("E05002"),
-         ServerLogin::Nobody, false},
+         ServerLogin::UserManager, false},
+        {"관리자 관리 to 급여관리자", [&] { manage(who, QStringLiteral("급여관리자")); }, QStringLiteral("E05004"),
+         ServerLogin::LogReader, false},
         {"관리자 관리 delete", [&] { manage(who, QString()); }, QString(), ServerLogin::Nobody, false},
         {"retire",
          [&] {
@@ -288,17 +293,19 @@ TEST_F(ServerRights, ALoweringReachesTheServerInTheSameStep)
 
 struct LevelCase {
     const char *level;
-    bool downloads;   // the level's menus open a log download
+    bool downloads;   // the level's menus open a log download (근태, 식수)
+    bool manages;     // the level's menus open the personnel work (인사)
 };
 
-// Each level on model 50: the log download runs for the levels whose menus hold one and the user
-// and node work for all rights alone; the rest is refused with the rule named. A server that
-// still holds a lowered administrator at its level 1 is not used for him.
+// Each level on model 50: the log download runs for the levels whose menus hold one, the user
+// work for those whose menus hold the personnel work, and the nodes for all rights alone; the
+// rest is refused with the rule named. A user manager's work stops at the administrators. A
+// server that still holds a lowered administrator at its level 1 is not used for him.
 TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
 {
     startWithLogs();
-    const std::vector<LevelCase> levels{{"E05001", true}, {"E05002", false}, {"E05003", true}, {"E05004", true},
-                                        {"E05005", true}};
+    const std::vector<LevelCase> levels{{"E05001", true, true}, {"E05002", false, true}, {"E05003", true, false},
+                                        {"E05004", true, false}, {"E05005", true, false}};
     int number = 5000;
     for (const LevelCase &c : levels) {
         const QString level = QString::fromLatin1(c.level);
@@ -317,17 +324,37 @@ TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
         else
             EXPECT_EQ(prompts().lastText(), ServerRightsText);
 
+        actAs(empid, QStringLiteral("5555"));
         prompts().clear();
         const bool managed = EnsureConnected(ServerWork::Users);
-        EXPECT_EQ(managed, level == AllRights);
+        EXPECT_EQ(managed, c.manages) << prompts().texts().join(u'|').toStdString();
         if (managed) {
-            server().users();
-            EXPECT_EQ(0, server().lastError());
+            // An employee registered, given a fingerprint and removed: the work of 사원별 지문등록관리.
+            portico::User hired;
+            hired.id = QStringLiteral("7") + empid.right(3);
+            hired.name = QStringLiteral("신입");
+            server().addUser(hired);
+            EXPECT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+            server().storeFingerprintData(hired.id, QString());
+            EXPECT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+            server().deleteUser(hired.id);
+            EXPECT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+            // Administrators stay out of reach of a level below all rights (written back as read).
+            server().modifyUser(server().loadUser(QStringLiteral("900")));
+            EXPECT_EQ(server().lastError() == 0, level == AllRights);
         } else {
             EXPECT_EQ(prompts().lastText(), ServerRightsText);
         }
-    }
 
+        actAs(empid, QStringLiteral("5555"));
+        EXPECT_TRUE(ConnectForOwnWork()) << "서버 연결 connects every level for the work it has";
+
+        actAs(empid, QStringLiteral("5555"));
+        prompts().clear();
+        EXPECT_EQ(EnsureConnected(ServerWork::Setup), level == AllRights);
+        if (level != AllRights)
+            EXPECT_EQ(prompts().lastText(), ServerRightsText);
+    }
     // Lowered in Horadesk while the server kept him at level 1 (made outside Horadesk's roads): his
     // connect lowers him there first and then downloads as the log reader he is.
     addPerson(QStringLiteral("5100"), QStringLiteral("E05003"), 1, QStringLiteral("5555"));

@@ -178,7 +178,7 @@ void frmLDataLoad::GetProcess()
     } else if (m_family == 30) {
         loadFromModel30(pB1, pB2, added);
     } else if (m_family == 50) {
-        if (!modDevice_50_1::ConnectServer()) {
+        if (!modDevice_50_1::ConnectServer(modDevice_50_1::ServerWork::Users)) {
             desk::mainwin::EnableConnectItem();
             return;
         }

@@ -18,7 +18,7 @@ bool PorticoUserSync::removeUserFromNodes(const QString &empid, const QString &d
 {
     if (!family50())
         return !m_others || m_others->removeUserFromNodes(empid, date);
-    if (!EnsureConnected())
+    if (!EnsureConnected(ServerWork::Users))
         return false;
     const Outcome outcome = RemoveUserFromNodes(empid, date);
     if (!outcome.message.isEmpty())
@@ -30,7 +30,7 @@ bool PorticoUserSync::setUserRetireDate(const QString &empid, const QString &dat
 {
     if (!family50())
         return !m_others || m_others->setUserRetireDate(empid, date);
-    if (!EnsureConnected())
+    if (!EnsureConnected(ServerWork::Users))
         return false;
     const Outcome outcome = SetUserRetireDate(empid, date);
     if (!outcome.message.isEmpty())
@@ -42,7 +42,7 @@ bool PorticoUserSync::deleteServerUser(const QString &empid)
 {
     if (!family50())
         return !m_others || m_others->deleteServerUser(empid);
-    if (!EnsureConnected())
+    if (!EnsureConnected(ServerWork::Users))
         return false;
     const Outcome outcome = DeleteServerUser(empid);
     if (!outcome.message.isEmpty())

@@ -28,8 +28,7 @@ void registerRemoteTerminalScreens()
     registry.add(QStringLiteral("mnuLDataSync"), desk::ScreenKind::Modal,
                  [](QWidget *parent) { return new frmLDataSync(parent); });
 
-    // The connect command asks for the least work: a level that downloads logs connects for that.
-    desk::mainwin::ConnectPortico = [] { return modDevice_50_1::ConnectServer(modDevice_50_1::ServerWork::Logs); };
+    desk::mainwin::ConnectPortico = [] { return modDevice_50_1::ConnectForOwnWork(); };
     desk::mainwin::CarryRightsToServer = [](const QString &empid) { modDevice_50_1::CarryRightsNow(empid); };
     modEmpRetire::setTerminalUserSync(
         std::make_unique<modDevice_50_1::PorticoUserSync>(modEmpRetire::setTerminalUserSync(nullptr)));

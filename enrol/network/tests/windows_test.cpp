@@ -344,6 +344,41 @@ TEST_F(EnrolAdministrator, OnlyAnAllRightsAdministratorGivesOrKeepsAllRights)
     EXPECT_EQ(modLogin::Outcome::LoggedIn, horadeskLogin(QStringLiteral("1002")));
 }
 
+// A personnel administrator works here as the server's user manager: he saves an employee, is
+// told the server's rule when the number is an administrator's, and the node settings stay
+// closed to him. A save by an all-rights administrator keeps the server rights a number holds.
+TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveKeepsServerRights)
+{
+    allRights900();
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("1003"), QStringLiteral("다"),
+                                         QStringLiteral("E05002"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("1002"), QStringLiteral("나"),
+                                         QStringLiteral("E05003"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
+    modMain::UserId = QStringLiteral("900");
+    modMain::UserPwd = QStringLiteral("1234");
+    {
+        frmDeviceFinger_50 w;   // the all-rights connect carries each level's server rights
+        portico::User personnel = server().loadUser(QStringLiteral("1003"));
+        ASSERT_TRUE(personnel.userManager);
+        personnel.password = QStringLiteral("5555");
+        server().modifyUser(personnel);
+        ASSERT_TRUE(server().loadUser(QStringLiteral("1002")).logReader);
+        saveAs(w, QStringLiteral("1002"), 2);
+        EXPECT_TRUE(server().loadUser(QStringLiteral("1002")).logReader) << "his log download stays";
+    }
+
+    modMain::UserId = QStringLiteral("1003");
+    modMain::UserPwd = QStringLiteral("5555");
+    prompts().clear();
+    frmDeviceFinger_50 w;
+    EXPECT_TRUE(w.cmdSave->isEnabled()) << prompts().texts().join(u'|').toStdString();
+    EXPECT_FALSE(w.mnuSettings->isEnabled());
+    saveAs(w, QStringLiteral("1001"), 3);
+    typeAndSave(w, QStringLiteral("1002"), 2);
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("로그인한 사용자는 관리자가 아닌 사용자의")))
+        << prompts().lastText().toStdString();
+}
+
 // A lower administrator is told the rule that refuses him and is offered no server window
 // without a login; the method boxes beside their tick boxes are named for a screen reader.
 TEST_F(EnrolWindow, ALowerAdministratorIsToldTheRuleAndTheMethodBoxesAreNamed)

@@ -311,14 +311,18 @@ void frmDeviceFinger_50::setConnected(bool connected)
 {
     for (QWidget *w : std::initializer_list<QWidget *>{cmdOK, cmdSave, cmdDeviceAdd, cmdDelete})
         w->setEnabled(connected);
-    // The settings windows work on the server: without a login they would only fail on the link.
-    mnuSettings->setEnabled(connected);
+    // The settings windows set the nodes and the server up: all rights only, and without a login
+    // they would only fail on the link.
+    bool setsUp = false;
+    if (connected)
+        modError::Trap([&] { setsUp = modDevice_50_1::ServerWorkAllowed(modDevice_50_1::ServerWork::Setup); });
+    mnuSettings->setEnabled(setsUp);
     mnuFileDBConn->setEnabled(!connected);
 }
 
 void frmDeviceFinger_50::connectServer(bool atLoad)
 {
-    const bool connected = modDevice_50_1::ConnectServer();
+    const bool connected = modDevice_50_1::ConnectServer(modDevice_50_1::ServerWork::Users);
     setConnected(connected);
     if (!connected)
         return;
@@ -535,13 +539,21 @@ void frmDeviceFinger_50::onSave()
         if (!modError::AskYesNo(question, 1))
             return;
         portico::User user = modDevice_50_2::ServerUser(f, TextRFExt->text(), cmbInsert4->currentData().toInt());
-        if (m_loadedId != QLatin1String("0"))
+        if (m_loadedId != QLatin1String("0")) {
+            // The form shows no server rights: what the server gave him by his Horadesk level stays.
+            const portico::User held = server.loadUser(typed);
+            if (server.lastError() == 0) {
+                user.logReader = held.logReader;
+                user.userManager = held.userManager;
+            }
             server.modifyUser(user);
-        else
+        } else {
             server.addUser(user);
+        }
         if (const qint32 error = server.lastError(); error != 0) {
             // A refusal about the user himself rather than his number: the server's words say what to change.
-            const bool aboutUser = error == portico::ErrLastAdministrator || error == portico::ErrFieldTooLong;
+            const bool aboutUser = error == portico::ErrLastAdministrator || error == portico::ErrFieldTooLong ||
+                                   error == portico::ErrNotPermitted;
             tell(aboutUser ? QStringLiteral("%1 [%2]").arg(server.lastErrorText()).arg(error)
                            : QStringLiteral("사원번호가 중복 또는 자리수가 맞지 않습니다. 다시 확인 하십시오. [%1]").arg(error));
             return;

@@ -588,6 +588,84 @@ TEST_F(PorticoTest, ALogReaderReadsTheNodesAndTheLogsAndNothingElse)
     EXPECT_EQ(ErrNotLoggedIn, reader.lastError());
 }
 
+// A user manager logs in and registers, changes and deletes the users who give no login, with
+// their fingerprints and their place on the nodes; administrators, marked users, marks, masters,
+// the nodes' and the server's set-up and the logs stay out of his reach.
+TEST_F(PorticoTest, AUserManagerManagesOnlyTheUsersWhoGiveNoLogin)
+{
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
+        {"id": "1001", "level": 2, "password": "55", "userManager": true},
+        {"id": "1002", "level": 2, "password": "55", "logs": true},
+        {"id": "1003", "level": 2},
+        {"id": "1005", "level": 2, "password": "55", "userManager": true, "expiry": "%1"}],
+        "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {}}],
+        "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1003", "key": 1}]})")
+                   .arg(day(0)));
+    startServer();
+    connectAsAdmin();
+    TcpClient manager(3000);
+    manager.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    manager.login(QStringLiteral("1005"), QStringLiteral("55"), 2);
+    EXPECT_NE(1, manager.loginState()) << "his end date has come";
+    manager.login(QStringLiteral("1001"), QStringLiteral("55"), 2);
+    ASSERT_EQ(1, manager.loginState());
+
+    EXPECT_EQ(5u, manager.users().size());
+    User hired;
+    hired.id = QStringLiteral("1004");
+    hired.name = QStringLiteral("신입");
+    manager.addUser(hired);
+    EXPECT_EQ(0, manager.lastError()) << manager.lastErrorText().toStdString();
+    User ordinary = manager.loadUser(QStringLiteral("1003"));
+    ordinary.name = QStringLiteral("바뀐이름");
+    manager.modifyUser(ordinary);
+    EXPECT_EQ(0, manager.lastError());
+    manager.storeFingerprintData(QStringLiteral("1003"), QString());
+    EXPECT_EQ(0, manager.lastError());
+    manager.addUserToNode(1, QStringLiteral("1003"), false);
+    EXPECT_EQ(0, manager.lastError());
+    manager.removeUserFromNode(1, QStringLiteral("1003"));
+    EXPECT_EQ(0, manager.lastError());
+    manager.deleteUser(QStringLiteral("1004"));
+    EXPECT_EQ(0, manager.lastError());
+
+    User raised = ordinary;
+    raised.level = 1;
+    raised.password = QStringLiteral("55");
+    User reader = ordinary;
+    reader.logReader = true;
+    User manages = hired;
+    manages.userManager = true;
+    User admin = manager.loadUser(QStringLiteral("900"));
+    admin.password = QStringLiteral("0000");
+    const std::vector<std::pair<const char *, std::function<void()>>> refused{
+        {"raise to level 1", [&] { manager.modifyUser(raised); }},
+        {"mark a log reader", [&] { manager.modifyUser(reader); }},
+        {"add a user manager", [&] { manager.addUser(manages); }},
+        {"change an administrator", [&] { manager.modifyUser(admin); }},
+        {"delete a log reader", [&] { manager.deleteUser(QStringLiteral("1002")); }},
+        {"an administrator's fingerprint", [&] { manager.storeFingerprintData(QStringLiteral("900"), QString()); }},
+        {"put an administrator on a node", [&] { manager.addUserToNode(1, QStringLiteral("900"), false); }},
+        {"a node's master", [&] { manager.addUserToNode(1, QStringLiteral("1003"), true); }},
+        {"set a master", [&] { manager.setMasterOnNode(1, QStringLiteral("1003"), true); }},
+        {"the server's settings", [&] { manager.saveServerSettings(ServerSettings{}); }},
+        {"a node's settings", [&] { manager.writeNodeSettings(1, NodePart::Options, NodeValues{}); }},
+        {"the logs", [&] { manager.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 2), QTime(0, 0))); }},
+    };
+    for (const auto &[name, request] : refused) {
+        request();
+        EXPECT_EQ(ErrNotPermitted, manager.lastError()) << name;
+    }
+    EXPECT_EQ(2, m_client.loadUser(QStringLiteral("1003")).level);
+    EXPECT_FALSE(m_client.loadUser(QStringLiteral("1003")).logReader);
+    EXPECT_EQ(ErrNoSuchUser, (m_client.loadUser(QStringLiteral("1004")), m_client.lastError()));
+    EXPECT_TRUE(m_client.usersOfNode(1).empty());
+    TcpClient again(3000);
+    again.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    again.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    EXPECT_EQ(1, again.loginState()) << "the administrator's password stayed";
+}
+
 // A link from a chosen address of this machine, speaking the line protocol by hand.
 class RawLink {
 public:

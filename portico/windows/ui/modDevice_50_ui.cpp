@@ -80,7 +80,7 @@ bool ConnectServer(ServerWork work)
         const ConnectOutcome outcome = Connect();
         switch (outcome.result) {
         case ConnectResult::NotSetUp:
-            if (!ServerWorkAllowed(ServerWork::Users)) {
+            if (!ServerWorkAllowed(ServerWork::Setup)) {
                 server().disconnect();
                 platform::ui::info(AskAllRightsText);
                 return false;
@@ -107,7 +107,7 @@ bool ConnectServer(ServerWork work)
             }
             break;
         }
-        const bool allRights = ServerWorkAllowed(ServerWork::Users);
+        const bool allRights = ServerWorkAllowed(ServerWork::Setup);
         if (Login()) {
             if (const QString refusal = SessionRefusal(); !refusal.isEmpty()) {
                 // The server still holds him as its administrator: that login serves only to lower
@@ -134,6 +134,16 @@ bool ConnectServer(ServerWork work)
     return false;
 }
 
+bool ConnectForOwnWork()
+{
+    bool logs = false;
+    const bool read = modError::Trap([&] {
+        logs = desk::menus::levelDownloadsLogs(
+            modTransper_Att::CurrentLevel(modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate())));
+    });
+    return read && ConnectServer(logs ? ServerWork::Logs : ServerWork::Users);
+}
+
 bool EnsureConnected(ServerWork work)
 {
     if (!IsLoggedIn())
@@ -154,7 +164,7 @@ void CarryRightsNow(const QString &empid)
     if (desk::menus::terminalFamily(modMain::DeviceCode) != 50)
         return;
     Outcome outcome{false, QString()};
-    if (EnsureConnected(ServerWork::Users)) {
+    if (EnsureConnected(ServerWork::Setup)) {
         try {
             outcome = CarryRightsOf(empid);
         } catch (const std::exception &e) {

@@ -20,10 +20,13 @@ namespace modDevice_50_1 {
 // all-rights administrator's login then carries the rights of Horadesk to the server
 // (CarryWithdrawnRights), and his refused login is told as a server password that differs from
 // his Horadesk one. A lost link goes to the reconnect question.
-bool ConnectServer(ServerWork work = ServerWork::Users);
+bool ConnectServer(ServerWork work = ServerWork::Setup);
+// The main window's connect command: ConnectServer for the least work the level has, the log
+// download when its menus hold one, else the user work.
+bool ConnectForOwnWork();
 // ConnectServer unless the client is logged in already; a logged-in client is kept only while
 // ServerWorkAllowed holds for work.
-bool EnsureConnected(ServerWork work = ServerWork::Users);
+bool EnsureConnected(ServerWork work = ServerWork::Setup);
 
 // When the settings name another server than the confirmed one: an all-rights administrator is
 // asked, with both addresses named, whether his password may go to the new one (No, the default,
