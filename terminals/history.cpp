@@ -43,14 +43,17 @@ std::optional<QDateTime> ParseStamp(const QString &stamp)
     return std::nullopt;
 }
 
-int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType)
+int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType,
+                        bool *fresh)
 {
     if (!stamp.isValid())
         return 2;
     try {
         platform::db::Transaction tx(modMain::DbConn());
-        HistoryInserter().append(empId, stamp, funcKey, terminal, recordType);
+        const bool appended = HistoryInserter().append(empId, stamp, funcKey, terminal, recordType);
         tx.commit();
+        if (fresh)
+            *fresh = appended;
         return 1;
     } catch (const DbError &e) {
         // A row the database refuses is the record's own fault: the callers count or record it.

@@ -19,8 +19,9 @@ enum TerminalKind { KindAttendance = 0, KindMeals = 1, KindAccess = 2 };
 // key) is there already. Result 1 the punch is stored, now or by an earlier download; 2 not
 // stored: the stamp is no moment, or the database refused the row (the caller decides what 2
 // means). Any other database failure (a lost file, a busy or closed database) throws
-// platform::db::DbError.
-int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType);
+// platform::db::DbError. fresh, when given, tells whether this call stored it.
+int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType,
+                        bool *fresh = nullptr);
 // As above with the stamp as text: "yyyy-mm-dd hh:mm:ss", the same with "T", or a date alone.
 int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey, int terminal, int recordType);
 // The stamp text as a moment; nullopt when it reads as none.

@@ -341,10 +341,14 @@ DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recor
     if (progress)
         progress->startBar(outcome.count);
     for (const portico::LogRecord &record : logs) {
-        if (wanted.contains(qint64(record.nodeId)) &&
-            modTransper_Att::InsertHistoryRecord(record.userId, record.time, modError::MealKeyToTerminalKey(record.funcKey),
-                                                 record.nodeId, recordType) == 1)
-            ++outcome.stored;
+        if (wanted.contains(qint64(record.nodeId))) {
+            ++outcome.ofKind;
+            bool fresh = false;
+            if (modTransper_Att::InsertHistoryRecord(record.userId, record.time,
+                                                     modError::MealKeyToTerminalKey(record.funcKey), record.nodeId,
+                                                     recordType, &fresh) == 1 && fresh)
+                ++outcome.stored;
+        }
         if (progress)
             progress->advanceBar();
     }

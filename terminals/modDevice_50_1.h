@@ -159,7 +159,8 @@ QString LoadServerUsers(const UserProgress &progress, int mode);
 // records were stored but History_50 could not be written).
 struct DownloadOutcome {
     int count = 0;
-    int stored = 0;
+    int ofKind = 0;   // of count, the records of nodes registered with the kind
+    int stored = 0;   // of those, the records no earlier download had stored
     QString message;
 };
 DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recordType,

@@ -346,7 +346,8 @@ TEST_F(PorticoTransport, DownloadStoresRecordsOfTheRegisteredNodesOnly)
 
     // The next download starts where this one ended: the records of its first day come again
     // and are kept once.
-    EXPECT_EQ(2, DownloadAccessLogs(QDate(2026, 3, 2), QDate(2026, 3, 3), 0).count);
+    const DownloadOutcome again = DownloadAccessLogs(QDate(2026, 3, 2), QDate(2026, 3, 3), 0);
+    EXPECT_EQ((std::tuple{again.count, again.ofKind, again.stored}), (std::tuple{2, 2, 1}));
     EXPECT_EQ(3, count(QStringLiteral("select count(*) from TEHistory")));
 }
 
@@ -386,6 +387,15 @@ TEST_F(PorticoTransport, MealDownloadWindowConnectsStoresAndRunsTheMealProcessor
     EXPECT_EQ(1, processed);
     EXPECT_EQ(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
               platform::settings::UserStore(modMain::ProductName).value(HistoryKey));
+
+    // The same period again: the punch comes once more, is kept once, and the window says so.
+    child<QDateEdit>(&window, QStringLiteral("dtInsDate"))->setDate(QDate(2006, 1, 1));
+    prompts().clear();
+    prompts().answer(true);
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_TRUE(prompts().texts().contains(QStringLiteral("단말기에서 로그기록[1]을 가져왔고 그 중 새 기록은 0건입니다. ")))
+        << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory")));
 }
 
 TEST_F(PorticoTransport, LoadWindowWithoutAServerOnlyOffersToStartIt)

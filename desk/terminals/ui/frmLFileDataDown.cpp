@@ -184,6 +184,13 @@ bool frmLFileDataDown::checkBeforeAsking()
     return true;
 }
 
+QString frmLFileDataDown::FetchedText(qint64 fetched, qint64 fresh)
+{
+    return fresh < fetched ? QStringLiteral("단말기에서 로그기록[%1]을 가져왔고 그 중 새 기록은 %2건입니다. ")
+                                 .arg(counted(fetched), counted(fresh))
+                           : QStringLiteral("단말기에서 로그기록[%1]을 정상적으로 가져오기 하였습니다. ").arg(counted(fetched));
+}
+
 void frmLFileDataDown::notice(const QString &text)
 {
     platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());

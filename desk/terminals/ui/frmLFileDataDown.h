@@ -84,6 +84,9 @@ protected:
     virtual bool checkBeforeAsking();
     // Shows an information message titled with the window's caption.
     void notice(const QString &text);
+    // What a download of fetched records tells when fresh of them were new: the count alone when
+    // all were, else how many were new (a record fetched again is stored once).
+    static QString FetchedText(qint64 fetched, qint64 fresh);
     // A row above the date range for the family's own controls.
     QVBoxLayout *familyArea() const { return m_familyArea; }
     void setBusy(bool busy);

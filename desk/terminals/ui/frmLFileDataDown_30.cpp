@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -111,13 +110,7 @@ qint64 frmLFileDataDown_30::download()
     if (!result.refusal.isEmpty())
         notice(result.refusal);
     if (result.stored > 0) {
-        const QLocale english(QLocale::English);
-        // Records fetched again are stored once: the person hears how many of them were new.
-        QString text = result.fresh < result.stored
-                           ? QStringLiteral("단말기에서 로그기록[%1]을 가져왔고 그 중 새 기록은 %2건입니다. ")
-                                 .arg(english.toString(result.stored), english.toString(result.fresh))
-                           : QStringLiteral("단말기에서 로그기록[%1]을 정상적으로 가져오기 하였습니다. ")
-                                 .arg(english.toString(result.stored));
+        QString text = FetchedText(result.stored, result.fresh);
         if (result.skipped > 0)
             text += QStringLiteral("\n일시가 올바르지 않은 기록 %1건은 저장하지 않았습니다.").arg(result.skipped);
         notice(text);

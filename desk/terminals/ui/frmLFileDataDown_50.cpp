@@ -33,5 +33,7 @@ qint64 frmLFileDataDown_50::download()
     const auto outcome = modDevice_50_1::DownloadAccessLogs(dtInsDate->date(), dtEndDate->date(), mode(), this);
     if (!outcome.message.isEmpty())
         notice(outcome.message);
+    else if (outcome.ofKind > outcome.stored)
+        notice(FetchedText(outcome.ofKind, outcome.stored));
     return outcome.count;
 }
