@@ -371,7 +371,8 @@ bool ReplacingFile::commit()
         failed(errno, folder);
         const QFileInfo target(m_target);
         m_error = target.isSymLink() ? foreignLinkText(target.absolutePath()) : saveFailedText(m_target);
-    } else if (!ok) {
+    } else if (!ok || !landed(held, folder)) {
+        ok = false;
         m_error = saveFailedText(m_target);
     }
     if (held >= 0)
@@ -428,7 +429,8 @@ bool ReplacingFile::placeByCopy()
         failed(errno, folder);
         const QFileInfo target(m_target);
         m_error = target.isSymLink() ? foreignLinkText(folder) : saveFailedText(m_target);
-    } else if (!ok) {
+    } else if (!ok || !landed(held, folder)) {
+        ok = false;
         m_error = saveFailedText(m_target);
     }
     if (!ok && stillOurs)
@@ -436,6 +438,16 @@ bool ReplacingFile::placeByCopy()
     if (held >= 0)
         ::close(held);
     return ok;
+}
+
+bool ReplacingFile::landed(int held, const QString &folder)
+{
+    // Another user who can change names in the folder may swap his own file in under the name
+    // between the last look and the rename: the save holds only if the target is the file written.
+    if (held >= 0 && sameFile(held, m_target))
+        return true;
+    failed(EEXIST, folder);
+    return false;
 }
 
 void ReplacingFile::discard()

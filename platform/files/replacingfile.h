@@ -82,6 +82,8 @@ private:
     bool placeByCopy();
     // Keeps the system's error number of a failed step and the folder it wrote into.
     void failed(int errorNumber, const QString &folder);
+    // After the rename: whether the target is the file held open (held), else the step failed.
+    bool landed(int held, const QString &folder);
 
     QString m_target;
     QString m_workFolder;
