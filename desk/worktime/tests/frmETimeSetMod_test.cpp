@@ -125,9 +125,9 @@ TEST_F(TimeSetWindowTest, RegisterLoadModifyAndDelete)
     EXPECT_EQ(count(QStringLiteral("select endtime from TETimeSet")), 1800);
     EXPECT_EQ(count(QStringLiteral("select maxove from TETimeSet")), 0);
 
-    // The reset keeps the typed times for the next team but clears the next-day boxes.
+    // The editor keeps showing the stored times, next-day boxes included, for the next team.
     EXPECT_EQ(work->text(1, 8), QStringLiteral("06:00"));
-    EXPECT_FALSE(work->isChecked(2, 8));
+    EXPECT_TRUE(work->isChecked(2, 8));
     EXPECT_FALSE(child<QPushButton>(window.get(), "cmdSaveAs")->isEnabled());
     ASSERT_EQ(list->maxRows(), 1);
     EXPECT_EQ(list->text(1, 1), QStringLiteral("26-03-01"));
@@ -164,6 +164,43 @@ TEST_F(TimeSetWindowTest, RegisterLoadModifyAndDelete)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 0);
     EXPECT_EQ(list->maxRows(), 0);
     EXPECT_FALSE(child<QPushButton>(window.get(), "cmdDelete")->isEnabled());
+}
+
+TEST_F(TimeSetWindowTest, RegisteredTwiceFromOneEditorStoresWhatItShows)
+{
+    using platform::testing::clickCheckBox;
+    using platform::testing::typeKeys;
+    const auto box = [this](const char *name) { return child<QLineEdit>(window.get(), name); };
+    const auto pressSave = [this] { platform::testing::clickButton(child<QPushButton>(window.get(), "cmdSave")); };
+    typeDayShift();   // 1조, its night period ending at 06:00 the next day
+    showActive();
+    clickCheckBox(child<QCheckBox>(window.get(), "chkEar1_0"));
+    typeKeys(box("txtEar1_0"), QStringLiteral("01"));
+    typeKeys(box("txtEar2_0"), QStringLiteral("30"));
+    typeKeys(box("txtEar3_0"), QStringLiteral("00"));
+    typeKeys(box("txtEar4_0"), QStringLiteral("30"));
+    clickCheckBox(child<QCheckBox>(window.get(), "chkLate"));
+    pressSave();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 1);
+
+    // The editor shows the definition as stored.
+    EXPECT_TRUE(work->isChecked(2, 8));
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkEar1_0")->isChecked());
+    EXPECT_TRUE(box("txtEar1_0")->isEnabled());
+    EXPECT_EQ(box("txtEar2_0")->text(), QStringLiteral("30"));
+    EXPECT_TRUE(child<QCheckBox>(window.get(), "chkLate")->isChecked());
+
+    // The next team, saved as shown, gets the same times and switches.
+    auto *team = child<QComboBox>(window.get(), "cmbTime2");
+    team->setFocus();
+    QTest::keyClick(team, Qt::Key_Down);
+    ASSERT_EQ(team->currentText(), QStringLiteral("2조"));
+    pressSave();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("정규근무의 2조 시간을 등록 하시겠습니까?"));
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet where endtime=1800 and time1=90 and time2=30 "
+                                   "and time3=1")),
+              2);
 }
 
 TEST_F(TimeSetWindowTest, RefusalsPutTheCursorOnTheField)

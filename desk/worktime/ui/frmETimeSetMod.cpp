@@ -397,9 +397,6 @@ void frmETimeSetMod::InitForm()
     cmdSaveAs->setEnabled(false);
     cmdDelete->setEnabled(false);
     CurRow = 0;
-    m_grids->clearWorkNextDay();
-    chkEar1->setChecked(false);
-    chkLate->setChecked(false);
 }
 
 void frmETimeSetMod::chkEar1_Click()

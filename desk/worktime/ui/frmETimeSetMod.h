@@ -35,7 +35,7 @@ public:
     void GetDataList();
     // Loads the definition of list row row into the editor.
     void GetData(int row);
-    // Resets the editor after a register or a delete, keeping what the next entry can reuse.
+    // Resets the buttons after a register or a delete; the boxes keep what they show for the next entry.
     void InitForm();
     void SetInsData();
     void SetModData();

@@ -120,9 +120,12 @@ void frmETimeSetMod::SetInsData()
                                     + QStringLiteral(" 시간을 등록 하시겠습니까?"),
                                 1))
             return;
-        modTimeSet::addDefinition(d);
+        const qint64 num = modTimeSet::addDefinition(d);
         InitForm();
         GetDataList();
+        // The editor shows the definition as stored, so the next team starts from what the clerk sees.
+        if (const auto stored = modTimeSet::definitionByNum(num))
+            showDefinition(*stored);
     });
 }
 

@@ -257,12 +257,6 @@ void TimeGrids::readInto(modTimeSet::Entry &entry) const
     }
 }
 
-void TimeGrids::clearWorkNextDay()
-{
-    for (int row = 2; row <= 8; ++row)
-        m_work->setChecked(kBoxCol, row, false);
-}
-
 void TimeGrids::fillMaxima()
 {
     const auto fill = [this](int startRow, int limitRow) {

@@ -36,8 +36,6 @@ public:
     bool commitEdits();
     // Copies the cells' texts and next-day boxes into entry.
     void readInto(modTimeSet::Entry &entry) const;
-    // Unticks the next-day boxes of the work-time grid.
-    void clearWorkNextDay();
     // Fills the empty maximum cells of the limits grid from the overtime and night periods.
     void fillMaxima();
 
