@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -165,6 +166,32 @@ TEST_F(OptionWindowTest, WorkCalcReopensFromTheStoredRow)
     const auto before = stored(QStringLiteral("T"));
     click(&w, QStringLiteral("cmdExt"));
     EXPECT_EQ(stored(QStringLiteral("T")), before);
+}
+
+TEST_F(OptionWindowTest, WorkCalcSwitchedOnAfterASaveBringsBackWhatWasSaved)
+{
+    frmLOption w;
+    platform::testing::showActive(&w);
+    const auto press = [&w](const char *name, Qt::Key key, int times) {
+        auto *box = child<QComboBox>(&w, QString::fromLatin1(name));
+        box->setFocus();
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(box, key);
+    };
+    press("cmbJob_1", Qt::Key_Down, 2);   // 10분단위
+    press("cmbJob_2", Qt::Key_Down, 2);
+    platform::testing::clickButton(child<QPushButton>(&w, QStringLiteral("cmdSaveAs")));
+    ASSERT_EQ(stored(QStringLiteral("T")).size(), 1u);
+    ASSERT_EQ(stored(QStringLiteral("T"))[0][0].toInt(), 10);
+
+    // Off and on again in the same window: the lists come back on what is stored now.
+    press("cmbJob_0", Qt::Key_Up, 1);
+    EXPECT_EQ(index(w, QStringLiteral("cmbJob_1")), 0);
+    press("cmbJob_0", Qt::Key_Down, 1);
+    EXPECT_EQ(index(w, QStringLiteral("cmbJob_1")), 2);
+    EXPECT_EQ(index(w, QStringLiteral("cmbJob_2")), 2);
+    platform::testing::clickButton(child<QPushButton>(&w, QStringLiteral("cmdSaveAs")));
+    EXPECT_EQ(stored(QStringLiteral("T"))[0][0].toInt(), 10);
 }
 
 TEST_F(OptionWindowTest, ARowOutOfUseShowsDefaultsAndIsUpdatedNotDoubled)

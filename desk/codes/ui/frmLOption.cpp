@@ -416,6 +416,10 @@ void frmLOption::SetStep1()
     }
     const auto values = modOption::WorkCalcToValues(page);
     modOption::Save(modMain::DbConn(), QStringLiteral("T"), values.a, values.b, modMain::UserId);
+    // A calculation switched on again brings back what is stored now, not what was loaded before.
+    const modOption::WorkCalcPage saved = modOption::WorkCalcFromRow(modOption::Load(modMain::DbConn(), QStringLiteral("T")));
+    for (int r = 0; r < 6; ++r)
+        m_remembered[r] = {saved[r].first, saved[r].second};
 }
 
 // ---- The other pages ----------------------------------------------------------------------------
