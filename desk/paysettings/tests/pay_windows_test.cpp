@@ -191,6 +191,70 @@ TEST_F(PayWindowsTest, BasisDialogSavesTheTickedWithoutALoadedEmployee)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where salepay=2000000 and timepay=10000")), 3);
 }
 
+// 김일's stored basis: monthly, from 2026-01-01.
+void storeMonthlyBasis()
+{
+    modSaleSet::Input in;
+    in.paytype = QStringLiteral("E04001");
+    in.insdate = QStringLiteral("2026-01-01");
+    in.salepay = 2000000;
+    in.timepay = 10000;
+    modSaleSet::save({QStringLiteral("101")}, in, QStringLiteral("admin"));
+}
+
+TEST_F(PayWindowsTest, BasisDialogLoadsAnEmployeeWithNothingStoredWithoutTheLastOnesDate)
+{
+    using platform::testing::clickButton;
+    storeMonthlyBasis();
+    frmESaleMan dialog;
+    platform::testing::showActive(&dialog);
+    clickButton(child<QPushButton>(&dialog, "cmdOk"));
+    Grid *list = child<Grid>(&dialog, "fpSpread1");
+    ASSERT_EQ(list->maxRows(), 3);
+    ASSERT_EQ(list->text(2, 3), QStringLiteral("103"));
+    auto *date = child<QDateEdit>(&dialog, "dtInsdate");
+    emit list->doubleClickedAt(2, 1);
+    EXPECT_EQ(date->date(), QDate(2026, 1, 1));
+
+    emit list->doubleClickedAt(2, 3);   // 박삼: hourly, nothing stored
+    emit list->clickedAt(1, 1);         // 김일 unticked
+    EXPECT_EQ(date->date(), QDate(2026, 3, 1)) << "the date a new window shows, not 김일's";
+    platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtPay3"), QStringLiteral("9000"));
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where empid='103' and insdate='2026-03-01' "
+                                   "and timepay=9000")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where empid='101' and insdate='2026-01-01' "
+                                   "and salepay=2000000")),
+              1);
+}
+
+TEST_F(PayWindowsTest, BasisDialogChosenAgainOnAPayTypeShowsTheAmountsJustSaved)
+{
+    using platform::testing::clickButton;
+    storeMonthlyBasis();
+    frmESaleMan dialog;
+    platform::testing::showActive(&dialog);
+    clickButton(child<QPushButton>(&dialog, "cmdOk"));
+    emit child<Grid>(&dialog, "fpSpread1")->doubleClickedAt(2, 1);   // 김일
+    auto *monthly = child<QLineEdit>(&dialog, "txtPay1");
+    ASSERT_EQ(monthly->text(), QStringLiteral("2,000,000"));
+    platform::testing::typeKeys(monthly, QStringLiteral("2500000"));
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TESaleSet where empid='101' and salepay=2500000")), 1);
+
+    // 일급제 and back to 월급제: the box shows what is stored now.
+    auto *pay = child<QComboBox>(&dialog, "cmbPay1");
+    pay->setFocus();
+    QTest::keyClick(pay, Qt::Key_Down);
+    EXPECT_TRUE(monthly->text().isEmpty());
+    QTest::keyClick(pay, Qt::Key_Up);
+    ASSERT_EQ(pay->currentText(), QStringLiteral("월급제"));
+    EXPECT_EQ(monthly->text(), QStringLiteral("2,500,000"));
+}
+
 TEST_F(PayWindowsTest, CatalogueAndAllowancesOfAYear)
 {
     {

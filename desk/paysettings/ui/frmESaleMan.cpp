@@ -373,6 +373,9 @@ void frmESaleMan::GetPayData(int row)
             cmbOpt2->setCurrentIndex(s->options[1]);
             cmbOpt3->setCurrentIndex(s->options[2]);
             cmbOpt4->setCurrentIndex(s->options[3]);
+        } else {
+            // Nothing stored: the date starts where a new window starts, not on the last employee's.
+            dtInsdate->setDate(modError::ParseDate(modError::FirstDayOfMonth(modMain::Today)));
         }
         modError::SelectComboItem(cmbPay1, 1, paytype.right(3));
     });
@@ -470,6 +473,11 @@ void frmESaleMan::SetData()
             if (std::find(saved.begin(), saved.end(), empids[i]) == saved.end())
                 continue;
             const int row = rows[i];
+            if (row == m_editorRow) {
+                // A pay type chosen again brings back the amounts stored now.
+                m_storedMonthly = QString::number(in.salepay);
+                m_storedDaily = QString::number(in.datepay);
+            }
             fpSpread1->setChecked(kESaleManTickCol, row, false);
             fpSpread1->setText(5, row, cmbPay1->currentText());
             fpSpread1->setText(6, row, QStringLiteral("O"));
