@@ -116,6 +116,33 @@ TEST_F(ManagerWindow, AnImportedAdministratorLogsInWithThePasswordGivenHere)
     EXPECT_EQ(box->text(), QStringLiteral("2580"));
 }
 
+TEST_F(ManagerWindow, ANumberTypedAfterAnImportedOneShowsItsOwnPassword)
+{
+    using platform::testing::typeKeys;
+    modTransper_Att::InsertImportedAdministrator(QStringLiteral("00001"), QStringLiteral("7777"), QStringLiteral("가져옴"),
+                                                 modTransper_Att::AllRightsLevel, QStringLiteral("2020-01-01"));
+    frmEManager w;
+    platform::testing::showActive(&w);
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    emit grid->clickedAt(2, rowOf(grid, QStringLiteral("7777")));
+    const auto pressSave = [&w] { QTest::mouseClick(child<QPushButton>(&w, "cmdSave"), Qt::LeftButton); };
+    pressSave();
+    auto *password = child<QLineEdit>(&w, "txtEmpCd");
+    EXPECT_EQ(password->placeholderText(), modAdminData::AwaitingPasswordText) << "saved with the box empty, he still waits";
+
+    // The next administrator typed over him: nothing says the new number cannot log in.
+    typeKeys(child<QLineEdit>(&w, "txtEmpID"), QStringLiteral("26"));
+    typeKeys(child<QLineEdit>(&w, "txtName"), QStringLiteral("Lee"));
+    EXPECT_EQ(password->placeholderText(), QString());
+    pressSave();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("Lee님을 전체관리자으로 등록 하시겠습니까? "));
+    const auto stored = modAdminData::Load(db(), QStringLiteral("26"));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->awaitingPassword);
+    EXPECT_EQ(password->text(), stored->password) << "the box shows the PIN the empty box stored";
+    EXPECT_EQ(password->placeholderText(), QString());
+}
+
 TEST_F(ManagerWindow, TheOnlyValidAdministratorStays)
 {
     frmEManager w;

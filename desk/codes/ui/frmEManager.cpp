@@ -109,6 +109,12 @@ QVBoxLayout *frmEManager::buildForm()
 
     txtEmpID = textBox(this, "txtEmpID", 15, true);
     txtEmpCd = textBox(this, "txtEmpCd", 15, true);
+    // "암호 지정 필요" belongs to the loaded number: another number typed over it has no such row.
+    connect(txtEmpID, &QLineEdit::textEdited, this, [this](const QString &number) {
+        txtEmpCd->setPlaceholderText(!m_awaitingNumber.isEmpty() && number.trimmed() == m_awaitingNumber
+                                         ? modAdminData::AwaitingPasswordText
+                                         : QString());
+    });
     txtName = textBox(this, "txtName", 20);
     txtTel = textBox(this, "txtTel", 20);
     txtEmail = textBox(this, "txtEmail", 50);
@@ -196,6 +202,7 @@ void frmEManager::GetInit()
     for (QLineEdit *box : {txtEmpID, txtEmpCd, txtName, txtTel, txtEmail})
         box->clear();
     txtEmpCd->setPlaceholderText(QString());
+    m_awaitingNumber.clear();
 }
 
 void frmEManager::GetInfo(const QString &empid)
@@ -207,6 +214,7 @@ void frmEManager::GetInfo(const QString &empid)
     txtEmpID->setText(admin->empid);
     txtEmpCd->setText(admin->password);
     txtEmpCd->setPlaceholderText(admin->awaitingPassword ? modAdminData::AwaitingPasswordText : QString());
+    m_awaitingNumber = admin->awaitingPassword ? admin->empid : QString();
     txtName->setText(admin->name);
     txtTel->setText(admin->tel);
     txtEmail->setText(admin->email);
@@ -305,6 +313,12 @@ void frmEManager::save()
         return;
     }
     cmdDelete->setEnabled(saved.added);
+    // The password box shows what is stored: the default PIN an empty box gave, or the wait for one.
+    if (const auto stored = modAdminData::Load(conn, admin.empid)) {
+        txtEmpCd->setText(stored->password);
+        txtEmpCd->setPlaceholderText(stored->awaitingPassword ? modAdminData::AwaitingPasswordText : QString());
+        m_awaitingNumber = stored->awaitingPassword ? stored->empid : QString();
+    }
     if (desk::mainwin::CarryRightsToServer)
         desk::mainwin::CarryRightsToServer(admin.empid);
     GetData();

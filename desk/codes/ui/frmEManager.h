@@ -56,4 +56,5 @@ private:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdExt = nullptr;
     int m_markedRow = 0;   // the row carrying the check mark; 0 for none
+    QString m_awaitingNumber;   // the loaded number whose stored row still awaits a password
 };
