@@ -126,12 +126,18 @@ bool ServerWorkAllowed(ServerWork work)
 
 QString SessionRefusal()
 {
-    const portico::User self = server().loadUser(modMain::UserId);
-    if (server().lastError() != 0 || self.level != 1)
+    if (modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate())))
         return QString();
-    const bool allRights = modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId,
-                                                           modError::DateText(QDate::currentDate()));
-    return allRights ? QString() : ServerHoldsMoreText;
+    const portico::User self = server().loadUser(modMain::UserId);
+    if (server().lastError() != 0)
+        return QString();
+    // What Horadesk gives him now; a mark it would add is no excess.
+    portico::User given = self;
+    if (!MatchHoradeskRights(given))
+        return QString();
+    const bool more = (self.level == 1 && given.level != 1) || (self.logReader && !given.logReader)
+                      || (self.userManager && !given.userManager);
+    return more ? ServerHoldsMoreText : QString();
 }
 
 bool MatchHoradeskRights(portico::User &user)

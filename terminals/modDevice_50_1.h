@@ -65,10 +65,12 @@ inline const QString ServerRightsText = QStringLiteral(
 inline const QString AskAllRightsText = QStringLiteral(
     "Portico 서버의 초기설정이 되어 있지 않습니다. 서버 초기설정은 전체관리자만 할 수 있습니다. "
     "전체관리자에게 요청 하십시오. ");
-// Why a login that went through is not used: the server still holds the user as an administrator
-// while Horadesk no longer gives him all rights, and would not lower him.
+// Why a login that went through is not used: the server still gives the user more than his
+// Horadesk level (its administrator, or a log reading or user work the level no longer holds),
+// and would not lower him.
 inline const QString ServerHoldsMoreText = QStringLiteral(
-    "Portico 서버에는 현재 로그인한 관리자의 서버관리자 권한이 아직 남아 있으며 서버가 이를 낮추지 않았습니다. "
+    "Portico 서버에는 현재 로그인한 관리자에게 Horadesk 권한보다 많은 서버 권한(서버관리자, 인증기록 읽기 또는 사원 "
+    "관리)이 아직 남아 있으며 서버가 이를 낮추지 않았습니다. "
     "Horadesk 권한보다 많은 서버 권한으로는 연결하지 않습니다. 전체관리자가 서버에 연결하면 서버 권한이 Horadesk "
     "권한에 맞게 낮아집니다. ");
 // Empty when the logged-in user's server record gives him no more than his Horadesk level, else

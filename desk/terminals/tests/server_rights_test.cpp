@@ -365,11 +365,25 @@ TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
     EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
 }
 
-// A lowered administrator whom the server keeps as its last administrator is not connected with
-// more than his Horadesk level.
+// A lowered administrator whom the server keeps as its last administrator, or a user manager
+// lowered to 근태관리자 while the server was away (it still holds his user work, which he cannot
+// take away himself), is not connected with more than his Horadesk level.
 TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
 {
     startWithLogs();
+    addPerson(QStringLiteral("5002"), QStringLiteral("E05002"), 2, QStringLiteral("5555"));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();   // carries 5002's user work
+    ReleaseServerObjects();
+    db().exec(QStringLiteral("update TMaster set admin='E05003' where empid='5002'"));
+    actAs(QStringLiteral("5002"), QStringLiteral("5555"));
+    prompts().clear();
+    EXPECT_FALSE(ConnectServer(ServerWork::Logs));
+    EXPECT_EQ(prompts().lastText(), ServerHoldsMoreText);
+    EXPECT_FALSE(IsLoggedIn());
+    EXPECT_EQ(serverLogin(QStringLiteral("5002"), QStringLiteral("5555")), ServerLogin::UserManager);
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
     db().exec(QStringLiteral("update TMaster set admin='E05003' where empid='900'"));
     prompts().clear();
     EXPECT_FALSE(ConnectServer(ServerWork::Logs));
