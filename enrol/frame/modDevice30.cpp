@@ -144,6 +144,12 @@ Sent SendUsersToTerminal(const Person &p, int target, int userCount, int masterC
     record.fingerprintFlag = onTerminal ? looked.fingerprintFlag : 0;
     record.passwordFlag = (p.authType == 2 || p.authType == 3 || p.kind == 1) ? 1 : 0;
     record.password = term30::PasswordField(plain == modHyDroc::DefaultPin ? QString() : plain);
+    // An imported administrator awaiting his Horadesk password has no password of ours to send:
+    // the one the terminal holds for him stays.
+    if (onTerminal && modTransper_Att::AwaitsPassword(p.scrambledPassword)) {
+        record.passwordFlag = looked.passwordFlag;
+        record.password = looked.password;
+    }
     term30::FingerBlock block;
     if (onTerminal) {
         record.registered = looked.registered;

@@ -120,6 +120,15 @@ TEST_F(Model30Test, SendsPasswordAndTheTemplatesTheDatabaseHolds)
     const auto *awaiting = sim.find(true, 104);
     ASSERT_TRUE(awaiting);
     EXPECT_EQ(QByteArray(awaiting->record.password, 8), QByteArray("\0       ", 8));
+
+    // One the terminal already holds with a PIN of its own keeps it when sent again.
+    ASSERT_EQ(modDevice30::SendUsersToTerminal(person(105, QStringLiteral("2468"), 1, 1), 1, 0, 0), Sent::Done);
+    ASSERT_EQ(modDevice30::SendUsersToTerminal(Person {105, modTransper_Att::AwaitingPasswordCode(), 1, 1}, 1, 0, 0),
+              Sent::Done);
+    const auto *kept = sim.find(true, 105);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->record.passwordFlag, 1);
+    EXPECT_EQ(QByteArray(kept->record.password, 8), QByteArray("2468\0   ", 8));
 }
 
 TEST_F(Model30Test, LimitsAndTargetsSkipWithoutSending)
