@@ -128,9 +128,15 @@ QString SessionRefusal()
 {
     if (modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate())))
         return QString();
-    const portico::User self = server().loadUser(modMain::UserId);
-    if (server().lastError() != 0)
-        return QString();
+    portico::User self = server().loadUser(modMain::UserId);
+    if (server().lastError() == portico::ErrNotPermitted) {
+        // Only a log reader may not read his own record.
+        self = portico::User();
+        self.id = modMain::UserId;
+        self.logReader = true;
+    } else if (server().lastError() != 0) {
+        return RightsUnreadText + withError(server().lastErrorText(), server().lastError());
+    }
     // What Horadesk gives him now; a mark it would add is no excess.
     portico::User given = self;
     if (!MatchHoradeskRights(given))

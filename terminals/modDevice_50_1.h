@@ -73,8 +73,11 @@ inline const QString ServerHoldsMoreText = QStringLiteral(
     "관리)이 아직 남아 있으며 서버가 이를 낮추지 않았습니다. "
     "Horadesk 권한보다 많은 서버 권한으로는 연결하지 않습니다. 전체관리자가 서버에 연결하면 서버 권한이 Horadesk "
     "권한에 맞게 낮아집니다. ");
+// A login whose server rights could not be read is not used either.
+inline const QString RightsUnreadText =
+    QStringLiteral("Portico 서버에서 현재 로그인한 관리자의 서버 권한을 확인하지 못하였습니다. ");
 // Empty when the logged-in user's server record gives him no more than his Horadesk level, else
-// ServerHoldsMoreText. Asked right after the login. Throws platform::db::DbError.
+// ServerHoldsMoreText (RightsUnreadText with the server's words when the record can't be read). Asked right after the login. Throws platform::db::DbError.
 QString SessionRefusal();
 // Brings the server record of user (as the server lists it) to the rights Horadesk gives his
 // number today: one who is not an all-rights administrator there is no administrator (level 1

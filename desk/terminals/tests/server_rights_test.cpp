@@ -383,6 +383,18 @@ TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
     EXPECT_FALSE(IsLoggedIn());
     EXPECT_EQ(serverLogin(QStringLiteral("5002"), QStringLiteral("5555")), ServerLogin::UserManager);
 
+    // A log reader lowered to 인사관리자 likewise keeps no log reading through his own connect.
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("5555"));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();   // carries 5003's log reading
+    ReleaseServerObjects();
+    db().exec(QStringLiteral("update TMaster set admin='E05002' where empid='5003'"));
+    actAs(QStringLiteral("5003"), QStringLiteral("5555"));
+    prompts().clear();
+    EXPECT_FALSE(ConnectServer(ServerWork::Users));
+    EXPECT_EQ(prompts().lastText(), ServerHoldsMoreText);
+    EXPECT_FALSE(IsLoggedIn());
+
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     db().exec(QStringLiteral("update TMaster set admin='E05003' where empid='900'"));
     prompts().clear();
