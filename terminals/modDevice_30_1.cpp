@@ -7,13 +7,13 @@
 #include "terminals/userDownload30.h"
 #include "platform/db/db.h"
 #include "platform/files/privatefiles.h"
+#include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 #include "vexcom/client/vexclient.h"
 #include "platform/input/stored.h"
 
 #include <QFile>
 
-#include <cerrno>
 #include <chrono>
 #include <future>
 #include <limits>
@@ -161,7 +161,7 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
     if (transfer.get() != 0) {
         removeIfPresent(path);
         // The log had nowhere to go, which is no fault of the terminal.
-        if (const int failure = platform::files::folderWriteFailure(downloadFolder()); failure == ENOSPC || failure == EDQUOT)
+        if (platform::files::isDiskFullError(platform::files::folderWriteFailure(downloadFolder())))
             result.refusal = LogDownloadDiskFullText.arg(downloadFolder());
         return result;
     }

@@ -2,6 +2,7 @@
 #include "terminals/userDownload30.h"
 
 #include "platform/files/privatefiles.h"
+#include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 #include "terminals/peopleImport.h"
 #include "vexcom/client/vexclient.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QStringList>
 
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -97,7 +97,7 @@ Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString 
             outcome.linkLost = true;
         else if (result == kFetchDone)
             lists.push_back(list);
-        else if (const int failure = platform::files::folderWriteFailure(folder); failure == ENOSPC || failure == EDQUOT)
+        else if (platform::files::isDiskFullError(platform::files::folderWriteFailure(folder)))
             outcome.diskFull = folder;   // the list had nowhere to go, which is no fault of the terminal
         return result == kFetchDone;
     };
