@@ -35,7 +35,7 @@ bool OpenDatabase()
         // A missing shared file means the share is not there: creating an empty database in
         // its place would hide the real one.
         lastCode = 14;   // SQLITE_CANTOPEN
-        lastMessage = QStringLiteral("unable to open database file");
+        lastMessage = platform::db::resultText(lastCode) + QStringLiteral(": ") + DbPath;
         return false;
     }
     bool ok = false;

@@ -295,6 +295,9 @@ TEST_F(Startup, UnreachableServerShowsTheDialogOnceThenTheErrorNumber)
     EXPECT_EQ(messages, QStringList{QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[14]")});
     EXPECT_FALSE(QDir(QStringLiteral("/mnt/fileserver-not-here")).exists()) << "a share path is never created";
     EXPECT_EQ(logins, 0);
+    // What a restore shows of it names the file in Korean words, not the engine's.
+    EXPECT_EQ(modMain::LastOpenErrorMessage(), platform::db::resultText(14) + QStringLiteral(": ") + modMain::DbPath);
+    EXPECT_FALSE(modMain::LastOpenErrorMessage().contains(QStringLiteral("unable")));
 }
 
 TEST_F(Startup, CorrectingTheServerInTheDialogOpensTheDatabaseWithoutAMessage)
