@@ -216,6 +216,10 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
 
     QString failure;
     bool full = false;
+    // Whether the failed step was one that writes the copy, where a disk short of the copy's room
+    // is the likely cause whatever words the engine chose; a file held by another program, or a
+    // copy that reads back damaged, is told as such.
+    bool wrote = true;
     try {
         platform::db::Connection own;
         platform::db::Connection *conn = &modMain::DbConn();
@@ -227,11 +231,13 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     } catch (const platform::db::DbError &e) {
         // The engine names the working file in a full disk's message, though the copy met it.
         full = e.isDiskFull();
+        wrote = e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED;
         failure = QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, platform::db::personText(e));
     }
     if (failure.isEmpty()) {
         const QString single = makeSingleFile(temp);
         const QString check = single.isEmpty() ? CheckDatabaseFile(temp) : single;
+        wrote = !single.isEmpty();
         if (!check.isEmpty())
             failure = QStringLiteral("백업 파일 검사에 실패하였습니다: %1").arg(check);
     }
@@ -239,7 +245,7 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         // The copy and the journal the engine left beside it go: nothing stays for a later sweep,
         // which may never look into this folder again.
         copy.discard();
-        if (full || lacksRoom(madeIn, room))
+        if (full || (wrote && lacksRoom(madeIn, room)))
             return {false, noRoomText(madeIn, dir, room)};
         return {false, failure};
     }

@@ -499,7 +499,7 @@ void Connection::fail(int rc) const
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
     QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        message = QStringLiteral("데이터베이스가 다른 사용자에 의해 잠겨 있습니다 (%1)").arg(message);
+        message = QStringLiteral("데이터베이스가 다른 사용자에 의해 잠겨 있습니다");
     // The engine's own words name neither the cause in the user's language nor the file.
     if ((rc & 0xff) == SQLITE_READONLY)
         message = readOnlyText(m_path);

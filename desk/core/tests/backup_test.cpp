@@ -396,6 +396,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupOntoAFullDisk,
                          ::testing::Values(FullDiskCase{"own_folder", "0700"}, FullDiskCase{"shared_folder", "1777"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// On a disk with less room than the working file, a backup stopped by another program holding
+// the file says the file is in use, not that the disk is full.
+TEST_F(BackupTest, ABackupOfAHeldFileOnATightDiskNamesTheHolderNotTheDisk)
+{
+    const qint64 working = QFileInfo(modMain::DbPath).size();
+    QTemporaryDir small;
+    const platform::testing::SmallDisk disk(small.path(), working + (2 << 20), "mode=0700");
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs a small disk of its own";
+    disk.fill(QStringLiteral("filler"), 4096);
+    ASSERT_LT(QStorageInfo(small.path()).bytesAvailable(), working);
+    modMain::CloseDatabase();
+    platform::db::Connection other;
+    other.open(modMain::DbPath);
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    const auto result = modTstData::BackupDatabase(small.path(), modTstData::ManualBackupName());
+    other.execScript(QStringLiteral("COMMIT;"));
+    ASSERT_TRUE(modMain::OpenDatabase());
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.contains(QStringLiteral("디스크 공간"))) << result.reason.toStdString();
+    EXPECT_TRUE(result.reason.contains(QStringLiteral("잠겨 있습니다"))) << result.reason.toStdString();
+    EXPECT_FALSE(result.reason.contains(QStringLiteral("locked"))) << "the engine's English stays out";
+}
+
 // The copy fits on the disk, the side file's count does not: the restore is refused, saying so,
 // and the working file stays as it was.
 TEST_F(BackupTest, ARestoreThatCannotCountItselfNamesTheCause)
