@@ -145,7 +145,7 @@ bool SaveMealGrid(Grid *grid, const QString &empid, const QString &date)
         in.record.sales2 = *sales2;
         in.record.count = *count;
         const QVariant num = grid->value(kNum, row);
-        in.record.num = num.isValid() ? qint64(num.toDouble()) : 0;
+        in.record.num = num.isValid() ? num.toLongLong() : 0;
         rows.push_back(in);
     }
     const QString refusal = modMealGrid::check(rows);
