@@ -308,11 +308,7 @@ platform::print::Document slipDocument(std::vector<SlipRow> rows, Layout layout,
 std::vector<Page> slipPages(const std::vector<SlipRow> &rows, Layout layout, const QString &payMonth,
                             const QString &workplace)
 {
-    const platform::print::Document document = slipDocument(rows, layout, payMonth, workplace);
-    std::vector<Page> pages;
-    for (int i = 0; i < document.count; ++i)
-        pages.push_back(document.page(i));
-    return pages;
+    return platform::print::pagesOf(slipDocument(rows, layout, payMonth, workplace));
 }
 
 } // namespace modPaySlip

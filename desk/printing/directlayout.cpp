@@ -116,10 +116,7 @@ std::optional<std::vector<Page>> directPages(const GridTable &grid, const Direct
     const auto document = directDocument(grid, request, printedAt, printableWidth, measure);
     if (!document)
         return std::nullopt;
-    std::vector<Page> pages;
-    for (int i = 0; i < document->count; ++i)
-        pages.push_back(document->page(i));
-    return pages;
+    return platform::print::pagesOf(*document);
 }
 
 } // namespace desk::printing

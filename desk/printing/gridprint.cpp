@@ -369,11 +369,7 @@ platform::print::Document gridPrintDocument(const GridTable &grid, const GridPri
 
 std::vector<Page> gridPrintPages(const GridTable &grid, const GridPrintSettings &s, const QDateTime &printedAt)
 {
-    const platform::print::Document document = gridPrintDocument(grid, s, printedAt);
-    std::vector<Page> pages;
-    for (int i = 0; i < document.count; ++i)
-        pages.push_back(document.page(i));
-    return pages;
+    return platform::print::pagesOf(gridPrintDocument(grid, s, printedAt));
 }
 
 platform::print::Document rangedDocument(const platform::print::Document &document, const GridPrintSettings &s)
@@ -392,11 +388,7 @@ platform::print::Document rangedDocument(const platform::print::Document &docume
 
 std::vector<Page> rangedPages(const std::vector<Page> &pages, const GridPrintSettings &s)
 {
-    const platform::print::Document ranged = rangedDocument(platform::print::documentOf(pages), s);
-    std::vector<Page> out;
-    for (int i = 0; i < ranged.count; ++i)
-        out.push_back(ranged.page(i));
-    return out;
+    return platform::print::pagesOf(rangedDocument(platform::print::documentOf(pages), s));
 }
 
 QStringList previewZoomTexts()

@@ -40,6 +40,15 @@ Document documentOf(std::vector<Page> pages)
     return {int(kept->size()), [kept](int index) { return (*kept)[std::size_t(index)]; }};
 }
 
+std::vector<Page> pagesOf(const Document &document)
+{
+    std::vector<Page> pages;
+    pages.reserve(std::size_t(std::max(0, document.count)));
+    for (int i = 0; i < document.count; ++i)
+        pages.push_back(document.page(i));
+    return pages;
+}
+
 QFont pageFont(double points, bool bold)
 {
     // NanumBarunGothic first: PDFs printed with NanumGothic map its blank to U+0001, so copied

@@ -75,6 +75,8 @@ struct Document {
 
 // The pages laid out already, as a document (the document keeps them).
 Document documentOf(std::vector<Page> pages);
+// Every page of the document, laid out now.
+std::vector<Page> pagesOf(const Document &document);
 
 // The face every page is printed in; it has the Korean glyphs.
 QFont pageFont(double points, bool bold);
