@@ -273,10 +273,12 @@ void frmEPayCell::cmdActive_Click()
             const QDate d = modError::ParseDate(date);
             return QStringLiteral("%1년 %2월").arg(d.year()).arg(d.month());
         };
-        platform::ui::prompter().message(QStringLiteral("지급일자(%1)가 목록의 지급월(%2)과 다릅니다. "
-                                                        "검색으로 %1의 목록을 불러온 뒤 정산하십시오.")
-                                             .arg(yearMonth(shown), yearMonth(m_context.payMonth)),
-                                         platform::ui::MessageIcon::Information, windowTitle());
+        const QString text =
+            m_context.payMonth.isEmpty()
+                ? QStringLiteral("검색으로 %1의 목록을 불러온 뒤 정산하십시오.").arg(yearMonth(shown))
+                : QStringLiteral("지급일자(%1)가 목록의 지급월(%2)과 다릅니다. 검색으로 %1의 목록을 불러온 뒤 정산하십시오.")
+                      .arg(yearMonth(shown), yearMonth(m_context.payMonth));
+        platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());
         cmdOK->setFocus();
         return;
     }
