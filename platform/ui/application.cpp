@@ -3,12 +3,15 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/locale.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QScreen>
 #include <QTreeView>
 
 namespace platform::ui {
@@ -20,7 +23,7 @@ namespace {
 // model, in the program's.
 class KoreanFileDetails : public QIdentityProxyModel {
 public:
-    static constexpr int SizeColumn = 1, TimeColumn = 3;
+    static constexpr int SizeColumn = 1, KindColumn = 2, TimeColumn = 3;
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -36,23 +39,53 @@ public:
     }
 };
 
-// Gives every file dialog of the program, before it first shows, the sizes and times in the
-// program's locale, in a time column wide enough for them.
+// Gives every file dialog of the program the sizes and times in the program's locale and, as it
+// first shows, columns wide enough for them in a dialog wide enough for its columns.
 class FileDialogDetails : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *dialog = event->type() == QEvent::Polish ? qobject_cast<QFileDialog *>(watched) : nullptr;
-        if (!dialog || dialog->proxyModel())
+        const bool polish = event->type() == QEvent::Polish, show = event->type() == QEvent::Show;
+        auto *dialog = polish || show ? qobject_cast<QFileDialog *>(watched) : nullptr;
+        if (!dialog)
             return false;
-        dialog->setProxyModel(new KoreanFileDetails(dialog));
-        if (auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
-            const QString longest = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(12, 59)), QLocale::ShortFormat);
-            view->header()->resizeSection(KoreanFileDetails::TimeColumn,
-                                          view->fontMetrics().horizontalAdvance(longest) + 4 * view->fontMetrics().averageCharWidth());
+        if (polish && !dialog->proxyModel())
+            dialog->setProxyModel(new KoreanFileDetails(dialog));
+        if (show && !dialog->property(SizedProperty).toBool()) {
+            dialog->setProperty(SizedProperty, true);
+            fitColumns(*dialog);
         }
         return false;
+    }
+
+private:
+    static constexpr const char *SizedProperty = "horaluxColumnsFitted";
+
+    static void fitColumns(QFileDialog &dialog)
+    {
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!view)
+            return;
+        const QFontMetrics metrics = view->fontMetrics();
+        const int margin = 4 * metrics.averageCharWidth();
+        const QString longestTime = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(12, 59)), QLocale::ShortFormat);
+        const QString longestSize = QLocale().formattedDataSize(999'900'000'000);
+        QHeaderView *header = view->header();
+        header->resizeSection(KoreanFileDetails::TimeColumn, metrics.horizontalAdvance(longestTime) + margin);
+        header->resizeSection(KoreanFileDetails::SizeColumn, metrics.horizontalAdvance(longestSize) + margin);
+        // The kind of a backup copy, the files these dialogs are mostly about.
+        header->resizeSection(KoreanFileDetails::KindColumn,
+                              metrics.horizontalAdvance(QStringLiteral("SQLite3 데이터베이스")) + margin);
+        int columns = 0;
+        for (int c = 0; c < header->count(); ++c)
+            columns += header->sectionSize(c);
+        // The columns beside a name of some length and the side list of places.
+        const int wanted = columns + 45 * metrics.averageCharWidth();
+        const QScreen *screen = dialog.screen();
+        const int width = screen ? std::min(wanted, screen->availableGeometry().width() - 40) : wanted;
+        if (dialog.width() < width)
+            dialog.resize(width, dialog.height());
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -52,26 +53,41 @@ TEST(MessageBoxes, AreWideEnoughForTheirWholeTitle)
 // "bytes" under C); the programs' dialogs write them as the program's Korean locale does.
 TEST(FileDialogs, WriteTheFilesSizesAndTimesInKorean)
 {
+    // A small file's size is told in bytes, a backup copy's in KiB; each shows whole.
     QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("20261213_MH.db")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("SQLite format 3");
-    file.close();
+    const std::pair<QString, qsizetype> files[] = {{QStringLiteral("20261213_MH.db"), 447'960},
+                                                   {QStringLiteral("memo.txt"), 15}};
+    for (const auto &[name, bytes] : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    }
 
     QFileDialog dialog(nullptr, QStringLiteral("백업경로"), folder.path());
     dialog.setViewMode(QFileDialog::Detail);
     dialog.show();
     auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
     ASSERT_TRUE(view);
-    QModelIndex row;
-    QTRY_VERIFY((row = view->model()->index(0, 0, view->rootIndex())).isValid());
-    ASSERT_EQ(row.data().toString(), QStringLiteral("20261213_MH.db"));
+    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
-    const QString size = row.siblingAtColumn(1).data().toString(), time = row.siblingAtColumn(3).data().toString();
-    EXPECT_EQ(size, korean.formattedDataSize(QFileInfo(file).size()));
-    EXPECT_EQ(time, korean.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
-    for (const QString &shown : {size, time})
-        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.toStdString();
+    for (int r = 0; r < 2; ++r) {
+        const QModelIndex row = view->model()->index(r, 0, view->rootIndex());
+        const QFileInfo file(folder.filePath(row.data().toString()));
+        SCOPED_TRACE(file.fileName().toStdString());
+        const QString size = row.siblingAtColumn(1).data().toString(), time = row.siblingAtColumn(3).data().toString();
+        EXPECT_EQ(size, korean.formattedDataSize(file.size()));
+        EXPECT_FALSE(size.contains(QStringLiteral("bytes")));
+        EXPECT_EQ(time, korean.toString(file.lastModified(), QLocale::ShortFormat));
+        EXPECT_FALSE(time.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << time.toStdString();
+        for (const auto &[column, shown] : {std::pair{1, size}, std::pair{3, time}})
+            EXPECT_GT(view->header()->sectionSize(column), view->fontMetrics().horizontalAdvance(shown))
+                << shown.toStdString();
+    }
+    // The columns side by side within the dialog.
+    int columns = 0;
+    for (int c = 0; c < view->header()->count(); ++c)
+        columns += view->header()->sectionSize(c);
+    EXPECT_GE(view->viewport()->width(), columns);
     dialog.close();
 }
 
