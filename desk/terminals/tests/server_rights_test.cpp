@@ -365,43 +365,41 @@ TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
     EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
 }
 
-// A lowered administrator whom the server keeps as its last administrator, or a user manager
-// lowered to 근태관리자 while the server was away (it still holds his user work, which he cannot
-// take away himself), is not connected with more than his Horadesk level.
+struct Lowered {
+    const char *empid, *was, *now;
+    ServerWork work;           // the work the lowered level still connects for
+    ServerLogin serverKeeps;   // what the server goes on giving him
+};
+
+// Lowered in Horadesk while the server was away, a user manager (to 근태관리자) or a log reader
+// (to 인사관리자) still holds his mark there, which he cannot take away himself; and an
+// administrator the server keeps as its last one stays its administrator: none of them is
+// connected with more than his Horadesk level.
 TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
 {
     startWithLogs();
-    addPerson(QStringLiteral("5002"), QStringLiteral("E05002"), 2, QStringLiteral("5555"));
-    actAs(QStringLiteral("900"), QStringLiteral("1234"));
-    connect();   // carries 5002's user work
-    ReleaseServerObjects();
-    db().exec(QStringLiteral("update TMaster set admin='E05003' where empid='5002'"));
-    actAs(QStringLiteral("5002"), QStringLiteral("5555"));
-    prompts().clear();
-    EXPECT_FALSE(ConnectServer(ServerWork::Logs));
-    EXPECT_EQ(prompts().lastText(), ServerHoldsMoreText);
-    EXPECT_FALSE(IsLoggedIn());
-    EXPECT_EQ(serverLogin(QStringLiteral("5002"), QStringLiteral("5555")), ServerLogin::UserManager);
-
-    // A log reader lowered to 인사관리자 likewise keeps no log reading through his own connect.
-    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("5555"));
-    actAs(QStringLiteral("900"), QStringLiteral("1234"));
-    connect();   // carries 5003's log reading
-    ReleaseServerObjects();
-    db().exec(QStringLiteral("update TMaster set admin='E05002' where empid='5003'"));
-    actAs(QStringLiteral("5003"), QStringLiteral("5555"));
-    prompts().clear();
-    EXPECT_FALSE(ConnectServer(ServerWork::Users));
-    EXPECT_EQ(prompts().lastText(), ServerHoldsMoreText);
-    EXPECT_FALSE(IsLoggedIn());
-
-    actAs(QStringLiteral("900"), QStringLiteral("1234"));
-    db().exec(QStringLiteral("update TMaster set admin='E05003' where empid='900'"));
-    prompts().clear();
-    EXPECT_FALSE(ConnectServer(ServerWork::Logs));
-    EXPECT_EQ(prompts().lastText(), ServerHoldsMoreText);
-    EXPECT_FALSE(IsLoggedIn());
-    EXPECT_EQ(serverLogin(QStringLiteral("900"), QStringLiteral("1234")), ServerLogin::Administrator);
+    const Lowered cases[] = {
+        {"5002", "E05002", "E05003", ServerWork::Logs, ServerLogin::UserManager},
+        {"5003", "E05003", "E05002", ServerWork::Users, ServerLogin::LogReader},
+        {"900", "E05001", "E05003", ServerWork::Logs, ServerLogin::Administrator},
+    };
+    for (const Lowered &c : cases) {
+        const QString empid = QString::fromLatin1(c.empid);
+        const QString password = empid == QLatin1String("900") ? QStringLiteral("1234") : QStringLiteral("5555");
+        SCOPED_TRACE(c.empid);
+        if (empid != QLatin1String("900")) {
+            addPerson(empid, QString::fromLatin1(c.was), 2, password);
+            actAs(QStringLiteral("900"), QStringLiteral("1234"));
+            connect();   // carries his mark
+        }
+        db().exec(QStringLiteral("update TMaster set admin=?1 where empid=?2"), {QString::fromLatin1(c.now), empid});
+        actAs(empid, password);
+        prompts().clear();
+        EXPECT_FALSE(ConnectServer(c.work));
+        EXPECT_EQ(prompts().lastText(), ServerHoldsMoreText);
+        EXPECT_FALSE(IsLoggedIn());
+        EXPECT_EQ(serverLogin(empid, password), c.serverKeeps);
+    }
 }
 
 // An all-rights administrator whose server password is another than his Horadesk one is told so
