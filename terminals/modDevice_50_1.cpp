@@ -3,6 +3,7 @@
 
 #include "desk/core/menu_rights.h"
 #include "desk/core/modError.h"
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "terminals/history.h"
@@ -14,6 +15,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 
 namespace modDevice_50_1 {
@@ -146,16 +150,48 @@ QString SessionRefusal()
     return more ? ServerHoldsMoreText : QString();
 }
 
+namespace {
+
+platform::db::Connection &db() { return modMain::DbConn(); }
+
+// The password Horadesk holds for empid's administrator row valid today, as his login takes it;
+// nothing for a row awaiting its password, an empty one or none.
+std::optional<QString> horadeskPassword(const QString &empid)
+{
+    const QVariant empcd =
+        db().scalar(QStringLiteral("select empcd from TMaster where empid = ?1 and isview >= 1 "
+                                   "and insdate <= ?2 and enddate >= ?2"),
+                    {empid, modError::DateText(QDate::currentDate())});
+    if (empcd.isNull() || modTransper_Att::AwaitsPassword(empcd.toString()))
+        return std::nullopt;
+    const QString password = modHyDroc::DecodeText(empcd.toString(), modHyDroc::PasswordKey);
+    return password.isEmpty() ? std::nullopt : std::optional<QString>(password);
+}
+
+bool marked(const portico::User &user)
+{
+    return user.logReader || user.userManager;
+}
+
+} // namespace
+
 bool MatchHoradeskRights(portico::User &user)
 {
-    const QString level = modTransper_Att::CurrentLevel(modMain::DbConn(), user.id, modError::DateText(QDate::currentDate()));
+    QString level = modTransper_Att::CurrentLevel(db(), user.id, modError::DateText(QDate::currentDate()));
     if (level == modTransper_Att::AllRightsLevel)
         return false;
+    // A mark goes to the server only with the password Horadesk holds for the number, so that no
+    // password chosen elsewhere ever logs in with it: a number without one gets none.
+    const std::optional<QString> password = horadeskPassword(user.id);
+    if (!password)
+        level.clear();
     const portico::User before = user;
     if (user.level == 1)
         user.level = 2;
     user.logReader = desk::menus::levelDownloadsLogs(level);
     user.userManager = desk::menus::levelManagesUsers(level);
+    if (marked(user))
+        user.password = *password;
     return user.level != before.level || user.logReader != before.logReader || user.userManager != before.userManager;
 }
 
@@ -163,15 +199,75 @@ namespace {
 
 bool knownToHoradesk(const QString &empid)
 {
-    return modMain::DbConn()
-               .scalar(QStringLiteral("select (select count(*) from Temp where empid=?1) + "
+    return db().scalar(QStringLiteral("select (select count(*) from Temp where empid=?1) + "
                                       "(select count(*) from TMaster where empid=?1)"),
                        {empid})
                .toLongLong()
            > 0;
 }
 
+// The numbers kept for the server, with how often each was kept.
+std::vector<std::pair<QString, qint64>> keptForServer()
+{
+    std::vector<std::pair<QString, qint64>> kept;
+    for (const auto &row : db().rows(QStringLiteral("select empid, kept from TServerCarry order by empid")))
+        kept.emplace_back(row.text(QStringLiteral("empid")), row.integer(QStringLiteral("kept")));
+    return kept;
+}
+
+qint64 timesKept(const QString &empid)
+{
+    return db().scalar(QStringLiteral("select kept from TServerCarry where empid = ?1"), {empid}).toLongLong();
+}
+
+// The carry of empid that read times (timesKept) went through: he is kept no longer, unless
+// another change was kept since.
+void carried(const QString &empid, qint64 times)
+{
+    if (times > 0)
+        db().exec(QStringLiteral("delete from TServerCarry where empid = ?1 and kept = ?2"), {empid, times});
+}
+
+QString statusText(const portico::Client &s)
+{
+    return QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']');
+}
+
+// CarryRightsOf, the keeping of empid read as times before anything else: a carry that went
+// through ends the keeping it read.
+Outcome carryRightsOf(const QString &empid, qint64 times)
+{
+    portico::Client &s = server();
+    portico::User user = s.loadUser(empid);
+    if (s.lastError() == portico::ErrNoSuchUser) {
+        // Unknown to the server: an account only when his Horadesk level needs one.
+        user = portico::User();
+        user.id = empid;
+        user.name = db().scalar(QStringLiteral("select name from TMaster where empid = ?1"), {empid}).toString();
+        if (!MatchHoradeskRights(user)) {
+            carried(empid, times);
+            return {};
+        }
+        s.addUser(user);
+    } else if (s.lastError() == 0 && (MatchHoradeskRights(user) || marked(user))) {
+        // A mark is written again with the password Horadesk holds now.
+        s.modifyUser(user);
+    }
+    if (s.lastError() != 0)
+        return {false, statusText(s)};
+    carried(empid, times);
+    return {};
+}
+
 } // namespace
+
+void KeepForServer(const QString &empid)
+{
+    platform::db::Transaction tx(db());
+    if (db().exec(QStringLiteral("update TServerCarry set kept = kept + 1 where empid = ?1"), {empid}) == 0)
+        db().exec(QStringLiteral("insert into TServerCarry(empid, kept) values(?1, 1)"), {empid});
+    tx.commit();
+}
 
 QString CarryWithdrawnRights()
 {
@@ -179,37 +275,38 @@ QString CarryWithdrawnRights()
     const auto users = s.users();
     if (s.lastError() != 0)
         return withError(s.lastErrorText(), s.lastError());
-    QStringList kept;
+    const auto kept = keptForServer();
+    const auto isKept = [&](const QString &empid) {
+        return std::any_of(kept.begin(), kept.end(), [&](const auto &k) { return k.first == empid; });
+    };
+    QStringList failed;
     for (portico::User user : users) {
-        if (!knownToHoradesk(user.id) || !MatchHoradeskRights(user))
+        if (isKept(user.id) || !knownToHoradesk(user.id) || !MatchHoradeskRights(user))
             continue;
         s.modifyUser(user);
         if (s.lastError() != 0)
-            kept << QStringLiteral("%1 (%2)").arg(user.id, s.lastErrorText());
+            failed << QStringLiteral("%1 (%2)").arg(user.id, s.lastErrorText());
     }
-    if (kept.isEmpty())
+    // What could not be carried when it was made, whatever Horadesk still holds of the number.
+    for (const auto &[empid, times] : kept) {
+        if (const Outcome outcome = carryRightsOf(empid, times); !outcome.ok)
+            failed << QStringLiteral("%1 (%2)").arg(empid, s.lastErrorText());
+    }
+    if (failed.isEmpty())
         return QString();
-    return QStringLiteral("Horadesk에서 권한이 없어진 관리자의 Portico 서버 권한을 낮추지 못하였습니다: ")
-           + kept.join(QStringLiteral(", "));
+    return QStringLiteral("Horadesk의 관리자 권한을 Portico 서버에 반영하지 못하였습니다: ") + failed.join(QStringLiteral(", "));
 }
 
 Outcome CarryRightsOf(const QString &empid)
 {
-    portico::Client &s = server();
-    portico::User user = s.loadUser(empid);
-    if (s.lastError() == portico::ErrNoSuchUser)
-        return {};
-    if (s.lastError() == 0 && MatchHoradeskRights(user))
-        s.modifyUser(user);
-    if (s.lastError() != 0)
-        return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
-    return {};
+    return carryRightsOf(empid, timesKept(empid));
 }
 
 QString RightsNotCarriedText(const QString &empid)
 {
     return QStringLiteral("Horadesk에는 저장되었으나 Portico 서버에는 반영하지 못하였습니다. 서버에는 [%1]의 이전 권한이 "
-                          "아직 남아 있으며, 전체관리자가 다음에 서버에 연결할 때 Horadesk 권한에 맞게 바뀝니다. ")
+                          "아직 그대로 있으며, 이 변경은 데이터 파일에 남아 전체관리자가 다음에 서버에 연결할 때 "
+                          "서버에 반영됩니다. ")
         .arg(empid);
 }
 
@@ -218,6 +315,15 @@ QString LoginRefusedText(qint32 error, const QString &serverText)
     if (error == portico::ErrLoginExpired)
         return serverText;
     return error == portico::ErrLoginHeld ? LoginHeldText : PasswordRefusedText;
+}
+
+QString AddressAwaitsConfirmationText(const QString &settingsName, const QString &settingsPort,
+                                      const QString &confirmedName, const QString &confirmedPort)
+{
+    return QStringLiteral("확인된 Portico 서버 주소(%1:%2)에 연결하지 못하였습니다. 서버설정의 새 주소(%3:%4)는 "
+                          "전체관리자가 아직 확인하지 않아 사용하지 않습니다. 전체관리자가 로그인하여 서버에 연결하면서 새 "
+                          "주소를 확인하면 그 주소로 연결됩니다. ")
+        .arg(confirmedName, confirmedPort, settingsName, settingsPort);
 }
 
 QString ConnectFailedText(qint32 error)

@@ -82,26 +82,39 @@ QString SessionRefusal();
 // Brings the server record of user (as the server lists it) to the rights Horadesk gives his
 // number today: one who is not an all-rights administrator there is no administrator (level 1
 // becomes 2), reads the logs exactly when his level downloads them and manages users exactly
-// when his level manages them. True when user changed.
-// Throws platform::db::DbError.
+// when his level manages them. A mark goes only with the password Horadesk holds for the number:
+// a number without one (a row awaiting its password) gets none, and a user left with a mark gets
+// that password in user.password, so a write of him carries both. True when his level or marks
+// changed. Throws platform::db::DbError.
 bool MatchHoradeskRights(portico::User &user);
 // Carries the rights of Horadesk to the server, logged in as an all-rights administrator: every
 // server user whose number Horadesk knows (an employee or administrator row) gets
-// MatchHoradeskRights. A number Horadesk does not know is left as the server has it. Empty when
-// all went through, else the message naming those the server kept. Throws platform::db::DbError.
+// MatchHoradeskRights, and every number kept for the server (KeepForServer) gets CarryRightsOf,
+// whatever Horadesk still holds of it. A number Horadesk neither knows nor keeps is left as the
+// server has it. Empty when all went through, else the message naming each number the server
+// kept with its reason. Throws platform::db::DbError.
 QString CarryWithdrawnRights();
+// Keeps empid in the file (TServerCarry) until a carry of his rights goes through: a change of
+// his rights that the server is still to hear of. Throws platform::db::DbError.
+void KeepForServer(const QString &empid);
 // Why a save's rights did not reach the server: the server keeps the old ones until the next
-// connect of an all-rights administrator.
+// connect of an all-rights administrator, which carries the change kept in the file.
 QString RightsNotCarriedText(const QString &empid);
 
 QString ConnectFailedText(qint32 error);
 inline const QString PasswordRefusedText = QStringLiteral("관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ");
 // A lower administrator whose level does work on the server, refused by the server: it holds
-// no such right for him yet, or another password.
+// no account or no such right for him yet, or another password. Saving him in 관리자 관리 gives
+// him both with his Horadesk password.
 inline const QString LogReaderRefusedText = QStringLiteral(
-    "Portico 서버가 로그인을 거부하였습니다. 서버에 이 관리자의 권한(인증기록 읽기 또는 사원 관리)이 아직 없거나, "
-    "서버에 등록된 암호가 Horadesk 암호와 다릅니다. 전체관리자가 서버에 연결하면 권한이 반영됩니다. 암호가 다르면 "
-    "전체관리자에게 요청 하십시오. ");
+    "Portico 서버가 로그인을 거부하였습니다. 서버에 이 관리자의 계정이나 권한(인증기록 읽기 또는 사원 관리)이 아직 "
+    "없거나, 서버에 등록된 암호가 Horadesk 암호와 다릅니다. 전체관리자에게 관리자 관리에서 이 관리자를 다시 저장하도록 "
+    "요청 하십시오. 저장하면 서버 계정과 권한이 Horadesk 암호로 서버에 반영됩니다(서버에 연결할 수 없으면 "
+    "전체관리자가 다음에 서버에 연결할 때 반영됩니다). ");
+// A lower administrator's connect that failed while 서버설정 names another address than the one
+// an all-rights administrator confirmed: the connect went to the confirmed one.
+QString AddressAwaitsConfirmationText(const QString &settingsName, const QString &settingsPort,
+                                      const QString &confirmedName, const QString &confirmedPort);
 // An all-rights administrator, logged in to Horadesk with his password, refused by the server.
 inline const QString ServerPasswordDiffersText = QStringLiteral(
     "Portico 서버가 로그인을 거부하였습니다. 서버에 등록된 암호(또는 서버관리자 권한)가 Horadesk 암호와 다릅니다. "
@@ -141,8 +154,12 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date);
 Outcome SetUserRetireDate(const QString &empid, const QString &date);
 // Deletes the user on the server; ok false with the message when the server refused.
 Outcome DeleteServerUser(const QString &empid);
-// CarryWithdrawnRights for one number, at once after Horadesk changed his rights. ok when the
-// server holds what Horadesk gives him (or does not know him), else the message.
+// CarryWithdrawnRights for one number, at once after Horadesk changed his rights: his record
+// brought to MatchHoradeskRights (a mark written again with the password Horadesk holds), or,
+// when the server does not know him, the account his level needs (its mark, his name and
+// password) added. ok when the server holds what Horadesk gives him, and then he is kept for the
+// server no longer (unless another change was kept meanwhile); else the message. A failed read
+// of his record is no "not on the server". Throws platform::db::DbError.
 Outcome CarryRightsOf(const QString &empid);
 
 // Saves every server user as an employee and, in mode 1, the server's administrators also as

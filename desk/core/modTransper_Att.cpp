@@ -4,6 +4,7 @@
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "platform/db/schema.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -73,6 +74,29 @@ QString AddedAdministratorsText(int count)
     if (count <= 0)
         return QString();
     return QStringLiteral("관리자 %1명이 추가되었습니다. 관리자 관리에서 암호를 지정해야 로그인할 수 있습니다.").arg(count);
+}
+
+QString AwaitingPasswordsNoticeText(int count)
+{
+    return QStringLiteral("이전 버전에서 단말기나 서버에서 가져온 관리자 %1명은 기본 암호로 로그인할 수 없게 "
+                          "되었습니다. 관리자 관리에서 암호를 지정해야 로그인할 수 있습니다. ")
+        .arg(count);
+}
+
+QString TakeAwaitingPasswordsNotice(platform::db::Connection &conn, const QString &userId, const QString &today)
+{
+    if (!HoldsAllRights(conn, userId, today))
+        return QString();
+    platform::db::Transaction tx(conn);
+    const QVariant count = conn.scalar(QStringLiteral("select count from TAdminNotice where kind = ?1"),
+                                       {platform::db::kAwaitingPasswordNotice});
+    // Another PC's login may have taken it since: only the one that removes it tells it.
+    if (count.isNull()
+        || conn.exec(QStringLiteral("delete from TAdminNotice where kind = ?1"), {platform::db::kAwaitingPasswordNotice})
+               == 0)
+        return QString();
+    tx.commit();
+    return AwaitingPasswordsNoticeText(count.toInt());
 }
 
 void WithdrawAdministrator(const QString &empId, const QString &actingUserId)

@@ -41,6 +41,14 @@ bool ImportMayReplacePassword(const QString &table, const QString &password);
 // gives them a password. Empty for none.
 QString AddedAdministratorsText(int count);
 
+// What the first all-rights login after the file's upgrade is told: count administrator rows that an
+// earlier build's import made now wait for a password.
+QString AwaitingPasswordsNoticeText(int count);
+// AwaitingPasswordsNoticeText when userId holds all rights today and the upgrade left its note,
+// which this takes from the file (so one login on one PC tells it); empty otherwise. Throws
+// platform::db::DbError.
+QString TakeAwaitingPasswordsNotice(platform::db::Connection &conn, const QString &userId, const QString &today);
+
 // Takes the administrator rights of empId away for actingUserId: his TMaster row is hidden
 // (isview 0) and ends the day before today, or earlier when it already ended so. The row stays
 // for its history; the login refuses it. Nothing happens without a row. Runs in the caller's

@@ -3,6 +3,7 @@
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/modTstData.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
@@ -241,6 +242,10 @@ Result run(const Hooks &hooks)
         if (modMain::UserId.isEmpty())
             return Result::Ended;
         modMain::Today = modError::DateText(QDate::currentDate());
+        if (const QString notice = modTransper_Att::TakeAwaitingPasswordsNotice(modMain::DbConn(), modMain::UserId,
+                                                                                modMain::Today);
+            !notice.isEmpty())
+            hooks.inform(notice);
         const QDateTime now = QDateTime::currentDateTime();
         modMain::LoginTime = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
         hooks.openMainWindow();

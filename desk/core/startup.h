@@ -39,7 +39,8 @@ inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없�
 // process), the server settings, the database path and connection (the server dialog once
 // when the database cannot be opened, then the message with the error number), the term
 // names, the first-run set-up when there is no workplace, the terminal model code (a failure to
-// read it goes to the error box and leaves the code empty), the login, and the main window.
+// read it goes to the error box and leaves the code empty), the login (an all-rights login told the
+// note of the file's upgrade, modTransper_Att::TakeAwaitingPasswordsNotice), and the main window.
 // Running when the main window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 

@@ -3,6 +3,7 @@
 #include "platform/db/sharing.h"
 #include "platform/files/replacingfile.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -229,6 +230,37 @@ void markRepeatedHistory(Connection &conn)
               {kRepeatedHistoryRow, kRepeatedHistoryText});
 }
 
+// 6, after the declaration's part: administrator rows that an earlier build's import made (their
+// own number as regid, the default PIN as password) wait for a password as the rows imports make
+// now, so the default PIN opens no login. The first-run administrator and rows saved in 관리자
+// 관리 (the acting administrator in regid) keep theirs. Only when the file's every all-rights
+// login today is such a row do the current all-rights ones keep the PIN: marked, they would lock
+// everybody out of 관리자 관리, where the passwords are given. The note tells the first all-rights
+// login how many current rows wait.
+void markImportedAdministrators(Connection &conn)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString imported = QStringLiteral("(coalesce(regid, '') = empid AND coalesce(empcd, '') = ?1)");
+    const QString allRightsToday =
+        QStringLiteral("(admin = 'E05001' AND isview >= 1 AND insdate <= ?2 AND enddate >= ?2)");
+    const bool othersLogIn =
+        conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE %1 AND coalesce(empcd, '') <> ?3 AND NOT %2")
+                        .arg(allRightsToday, imported),
+                    {kImportedPinCode, today, kAwaitingPasswordCode})
+            .toInt()
+        > 0;
+    const QString marked = QStringLiteral("%1 AND (?3 = 1 OR NOT %2)").arg(imported, allRightsToday);
+    const std::vector<QVariant> params{kImportedPinCode, today, othersLogIn ? 1 : 0};
+    const int current =
+        conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE %1 AND isview >= 1").arg(marked), params).toInt();
+    std::vector<QVariant> update = params;
+    update.push_back(kAwaitingPasswordCode);
+    conn.exec(QStringLiteral("UPDATE TMaster SET empcd = ?4 WHERE %1").arg(marked), update);
+    if (current > 0)
+        conn.exec(QStringLiteral("INSERT INTO TAdminNotice (kind, count) VALUES (?1, ?2)"),
+                  {kAwaitingPasswordNotice, current});
+}
+
 // The step of a version: what the declaration gives that version (applyDeclaredStep), with work
 // of its own before and after.
 struct UpgradeStep {
@@ -244,6 +276,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {3},
     {4, dropPositionalIndexes, markRepeatedHistory},
     {5},
+    {6, nullptr, markImportedAdministrators},
 };
 
 constexpr bool stepsReachSchemaVersion()

@@ -16,7 +16,7 @@ enum class ColumnType { Text, Integer, Real, Blob };
 // The schema version that a new file gets; PRAGMA user_version records it. Every table, column
 // and index of the declaration says the version it came in, and the upgrade has a step for each
 // version up to this one (checked where the steps are listed).
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 constexpr int schemaVersion() { return kSchemaVersion; }
 
 // A column as a table lists it, without the versions of its life: those are given where the
@@ -122,6 +122,18 @@ private:
 // (last digit not 1) nor a meal for the meal lists (90 or above).
 constexpr int kRepeatedHistoryRow = 92;
 inline const QString kRepeatedHistoryText = QStringLiteral("중복기록");
+
+// An administrator row that an import of an earlier build made: its regid is its own number and its
+// password the default PIN, stored as the programs scramble passwords (kImportedPinCode). From
+// version 6 such a row awaits a password: its password column holds kAwaitingPasswordCode, the
+// mark the programs give a row an import adds, which no login opens. Both are the scrambled
+// forms of fixed texts; the programs' scrambler lies above this layer, and a test holds the two
+// to it.
+inline const QString kImportedPinCode = QStringLiteral("66=9");
+inline const QString kAwaitingPasswordCode = QChar(0x1F) + QStringLiteral(":7=8");
+// The kind of the TAdminNotice row that the version-6 step leaves when it made rows wait: its
+// count is how many of them are current.
+inline const QString kAwaitingPasswordNotice = QStringLiteral("awaitingPassword");
 
 // Every table of the system.
 const std::vector<Table> &schemaTables();

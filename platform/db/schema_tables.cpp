@@ -42,6 +42,13 @@ void addCoreTables(std::vector<Table> &tables)
                                        integer("plusF1", "0"), integer("finger", "0"), isview()}),
                       {"empid"}});
 
+    // Notes to the first all-rights administrator who logs in: one row per kind, taken (deleted)
+    // by the login that tells it.
+    tables.push_back({"TAdminNotice",
+                      columnsSince(6, {{"kind", T::Text, nullptr, true}, {"count", T::Integer, "0", true}}),
+                      {"kind"},
+                      6});
+
     tables.push_back({"TLOffice",
                       columnsSince(1, {rowNumber(), text("code"), text("name"), integer("paydate", "0"),
                                        text("regname"), isview()}),
@@ -304,6 +311,17 @@ void addRunTables(std::vector<Table> &tables)
                       5});
 }
 
+// The numbers whose rights Horadesk changed while the Portico server could not be told: each waits
+// here until an all-rights connect carries it. kept counts the changes, so a carry removes the row
+// only while no change came after the one it read.
+void addServerTables(std::vector<Table> &tables)
+{
+    tables.push_back({"TServerCarry",
+                      columnsSince(6, {{"empid", T::Text, nullptr, true}, {"kept", T::Integer, "1", true}}),
+                      {"empid"},
+                      6});
+}
+
 // Fingerprint templates of employees and administrators, per terminal family.
 void addEnrolmentTables(std::vector<Table> &tables)
 {
@@ -323,6 +341,8 @@ void addEnrolmentTables(std::vector<Table> &tables)
 // 4: indexes named by their columns, none a prefix of another, the history queue's without isview;
 // unprocessed repeated punches marked as such.
 // 5: the marks of the long runs under way.
+// 6: administrator rows an earlier build's import made wait for a password (a note tells the first
+// all-rights login how many); server rights that could not be carried wait for the next connect.
 
 const std::vector<Table> &schemaTables()
 {
@@ -337,6 +357,7 @@ const std::vector<Table> &schemaTables()
         addMealTables(all);
         addEnrolmentTables(all);
         addRunTables(all);
+        addServerTables(all);
         return all;
     }();
     return tables;

@@ -2,6 +2,8 @@
 // missing or unreachable, first run, login, main window.
 #include "desk/core/modAddComp.h"
 #include "desk/core/modError.h"
+#include "desk/core/modLogin.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/modMain.h"
 #include "desk/core/startup.h"
 #include "desk/core/tests/core_fixture.h"
@@ -329,6 +331,25 @@ TEST_F(Startup, CancellingFirstRunOrLoginEndsSilently)
     EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
     EXPECT_EQ((std::tuple{logins, mainWindows}), (std::tuple{1, 0}));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The start of a file an earlier build left with an import-made administrator row: the first
+// all-rights login is told that the row waits for a password, the next one is not.
+TEST_F(Startup, TheFirstAllRightsLoginAfterTheUpgradeIsToldWhichRowsWaitForAPassword)
+{
+    ASSERT_EQ(startup::run(hooks), startup::Result::Running);
+    modMain::DbConn().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
+                                          "values('00001', '2001', 'x', ?1, 'E05001', '2020-01-01', '2001')"),
+                           {platform::db::kImportedPinCode});
+    platform::testing::makeOldVersion(modMain::DbConn(), 5);
+    hooks.login = [] { modLogin::Login(QStringLiteral("00001"), QStringLiteral("1000"), QStringLiteral("1234")); };
+    for (const QStringList &told : {QStringList{modTransper_Att::AwaitingPasswordsNoticeText(1)}, QStringList{}}) {
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        messages.clear();
+        EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+        EXPECT_EQ(messages, told);
+    }
 }
 
 TEST_F(Startup, ADatabaseFileThatIsNotADatabaseEndsWithItsErrorNumber)

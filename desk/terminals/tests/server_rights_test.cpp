@@ -11,8 +11,12 @@
 #include "desk/core/ui/frmSystem.h"
 #include "desk/employees/modEmpRetire.h"
 #include "desk/terminals/ui/porticoUserSync.h"
+#include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "platform/settings/settings.h"
 
+#include <QCalendarWidget>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <atomic>
@@ -154,11 +158,30 @@ protected:
             << m_server.errorText().toStdString();
         modMain::ServerPort = QString::number(m_server.port());
     }
-    // A person who is an employee and an administrator of level in Horadesk and a user of
-    // serverLevel on the server, both with password.
-    void addPerson(const QString &empid, const QString &level, int serverLevel, const QString &password)
+    // Stops the server and starts it again on the state it kept, answering each operation of
+    // faults (a JSON object: operation -> error number; {} for none) with its error.
+    void restartServerWithFaults(const QString &faults)
     {
-        addEmployee(empid, QStringLiteral("관리자") + empid);
+        m_server.stop();
+        QFile file(m_serverHome.path() + QStringLiteral("/SERVER/ptserver.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+        state.insert(QStringLiteral("faults"), QJsonDocument::fromJson(faults.toUtf8()).object());
+        QString error;
+        ASSERT_TRUE(portico::writeServerState(m_serverHome.path(), QString::fromUtf8(QJsonDocument(state).toJson()),
+                                              &error))
+            << error.toStdString();
+        restartServer();
+    }
+    // A person who is an administrator of level in Horadesk (and an employee, unless Horadesk is
+    // to know him by his administrator row alone) and a user of serverLevel on the server, both
+    // with password: below level 1 with the marks his level gives, at level 1 as made outside
+    // Horadesk's roads.
+    void addPerson(const QString &empid, const QString &level, int serverLevel, const QString &password,
+                   bool employee = true)
+    {
+        if (employee)
+            addEmployee(empid, QStringLiteral("관리자") + empid);
         modTransper_Att::InsertAdministrator(modMain::CompCode, empid, QStringLiteral("관리자") + empid, level, password,
                                              QStringLiteral("2020-01-01"));
         actAs(QStringLiteral("900"), QStringLiteral("1234"));
@@ -170,6 +193,9 @@ protected:
         user.password = password;
         server().addUser(user);
         ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+        if (serverLevel != 1) {
+            ASSERT_TRUE(CarryRightsOf(empid).ok);
+        }
         ReleaseServerObjects();
     }
     static void actAs(const QString &empid, const QString &password)
@@ -223,72 +249,278 @@ void manage(const QString &empid, const QString &levelName)
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
 }
 
+// Horaenrol's model-50 window, opened by the acting administrator (it connects at load), with
+// empid's row loaded; then serverGoes, as the server may go while the window is open.
+void openEnrolWindow(frmDeviceFinger_50 &w, const QString &empid, const std::function<void()> &serverGoes)
+{
+    w.show();
+    int row = 0;
+    for (int r = 1; r <= w.fpSpread1->maxRows(); ++r)
+        if (w.fpSpread1->text(2, r) == empid)
+            row = r;
+    ASSERT_NE(row, 0);
+    serverGoes();
+    w.GetData(row);
+}
+
+// The model-50 window's save of empid as 사용자 with password authentication, as a person does it.
+void enrolSaveAsUser(const QString &empid, const QString &password, const std::function<void()> &serverGoes)
+{
+    frmDeviceFinger_50 w;
+    openEnrolWindow(w, empid, serverGoes);
+    w.cmbInsert1->setCurrentIndex(w.cmbInsert1->findData(2));
+    w.cmbInsert2->setCurrentIndex(1);
+    for (int box : {0, 1, 2})
+        w.chkAuthType[box]->setChecked(box == 1);
+    for (QLineEdit *box : {w.txtAuthType[0], w.txtAuthType[1]}) {
+        box->clear();
+        QTest::keyClicks(box, password);
+    }
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+}
+
+// The model-50 window's retire of empid on day.
+void enrolRetire(const QString &empid, const QDate &day, const std::function<void()> &serverGoes)
+{
+    frmDeviceFinger_50 w;
+    openEnrolWindow(w, empid, serverGoes);
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    emit w.MonthView1->clicked(day);
+}
+
 struct LoweringRoad {
     const char *name;
-    std::function<void()> take;
+    const char *was;             // his Horadesk level before: all rights (the server's administrator)
+                                 // or 근태관리자 (a log reader there)
+    bool employee;               // an employee too; else Horadesk knows him by his administrator row alone
+    // The road, taken by the all-rights administrator 900; serverGoes once its window is open.
+    std::function<void(const std::function<void()> &serverGoes)> take;
     QString levelAfter;          // his Horadesk level once the road went through
     ServerLogin loginAfter;      // what his server login then gives
     bool waitsForTheServer;      // the road does nothing while the server cannot be reached
 };
 
-// A demotion, retire or delete of an all-rights administrator, with the server up and down:
-// right after it his own server login gives him no more than Horadesk now does. A road that went
-// through while the server was down said so, the server kept the old rights until the next
-// all-rights connect, and that connect lowered them.
+// Every window that lowers or withdraws, with the server up and down: right after it his own
+// server login gives him no more than Horadesk now does. A road that went through while the
+// server was down said so, the server kept the old rights until the next all-rights connect, and
+// that connect lowered them, whatever Horadesk still holds of the number.
 TEST_F(ServerRights, ALoweringReachesTheServerInTheSameStep)
 {
     const QString who = QStringLiteral("9001");
+    const QString password = QStringLiteral("4321");
+    const QDate later = QDate::currentDate().addDays(30);
+    const auto retireOn = [&](const QDate &day) {
+        return [&, day](const std::function<void()> &serverGoes) {
+            serverGoes();
+            modEmpRetire::retireEmployee(day == QDate::currentDate() ? modEmpRetire::Origin::List
+                                                                      : modEmpRetire::Origin::Detail,
+                                         who, QStringLiteral("2020-01-01"), modError::DateText(day),
+                                         QStringLiteral("900"), modMain::DeviceCode);
+        };
+    };
     const std::vector<LoweringRoad> roads{
-        {"관리자 관리 to 근태관리자", [&] { manage(who, QStringLiteral("근태관리자")); }, QStringLiteral("E05003"),
+        {"관리자 관리 to 근태관리자", "E05001", false,
+         [&](auto goes) { goes(); manage(who, QStringLiteral("근태관리자")); }, QStringLiteral("E05003"),
          ServerLogin::LogReader, false},
-        {"관리자 관리 to 인사관리자", [&] { manage(who, QStringLiteral("인사관리자")); }, QStringLiteral("E05002"),
+        {"관리자 관리 to 인사관리자", "E05001", false,
+         [&](auto goes) { goes(); manage(who, QStringLiteral("인사관리자")); }, QStringLiteral("E05002"),
          ServerLogin::UserManager, false},
-        {"관리자 관리 to 급여관리자", [&] { manage(who, QStringLiteral("급여관리자")); }, QStringLiteral("E05004"),
+        {"관리자 관리 to 급여관리자", "E05001", false,
+         [&](auto goes) { goes(); manage(who, QStringLiteral("급여관리자")); }, QStringLiteral("E05004"),
          ServerLogin::LogReader, false},
-        {"관리자 관리 delete", [&] { manage(who, QString()); }, QString(), ServerLogin::Nobody, false},
-        {"retire",
-         [&] {
-             modEmpRetire::retireEmployee(modEmpRetire::Origin::List, who, QStringLiteral("2020-01-01"), today(),
-                                          QStringLiteral("900"), modMain::DeviceCode);
+        {"관리자 관리 delete", "E05001", false, [&](auto goes) { goes(); manage(who, QString()); }, QString(),
+         ServerLogin::Nobody, false},
+        {"관리자 관리 delete of a 근태관리자", "E05003", false, [&](auto goes) { goes(); manage(who, QString()); },
+         QString(), ServerLogin::Nobody, false},
+        {"사원정보관리 retire", "E05001", true, retireOn(QDate::currentDate()), QString(), ServerLogin::Nobody, true},
+        {"사원정보관리 retire of a 근태관리자 on a later day", "E05003", true, retireOn(later), QString(),
+         ServerLogin::Nobody, true},
+        {"사원정보관리 delete", "E05001", true,
+         [&](auto goes) {
+             goes();
+             modEmpRetire::deleteEmployee(who, QStringLiteral("900"), modMain::DeviceCode);
          },
          QString(), ServerLogin::Nobody, true},
-        {"delete",
-         [&] { modEmpRetire::deleteEmployee(who, QStringLiteral("900"), modMain::DeviceCode); }, QString(),
-         ServerLogin::Nobody, true},
+        {"model-50 window save of a 근태관리자 as 사용자", "E05003", true,
+         [&](auto goes) { enrolSaveAsUser(who, password, goes); }, QString(), ServerLogin::Nobody, true},
+        {"model-50 window retire of a 근태관리자 on a later day", "E05003", true,
+         [&](auto goes) { enrolRetire(who, later, goes); }, QString(), ServerLogin::Nobody, true},
     };
     for (const LoweringRoad &road : roads)
         for (const bool reachable : {true, false}) {
             SCOPED_TRACE(std::string(road.name) + (reachable ? ", server up" : ", server down"));
             db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
             db().exec(QStringLiteral("delete from Temp"));
+            db().exec(QStringLiteral("delete from TServerCarry"));
             startWithLogs();
-            addPerson(who, AllRights, 1, QStringLiteral("4321"));
-            if (!reachable)
-                m_server.stop();
+            const QString was = QString::fromLatin1(road.was);
+            addPerson(who, was, was == AllRights ? 1 : 2, password, road.employee);
+            const ServerLogin before = was == AllRights ? ServerLogin::Administrator : ServerLogin::LogReader;
+            ASSERT_EQ(serverLogin(who, password), before);
             actAs(QStringLiteral("900"), QStringLiteral("1234"));
             prompts().clear();
+            prompts().setDefaultAnswer(true);
 
-            road.take();
+            road.take([&] {
+                if (!reachable)
+                    m_server.stop();
+            });
 
             if (reachable) {
                 EXPECT_EQ(horadeskLevel(who), road.levelAfter);
-                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), road.loginAfter);
+                EXPECT_EQ(serverLogin(who, password), road.loginAfter);
             } else if (road.waitsForTheServer) {
-                EXPECT_EQ(horadeskLevel(who), AllRights) << "nothing changed anywhere";
+                EXPECT_EQ(horadeskLevel(who), was) << "nothing changed anywhere";
                 restartServer();
-                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator);
+                EXPECT_EQ(serverLogin(who, password), before);
             } else {
                 EXPECT_EQ(horadeskLevel(who), road.levelAfter);
                 EXPECT_TRUE(prompts().texts().contains(RightsNotCarriedText(who))) << prompts().texts().join(u'|').toStdString();
                 restartServer();
-                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator) << "until the next connect";
+                EXPECT_EQ(serverLogin(who, password), before) << "until the next connect";
                 actAs(QStringLiteral("900"), QStringLiteral("1234"));
+                prompts().clear();
                 connect();
-                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), road.loginAfter);
+                EXPECT_EQ(serverLogin(who, password), road.loginAfter);
+                EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(u'|').toStdString();
+                EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0) << "carried, and kept still";
             }
             ReleaseServerObjects();
             m_server.stop();
         }
+}
+
+// 관리자 관리's new entry made as a person makes it: number, password and name typed, the level
+// chosen, saved by a click (the question answered Yes).
+void addInWindow(const QString &empid, const QString &password, const QString &levelName)
+{
+    frmEManager w;
+    w.show();
+    QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID")), empid);
+    QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("txtEmpCd")), password);
+    QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("txtName")), QStringLiteral("관리자") + empid);
+    auto *level = w.findChild<QComboBox *>(QStringLiteral("cmbAdmin"));
+    level->setCurrentIndex(level->findText(levelName));
+    ASSERT_EQ(level->currentText(), levelName);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+}
+
+// A 근태관리자 or 식수관리자 made in 관리자 관리 gets the server account his level needs, with his
+// Horadesk password: at the save, or, when the server is away, at the next all-rights connect;
+// till then his refused download names what an all-rights administrator is to do. A download
+// refused because the address in the settings waits for confirmation names that address.
+TEST_F(ServerRights, AnAdministratorMadeInTheAdministratorWindowGetsTheServerAccountHisLevelNeeds)
+{
+    startWithLogs();
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    addInWindow(QStringLiteral("5005"), QStringLiteral("5555"), QStringLiteral("식수관리자"));
+    EXPECT_EQ(serverLogin(QStringLiteral("5005"), QStringLiteral("5555")), ServerLogin::LogReader);
+
+    ReleaseServerObjects();
+    m_server.stop();
+    prompts().clear();
+    addInWindow(QStringLiteral("5003"), QStringLiteral("6666"), QStringLiteral("근태관리자"));
+    EXPECT_TRUE(prompts().texts().contains(RightsNotCarriedText(QStringLiteral("5003"))));
+    restartServer();
+    actAs(QStringLiteral("5003"), QStringLiteral("6666"));
+    EXPECT_FALSE(ConnectServer(ServerWork::Logs));
+    EXPECT_EQ(prompts().lastText(), LogReaderRefusedText);
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    for (const char *empid : {"5003", "5005"}) {
+        SCOPED_TRACE(empid);
+        actAs(QLatin1String(empid), QLatin1String(empid) == QLatin1String("5003") ? QStringLiteral("6666")
+                                                                                 : QStringLiteral("5555"));
+        ASSERT_TRUE(EnsureConnected(ServerWork::Logs)) << prompts().lastText().toStdString();
+        EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
+    }
+
+    // 서버설정 names the server's port, the confirmed address another where nothing answers.
+    const QString live = QString::number(m_server.port());
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
+    ::close(fd);
+    const QString dead = QString::number(ntohs(address.sin_port));
+    modError::ConfirmServerAddress({QStringLiteral("127.0.0.1"), dead});
+    actAs(QStringLiteral("5003"), QStringLiteral("6666"));
+    prompts().clear();
+    EXPECT_FALSE(ConnectServer(ServerWork::Logs));
+    EXPECT_EQ(prompts().texts(), QStringList{AddressAwaitsConfirmationText(QStringLiteral("127.0.0.1"), live,
+                                                                          QStringLiteral("127.0.0.1"), dead)});
+}
+
+// Horadesk gives a mark only with the password it holds for the number: a 근태관리자 whom a user
+// manager registered on the server with a password of his own reads the logs with his Horadesk
+// password after the next all-rights connect, and the planted one logs in nobody; a row awaiting
+// its password gets no mark at all.
+TEST_F(ServerRights, AMarkGoesToTheServerOnlyWithTheHoradeskPassword)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5002"), QStringLiteral("E05002"), 2, QStringLiteral("5555"));
+    modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("5003"), QStringLiteral("근태"),
+                                         QStringLiteral("E05003"), QStringLiteral("6666"), QStringLiteral("2020-01-01"));
+    modTransper_Att::InsertImportedAdministrator(modMain::CompCode, QStringLiteral("5004"), QStringLiteral("가져옴"),
+                                                 QStringLiteral("E05003"), QStringLiteral("2020-01-01"));
+    actAs(QStringLiteral("5002"), QStringLiteral("5555"));
+    ASSERT_TRUE(EnsureConnected(ServerWork::Users));
+    for (const char *empid : {"5003", "5004"}) {
+        portico::User planted;
+        planted.id = QLatin1String(empid);
+        planted.name = QStringLiteral("심은");
+        planted.password = QStringLiteral("9999");
+        server().addUser(planted);
+        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+    }
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("9999")), ServerLogin::Nobody);
+    EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("6666")), ServerLogin::LogReader);
+    EXPECT_EQ(serverLogin(QStringLiteral("5004"), QStringLiteral("9999")), ServerLogin::Nobody);
+}
+
+// A withdrawal whose carry loses the link after the connect (the read of the user fails) is told
+// as not carried and kept in the file, though Horadesk no longer knows the number; the next
+// all-rights connect carries it.
+TEST_F(ServerRights, AWithdrawalWhoseCarryLostTheLinkIsKeptUntilTheNextConnect)
+{
+    const QString who = QStringLiteral("9001");
+    startWithLogs();
+    addPerson(who, AllRights, 1, QStringLiteral("4321"), false);
+    restartServerWithFaults(QStringLiteral(R"({"loadUser": %1})").arg(portico::ErrLinkBroken));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    prompts().clear();
+    manage(who, QString());
+    EXPECT_TRUE(prompts().texts().contains(RightsNotCarriedText(who))) << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid=?1"), {who}), 1);
+
+    restartServerWithFaults(QStringLiteral("{}"));
+    EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator);
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+}
+
+// A lower administrator whose own server record cannot be read is not connected with a login
+// whose rights nobody saw.
+TEST_F(ServerRights, ALoginWhoseOwnRightsCannotBeReadIsNotUsed)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("5555"));
+    restartServerWithFaults(QStringLiteral(R"({"loadUser": 4660})"));
+    actAs(QStringLiteral("5003"), QStringLiteral("5555"));
+    prompts().clear();
+    EXPECT_FALSE(ConnectServer(ServerWork::Logs));
+    EXPECT_TRUE(prompts().lastText().startsWith(RightsUnreadText)) << prompts().lastText().toStdString();
+    EXPECT_FALSE(IsLoggedIn());
 }
 
 struct LevelCase {
@@ -352,8 +584,9 @@ TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
         actAs(empid, QStringLiteral("5555"));
         prompts().clear();
         EXPECT_EQ(EnsureConnected(ServerWork::Setup), level == AllRights);
-        if (level != AllRights)
+        if (level != AllRights) {
             EXPECT_EQ(prompts().lastText(), ServerRightsText);
+        }
     }
     // Lowered in Horadesk while the server kept him at level 1 (made outside Horadesk's roads): his
     // connect lowers him there first and then downloads as the log reader he is.

@@ -346,8 +346,9 @@ TEST_F(EnrolAdministrator, OnlyAnAllRightsAdministratorGivesOrKeepsAllRights)
 
 // A personnel administrator works here as the server's user manager: he saves an employee, is
 // told the server's rule when the number is an administrator's, and the node settings stay
-// closed to him. A save by an all-rights administrator keeps the server rights a number holds.
-TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveKeepsServerRights)
+// closed to him. A save below the administrator level withdraws the number in Horadesk, and the
+// server mark his level gave him goes with it.
+TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveBelowAdministratorLeavesNoMark)
 {
     allRights900();
     modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("1003"), QStringLiteral("다"),
@@ -357,14 +358,14 @@ TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveKeepsSer
     modMain::UserId = QStringLiteral("900");
     modMain::UserPwd = QStringLiteral("1234");
     {
-        frmDeviceFinger_50 w;   // the all-rights connect carries each level's server rights
-        portico::User personnel = server().loadUser(QStringLiteral("1003"));
-        ASSERT_TRUE(personnel.userManager);
-        personnel.password = QStringLiteral("5555");
-        server().modifyUser(personnel);
+        // The all-rights connect carries each level's server rights, each mark with the number's
+        // Horadesk password.
+        frmDeviceFinger_50 w;
+        ASSERT_TRUE(server().loadUser(QStringLiteral("1003")).userManager);
         ASSERT_TRUE(server().loadUser(QStringLiteral("1002")).logReader);
         saveAs(w, QStringLiteral("1002"), 2);
-        EXPECT_TRUE(server().loadUser(QStringLiteral("1002")).logReader) << "his log download stays";
+        EXPECT_TRUE(withdrawn(QStringLiteral("1002")));
+        EXPECT_FALSE(server().loadUser(QStringLiteral("1002")).logReader) << "his mark was written back";
     }
 
     modMain::UserId = QStringLiteral("1003");

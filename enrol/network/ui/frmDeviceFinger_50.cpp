@@ -539,17 +539,13 @@ void frmDeviceFinger_50::onSave()
         if (!modError::AskYesNo(question, 1))
             return;
         portico::User user = modDevice_50_2::ServerUser(f, TextRFExt->text(), cmbInsert4->currentData().toInt());
-        if (m_loadedId != QLatin1String("0")) {
-            // The form shows no server rights: what the server gave him by his Horadesk level stays.
-            const portico::User held = server.loadUser(typed);
-            if (server.lastError() == 0) {
-                user.logReader = held.logReader;
-                user.userManager = held.userManager;
-            }
+        // The user goes without marks: the save makes him an all-rights administrator (level 1)
+        // or withdraws every administrator row he holds, so Horadesk gives him no mark after it,
+        // and none he held before is written back.
+        if (m_loadedId != QLatin1String("0"))
             server.modifyUser(user);
-        } else {
+        else
             server.addUser(user);
-        }
         if (const qint32 error = server.lastError(); error != 0) {
             // A refusal about the user himself rather than his number: the server's words say what to change.
             const bool aboutUser = error == portico::ErrLastAdministrator || error == portico::ErrFieldTooLong ||

@@ -117,6 +117,8 @@ const ExpectedTable kExpectedTables[] = {
                  "moddate memo isview"},
     {"TFingers", "ID empid fingerID fingers nmaster devices isview"},
     {"TRunMark", "token batch"},
+    {"TAdminNotice", "kind count"},
+    {"TServerCarry", "empid kept"},
 };
 
 TEST_F(SchemaTest, EveryDeclaredColumnExistsWithItsTypeKeyAndDefault)

@@ -73,6 +73,16 @@ void ConfirmServerChange()
         modError::ConfirmServerAddress(changed);
 }
 
+QString AddressAwaitingConfirmation()
+{
+    const modError::ServerAddress confirmed = modError::ConfirmedServerAddress();
+    const modError::ServerAddress changed = modError::SettingsServerAddress();
+    if (changed == confirmed ||
+        modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate())))
+        return QString();
+    return AddressAwaitsConfirmationText(changed.name, changed.port, confirmed.name, confirmed.port);
+}
+
 bool ConnectServer(ServerWork work)
 {
     try {
@@ -94,10 +104,13 @@ bool ConnectServer(ServerWork work)
             }
             break;
         case ConnectResult::LinkLost:
-            ReconnectPrompt(outcome.error);
-            return false;
         case ConnectResult::Failed:
-            platform::ui::info(ConnectFailedText(outcome.error));
+            if (const QString waiting = AddressAwaitingConfirmation(); !waiting.isEmpty())
+                platform::ui::info(waiting);
+            else if (outcome.result == ConnectResult::LinkLost)
+                ReconnectPrompt(outcome.error);
+            else
+                platform::ui::info(ConnectFailedText(outcome.error));
             return false;
         case ConnectResult::Connected:
             if (!ServerWorkAllowed(work)) {
@@ -164,6 +177,10 @@ void CarryRightsNow(const QString &empid)
     if (desk::menus::terminalFamily(modMain::DeviceCode) != 50)
         return;
     Outcome outcome{false, QString()};
+    // Kept in the file first: a carry that does not go through, or a program that ends before
+    // it, leaves the change for the next all-rights connect.
+    if (!modError::Trap([&] { KeepForServer(empid); }))
+        return;
     if (EnsureConnected(ServerWork::Setup)) {
         try {
             outcome = CarryRightsOf(empid);

@@ -19,8 +19,14 @@ namespace modDevice_50_1 {
 // is lowered to his Horadesk level and logs in again, or is refused when the server keeps him. An
 // all-rights administrator's login then carries the rights of Horadesk to the server
 // (CarryWithdrawnRights), and his refused login is told as a server password that differs from
-// his Horadesk one. A lost link goes to the reconnect question.
+// his Horadesk one. A lost link goes to the reconnect question; a failed connect of anybody but
+// an all-rights administrator while the settings name an unconfirmed address is told so instead
+// (AddressAwaitingConfirmation).
 bool ConnectServer(ServerWork work = ServerWork::Setup);
+// AddressAwaitsConfirmationText for the logged-in user when the settings name another address than
+// the confirmed one and he is not the all-rights administrator who would be asked to confirm it;
+// else empty. Throws platform::db::DbError.
+QString AddressAwaitingConfirmation();
 // The main window's connect command: ConnectServer for the least work the level has, the log
 // download when its menus hold one, else the user work.
 bool ConnectForOwnWork();
@@ -36,8 +42,10 @@ void ConfirmServerChange();
 QString ServerChangeQuestion(const modError::ServerAddress &confirmed, const modError::ServerAddress &changed);
 
 // The server rights of empid as Horadesk has just set them, carried at once on terminal family 50
-// by the acting administrator (CarryRightsOf); when that cannot be done the user is told that the
-// server keeps the old rights until the next all-rights connect (RightsNotCarriedText).
+// by the acting administrator (CarryRightsOf). The change is kept in the file first
+// (KeepForServer) and ends there once carried; when that cannot be done the user is told that the
+// server keeps the old rights until the next all-rights connect (RightsNotCarriedText), which
+// carries it.
 void CarryRightsNow(const QString &empid);
 
 // Offers to start the server program again after a lost link (No is the default); starts it
