@@ -13,6 +13,7 @@
 #include "desk/terminals/ui/porticoUserSync.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/typing.h"
 
 #include <QCalendarWidget>
 #include <QJsonDocument>
@@ -274,7 +275,7 @@ void enrolSaveAsUser(const QString &empid, const QString &password, const std::f
         w.chkAuthType[box]->setChecked(box == 1);
     for (QLineEdit *box : {w.txtAuthType[0], w.txtAuthType[1]}) {
         box->clear();
-        QTest::keyClicks(box, password);
+        platform::testing::typeKeys(box, password);
     }
     QTest::mouseClick(w.cmdSave, Qt::LeftButton);
 }
@@ -396,9 +397,9 @@ void addInWindow(const QString &empid, const QString &password, const QString &l
 {
     frmEManager w;
     w.show();
-    QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID")), empid);
-    QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("txtEmpCd")), password);
-    QTest::keyClicks(w.findChild<QLineEdit *>(QStringLiteral("txtName")), QStringLiteral("관리자") + empid);
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID")), empid);
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtEmpCd")), password);
+    platform::testing::pasteKeys(w.findChild<QLineEdit *>(QStringLiteral("txtName")), QStringLiteral("관리자") + empid);
     auto *level = w.findChild<QComboBox *>(QStringLiteral("cmbAdmin"));
     level->setCurrentIndex(level->findText(levelName));
     ASSERT_EQ(level->currentText(), levelName);

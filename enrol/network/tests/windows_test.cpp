@@ -355,6 +355,8 @@ TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveBelowAdm
                                          QStringLiteral("E05002"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
     modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("1002"), QStringLiteral("나"),
                                          QStringLiteral("E05003"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("1001"), QStringLiteral("가"),
+                                         QStringLiteral("E05002"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
     modMain::UserId = QStringLiteral("900");
     modMain::UserPwd = QStringLiteral("1234");
     {
@@ -374,8 +376,9 @@ TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveBelowAdm
     frmDeviceFinger_50 w;
     EXPECT_TRUE(w.cmdSave->isEnabled()) << prompts().texts().join(u'|').toStdString();
     EXPECT_FALSE(w.mnuSettings->isEnabled());
-    saveAs(w, QStringLiteral("1001"), 3);
-    typeAndSave(w, QStringLiteral("1002"), 2);
+    saveAs(w, QStringLiteral("1002"), 3);
+    // Another personnel administrator: his level is the acting one's, his server mark the server's to keep.
+    typeAndSave(w, QStringLiteral("1001"), 2);
     EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("로그인한 사용자는 관리자가 아닌 사용자의")))
         << prompts().lastText().toStdString();
 }
