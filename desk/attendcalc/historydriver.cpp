@@ -13,15 +13,16 @@ namespace modAtdCals {
 
 namespace {
 
-int dispatch(QueryCache &q, const modAtdData::HistorySettings &s, const desk::HistoryRow &row, const QString &punch)
+int dispatch(QueryCache &q, const modAtdData::HistorySettings &s, const desk::HistoryRow &row, const QString &punch,
+             QString &waitsFor)
 {
     switch (row.funckey) {
     case 0:
-    case 10: return modAtdData::SetAutoRecord(q, s, row.empid, punch);
+    case 10: return modAtdData::SetAutoRecord(q, s, row.empid, punch, &waitsFor);
     case 1:
     case 16: return modAtdData::SetInRecord(q, s, row.empid, punch);
     case 2:
-    case 17: return modAtdData::SetOutRecord(q, s, row.empid, punch);
+    case 17: return modAtdData::SetOutRecord(q, s, row.empid, punch, &waitsFor);
     case 3:
     case 18: return modAtdData::SetGoOutRecord(q, s, row.empid, punch);
     case 4:
@@ -42,11 +43,17 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
         const QString punch = row.hisdate + QLatin1Char(' ') + row.histime;
         if (!platform::input::storedDayTime(row.hisdate, row.histime))
             return desk::HistoryMark{modTstData::kUnreadableHistoryRow,
-                                     modTstData::GetResultText(modTstData::kUnreadableHistoryRow), true};
-        const int code = dispatch(q, settings, row, punch);
+                                     modTstData::GetResultText(modTstData::kUnreadableHistoryRow), true, false,
+                                     QString()};
+        QString waitsFor;
+        const int code = dispatch(q, settings, row, punch, waitsFor);
+        // The remark keeps the code's own text and names the setting the punch waits for, so the
+        // list shows what to register.
         if (code < 0)
-            return desk::HistoryMark{-code, modTstData::GetResultText(-code), false, true};
-        return desk::HistoryMark{code, modTstData::GetResultText(code), false};
+            return desk::HistoryMark{-code, modTstData::GetResultText(-code) + QStringLiteral(": ") + waitsFor +
+                                                QStringLiteral(" 없음"),
+                                     false, true, waitsFor};
+        return desk::HistoryMark{code, modTstData::GetResultText(code), false, false, QString()};
     });
 }
 
