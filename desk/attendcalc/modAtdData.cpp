@@ -3,8 +3,6 @@
 #include "desk/attendcalc/daytime.h"
 #include "desk/attendcalc/modAtdCals.h"
 
-#include <QDate>
-
 #include <optional>
 #include <tuple>
 #include <variant>
@@ -153,9 +151,8 @@ QString missingTimeSetting(QueryCache &q, const QString &workType, const QString
         name = workType;
     QString day;
     if (timeKey.isEmpty()) {
-        static const char16_t *const weekdays[] = {u"월", u"화", u"수", u"목", u"금", u"토", u"일"};
-        const int weekday = QDate::fromString(p.date, Qt::ISODate).dayOfWeek();
-        day = weekday > 0 ? QString::fromUtf16(weekdays[weekday - 1]) + QStringLiteral("요일") : p.date;
+        static const char16_t *const weekdays[] = {u"일", u"월", u"화", u"수", u"목", u"금", u"토"};
+        day = QString::fromUtf16(weekdays[attendcalc::weekdayOf(p.at.day) - 1]) + QStringLiteral("요일");
     } else {
         day = timeKey.back().isDigit() ? timeKey.right(1) + QStringLiteral("조") : timeKey;
     }

@@ -181,9 +181,13 @@ TEST_F(AttendFixture, APunchWaitsForTheWorkSettingItsShiftRuleNeeds)
 {
     addShift({});
     setEmp(QStringLiteral("8"), QStringLiteral("E07002"));   // team 2 of 정규근무 has no shift yet
+    // 야간근무 chosen by arrival time has no shift at all on a Monday.
+    db().exec(QStringLiteral("insert into TEmpSet (empid, insdate, code, times, empgroup, holiday, dummy1) "
+                             "values ('10', '2026-01-01', 'E07003', 'E07001', 4, '10', '0')"));
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:50:00"), 10);
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:05:00"), 17);
     punch(QStringLiteral("8"), QStringLiteral("2026-03-02"), QStringLiteral("08:55:00"), 10);
+    punch(QStringLiteral("10"), QStringLiteral("2026-03-02"), QStringLiteral("08:58:00"), 10);
     const auto marks = [&] {
         QStringList out;
         for (const auto &r : db().rows(QStringLiteral("select attoption, etc, isview from TEHistory order by num")))
@@ -194,12 +198,14 @@ TEST_F(AttendFixture, APunchWaitsForTheWorkSettingItsShiftRuleNeeds)
     for (int run = 0; run < 2; ++run) {
         RecordingSink sink;
         EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 0);
-        EXPECT_EQ(sink.waiting, 3);
+        EXPECT_EQ(sink.waiting, 4);
         EXPECT_EQ(marks(), (QStringList{QStringLiteral("10|출근기록 적용없음(X): 사원별 근무설정 없음|0"),
                                         QStringLiteral("20|퇴근기록 적용없음(X): 사원별 근무설정 없음|0"),
-                                        QStringLiteral("10|출근기록 적용없음(X): 근무설정관리 정규근무 2조 없음|0")}));
+                                        QStringLiteral("10|출근기록 적용없음(X): 근무설정관리 정규근무 2조 없음|0"),
+                                        QStringLiteral("10|출근기록 적용없음(X): 근무설정관리 야간근무 월요일 없음|0")}));
         EXPECT_EQ(sink.tally.waitingFor, (std::vector<std::pair<QString, int>>{
                                              {QStringLiteral("사원별 근무설정"), 2},
+                                             {QStringLiteral("근무설정관리 야간근무 월요일"), 1},
                                              {QStringLiteral("근무설정관리 정규근무 2조"), 1}}));
         EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 0);
     }
@@ -207,9 +213,9 @@ TEST_F(AttendFixture, APunchWaitsForTheWorkSettingItsShiftRuleNeeds)
     punch(QStringLiteral("9"), QStringLiteral("2026-03-02"), QStringLiteral("08:40:00"), 16);   // a new punch
     RecordingSink sink;
     EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 3);
-    EXPECT_EQ((std::tuple{sink.tally.taken, sink.tally.takenFromWaiting, sink.tally.waiting()}), (std::tuple{3, 2, 1}));
-    EXPECT_EQ(codes(), (std::vector<int>{11, 21, 10, 11}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 1);
+    EXPECT_EQ((std::tuple{sink.tally.taken, sink.tally.takenFromWaiting, sink.tally.waiting()}), (std::tuple{3, 2, 2}));
+    EXPECT_EQ(codes(), (std::vector<int>{11, 21, 10, 10, 11}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='7' and atttime='08:50:00' and "
                                    "endtime='18:05:00'")),
               1);
