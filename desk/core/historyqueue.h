@@ -43,8 +43,8 @@ struct HistoryMark {
 // and stays in the queue (its handler writes nothing else). Reports the total counted at the
 // start, then each row taken or left waiting, and the unreadable and waiting rows at the end with
 // the run's tally (ProgressSink::setTally): a row an earlier run left waiting is one that still
-// carries its remark (attoption), which a new row has not. Returns the rows taken (marked processed). A failure ends the run by an exception, the rows
-// taken before it kept.
+// carries its remark (attoption), which a new row has not. Returns the rows taken (marked
+// processed). A failure ends the run by an exception, the rows taken before it kept.
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle);
 
