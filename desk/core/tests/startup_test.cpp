@@ -3,6 +3,7 @@
 #include "desk/core/modAddComp.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTstData.h"
 #include "desk/core/startup.h"
 #include "desk/core/tests/core_fixture.h"
 #include "platform/db/schema.h"
@@ -220,6 +221,55 @@ TEST_F(Startup, ALockFileLeftBehindIsTakenOverOrNamed)
     EXPECT_FALSE(folder.held);
     EXPECT_EQ(folder.refusal, startup::LockIsFolderText.arg(lockPath));
     QDir().rmdir(lockPath);
+}
+
+// The start's sweep, in every folder it visits: a person's hidden files that only look like
+// temporary names stay whatever they hold, and what the programs' killed writes left goes. An
+// earlier build's database copy is taken for the programs' own in their folders only; a backup
+// folder the settings name may hold anything of the user's.
+TEST_F(Startup, TheSweepTakesOnlyWhatTheProgramsLeftInEachFolder)
+{
+    const QString chosen = home.file(QStringLiteral("내 백업"));
+    ASSERT_EQ(modTstData::SetBackupFolder(chosen), QString());
+    struct Folder {
+        QString path;
+        bool programsOwn;
+    };
+    std::vector<Folder> folders{{platform::settings::programFolder(), true}, {chosen, false}};
+    for (const char *name : {"Data", "BACKUP", "Files", "LogFile"})
+        folders.push_back({platform::settings::programPath(QLatin1String(name)), true});
+    const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0');
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool goesFromProgramsFolders, goesFromChosenFolder;
+    } shapes[] = {
+        {".profile.~abcdef", "export LANG=ko_KR.UTF-8\n", false, false},
+        {".notes.txt.~backup.txt", "memo\n", false, false},
+        {".notes.db.~backup.db", "not a database\n", false, false},
+        {".zshrc.backup", "bindkey -e\n", false, false},
+        {".2026051200_MH.db.~hx-Ab12Cd34Ef.db", database, true, true},
+        {".2026051200_MH.db.~hx-Ab12Cd34Ef.db-journal", "journal", true, true},
+        {".근무기록.xlsx.~hx-Ab12Cd34Ef.xlsx", "PK", true, true},
+        {".2026051200_MX.db.~Ab12Cd.db", database, true, false},
+        {".2026051200_MX.db.~Ab12Cd.db-journal", "journal", true, false},
+    };
+    for (const Folder &folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder.path));
+        for (const auto &shape : shapes) {
+            QFile f(folder.path + QLatin1Char('/') + QString::fromUtf8(shape.name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(shape.bytes) == shape.bytes.size());
+        }
+    }
+
+    startup::RemoveLeftovers();
+
+    for (const Folder &folder : folders)
+        for (const auto &shape : shapes) {
+            const QString path = folder.path + QLatin1Char('/') + QString::fromUtf8(shape.name);
+            const bool goes = folder.programsOwn ? shape.goesFromProgramsFolders : shape.goesFromChosenFolder;
+            EXPECT_EQ(QFileInfo::exists(path), !goes) << path.toStdString();
+        }
 }
 
 // Nothing runs, but the program folder cannot take the lock file: the message names the folder and
