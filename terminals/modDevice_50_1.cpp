@@ -137,8 +137,9 @@ QString SessionRefusal()
     portico::User given = self;
     if (!MatchHoradeskRights(given))
         return QString();
-    const bool readsMore = self.logReader && (!given.logReader || !std::includes(given.logNodes.begin(), given.logNodes.end(),
-                                                                                 self.logNodes.begin(), self.logNodes.end()));
+    const bool readsMore =
+        self.logReader && (!given.logReader || !std::includes(given.logNodes.begin(), given.logNodes.end(),
+                                                              self.logNodes.begin(), self.logNodes.end()));
     const bool more = (self.level == 1 && given.level != 1) || readsMore || (self.userManager && !given.userManager);
     return more ? ServerHoldsMoreText : QString();
 }
