@@ -7,6 +7,8 @@
 #include "desk/core/historyqueue.h"
 #include "desk/core/modMain.h"
 
+#include <optional>
+
 using attendcalc::QueryCache;
 
 namespace modAtdCals {
@@ -35,7 +37,8 @@ int dispatch(QueryCache &q, const modAtdData::HistorySettings &s, const desk::Hi
 int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype)
 {
     QueryCache q(conn);
-    const modAtdData::HistorySettings settings = modAtdData::ReadHistorySettings(q);
+    // Read at the first row, once the run holds the file it writes to.
+    std::optional<modAtdData::HistorySettings> settings;
     return desk::ProcessHistoryQueue(conn, btype, progress, [&](const desk::HistoryRow &row) {
         // A punch without a readable date and time of its own is marked once and never blocks
         // the rows after it; an empty time is no midnight arrival.
@@ -43,7 +46,9 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
         if (!platform::input::storedDayTime(row.hisdate, row.histime))
             return desk::HistoryMark{modTstData::kUnreadableHistoryRow,
                                      modTstData::GetResultText(modTstData::kUnreadableHistoryRow), true};
-        const int code = dispatch(q, settings, row, punch);
+        if (!settings)
+            settings = modAtdData::ReadHistorySettings(q);
+        const int code = dispatch(q, *settings, row, punch);
         if (code < 0)
             return desk::HistoryMark{-code, modTstData::GetResultText(-code), false, true};
         return desk::HistoryMark{code, modTstData::GetResultText(code), false};

@@ -58,9 +58,16 @@ bool readPage(platform::db::Connection &conn, const QString &sql, const std::vec
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle)
 {
-    const int total =
-        int(conn.scalar(QStringLiteral("select count(*) from TEHistory where btype=?1 and isview=0"), {btype})
-                .toLongLong());
+    const QString countSql = QStringLiteral("select count(*) from TEHistory where btype=?1 and isview=0");
+    // An empty queue costs no hold and no commit.
+    if (conn.scalar(countSql, {btype}).toLongLong() == 0)
+        return 0;
+    // The run holds the file, and its mark is in it, before the queue is read: a file put in the
+    // run's place after the rows were read stops the run at its first batch, instead of getting
+    // the rows of the file it replaced.
+    platform::db::BatchRun batch(conn);
+    batch.start();
+    const int total = int(conn.scalar(countSql, {btype}).toLongLong());
     if (total == 0)
         return 0;
     progress.setTotal(total);
@@ -72,7 +79,6 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         QStringLiteral("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1 and isview=0"));
     platform::db::Statement remark = conn.prepare(
         QStringLiteral("update TEHistory set attoption=?2, etc=?3 where num=?1 and isview=0"));
-    platform::db::BatchRun batch(conn);
     int taken = 0;
     int unreadable = 0;
     int waiting = 0;

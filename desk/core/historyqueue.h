@@ -41,7 +41,9 @@ struct HistoryMark {
 // and stays in the queue (its handler writes nothing else). Reports the total counted at the
 // start, then each row taken or left waiting, and the unreadable and waiting rows at the end.
 // Returns the rows taken (marked processed). A failure ends the run by an exception, the rows
-// taken before it kept.
+// taken before it kept. The run holds the file before it reads the queue; handle reads the
+// settings it works with at its first row, not before the call, so that they come from the file
+// the run writes to (a file put in its place stops the run with platform::db::RunStopped).
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle);
 
