@@ -352,8 +352,9 @@ TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
         actAs(empid, QStringLiteral("5555"));
         prompts().clear();
         EXPECT_EQ(EnsureConnected(ServerWork::Setup), level == AllRights);
-        if (level != AllRights)
+        if (level != AllRights) {
             EXPECT_EQ(prompts().lastText(), ServerRightsText);
+        }
     }
     // Lowered in Horadesk while the server kept him at level 1 (made outside Horadesk's roads): his
     // connect lowers him there first and then downloads as the log reader he is.
@@ -431,6 +432,7 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     ASSERT_EQ(modError::ConfirmedServerAddress(), confirmed);
 
     // The login window's 서버설정, before anybody logged in.
+    modMain::UserId.clear();
     {
         frmSystem dialog;
         auto *port = dialog.findChild<QLineEdit *>(QStringLiteral("txtMainPort"));
