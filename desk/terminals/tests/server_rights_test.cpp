@@ -554,6 +554,7 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     ASSERT_EQ(modError::ConfirmedServerAddress(), confirmed);
 
     // The login window's 서버설정, before anybody logged in.
+    modMain::UserId.clear();
     {
         frmSystem dialog;
         auto *port = dialog.findChild<QLineEdit *>(QStringLiteral("txtMainPort"));
