@@ -7,6 +7,8 @@
 #include "desk/core/historyqueue.h"
 #include "desk/core/modMain.h"
 
+#include <optional>
+
 using attendcalc::QueryCache;
 
 namespace modAtdCals {
@@ -36,7 +38,8 @@ int dispatch(QueryCache &q, const modAtdData::HistorySettings &s, const desk::Hi
 int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype)
 {
     QueryCache q(conn);
-    const modAtdData::HistorySettings settings = modAtdData::ReadHistorySettings(q);
+    // Read at the first row, once the run holds the file it writes to.
+    std::optional<modAtdData::HistorySettings> settings;
     return desk::ProcessHistoryQueue(conn, btype, progress, [&](const desk::HistoryRow &row) {
         // A punch without a readable date and time of its own is marked once and never blocks
         // the rows after it; an empty time is no midnight arrival.
@@ -45,8 +48,10 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
             return desk::HistoryMark{modTstData::kUnreadableHistoryRow,
                                      modTstData::GetResultText(modTstData::kUnreadableHistoryRow), true, false,
                                      QString()};
+        if (!settings)
+            settings = modAtdData::ReadHistorySettings(q);
         QString waitsFor;
-        const int code = dispatch(q, settings, row, punch, waitsFor);
+        const int code = dispatch(q, *settings, row, punch, waitsFor);
         // The remark keeps the code's own text and names the setting the punch waits for, so the
         // list shows what to register.
         if (code < 0)

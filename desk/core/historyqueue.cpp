@@ -66,9 +66,15 @@ int UnprocessedHistoryRows(platform::db::Connection &conn, int btype)
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle)
 {
-    const int total =
-        int(conn.scalar(QStringLiteral("select count(*) from TEHistory where btype=?1 and isview=0"), {btype})
-                .toLongLong());
+    // An empty queue costs no hold and no commit.
+    if (UnprocessedHistoryRows(conn, btype) == 0)
+        return 0;
+    // The run holds the file, and its mark is in it, before the queue is read: a file put in the
+    // run's place after the rows were read stops the run at its first batch, instead of getting
+    // the rows of the file it replaced.
+    platform::db::BatchRun batch(conn);
+    batch.start();
+    const int total = UnprocessedHistoryRows(conn, btype);
     if (total == 0)
         return 0;
     progress.setTotal(total);
@@ -82,7 +88,6 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         QStringLiteral("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1 and isview=0"));
     platform::db::Statement remark = conn.prepare(
         QStringLiteral("update TEHistory set attoption=?2, etc=?3 where num=?1 and isview=0"));
-    platform::db::BatchRun batch(conn);
     int taken = 0;
     int unreadable = 0;
     int waiting = 0;

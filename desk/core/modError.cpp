@@ -114,21 +114,31 @@ void LoadServerSettings(const QString &section, const QString &portDefault)
         IniFile().write(QStringLiteral("SERVER"), confirmedKeys(SettingsServerAddress()));
 }
 
-void SaveServerSettings(const QString &section)
+void SaveServerSettings(const QString &section, bool confirmed)
 {
     platform::settings::KeyValues values{{QStringLiteral("S_Name"), modMain::ServerName},
                                          {QStringLiteral("S_Port"), modMain::ServerPort},
                                          {QStringLiteral("S_Time"), modMain::ConnTimeout}};
-    // A file without a confirmed address keeps the one it held until now as confirmed, so that a
-    // change made here waits for an all-rights administrator like any other.
-    if (!storedConfirmedAddress()) {
+    if (confirmed) {
+        const auto keys = confirmedKeys(readableAddress(
+            modMain::ServerName, isNumber(modMain::ServerPort) ? modMain::ServerPort : ServerPortDefault));
+        values.insert(values.end(), keys.begin(), keys.end());
+    } else if (!storedConfirmedAddress()) {
+        // A file without a confirmed address keeps the one it held until now as confirmed, so
+        // that a change made here waits for an all-rights administrator like any other.
         QString port = ReadIni(section, QStringLiteral("S_Port"));
         if (!isNumber(port))
             port = ServerPortDefault;
-        const auto confirmed = confirmedKeys(readableAddress(ReadIni(section, QStringLiteral("S_Name")), port));
-        values.insert(values.end(), confirmed.begin(), confirmed.end());
+        const auto held = confirmedKeys(readableAddress(ReadIni(section, QStringLiteral("S_Name")), port));
+        values.insert(values.end(), held.begin(), held.end());
     }
     WriteIniKeys(section, values);
+}
+
+bool ServerNameHoldsPath(const QString &name)
+{
+    const QString n = name.trimmed();
+    return n.contains(QLatin1Char('/')) || n.contains(QStringLiteral("..")) || n == QLatin1String(".");
 }
 
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version)

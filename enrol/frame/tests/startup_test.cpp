@@ -6,7 +6,9 @@
 #include "platform/db/schema.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -247,6 +249,42 @@ TEST_F(EnrolStartTest, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotW
     EXPECT_EQ(serverDialogs, 0);
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
+}
+
+// Horaenrol takes its database as Horadesk does: from the confirmed server name, never from a
+// name changed at a login window and not confirmed, nor from one that holds a path (a file
+// planted in the folder it names through /mnt/.. stays closed).
+TEST_F(EnrolStartTest, TheDatabaseFollowsTheConfirmedNameOnly)
+{
+    setModel(QStringLiteral("30"));
+    const QString planted = homePath() + QStringLiteral("/planted/Hora-050101/Horalux.db");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(planted).absolutePath()));
+    ASSERT_TRUE(QFile::copy(dbPath(), planted));
+    const QString pathName = QStringLiteral("..") + homePath() + QStringLiteral("/planted");
+    const struct {
+        const char *what;
+        platform::settings::KeyValues keys;
+        bool opens;
+    } cases[] = {
+        {"unconfirmed name",
+         {{QStringLiteral("S_Name"), QStringLiteral("fileserver")},
+          {modError::ConfirmedNameKey, QStringLiteral("127.0.0.1")},
+          {modError::ConfirmedPortKey, QStringLiteral("7331")}},
+         true},
+        {"a path in an earlier build's file", {{QStringLiteral("S_Name"), pathName}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        informed.clear();
+        QFile::remove(platform::settings::iniPath());
+        platform::settings::IniFile().write(QStringLiteral("SERVER"), c.keys);
+        EXPECT_EQ(enrolStart::run(hooks), c.opens ? enrolStart::Result::Running : enrolStart::Result::Ended);
+        EXPECT_EQ(modMain::DbPath, c.opens ? dbPath() : QString());
+        EXPECT_EQ(informed, c.opens ? QStringList() : QStringList {enrolStart::NoServerText});
+    }
+    EXPECT_EQ(logins, 1) << "only the confirmed server's file reached the login";
 }
 
 TEST(EnrolDispatch, FamilyOfModelCode)

@@ -356,6 +356,7 @@ TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveKeepsSer
                                          QStringLiteral("E05003"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
     modMain::UserId = QStringLiteral("900");
     modMain::UserPwd = QStringLiteral("1234");
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('1','정문',0,'50')"));
     {
         frmDeviceFinger_50 w;   // the all-rights connect carries each level's server rights
         portico::User personnel = server().loadUser(QStringLiteral("1003"));
@@ -363,8 +364,10 @@ TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveKeepsSer
         personnel.password = QStringLiteral("5555");
         server().modifyUser(personnel);
         ASSERT_TRUE(server().loadUser(QStringLiteral("1002")).logReader);
+        ASSERT_EQ(server().loadUser(QStringLiteral("1002")).logNodes, std::vector<int>{1});
         saveAs(w, QStringLiteral("1002"), 2);
         EXPECT_TRUE(server().loadUser(QStringLiteral("1002")).logReader) << "his log download stays";
+        EXPECT_EQ(server().loadUser(QStringLiteral("1002")).logNodes, std::vector<int>{1}) << "and the terminals he reads";
     }
 
     modMain::UserId = QStringLiteral("1003");

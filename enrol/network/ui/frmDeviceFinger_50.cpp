@@ -544,6 +544,7 @@ void frmDeviceFinger_50::onSave()
             const portico::User held = server.loadUser(typed);
             if (server.lastError() == 0) {
                 user.logReader = held.logReader;
+                user.logNodes = held.logNodes;
                 user.userManager = held.userManager;
             }
             server.modifyUser(user);
