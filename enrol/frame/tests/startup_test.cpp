@@ -44,15 +44,18 @@ protected:
             opened.push_back(f);
             return f != Family::None;
         };
+        // The start judges the hand-over's age at the test's moment, however long it takes.
+        hooks.nowMs = [this] { return nowMs; };
     }
 
-    // Horadesk's hand-over of workplace compCode, written ageMs before now.
+    // Horadesk's hand-over of workplace compCode, written ageMs before the start's moment.
     void handOver(const QString &compCode, qint64 ageMs = 0)
     {
         handOverStore.setValue(QStringLiteral("Horalux"), compCode);
-        handOverStore.setValue(desk::menus::HandOverStampKey,
-                               QString::number(QDateTime::currentMSecsSinceEpoch() - ageMs));
+        handOverStore.setValue(desk::menus::HandOverStampKey, QString::number(nowMs - ageMs));
     }
+
+    qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
 
     platform::settings::UserStore handOverStore {QStringLiteral("Horalux")};
     enrolStart::Hooks hooks;
@@ -66,7 +69,7 @@ protected:
 TEST_F(EnrolStartTest, HandOverSkipsTheLoginAndIsConsumedOnce)
 {
     setModel(QStringLiteral("3001"));
-    handOver(QStringLiteral("00007"));
+    handOver(QStringLiteral("00007"), desk::menus::HandOverLifetimeMs);   // as old as it may be
     handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     handOverStore.setValue(QStringLiteral("LogName"), QStringLiteral("김관리"));
@@ -189,7 +192,7 @@ TEST_F(EnrolStartTest, AHandOverServesOnlyTheStartItWasWrittenFor)
     const struct {
         const char *what;
         std::optional<qint64> ageMs;   // nullopt: no moment written
-    } cases[] = {{"too late", desk::menus::HandOverLifetimeMs + 1000}, {"from the future", -60000}, {"no moment", {}}};
+    } cases[] = {{"too late", desk::menus::HandOverLifetimeMs + 1}, {"from the future", -1}, {"no moment", {}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         startup::releaseInstanceLock();

@@ -572,15 +572,16 @@ TEST_F(DbTest, AWriterKeptWaitingSaysSoUntilItGetsIn)
     conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_FALSE(conn.share()->othersWaiting());
     std::atomic<bool> saved{false};
+    // The writer waits far longer than a loaded machine takes to start it and let it knock.
     std::thread writer([&] {
         Connection other;
-        other.open(path, 5);
+        other.open(path, 60);
         other.exec(QStringLiteral("INSERT INTO t (k) VALUES (10)"));
         saved = true;
     });
     QElapsedTimer waited;
     waited.start();
-    while (!conn.share()->othersWaiting() && waited.elapsed() < 3000)
+    while (!conn.share()->othersWaiting() && waited.elapsed() < 30000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(conn.share()->othersWaiting());
     EXPECT_FALSE(saved);

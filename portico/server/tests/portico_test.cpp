@@ -925,6 +925,7 @@ struct IdleCase {
     bool logIn;
     const char *sends;    // what the link sends every 50 ms
     int stillOpenAfterMs;
+    bool fromConnect = false;   // the server counts from the link's connect, not its last line
 };
 
 class PorticoIdleTest : public PorticoTest, public ::testing::WithParamInterface<IdleCase> {};
@@ -935,16 +936,21 @@ TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
     writeSetUpState();
     startServer({QStringLiteral("--idle-before-login"), QStringLiteral("300"), QStringLiteral("--idle-after-login"),
                  QStringLiteral("900"), QStringLiteral("--login-within"), QStringLiteral("700")});
+    // Started before the step the server counts from: a slow machine can only make the link
+    // look kept longer, never shorter.
+    QElapsedTimer waited;
+    waited.start();
     RawLink link("127.0.0.1", m_server.port());
+    if (!c.fromConnect)
+        waited.restart();
     link.send({{QStringLiteral("op"), QStringLiteral("hello")}});
     ASSERT_TRUE(link.answer());
     if (c.logIn) {
+        waited.restart();
         link.login("900", "1234");
         ASSERT_EQ(0, errorOf(link.answer().value_or(QJsonObject{})));
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 5000) {
+    while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 10000) {
         link.socket().write(c.sends);
         link.socket().waitForReadyRead(50);
     }
@@ -956,7 +962,7 @@ INSTANTIATE_TEST_SUITE_P(Idle, PorticoIdleTest,
                          ::testing::Values(IdleCase{"SilentBeforeLogin", false, "", 200},
                                            IdleCase{"ALineThatNeverEnds", false, "{", 200},
                                            // complete lines, but no login within its time
-                                           IdleCase{"ChattyWithoutLogin", false, "{\"op\": \"hello\"}\n", 600},
+                                           IdleCase{"ChattyWithoutLogin", false, "{\"op\": \"hello\"}\n", 600, true},
                                            // kept longer than before the login
                                            IdleCase{"SilentAfterLogin", true, "", 600}),
                          [](const auto &info) { return std::string(info.param.name); });
