@@ -135,6 +135,13 @@ void SaveServerSettings(const QString &section, bool confirmed)
     WriteIniKeys(section, values);
 }
 
+QString AddressWaitsText(const QString &saved, const QString &inUse)
+{
+    return QStringLiteral("서버 주소 %1은(는) 저장되었습니다. 전체관리자가 로그인하여 확인하기 전까지는 데이터 파일과 "
+                          "서버 연결에 확인된 서버 주소 %2을(를) 그대로 사용합니다. ")
+        .arg(saved, inUse);
+}
+
 bool ServerNameHoldsPath(const QString &name)
 {
     const QString n = name.trimmed();

@@ -70,6 +70,9 @@ ServerAddress SettingsServerAddress();
 ServerAddress ConfirmedServerAddress();
 // Makes address the confirmed one; throws platform::settings::WriteError.
 void ConfirmServerAddress(const ServerAddress &address);
+// Told when a save of the server settings leaves the address it wrote waiting for confirmation:
+// the programs keep using the confirmed server, for the database and the connections alike.
+QString AddressWaitsText(const QString &saved, const QString &inUse);
 // Writes V_Name = name and V_Vers = version into section; throws platform::settings::WriteError.
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version);
 

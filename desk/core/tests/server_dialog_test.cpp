@@ -126,6 +126,8 @@ TEST_F(ServerDialog, NeitherALoadNorASaveConfirmsAnotherAddress)
         saveName(d, QString::fromLatin1(name));
         ASSERT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(ini("S_Name"), QLatin1String(name));
+        EXPECT_EQ(prompts->lastText(), modError::AddressWaitsText(QLatin1String(name), confirmed.name))
+            << "the person who typed it is told that it waits";
         EXPECT_EQ(modError::ConfirmedServerAddress(), confirmed) << "saved";
         EXPECT_EQ(modMain::DbPath, modMain::LocalDatabasePath());
     }

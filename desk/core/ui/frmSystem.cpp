@@ -101,5 +101,8 @@ void frmSystem::cmdSave_Click()
     if (!modError::Trap([confirmed] { modError::SaveServerSettings(QStringLiteral("SERVER"), confirmed); }))
         return;
     startup::ResolveDatabasePath();
+    const modError::ServerAddress inUse = modError::ConfirmedServerAddress();
+    if (modError::SettingsServerAddress() != inUse)
+        platform::ui::info(modError::AddressWaitsText(modMain::ServerName, inUse.name));
     accept();
 }
