@@ -10,9 +10,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Strong definitions only: an inline function or a template that several archives make is
-# nobody's own.
+# nobody's own. A shared library names each with the version node it is exported under
+# ("_ZN11QMessageBox7aboutQtEP7QWidgetRK7QString@@Qt_6", "@" for an older one) and an archive's
+# undefined name carries none, so both are compared without it.
 defined() {
-  nm -g --defined-only --format=posix "$@" 2>/dev/null | awk 'NF >= 2 && $2 ~ /^[TDBRGSi]$/ { print $1 }'
+  nm -g --defined-only --format=posix "$@" 2>/dev/null |
+    awk 'NF >= 2 && $2 ~ /^[TDBRGSi]$/ { sub(/@.*/, "", $1); print $1 }'
 }
 
 # Every place that a logic archive must not reach, with what it defines: "<symbol> <floor> <name>";
@@ -41,7 +44,7 @@ touch "$work/places"
 while read -r word name floor kind objects file; do
   [ "$word" = target ] && [ "$kind" = logic ] && [ "$file" != - ] || continue
   # Undefined in one member and defined in another is the archive's own.
-  nm -g --undefined-only --format=posix "$file" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u |
+  nm -g --undefined-only --format=posix "$file" 2>/dev/null | awk 'NF >= 2 { sub(/@.*/, "", $1); print $1 }' | sort -u |
     awk -v a="$name (${file##*/})" -v f="$floor" '
       FILENAME == ARGV[1] { own[$1] = 1; next }
       FILENAME == ARGV[2] { if ($2 + 0 < 0 || $2 + 0 > f + 0) { w = ($1 in where) ? where[$1] ", " $3 : $3; where[$1] = w }; next }

@@ -64,10 +64,11 @@ int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKe
     }
 }
 
-int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey, int terminal, int recordType)
+int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey, int terminal, int recordType,
+                        bool *fresh)
 {
     const auto moment = ParseStamp(stamp);
-    return moment ? InsertHistoryRecord(empId, *moment, funcKey, terminal, recordType) : 2;
+    return moment ? InsertHistoryRecord(empId, *moment, funcKey, terminal, recordType, fresh) : 2;
 }
 
 HistoryInserter::HistoryInserter()

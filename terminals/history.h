@@ -23,7 +23,8 @@ enum TerminalKind { KindAttendance = 0, KindMeals = 1, KindAccess = 2 };
 int InsertHistoryRecord(const QString &empId, const QDateTime &stamp, int funcKey, int terminal, int recordType,
                         bool *fresh = nullptr);
 // As above with the stamp as text: "yyyy-mm-dd hh:mm:ss", the same with "T", or a date alone.
-int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey, int terminal, int recordType);
+int InsertHistoryRecord(const QString &empId, const QString &stamp, int funcKey, int terminal, int recordType,
+                        bool *fresh = nullptr);
 // The stamp text as a moment; nullopt when it reads as none.
 std::optional<QDateTime> ParseStamp(const QString &stamp);
 

@@ -142,7 +142,8 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
     const QString path = vexclient::NewDownloadPath(downloadFolder(), QStringLiteral("Log"));
     if (path.isEmpty())
         throw std::runtime_error("LogFile 폴더를 만들 수 없습니다.");
-    if (!OpenTerminal())
+    // A terminal that can't be reached says so: the download must not read as one that found nothing.
+    if (!OpenTerminal(&result.refusal))
         return result;
     // Closes the link on every way out, an exception included.
     struct LinkGuard {
@@ -161,8 +162,9 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
     if (transfer.get() != 0) {
         removeIfPresent(path);
         // The log had nowhere to go, which is no fault of the terminal.
-        if (platform::files::isDiskFullError(platform::files::folderWriteFailure(downloadFolder())))
-            result.refusal = LogDownloadDiskFullText.arg(downloadFolder());
+        result.refusal = platform::files::isDiskFullError(platform::files::folderWriteFailure(downloadFolder()))
+            ? LogDownloadDiskFullText.arg(downloadFolder())
+            : LogDownloadFailedText;
         return result;
     }
     if (count <= 0)

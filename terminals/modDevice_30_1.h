@@ -55,21 +55,24 @@ struct LogResult {
     qint64 fresh = 0;     // of those, the records no earlier download had stored
     qint64 skipped = 0;   // records without a valid moment
     QString file;         // the downloaded file (empty when nothing was downloaded)
-    QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind, or
-                          // the download folder's disk is full (LogDownloadDiskFullText)
+    QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind, the
+                          // terminal can't be reached (OpenTerminal's text), the download folder's
+                          // disk is full (LogDownloadDiskFullText) or the transfer failed
+                          // (LogDownloadFailedText)
 };
 
 // The log could not be written: the download folder.
 inline const QString LogDownloadDiskFullText =
     QStringLiteral("디스크 공간이 부족하여 단말기의 로그기록을 받아 둘 수 없습니다: %1 디스크 공간을 확인 하십시오.");
+inline const QString LogDownloadFailedText = QStringLiteral("단말기의 로그기록을 가져오지 못했습니다. [장비 상태확인]");
 
 // Downloads the authentications from two days before start up to today from the terminal into a
 // new Log_ file under the program folder's LogFile/ and imports them as records of unit of the
 // given kind (0 attendance, 1 meals); on success start..end's end becomes the unit's last
 // download date. A unit that is no terminal of that kind (KindRefusal) is not touched: the
 // result carries the refusal. Opens and closes the link. A terminal that can't be reached or a
-// failing download gives stored 0 (a failed download's file is removed). An import failure
-// removes the file and throws.
+// failing download gives stored 0 and says why in the refusal (a failed download's file is
+// removed). An import failure removes the file and throws.
 LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int kind, const QDate &start,
                            const QDate &end, const QDate &today = QDate::currentDate());
 

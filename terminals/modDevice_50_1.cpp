@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -132,21 +133,18 @@ QString SessionRefusal()
 {
     if (modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate())))
         return QString();
-    portico::User self = server().loadUser(modMain::UserId);
-    if (server().lastError() == portico::ErrNotPermitted) {
-        // Only a log reader may not read his own record.
-        self = portico::User();
-        self.id = modMain::UserId;
-        self.logReader = true;
-    } else if (server().lastError() != 0) {
+    const portico::User self = server().loadUser(modMain::UserId);
+    if (server().lastError() != 0)
         return RightsUnreadText + withError(server().lastErrorText(), server().lastError());
-    }
-    // What Horadesk gives him now; a mark it would add is no excess.
+    // What Horadesk gives him now; a mark it would add, or a node it would add to his reading, is
+    // no excess.
     portico::User given = self;
     if (!MatchHoradeskRights(given))
         return QString();
-    const bool more = (self.level == 1 && given.level != 1) || (self.logReader && !given.logReader)
-                      || (self.userManager && !given.userManager);
+    const bool readsMore =
+        self.logReader && (!given.logReader || !std::includes(given.logNodes.begin(), given.logNodes.end(),
+                                                              self.logNodes.begin(), self.logNodes.end()));
+    const bool more = (self.level == 1 && given.level != 1) || readsMore || (self.userManager && !given.userManager);
     return more ? ServerHoldsMoreText : QString();
 }
 
@@ -173,6 +171,22 @@ bool marked(const portico::User &user)
     return user.logReader || user.userManager;
 }
 
+// The log mark of a level below all rights: a log reader when his menus open a log download, who
+// reads the logs of the nodes registered (TMechine) with the kinds those menus serve, and of no
+// other node, as his download keeps only those.
+void giveLogMark(portico::User &user, const QString &level)
+{
+    const QList<int> kinds = desk::menus::levelLogKinds(level);
+    user.logReader = !kinds.isEmpty();
+    user.logNodes.clear();
+    for (const int kind : kinds)
+        for (const qint64 node : modTransper_Att::TerminalIdFilter(kind))
+            if (node > 0 && node <= std::numeric_limits<int>::max())
+                user.logNodes.push_back(int(node));
+    std::sort(user.logNodes.begin(), user.logNodes.end());
+    user.logNodes.erase(std::unique(user.logNodes.begin(), user.logNodes.end()), user.logNodes.end());
+}
+
 } // namespace
 
 bool MatchHoradeskRights(portico::User &user)
@@ -188,11 +202,12 @@ bool MatchHoradeskRights(portico::User &user)
     const portico::User before = user;
     if (user.level == 1)
         user.level = 2;
-    user.logReader = desk::menus::levelDownloadsLogs(level);
+    giveLogMark(user, level);
     user.userManager = desk::menus::levelManagesUsers(level);
     if (marked(user))
         user.password = *password;
-    return user.level != before.level || user.logReader != before.logReader || user.userManager != before.userManager;
+    return user.level != before.level || user.logReader != before.logReader || user.logNodes != before.logNodes ||
+           user.userManager != before.userManager;
 }
 
 namespace {
@@ -368,6 +383,7 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
         if (user.level == 1)
             user.level = 2;
         user.logReader = false;
+        user.logNodes.clear();
         user.userManager = false;
         s.modifyUser(user);
     }

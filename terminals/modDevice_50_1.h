@@ -44,8 +44,8 @@ ConnectOutcome Connect();
 bool Login();
 
 // The work a connection is made for. A server login gives its user the server's powers: an
-// administrator's (level 1) everything, a log reader's the nodes and the access logs, a user
-// manager's the users who are neither administrators nor marked.
+// administrator's (level 1) everything, a log reader's the nodes and the access logs of the nodes
+// his mark names, a user manager's the users who are neither administrators nor marked.
 enum class ServerWork {
     Logs,    // the log download: every level whose menus open one (desk::menus::levelDownloadsLogs)
     Users,   // the users and their fingerprints: every level whose menus open the personnel work
@@ -76,16 +76,19 @@ inline const QString ServerHoldsMoreText = QStringLiteral(
 // A login whose server rights could not be read is not used either.
 inline const QString RightsUnreadText =
     QStringLiteral("Portico 서버에서 현재 로그인한 관리자의 서버 권한을 확인하지 못하였습니다. ");
-// Empty when the logged-in user's server record gives him no more than his Horadesk level, else
-// ServerHoldsMoreText (RightsUnreadText with the server's words when the record can't be read). Asked right after the login. Throws platform::db::DbError.
+// Empty when the logged-in user's server record gives him no more than his Horadesk level (no
+// node's logs beyond those his level reads either), else ServerHoldsMoreText (RightsUnreadText
+// with the server's words when the record can't be read). Asked right after the login. Throws
+// platform::db::DbError.
 QString SessionRefusal();
 // Brings the server record of user (as the server lists it) to the rights Horadesk gives his
 // number today: one who is not an all-rights administrator there is no administrator (level 1
-// becomes 2), reads the logs exactly when his level downloads them and manages users exactly
-// when his level manages them. A mark goes only with the password Horadesk holds for the number:
-// a number without one (a row awaiting its password) gets none, and a user left with a mark gets
-// that password in user.password, so a write of him carries both. True when his level or marks
-// changed. Throws platform::db::DbError.
+// becomes 2), reads the logs exactly when his level downloads them, of the nodes registered with
+// the kinds his menus serve (attendance, meals or both), and manages users exactly when his level
+// manages them. A mark goes only with the password Horadesk holds for the number: a number without
+// one (a row awaiting its password) gets none, and a user left with a mark gets that password in
+// user.password, so a write of him carries both. True when his level or marks changed. Throws
+// platform::db::DbError.
 bool MatchHoradeskRights(portico::User &user);
 // Carries the rights of Horadesk to the server, logged in as an all-rights administrator: every
 // server user whose number Horadesk knows (an employee or administrator row) gets

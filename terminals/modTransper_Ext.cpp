@@ -373,7 +373,8 @@ private:
 
 } // namespace
 
-int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType, desk::TransferProgress *bar)
+int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType, desk::TransferProgress *bar,
+                             LogImportCounts *counts)
 {
     const QList<qint64> terminals = TerminalIdFilter(recordType);
     if (terminals.empty())
@@ -402,11 +403,16 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
         // A row without a moment or a person is not taken: it is marked failed and never read again.
         // Two windows at once both read a row before either marks it; the second one's store
         // finds the punch already there and adds nothing, and its mark finds the row taken.
+        bool fresh = false;
         const int result = isUsableUserId(user) && !moment.isNull()
             ? InsertHistoryRecord(user.toString(), moment.toString(), int(row.integer(QStringLiteral("N_EVENT"))),
-                                  int(terminal), recordType)
+                                  int(terminal), recordType, &fresh)
             : 2;
         marker.mark(result, match, user, moment, terminal);
+        if (counts) {
+            counts->fresh += result == 1 && fresh ? 1 : 0;
+            counts->failed += result == 1 ? 0 : 1;
+        }
         ++count;
         if (handled)
             handled(count);

@@ -103,9 +103,14 @@ void LoadFromTerminalDb(const ImportProgress &administrators, const ImportProgre
 // registered: nothing is read) in time order into TEHistory, marking each 1 when stored and 2
 // when not; a punch already in TEHistory is not stored again, so two imports at once store each
 // row once. A user id stored as bytes counts by its characters. handled receives the rows handled
-// so far; bar, when given, runs over the rows read. Returns that number.
+// so far; bar, when given, runs over the rows read; counts, when given, what became of them.
+// Returns the number of rows handled.
+struct LogImportCounts {
+    int fresh = 0;    // punches no earlier import had stored
+    int failed = 0;   // rows not stored (no moment or person, or refused): marked 2
+};
 int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, int recordType,
-                             desk::TransferProgress *bar = nullptr);
+                             desk::TransferProgress *bar = nullptr, LogImportCounts *counts = nullptr);
 
 // Registers every T_ACU row as a terminal (kept kind, outside name), in one transaction.
 // Throws platform::odbc::OdbcError or platform::db::DbError.

@@ -7,21 +7,24 @@
 #include "desk/core/historyqueue.h"
 #include "desk/core/modMain.h"
 
+#include <optional>
+
 using attendcalc::QueryCache;
 
 namespace modAtdCals {
 
 namespace {
 
-int dispatch(QueryCache &q, const modAtdData::HistorySettings &s, const desk::HistoryRow &row, const QString &punch)
+int dispatch(QueryCache &q, const modAtdData::HistorySettings &s, const desk::HistoryRow &row, const QString &punch,
+             QString &waitsFor)
 {
     switch (row.funckey) {
     case 0:
-    case 10: return modAtdData::SetAutoRecord(q, s, row.empid, punch);
+    case 10: return modAtdData::SetAutoRecord(q, s, row.empid, punch, &waitsFor);
     case 1:
     case 16: return modAtdData::SetInRecord(q, s, row.empid, punch);
     case 2:
-    case 17: return modAtdData::SetOutRecord(q, s, row.empid, punch);
+    case 17: return modAtdData::SetOutRecord(q, s, row.empid, punch, &waitsFor);
     case 3:
     case 18: return modAtdData::SetGoOutRecord(q, s, row.empid, punch);
     case 4:
@@ -35,18 +38,27 @@ int dispatch(QueryCache &q, const modAtdData::HistorySettings &s, const desk::Hi
 int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype)
 {
     QueryCache q(conn);
-    const modAtdData::HistorySettings settings = modAtdData::ReadHistorySettings(q);
+    // Read at the first row, once the run holds the file it writes to.
+    std::optional<modAtdData::HistorySettings> settings;
     return desk::ProcessHistoryQueue(conn, btype, progress, [&](const desk::HistoryRow &row) {
         // A punch without a readable date and time of its own is marked once and never blocks
         // the rows after it; an empty time is no midnight arrival.
         const QString punch = row.hisdate + QLatin1Char(' ') + row.histime;
         if (!platform::input::storedDayTime(row.hisdate, row.histime))
             return desk::HistoryMark{modTstData::kUnreadableHistoryRow,
-                                     modTstData::GetResultText(modTstData::kUnreadableHistoryRow), true};
-        const int code = dispatch(q, settings, row, punch);
+                                     modTstData::GetResultText(modTstData::kUnreadableHistoryRow), true, false,
+                                     QString()};
+        if (!settings)
+            settings = modAtdData::ReadHistorySettings(q);
+        QString waitsFor;
+        const int code = dispatch(q, *settings, row, punch, waitsFor);
+        // The remark keeps the code's own text and names the setting the punch waits for, so the
+        // list shows what to register.
         if (code < 0)
-            return desk::HistoryMark{-code, modTstData::GetResultText(-code), false, true};
-        return desk::HistoryMark{code, modTstData::GetResultText(code), false};
+            return desk::HistoryMark{-code, modTstData::GetResultText(-code) + QStringLiteral(": ") + waitsFor +
+                                                QStringLiteral(" 없음"),
+                                     false, true, waitsFor};
+        return desk::HistoryMark{code, modTstData::GetResultText(code), false, false, QString()};
     });
 }
 

@@ -140,7 +140,27 @@ std::variant<int, OutingPunch> outingPunch(QueryCache &q, const HistorySettings 
     return OutingPunch{*row, std::move(outing)};
 }
 
-int shiftRule(QueryCache &q, const HistorySettings &s, const QString &empid, int code, const Punch &p)
+// The time setting a shift rule found missing, as 근무설정관리 shows it: the work type's name and
+// the shift team, or the punch's weekday when the work type has no shift that day.
+QString missingTimeSetting(QueryCache &q, const QString &workType, const QString &timeKey, const Punch &p)
+{
+    QString name =
+        q.scalar("select name from TCode where mcode=?1 and scode=?2 limit 1", {workType.left(3), workType.mid(3)})
+            .toString();
+    if (name.isEmpty())
+        name = workType;
+    QString day;
+    if (timeKey.isEmpty()) {
+        static const char16_t *const weekdays[] = {u"일", u"월", u"화", u"수", u"목", u"금", u"토"};
+        day = QString::fromUtf16(weekdays[attendcalc::weekdayOf(p.at.day) - 1]) + QStringLiteral("요일");
+    } else {
+        day = timeKey.back().isDigit() ? timeKey.right(1) + QStringLiteral("조") : timeKey;
+    }
+    return QStringLiteral("근무설정관리 %1 %2").arg(name, day);
+}
+
+int shiftRule(QueryCache &q, const HistorySettings &s, const QString &empid, int code, const Punch &p,
+              QString *waitsFor)
 {
     QString insdate, workType, times;
     int empgroup = 0;
@@ -148,8 +168,11 @@ int shiftRule(QueryCache &q, const HistorySettings &s, const QString &empid, int
         QueryCache::Use st = q.run("select insdate, code, times, empgroup from TEmpSet where empid=?1 and insdate<=?2 "
                                    "order by insdate desc, num desc limit 1",
                                    {empid, p.date});
-        if (!st->next())
+        if (!st->next()) {
+            if (waitsFor)
+                *waitsFor = QStringLiteral("사원별 근무설정");
             return WaitingFor(code);
+        }
         insdate = st->text(0);
         workType = st->text(1);
         times = st->text(2);
@@ -163,8 +186,11 @@ int shiftRule(QueryCache &q, const HistorySettings &s, const QString &empid, int
         QueryCache::Use st = q.run("select instime, outtime from TETimeSet where code=?1 and timecode=?2 "
                                    "and insdate<=?3 order by insdate desc, num desc limit 1",
                                    {workType, timeKey, p.date});
-        if (!st->next())
+        if (!st->next()) {
+            if (waitsFor)
+                *waitsFor = missingTimeSetting(q, workType, timeKey, p);
             return WaitingFor(code);
+        }
         instime = st->integer(0);
         outtime = st->integer(1);
     }
@@ -224,13 +250,14 @@ HistorySettings ReadHistorySettings(QueryCache &q)
     return s;
 }
 
-int SetAutoRecord(QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch)
+int SetAutoRecord(QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch,
+                  QString *waitsFor)
 {
     const Punch p = readPunch(punch);
     const auto row = currentRow(q, empid, p, qint64(s.A1) * 60);
     if (!row) {
         if (s.offset != 0)
-            return shiftRule(q, s, empid, 10, p);
+            return shiftRule(q, s, empid, 10, p, waitsFor);
         return insertArrivalUnlessTaken(q, empid, p, kInPart, 14);
     }
     if (!row->open()) {
@@ -257,12 +284,13 @@ int SetInRecord(QueryCache &q, const HistorySettings &s, const QString &empid, c
     return 12;
 }
 
-int SetOutRecord(QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch)
+int SetOutRecord(QueryCache &q, const HistorySettings &s, const QString &empid, const QString &punch,
+                 QString *waitsFor)
 {
     const Punch p = readPunch(punch);
     const auto row = currentRow(q, empid, p, 40 * 60);
     if (!row)
-        return s.offset != 0 ? shiftRule(q, s, empid, 20, p) : 25;
+        return s.offset != 0 ? shiftRule(q, s, empid, 20, p, waitsFor) : 25;
     const Moment arrival = row->arrival();
     if (minutesBetween(arrival, p.at) <= s.A2)
         return 23;
@@ -273,15 +301,16 @@ int SetOutRecord(QueryCache &q, const HistorySettings &s, const QString &empid, 
             return 24;
         if (minutesBetween(row->departure(), p.at) <= s.A2)
             return 23;
-        return s.offset != 0 ? shiftRule(q, s, empid, 20, p) : 25;
+        return s.offset != 0 ? shiftRule(q, s, empid, 20, p, waitsFor) : 25;
     }
     closeRow(q, row->num, p);
     return kOutPart;
 }
 
-int SetShiftRecord(QueryCache &q, const HistorySettings &s, const QString &empid, int code, const QString &punch)
+int SetShiftRecord(QueryCache &q, const HistorySettings &s, const QString &empid, int code, const QString &punch,
+                   QString *waitsFor)
 {
-    return shiftRule(q, s, empid, code, readPunch(punch));
+    return shiftRule(q, s, empid, code, readPunch(punch), waitsFor);
 }
 
 int InsertAttendRecord(QueryCache &q, const QString &empid, const QString &punch, int code, int taken)

@@ -72,6 +72,12 @@ CalcSettings ReadCalcSettings(platform::db::Connection &conn, const QString &sta
     return s;
 }
 
+DutyCalc::DutyCalc(platform::db::Connection &conn, QString start, QString end, int recordKind)
+    : m_conn(conn), m_q(conn), m_start(std::move(start)), m_end(std::move(end)), m_recordKind(recordKind),
+      m_batch(conn)
+{
+}
+
 DutyCalc::DutyCalc(platform::db::Connection &conn, CalcSettings settings, QString start, QString end, int recordKind)
     : m_conn(conn), m_q(conn), m_settings(std::move(settings)), m_start(std::move(start)), m_end(std::move(end)),
       m_recordKind(recordKind), m_batch(conn)
@@ -150,6 +156,10 @@ Outcome DutyCalc::GetCal(const QString &empid)
     QString lastDate;
     std::optional<Problem> failure;
     try {
+        if (!m_settings) {
+            m_batch.start();
+            m_settings = ReadCalcSettings(m_conn, m_start, m_end);
+        }
         m_batch.row([&] {
             try {
                 calculate(empid, out, lastDate);
@@ -206,7 +216,7 @@ Outcome DutyCalc::commitBatch(bool last)
 
 void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
 {
-    const CalcSettings &s = m_settings;
+    const CalcSettings &s = *m_settings;
     QString insdate, code, times, holiday, dummy1;
     int empgroup = 0;
     {

@@ -81,6 +81,11 @@ std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
 // written before it stay written. The last batch is committed by finish() or when the run ends.
 class DutyCalc {
 public:
+    // The run reads its settings (ReadCalcSettings) as it starts, at its first employee, once it
+    // holds the file and its mark is in it: rows are never worked out with the settings of a file
+    // put in the run's place, which stops the run instead.
+    DutyCalc(platform::db::Connection &conn, QString start, QString end, int recordKind);
+    // A run with settings the caller chose.
     DutyCalc(platform::db::Connection &conn, CalcSettings settings, QString start, QString end, int recordKind);
     Outcome GetCal(const QString &empid);
     // Commits the open batch. When that fails, the outcome lists its employees as undone, with
@@ -97,7 +102,7 @@ private:
 
     platform::db::Connection &m_conn;
     attendcalc::QueryCache m_q;
-    CalcSettings m_settings;
+    std::optional<CalcSettings> m_settings;
     QString m_start;
     QString m_end;
     int m_recordKind;

@@ -2,6 +2,8 @@
 
 #include "desk/core/processors.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -55,32 +57,49 @@ bool readPage(platform::db::Connection &conn, const QString &sql, const std::vec
 
 } // namespace
 
+int UnprocessedHistoryRows(platform::db::Connection &conn, int btype)
+{
+    return int(conn.scalar(QStringLiteral("select count(*) from TEHistory where btype=?1 and isview=0"), {btype})
+                   .toLongLong());
+}
+
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle)
 {
-    const int total =
-        int(conn.scalar(QStringLiteral("select count(*) from TEHistory where btype=?1 and isview=0"), {btype})
-                .toLongLong());
+    // An empty queue costs no hold and no commit.
+    if (UnprocessedHistoryRows(conn, btype) == 0)
+        return 0;
+    // The run holds the file, and its mark is in it, before the queue is read: a file put in the
+    // run's place after the rows were read stops the run at its first batch, instead of getting
+    // the rows of the file it replaced.
+    platform::db::BatchRun batch(conn);
+    batch.start();
+    const int total = UnprocessedHistoryRows(conn, btype);
     if (total == 0)
         return 0;
     progress.setTotal(total);
 
     // The run holds the write lock while it works a row: a row another PC took since the page was
-    // read is passed over before its work, not worked and rolled back.
-    platform::db::Statement open = conn.prepare(QStringLiteral("select 1 from TEHistory where num=?1 and isview=0"));
+    // read is passed over before its work, not worked and rolled back. A remark on it says that an
+    // earlier run left it waiting.
+    platform::db::Statement open = conn.prepare(
+        QStringLiteral("select attoption is not null from TEHistory where num=?1 and isview=0"));
     platform::db::Statement mark = conn.prepare(
         QStringLiteral("update TEHistory set attoption=?2, etc=?3, isview=1 where num=?1 and isview=0"));
     platform::db::Statement remark = conn.prepare(
         QStringLiteral("update TEHistory set attoption=?2, etc=?3 where num=?1 and isview=0"));
-    platform::db::BatchRun batch(conn);
     int taken = 0;
     int unreadable = 0;
     int waiting = 0;
+    int takenFromWaiting = 0;
+    QHash<QString, int> waitingFor;
     auto process = [&](const Page &page) {
         for (const HistoryRow &row : page.rows) {
             HistoryMark result;
+            bool waited = false;
             const bool handled = batch.row([&] {
                 const bool stillOpen = open.bindAll({row.num}).next();
+                waited = stillOpen && open.integer(0) != 0;
                 open.reset();
                 if (!stillOpen)
                     return false;
@@ -94,6 +113,10 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
             if (!handled)
                 continue;
             ++(result.waiting ? waiting : taken);
+            if (result.waiting)
+                ++waitingFor[result.waitsFor];
+            else if (waited)
+                ++takenFromWaiting;
             if (result.unreadable)
                 ++unreadable;
             if (taken + waiting <= total)
@@ -129,6 +152,13 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         progress.setUnreadable(unreadable);
     if (waiting > 0)
         progress.setWaiting(waiting);
+    RunTally tally{taken, takenFromWaiting, unreadable, {}};
+    for (auto it = waitingFor.cbegin(); it != waitingFor.cend(); ++it)
+        tally.waitingFor.emplace_back(it.key(), it.value());
+    std::sort(tally.waitingFor.begin(), tally.waitingFor.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    progress.setTally(tally);
     return taken;
 }
 

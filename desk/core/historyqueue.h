@@ -26,12 +26,14 @@ struct HistoryRow {
 // What a processor made of a row: the result code and text written back into it, and whether
 // the row was passed over as unreadable (its date or time cannot be read) or waits for a setting
 // that does not exist yet (a meal menu, a meal time, a work setting): a waiting row keeps its
-// code and text as a remark but stays unprocessed, and the next run looks at it again.
+// code and text as a remark but stays unprocessed, and the next run looks at it again; waitsFor
+// names the setting in the words the remark uses, and the run counts its waiting rows by it.
 struct HistoryMark {
     int code = 0;
     QString text;
     bool unreadable = false;
     bool waiting = false;
+    QString waitsFor;
 };
 
 // Processes every unprocessed row of btype, in date, time and row-number order, rows without a
@@ -39,10 +41,17 @@ struct HistoryMark {
 // are one savepoint, committed in batches (platform::db::BatchRun). A row that another run
 // marked meanwhile is not taken: it is passed over before its work. A waiting row gets its remark
 // and stays in the queue (its handler writes nothing else). Reports the total counted at the
-// start, then each row taken or left waiting, and the unreadable and waiting rows at the end.
-// Returns the rows taken (marked processed). A failure ends the run by an exception, the rows
-// taken before it kept.
+// start, then each row taken or left waiting, and the unreadable and waiting rows at the end with
+// the run's tally (ProgressSink::setTally): a row an earlier run left waiting is one that still
+// carries its remark (attoption), which a new row has not. Returns the rows taken (marked
+// processed). A failure ends the run by an exception, the rows taken before it kept. The run holds
+// the file before it reads the queue; handle reads the settings it works with at its first row, not
+// before the call, so that they come from the file the run writes to (a file put in its place stops
+// the run with platform::db::RunStopped).
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle);
+
+// The rows of btype that no run has processed yet, new or waiting. Throws platform::db::DbError.
+int UnprocessedHistoryRows(platform::db::Connection &conn, int btype);
 
 } // namespace desk

@@ -284,10 +284,20 @@ bool levelCovers(const QString &actor, const QString &account)
     return (held.toolbar || !given.toolbar) && held.enabled.contains(given.enabled);
 }
 
-bool levelDownloadsLogs(const QString &level)
+QList<int> levelLogKinds(const QString &level)
 {
     const MenuRights rights = menuRights(level, QString());
-    return rights.enabled.contains(QStringLiteral("mnuA")) || rights.enabled.contains(QStringLiteral("mnuM"));
+    QList<int> kinds;
+    if (rights.enabled.contains(QStringLiteral("mnuA")))
+        kinds.append(0);
+    if (rights.enabled.contains(QStringLiteral("mnuM")))
+        kinds.append(1);
+    return kinds;
+}
+
+bool levelDownloadsLogs(const QString &level)
+{
+    return !levelLogKinds(level).isEmpty();
 }
 
 bool levelManagesUsers(const QString &level)

@@ -83,6 +83,10 @@ MenuRights menuRights(const QString &level, const QString &deviceCode);
 // Only an all-rights administrator covers an all-rights account; equal levels cover each other.
 bool levelCovers(const QString &actor, const QString &account);
 
+// The kinds of terminal whose logs the menus of level download, as the download windows number
+// them: 0 attendance (근태) and 1 meals (식수). Empty for a level without either menu.
+QList<int> levelLogKinds(const QString &level);
+
 // Whether the menus of level open a log download: 근태 (authentication records) or 식수 (meal
 // records), each of which downloads the terminals' logs.
 bool levelDownloadsLogs(const QString &level);

@@ -114,21 +114,38 @@ void LoadServerSettings(const QString &section, const QString &portDefault)
         IniFile().write(QStringLiteral("SERVER"), confirmedKeys(SettingsServerAddress()));
 }
 
-void SaveServerSettings(const QString &section)
+void SaveServerSettings(const QString &section, bool confirmed)
 {
     platform::settings::KeyValues values{{QStringLiteral("S_Name"), modMain::ServerName},
                                          {QStringLiteral("S_Port"), modMain::ServerPort},
                                          {QStringLiteral("S_Time"), modMain::ConnTimeout}};
-    // A file without a confirmed address keeps the one it held until now as confirmed, so that a
-    // change made here waits for an all-rights administrator like any other.
-    if (!storedConfirmedAddress()) {
+    if (confirmed) {
+        const auto keys = confirmedKeys(readableAddress(
+            modMain::ServerName, isNumber(modMain::ServerPort) ? modMain::ServerPort : ServerPortDefault));
+        values.insert(values.end(), keys.begin(), keys.end());
+    } else if (!storedConfirmedAddress()) {
+        // A file without a confirmed address keeps the one it held until now as confirmed, so
+        // that a change made here waits for an all-rights administrator like any other.
         QString port = ReadIni(section, QStringLiteral("S_Port"));
         if (!isNumber(port))
             port = ServerPortDefault;
-        const auto confirmed = confirmedKeys(readableAddress(ReadIni(section, QStringLiteral("S_Name")), port));
-        values.insert(values.end(), confirmed.begin(), confirmed.end());
+        const auto held = confirmedKeys(readableAddress(ReadIni(section, QStringLiteral("S_Name")), port));
+        values.insert(values.end(), held.begin(), held.end());
     }
     WriteIniKeys(section, values);
+}
+
+QString AddressWaitsText(const QString &saved, const QString &inUse)
+{
+    return QStringLiteral("서버 주소 %1은(는) 저장되었습니다. 전체관리자가 로그인하여 확인하기 전까지는 데이터 파일과 "
+                          "서버 연결에 확인된 서버 주소 %2을(를) 그대로 사용합니다. ")
+        .arg(saved, inUse);
+}
+
+bool ServerNameHoldsPath(const QString &name)
+{
+    const QString n = name.trimmed();
+    return n.contains(QLatin1Char('/')) || n.contains(QStringLiteral("..")) || n == QLatin1String(".");
 }
 
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version)

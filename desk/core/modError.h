@@ -37,14 +37,24 @@ inline bool WriteServerDefaults = true;
 // an empty name becomes "127.0.0.1", a non-numeric port portDefault (ServerPortDefault when
 // empty), a non-numeric time-out "5", each written back at once when WriteServerDefaults is set.
 void LoadServerSettings(const QString &section = QStringLiteral("SERVER"), const QString &portDefault = QString());
-// Writes modMain::ServerName, ServerPort, ConnTimeout into section as they are; throws
-// platform::settings::WriteError when the file cannot be written.
-void SaveServerSettings(const QString &section = QStringLiteral("SERVER"));
+// Writes modMain::ServerName, ServerPort, ConnTimeout into section as they are; with confirmed,
+// the address written is the confirmed one too (an all-rights administrator's own change; an
+// empty port is confirmed as ServerPortDefault). Throws platform::settings::WriteError when the
+// file cannot be written.
+void SaveServerSettings(const QString &section = QStringLiteral("SERVER"), bool confirmed = false);
+
+// Whether a server name, trimmed, names a folder instead of a PC: it holds "/" or "..", or is ".".
+// The database path puts the name between /mnt/ and the share's folder, where such a name would
+// lead to any folder of the machine.
+bool ServerNameHoldsPath(const QString &name);
+inline const QString ServerNamePathText =
+    QStringLiteral("서버 주소에는 PC의 이름이나 IP 주소만 입력 하십시오. '/'나 '..'이 든 경로는 입력 할 수 없습니다.");
 
 // The Portico server a password may go to. The settings' S_Name/S_Port are what the server-settings
 // dialog wrote, by anyone at the PC; the address a connection uses is the one an all-rights
 // administrator confirmed (S_ConfirmedName/S_ConfirmedPort of section SERVER), until he confirms
-// the new one at his next connect. A file from before the confirmed pair existed has its settings
+// the new one at his next connect or saves it in the dialog himself; the database path follows
+// the confirmed name too (startup::ResolveDatabasePath). A file from before the confirmed pair existed has its settings
 // as they stood confirmed: the first start of Horadesk and the first save of the dialog write that
 // pair before anything else changes the settings.
 struct ServerAddress {
@@ -60,6 +70,9 @@ ServerAddress SettingsServerAddress();
 ServerAddress ConfirmedServerAddress();
 // Makes address the confirmed one; throws platform::settings::WriteError.
 void ConfirmServerAddress(const ServerAddress &address);
+// Told when a save of the server settings leaves the address it wrote waiting for confirmation:
+// the programs keep using the confirmed server, for the database and the connections alike.
+QString AddressWaitsText(const QString &saved, const QString &inUse);
 // Writes V_Name = name and V_Vers = version into section; throws platform::settings::WriteError.
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version);
 

@@ -49,8 +49,9 @@ bool AwaitsPassword(const QString &storedEmpcd) { return storedEmpcd == Awaiting
 
 bool PasswordOpensLogin(const QString &storedEmpcd, const QString &typed)
 {
-    return !AwaitsPassword(storedEmpcd)
-           && modHyDroc::DecodeText(storedEmpcd, modHyDroc::PasswordKey) == typed.trimmed();
+    // A row awaiting its password holds the default PIN as the terminals do: only the mark keeps
+    // that known PIN from opening the login.
+    return !AwaitsPassword(storedEmpcd) && TerminalPassword(storedEmpcd) == typed.trimmed();
 }
 
 QString TerminalPassword(const QString &storedEmpcd)

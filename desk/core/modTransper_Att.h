@@ -18,13 +18,13 @@ QString InsertAdministrator(const QString &compCode, const QString &empId, const
 
 // What empcd holds for an administrator row that an import added, until an all-rights
 // administrator gives it a password in 관리자 관리: the scramble of the default PIN behind a
-// blank. No login box can deliver that (each trims what is typed), and every login refuses such
-// a row by name all the same; a terminal takes it as the default PIN, that is as no password.
+// blank. It stands for the default PIN (TerminalPassword), which a terminal takes as no password
+// and every login refuses for that mark.
 QString AwaitingPasswordCode();
 // Whether a stored empcd is AwaitingPasswordCode().
 bool AwaitsPassword(const QString &storedEmpcd);
-// Whether typed (trimmed) is the password of a login whose TMaster row stores storedEmpcd: never
-// for a row awaiting its password.
+// Whether typed (trimmed) is the password (TerminalPassword) of a login whose TMaster row stores
+// storedEmpcd: never for a row awaiting its password, whatever is typed.
 bool PasswordOpensLogin(const QString &storedEmpcd, const QString &typed);
 // The password a terminal receives for storedEmpcd: the default PIN for a row awaiting its password.
 QString TerminalPassword(const QString &storedEmpcd);

@@ -232,7 +232,9 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         // The engine names the working file in a full disk's message, though the copy met it.
         full = e.isDiskFull();
         wrote = e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED;
-        failure = QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, platform::db::personText(e));
+        // A file another program holds stops the read of the data file, not the copy's write.
+        failure = wrote ? QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, platform::db::personText(e))
+                        : inUseText(modMain::DbPath, platform::db::personText(e));
     }
     if (failure.isEmpty()) {
         const QString single = makeSingleFile(temp);

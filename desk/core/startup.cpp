@@ -155,10 +155,15 @@ void releaseInstanceLock()
 
 void ResolveDatabasePath()
 {
-    if (platform::net::isThisMachine(modMain::ServerName))
+    // Anybody at the login window can change the settings' name; the file whose administrators
+    // let people in is the one an all-rights administrator confirmed.
+    const QString server = modError::ConfirmedServerAddress().name;
+    if (modError::ServerNameHoldsPath(server))
+        modMain::DbPath.clear();   // a folder, not a PC: no file is opened
+    else if (platform::net::isThisMachine(server))
         modMain::DbPath = modMain::LocalDatabasePath();
     else
-        modMain::DbPath = QStringLiteral("/mnt/") + modMain::ServerName.trimmed() + QStringLiteral("/Hora-050101/Horalux.db");
+        modMain::DbPath = QStringLiteral("/mnt/") + server + QStringLiteral("/Hora-050101/Horalux.db");
 }
 
 void TightenPersonalFiles()

@@ -63,8 +63,10 @@ void releaseInstanceLock();
 // once and tries again. False when even that failed. Both programs' starts open it so.
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog);
 
-// Sets modMain::DbPath from modMain::ServerName: Data/Horalux.db in the program folder when the
-// server is this machine, else /mnt/<server>/Hora-050101/Horalux.db.
+// Sets modMain::DbPath from the confirmed server name (modError::ConfirmedServerAddress), not
+// from modMain::ServerName: Data/Horalux.db in the program folder when the server is this
+// machine, else /mnt/<server>/Hora-050101/Horalux.db; empty, so that no file opens, when the
+// name holds a path (modError::ServerNameHoldsPath).
 void ResolveDatabasePath();
 
 // Takes other users' rights from the folders of personal data the user owns (Data, BACKUP,

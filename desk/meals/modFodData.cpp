@@ -7,6 +7,8 @@
 #include "platform/input/date.h"
 #include "platform/input/stored.h"
 
+#include <QHash>
+
 #include <optional>
 #include <utility>
 
@@ -23,12 +25,26 @@ using platform::db::Statement;
 struct MealResult {
     int code = 0;
     QString text;
+    QString waitsFor;   // the missing setting a refused authentication waits for
 };
 
-const MealResult kNoSetting{NoEmployeeSetting, QStringLiteral("사원설정이 등록되지 않음")};
-const MealResult kNoMeal{NoMeal, QStringLiteral("식사설정이 등록되지 않음")};
-const MealResult kNoMenu{NoMenu, QStringLiteral("메뉴설정이 등록되지 않음")};
-const MealResult kUnreadableMoment{UnreadableMoment, QStringLiteral("인증일시를 읽을 수 없음")};
+// A refusal for want of a setting: the result's own text, then the setting by the name of the
+// screen where it is registered and what of it is missing.
+MealResult waitingFor(ResultCode code, const QString &setting, const QString &detail = QString())
+{
+    static const QString texts[] = {QStringLiteral("사원설정이 등록되지 않음"), QStringLiteral("식사설정이 등록되지 않음"),
+                                    QStringLiteral("메뉴설정이 등록되지 않음")};
+    const QString named = detail.isEmpty() ? setting : setting + QLatin1Char(' ') + detail;
+    return {code, texts[code - NoEmployeeSetting] + QStringLiteral(": ") + named, setting};
+}
+
+const MealResult kUnreadableMoment{UnreadableMoment, QStringLiteral("인증일시를 읽을 수 없음"), QString()};
+
+// A terminal key as the menu screen names it.
+QString keyName(int key)
+{
+    return key >= 16 && key <= 19 ? QStringLiteral("F%1").arg(key - 15) : QStringLiteral("키 %1").arg(key);
+}
 
 // Resets a statement of the run when its use ends, so no read stays open across a commit.
 class Use {
@@ -73,7 +89,7 @@ public:
         // A row whose moment cannot be read is marked once and never blocks the rows after it.
         const auto moment = platform::input::storedDayTime(row.hisdate, row.histime);
         if (!moment)
-            return {kUnreadableMoment.code, kUnreadableMoment.text, true};
+            return {kUnreadableMoment.code, kUnreadableMoment.text, true, false, QString()};
         if (!m_settings) {
             m_settings = mealChoice::MealSettings::read(m_conn);
             m_statements.emplace(m_conn);
@@ -83,7 +99,7 @@ public:
         const MealResult result = byTime ? registerByTime(row, key, *moment) : registerByKey(row, key, *moment);
         // A setting that does not exist yet refuses nothing for good: the row waits for it.
         const bool waiting = result.code == NoEmployeeSetting || result.code == NoMeal || result.code == NoMenu;
-        return {result.code, result.text, false, waiting};
+        return {result.code, result.text, false, waiting, result.waitsFor};
     }
 
 private:
@@ -93,13 +109,13 @@ private:
     {
         const Member *member = m_settings->member(row.empid);
         if (!member)
-            return kNoSetting;
+            return waitingFor(NoEmployeeSetting, QStringLiteral("사원별 식수설정"));
         const Meal *meal = m_settings->mealAt(member->group, m.minuteOfDay(), row.hisdate);
         if (!meal)
-            return kNoMeal;
+            return waitingFor(NoMeal, QStringLiteral("식사시간설정 ") + groupName(member->group), row.histime.left(5));
         const Menu *menu = m_settings->firstMenu(meal->code);
         if (!menu)
-            return kNoMenu;
+            return waitingFor(NoMenu, QStringLiteral("식사메뉴설정 ") + meal->name);
         return registerRecord(row, key, m, *member, *meal, *menu, false);
     }
 
@@ -108,14 +124,29 @@ private:
     {
         const Member *member = m_settings->member(row.empid);
         if (!member)
-            return kNoSetting;
+            return waitingFor(NoEmployeeSetting, QStringLiteral("사원별 식수설정"));
         const Menu *menu = m_settings->keyMenu(key);
         if (!menu)
-            return kNoMenu;
+            return waitingFor(NoMenu, QStringLiteral("식사메뉴설정 ") + keyName(key));
         const Meal *meal = m_settings->latestMeal(menu->foodcd);
         if (!meal)
-            return kNoMeal;
+            return waitingFor(NoMeal, QStringLiteral("식사시간설정 식사코드 ") + menu->foodcd);
         return registerRecord(row, key, m, *member, *meal, *menu, true);
+    }
+
+    // The meal group's name as the meal time screen lists it; its key when it has none.
+    QString groupName(const QString &group)
+    {
+        const auto known = m_groupNames.constFind(group);
+        if (known != m_groupNames.cend())
+            return *known;
+        QString name = m_conn.scalar(QStringLiteral("select name from TCode where mcode=?1 and scode=?2 limit 1"),
+                                     {group.left(3), group.mid(3)})
+                           .toString();
+        if (name.isEmpty())
+            name = group;
+        m_groupNames.insert(group, name);
+        return name;
     }
 
     // Steps common to both ways of finding the meal: the record day under the cut-off, the limit,
@@ -139,7 +170,7 @@ private:
             }
         }
         if (count >= member.allowed)
-            return {LimitReached, label + QStringLiteral(" 중복처리")};
+            return {LimitReached, label + QStringLiteral(" 중복처리"), QString()};
 
         const QString &time = row.histime;
         const QString stamp = row.hisdate + QLatin1Char(' ') + time;
@@ -151,14 +182,14 @@ private:
             else
                 st.bindAll({time, count + 1, m_userId, stamp, num});
             st.execute();
-            return {meal.number, label + QStringLiteral(" 추가등록")};
+            return {meal.number, label + QStringLiteral(" 추가등록"), QString()};
         }
         Statement &st = m_statements->insert;
         Use use(st);
         st.bindAll({m_compCode, row.empid, recordDate, time, meal.code, menu.menucd, menu.name, menu.sales1,
                     menu.sales2, key, m_userId, stamp});
         st.execute();
-        return {meal.number, label + QStringLiteral(" 정상등록")};
+        return {meal.number, label + QStringLiteral(" 정상등록"), QString()};
     }
 
     platform::db::Connection &m_conn;
@@ -166,6 +197,7 @@ private:
     const QString m_userId;
     std::optional<mealChoice::MealSettings> m_settings;
     std::optional<RecordStatements> m_statements;
+    QHash<QString, QString> m_groupNames;
 };
 
 } // namespace

@@ -29,8 +29,9 @@ enum ResultCode {
 // meal and menu is chosen from them; new records get the workplace modMain::CompCode and the
 // administrator modMain::UserId. Every taken row is marked processed; one whose date or time
 // cannot be read gets UnreadableMoment and is counted to progress at the end. A row refused only
-// for want of a setting (NoEmployeeSetting, NoMeal, NoMenu) gets that code and text but stays
-// unprocessed, counted to progress as waiting, and the next run tries it again. recordType is not
+// for want of a setting (NoEmployeeSetting, NoMeal, NoMenu) gets that code and its text followed
+// by the missing setting ("메뉴설정이 등록되지 않음: 식사메뉴설정 중식") but stays unprocessed,
+// counted to progress as waiting for that setting, and the next run tries it again. recordType is not
 // used: meal rows are always taken. Returns the number of rows this run marked processed; a
 // failure ends the run by an exception with the rows before it kept.
 int ApplyMealHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int recordType = 1);

@@ -330,6 +330,26 @@ EntryResult readEntry(const Entry &entry, const QString &regid)
     return result;
 }
 
+QString zeroMaximaNotice(const Definition &d)
+{
+    const QString O = modMain::AliasOvertime;
+    const QString N = modMain::AliasNight;
+    QStringList maxima, kinds;
+    if (d.maxove == 0 && d.alltime > d.ovetime) {
+        maxima << QStringLiteral("최대") + O;
+        kinds << O;
+    }
+    if (d.maxall == 0 && d.endtime > d.etctime) {
+        maxima << QStringLiteral("최대") + N;
+        kinds << N;
+    }
+    if (maxima.isEmpty())
+        return QString();
+    const QString sep = QStringLiteral(", ");
+    return maxima.join(sep) + QStringLiteral(" 시간이 00:00 입니다. 이 설정으로는 ") + kinds.join(sep)
+        + QStringLiteral(" 시간이 계산되지 않습니다.");
+}
+
 QString checkAgainstOthers(qint64 num, const Definition &definition)
 {
     if (num <= 0) {

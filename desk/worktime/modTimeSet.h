@@ -146,6 +146,11 @@ struct EntryResult {
 };
 EntryResult readEntry(const Entry &entry, const QString &regid);
 
+// What a maximum of 0 withholds: a definition whose overtime or night period has a length but
+// whose maximum of that kind is 0 counts none of those minutes, which the clerk is told before
+// the save. Empty text when neither applies, else the Korean notice naming the kinds.
+QString zeroMaximaNotice(const Definition &definition);
+
 // The checks against the other rows, run after readEntry: for a new row (num 0) the team order,
 // then for every save the overlap of weekdays with the other rows of the same work type and
 // team. Empty text when the save may go on, else the refusal to show.

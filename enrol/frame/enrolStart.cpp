@@ -66,7 +66,7 @@ Result run(const Hooks &hooks)
 {
     // Taken before any step that may end the start, the instance check included: a value left
     // behind by a refused or failed start would be found by the next start by hand.
-    const HandOver handed = TakeHandOver(QDateTime::currentMSecsSinceEpoch());
+    const HandOver handed = TakeHandOver(hooks.nowMs ? hooks.nowMs() : QDateTime::currentMSecsSinceEpoch());
     if (const startup::InstanceCheck instance = startup::checkSingleInstance(QStringLiteral("Horaenrol")); !instance.held) {
         hooks.inform(instance.refusal);
         return Result::Ended;

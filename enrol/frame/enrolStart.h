@@ -30,6 +30,8 @@ struct Hooks {
     std::function<void()> login;
     // Shows the family's window; false when no window opened.
     std::function<bool(Family family)> openWindow;
+    // The moment the hand-over's age is judged at, in milliseconds since the epoch; unset: now.
+    std::function<qint64()> nowMs;
 };
 
 enum class Result { Running, Ended };

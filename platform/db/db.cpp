@@ -852,28 +852,60 @@ BatchRun::~BatchRun()
     m_mark.reset();   // a mark still in the file is removed on its own
 }
 
+namespace {
+
+std::function<void()> &beforeFirstBatch()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void BatchRun::setBeforeFirstBatch(std::function<void()> hook) { beforeFirstBatch() = std::move(hook); }
+
+void BatchRun::start()
+{
+    if (m_batch || (m_mark && m_mark->inFile()))
+        return;
+    beginBatch();
+    // The mark alone: the rows the run reads next are worked in batches of their own.
+    commitBatch(false);
+    m_held = false;
+}
+
 void BatchRun::beginRow()
 {
     // A failure of the file that the engine answered by rolling the whole transaction back took
     // the open batch with it: the next row starts a new one.
     if (m_batch && !(m_conn.isOpen() && m_conn.inTransaction()))
         m_batch.reset();
-    // Taken with the first row, where a caller already handles a failure.
+    if (m_batch)
+        return;
+    if (!m_rowsBegun) {
+        m_rowsBegun = true;
+        if (const auto &hook = beforeFirstBatch())
+            hook();
+    }
+    beginBatch();
+}
+
+void BatchRun::beginBatch()
+{
+    // Taken with the run's start or its first row, where a caller already handles a failure.
     if (!m_hold)
         m_hold = std::make_unique<RunHold>(m_conn);
     if (!m_mark)
         m_mark = std::make_unique<RunMark>(m_conn);
-    if (!m_batch) {
-        // A batch starts after the file was let go of: it must still be the file the run began on.
-        m_conn.followShare();
-        m_hold->checkNotRestored();
-        m_batch = openBatch();
-        checkMark();
-        m_rows = 0;
-        if (!m_held) {
-            m_holding = std::chrono::steady_clock::now();
-            m_held = true;
-        }
+    // A batch starts after the file was let go of: it must still be the file the run began on.
+    m_conn.followShare();
+    m_hold->checkNotRestored();
+    m_batch = openBatch();
+    checkMark();
+    m_rows = 0;
+    if (!m_held) {
+        m_holding = std::chrono::steady_clock::now();
+        m_held = true;
     }
 }
 

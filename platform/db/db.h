@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -381,6 +382,9 @@ private:
 // file, RunMark, tells), the run stops at its next batch with RunStopped. Should the side file be
 // deleted under the run, each pause and each batch moves the run's hold and its watch for waiters
 // to the one at the path, where restores and savers meet.
+// A run that reads what it works from before its first row (a queue's page, the settings of the
+// run) calls start() before that read: what it read is then of the file its batches write to, or
+// its first batch stops it.
 class BatchRun {
 public:
     static constexpr int kHoldMs = 1000;
@@ -396,8 +400,12 @@ public:
     BatchRun(const BatchRun &) = delete;
     BatchRun &operator=(const BatchRun &) = delete;
 
-    // Opens the batch's transaction when none is open; the first row takes the run's hold, and
-    // fails while a restore holds the file. Throws DbError.
+    // Takes the run's hold and writes its mark in a commit of its own, before the run reads
+    // anything it will write from; nothing when the run has begun already. Throws RunStopped while
+    // a restore holds the file, DbError.
+    void start();
+    // Opens the batch's transaction when none is open; the first row takes the run's hold (when
+    // start() did not), and fails while a restore holds the file. Throws DbError.
     void beginRow();
     // Counts a row done; commits the batch when it is full, and also lets another PC in when
     // the run has held the lock long enough. Throws DbError.
@@ -410,6 +418,10 @@ public:
     void finish();
     // True while a batch is open: rows ended since the last commit are not yet in the file.
     bool batchOpen() const { return m_batch != nullptr; }
+    // hook runs on a run's thread as the run is about to open its first batch of rows, having read
+    // what it starts from; an empty one removes it. Tests put another file in the run's place
+    // there, or hold two runs at that point; the programs set none.
+    static void setBeforeFirstBatch(std::function<void()> hook);
     // One row all or nothing: work runs inside the row's own savepoint within the batch. Work
     // may return bool: false rolls the row's savepoint back (the row was not taken), and row()
     // returns it.
@@ -433,6 +445,8 @@ public:
     }
 
 private:
+    // Takes the run's hold (on its first batch) and opens a batch with the run's mark checked.
+    void beginBatch();
     // Lets go of the file after a hold, for as long as a writer elsewhere waits for it.
     void pause();
     // Begins the next batch once no save elsewhere waits, waiting for the file as a run.
@@ -453,6 +467,7 @@ private:
     // Since the run last let go of the lock; not running while it holds none.
     std::chrono::steady_clock::time_point m_holding;
     bool m_held = false;
+    bool m_rowsBegun = false;
 };
 
 } // namespace platform::db

@@ -3,8 +3,9 @@
 // first batch, moved on by every batch the run commits, removed with its last. A file put in the
 // run's place by any program (a restore of any build, a backup copied over it, the engine's own
 // backup) holds no such row, or holds it as a copy taken earlier left it: the run's next batch
-// finds that and stops, keeping what it committed. The mark costs the run no commit of its own:
-// it is written, moved and removed inside the batches' transactions.
+// finds that and stops, keeping what it committed. The mark is written, moved and removed inside
+// the batches' transactions; a run that reads what it works from before its first row writes it
+// first in a batch of its own (BatchRun::start), so that the read is checked by the batch after.
 #pragma once
 
 #include "platform/db/db.h"
@@ -35,6 +36,8 @@ public:
     void committed();
     // Outside any batch: removes the mark now, when the file holds it.
     void removeNow() noexcept;
+    // The run's last commit left the mark in the file.
+    bool inFile() const { return m_inFile; }
 
 private:
     Connection &m_conn;

@@ -54,10 +54,12 @@ bool writeAll(int fd, const char *data, qint64 size)
 // his own (".profile.~abcdef" or ".notes.txt.~backup.txt" are not ours).
 const QLatin1String Mark(".~hx-");
 constexpr int RandomLetters = 10;
-// Earlier builds marked with ".~" and six letters: so marked, a file is taken for a leftover only in
-// a folder of the programs' own.
+// Earlier builds marked with ".~" and six letters, a shape a person's own hidden file may have too
+// (".profile.~abcdef"): the name alone never makes such a file a leftover.
 const QLatin1String EarlierMark(".~");
 constexpr int EarlierRandomLetters = 6;
+// What every database the engine writes begins with.
+constexpr char DatabaseHeader[] = "SQLite format 3";
 
 QString randomLetters()
 {
@@ -96,10 +98,22 @@ bool isMarkedName(const QString &name, QLatin1String mark, int letters)
     return madeFor(QString()) || (!suffix.isEmpty() && madeFor(QLatin1Char('.') + suffix));
 }
 
-bool isTemporaryName(const QString &name, bool earlierBuildsToo)
+bool isTemporaryName(const QString &name) { return isMarkedName(name, Mark, RandomLetters); }
+
+// Whether name is of an earlier build's temporary database copy (a backup's or a restore's): the
+// earlier shape, made for a ".db" file. Only what such a name holds tells whether it is one.
+bool isEarlierCopyName(const QString &name)
 {
-    return isMarkedName(name, Mark, RandomLetters)
-           || (earlierBuildsToo && isMarkedName(name, EarlierMark, EarlierRandomLetters));
+    return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
+           && isMarkedName(name, EarlierMark, EarlierRandomLetters);
+}
+
+// Whether the open file begins as every database file does.
+bool holdsDatabase(int fd)
+{
+    char head[sizeof DatabaseHeader] = {};
+    return ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head)
+           && std::memcmp(head, DatabaseHeader, sizeof head) == 0;
 }
 
 // The files a database engine keeps beside a database while it writes it.
@@ -482,9 +496,13 @@ int removeLeftovers(const QString &folder, bool programsOwnFolder)
     const bool share = onShare(folder);
     const time_t hourAgo = ::time(nullptr) - 3600;
     int removed = 0;
+    // The earlier builds' copies taken here: their engine's files go with them.
+    QStringList earlierTaken;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (!isTemporaryName(name, programsOwnFolder))
+        const bool current = isTemporaryName(name);
+        const bool earlier = !current && programsOwnFolder && isEarlierCopyName(name);
+        if (!current && !earlier)
             continue;
         const QString path = folder + QLatin1Char('/') + name;
         if (!isOwnRegularFile(path))
@@ -497,8 +515,15 @@ int removeLeftovers(const QString &folder, bool programsOwnFolder)
         bool leftover = sameFile(fd, path) && ::fstat(fd, &st) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (leftover && share)
             leftover = st.st_mtim.tv_sec < hourAgo;
-        if (leftover && ::unlink(encoded(path).constData()) == 0)
+        // A person may keep a file of his own under the earlier shape: only a database copy,
+        // which the programs keep nowhere under a dot name, is taken for theirs.
+        if (leftover && earlier)
+            leftover = holdsDatabase(fd);
+        if (leftover && ::unlink(encoded(path).constData()) == 0) {
             ++removed;
+            if (earlier)
+                earlierTaken << name;
+        }
         ::close(fd);
     }
     // The database engine's own files beside a temporary copy it was writing stay only as long
@@ -506,7 +531,7 @@ int removeLeftovers(const QString &folder, bool programsOwnFolder)
     for (const QString &name : names) {
         for (const char *ending : DatabaseSideFiles) {
             const QString base = name.chopped(qMin(name.size(), int(qstrlen(ending))));
-            if (!name.endsWith(QLatin1String(ending)) || !isTemporaryName(base, programsOwnFolder))
+            if (!name.endsWith(QLatin1String(ending)) || !(isTemporaryName(base) || earlierTaken.contains(base)))
                 continue;
             const QString path = folder + QLatin1Char('/') + name;
             if (!QFileInfo::exists(folder + QLatin1Char('/') + base) && isOwnRegularFile(path)

@@ -103,9 +103,10 @@ private:
 // as the temporary files are that no writer holds (on a share, only those untouched for an hour,
 // as a writer on another PC may not show its hold here), and the database engine's journals of
 // temporary files that are gone. programsOwnFolder: folder holds only the programs' files (the
-// program folder and its folders): there the leftovers of earlier builds, whose temporary names
-// carried a shorter mark that a person's own hidden file may happen to match, go as well.
-// Returns how many files it removed.
+// program folder and its folders, a work folder): there the database copies earlier builds left
+// go as well, with their journals. Their temporary names carried a shorter mark that a person's
+// own hidden file may happen to match, so such a name goes only when it was made for a ".db" file
+// and holds a database; any other file of that shape stays. Returns how many files it removed.
 int removeLeftovers(const QString &folder, bool programsOwnFolder = false);
 
 // Writes bytes as the whole new content of target through a ReplacingFile, checking every write

@@ -4,11 +4,13 @@
 #include "platform/input/reading.h"
 #include "platform/ui/prompter.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -75,6 +77,51 @@ protected:
     }
 };
 
+class ButtonMnemonics : public QObject {
+public:
+    ButtonMnemonics(QWidget *area, QWidget *scope) : QObject(area), m_area(area), m_scope(scope)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !m_area->isVisible() || (w != m_scope && !m_scope->isAncestorOf(w)))
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::AltModifier)
+            return false;
+        QAbstractButton *button = buttonFor(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key->key()))));
+        if (!button)
+            return false;
+        // The override keeps the key from the window's shortcuts; the press that follows it
+        // comes here too.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+
+private:
+    QAbstractButton *buttonFor(const QKeySequence &mnemonic) const
+    {
+        for (QAbstractButton *b : m_area->findChildren<QAbstractButton *>())
+            if (b->shortcut() == mnemonic && b->isVisible() && b->isEnabled())
+                return b;
+        return nullptr;
+    }
+
+    QWidget *m_area;
+    QWidget *m_scope;
+};
+
 // Cleans what comes into a one-line box before the box's own validator (if any) judges it.
 class OneLineValidator : public QValidator {
 public:
@@ -127,6 +174,11 @@ protected:
 };
 
 } // namespace
+
+void keepButtonMnemonics(QWidget *area, QWidget *scope)
+{
+    new ButtonMnemonics(area, scope ? scope : area);
+}
 
 void installOneLineBoxes(QApplication &app)
 {

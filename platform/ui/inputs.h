@@ -22,6 +22,12 @@ namespace platform::ui {
 // text when they get the focus. Install once on a window after its controls exist.
 void installInputBehaviour(QWidget *window);
 
+// While area is shown and the focus is in scope (area itself when null), Alt and the mnemonic
+// of one of area's shown, enabled buttons presses that button at once, before any other
+// shortcut of the window takes the key: a frame's menu title with the same letter would make
+// the key ambiguous, and an ambiguous mnemonic presses nothing.
+void keepButtonMnemonics(QWidget *area, QWidget *scope = nullptr);
+
 // Every one-line box of the program keeps its text on one line, whatever is pasted, dropped or
 // set into it (platform/input oneLineText): what a box shows is what it holds. A box's own
 // validator then judges the cleaned text, so "5678⏎" pasted into a digits-only box is 5678.

@@ -22,7 +22,8 @@ inline constexpr qint32 ErrLoginExpired = 0x30010003;   // the right password, b
 // A login the server did not check, right or wrong: the checks of wrong passwords for that number
 // are spent for now (its answer was held back on the link).
 inline constexpr qint32 ErrLoginHeld = 0x30010004;
-// A request the logged-in user may not make: a log reader asks only for the nodes and the logs.
+// A request the logged-in user may not make: a log reader asks only for the nodes, the logs and
+// his own record.
 inline constexpr qint32 ErrNotPermitted = 0x30010005;
 inline constexpr qint32 ErrNoSuchUser = 0x30020001;
 inline constexpr qint32 ErrUserExists = 0x30020002;
@@ -70,6 +71,9 @@ struct User {
     bool master = false;    // in a list of one node's users: a master of that node
     // A user below level 1 who may log in to read the nodes and the access logs, and nothing else.
     bool logReader = false;
+    // The nodes whose access logs a log reader reads, in ascending order: the server keeps the
+    // other nodes' logs from him. None for a mark an earlier server kept without nodes.
+    std::vector<int> logNodes;
     // A user below level 1 who may log in to register, change and delete the users that are
     // neither administrators nor marked, and keep their fingerprints and their place on the nodes.
     bool userManager = false;

@@ -2,11 +2,21 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace portico::protocol {
 
 namespace {
 const QString StampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+QJsonArray nodeList(const std::vector<int> &nodes)
+{
+    QJsonArray list;
+    for (const int node : nodes)
+        list.append(node);
+    return list;
+}
 } // namespace
 
 QString stampText(const QDateTime &moment)
@@ -58,6 +68,7 @@ QJsonObject toJson(const User &user)
             {QStringLiteral("registered"), stampText(user.registered)},
             {QStringLiteral("master"), user.master},
             {QStringLiteral("logs"), user.logReader},
+            {QStringLiteral("logNodes"), nodeList(user.logNodes)},
             {QStringLiteral("userManager"), user.userManager}};
 }
 
@@ -75,6 +86,11 @@ User userFrom(const QJsonObject &json)
     user.registered = stampFrom(json.value(QStringLiteral("registered")).toString());
     user.master = json.value(QStringLiteral("master")).toBool();
     user.logReader = json.value(QStringLiteral("logs")).toBool();
+    for (const QJsonValue &node : json.value(QStringLiteral("logNodes")).toArray())
+        user.logNodes.push_back(node.toInt());
+    // One order and no repeats, so that two marks naming the same nodes compare equal.
+    std::sort(user.logNodes.begin(), user.logNodes.end());
+    user.logNodes.erase(std::unique(user.logNodes.begin(), user.logNodes.end()), user.logNodes.end());
     user.userManager = json.value(QStringLiteral("userManager")).toBool();
     return user;
 }

@@ -3,10 +3,12 @@
 // Horalux.INI (section SERVER).
 //
 //   ptserver [--port N] [--login-delay MS] [--max-links N] [--max-links-per-address N]
-//            [--login-within MS] [--idle-before-login MS] [--idle-after-login MS]
+//            [--login-within MS] [--idle-before-login MS] [--idle-after-login MS] [--fixed-clock MS]
 //                                            serve (port 0: any free port, named on the first line);
 //                                            the login delay holds back the answer to a login the
-//                                            server did not check; the rest bound the links it keeps
+//                                            server did not check; the next three bound the links it
+//                                            keeps; a fixed clock stands the login budgets' time at
+//                                            MS, so that no budget refills (for tests)
 //   ptserver --setup ADMIN PASSWORD [NODES]  set the server up with its first administrator and
 //                                            NODES connected terminals (default 2), then end
 //   ptserver --log NODE USER "yyyy-mm-dd hh:mm:ss" KEY
@@ -38,7 +40,7 @@ namespace {
 
 const QString Usage = QStringLiteral(
     "usage: ptserver [--port N] [--login-delay MS] [--max-links N] [--max-links-per-address N] "
-    "[--login-within MS] [--idle-before-login MS] [--idle-after-login MS]");
+    "[--login-within MS] [--idle-before-login MS] [--idle-after-login MS] [--fixed-clock MS]");
 
 int fail(const QString &text)
 {
@@ -134,9 +136,12 @@ int main(int argc, char *argv[])
     const auto idleBefore =
         numberOption(args, QStringLiteral("--idle-before-login"), defaults.idleBeforeLoginMs, 1, Day);
     const auto idleAfter = numberOption(args, QStringLiteral("--idle-after-login"), defaults.idleAfterLoginMs, 1, Day);
-    if (!delay || !maxLinks || !perAddress || !loginWithin || !idleBefore || !idleAfter)
+    const auto fixedClock = numberOption(args, QStringLiteral("--fixed-clock"), -1, 0, Day);
+    if (!delay || !maxLinks || !perAddress || !loginWithin || !idleBefore || !idleAfter || !fixedClock)
         return fail(Usage);
     state.setLoginDelay(*delay);
+    if (*fixedClock >= 0)
+        state.setClock([at = *fixedClock] { return at; });
     const portico::server::LinkLimits limits{int(*maxLinks), int(*perAddress), *loginWithin, *idleBefore, *idleAfter};
     // The address of this PC that the settings name; any other name serves on every address.
     QHostAddress address(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);

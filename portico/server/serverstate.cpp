@@ -130,10 +130,12 @@ bool holdsUserManaging(const User &user, const QDate &today)
     return user.level != 1 && user.userManager && (!user.expiry.isValid() || user.expiry > today);
 }
 
-// What a log reader may ask once logged in: the nodes (to see that they work) and the logs.
-bool logReadersRequest(const QString &op)
+// What a log reader may ask once logged in: the nodes (to see that they work), the logs (those of
+// the nodes his mark names) and his own record (so that a client can tell what he holds).
+bool logReadersRequest(const QString &op, const QString &self, const QJsonObject &request)
 {
-    return op == QLatin1String("nodes") || op == QLatin1String("readNode") || op == QLatin1String("logs");
+    return op == QLatin1String("nodes") || op == QLatin1String("readNode") || op == QLatin1String("logs") ||
+           (op == QLatin1String("loadUser") && request.value(KeyUser).toString() == self);
 }
 
 // What a user manager may ask once logged in: the users, their fingerprints and their place on
@@ -462,7 +464,7 @@ bool ServerState::isValidUserManager(const QString &id) const
 
 QString ServerState::lowerLoginRefusal(const QString &id, const QString &op, const QJsonObject &request) const
 {
-    if (isValidLogReader(id) && logReadersRequest(op))
+    if (isValidLogReader(id) && logReadersRequest(op, id, request))
         return QString();
     if (!isValidUserManager(id))
         return QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을 읽는 일만 할 수 있습니다.");
@@ -481,6 +483,18 @@ QString ServerState::lowerLoginRefusal(const QString &id, const QString &op, con
     if (request.value(QStringLiteral("master")).toBool())
         return refusal;
     return QString();
+}
+
+bool ServerState::readsLogsOf(const Session &session, int nodeId) const
+{
+    // Before the set-up nobody logs in, and the first-run wizard asks unasked.
+    if (!session.loggedIn || isValidAdministrator(session.userId))
+        return true;
+    const auto it = m_users.find(session.userId);
+    if (it == m_users.end() || !holdsLogReading(it->second.user, QDate::currentDate()))
+        return false;
+    const std::vector<int> &nodes = it->second.user.logNodes;
+    return std::binary_search(nodes.begin(), nodes.end(), nodeId);
 }
 
 bool ServerState::isLastAdministrator(const QString &id) const
@@ -863,13 +877,15 @@ struct ServerState::Ops {
         return ok(list);
     }
 
-    static Reply logs(ServerState &s, Session &, const QJsonObject &request)
+    // The period's logs that the login may read: what the others' nodes hold is left out, not
+    // refused, so that a reader's download takes his own nodes' logs.
+    static Reply logs(ServerState &s, Session &session, const QJsonObject &request)
     {
         const QDateTime from = stampFrom(request.value(QStringLiteral("from")).toString());
         const QDateTime to = stampFrom(request.value(QStringLiteral("to")).toString());
         std::vector<LogRecord> found;
         for (const LogRecord &r : s.m_logs)
-            if (r.time >= from && r.time <= to)
+            if (r.time >= from && r.time <= to && s.readsLogsOf(session, r.nodeId))
                 found.push_back(r);
         std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.time < b.time; });
         QJsonArray list;

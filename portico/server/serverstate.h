@@ -106,10 +106,14 @@ private:
     bool isValidLogReader(const QString &id) const;
     // A user below level 1 marked as a user manager, before his expiry date.
     bool isValidUserManager(const QString &id) const;
-    // Empty when a logged-in user below level 1 may ask op with request: a log reader the nodes
-    // and the logs, a user manager the users who are neither administrators nor marked. Else the
-    // refusal.
+    // Empty when a logged-in user below level 1 may ask op with request: a log reader the nodes,
+    // the logs and his own record, a user manager the users who are neither administrators nor
+    // marked. Else the refusal.
     QString lowerLoginRefusal(const QString &id, const QString &op, const QJsonObject &request) const;
+    // Whether the login of session may read the access logs of the node: an administrator those
+    // of every node, a log reader those of the nodes his mark names. A mark an earlier server kept
+    // names no nodes: it reads nothing until an administrator writes the mark again.
+    bool readsLogsOf(const Session &session, int nodeId) const;
     // Whether the user is the only valid administrator, so that no change may end his rights.
     bool isLastAdministrator(const QString &id) const;
     QJsonObject toJson() const;

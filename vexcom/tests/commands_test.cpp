@@ -291,11 +291,15 @@ TEST_F(Commands, EmptyListGivesAnEmptyFileAndNoReplyLeavesItEmpty)
     count = -1;
     {
         vextest::ShortSeconds seconds(100);   // five seconds last 500 ms here, ten would last 1 s
+        vextest::LongestWait wait;
         std::int32_t result = -1;
         const long long ms = elapsedMs([&] { result = VEX_GetAllMasterInfo(path.c_str(), &count); });
         EXPECT_EQ(result, 2);
         EXPECT_GE(ms, 495);
-        EXPECT_LT(ms, 1000);
+        // The first read of a wait asks for what is left of it: all of it, less the moment
+        // between the wait's start and that read.
+        EXPECT_LE(wait.ms(), 500);
+        EXPECT_GT(wait.ms(), 250);
     }
     EXPECT_EQ(count, -1);
     EXPECT_TRUE(fileExists(path));

@@ -125,10 +125,12 @@ TEST(PortSearch, ZeroSecondTimeOutWaitsAFifthOfASecond)
     vexcom::TerminalPacket packet;
     packet.command = 4;
     bool answered = true;
+    vextest::LongestWait wait;
     const long long ms = elapsedMs([&] { answered = vexcom::TerminalPort::instance().exchange(packet, 0); });
     EXPECT_FALSE(answered);
     EXPECT_GE(ms, 195);
-    EXPECT_LT(ms, 1500);
+    EXPECT_LE(wait.ms(), 200);
+    EXPECT_GT(wait.ms(), 100);
 }
 
 TEST(PortSearch, NamesFollowThePortFolderOrTheSerialDevices)

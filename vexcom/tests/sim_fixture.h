@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -48,6 +49,33 @@ public:
     ~ShortSeconds() { vexcom::TerminalPort::instance().setSecondMs(1000); }
     ShortSeconds(const ShortSeconds &) = delete;
     ShortSeconds &operator=(const ShortSeconds &) = delete;
+};
+
+// The port's own calls while it lives, keeping the longest wait for input one read asked for:
+// a test judges the time-out a call used by what it asked, which no load of the machine
+// lengthens, and the time it took only from below.
+class LongestWait {
+public:
+    LongestWait()
+    {
+        asked = 0;
+        vexcom::TerminalPort::instance().setOps(&ops);
+    }
+    ~LongestWait() { vexcom::TerminalPort::instance().setOps(nullptr); }
+    LongestWait(const LongestWait &) = delete;
+    LongestWait &operator=(const LongestWait &) = delete;
+    int ms() const { return asked; }
+
+private:
+    static long read(int handle, std::uint8_t *buffer, std::size_t capacity, int timeoutMs)
+    {
+        asked = std::max(asked, timeoutMs);
+        return vexcom::posixPortOps().read(handle, buffer, capacity, timeoutMs);
+    }
+    static inline int asked = 0;
+    static inline const vexcom::PortOps ops{vexcom::posixPortOps().open,  vexcom::posixPortOps().close,
+                                            vexcom::posixPortOps().purge, vexcom::posixPortOps().write,
+                                            &LongestWait::read,           vexcom::posixPortOps().nowMs};
 };
 
 // One simulated terminal on COM3, with the port open.

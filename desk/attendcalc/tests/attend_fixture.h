@@ -42,9 +42,11 @@ struct RecordingSink : desk::ProgressSink {
     int calls = 0;
     int unreadable = 0;
     int waiting = 0;
+    desk::RunTally tally;
     void setTotal(int rows) override { total = rows; }
     void setUnreadable(int rows) override { unreadable = rows; }
     void setWaiting(int rows) override { waiting = rows; }
+    void setTally(const desk::RunTally &t) override { tally = t; }
     void setDone(int rows) override
     {
         done = rows;

@@ -7,6 +7,8 @@
 #include "platform/testing/queryplan.h"
 #include "platform/testing/storedtexts.h"
 
+#include <tuple>
+
 
 namespace {
 
@@ -127,6 +129,10 @@ TEST_F(AttendFixture, EveryStatementOfARunSearchesAnIndexAndNoneSorts)
         setEmp(empid, QStringLiteral("E07001"), kind);
         punch(empid, QStringLiteral("2026-03-03"), QStringLiteral("08:55:00"), 10);
     }
+    // A punch whose shift team has no time setting waits, its remark naming the work type.
+    const QString waiting = QString::number(++employee);
+    setEmp(waiting, QStringLiteral("E07002"));
+    punch(waiting, QStringLiteral("2026-03-03"), QStringLiteral("08:55:00"), 10);
     db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, funckey, btype) values ('7', '2026-03-02', 16, 0)"));
     db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype, isview) "
                              "values ('7', '2026-02-27', '08:00:00', 16, 0, 1)"));
@@ -168,13 +174,20 @@ TEST_F(AttendFixture, TheWalkStartsAtTheEarliestUnprocessedDate)
     EXPECT_LT(aDay(QStringLiteral("2026-03-03")), 2 * alone);
 }
 
-// A punch the shift rule cannot place while the employee has no work setting waits, remarked,
-// and is applied by the run after the setting is made.
+// A punch the shift rule cannot place while the employee has no work setting, or his shift team
+// no time setting, waits, remarked with the setting it needs, and is applied by the run after the
+// setting is made; that run counts it as taken from the waiting rows.
 TEST_F(AttendFixture, APunchWaitsForTheWorkSettingItsShiftRuleNeeds)
 {
     addShift({});
+    setEmp(QStringLiteral("8"), QStringLiteral("E07002"));   // team 2 of 정규근무 has no shift yet
+    // 야간근무 chosen by arrival time has no shift at all on a Monday.
+    db().exec(QStringLiteral("insert into TEmpSet (empid, insdate, code, times, empgroup, holiday, dummy1) "
+                             "values ('10', '2026-01-01', 'E07003', 'E07001', 4, '10', '0')"));
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:50:00"), 10);
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:05:00"), 17);
+    punch(QStringLiteral("8"), QStringLiteral("2026-03-02"), QStringLiteral("08:55:00"), 10);
+    punch(QStringLiteral("10"), QStringLiteral("2026-03-02"), QStringLiteral("08:58:00"), 10);
     const auto marks = [&] {
         QStringList out;
         for (const auto &r : db().rows(QStringLiteral("select attoption, etc, isview from TEHistory order by num")))
@@ -185,15 +198,24 @@ TEST_F(AttendFixture, APunchWaitsForTheWorkSettingItsShiftRuleNeeds)
     for (int run = 0; run < 2; ++run) {
         RecordingSink sink;
         EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 0);
-        EXPECT_EQ(sink.waiting, 2);
-        EXPECT_EQ(marks(), (QStringList{QStringLiteral("10|출근기록 적용없음(X)|0"),
-                                        QStringLiteral("20|퇴근기록 적용없음(X)|0")}));
+        EXPECT_EQ(sink.waiting, 4);
+        EXPECT_EQ(marks(), (QStringList{QStringLiteral("10|출근기록 적용없음(X): 사원별 근무설정 없음|0"),
+                                        QStringLiteral("20|퇴근기록 적용없음(X): 사원별 근무설정 없음|0"),
+                                        QStringLiteral("10|출근기록 적용없음(X): 근무설정관리 정규근무 2조 없음|0"),
+                                        QStringLiteral("10|출근기록 적용없음(X): 근무설정관리 야간근무 월요일 없음|0")}));
+        EXPECT_EQ(sink.tally.waitingFor, (std::vector<std::pair<QString, int>>{
+                                             {QStringLiteral("사원별 근무설정"), 2},
+                                             {QStringLiteral("근무설정관리 야간근무 월요일"), 1},
+                                             {QStringLiteral("근무설정관리 정규근무 2조"), 1}}));
         EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 0);
     }
     setEmp(QStringLiteral("7"));
-    EXPECT_EQ(process(), 2);
-    EXPECT_EQ(codes(), (std::vector<int>{11, 21}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 0);
+    punch(QStringLiteral("9"), QStringLiteral("2026-03-02"), QStringLiteral("08:40:00"), 16);   // a new punch
+    RecordingSink sink;
+    EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 3);
+    EXPECT_EQ((std::tuple{sink.tally.taken, sink.tally.takenFromWaiting, sink.tally.waiting()}), (std::tuple{3, 2, 2}));
+    EXPECT_EQ(codes(), (std::vector<int>{11, 21, 10, 10, 11}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='7' and atttime='08:50:00' and "
                                    "endtime='18:05:00'")),
               1);

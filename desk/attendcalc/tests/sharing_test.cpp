@@ -106,28 +106,34 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
     const int queued = int(count(QStringLiteral("select count(*) from TEHistory")));
     const QString copy = copyOfDatabase();
 
-    // Both runs read their queue while the file is held, so each finds every punch unprocessed
+    // Both runs read their queue before either takes a row, so each finds every punch unprocessed
     // and the second takes up, row by row, what the first has just processed.
-    desktest::HeldDatabase held(dbPath());
+    std::atomic<int> atFirstBatch{0};
+    std::atomic<bool> together{true};
     std::atomic<int> counted{0};
     int taken[2] = {-1, -1};
     int reported[2] = {-1, -1};
-    std::thread runs[2];
-    for (int i = 0; i < 2; ++i) {
-        runs[i] = std::thread([&, i] {
-            platform::db::Connection conn;
-            platform::db::openDatabase(conn, dbPath(), 30);
-            SharedSink sink;
-            sink.counted = &counted;
-            taken[i] = modAtdCals::ApplyHistory(conn, sink, 0);
-            reported[i] = sink.taken;
+    {
+        const desktest::AtFirstBatch meet([&] {
+            ++atFirstBatch;
+            waitFor([&] { return atFirstBatch == 2; });
+            together = together && atFirstBatch == 2;
         });
+        std::thread runs[2];
+        for (int i = 0; i < 2; ++i) {
+            runs[i] = std::thread([&, i] {
+                platform::db::Connection conn;
+                platform::db::openDatabase(conn, dbPath(), 30);
+                SharedSink sink;
+                sink.counted = &counted;
+                taken[i] = modAtdCals::ApplyHistory(conn, sink, 0);
+                reported[i] = sink.taken;
+            });
+        }
+        for (auto &run : runs)
+            run.join();
     }
-    waitFor([&] { return counted == 2; });
-    std::this_thread::sleep_for(200ms);
-    held.release();
-    for (auto &run : runs)
-        run.join();
+    EXPECT_TRUE(together);
 
     platform::db::Connection oneRun;
     platform::db::openDatabase(oneRun, copy, 5);

@@ -104,12 +104,6 @@ void frmEDutyCell::cmdActive_Click()
     if (!modError::AskYesNo(question, 2))
         return;
 
-    std::optional<modDutyCell::CalcSettings> settings;
-    modError::Trap([&] { settings = modDutyCell::ReadCalcSettings(modMain::DbConn(), start, end); });
-    if (!settings) {
-        modMain::Proceed = true;
-        return;
-    }
     std::optional<modDutyCell::DutyCalc> run;
     std::map<QString, int> rowOf;
     // Employees whose work a failure took back with the open batch are listed with that failure
@@ -122,7 +116,7 @@ void frmEDutyCell::cmdActive_Click()
     runTicked(
         [&](int row, const QString &empid) {
             if (!run)
-                run.emplace(modMain::DbConn(), *settings, start, end, cmbSearch1->currentIndex());
+                run.emplace(modMain::DbConn(), start, end, cmbSearch1->currentIndex());
             rowOf[empid] = row;
             const modDutyCell::Outcome outcome = run->GetCal(empid);
             for (const auto &p : outcome.problems)

@@ -8,6 +8,7 @@
 #include "desk/attendscreens/ui/frmEManDuty.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "desk/core/ui/frmMain.h"
 #include "platform/testing/testing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
@@ -20,6 +21,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -202,6 +205,51 @@ TEST_F(ScreenWindows, EditPaneStoresTypedTimesAndRefusesANegativeDuration)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("2026-03-10일자 근무기록 및 시간을 수정 하시겠습니까? "));
     EXPECT_EQ(value(QStringLiteral("select atttime||'|'||jobtime||'|'||gostime from TEAttend where attid='1003'")),
               QStringLiteral("08:30:00|6450|30"));
+}
+
+// A day kept by hand: the pane says its minutes are the ones typed in its table and that the
+// calculation of automatic days leaves it alone. In the program's frame, whose menu 급여(&S)
+// shares the letter, Alt+S saves it as the button's caption says.
+TEST_F(ScreenWindows, EditPaneTellsWhereAManualDaysMinutesComeFromAndSavesOnAltS)
+{
+    frmMain frame;
+    auto *w = new frmEDayDuty;
+    frame.mdiArea()->addSubWindow(w)->showMaximized();
+    frame.resize(1280, 720);
+    platform::testing::showActive(&frame);
+    platform::testing::clickButton(child<QPushButton>(w, "cmdOK"));
+    DutyPane *pane = w->pane();
+    child<Grid>(w, "fpSpread1")->doubleClickedAt(1, 3);   // 박민수, no day stored
+    ASSERT_TRUE(pane->isVisible());
+    ASSERT_EQ(pane->cmbState2->currentText(), QStringLiteral("수동"));
+    EXPECT_TRUE(pane->lblManual->isVisible());
+    EXPECT_TRUE(pane->lblManual->text().contains(QStringLiteral("입력한 시간이 그대로 저장됩니다")));
+    EXPECT_TRUE(pane->lblManual->text().contains(QStringLiteral("근무계산(자동설정)은 수동 근무일의 시간을 다시 계산하지")));
+    pane->cmbState2->setCurrentIndex(0);
+    EXPECT_FALSE(pane->lblManual->isVisible()) << "an automatic day is the calculation's";
+    pane->cmbState2->setCurrentIndex(1);
+
+    pane->mkAttTime->setFocus();
+    QTest::keyClick(pane->mkAttTime, Qt::Key_Home);
+    QTest::keyClicks(pane->mkAttTime, QStringLiteral("090000"));
+    pane->mkEndTime->setFocus();
+    QTest::keyClick(pane->mkEndTime, Qt::Key_Home);
+    QTest::keyClicks(pane->mkEndTime, QStringLiteral("200000"));
+    platform::testing::typeIntoCell(pane->fpSpread4, 1, 1, QStringLiteral("08:00"));
+    QLineEdit *overtime = platform::testing::typeIntoCell(pane->fpSpread4, 1, 6, QStringLiteral("02:00"));
+    ASSERT_NE(overtime, nullptr);
+    QTest::keyClick(overtime, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("2026-03-10일자 근무기록 및 시간을 수정 하시겠습니까? "));
+    EXPECT_EQ(value(QStringLiteral("select atttime||'|'||endtime||'|'||jobtime||'|'||ovetime||'|'||defset "
+                                   "from TEAttend where attid='1003'")),
+              QStringLiteral("09:00:00|20:00:00|480|120|1"));
+    EXPECT_TRUE(pane->EditChanged);
+
+    // Closed, the pane leaves the frame's keys alone.
+    pane->cmdExit->click();
+    prompts().clear();
+    QTest::keyClick(child<Grid>(w, "fpSpread1"), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(prompts().entries().empty());
 }
 
 TEST_F(ScreenWindows, MonthlyScreenShowsTheClosingDayPeriod)

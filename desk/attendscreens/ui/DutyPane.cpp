@@ -48,6 +48,9 @@ DutyPane::DutyPane(Host host, QWidget *parent) : QFrame(parent), m_host(std::mov
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
     buildUi();
+    // The frame's menu titles share letters with the pane's buttons (급여(&S), 집계(&N)): while
+    // the pane is open over its screen, its own captions' keys press its buttons.
+    platform::ui::keepButtonMnemonics(this, m_host.window ? m_host.window : this);
     hide();
 }
 
@@ -113,6 +116,15 @@ void DutyPane::buildUi()
     platform::ui::readOnlyUntilFocused(fpSpread4, platform::ui::OperationMode::Normal);
     connect(fpSpread4, &Grid::keyDown, this, [this](int key, Qt::KeyboardModifiers) { gridKey(key); });
 
+    // A day kept by hand is never recalculated from its times by the calculation of automatic
+    // days: whatever minutes it is to have are typed here.
+    lblManual = new QLabel(QStringLiteral("수동: 오른쪽 표에 입력한 시간이 그대로 저장됩니다. 근무계산(자동설정)은 "
+                                          "수동 근무일의 시간을 다시 계산하지 않습니다."),
+                           this);
+    lblManual->setObjectName(QStringLiteral("lblManual"));
+    lblManual->setWordWrap(true);
+    connect(cmbState2, &QComboBox::currentIndexChanged, this, [this](int index) { lblManual->setVisible(index == 1); });
+
     cmdBack = attendui::button(this, QStringLiteral("&Back"), "cmdBack");
     cmdNext = attendui::button(this, QStringLiteral("&Next"), "cmdNext");
     cmdDelete = attendui::button(this, QStringLiteral("삭제(&D)"), "cmdDelete");
@@ -139,6 +151,7 @@ void DutyPane::buildUi()
     buttons->addWidget(cmdExit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
+    layout->addWidget(lblManual);
     layout->addLayout(buttons);
 }
 

@@ -80,6 +80,8 @@ public:
     QComboBox *cmbPlstime = nullptr;
     QComboBox *cmbAttetc = nullptr;
     platform::ui::Grid *fpSpread4 = nullptr;
+    // Shown while the day is kept by hand: where its minutes come from.
+    QLabel *lblManual = nullptr;
     QPushButton *cmdBack = nullptr;
     QPushButton *cmdNext = nullptr;
     QPushButton *cmdDelete = nullptr;

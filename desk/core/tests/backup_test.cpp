@@ -17,6 +17,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -418,6 +420,24 @@ TEST_F(BackupTest, ABackupOfAHeldFileOnATightDiskNamesTheHolderNotTheDisk)
     EXPECT_FALSE(result.reason.contains(QStringLiteral("디스크 공간"))) << result.reason.toStdString();
     EXPECT_TRUE(result.reason.contains(QStringLiteral("잠겨 있습니다"))) << result.reason.toStdString();
     EXPECT_FALSE(result.reason.contains(QStringLiteral("locked"))) << "the engine's English stays out";
+}
+
+// Held by another program, the data file is what the backup names as in use; the copy, which
+// nothing stopped, is neither blamed nor left behind.
+TEST_F(BackupTest, ABackupOfAHeldFileNamesTheDataFileInUse)
+{
+    platform::db::Connection other;
+    other.open(modMain::DbPath);
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    // Refused at once rather than after the settings' wait for a busy file.
+    sqlite3_busy_timeout(modMain::DbConn().handle(), 0);
+    const auto result = modTstData::BackupDatabase(folder, modTstData::ManualBackupName());
+    other.execScript(QStringLiteral("COMMIT;"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.startsWith(QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다: ") + modMain::DbPath))
+        << result.reason.toStdString();
+    EXPECT_FALSE(result.reason.contains(QStringLiteral("백업 파일"))) << result.reason.toStdString();
+    EXPECT_TRUE(names().isEmpty()) << names().join(u' ').toStdString();
 }
 
 // The copy fits on the disk, the side file's count does not: the restore is refused, saying so,

@@ -26,22 +26,18 @@
 #include <initializer_list>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace desktest {
 
-// Holds the database file's write lock from construction to release(), as another PC in the
-// middle of a change does: runs started meanwhile read what they need and then wait.
-class HeldDatabase {
+// Runs hook on a long run's thread as each run is about to open its first batch of rows, having
+// read what it starts from (platform::db::BatchRun::setBeforeFirstBatch), while this lives.
+class AtFirstBatch {
 public:
-    explicit HeldDatabase(const QString &path)
-    {
-        m_conn.open(path, 5);
-        m_conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    void release() { m_conn.exec(QStringLiteral("COMMIT")); }
-
-private:
-    platform::db::Connection m_conn;
+    explicit AtFirstBatch(std::function<void()> hook) { platform::db::BatchRun::setBeforeFirstBatch(std::move(hook)); }
+    ~AtFirstBatch() { platform::db::BatchRun::setBeforeFirstBatch({}); }
+    AtFirstBatch(const AtFirstBatch &) = delete;
+    AtFirstBatch &operator=(const AtFirstBatch &) = delete;
 };
 
 // Puts the pages of the database at source in place of those of the file at target through the

@@ -114,6 +114,21 @@ TEST_F(FirstRun, WithAdministratorsOnlyTheWorkplaceAndTheSavedLoginIsForgotten)
     EXPECT_EQ(modAddComp::DoneMessage(input), QStringLiteral("초기설정이 정상적으로 처리 되었습니다. "));
 }
 
+// A set-up that makes no administrator forgets the saved login of another file's administrator;
+// when the per-user store cannot be written (a folder in its place), it saves nothing instead.
+TEST_F(FirstRun, ASavedLoginThatCannotBeForgottenSavesNothing)
+{
+    const platform::settings::UserStore store(QStringLiteral("Horalux"));
+    QFile::remove(store.path());
+    ASSERT_TRUE(QDir().mkpath(store.path()));
+    input.createAdmin = false;
+    EXPECT_THROW(modAddComp::Save(input, QStringLiteral("50")), platform::settings::WriteError);
+    for (const char *table : {"TLOffice", "TMaster", "TInitLoad"})
+        EXPECT_EQ(count(table), 0) << table;
+    EXPECT_FALSE(modMain::DialogOk);
+    QDir(store.path()).removeRecursively();
+}
+
 // Both first-administrator roads ask whether the file holds none before they write: when another
 // PC set up its administrator in between, they add no all-rights account (the login window's
 // would have the workplace code as its known password) and write nothing.

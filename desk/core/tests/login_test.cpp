@@ -84,6 +84,9 @@ TEST_F(Login, RefusalsWriteTheirRowsAndLeaveNobodyLoggedIn)
     addAdmin("2002", day(1), QStringLiteral("9999-12-31"), 1);   // valid from tomorrow
     addAdmin("2003", day(-5), QStringLiteral("9999-12-31"), 0);  // removed
     addAdmin("2004", day(0), day(0), 1);     // valid today only
+    // Imported, awaiting the password 관리자 관리 gives: the default PIN terminals know opens nothing.
+    modTransper_Att::InsertImportedAdministrator(QStringLiteral("00001"), QStringLiteral("2005"), QStringLiteral("x"),
+                                                 QStringLiteral("E05001"), day(-5));
     struct Case {
         const char *id;
         const char *password;
@@ -96,6 +99,8 @@ TEST_F(Login, RefusalsWriteTheirRowsAndLeaveNobodyLoggedIn)
         {"2001", "1234", Outcome::NoAccount, "IF 2001 00001"},
         {"2002", "1234", Outcome::NoAccount, "IF 2002 00001"},
         {"2003", "1234", Outcome::NoAccount, "IF 2003 00001"},
+        {"2005", "7395", Outcome::WrongPassword, "SF 2005 00001"},
+        {"2005", " 7395", Outcome::WrongPassword, "SF 2005 00001"},
         {"2004", "1234", Outcome::LoggedIn, "AT 2004 00001"},
     };
     for (const auto &c : cases) {

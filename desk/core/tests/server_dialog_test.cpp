@@ -1,8 +1,10 @@
 // The server-settings dialog: what it shows, refuses, saves and leaves alone.
 #include "desk/core/modError.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/frmSystem.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/typing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,12 @@ protected:
 
     QLineEdit *box(frmSystem &d, const char *name) { return d.findChild<QLineEdit *>(QLatin1String(name)); }
     QString ini(const char *key) { return platform::settings::IniFile().read(QStringLiteral("SERVER"), QLatin1String(key)); }
+    // Types name into the address box of d and saves by a click, as a person does.
+    void saveName(frmSystem &d, const QString &name)
+    {
+        platform::testing::typeKeys(box(d, "txtMainIP"), name);
+        platform::testing::clickButton(d.findChild<QPushButton *>(QStringLiteral("cmdSave")));
+    }
 
     platform::testing::TempHome home;
     platform::ui::ScriptedPrompterGuard prompts;
@@ -42,7 +50,7 @@ TEST_F(ServerDialog, ShowsTheSettingsWithFiveForAZeroTimeOutAndSavesThem)
     EXPECT_EQ(ini("S_Name"), QStringLiteral("fileserver"));
     EXPECT_EQ(ini("S_Port"), QString());
     EXPECT_EQ(ini("S_Time"), QStringLiteral("5"));
-    EXPECT_EQ(modMain::DbPath, QStringLiteral("/mnt/fileserver/Hora-050101/Horalux.db"));
+    EXPECT_EQ(modMain::DbPath, modMain::LocalDatabasePath()) << "the database waits until the name is confirmed";
     modError::LoadServerSettings();
     EXPECT_EQ(ini("S_Port"), QStringLiteral("7331")) << "an empty port is repaired at the next read";
 }
@@ -80,6 +88,85 @@ TEST_F(ServerDialog, BlankAddressIsRefusedAndCancelWritesNothing)
     d.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     EXPECT_EQ(ini("S_Name"), before);
     EXPECT_EQ(modMain::ServerName, before);
+}
+
+// The address box names a PC: a name holding a path would put the database anywhere on the
+// machine (/mnt/<name>/Hora-050101/Horalux.db).
+TEST_F(ServerDialog, ANameHoldingAPathIsRefusedAndNothingIsWritten)
+{
+    for (const char *name : {"../home/other", "fileserver/../..", "share/Hora", "..", ".", " /tmp "}) {
+        SCOPED_TRACE(name);
+        frmSystem d;
+        platform::testing::showActive(&d);
+        const QString before = ini("S_Name");
+        prompts->clear();
+        saveName(d, QString::fromLatin1(name));
+        EXPECT_EQ(prompts->lastText(), modError::ServerNamePathText);
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(ini("S_Name"), before);
+        EXPECT_EQ(d.focusWidget(), box(d, "txtMainIP"));
+    }
+    frmSystem d;
+    saveName(d, QStringLiteral("file.server-2"));
+    EXPECT_EQ(d.result(), QDialog::Accepted) << "dots and dashes of a host name pass";
+}
+
+// Only an all-rights administrator confirms an address: neither reading the settings (the next
+// start, the dialog opened again) nor saving them, once or twice, confirms the name typed at the
+// login window, and the database stays the confirmed server's.
+TEST_F(ServerDialog, NeitherALoadNorASaveConfirmsAnotherAddress)
+{
+    const modError::ServerAddress confirmed{QStringLiteral("127.0.0.1"), QStringLiteral("7331")};
+    modError::LoadServerSettings();
+    ASSERT_EQ(modError::ConfirmedServerAddress(), confirmed);
+    for (const char *name : {"stranger-1", "stranger-2"}) {
+        SCOPED_TRACE(name);
+        frmSystem d;
+        EXPECT_EQ(modError::ConfirmedServerAddress(), confirmed) << "opened";
+        saveName(d, QString::fromLatin1(name));
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(ini("S_Name"), QLatin1String(name));
+        EXPECT_EQ(prompts->lastText(), modError::AddressWaitsText(QLatin1String(name), confirmed.name))
+            << "the person who typed it is told that it waits";
+        EXPECT_EQ(modError::ConfirmedServerAddress(), confirmed) << "saved";
+        EXPECT_EQ(modMain::DbPath, modMain::LocalDatabasePath());
+    }
+    modError::LoadServerSettings();
+    EXPECT_EQ(modError::ConfirmedServerAddress(), confirmed) << "read at the next start";
+}
+
+class ServerDialogAfterLogin : public coretest::CoreFixture {};
+
+// A logged-in all-rights administrator confirms the address he saves, and the database path
+// follows it at once; a lower administrator's save, or one before any login, waits.
+TEST_F(ServerDialogAfterLogin, OnlyAnAllRightsAdministratorsSaveConfirms)
+{
+    for (const auto &[id, level] : {std::pair{"1000", "E05001"}, std::pair{"2000", "E05002"}})
+        modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QLatin1String(id), QStringLiteral("관리"),
+                                             QLatin1String(level), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
+    const modError::ServerAddress before{QStringLiteral("127.0.0.1"), QStringLiteral("7331")};
+    const struct {
+        const char *user;
+        bool confirms;
+    } cases[] = {{"", false}, {"2000", false}, {"1000", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        platform::settings::IniFile().write(QStringLiteral("SERVER"),
+                                            {{QStringLiteral("S_Name"), before.name},
+                                             {QStringLiteral("S_Port"), before.port},
+                                             {modError::ConfirmedNameKey, before.name},
+                                             {modError::ConfirmedPortKey, before.port}});
+        modMain::UserId = QLatin1String(c.user);
+        frmSystem d;
+        platform::testing::typeKeys(d.findChild<QLineEdit *>(QStringLiteral("txtMainIP")), QStringLiteral("fileserver"));
+        platform::testing::typeKeys(d.findChild<QLineEdit *>(QStringLiteral("txtMainPort")), QString());
+        platform::testing::clickButton(d.findChild<QPushButton *>(QStringLiteral("cmdSave")));
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+        const modError::ServerAddress saved{QStringLiteral("fileserver"), QStringLiteral("7331")};
+        EXPECT_EQ(modError::ConfirmedServerAddress(), c.confirms ? saved : before);
+        EXPECT_EQ(modMain::DbPath, c.confirms ? QStringLiteral("/mnt/fileserver/Hora-050101/Horalux.db")
+                                              : modMain::LocalDatabasePath());
+    }
 }
 
 } // namespace

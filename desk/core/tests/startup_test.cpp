@@ -5,6 +5,7 @@
 #include "desk/core/modLogin.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTstData.h"
 #include "desk/core/startup.h"
 #include "desk/core/tests/core_fixture.h"
 #include "platform/db/schema.h"
@@ -224,6 +225,55 @@ TEST_F(Startup, ALockFileLeftBehindIsTakenOverOrNamed)
     QDir().rmdir(lockPath);
 }
 
+// The start's sweep, in every folder it visits: a person's hidden files that only look like
+// temporary names stay whatever they hold, and what the programs' killed writes left goes. An
+// earlier build's database copy is taken for the programs' own in their folders only; a backup
+// folder the settings name may hold anything of the user's.
+TEST_F(Startup, TheSweepTakesOnlyWhatTheProgramsLeftInEachFolder)
+{
+    const QString chosen = home.file(QStringLiteral("내 백업"));
+    ASSERT_EQ(modTstData::SetBackupFolder(chosen), QString());
+    struct Folder {
+        QString path;
+        bool programsOwn;
+    };
+    std::vector<Folder> folders{{platform::settings::programFolder(), true}, {chosen, false}};
+    for (const char *name : {"Data", "BACKUP", "Files", "LogFile"})
+        folders.push_back({platform::settings::programPath(QLatin1String(name)), true});
+    const QByteArray database = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0');
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool goesFromProgramsFolders, goesFromChosenFolder;
+    } shapes[] = {
+        {".profile.~abcdef", "export LANG=ko_KR.UTF-8\n", false, false},
+        {".notes.txt.~backup.txt", "memo\n", false, false},
+        {".notes.db.~backup.db", "not a database\n", false, false},
+        {".zshrc.backup", "bindkey -e\n", false, false},
+        {".2026051200_MH.db.~hx-Ab12Cd34Ef.db", database, true, true},
+        {".2026051200_MH.db.~hx-Ab12Cd34Ef.db-journal", "journal", true, true},
+        {".근무기록.xlsx.~hx-Ab12Cd34Ef.xlsx", "PK", true, true},
+        {".2026051200_MX.db.~Ab12Cd.db", database, true, false},
+        {".2026051200_MX.db.~Ab12Cd.db-journal", "journal", true, false},
+    };
+    for (const Folder &folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder.path));
+        for (const auto &shape : shapes) {
+            QFile f(folder.path + QLatin1Char('/') + QString::fromUtf8(shape.name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(shape.bytes) == shape.bytes.size());
+        }
+    }
+
+    startup::RemoveLeftovers();
+
+    for (const Folder &folder : folders)
+        for (const auto &shape : shapes) {
+            const QString path = folder.path + QLatin1Char('/') + QString::fromUtf8(shape.name);
+            const bool goes = folder.programsOwn ? shape.goesFromProgramsFolders : shape.goesFromChosenFolder;
+            EXPECT_EQ(QFileInfo::exists(path), !goes) << path.toStdString();
+        }
+}
+
 // Nothing runs, but the program folder cannot take the lock file: the message names the folder and
 // the cause instead of a running instance.
 TEST_F(Startup, AProgramFolderThatCannotBeWrittenIsNamedNotTakenForARunningInstance)
@@ -302,18 +352,76 @@ TEST_F(Startup, UnreachableServerShowsTheDialogOnceThenTheErrorNumber)
     EXPECT_FALSE(modMain::LastOpenErrorMessage().contains(QStringLiteral("unable")));
 }
 
-TEST_F(Startup, CorrectingTheServerInTheDialogOpensTheDatabaseWithoutAMessage)
+// The start's 서버설정 comes before any login: a name saved there waits for an all-rights
+// administrator like any other, and the start does not follow it to another file.
+TEST_F(Startup, ANameSavedInTheStartsDialogWaitsForConfirmation)
 {
     IniFile().write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("fileserver-not-here"));
     hooks.serverDialog = [this] {
         ++serverDialogs;
         modMain::ServerName = QStringLiteral("localhost");
+        modError::SaveServerSettings();
         startup::ResolveDatabasePath();
     };
-    EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
     EXPECT_EQ(serverDialogs, 1);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[14]")});
+    EXPECT_EQ(modMain::DbPath, QStringLiteral("/mnt/fileserver-not-here/Hora-050101/Horalux.db"));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Data/Horalux.db"))));
+}
+
+// The name changed at the login window and never confirmed: the next start opens the confirmed
+// server's file (this PC's here) and lets in its administrators, not those of the new name's.
+TEST_F(Startup, AnUnconfirmedNameDoesNotPickTheDatabaseAtTheNextStart)
+{
+    ASSERT_EQ(startup::run(hooks), startup::Result::Running);
+    startup::releaseInstanceLock();
+    modMain::CloseDatabase();
+    modMain::ServerName = QStringLiteral("fileserver");
+    modError::SaveServerSettings();
+
+    EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+    EXPECT_EQ(modMain::ServerName, QStringLiteral("fileserver"));
     EXPECT_EQ(modMain::DbPath, home.file(QStringLiteral("Data/Horalux.db")));
+    EXPECT_EQ((std::tuple{serverDialogs, firstRuns, logins}), (std::tuple{0, 1, 2}));
+}
+
+// A name holding a path leads to no file, whether a settings file of an earlier build holds it
+// (its address stands as confirmed) or the confirmed pair does: a database planted in the folder
+// it names through /mnt/.. is not opened, nor is any other.
+TEST_F(Startup, ANameHoldingAPathOpensNoDatabase)
+{
+    const QString planted = home.file(QStringLiteral("planted/Hora-050101/Horalux.db"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(planted).absolutePath()));
+    {
+        platform::db::Connection conn;
+        platform::db::openDatabase(conn, planted, 1);
+    }
+    const QString name = QStringLiteral("..") + home.path() + QStringLiteral("/planted");
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/mnt/") + name + QStringLiteral("/Hora-050101/Horalux.db")));
+    const struct {
+        const char *what;
+        platform::settings::KeyValues keys;
+    } cases[] = {
+        {"earlier build's file", {{QStringLiteral("S_Name"), name}}},
+        {"confirmed pair",
+         {{QStringLiteral("S_Name"), QStringLiteral("127.0.0.1")},
+          {modError::ConfirmedNameKey, name},
+          {modError::ConfirmedPortKey, QStringLiteral("7331")}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(platform::settings::iniPath());
+        IniFile().write(QStringLiteral("SERVER"), c.keys);
+        messages.clear();
+        EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+        EXPECT_TRUE(modMain::DbPath.isEmpty());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[14]")});
+        EXPECT_EQ((std::tuple{firstRuns, logins}), (std::tuple{0, 0}));
+        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Data/Horalux.db"))));
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+    }
 }
 
 TEST_F(Startup, CancellingFirstRunOrLoginEndsSilently)

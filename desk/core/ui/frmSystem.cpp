@@ -1,11 +1,14 @@
 #include "desk/core/ui/frmSystem.h"
 
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/startup.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/prompter.h"
 
+#include <QDate>
 #include <QGridLayout>
 #include <QLabel>
 #include <QHBoxLayout>
@@ -70,17 +73,36 @@ void frmSystem::cmdSave_Click()
 {
     // Letters in the port or the time-out would be replaced by defaults at the next start
     // without a word: refuse them here.
-    if (!modUtil::CheckRequiredText(txtMainIP, QStringLiteral("서버 주소")) ||
-        (!txtMainPort->text().trimmed().isEmpty() &&
+    if (!modUtil::CheckRequiredText(txtMainIP, QStringLiteral("서버 주소")))
+        return;
+    if (modError::ServerNameHoldsPath(txtMainIP->text())) {
+        platform::ui::error(modError::ServerNamePathText);
+        txtMainIP->setFocus();
+        txtMainIP->selectAll();
+        return;
+    }
+    if ((!txtMainPort->text().trimmed().isEmpty() &&
          !platform::ui::requireWholeNumber(txtMainPort, QStringLiteral("통신 포트"), 1, 65535)) ||
         !modUtil::CheckRequiredText(txtMainTime, QStringLiteral("대기 시간")) ||
         !platform::ui::requireWholeNumber(txtMainTime, QStringLiteral("대기 시간"), 1, 3600))
         return;
+    // Opened from the login window anybody may type here; an all-rights administrator who is
+    // logged in confirms what he types by saving it.
+    bool confirmed = false;
+    if (!modError::Trap([&confirmed] {
+            confirmed = !modMain::UserId.trimmed().isEmpty() && modMain::DbConn().isOpen() &&
+                        modTransper_Att::HoldsAllRights(modMain::DbConn(), modMain::UserId,
+                                                        modError::DateText(QDate::currentDate()));
+        }))
+        return;
     modMain::ServerName = txtMainIP->text().trimmed();
     modMain::ServerPort = txtMainPort->text().trimmed();
     modMain::ConnTimeout = txtMainTime->text().trimmed();
-    if (!modError::Trap([] { modError::SaveServerSettings(QStringLiteral("SERVER")); }))
+    if (!modError::Trap([confirmed] { modError::SaveServerSettings(QStringLiteral("SERVER"), confirmed); }))
         return;
     startup::ResolveDatabasePath();
+    const modError::ServerAddress inUse = modError::ConfirmedServerAddress();
+    if (modError::SettingsServerAddress() != inUse)
+        platform::ui::info(modError::AddressWaitsText(modMain::ServerName, inUse.name));
     accept();
 }

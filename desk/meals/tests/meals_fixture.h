@@ -20,10 +20,12 @@ public:
     void setDone(int rows) override { done = rows; }
     void setUnreadable(int rows) override { unreadable = rows; }
     void setWaiting(int rows) override { waiting = rows; }
+    void setTally(const desk::RunTally &t) override { tally = t; }
     int total = -1;
     int done = -1;
     int unreadable = 0;
     int waiting = 0;
+    desk::RunTally tally;
 };
 
 class MealsFixture : public desktest::DeskFixture<> {

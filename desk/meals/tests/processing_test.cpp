@@ -49,20 +49,24 @@ const std::vector<Case> &cases()
          {{1, "조식[기본식사] 정상등록"}}, {"1001|2026-03-10|10001|10001|0|1|07:00:00|2000|1000|1"}},
         {"StartInclusiveEndExclusive", none,
          {{"1001", "2026-03-10", "11:00:00", 10}, {"1002", "2026-03-10", "14:00:00", 10}},
-         {{2, "중식[기본식사] 정상등록"}, {201, "식사설정이 등록되지 않음"}},
+         {{2, "중식[기본식사] 정상등록"}, {201, "식사설정이 등록되지 않음: 식사시간설정 10001 14:00"}},
          {"1001|2026-03-10|10002|10001|10|1|11:00:00|3000|1500|1"}},
         {"OutsidePeriodsUsesFallback", [](auto &f) { f.setMealOptions(1440, 10003); },
          {{"1001", "2026-03-10", "15:00:00", 10}}, {{3, "석식[기본식사] 정상등록"}},
          {"1001|2026-03-10|10003|10001|10|1|15:00:00|2500|1500|1"}},
         {"FunctionKeyTakesItsMenuWhateverTheTime", none, {{"1001", "2026-03-10", "07:10:00", 17}},
          {{2, "중식[특식] 정상등록"}}, {"1001|2026-03-10|10002|10002|17|1|07:10:00|5000|2500|1"}},
-        {"KeyWithoutMenu", none, {{"1001", "2026-03-10", "12:00:00", 18}}, {{202, "메뉴설정이 등록되지 않음"}}, {}},
+        {"KeyWithoutMenu", none, {{"1001", "2026-03-10", "12:00:00", 18}},
+         {{202, "메뉴설정이 등록되지 않음: 식사메뉴설정 F3"}}, {}},
+        {"KeyMenuOfAMealNoLongerDefined",
+         [](auto &f) { f.addMenu(QStringLiteral("10009"), QStringLiteral("10001"), QStringLiteral("간식"), 1000, 500, 19); },
+         {{"1001", "2026-03-10", "12:00:00", 19}}, {{201, "식사설정이 등록되지 않음: 식사시간설정 식사코드 10009"}}, {}},
         {"KeyCountsByTimeWhenNoMenuHasAKey",
          [](auto &f) { f.db().exec(QStringLiteral("update TFoodMenu set isview=0 where funckey=17")); },
          {{"1001", "2026-03-10", "12:00:00", 17}}, {{2, "중식[기본식사] 정상등록"}},
          {"1001|2026-03-10|10002|10001|17|1|12:00:00|3000|1500|1"}},
         {"NoEmployeeSetting", none, {{"1003", "2026-03-10", "12:00:00", 10}, {"1004", "2026-03-10", "12:00:00", 17}},
-         {{200, "사원설정이 등록되지 않음"}, {200, "사원설정이 등록되지 않음"}}, {}},
+         {{200, "사원설정이 등록되지 않음: 사원별 식수설정"}, {200, "사원설정이 등록되지 않음: 사원별 식수설정"}}, {}},
         {"CountZeroRefusesEverything", none, {{"1005", "2026-03-10", "12:00:00", 10}},
          {{203, "중식[기본식사] 중복처리"}}, {}},
         {"AllowedTwiceThenRefused", none,
@@ -77,7 +81,7 @@ const std::vector<Case> &cases()
           "1002|2026-03-11|10001|10001|10|1|08:00:00|2000|1000|1"}},
         {"PeriodNotYetValid",
          [](auto &f) { f.db().exec(QStringLiteral("update TFoodSet set insdate='2026-04-01' where code='10002'")); },
-         {{"1001", "2026-03-10", "12:00:00", 10}}, {{201, "식사설정이 등록되지 않음"}}, {}},
+         {{"1001", "2026-03-10", "12:00:00", 10}}, {{201, "식사설정이 등록되지 않음: 식사시간설정 10001 12:00"}}, {}},
         {"PeriodValidFromTheAuthenticationsOwnDay",
          [](auto &f) { f.db().exec(QStringLiteral("update TFoodSet set insdate='2026-03-10' where code='10002'")); },
          {{"1001", "2026-03-10", "12:00:00", 10}}, {{2, "중식[기본식사] 정상등록"}},
@@ -97,10 +101,11 @@ const std::vector<Case> &cases()
          },
          {{"1001", "2026-03-10", "12:05:00", 17}}, {{2, "점심[특식] 정상등록"}},
          {"1001|2026-03-10|10002|10002|17|1|12:05:00|5000|2500|1"}},
-        {"OtherGroupWithoutPeriods", [](auto &f) { f.addMember(QStringLiteral("1006"), QStringLiteral("10002")); },
-         {{"1006", "2026-03-10", "12:00:00", 10}}, {{201, "식사설정이 등록되지 않음"}}, {}},
+        // The group is named as the meal time screen lists it.
+        {"OtherGroupWithoutPeriods", [](auto &f) { f.addMember(QStringLiteral("1006"), QStringLiteral("M10002")); },
+         {{"1006", "2026-03-10", "12:00:00", 10}}, {{201, "식사설정이 등록되지 않음: 식사시간설정 공장식당 12:00"}}, {}},
         {"MealWithoutMenu", [](auto &f) { f.db().exec(QStringLiteral("delete from TFoodMenu where foodcd='10003'")); },
-         {{"1001", "2026-03-10", "18:00:00", 10}}, {{202, "메뉴설정이 등록되지 않음"}}, {}},
+         {{"1001", "2026-03-10", "18:00:00", 10}}, {{202, "메뉴설정이 등록되지 않음: 식사메뉴설정 석식"}}, {}},
         {"TwoKeysMakeTwoRecords", none,
          {{"1001", "2026-03-10", "12:00:00", 10}, {"1001", "2026-03-10", "12:05:00", 17}},
          {{2, "중식[기본식사] 정상등록"}, {2, "중식[특식] 정상등록"}},
@@ -122,7 +127,7 @@ const std::vector<Case> &cases()
                                                   QStringLiteral("기본식사"), 1000, 1000);
          },
          {{"1001", "2026-03-10", "23:00:00", 10}, {"1002", "2026-03-11", "01:00:00", 10}},
-         {{4, "야식[기본식사] 정상등록"}, {201, "식사설정이 등록되지 않음"}},
+         {{4, "야식[기본식사] 정상등록"}, {201, "식사설정이 등록되지 않음: 식사시간설정 10001 01:00"}},
          {"1001|2026-03-10|10004|10001|10|1|23:00:00|1000|1000|1"}},
     };
     return list;
@@ -361,14 +366,17 @@ TEST_F(MealWorld, PunchesWaitingForTheirSettingsAreRegisteredOnceTheSettingsExis
                        .toString();
         return out;
     };
-    const QStringList waiting = {QStringLiteral("202|메뉴설정이 등록되지 않음|0"),
-                                 QStringLiteral("202|메뉴설정이 등록되지 않음|0"),
-                                 QStringLiteral("200|사원설정이 등록되지 않음|0")};
+    const QStringList waiting = {QStringLiteral("202|메뉴설정이 등록되지 않음: 식사메뉴설정 중식|0"),
+                                 QStringLiteral("202|메뉴설정이 등록되지 않음: 식사메뉴설정 중식|0"),
+                                 QStringLiteral("200|사원설정이 등록되지 않음: 사원별 식수설정|0")};
     for (int run = 0; run < 2; ++run) {
         mealtest::CountingSink sink;
         EXPECT_EQ(modFodData::ApplyMealHistory(sink), 0);
         EXPECT_EQ(sink.waiting, 3);
         EXPECT_EQ(sink.done, 3);
+        EXPECT_EQ(sink.tally.waitingFor, (std::vector<std::pair<QString, int>>{
+                                             {QStringLiteral("식사메뉴설정 중식"), 2},
+                                             {QStringLiteral("사원별 식수설정"), 1}}));
         EXPECT_EQ(marks(), waiting);
         EXPECT_TRUE(records().isEmpty());
     }
@@ -380,6 +388,7 @@ TEST_F(MealWorld, PunchesWaitingForTheirSettingsAreRegisteredOnceTheSettingsExis
         mealtest::CountingSink sink;
         EXPECT_EQ(modFodData::ApplyMealHistory(sink), expected);
         EXPECT_EQ(sink.waiting, 0);
+        EXPECT_EQ(sink.tally.takenFromWaiting, expected);
     }
     EXPECT_EQ(marks(), (QStringList{QStringLiteral("2|중식[기본식사] 정상등록|1"), QStringLiteral("2|중식[특식] 정상등록|1"),
                                     QStringLiteral("2|중식[기본식사] 정상등록|1")}));

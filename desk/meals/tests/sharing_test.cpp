@@ -14,16 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Tells the test when the run has counted its queue.
-struct AnnouncingSink : desk::ProgressSink {
-    explicit AnnouncingSink(std::atomic<int> &counted) : m_counted(counted) {}
-    void setTotal(int) override { ++m_counted; }
-    void setDone(int) override {}
-
-private:
-    std::atomic<int> &m_counted;
-};
-
 using desktest::waitFor;
 
 class MealQueueOfTwoPcs : public mealtest::MealsFixture {
@@ -60,31 +50,34 @@ TEST_F(MealQueueOfTwoPcs, CountEveryAuthenticationOnceWithTwoMealsAllowed)
     const int queued = int(count(QStringLiteral("select count(*) from TEHistory")));
     const QString copy = copyOfDatabase();
 
-    // Both PCs read the queue while the file is held, so each finds every authentication
+    // Both PCs read the queue before either takes a row, so each finds every authentication
     // unprocessed; the second then meets, row by row, what the first has just taken.
-    desktest::HeldDatabase held(dbPath());
-    std::atomic<int> counted{0};
+    std::atomic<int> atFirstBatch{0};
+    std::atomic<bool> together{true};
     int taken[2] = {-1, -1};
-    std::thread pcs[2];
-    for (int i = 0; i < 2; ++i) {
-        pcs[i] = std::thread([&, i] {
-            try {
-                platform::db::Connection conn;
-                platform::db::openDatabase(conn, dbPath(), 30);
-                AnnouncingSink sink(counted);
-                taken[i] = modFodData::ApplyMealHistory(conn, sink);
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << e.what();
-            }
+    {
+        const desktest::AtFirstBatch meet([&] {
+            ++atFirstBatch;
+            waitFor([&] { return atFirstBatch == 2; });
+            together = together && atFirstBatch == 2;
         });
+        std::thread pcs[2];
+        for (int i = 0; i < 2; ++i) {
+            pcs[i] = std::thread([&, i] {
+                try {
+                    platform::db::Connection conn;
+                    platform::db::openDatabase(conn, dbPath(), 30);
+                    mealtest::CountingSink sink;
+                    taken[i] = modFodData::ApplyMealHistory(conn, sink);
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << e.what();
+                }
+            });
+        }
+        for (auto &pc : pcs)
+            pc.join();
     }
-    waitFor([&] { return counted == 2; });
-    const bool bothCounted = counted == 2;
-    std::this_thread::sleep_for(200ms);
-    held.release();
-    for (auto &pc : pcs)
-        pc.join();
-    EXPECT_TRUE(bothCounted);
+    EXPECT_TRUE(together);
     EXPECT_EQ(taken[0] + taken[1], queued);
     const std::string twoPcs = state(db()).join(u'\n').toStdString();
 

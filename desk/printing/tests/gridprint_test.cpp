@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 using namespace desk::printing;
 
 TEST(HeaderString, ParsesAndSavesTheSameString)
@@ -109,6 +112,41 @@ TEST(GridPrint, PagesRangesAndPlaceholders)
     for (int c = 1; c <= 3; ++c)
         wide.setColWidth(c, 40);
     EXPECT_EQ(previewSettings(wide, QString()).orientation, platform::print::Orientation::Landscape);
+}
+
+// A list wider than a page prints in column groups that fit across it, each over every row: every
+// cell of every column is printed exactly once, the pages going down the rows before across.
+TEST(GridPrint, AListWiderThanAPagePrintsEveryColumnOnce)
+{
+    const int cols = 16, rows = 80;
+    GridTable g(cols, rows);
+    for (int c = 1; c <= cols; ++c) {
+        g.setColWidth(c, 12);
+        g.setText(c, 0, QStringLiteral("열%1").arg(c));
+        for (int r = 1; r <= rows; ++r)
+            g.setText(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+    const auto pages =
+        gridPrintPages(g, previewSettings(g, QStringLiteral("목록")), QDateTime(QDate(2006, 4, 20), QTime(9, 0)));
+    std::map<QString, std::vector<int>> printedOn;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        for (const QString &text : pages[i].textsInReadingOrder())
+            printedOn[text].push_back(int(i));
+    // The page a cell is printed on, or -1 when it is not printed exactly once.
+    const auto pageOf = [&](int r, int c) {
+        const std::vector<int> &on = printedOn[QStringLiteral("r%1c%2").arg(r).arg(c)];
+        return on.size() == 1 ? on.front() : -1;
+    };
+    QStringList notOnce;
+    for (int c = 1; c <= cols; ++c)
+        for (int r = 1; r <= rows; ++r)
+            if (pageOf(r, c) < 0)
+                notOnce << QStringLiteral("r%1c%2").arg(r).arg(c);
+    EXPECT_TRUE(notOnce.isEmpty()) << notOnce.size() << " cells not printed once, the first "
+                                   << notOnce.value(0).toStdString();
+    EXPECT_LT(pageOf(rows, 1), pageOf(1, cols))
+        << "the first columns' last rows come before the last columns' first rows";
+    EXPECT_EQ(pageOf(rows, cols), int(pages.size()) - 1);
 }
 
 // A column title is centred in its cell, unless the cell is right-aligned: set against a data

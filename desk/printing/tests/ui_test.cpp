@@ -26,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
-#include <QThread>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -209,8 +208,8 @@ TEST_F(PrintingUi, PrintSendsEveryPageAndCloses)
     frmDutyView view(tableOf(grid), listRequest());
     view.show();
     // The pages carry the moment of printing, not the moment the preview opened.
-    QThread::msleep(1100);
-    const QString clickedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddHH:mm:ss"));
+    const QDateTime printing(QDate(2031, 5, 6), QTime(7, 8, 9));
+    view.setClock([&] { return printing; });
     view.findChild<QToolButton *>(QStringLiteral("cmdPrint"))->click();
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(view.result(), QDialog::Accepted);
@@ -221,7 +220,7 @@ TEST_F(PrintingUi, PrintSendsEveryPageAndCloses)
     const QString first = pdfText(pdf, 1);
     const int at = first.indexOf(QStringLiteral("출력일자:"));   // blanks are removed from the text
     ASSERT_GE(at, 0);
-    EXPECT_GE(first.mid(at + 5, 18), clickedAt);
+    EXPECT_EQ(first.mid(at + 5, 18), QStringLiteral("2031-05-0607:08:09"));
     for (int p = 1; p <= 3; ++p) {
         const QString text = pdfText(pdf, p);
         EXPECT_TRUE(has(text, QStringLiteral("사원명부목록"))) << p;

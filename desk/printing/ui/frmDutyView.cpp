@@ -265,7 +265,7 @@ void frmDutyView::printClicked()
     if (!platform::print::choosePrinter(printer, this))
         return;
     // The pages carry the moment they are printed, not the moment the preview opened.
-    const QDateTime printedAt = QDateTime::currentDateTime();
+    const QDateTime printedAt = m_now();
     // Each page is laid out as it is printed.
     const platform::print::Document document =
         m_givenPages ? m_document

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDialog>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QScrollBar;
@@ -33,6 +35,8 @@ public:
 
     void GetZoomIn(int level);
     void UpdatePageCount(int pageNumber, int pageCount);
+    // The clock printed pages take their moment from: the system's unless a test sets its own.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,6 +58,7 @@ private:
     desk::printing::PrintRequest m_request;
     desk::printing::PreviewModel m_model;
     QDateTime m_printedAt;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     platform::print::Page m_shown;
     platform::print::Document m_document;   // the caller's document; none for a grid
     bool m_givenPages = false;

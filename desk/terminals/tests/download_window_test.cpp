@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -134,12 +135,53 @@ TEST_F(DownloadWindowTest, RowsTheProcessingCouldNotReadAreCountedInItsMessage)
         for (int i = 1; i <= 3000; ++i)
             sink.setDone(i);
         sink.setUnreadable(1200);
+        sink.setTally({3000, 0, 1200, {}});
     });
     prompts().answer(true);
     click(&w, "cmdSave");
     EXPECT_EQ(label(&w, "lblCount2"), QStringLiteral("3,000"));
-    EXPECT_EQ(prompts().lastText(), QStringLiteral("일시를 읽을 수 없는 근무 인증기록 1,200건은 처리하지 않았습니다. "
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("단말기에서 가져온 로그기록이 없습니다. \n"
+                                                   "근무 인증기록 1,800건을 처리하였습니다. \n"
+                                                   "일시를 읽을 수 없는 근무 인증기록 1,200건은 처리하지 않았습니다. "
                                                    "인증기록 목록에서 확인 하십시오."));
+}
+
+// The end message of a download whose rows were only stored, and of one whose rows wait for many
+// settings: the settings most rows wait for are named, the rest summed up.
+TEST_F(DownloadWindowTest, TheEndMessageSaysWhatWaitsAndForWhichSettings)
+{
+    using Fetched = frmLFileDataDown::Fetched;
+    struct Case {
+        const char *name;
+        int mode;
+        Fetched fetched;
+        std::optional<desk::RunTally> tally;
+        int unprocessed;
+        QString text;
+    };
+    const desk::RunTally manySettings{
+        12, 2, 0,
+        {{QStringLiteral("식사메뉴설정 중식"), 40}, {QStringLiteral("사원별 식수설정"), 9},
+         {QStringLiteral("식사시간설정 본사식당"), 3}, {QStringLiteral("식사메뉴설정 F3"), 2},
+         {QStringLiteral("식사메뉴설정 석식"), 1}, {QStringLiteral("식사시간설정 공장식당"), 1}}};
+    const Case cases[] = {
+        {"StoredOnly", 0, {1234, 1000, QStringLiteral("일시가 올바르지 않은 기록 2건은 저장하지 않았습니다.")},
+         std::nullopt, 1500,
+         QStringLiteral("단말기에서 로그기록[1,234]을 가져왔고 그 중 새 기록은 1,000건입니다. \n"
+                        "일시가 올바르지 않은 기록 2건은 저장하지 않았습니다.\n"
+                        "근무기록 바로전송을 하지 않아 근무 인증기록 1,500건이 처리를 기다립니다. ")},
+        {"StoredOnlyNothingWaits", 1, {}, std::nullopt, 0, QStringLiteral("단말기에서 가져온 로그기록이 없습니다. ")},
+        {"ManySettings", 1, {12, 12, {}}, manySettings, 0,
+         QStringLiteral("단말기에서 로그기록[12]을 정상적으로 가져오기 하였습니다. \n"
+                        "식수 인증기록 12건을 처리하였습니다(그 중 설정을 기다리던 기록 2건). \n"
+                        "식수 인증기록 56건은 설정이 없어 처리를 기다립니다(식사메뉴설정 중식 40건, 사원별 식수설정 9건, "
+                        "식사시간설정 본사식당 3건, 식사메뉴설정 F3 2건, 그 밖의 설정 2가지 2건). 설정을 등록하면 "
+                        "다음 처리 때 식수기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 하십시오.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frmLFileDataDown::EndText(c.mode, c.fetched, c.tally ? &*c.tally : nullptr, c.unprocessed), c.text);
+    }
 }
 
 TEST_F(DownloadWindowTest, ProcessingOnAReadOnlyDataFolderSaysSoNamingTheFile)

@@ -256,17 +256,21 @@ TEST_F(Model30Test, DownloadsThatFetchNothingLeaveNoTraces)
 {
     const QDate today = QDate::currentDate();
     CountingProgress progress;
-    // An empty terminal.
-    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).stored, 0);
-    // A terminal whose log answer is malformed.
+    // An empty terminal: nothing to say but that nothing came.
+    LogResult result = DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today);
+    EXPECT_EQ((std::pair{result.stored, result.refusal}), (std::pair{qint64(0), QString()}));
+    // A terminal whose log answer is malformed: a failure, not an empty log.
     terminal([&](vexsim::Terminal &t) {
         t.loadLog(0, {logRecord(12, 1, QDateTime(today, QTime(8, 0)))});
         t.behaviour.rangeAnswer = std::make_pair(-5, 3);
     });
-    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).stored, 0);
+    result = DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today);
+    EXPECT_EQ((std::pair{result.stored, result.refusal}), (std::pair{qint64(0), LogDownloadFailedText}));
     // No terminal at all.
     sim.reset();
-    EXPECT_EQ(DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today).stored, 0);
+    result = DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today);
+    EXPECT_EQ(result.stored, 0);
+    EXPECT_TRUE(result.refusal.startsWith(NoTerminalText)) << result.refusal.toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
     EXPECT_TRUE(logFiles().isEmpty());

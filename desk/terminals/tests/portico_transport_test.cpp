@@ -393,7 +393,7 @@ TEST_F(PorticoTransport, MealDownloadWindowConnectsStoresAndRunsTheMealProcessor
     prompts().clear();
     prompts().answer(true);
     child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
-    EXPECT_TRUE(prompts().texts().contains(QStringLiteral("단말기에서 로그기록[1]을 가져왔고 그 중 새 기록은 0건입니다. ")))
+    EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("단말기에서 로그기록[1]을 가져왔고 그 중 새 기록은 0건입니다. ")))
         << prompts().texts().join(u'|').toStdString();
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from TEHistory")));
 }

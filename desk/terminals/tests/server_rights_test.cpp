@@ -12,6 +12,8 @@
 #include "desk/employees/modEmpRetire.h"
 #include "desk/terminals/ui/porticoUserSync.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
+#include "portico/windows/ui/frmDeviceSync_51.h"
+#include "terminals/history.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
 
@@ -20,9 +22,11 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -141,7 +145,8 @@ protected:
         NetworkFixture::TearDown();
     }
 
-    // A server whose administrator 900 (1234) and one node with one punch of 1001 in March 2024.
+    // A server whose administrator 900 (1234) and one node, registered in Horadesk as an
+    // attendance terminal, with one punch of 1001 in March 2024.
     void startWithLogs()
     {
         const QString state = QStringLiteral(R"({"settings": {"fingersPerUser": 2, "userIdLength": 4},
@@ -151,6 +156,13 @@ protected:
         ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
             << m_server.errorText().toStdString();
         modMain::ServerPort = QString::number(m_server.port());
+        registerTerminal(1, modTransper_Att::KindAttendance);
+    }
+    static void registerTerminal(int node, int kind)
+    {
+        modMain::DbConn().exec(QStringLiteral("delete from TMechine where code=?1"), {QString::number(node)});
+        modMain::DbConn().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values(?1,?1,?2,'50')"),
+                               {QString::number(node), kind});
     }
     // Starts the server again on the state it kept.
     void restartServer()
@@ -220,6 +232,25 @@ protected:
             return ServerLogin::UserManager;
         raw.logs(QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
         return raw.lastError() == 0 ? ServerLogin::LogReader : ServerLogin::Nobody;
+    }
+    // The nodes whose punches of March 2024 the login of empid gets from the server, asked over a
+    // link of its own; nothing when he does not log in or is refused the logs.
+    std::optional<std::vector<int>> nodesRead(const QString &empid, const QString &password)
+    {
+        portico::TcpClient raw(3000);
+        raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        raw.login(empid, password, 2);
+        if (raw.loginState() != 1)
+            return std::nullopt;
+        const auto logs = raw.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(0, 0)));
+        if (raw.lastError() != 0)
+            return std::nullopt;
+        std::vector<int> nodes;
+        for (const portico::LogRecord &record : logs)
+            nodes.push_back(record.nodeId);
+        std::sort(nodes.begin(), nodes.end());
+        nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+        return nodes;
     }
     QString horadeskLevel(const QString &empid)
     {
@@ -553,7 +584,7 @@ TEST_F(ServerRights, EachLevelDoesOnTheServerWhatItsMenusGive)
         const bool downloaded = EnsureConnected(ServerWork::Logs);
         EXPECT_EQ(downloaded, c.downloads) << prompts().texts().join(u'|').toStdString();
         if (downloaded)
-            EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
+            EXPECT_EQ(QString(), DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).message);
         else
             EXPECT_EQ(prompts().lastText(), ServerRightsText);
 
@@ -606,7 +637,8 @@ struct Lowered {
 };
 
 // Lowered in Horadesk while the server was away, a user manager (to 근태관리자) or a log reader
-// (to 인사관리자) still holds his mark there, which he cannot take away himself; and an
+// (to 인사관리자, or to 식수관리자 with the attendance terminal still read) still holds his mark
+// there, which he cannot take away himself; and an
 // administrator the server keeps as its last one stays its administrator: none of them is
 // connected with more than his Horadesk level.
 TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
@@ -615,6 +647,8 @@ TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
     const Lowered cases[] = {
         {"5002", "E05002", "E05003", ServerWork::Logs, ServerLogin::UserManager},
         {"5003", "E05003", "E05002", ServerWork::Users, ServerLogin::LogReader},
+        // 근태 to 식수: the server still lets him read the attendance terminal.
+        {"5004", "E05003", "E05005", ServerWork::Logs, ServerLogin::LogReader},
         {"900", "E05001", "E05003", ServerWork::Logs, ServerLogin::Administrator},
     };
     for (const Lowered &c : cases) {
@@ -634,6 +668,94 @@ TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
         EXPECT_FALSE(IsLoggedIn());
         EXPECT_EQ(serverLogin(empid, password), c.serverKeeps);
     }
+}
+
+struct ReaderCase {
+    const char *level;
+    std::vector<int> reads;   // the nodes whose punches his login gets
+};
+
+// A log reader reads the punches of the terminals his level's menus serve: 근태 the attendance
+// terminal's (node 1), 식수 the meal terminal's (node 2), all rights every node's. So does his own
+// login, and so does Horadesk's download of each kind for him, which stores the punches of that
+// kind's terminal he reads and is not refused where the server keeps the other kind from him. The
+// whole mark an earlier build gave reads nothing until an all-rights connect writes it anew.
+TEST_F(ServerRights, ALogReaderReadsTheTerminalsHisLevelServes)
+{
+    const QString state = QStringLiteral(R"({"settings": {"fingersPerUser": 2, "userIdLength": 4},
+        "users": [{"id": "900", "name": "관리자", "level": 1, "password": "1234"}],
+        "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {}}, {"id": 2, "name": "식당", "status": 0, "users": {}},
+                  {"id": 3, "name": "창고", "status": 0, "users": {}}],
+        "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1001", "key": 1},
+                 {"node": 2, "time": "2024-03-01 12:00:00", "user": "1001", "key": 1},
+                 {"node": 3, "time": "2024-03-01 13:00:00", "user": "1001", "key": 1}]})");
+    ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
+        << m_server.errorText().toStdString();
+    modMain::ServerPort = QString::number(m_server.port());
+    registerTerminal(1, modTransper_Att::KindAttendance);
+    registerTerminal(2, modTransper_Att::KindMeals);
+    registerTerminal(3, modTransper_Att::KindAccess);
+    const ReaderCase cases[] = {
+        {"E05001", {1, 2, 3}}, {"E05003", {1}}, {"E05004", {2}}, {"E05005", {2}}};
+    int number = 6000;
+    for (const ReaderCase &c : cases) {
+        const QString level = QString::fromLatin1(c.level);
+        const QString empid = QString::number(++number);
+        SCOPED_TRACE(c.level);
+        addPerson(empid, level, level == AllRights ? 1 : 2, QStringLiteral("5555"));
+        if (level != AllRights) {
+            // The mark as an earlier build carried it: log reading, no nodes named.
+            actAs(QStringLiteral("900"), QStringLiteral("1234"));
+            CreateServerObjects();
+            ASSERT_EQ(ConnectResult::Connected, Connect().result);
+            ASSERT_TRUE(Login());
+            portico::User whole = server().loadUser(empid);
+            whole.logReader = true;
+            server().modifyUser(whole);
+            ASSERT_EQ(0, server().lastError());
+            ReleaseServerObjects();
+            EXPECT_EQ(nodesRead(empid, QStringLiteral("5555")), std::vector<int>{});
+        }
+        actAs(QStringLiteral("900"), QStringLiteral("1234"));
+        connect();   // carries each level's reading
+        EXPECT_EQ(nodesRead(empid, QStringLiteral("5555")), c.reads);
+
+        db().exec(QStringLiteral("delete from TEHistory"));
+        actAs(empid, QStringLiteral("5555"));
+        ASSERT_TRUE(EnsureConnected(ServerWork::Logs)) << prompts().texts().join(u'|').toStdString();
+        for (const int kind : {modTransper_Att::KindAttendance, modTransper_Att::KindMeals}) {
+            const DownloadOutcome outcome = DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), kind);
+            EXPECT_EQ(outcome.message, QString()) << kind;
+            const int node = kind == modTransper_Att::KindAttendance ? 1 : 2;
+            const bool reads = std::count(c.reads.begin(), c.reads.end(), node) > 0;
+            EXPECT_EQ(outcome.ofKind, reads ? 1 : 0) << kind;
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=?1"), {kind}), reads ? 1 : 0) << kind;
+        }
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where hardno='3'")), 0);
+    }
+}
+
+// A terminal registered, given another kind or deleted in 인증장비관리 changes at once which log
+// readers read it on the server.
+TEST_F(ServerRights, ATerminalsKindChangedInNodeManagementChangesItsReadersAtOnce)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("5555"));
+    addPerson(QStringLiteral("5005"), QStringLiteral("E05005"), 2, QStringLiteral("5555"));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    ASSERT_EQ(nodesRead(QStringLiteral("5003"), QStringLiteral("5555")), std::vector<int>{1});
+    ASSERT_EQ(nodesRead(QStringLiteral("5005"), QStringLiteral("5555")), std::vector<int>{});
+
+    frmDeviceSync_51 w;
+    w.GetData(1);
+    ASSERT_EQ(w.txtNode[0]->text(), QStringLiteral("1"));
+    w.cmbType->setCurrentIndex(w.cmbType->findData(int(modTransper_Att::KindMeals)));
+    prompts().setDefaultAnswer(true);
+    QTest::mouseClick(w.btnNodeModify, Qt::LeftButton);
+    ASSERT_EQ(count(QStringLiteral("select ntype from TMechine where code='1'")), modTransper_Att::KindMeals);
+    EXPECT_EQ(nodesRead(QStringLiteral("5003"), QStringLiteral("5555")), std::vector<int>{});
+    EXPECT_EQ(nodesRead(QStringLiteral("5005"), QStringLiteral("5555")), std::vector<int>{1});
 }
 
 // An all-rights administrator whose server password is another than his Horadesk one is told so
@@ -665,6 +787,7 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     ASSERT_EQ(modError::ConfirmedServerAddress(), confirmed);
 
     // The login window's 서버설정, before anybody logged in.
+    modMain::UserId.clear();
     {
         frmSystem dialog;
         auto *port = dialog.findChild<QLineEdit *>(QStringLiteral("txtMainPort"));

@@ -69,6 +69,7 @@ TEST_F(WindowsTest, MealDownloadStoresProcessesAndReloadsTheOpener)
         sink.setTotal(rows);
         db().exec(QStringLiteral("update TEHistory set isview=1 where btype=?1"), {type});
         sink.setDone(rows);
+        sink.setTally({rows, 0, 0, {}});
         processed.push_back(type);
     });
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('7','식당',1,'30')"));
@@ -95,7 +96,8 @@ TEST_F(WindowsTest, MealDownloadStoresProcessesAndReloadsTheOpener)
     // No menu is set: the window says so before it fetches, and fetches all the same.
     EXPECT_EQ(prompts().texts(),
               (QStringList {NoMenuText, QStringLiteral("선택한 단말기의 인증기록을 전송 하시겠습니까? "),
-                            QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. ")}));
+                            QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. \n"
+                                           "식수 인증기록 3건을 처리하였습니다. ")}));
     EXPECT_EQ(prompts().entries().back().title, QStringLiteral("식수 인증기록 내려받기"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1 and isview=1")), 3);
     EXPECT_EQ(processed, std::vector<int> {1});
@@ -111,8 +113,9 @@ TEST_F(WindowsTest, MealDownloadStoresProcessesAndReloadsTheOpener)
     EXPECT_EQ(caller.reloads, 1);
 }
 
-// Meal punches fetched before any menu is set wait for it; fetched again they are not stored
-// twice, the message counts the new ones, and once the menu is set each becomes one meal.
+// Meal punches fetched before any menu is set wait for it, remarked with the meal whose menu is
+// missing; fetched again they are not stored twice, the message counts the new ones and those taken
+// from the waiting rows, and once the menu is set each becomes one meal.
 TEST_F(WindowsTest, MealPunchesFetchedBeforeTheMenuWaitForItAndBecomeMealsOnce)
 {
     const QDate today = QDate::currentDate();
@@ -137,16 +140,21 @@ TEST_F(WindowsTest, MealPunchesFetchedBeforeTheMenuWaitForItAndBecomeMealsOnce)
     };
 
     EXPECT_EQ(download(), (QStringList{NoMenuText, question,
-                                       QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. "),
-                                       WaitingMealsText.arg(3)}));
+                                       QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. \n"
+                                                      "처리한 식수 인증기록이 없습니다. \n"
+                                                      "식수 인증기록 3건은 설정이 없어 처리를 기다립니다(식사메뉴설정 조식 3건). "
+                                                      "설정을 등록하면 다음 처리 때 식수기록으로 등록됩니다. "
+                                                      "인증기록 목록의 비고에서 확인 하십시오.")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0 and attoption=202 and "
-                                   "etc='메뉴설정이 등록되지 않음'")),
+                                   "etc='메뉴설정이 등록되지 않음: 식사메뉴설정 조식'")),
               3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend")), 0);
 
     db().exec(QStringLiteral("update TFoodMenu set isview=1"));
-    EXPECT_EQ(download(), (QStringList{question, QStringLiteral("단말기에서 로그기록[3]을 가져왔고 그 중 새 기록은 0건입니다. ")}));
-    EXPECT_EQ(download(), (QStringList{question, QStringLiteral("단말기에서 로그기록[3]을 가져왔고 그 중 새 기록은 0건입니다. ")}));
+    const QString fetchedAgain = QStringLiteral("단말기에서 로그기록[3]을 가져왔고 그 중 새 기록은 0건입니다. \n");
+    EXPECT_EQ(download(), (QStringList{question, fetchedAgain + QStringLiteral("식수 인증기록 3건을 처리하였습니다"
+                                                                               "(그 중 설정을 기다리던 기록 3건). ")}));
+    EXPECT_EQ(download(), (QStringList{question, fetchedAgain + QStringLiteral("처리한 식수 인증기록이 없습니다. ")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1 and attoption=1")), 3);
     EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(attdate||':'||iscount) from (select attdate, iscount "
@@ -199,7 +207,8 @@ TEST_F(WindowsTest, AUnitNumberedFromTheMealWindowGivesMealsAndNoAttendance)
     prompts().clear();
     prompts().answer(true);
     platform::testing::clickButton(child<QPushButton>(&meals, "cmdSave"));
-    EXPECT_EQ(prompts().texts().value(1), QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. "));
+    EXPECT_TRUE(prompts().texts().value(1).startsWith(QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. ")))
+        << prompts().texts().value(1).toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1")), 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend where attid='1002'")), 2);
     meals.close();

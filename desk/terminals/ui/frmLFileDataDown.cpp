@@ -1,5 +1,6 @@
 #include "desk/terminals/ui/frmLFileDataDown.h"
 
+#include "desk/core/historyqueue.h"
 #include "desk/core/modMain.h"
 #include "desk/core/screens.h"
 #include "desk/core/ui/modError.h"
@@ -168,10 +169,15 @@ qint64 frmLFileDataDown::recordCount() const { return lblCount->text().toLongLon
 qint64 frmLFileDataDown::GetSendData()
 {
     lblCount->setText(QStringLiteral("0"));
+    m_fetched.reset();
     const qint64 n = download();
     lblCount->setText(QString::number(n));
+    if (!m_fetched)
+        m_fetched = Fetched{n, n, QString()};
     return n;
 }
+
+void frmLFileDataDown::reportFetched(const Fetched &fetched) { m_fetched = fetched; }
 
 bool frmLFileDataDown::checkBeforeAsking()
 {
@@ -186,9 +192,57 @@ bool frmLFileDataDown::checkBeforeAsking()
 
 QString frmLFileDataDown::FetchedText(qint64 fetched, qint64 fresh)
 {
+    if (fetched <= 0)
+        return QStringLiteral("단말기에서 가져온 로그기록이 없습니다. ");
     return fresh < fetched ? QStringLiteral("단말기에서 로그기록[%1]을 가져왔고 그 중 새 기록은 %2건입니다. ")
                                  .arg(counted(fetched), counted(fresh))
                            : QStringLiteral("단말기에서 로그기록[%1]을 정상적으로 가져오기 하였습니다. ").arg(counted(fetched));
+}
+
+QString frmLFileDataDown::EndText(int mode, const Fetched &fetched, const desk::RunTally *tally, int unprocessed)
+{
+    const QString kind = mode == 1 ? QStringLiteral("식수") : QStringLiteral("근무");
+    QStringList lines{FetchedText(fetched.records, fetched.fresh)};
+    if (!fetched.note.isEmpty())
+        lines << fetched.note;
+    if (!tally) {
+        if (unprocessed > 0)
+            lines << QStringLiteral("근무기록 바로전송을 하지 않아 %1 인증기록 %2건이 처리를 기다립니다. ")
+                         .arg(kind, counted(unprocessed));
+        return lines.join(QLatin1Char('\n'));
+    }
+    // The unreadable rows are marked processed but applied to nothing: they have a line of their own.
+    const int applied = tally->taken - tally->unreadable;
+    if (applied <= 0)
+        lines << QStringLiteral("처리한 %1 인증기록이 없습니다. ").arg(kind);
+    else if (tally->takenFromWaiting > 0)
+        lines << QStringLiteral("%1 인증기록 %2건을 처리하였습니다(그 중 설정을 기다리던 기록 %3건). ")
+                     .arg(kind, counted(applied), counted(tally->takenFromWaiting));
+    else
+        lines << QStringLiteral("%1 인증기록 %2건을 처리하였습니다. ").arg(kind, counted(applied));
+    if (tally->unreadable > 0)
+        lines << QStringLiteral("일시를 읽을 수 없는 %1 인증기록 %2건은 처리하지 않았습니다. 인증기록 목록에서 확인 하십시오.")
+                     .arg(kind, counted(tally->unreadable));
+    if (const int waiting = tally->waiting(); waiting > 0) {
+        // The settings most rows wait for; a long tail is summed up.
+        constexpr std::size_t kNamed = 4;
+        QStringList settings;
+        int others = 0;
+        for (std::size_t i = 0; i < tally->waitingFor.size(); ++i) {
+            const auto &[setting, rows] = tally->waitingFor[i];
+            if (i < kNamed)
+                settings << QStringLiteral("%1 %2건").arg(setting, counted(rows));
+            else
+                others += rows;
+        }
+        if (others > 0)
+            settings << QStringLiteral("그 밖의 설정 %1가지 %2건")
+                            .arg(counted(qint64(tally->waitingFor.size() - kNamed)), counted(others));
+        lines << QStringLiteral("%1 인증기록 %2건은 설정이 없어 처리를 기다립니다(%3). 설정을 등록하면 다음 처리 때 "
+                                "%1기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 하십시오.")
+                     .arg(kind, counted(waiting), settings.join(QStringLiteral(", ")));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 void frmLFileDataDown::notice(const QString &text)
@@ -231,10 +285,13 @@ void frmLFileDataDown::save()
     setBusy(true);
     try {
         GetSendData();
+        m_tally.reset();
         if (chkDirect->isChecked())
             process();
         else if (m_options.stepFourAlways)
             showStep(4);
+        // Every download ends by saying what it fetched and what became of the rows waiting.
+        notice(endText());
     } catch (const std::exception &e) {
         modError::ShowError(e);
     }
@@ -244,20 +301,22 @@ void frmLFileDataDown::save()
 void frmLFileDataDown::process()
 {
     showStep(5);
-    m_unreadable = 0;
-    m_waiting = 0;
+    // A queue with nothing to process tells nothing: it took nothing and left nothing waiting.
+    m_tally = desk::RunTally{};
     if (m_mode == 1)
         desk::ApplyMealHistory(*this, m_mode);
     else
         desk::ApplyAttendanceHistory(*this, m_mode);
     showStep(6);
     showStep(4);
-    if (m_unreadable > 0)
-        notice(QStringLiteral("일시를 읽을 수 없는 %1 인증기록 %2건은 처리하지 않았습니다. "
-                              "인증기록 목록에서 확인 하십시오.")
-                   .arg(m_mode == 1 ? QStringLiteral("식수") : QStringLiteral("근무"), counted(m_unreadable)));
-    if (m_waiting > 0)
-        notice((m_mode == 1 ? WaitingMealsText : WaitingPunchesText).arg(counted(m_waiting)));
+}
+
+QString frmLFileDataDown::endText()
+{
+    const Fetched fetched = m_fetched.value_or(Fetched{});
+    if (m_tally)
+        return EndText(m_mode, fetched, &*m_tally, 0);
+    return EndText(m_mode, fetched, nullptr, desk::UnprocessedHistoryRows(modMain::DbConn(), m_mode));
 }
 
 void frmLFileDataDown::setTotal(int rows)
@@ -282,9 +341,7 @@ void frmLFileDataDown::setDone(int rows)
     m_shown.start();
 }
 
-void frmLFileDataDown::setUnreadable(int rows) { m_unreadable = rows; }
-
-void frmLFileDataDown::setWaiting(int rows) { m_waiting = rows; }
+void frmLFileDataDown::setTally(const desk::RunTally &tally) { m_tally = tally; }
 
 void frmLFileDataDown::setTaken(int rows)
 {

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <optional>
+
 class QAbstractButton;
 class QCheckBox;
 class QDateEdit;
@@ -25,13 +27,6 @@ class QVBoxLayout;
 inline const QString NoMenuText = QStringLiteral(
     "식사메뉴설정에 사용 중인 메뉴가 없습니다. 내려받은 식수 인증기록은 식사메뉴설정에 메뉴를 등록한 후 "
     "다음 처리 때 식수기록으로 등록됩니다. ");
-// Said after a processing run that left rows waiting for their settings: the number of rows.
-inline const QString WaitingMealsText = QStringLiteral(
-    "식수 인증기록 %1건은 식사메뉴설정, 식사시간설정 또는 사원별 식수설정이 등록되지 않아 처리하지 못했습니다. "
-    "설정을 등록하면 다음 처리 때 식수기록으로 등록됩니다. 인증기록 목록에서 확인 하십시오.");
-inline const QString WaitingPunchesText = QStringLiteral(
-    "근무 인증기록 %1건은 사원별 근무설정 또는 근무설정관리의 근무시간이 등록되지 않아 처리하지 못했습니다. "
-    "설정을 등록하면 다음 처리 때 근무기록으로 등록됩니다. 인증기록 목록에서 확인 하십시오.");
 
 class frmLFileDataDown : public QDialog, public desk::ProgressSink, public desk::TransferProgress {
     Q_OBJECT
@@ -57,6 +52,18 @@ public:
     // The mode (0 attendance, 1 meals) is read from modMain::PopupArg, which is emptied.
     frmLFileDataDown(const Options &options, QWidget *parent = nullptr);
 
+    // What a download fetched of the window's kind, for the message that ends it.
+    struct Fetched {
+        qint64 records = 0;   // records fetched
+        qint64 fresh = 0;     // of those, the records no earlier download had stored
+        QString note;         // what else the person should know of the fetch (records not stored)
+    };
+
+    // The message that ends a download of mode (0 attendance, 1 meals): what was fetched, then,
+    // when the rows were processed (tally), what the run took, of that how much had waited, and
+    // what still waits and for which settings; else how many rows wait to be processed.
+    static QString EndText(int mode, const Fetched &fetched, const desk::RunTally *tally, int unprocessed);
+
     int mode() const { return m_mode; }
     // The record count of the last download (the hidden lblCount).
     qint64 recordCount() const;
@@ -66,9 +73,8 @@ public:
     // desk::ProgressSink: the processors' rows to do and done.
     void setTotal(int rows) override;
     void setDone(int rows) override;
-    void setUnreadable(int rows) override;
-    void setWaiting(int rows) override;
     void setTaken(int rows) override;
+    void setTally(const desk::RunTally &tally) override;
     // desk::TransferProgress: the download's step and bar.
     void showStep(int step) override;
     void startBar(int maximum) override;
@@ -78,8 +84,11 @@ public:
     void done(int result) override;
 
 protected:
-    // The family's download; the number of records stored. Errors reach the error box.
+    // The family's download; the record count the window keeps (lblCount). A family that knows
+    // more of what it fetched than that count tells it through reportFetched. Errors reach the
+    // error box.
     virtual qint64 download() = 0;
+    void reportFetched(const Fetched &fetched);
     // Checks before the question; false stops (the window has said why).
     virtual bool checkBeforeAsking();
     // Shows an information message titled with the window's caption.
@@ -107,6 +116,7 @@ private:
     void buildUi();
     void save();
     void process();
+    QString endText();
     void reloadCaller();
 
     static constexpr int kProgressIntervalMs = 100;
@@ -114,8 +124,8 @@ private:
     Options m_options;
     int m_mode = 0;
     int m_total = 0;           // rows of the running processing
-    int m_unreadable = 0;      // rows it could not read
-    int m_waiting = 0;         // rows left waiting for their settings
+    std::optional<Fetched> m_fetched;      // what the last download reported it fetched
+    std::optional<desk::RunTally> m_tally; // what its processing took and left waiting
     QElapsedTimer m_shown;     // since the progress was last shown
     bool m_busy = false;
     bool m_reloaded = false;

@@ -109,11 +109,9 @@ qint64 frmLFileDataDown_30::download()
         modDevice_30_1::DownloadTimeLogs(*this, txtID->text().trimmed(), mode(), dtInsDate->date(), dtEndDate->date());
     if (!result.refusal.isEmpty())
         notice(result.refusal);
-    if (result.stored > 0) {
-        QString text = FetchedText(result.stored, result.fresh);
-        if (result.skipped > 0)
-            text += QStringLiteral("\n일시가 올바르지 않은 기록 %1건은 저장하지 않았습니다.").arg(result.skipped);
-        notice(text);
-    }
+    reportFetched({result.stored, result.fresh,
+                   result.skipped > 0
+                       ? QStringLiteral("일시가 올바르지 않은 기록 %1건은 저장하지 않았습니다.").arg(result.skipped)
+                       : QString()});
     return result.stored;
 }

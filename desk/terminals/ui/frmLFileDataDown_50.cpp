@@ -33,7 +33,7 @@ qint64 frmLFileDataDown_50::download()
     const auto outcome = modDevice_50_1::DownloadAccessLogs(dtInsDate->date(), dtEndDate->date(), mode(), this);
     if (!outcome.message.isEmpty())
         notice(outcome.message);
-    else if (outcome.ofKind > outcome.stored)
-        notice(FetchedText(outcome.ofKind, outcome.stored));
+    // The records of terminals of the other kind are not the window's: they are not fetched here.
+    reportFetched({outcome.ofKind, outcome.stored, QString()});
     return outcome.count;
 }

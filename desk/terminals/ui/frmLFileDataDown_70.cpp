@@ -14,6 +14,12 @@ qint64 frmLFileDataDown_70::download()
 {
     if (!modTransper_Att::RefreshTerminalDb())
         platform::ui::error(modTransper_Att::RefreshFailedText);
-    return modTransper_Att::ImportLogsFromTerminalDb(
-        [this](int handled) { lblCount->setText(QString::number(handled)); }, mode(), this);
+    modTransper_Att::LogImportCounts counts;
+    const int handled = modTransper_Att::ImportLogsFromTerminalDb(
+        [this](int handled) { lblCount->setText(QString::number(handled)); }, mode(), this, &counts);
+    reportFetched({handled - counts.failed, counts.fresh,
+                   counts.failed > 0
+                       ? QStringLiteral("일시나 사원번호가 올바르지 않은 기록 %1건은 저장하지 않았습니다.").arg(counts.failed)
+                       : QString()});
+    return handled;
 }

@@ -123,7 +123,9 @@ TEST_F(TimeSetWindowTest, RegisterLoadModifyAndDelete)
     EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("정규근무의 1조 시간을 등록 하시겠습니까?"));
     ASSERT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 1);
     EXPECT_EQ(count(QStringLiteral("select endtime from TETimeSet")), 1800);
-    EXPECT_EQ(count(QStringLiteral("select maxove from TETimeSet")), 0);
+    // The work-time grid never had the focus: the save fills the empty maxima from their periods.
+    EXPECT_EQ(count(QStringLiteral("select maxove from TETimeSet")), 240);
+    EXPECT_EQ(count(QStringLiteral("select maxall from TETimeSet")), 480);
 
     // The editor keeps showing the stored times, next-day boxes included, for the next team.
     EXPECT_EQ(work->text(1, 8), QStringLiteral("06:00"));
@@ -199,8 +201,59 @@ TEST_F(TimeSetWindowTest, RegisteredTwiceFromOneEditorStoresWhatItShows)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("정규근무의 2조 시간을 등록 하시겠습니까?"));
     ASSERT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet where endtime=1800 and time1=90 and time2=30 "
-                                   "and time3=1")),
+                                   "and time3=1 and maxove=240 and maxall=480")),
               2);
+}
+
+// After a save the editor shows the stored maxima; the next definition typed over them gets
+// maxima of its own periods, except one the clerk types.
+TEST_F(TimeSetWindowTest, MaximaShownAfterASaveFollowTheNextPeriodsUntilTyped)
+{
+    using platform::testing::typeIntoCell;
+    const auto pressSave = [this] { platform::testing::clickButton(child<QPushButton>(window.get(), "cmdSave")); };
+    typeDayShift();   // 잔업 18:00-22:00, 심야 22:00-06:00 of the next day
+    showActive();
+    pressSave();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 1);
+    EXPECT_EQ(limits->text(1, 3), QStringLiteral("04:00"));
+    EXPECT_EQ(limits->text(1, 4), QStringLiteral("08:00"));
+
+    // 2조 works an hour longer overtime, with a typed maximum, and its night ends at 05:00.
+    auto *team = child<QComboBox>(window.get(), "cmbTime2");
+    team->setFocus();
+    QTest::keyClick(team, Qt::Key_Down);
+    typeIntoCell(work, 1, 6, QStringLiteral("23:00"));
+    typeIntoCell(limits, 1, 3, QStringLiteral("02:00"));
+    typeIntoCell(work, 1, 8, QStringLiteral("05:00"));
+    pressSave();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("정규근무의 2조 시간을 등록 하시겠습니까?"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select maxove||'|'||maxall from TETimeSet where timecode='E07002'")).toString(),
+              QStringLiteral("120|420"));
+}
+
+// A maximum of 00:00 beside its period withholds those minutes: the clerk is asked first.
+TEST_F(TimeSetWindowTest, AZeroMaximumBesideItsPeriodIsToldBeforeTheSave)
+{
+    const auto pressSave = [this] { platform::testing::clickButton(child<QPushButton>(window.get(), "cmdSave")); };
+    typeDayShift();
+    showActive();
+    platform::testing::typeIntoCell(limits, 1, 4, QStringLiteral("00:00"));
+    prompts().answer(false);
+    pressSave();
+    ASSERT_EQ(prompts().entries().size(), 1u);
+    EXPECT_TRUE(prompts().entries()[0].question);
+    EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("최대심야 시간이 00:00 입니다. 이 설정으로는 심야 시간이 계산되지 "
+                                                          "않습니다.\n\n그대로 등록 하시겠습니까?"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 0);
+    EXPECT_TRUE(limits->hasFocus());
+    EXPECT_EQ(limits->activeRow(), 4);
+
+    // Kept as typed when the clerk goes on.
+    prompts().clear();
+    pressSave();
+    ASSERT_EQ(prompts().entries().size(), 2u);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("정규근무의 1조 시간을 등록 하시겠습니까?"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select maxove||'|'||maxall from TETimeSet")).toString(), QStringLiteral("240|0"));
 }
 
 TEST_F(TimeSetWindowTest, RefusalsPutTheCursorOnTheField)

@@ -258,6 +258,38 @@ TEST(EntryRead, MessagesFollowTheTermNames)
     EXPECT_EQ(r.error->title, QStringLiteral("연장종료 입력에러"));
 }
 
+// A maximum of 0 is told only where it withholds the minutes of a period that has a length.
+TEST(ZeroMaxima, AreToldOnlyBesideAPeriod)
+{
+    modMain::AliasOvertime = QStringLiteral("잔업");
+    modMain::AliasNight = QStringLiteral("심야");
+    const QString tail = QStringLiteral(" 시간이 계산되지 않습니다.");
+    const struct {
+        const char *what;
+        int maxove, maxall, alltime, endtime;   // overtime from 18:00, night from 22:00
+        QString notice;
+    } cases[] = {
+        {"both maxima set", 240, 480, 1320, 1800, QString()},
+        {"no night maximum", 240, 0, 1320, 1800,
+         QStringLiteral("최대심야 시간이 00:00 입니다. 이 설정으로는 심야") + tail},
+        {"neither", 0, 0, 1320, 1800,
+         QStringLiteral("최대잔업, 최대심야 시간이 00:00 입니다. 이 설정으로는 잔업, 심야") + tail},
+        {"empty periods", 0, 0, 1080, 1320, QString()},
+        {"empty night period", 0, 0, 1320, 1320,
+         QStringLiteral("최대잔업 시간이 00:00 입니다. 이 설정으로는 잔업") + tail},
+    };
+    for (const auto &c : cases) {
+        modTimeSet::Definition d;
+        d.ovetime = 1080;
+        d.etctime = 1320;
+        d.maxove = c.maxove;
+        d.maxall = c.maxall;
+        d.alltime = c.alltime;
+        d.endtime = c.endtime;
+        EXPECT_EQ(modTimeSet::zeroMaximaNotice(d), c.notice) << c.what;
+    }
+}
+
 // ---- stored rows ----
 
 using TimeSetDbTest = wttest::WorktimeFixture;

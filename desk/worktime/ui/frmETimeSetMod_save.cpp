@@ -102,6 +102,16 @@ bool frmETimeSetMod::checkEntry(qint64 num, const modTimeSet::Entry &entry, modT
         platform::ui::info(refusal);
         return false;
     }
+    // A maximum of 00:00 beside a period is more often an oversight than a choice: the clerk
+    // hears what it withholds and may go back to the limits grid.
+    const QString notice = modTimeSet::zeroMaximaNotice(out);
+    const QString save = num > 0 ? QStringLiteral("수정") : QStringLiteral("등록");
+    if (!notice.isEmpty()
+        && !modError::AskYesNo(notice + QStringLiteral("\n\n그대로 ") + save + QStringLiteral(" 하시겠습니까?"), 2)) {
+        fpSpread3->setFocus();
+        fpSpread3->setActiveCell(1, out.maxove == 0 && out.alltime > out.ovetime ? 3 : 4);
+        return false;
+    }
     return true;
 }
 
@@ -112,6 +122,8 @@ void frmETimeSetMod::SetInsData()
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))
         || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")) || !m_grids->commitEdits())
         return;
+    // A save by its key leaves the work-time grid with the focus: its maxima are filled here.
+    m_grids->fillMaxima();
     modError::Trap([this] {
         modTimeSet::Definition d;
         if (!checkEntry(0, entryFromControls(), d))
@@ -123,9 +135,12 @@ void frmETimeSetMod::SetInsData()
         const qint64 num = modTimeSet::addDefinition(d);
         InitForm();
         GetDataList();
-        // The editor shows the definition as stored, so the next team starts from what the clerk sees.
-        if (const auto stored = modTimeSet::definitionByNum(num))
+        // The editor shows the definition as stored, so the next team starts from what the clerk
+        // sees; its maxima follow the next definition's own periods.
+        if (const auto stored = modTimeSet::definitionByNum(num)) {
             showDefinition(*stored);
+            m_grids->carryMaxima();
+        }
     });
 }
 
@@ -138,6 +153,7 @@ void frmETimeSetMod::SetModData()
     if (!modUtil::CheckRequiredCombo(cmbTime1, QStringLiteral("근무구분"))
         || !modUtil::CheckRequiredCombo(cmbTime2, QStringLiteral("교대구분")) || !m_grids->commitEdits())
         return;
+    m_grids->fillMaxima();
     modError::Trap([this] {
         // A modify keeps the row's work type and team, so those are what it checks and names.
         modTimeSet::Entry entry = entryFromControls();

@@ -131,6 +131,11 @@ void TimeGrids::setUp()
         connectGrid(grid);
         grid->installEventFilter(this);
     }
+    // A maximum the clerk types is his for the definition being typed.
+    connect(m_limits, &Grid::valueChanged, this, [this](int, int row) {
+        if (row >= 3 && row <= 4)
+            m_carried[std::size_t(row - 3)].on = false;
+    });
 }
 
 bool TimeGrids::eventFilter(QObject *watched, QEvent *event)
@@ -168,8 +173,11 @@ void TimeGrids::onKey(Grid *grid, int key)
     const bool last = row == grid->maxRows();
     switch (key) {
     case Qt::Key_Delete:
-        if (col == kTimeCol && row > 0)
+        if (col == kTimeCol && row > 0) {
             grid->setText(kTimeCol, row, QString());
+            if (grid == m_limits && row >= 3)
+                m_carried[std::size_t(row - 3)].on = false;
+        }
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -220,6 +228,7 @@ void TimeGrids::leaveUp(Grid *grid)
 
 void TimeGrids::show(const modTimeSet::Definition &d)
 {
+    m_carried = {};
     const int work[] = {d.instime, d.lunstime, d.lunetime, d.outtime, d.ovetime, d.alltime, d.etctime, d.endtime};
     for (int row = 1; row <= 8; ++row) {
         const auto cell = modTimeSet::cellTimeOf(work[row - 1], row > 1);
@@ -257,11 +266,33 @@ void TimeGrids::readInto(modTimeSet::Entry &entry) const
     }
 }
 
+void TimeGrids::carryMaxima()
+{
+    m_carried = {Carried{true, period(5)}, Carried{true, period(7)}};
+}
+
+std::optional<std::pair<int, int>> TimeGrids::period(int startRow) const
+{
+    using modTimeSet::CellKind;
+    const auto s = modTimeSet::cellMinutes(m_work->text(kTimeCol, startRow), QString(), CellKind::TimeOfDay,
+                                           m_work->isChecked(kBoxCol, startRow));
+    const auto e = modTimeSet::cellMinutes(m_work->text(kTimeCol, startRow + 1), QString(), CellKind::TimeOfDay,
+                                           m_work->isChecked(kBoxCol, startRow + 1));
+    if (!s.ok || !e.ok)
+        return std::nullopt;
+    return std::pair{int(s.value), int(e.value)};
+}
+
 void TimeGrids::fillMaxima()
 {
     const auto fill = [this](int startRow, int limitRow) {
-        if (!m_limits->text(kTimeCol, limitRow).isEmpty())
+        Carried &carried = m_carried[std::size_t(limitRow - 3)];
+        // A maximum carried over from the stored definition counts as empty once the period
+        // it was stored with is no longer the one typed.
+        const bool stale = carried.on && carried.period != period(startRow);
+        if (!stale && !m_limits->text(kTimeCol, limitRow).isEmpty())
             return;
+        carried.on = false;
         m_limits->setText(kTimeCol, limitRow,
                           modTimeSet::derivedMaximum(m_work->text(kTimeCol, startRow), m_work->isChecked(kBoxCol, startRow),
                                                      m_work->text(kTimeCol, startRow + 1),

@@ -2,13 +2,17 @@
 // overtime and night periods, with next-day boxes), the limits (tolerances and maxima) and the
 // break inside overtime. They show a definition, hand the typed texts back, move between each
 // other on Enter and the arrows, are editable only while they have the focus, and fill an empty
-// maximum from its period when the work-time grid is left.
+// maximum from its period when the work-time grid is left and before a save.
 #pragma once
 
 #include "desk/worktime/modTimeSet.h"
 
 #include <QObject>
 #include <QStringList>
+
+#include <array>
+#include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -31,12 +35,17 @@ public:
 
     // Puts a stored definition's times into the cells.
     void show(const modTimeSet::Definition &definition);
+    // The maxima shown belong to the definition just stored, not to the next one typed over it:
+    // until the clerk types a maximum, it follows its period as an empty one does once the
+    // period differs from the stored definition's.
+    void carryMaxima();
     // Puts an open cell editor's text into its cell; false when the cell's kind refused it (the
     // message was shown and the focus is back on the cell).
     bool commitEdits();
     // Copies the cells' texts and next-day boxes into entry.
     void readInto(modTimeSet::Entry &entry) const;
-    // Fills the empty maximum cells of the limits grid from the overtime and night periods.
+    // Fills the maximum cells of the limits grid that are empty, or carried over from a stored
+    // definition whose period was since changed, from the overtime and night periods.
     void fillMaxima();
 
 protected:
@@ -48,6 +57,17 @@ private:
     void onKey(platform::ui::Grid *grid, int key);
     void leaveDown(platform::ui::Grid *grid);
     void leaveUp(platform::ui::Grid *grid);
+    // The period of the overtime (startRow 5) or night (7) rows in minutes, next days added;
+    // nullopt when a cell holds no time.
+    std::optional<std::pair<int, int>> period(int startRow) const;
+
+    // A maximum shown from the stored definition and not typed since, with the period it was
+    // stored with.
+    struct Carried {
+        bool on = false;
+        std::optional<std::pair<int, int>> period;
+    };
+    std::array<Carried, 2> m_carried;   // overtime, night
 
     platform::ui::Grid *m_work;
     platform::ui::Grid *m_limits;

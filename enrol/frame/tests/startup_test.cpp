@@ -6,7 +6,9 @@
 #include "platform/db/schema.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -42,15 +44,18 @@ protected:
             opened.push_back(f);
             return f != Family::None;
         };
+        // The start judges the hand-over's age at the test's moment, however long it takes.
+        hooks.nowMs = [this] { return nowMs; };
     }
 
-    // Horadesk's hand-over of workplace compCode, written ageMs before now.
+    // Horadesk's hand-over of workplace compCode, written ageMs before the start's moment.
     void handOver(const QString &compCode, qint64 ageMs = 0)
     {
         handOverStore.setValue(QStringLiteral("Horalux"), compCode);
-        handOverStore.setValue(desk::menus::HandOverStampKey,
-                               QString::number(QDateTime::currentMSecsSinceEpoch() - ageMs));
+        handOverStore.setValue(desk::menus::HandOverStampKey, QString::number(nowMs - ageMs));
     }
+
+    qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
 
     platform::settings::UserStore handOverStore {QStringLiteral("Horalux")};
     enrolStart::Hooks hooks;
@@ -64,7 +69,7 @@ protected:
 TEST_F(EnrolStartTest, HandOverSkipsTheLoginAndIsConsumedOnce)
 {
     setModel(QStringLiteral("3001"));
-    handOver(QStringLiteral("00007"));
+    handOver(QStringLiteral("00007"), desk::menus::HandOverLifetimeMs);   // as old as it may be
     handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
     handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
     handOverStore.setValue(QStringLiteral("LogName"), QStringLiteral("김관리"));
@@ -187,7 +192,7 @@ TEST_F(EnrolStartTest, AHandOverServesOnlyTheStartItWasWrittenFor)
     const struct {
         const char *what;
         std::optional<qint64> ageMs;   // nullopt: no moment written
-    } cases[] = {{"too late", desk::menus::HandOverLifetimeMs + 1000}, {"from the future", -60000}, {"no moment", {}}};
+    } cases[] = {{"too late", desk::menus::HandOverLifetimeMs + 1}, {"from the future", -1}, {"no moment", {}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         startup::releaseInstanceLock();
@@ -247,6 +252,42 @@ TEST_F(EnrolStartTest, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotW
     EXPECT_EQ(serverDialogs, 0);
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
+}
+
+// Horaenrol takes its database as Horadesk does: from the confirmed server name, never from a
+// name changed at a login window and not confirmed, nor from one that holds a path (a file
+// planted in the folder it names through /mnt/.. stays closed).
+TEST_F(EnrolStartTest, TheDatabaseFollowsTheConfirmedNameOnly)
+{
+    setModel(QStringLiteral("30"));
+    const QString planted = homePath() + QStringLiteral("/planted/Hora-050101/Horalux.db");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(planted).absolutePath()));
+    ASSERT_TRUE(QFile::copy(dbPath(), planted));
+    const QString pathName = QStringLiteral("..") + homePath() + QStringLiteral("/planted");
+    const struct {
+        const char *what;
+        platform::settings::KeyValues keys;
+        bool opens;
+    } cases[] = {
+        {"unconfirmed name",
+         {{QStringLiteral("S_Name"), QStringLiteral("fileserver")},
+          {modError::ConfirmedNameKey, QStringLiteral("127.0.0.1")},
+          {modError::ConfirmedPortKey, QStringLiteral("7331")}},
+         true},
+        {"a path in an earlier build's file", {{QStringLiteral("S_Name"), pathName}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        informed.clear();
+        QFile::remove(platform::settings::iniPath());
+        platform::settings::IniFile().write(QStringLiteral("SERVER"), c.keys);
+        EXPECT_EQ(enrolStart::run(hooks), c.opens ? enrolStart::Result::Running : enrolStart::Result::Ended);
+        EXPECT_EQ(modMain::DbPath, c.opens ? dbPath() : QString());
+        EXPECT_EQ(informed, c.opens ? QStringList() : QStringList {enrolStart::NoServerText});
+    }
+    EXPECT_EQ(logins, 1) << "only the confirmed server's file reached the login";
 }
 
 TEST(EnrolDispatch, FamilyOfModelCode)

@@ -76,4 +76,19 @@ TEST_F(TransperTest, AnImportByALowerAdministratorGivesAndChangesNoHigherAccount
     EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid='43'")), 1);
 }
 
+// An import at a level the importer holds still leaves a number that holds an account beyond
+// his rights alone: its name is not his to change.
+TEST_F(TransperTest, AnImportAtTheImportersOwnLevelRenamesNoHigherAccount)
+{
+    db().exec(QStringLiteral("update TMaster set admin='E05002' where empid=?1"), {modMain::UserId});
+    modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("41"), QStringLiteral("전체"),
+                                         QStringLiteral("E05001"), QStringLiteral("1111"), QStringLiteral("2020-01-01"));
+    modTransper::SaveImportedEmployee(QStringLiteral("41"), QStringLiteral("바뀜"), QString(), 2, QStringLiteral("2020-01-01"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name || ' ' || admin from TMaster where empid='41'")).toString(),
+              QStringLiteral("전체 E05001"));
+    modTransper::SaveImportedEmployee(QStringLiteral("42"), QStringLiteral("인사"), QString(), 2, QStringLiteral("2020-01-01"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name from TMaster where empid='42'")).toString(), QStringLiteral("인사"))
+        << "his own level he imports";
+}
+
 } // namespace

@@ -359,15 +359,18 @@ TEST_F(EnrolAdministrator, APersonnelAdministratorSavesEmployeesAndASaveBelowAdm
                                          QStringLiteral("E05002"), QStringLiteral("5555"), QStringLiteral("2020-01-01"));
     modMain::UserId = QStringLiteral("900");
     modMain::UserPwd = QStringLiteral("1234");
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('1','정문',0,'50')"));
     {
         // The all-rights connect carries each level's server rights, each mark with the number's
         // Horadesk password.
         frmDeviceFinger_50 w;
         ASSERT_TRUE(server().loadUser(QStringLiteral("1003")).userManager);
         ASSERT_TRUE(server().loadUser(QStringLiteral("1002")).logReader);
+        ASSERT_EQ(server().loadUser(QStringLiteral("1002")).logNodes, std::vector<int>{1});
         saveAs(w, QStringLiteral("1002"), 2);
         EXPECT_TRUE(withdrawn(QStringLiteral("1002")));
         EXPECT_FALSE(server().loadUser(QStringLiteral("1002")).logReader) << "his mark was written back";
+        EXPECT_TRUE(server().loadUser(QStringLiteral("1002")).logNodes.empty());
     }
 
     modMain::UserId = QStringLiteral("1003");

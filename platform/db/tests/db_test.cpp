@@ -482,9 +482,27 @@ TEST_F(DbTest, MarksOfKilledRunsAreClearedOnlyWhenNoOtherRunHoldsTheFile)
     EXPECT_EQ(marks(), 1);
 }
 
-// The mark rides in the run's own batches and costs no commit of its own: it is in the file from
-// the run's first commit to its last, which takes it away; a run of one batch never shows it,
-// and only a run whose last batch was full removes it by a statement of its own.
+// A run started before it reads holds its file from then on, and its mark is in it: a restore is
+// refused, and a file put in its place before its first batch stops that batch.
+TEST_F(DbTest, AStartedRunHoldsItsFileAndStopsAtItsFirstBatchWhenAnotherIsPutInItsPlace)
+{
+    const QString copy = dir.path() + QStringLiteral("/copy.db");
+    copyPages(copy, path);
+    BatchRun run(conn, 10);
+    run.start();
+    ShareFile restore(path);
+    ASSERT_TRUE(restore.isOpen());
+    EXPECT_FALSE(restore.holdForRestore());
+    copyPages(path, copy);
+    EXPECT_THROW(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); }), RunStopped);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+}
+
+// The mark rides in the run's own batches: it is in the file from the run's first commit to its
+// last, which takes it away; a run of one batch never shows it, and only a run whose last batch
+// was full removes it by a statement of its own. A run started before its rows writes it in one
+// commit more.
 TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
 {
     int commits = 0;
@@ -500,16 +518,22 @@ TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
     const auto marks = [&] { return reader.scalar(QStringLiteral("SELECT count(*) FROM TRunMark")).toInt(); };
     struct Case {
         int rows;
+        bool started;
         int commits;
         std::vector<int> marksAfterEachRow;
     };
-    const Case cases[] = {{5, 2, {0, 0, 1, 1, 1}}, {2, 1, {0, 0}}, {6, 3, {0, 0, 1, 1, 1, 1}}};
+    const Case cases[] = {{5, false, 2, {0, 0, 1, 1, 1}},
+                          {2, false, 1, {0, 0}},
+                          {6, false, 3, {0, 0, 1, 1, 1, 1}},
+                          {2, true, 2, {1, 1}}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.rows);
+        SCOPED_TRACE(::testing::Message() << c.rows << (c.started ? " started" : ""));
         commits = 0;
         std::vector<int> seen;
         {
             BatchRun run(conn, 3);
+            if (c.started)
+                run.start();
             for (int k = 0; k < c.rows; ++k) {
                 EXPECT_TRUE(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')")); }));
                 seen.push_back(marks());
@@ -521,7 +545,7 @@ TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
         EXPECT_EQ(commits, c.commits);
     }
     sqlite3_commit_hook(conn.handle(), nullptr, nullptr);
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 13);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 15);
 }
 
 // Unseen, a run would let a restore elsewhere replace the file under it: it does not start.
@@ -548,15 +572,16 @@ TEST_F(DbTest, AWriterKeptWaitingSaysSoUntilItGetsIn)
     conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
     EXPECT_FALSE(conn.share()->othersWaiting());
     std::atomic<bool> saved{false};
+    // The writer waits far longer than a loaded machine takes to start it and let it knock.
     std::thread writer([&] {
         Connection other;
-        other.open(path, 5);
+        other.open(path, 60);
         other.exec(QStringLiteral("INSERT INTO t (k) VALUES (10)"));
         saved = true;
     });
     QElapsedTimer waited;
     waited.start();
-    while (!conn.share()->othersWaiting() && waited.elapsed() < 3000)
+    while (!conn.share()->othersWaiting() && waited.elapsed() < 30000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(conn.share()->othersWaiting());
     EXPECT_FALSE(saved);

@@ -715,17 +715,31 @@ TEST_F(SchemaTest, NothingIsDeclaredAboveTheCurrentVersion)
 // Each version as it shipped: what a new file of it held, made once by that version's own build
 // and kept as a text file per version, an entry of fileSchema() a line. Made from a file of a
 // version's build with HORALUX_RECORD_SCHEMA=<its path> (a path where no file is yet: a new file
-// of this build is made there first).
-QString shippedPath(int version)
+// of this build is made there first). A record is never written again: a later build that finds
+// its file differing from the record is the fault the record is kept to show.
+QString shippedFolder()
 {
-    return QStringLiteral(HORALUX_SOURCE_DIR "/platform/db/tests/schema/version-%1.txt").arg(version);
+    return QStringLiteral(HORALUX_SOURCE_DIR "/platform/db/tests/schema");
 }
 
-void recordShipped(Connection &conn)
+QString shippedPath(int version, const QString &folder = shippedFolder())
+{
+    return QStringLiteral("%1/version-%2.txt").arg(folder).arg(version);
+}
+
+// Writes the record of the version of conn's file into folder, unless one is there already:
+// empty when written, else why not.
+std::string recordShipped(Connection &conn, const QString &folder)
 {
     const int version = conn.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    QFile file(shippedPath(version));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.fileName().toStdString();
+    QFile file(shippedPath(version, folder));
+    // NewOnly: made only where none is, even against another run doing the same at once.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.exists())
+            return "version " + std::to_string(version) + " is recorded already (" + file.fileName().toStdString() +
+                   "): a version's record is made once, by its own build, and never written again";
+        return "cannot write " + file.fileName().toStdString() + ": " + file.errorString().toStdString();
+    }
     std::string text = "# What a new file of schema version " + std::to_string(version) +
                        " held, as that version's own build made it. One entry a line:\n"
                        "#   table <name>\n"
@@ -733,13 +747,51 @@ void recordShipped(Connection &conn)
                        "#   index <name> = <table> [unique] (<columns>)\n";
     for (const auto &[key, value] : fileSchema(conn))
         text += value.empty() ? key + "\n" : key + " = " + value + "\n";
-    file.write(text.data(), qint64(text.size()));
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush())
+        return "cannot write " + file.fileName().toStdString() + ": " + file.errorString().toStdString();
+    return {};
+}
+
+// The SHA-256 of each shipped version's record as it shipped (sha256sum version-N.txt). A record
+// changed, or removed and made again by a later build, fails here until its line is changed too:
+// a second edit, in the open. The current version's record may stand unpinned until it ships.
+const std::map<int, std::string> kShippedDigests{
+    {1, "d1dc1f9ff34f21b4f1b4daec8f8e69425ca8685ffbe3070da719976ca4a1586a"},
+    {2, "2ccaf5be496c097ab2e710f37192fdf23da69a957a89894386a277954cfb5fc7"},
+    {3, "7dc031d7158c95f86aecc8d97af577b1cc3afe6a9f660e90af2cd384b442c91a"},
+    {4, "35cc2f41053dac60be6104710874ec986ce84400162ebf57f29cfedd510ba68f"},
+    {5, "cb2b354af02d110f6489e8c846f640a8ed26f192b3183d80a9dd714ee08a6243"},
+};
+
+// Where the records in folder of versions 1 to current differ from the digests pinned for them, a
+// line each: empty when they agree.
+std::string againstPinned(const QString &folder, const std::map<int, std::string> &pinned, int current)
+{
+    std::string found;
+    for (int version = 1; version <= current; ++version) {
+        QFile file(shippedPath(version, folder));
+        const auto pin = pinned.find(version);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (pin != pinned.end())
+                found += "version " + std::to_string(version) + ": the record is gone\n";
+            continue;
+        }
+        const std::string digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+        if (pin == pinned.end()) {
+            if (version < current)
+                found += "version " + std::to_string(version) + ": shipped, its record's digest not pinned (" + digest + ")\n";
+        } else if (pin->second != digest) {
+            found += "version " + std::to_string(version) + ": the record is not the one that shipped (SHA-256 " + digest +
+                     ", pinned " + pin->second + ")\n";
+        }
+    }
+    return found;
 }
 
 // The record of a version, or nothing when there is none.
-std::optional<IndexSet> shipped(int version)
+std::optional<IndexSet> shipped(int version, const QString &folder = shippedFolder())
 {
-    QFile file(shippedPath(version));
+    QFile file(shippedPath(version, folder));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     IndexSet entries;
@@ -776,12 +828,77 @@ TEST_F(SchemaTest, TheOldFileOfEachVersionIsTheOneThatVersionShipped)
             file.open(QString::fromLocal8Bit(record));
         else
             openDatabase(file, QString::fromLocal8Bit(record), 5);
-        recordShipped(file);
+        ASSERT_EQ(recordShipped(file, shippedFolder()), "");
         GTEST_SKIP() << "recorded " << record;
     }
     for (int version = 1; version <= kSchemaVersion; ++version)
         EXPECT_EQ(againstShipped(dbPath() + QStringLiteral(".old"), schemaTables(), version), "") << version;
     EXPECT_FALSE(QFile::exists(shippedPath(kSchemaVersion + 1))) << "a version above the current one shipped";
+    EXPECT_EQ(againstPinned(shippedFolder(), kShippedDigests, kSchemaVersion), "");
+}
+
+// The recorder makes a record where none is, once: a file of a version recorded already leaves
+// the record as it is, whether the current build's own or a shipped one's, and says so.
+TEST_F(SchemaTest, TheRecorderNeverWritesARecordThatIsThere)
+{
+    const QString base = QFileInfo(dbPath()).absolutePath();
+    const auto text = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString made = base + QStringLiteral("/made");
+    ASSERT_TRUE(QDir().mkpath(made));
+    Connection current;
+    openDatabase(current, dbPath() + QStringLiteral(".current"), 5);
+    EXPECT_EQ(recordShipped(current, made), "");
+    EXPECT_EQ(shipped(kSchemaVersion, made), fileSchema(current));
+    const auto refused = [](int version, const QString &folder) {
+        return "version " + std::to_string(version) + " is recorded already (" +
+               shippedPath(version, folder).toStdString() +
+               "): a version's record is made once, by its own build, and never written again";
+    };
+    const QByteArray first = text(shippedPath(kSchemaVersion, made));
+    current.exec(QStringLiteral("CREATE TABLE TAdded (num INTEGER)"));
+    EXPECT_EQ(recordShipped(current, made), refused(kSchemaVersion, made));
+    EXPECT_EQ(text(shippedPath(kSchemaVersion, made)), first);
+
+    // Shipped version 5's record, and a file of version 5 from a later build that added a column to it.
+    const QString kept = base + QStringLiteral("/kept");
+    ASSERT_TRUE(QDir().mkpath(kept));
+    ASSERT_TRUE(QFile::copy(shippedPath(5), shippedPath(5, kept)));
+    Connection later;
+    openDatabase(later, dbPath() + QStringLiteral(".later"), 5);
+    platform::testing::makeOldVersion(later, 5);
+    later.exec(QStringLiteral("ALTER TABLE TEAttend ADD COLUMN restmin INTEGER DEFAULT 0"));
+    EXPECT_EQ(recordShipped(later, kept), refused(5, kept));
+    EXPECT_EQ(text(shippedPath(5, kept)), text(shippedPath(5)));
+    EXPECT_EQ(differences(fileSchema(later), *shipped(5, kept)), "column TEAttend.restmin: 26 INTEGER 0 0 0\n  expected: (none)\n");
+}
+
+// A shipped record rewritten or made again fails against its pinned digest, naming the version;
+// a shipped version without a pin fails; the current version may be recorded before it is pinned.
+TEST_F(SchemaTest, AShippedRecordIsHeldToItsPinnedDigest)
+{
+    const QString folder = QFileInfo(dbPath()).absolutePath() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int version = 1; version <= 5; ++version)
+        ASSERT_TRUE(QFile::copy(shippedPath(version), shippedPath(version, folder)));
+    EXPECT_EQ(againstPinned(folder, kShippedDigests, 5), "");
+
+    {
+        QFile file(shippedPath(3, folder));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("column TEAttend.restmin = 26 INTEGER 0 0 0\n");
+    }
+    std::map<int, std::string> pinned = kShippedDigests;
+    pinned.erase(4);
+    pinned.erase(5);
+    const std::string found = againstPinned(folder, pinned, 5);
+    EXPECT_EQ(found.substr(0, found.find(" (")), "version 3: the record is not the one that shipped");
+    EXPECT_NE(found.find("\nversion 4: shipped, its record's digest not pinned ("), std::string::npos);
+    EXPECT_EQ(found.find("version 5"), std::string::npos);
+    QFile::remove(shippedPath(2, folder));
+    EXPECT_NE(againstPinned(folder, pinned, 5).find("version 2: the record is gone\n"), std::string::npos);
 }
 
 // The declaration misstated two ways, each shown against the version as it shipped by what it

@@ -104,6 +104,26 @@ TEST(KeptFile, AWriteNotCommittedLeavesTheEarlierFileAndNoTemporary)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
 }
 
+// A temporary copy the database engine wrote (a backup's, a restore's) and that is then dropped
+// leaves nothing: not the copy, nor the engine's journal and write-ahead files beside it, whether
+// it was made beside the target or in the work folder.
+TEST(KeptFile, ADroppedCopyLeavesNoneOfTheEnginesFiles)
+{
+    for (const mode_t folderMode : {mode_t(0700), mode_t(02775)}) {
+        SCOPED_TRACE(folderMode);
+        QTemporaryDir dir, work;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), folderMode), 0);
+        ReplacingFile copy(dir.filePath(QStringLiteral("2026051200_MH.db")), work.path());
+        ASSERT_TRUE(copy.open()) << copy.error().toStdString();
+        for (const char *engines : {"", "-journal", "-wal", "-shm"})
+            ASSERT_TRUE(writeFile(copy.tempPath() + QLatin1String(engines), "written by the engine"));
+        copy.discard();
+        for (const QString &folder : {dir.path(), work.path()})
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList())
+                << folder.toStdString();
+    }
+}
+
 TEST(KeptFile, AFileReachedThroughALinkIsReplacedWhereTheLinkPoints)
 {
     QTemporaryDir dir;

@@ -214,13 +214,18 @@ TEST(KeptFileLeftovers, TheNextWriteRemovesWhatAKilledWriteLeft)
 
     ASSERT_TRUE(live.commit());
 
-    // In a folder of the programs' own, the earlier build's leftover and its journal go too.
+    // In a folder of the programs' own, an earlier build's database copy goes too, with its
+    // journal; a file of the earlier shape that holds no database may be a person's and stays.
     QTemporaryDir programs;
-    const QString journal = earlier + QStringLiteral("-journal"), settings = QStringLiteral("Horalux.INI");
-    for (const QString &name : {earlier, journal, settings})
+    const QString copy = QStringLiteral(".Horalux.db.~Ab12Cd.db"), notACopy = QStringLiteral(".notes.db.~backup.db"),
+                  settings = QStringLiteral("Horalux.INI");
+    ASSERT_TRUE(writeBytes(programs.filePath(copy), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0')));
+    for (const QString &name : {copy + QStringLiteral("-journal"), notACopy, earlier, settings})
         ASSERT_TRUE(writeBytes(programs.filePath(name), "x"));
     EXPECT_EQ(platform::files::removeLeftovers(programs.path(), true), 2);
-    EXPECT_EQ(QDir(programs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{settings});
+    QStringList kept{notACopy, earlier, settings};
+    kept.sort();
+    EXPECT_EQ(QDir(programs.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
 }
 
 // On a share a writer on another PC may not show its hold here: only what a killed write left more

@@ -2,7 +2,8 @@
 // must not leave an empty or half-written file where the earlier good one was.
 //
 // This program stands in for the system's fsync, fdatasync and rename, passing each call on, to
-// see which files were flushed before they were renamed.
+// see which files were flushed before they were renamed; at a rename it can also act as another
+// user who swaps his own file in under the name about to be renamed.
 #include "platform/files/replacingfile.h"
 #include "platform/testing/testing.h"
 
@@ -38,6 +39,10 @@ std::vector<std::pair<std::string, bool>> renames;
 std::atomic<int> sweepsAtLock{0};
 std::atomic<bool> sweepAtRename{false};
 thread_local bool sweeping = false;
+
+// While set, the next rename onto this name first finds another file under the name it renames.
+std::mutex swapping;
+QByteArray swapBeforeRenameTo;
 
 void sweepBeside(const QString &path)
 {
@@ -83,15 +88,29 @@ extern "C" int flock(int fd, int operation) __THROW
 
 extern "C" int rename(const char *from, const char *to) __THROW
 {
+    using Rename = int (*)(const char *, const char *);
+    static const auto next = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
     if (sweepAtRename)
         sweepBeside(QFile::decodeName(from));
+    {
+        const std::lock_guard lock(swapping);
+        if (!swapBeforeRenameTo.isEmpty() && swapBeforeRenameTo == to) {
+            swapBeforeRenameTo.clear();
+            const QByteArray theirs = QByteArray(from) + ".theirs";
+            const int fd = ::open(theirs.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd >= 0) {
+                (void)!::write(fd, "theirs", 6);
+                (void)!::fchown(fd, platform::testing::OtherUserId, platform::testing::OtherUserId);
+                ::close(fd);
+                next(theirs.constData(), from);
+            }
+        }
+    }
     struct stat st {};
     if (watching && ::lstat(from, &st) == 0) {
         const std::lock_guard lock(seen);
         renames.emplace_back(to, flushed.count({st.st_dev, st.st_ino}) > 0);
     }
-    using Rename = int (*)(const char *, const char *);
-    static const auto next = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
     return next(from, to);
 }
 
@@ -156,6 +175,33 @@ TEST_P(KeptFileSync, ASweepMeanwhileLeavesTheFileBeingWritten)
     sweepsAtLock = 0;
     ASSERT_TRUE(saved) << file.error().toStdString();
     EXPECT_EQ(platform::testing::fileBytes(dir.path() + QStringLiteral("/Horalux.INI")), "[SERVER]\n");
+}
+
+// Between the writer's last look at its file and the rename, another user swaps his own file in
+// under the name: the rename puts his file at the target, and the save says it failed rather than
+// reporting his file as the one saved.
+TEST_P(KeptFileSync, AFileSwappedInBeforeTheRenameIsNotReportedSaved)
+{
+    const SyncCase &c = GetParam();
+    QTemporaryDir dir, work(QStringLiteral("/dev/shm/horalux-work-XXXXXX"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.folderMode), 0);
+    if (c.workOnOtherDisk && !work.isValid())
+        GTEST_SKIP() << "needs a second disk";
+    const QString target = dir.path() + QStringLiteral("/Horalux.INI");
+    ReplacingFile file(target, c.workOnOtherDisk ? work.path() : QString());
+    ASSERT_TRUE(file.open() && file.write("[SERVER]\n")) << file.error().toStdString();
+    {
+        const std::lock_guard lock(swapping);
+        swapBeforeRenameTo = QFile::encodeName(target);
+    }
+    const bool saved = file.commit();
+    {
+        const std::lock_guard lock(swapping);
+        ASSERT_TRUE(swapBeforeRenameTo.isEmpty()) << "the file was never renamed onto the target";
+    }
+    ASSERT_EQ(platform::testing::fileBytes(target), "theirs");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(file.error(), platform::files::saveFailedText(target));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptFileSync,

@@ -28,7 +28,9 @@ bool LocalServer::start(const QString &program, const QString &home, const QStri
     env.insert(QStringLiteral("HORALUX_HOME"), home);
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extraArgs);
+    m_process->start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fixed-clock"),
+                                          QStringLiteral("0")}
+                                  + extraArgs);
     if (!m_process->waitForStarted(10000)) {
         m_error = m_process->errorString();
         return false;

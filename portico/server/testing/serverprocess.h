@@ -22,7 +22,8 @@ public:
     LocalServer();
     ~LocalServer();
     // Starts program with HORALUX_HOME=home and waits until it listens; false on failure
-    // (errorText() says why).
+    // (errorText() says why). The login budgets' clock stands still (--fixed-clock): what a test
+    // judges of them does not hang on how fast the machine runs it.
     bool start(const QString &program, const QString &home, const QStringList &extraArgs = {});
     // Writes state as with writeServerState, then starts as above.
     bool startWithState(const QString &program, const QString &home, const QString &state);

@@ -535,48 +535,69 @@ TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLoses
     }
 }
 
-// A log reader logs in with his password and reads the nodes and the logs, nothing else; the
-// mark lost, or a user without it, logs in as nobody.
-TEST_F(PorticoTest, ALogReaderReadsTheNodesAndTheLogsAndNothingElse)
+// A log reader logs in with his password and reads the nodes, the logs of the nodes his mark
+// names and his own record, nothing else; the other nodes' logs are left out of his answer, not
+// refused. A mark an earlier server kept (no nodes named) reads no logs until it is written again.
+// The mark lost, or a user without it, logs in as nobody.
+TEST_F(PorticoTest, ALogReaderReadsTheNodesAndTheLogsOfHisNodesAndNothingElse)
 {
     writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
-        {"id": "1001", "level": 2, "password": "55", "logs": true},
-        {"id": "1002", "level": 3, "password": "55", "logs": true, "expiry": "%1"},
-        {"id": "1003", "level": 2, "password": "55"},
-        {"id": "1004", "level": 2, "logs": true}],
-        "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {}}],
-        "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1003", "key": 1}]})")
+        {"id": "1001", "level": 2, "password": "55", "logs": true, "logNodes": [3, 1]},
+        {"id": "1002", "level": 3, "password": "55", "logs": true, "logNodes": [1], "expiry": "%1"},
+        {"id": "1003", "level": 2, "password": "55", "logNodes": [1]},
+        {"id": "1004", "level": 2, "logs": true},
+        {"id": "1005", "level": 2, "password": "55", "logs": true}],
+        "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {}}, {"id": 2, "name": "식당", "status": 0, "users": {}}],
+        "logs": [{"node": 2, "time": "2024-03-01 07:00:00", "user": "1003", "key": 1},
+                 {"node": 1, "time": "2024-03-01 08:00:00", "user": "1003", "key": 1}]})")
                    .arg(day(0)));
     startServer();
     connectAsAdmin();
+    const QDateTime from(QDate(2024, 3, 1), QTime(0, 0)), to(QDate(2024, 3, 2), QTime(0, 0));
+    EXPECT_EQ(2u, m_client.logs(from, to).size()) << "an administrator reads every node's";
     TcpClient reader(3000);
     reader.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     for (const char *nobody : {"1002", "1003", "1004"}) {
         reader.login(QString::fromLatin1(nobody), QStringLiteral("55"), 2);
         EXPECT_NE(1, reader.loginState()) << nobody;
     }
+
+    reader.login(QStringLiteral("1005"), QStringLiteral("55"), 2);
+    ASSERT_EQ(1, reader.loginState()) << "an earlier server's mark still logs in";
+    EXPECT_TRUE(reader.logs(from, to).empty());
+    EXPECT_EQ(0, reader.lastError());
+
     reader.login(QStringLiteral("1001"), QStringLiteral("55"), 2);
     ASSERT_EQ(1, reader.loginState());
-    EXPECT_EQ(1u, reader.nodes().size());
-    reader.readNode(1);
+    EXPECT_EQ(2u, reader.nodes().size());
+    reader.readNode(2);
     EXPECT_EQ(0, reader.lastError());
-    EXPECT_EQ(1u, reader.logs(QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 2), QTime(0, 0))).size());
+    const std::vector<LogRecord> read = reader.logs(from, to);
+    EXPECT_EQ(0, reader.lastError());
+    ASSERT_EQ(1u, read.size());
+    EXPECT_EQ(1, read[0].nodeId);
+    EXPECT_EQ((std::vector<int>{1, 3}), reader.loadUser(QStringLiteral("1001")).logNodes);
+    EXPECT_EQ(0, reader.lastError()) << "his own record";
     User raised = m_client.loadUser(QStringLiteral("1003"));
     raised.level = 1;
     raised.password = QStringLiteral("55");
-    const std::vector<std::function<void()>> refused{
-        [&] { reader.users(); },
-        [&] { reader.loadUser(QStringLiteral("1001")); },
-        [&] { reader.modifyUser(raised); },
-        [&] { reader.deleteUser(QStringLiteral("1003")); },
-        [&] { reader.saveServerSettings(ServerSettings{}); },
-        [&] { reader.addUserToNode(1, QStringLiteral("1003"), true); },
+    User widened = m_client.loadUser(QStringLiteral("1001"));
+    widened.logNodes = {1, 2};
+    const std::vector<std::pair<const char *, std::function<void()>>> refused{
+        {"the users", [&] { reader.users(); }},
+        {"another's record", [&] { reader.loadUser(QStringLiteral("1003")); }},
+        {"raise another", [&] { reader.modifyUser(raised); }},
+        {"widen his own mark", [&] { reader.modifyUser(widened); }},
+        {"delete a user", [&] { reader.deleteUser(QStringLiteral("1003")); }},
+        {"the settings", [&] { reader.saveServerSettings(ServerSettings{}); }},
+        {"put a user on a node", [&] { reader.addUserToNode(1, QStringLiteral("1003"), true); }},
     };
-    for (const auto &request : refused) {
+    for (const auto &[name, request] : refused) {
         request();
-        EXPECT_EQ(ErrNotPermitted, reader.lastError());
+        EXPECT_EQ(ErrNotPermitted, reader.lastError()) << name;
     }
     EXPECT_EQ(2, m_client.loadUser(QStringLiteral("1003")).level);
+    EXPECT_EQ((std::vector<int>{1, 3}), m_client.loadUser(QStringLiteral("1001")).logNodes);
     EXPECT_TRUE(m_client.usersOfNode(1).empty());
 
     User unmarked = m_client.loadUser(QStringLiteral("1001"));
@@ -904,6 +925,7 @@ struct IdleCase {
     bool logIn;
     const char *sends;    // what the link sends every 50 ms
     int stillOpenAfterMs;
+    bool fromConnect = false;   // the server counts from the link's connect, not its last line
 };
 
 class PorticoIdleTest : public PorticoTest, public ::testing::WithParamInterface<IdleCase> {};
@@ -914,16 +936,21 @@ TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
     writeSetUpState();
     startServer({QStringLiteral("--idle-before-login"), QStringLiteral("300"), QStringLiteral("--idle-after-login"),
                  QStringLiteral("900"), QStringLiteral("--login-within"), QStringLiteral("700")});
+    // Started before the step the server counts from: a slow machine can only make the link
+    // look kept longer, never shorter.
+    QElapsedTimer waited;
+    waited.start();
     RawLink link("127.0.0.1", m_server.port());
+    if (!c.fromConnect)
+        waited.restart();
     link.send({{QStringLiteral("op"), QStringLiteral("hello")}});
     ASSERT_TRUE(link.answer());
     if (c.logIn) {
+        waited.restart();
         link.login("900", "1234");
         ASSERT_EQ(0, errorOf(link.answer().value_or(QJsonObject{})));
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 5000) {
+    while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 10000) {
         link.socket().write(c.sends);
         link.socket().waitForReadyRead(50);
     }
@@ -935,7 +962,7 @@ INSTANTIATE_TEST_SUITE_P(Idle, PorticoIdleTest,
                          ::testing::Values(IdleCase{"SilentBeforeLogin", false, "", 200},
                                            IdleCase{"ALineThatNeverEnds", false, "{", 200},
                                            // complete lines, but no login within its time
-                                           IdleCase{"ChattyWithoutLogin", false, "{\"op\": \"hello\"}\n", 600},
+                                           IdleCase{"ChattyWithoutLogin", false, "{\"op\": \"hello\"}\n", 600, true},
                                            // kept longer than before the login
                                            IdleCase{"SilentAfterLogin", true, "", 600}),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -210,6 +210,14 @@ frmDeviceSync_51::frmDeviceSync_51(QWidget *parent) : QDialog(parent)
     });
 }
 
+void frmDeviceSync_51::carryLogMarks()
+{
+    // A log reader reads the nodes of the kinds his level serves: a node registered, given another
+    // kind or deleted changes what the server lets each reader read, at once.
+    if (const QString kept = modDevice_50_1::CarryWithdrawnRights(); !kept.isEmpty())
+        tell(kept);
+}
+
 void frmDeviceSync_51::tell(const QString &text)
 {
     platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());
@@ -348,6 +356,7 @@ void frmDeviceSync_51::onRegister()
         }
         m_node = id;
         modTransper::SaveTerminal(QString::number(id), txtNode[1]->text(), cmbType->currentData().toInt());
+        carryLogMarks();
         GetNodeList();
     });
 }
@@ -372,6 +381,7 @@ void frmDeviceSync_51::onModify()
             return;
         }
         modTransper::SaveTerminal(QString::number(node.id), node.name, cmbType->currentData().toInt());
+        carryLogMarks();
         GetNodeList();
         GetNodeUserList(node.id);
         m_node = node.id;
@@ -397,6 +407,7 @@ void frmDeviceSync_51::onDelete()
             return;
         }
         modTerminalRegister::DeleteTerminal(QString::number(m_node));
+        carryLogMarks();
         m_node = 0;
         GetNodeList();
     });

@@ -58,6 +58,8 @@ private:
     void setActions(bool enabled);
     bool serverAnswers(const QString &text);
     void tell(const QString &text);
+    // Brings every log reader's mark on the server to the node kinds registered now.
+    void carryLogMarks();
     // A node shown, a kind chosen and the server answering, each said when missing.
     bool nodeFieldsReady();
     void onRegister();
