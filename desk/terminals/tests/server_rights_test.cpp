@@ -460,12 +460,16 @@ TEST_F(ServerRights, AnAdministratorMadeInTheAdministratorWindowGetsTheServerAcc
 
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();
-    for (const char *empid : {"5003", "5005"}) {
-        SCOPED_TRACE(empid);
-        actAs(QLatin1String(empid), QLatin1String(empid) == QLatin1String("5003") ? QStringLiteral("6666")
-                                                                                 : QStringLiteral("5555"));
+    // The server's one terminal is an attendance terminal: the 식수관리자 reads none of its punches.
+    const struct {
+        const char *empid, *password;
+        int punches;
+    } made[] = {{"5003", "6666", 1}, {"5005", "5555", 0}};
+    for (const auto &m : made) {
+        SCOPED_TRACE(m.empid);
+        actAs(QLatin1String(m.empid), QLatin1String(m.password));
         ASSERT_TRUE(EnsureConnected(ServerWork::Logs)) << prompts().lastText().toStdString();
-        EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
+        EXPECT_EQ(m.punches, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
     }
 
     // 서버설정 names the server's port, the confirmed address another where nothing answers.
@@ -711,6 +715,7 @@ TEST_F(ServerRights, ALogReaderReadsTheTerminalsHisLevelServes)
             ASSERT_TRUE(Login());
             portico::User whole = server().loadUser(empid);
             whole.logReader = true;
+            whole.logNodes.clear();
             server().modifyUser(whole);
             ASSERT_EQ(0, server().lastError());
             ReleaseServerObjects();
