@@ -761,6 +761,7 @@ const std::map<int, std::string> kShippedDigests{
     {3, "7dc031d7158c95f86aecc8d97af577b1cc3afe6a9f660e90af2cd384b442c91a"},
     {4, "35cc2f41053dac60be6104710874ec986ce84400162ebf57f29cfedd510ba68f"},
     {5, "cb2b354af02d110f6489e8c846f640a8ed26f192b3183d80a9dd714ee08a6243"},
+    {6, "726e45b83d0f590b7ce399b77eda62e293c02848a558cd4c0204e607a1acc2e3"},
 };
 
 // Where the records in folder of versions 1 to current differ from the digests pinned for them, a
