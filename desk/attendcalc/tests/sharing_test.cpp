@@ -52,21 +52,11 @@ struct SharedSink : desk::ProgressSink {
 // Every row of the tables a history run writes, one text per row, in a stable order.
 QStringList historyState(platform::db::Connection &conn)
 {
-    QStringList out;
-    const char *queries[] = {
-        "select attid, attdate, atttime, attpart, enddate, endtime, endpart, moddate from TEAttend order by attid, attdate",
-        "select attid, moddate, outdate, outtime, insdate, instime, outpart, inspart from TESalDuty "
-        "order by attid, outdate, outtime, insdate, instime",
-        "select num, attoption, etc, isview from TEHistory order by num"};
-    for (const char *sql : queries) {
-        for (const auto &r : conn.rows(QLatin1String(sql))) {
-            QStringList parts;
-            for (int i = 0; i < r.size(); ++i)
-                parts << r.value(i).toString();
-            out << parts.join(u'|');
-        }
-    }
-    return out;
+    return desktest::rowsOf(
+        conn, {"select attid, attdate, atttime, attpart, enddate, endtime, endpart, moddate from TEAttend order by attid, attdate",
+               "select attid, moddate, outdate, outtime, insdate, instime, outpart, inspart from TESalDuty "
+               "order by attid, outdate, outtime, insdate, instime",
+               "select num, attoption, etc, isview from TEHistory order by num"});
 }
 
 using desktest::waitFor;

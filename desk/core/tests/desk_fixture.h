@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,22 @@
 #include <utility>
 
 namespace desktest {
+
+// Every row the queries give, one text a row with its values joined by '|', in the queries' order:
+// what two runs wrote, compared as a whole.
+inline QStringList rowsOf(platform::db::Connection &conn, std::initializer_list<const char *> queries)
+{
+    QStringList out;
+    for (const char *sql : queries) {
+        for (const auto &r : conn.rows(QLatin1String(sql))) {
+            QStringList parts;
+            for (int i = 0; i < r.size(); ++i)
+                parts << r.value(i).toString();
+            out << parts.join(u'|');
+        }
+    }
+    return out;
+}
 
 // Runs hook on a long run's thread as each run is about to open its first batch of rows, having
 // read what it starts from (platform::db::BatchRun::setBeforeFirstBatch), while this lives.

@@ -131,15 +131,8 @@ public:
     QStringList records() { return records(db()); }
     static QStringList records(platform::db::Connection &conn)
     {
-        QStringList out;
-        for (const auto &r : conn.rows(QStringLiteral("select attid,attdate,foodcd,menucd,funckey,iscount,atttime,"
-                                                      "sales1,sales2,isview from TFAttend order by num"))) {
-            QStringList parts;
-            for (int i = 0; i < r.size(); ++i)
-                parts << r.value(i).toString();
-            out << parts.join(QLatin1Char('|'));
-        }
-        return out;
+        return desktest::rowsOf(conn, {"select attid,attdate,foodcd,menucd,funckey,iscount,atttime,"
+                                       "sales1,sales2,isview from TFAttend order by num"});
     }
 };
 

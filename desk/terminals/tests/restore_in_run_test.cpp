@@ -24,20 +24,7 @@ struct QuietSink : desk::ProgressSink {
     void setDone(int) override {}
 };
 
-// What a run writes, one text per row, in a stable order.
-QStringList rowsOf(Connection &conn, std::initializer_list<const char *> queries)
-{
-    QStringList out;
-    for (const char *sql : queries) {
-        for (const auto &r : conn.rows(QLatin1String(sql))) {
-            QStringList parts;
-            for (int i = 0; i < r.size(); ++i)
-                parts << r.value(i).toString();
-            out << parts.join(u'|');
-        }
-    }
-    return out;
-}
+using desktest::rowsOf;
 
 std::string text(const QStringList &rows) { return rows.join(u'\n').toStdString(); }
 

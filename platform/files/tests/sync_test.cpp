@@ -124,15 +124,22 @@ struct SyncCase {
 
 void PrintTo(const SyncCase &c, std::ostream *os) { *os << c.name; }
 
-class KeptFileSync : public ::testing::TestWithParam<SyncCase> {};
+// The case's folder, and its work folder on another disk when the case asks for one.
+class KeptFileSync : public ::testing::TestWithParam<SyncCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), GetParam().folderMode), 0);
+        if (GetParam().workOnOtherDisk && !work.isValid())
+            GTEST_SKIP() << "needs a second disk";
+    }
+    QString workFolder() const { return GetParam().workOnOtherDisk ? work.path() : QString(); }
+
+    QTemporaryDir dir, work{QStringLiteral("/dev/shm/horalux-work-XXXXXX")};
+};
 
 TEST_P(KeptFileSync, TheFileIsFlushedBeforeItTakesTheName)
 {
-    const SyncCase &c = GetParam();
-    QTemporaryDir dir, work(QStringLiteral("/dev/shm/horalux-work-XXXXXX"));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.folderMode), 0);
-    if (c.workOnOtherDisk && !work.isValid())
-        GTEST_SKIP() << "needs a second disk";
     const QString target = dir.path() + QStringLiteral("/Horalux.INI");
     {
         const std::lock_guard lock(seen);
@@ -140,7 +147,7 @@ TEST_P(KeptFileSync, TheFileIsFlushedBeforeItTakesTheName)
         renames.clear();
     }
     watching = true;
-    ReplacingFile file(target, c.workOnOtherDisk ? work.path() : QString());
+    ReplacingFile file(target, workFolder());
     const bool saved = file.open() && file.write("[SERVER]\n") && file.commit();
     watching = false;
     ASSERT_TRUE(saved) << file.error().toStdString();
@@ -160,12 +167,7 @@ TEST_P(KeptFileSync, TheFileIsFlushedBeforeItTakesTheName)
 // while it is renamed into place: the file being written is no leftover, and the save goes through.
 TEST_P(KeptFileSync, ASweepMeanwhileLeavesTheFileBeingWritten)
 {
-    const SyncCase &c = GetParam();
-    QTemporaryDir dir, work(QStringLiteral("/dev/shm/horalux-work-XXXXXX"));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.folderMode), 0);
-    if (c.workOnOtherDisk && !work.isValid())
-        GTEST_SKIP() << "needs a second disk";
-    ReplacingFile file(dir.path() + QStringLiteral("/Horalux.INI"), c.workOnOtherDisk ? work.path() : QString());
+    ReplacingFile file(dir.path() + QStringLiteral("/Horalux.INI"), workFolder());
     sweepsAtLock = 1;
     ASSERT_TRUE(file.open()) << file.error().toStdString();
     sweepsAtLock = 1;
@@ -182,13 +184,8 @@ TEST_P(KeptFileSync, ASweepMeanwhileLeavesTheFileBeingWritten)
 // reporting his file as the one saved.
 TEST_P(KeptFileSync, AFileSwappedInBeforeTheRenameIsNotReportedSaved)
 {
-    const SyncCase &c = GetParam();
-    QTemporaryDir dir, work(QStringLiteral("/dev/shm/horalux-work-XXXXXX"));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.folderMode), 0);
-    if (c.workOnOtherDisk && !work.isValid())
-        GTEST_SKIP() << "needs a second disk";
     const QString target = dir.path() + QStringLiteral("/Horalux.INI");
-    ReplacingFile file(target, c.workOnOtherDisk ? work.path() : QString());
+    ReplacingFile file(target, workFolder());
     ASSERT_TRUE(file.open() && file.write("[SERVER]\n")) << file.error().toStdString();
     {
         const std::lock_guard lock(swapping);
