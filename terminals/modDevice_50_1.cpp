@@ -388,7 +388,7 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date)
         s.modifyUser(user);
     }
     if (s.lastError() != 0)
-        return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
+        return {false, statusText(s)};
     if (listed && removed == int(holding.size()))
         return {};
     return {true, QStringLiteral("일부 단말기에서 사원정보가 삭제되지 않았습니다. \r\n"
@@ -409,7 +409,7 @@ Outcome SetUserRetireDate(const QString &empid, const QString &)
     }
     // A re-entry the server did not take would leave the person locked out there: it stops.
     if (s.lastError() != 0)
-        return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
+        return {false, statusText(s)};
     return {};
 }
 
@@ -419,7 +419,7 @@ Outcome DeleteServerUser(const QString &empid)
     s.deleteUser(empid);
     if (s.lastError() == 0 || s.lastError() == portico::ErrNoSuchUser)
         return {};
-    return {false, QStringLiteral("Portico 상태를 확인 하십시오. [") + s.lastErrorText() + QLatin1Char(']')};
+    return {false, statusText(s)};
 }
 
 QString LoadServerUsers(const UserProgress &progress, int mode)
