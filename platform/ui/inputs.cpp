@@ -98,7 +98,7 @@ protected:
             QAbstractButton *button = buttonFor(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key->key()))));
             if (!button)
                 return false;
-            // Accepted, the key passes the window's shortcuts by and comes as a key press.
+            // Accepted, the override keeps the key from the window's shortcuts: it comes as a key press.
             m_pending = button;
             m_pendingKey = key->key();
             event->accept();
