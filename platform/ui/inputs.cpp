@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -79,47 +81,72 @@ protected:
 
 class ButtonMnemonics : public QObject {
 public:
-    ButtonMnemonics(QWidget *area, QWidget *scope) : QObject(area), m_area(area), m_scope(scope)
-    {
-        qApp->installEventFilter(this);
-    }
+    explicit ButtonMnemonics(QMdiArea *host) : QObject(host), m_host(host) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-            return false;
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !m_area->isVisible() || (w != m_scope && !m_scope->isAncestorOf(w)))
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() != Qt::AltModifier)
-            return false;
-        QAbstractButton *button = buttonFor(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key->key()))));
-        if (!button)
-            return false;
-        // The override keeps the key from the window's shortcuts; the press that follows it
-        // comes here too.
         if (event->type() == QEvent::ShortcutOverride) {
+            m_pending = nullptr;
+            // The override goes to the focus widget first and then to each parent up to the
+            // window: one that reaches the window was claimed by no control on the way.
+            if (watched != m_host->window())
+                return false;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() != Qt::AltModifier)
+                return false;
+            QAbstractButton *button = buttonFor(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key->key()))));
+            if (!button)
+                return false;
+            // Accepted, the override keeps the key from the window's shortcuts: it comes as a key press.
+            m_pending = button;
+            m_pendingKey = key->key();
             event->accept();
             return true;
         }
-        button->setFocus(Qt::ShortcutFocusReason);
-        button->click();
+        if (event->type() != QEvent::KeyPress || !m_pending)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QPointer<QAbstractButton> button = m_pending;
+        m_pending = nullptr;
+        if (key->key() != m_pendingKey || key->modifiers() != Qt::AltModifier)
+            return false;
+        // A held key presses the button once, as its own mnemonic does.
+        if (button->isVisible() && button->isEnabled() && (!key->isAutoRepeat() || button->autoRepeat())) {
+            // The focus leaves the control first, so that an open cell editor gives up its text.
+            button->setFocus(Qt::ShortcutFocusReason);
+            if (button)
+                button->click();
+        }
         return true;
     }
 
 private:
+    // The button of the child window holding the focus that the mnemonic presses, or null.
     QAbstractButton *buttonFor(const QKeySequence &mnemonic) const
     {
-        for (QAbstractButton *b : m_area->findChildren<QAbstractButton *>())
-            if (b->shortcut() == mnemonic && b->isVisible() && b->isEnabled())
-                return b;
-        return nullptr;
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *screen = nullptr;
+        for (QWidget *w = focus; w && !w->isWindow(); w = w->parentWidget()) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+                if (sub->mdiArea() == m_host && sub->widget() && (sub->widget() == focus || sub->widget()->isAncestorOf(focus)))
+                    screen = sub->widget();
+                break;
+            }
+        }
+        if (!screen)
+            return nullptr;
+        // Children are listed in the order they are drawn in: the last one is on top.
+        QAbstractButton *found = nullptr;
+        for (QAbstractButton *b : screen->findChildren<QAbstractButton *>())
+            if (b->shortcut() == mnemonic && b->isVisible() && b->isEnabled() && b->window() == focus->window())
+                found = b;
+        return found;
     }
 
-    QWidget *m_area;
-    QWidget *m_scope;
+    QMdiArea *m_host;
+    QPointer<QAbstractButton> m_pending;
+    int m_pendingKey = 0;
 };
 
 // Cleans what comes into a one-line box before the box's own validator (if any) judges it.
@@ -175,9 +202,9 @@ protected:
 
 } // namespace
 
-void keepButtonMnemonics(QWidget *area, QWidget *scope)
+void keepButtonMnemonics(QMdiArea *host)
 {
-    new ButtonMnemonics(area, scope ? scope : area);
+    new ButtonMnemonics(host);
 }
 
 void installOneLineBoxes(QApplication &app)

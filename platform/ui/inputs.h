@@ -14,6 +14,7 @@
 #include <QLabel>
 
 class QApplication;
+class QMdiArea;
 
 namespace platform::ui {
 
@@ -22,11 +23,14 @@ namespace platform::ui {
 // text when they get the focus. Install once on a window after its controls exist.
 void installInputBehaviour(QWidget *window);
 
-// While area is shown and the focus is in scope (area itself when null), Alt and the mnemonic
-// of one of area's shown, enabled buttons presses that button at once, before any other
-// shortcut of the window takes the key: a frame's menu title with the same letter would make
-// the key ambiguous, and an ambiguous mnemonic presses nothing.
-void keepButtonMnemonics(QWidget *area, QWidget *scope = nullptr);
+// While the focus is in one of host's child windows, Alt and the mnemonic of one of that window's
+// shown, enabled buttons presses the button, whatever else of host's window claims the key: a
+// menu title of the frame with the same letter would make it ambiguous, and an ambiguous mnemonic
+// presses nothing. Of several such buttons the one drawn over the others is pressed, so a pane
+// laid over its screen has the keys of its captions while it is shown. A control that claims the
+// key for itself (a date box holding no date) keeps it; a key that no button of the child window
+// claims goes to the frame (its menus). One filter serves every child window of host.
+void keepButtonMnemonics(QMdiArea *host);
 
 // Every one-line box of the program keeps its text on one line, whatever is pasted, dropped or
 // set into it (platform/input oneLineText): what a box shows is what it holds. A box's own

@@ -48,9 +48,6 @@ DutyPane::DutyPane(Host host, QWidget *parent) : QFrame(parent), m_host(std::mov
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
     buildUi();
-    // The frame's menu titles share letters with the pane's buttons (급여(&S), 집계(&N)): while
-    // the pane is open over its screen, its own captions' keys press its buttons.
-    platform::ui::keepButtonMnemonics(this, m_host.window ? m_host.window : this);
     hide();
 }
 

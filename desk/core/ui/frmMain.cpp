@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/ui/mainwindow_icons.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
 #include <QAction>
@@ -61,6 +62,9 @@ frmMain::frmMain(QWidget *parent)
     m_mdi->setBackground(desk::mainwin::frameBackground(QSize(800, 600)));
     m_mdi->installEventFilter(new FrameBackgroundFitter(m_mdi));
     setCentralWidget(m_mdi);
+    // The menu titles' letters recur on the screens' buttons (급여(&S) and 저장(&S)): in a screen
+    // its own buttons take their keys.
+    platform::ui::keepButtonMnemonics(m_mdi);
 
     // The frame's own toolbar menu would hide the toolbar behind the back of "도구 모음(&T)".
     setContextMenuPolicy(Qt::NoContextMenu);

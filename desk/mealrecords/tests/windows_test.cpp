@@ -1,6 +1,7 @@
 // The meal record screens and the meal summaries over a month of meals, driven offscreen: what
 // their grids show, the day edit panes, one workbook and one printed PDF read back.
 #include "desk/core/screens.h"
+#include "desk/core/ui/frmMain.h"
 #include "desk/mealrecords/tests/mealrecords_fixture.h"
 #include "desk/mealrecords/ui/frmMDayDuty.h"
 #include "desk/mealrecords/ui/frmMGabDuty.h"
@@ -21,10 +22,14 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -210,6 +215,34 @@ TEST_F(MealScreens, DailyWindowEditsDeletesAndSums)
     EXPECT_EQ(list->text(1, 2), QStringLiteral("1001"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFAttend where attid='1001' and attdate='2026-03-02'")), 0);
     EXPECT_EQ(w.totals()->text(2, 2), QStringLiteral("1 "));
+}
+
+// In the program's frame, whose menu 급여(&S) has the letter too, Alt+S typed into the open edit
+// pane saves it as its 등록(&S) says; closed, the pane takes no key.
+TEST_F(MealScreens, DailyEditPaneSavesOnAltSInsideTheFrame)
+{
+    frmMain frame;
+    auto *w = new frmMDayDuty;
+    frame.mdiArea()->addSubWindow(w)->showMaximized();
+    frame.resize(1280, 720);
+    platform::testing::showActive(&frame);
+    child<QDateEdit>(w, "dtDate")->setDate(QDate(2026, 3, 2));
+    platform::testing::clickButton(child<QPushButton>(w, "cmdOK"));
+    w->dayList()->setActiveCell(1, 2);
+    w->Ins_Data();
+    ASSERT_TRUE(w->paneShown());
+    QLineEdit *meals = platform::testing::typeIntoCell(w->editGrid(), 6, 1, QStringLiteral("3"));
+    ASSERT_NE(meals, nullptr);
+    prompts().answer(true);
+    QTest::keyClick(meals, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("선택하신 사원의 식사기록을 등록 하시겠습니까?"));
+    platform::testing::clickButton(child<QPushButton>(w, "cmdExit"));
+    ASSERT_FALSE(w->paneShown());
+    EXPECT_EQ(w->dayList()->text(6, 2), QStringLiteral("3")) << "the save stored the typed meals";
+    prompts().clear();
+    w->dayList()->setFocus();
+    QTest::keyClick(w->dayList(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(prompts().entries().empty());
 }
 
 // A reload (the toolbar's, or closing the edit pane after a save) lists the day last searched: a
