@@ -225,6 +225,7 @@ TEST_F(ScreenWindows, EditPaneTellsWhereAManualDaysMinutesComeFromAndSavesOnAltS
     EXPECT_TRUE(pane->lblManual->isVisible());
     EXPECT_TRUE(pane->lblManual->text().contains(QStringLiteral("입력한 시간이 그대로 저장됩니다")));
     EXPECT_TRUE(pane->lblManual->text().contains(QStringLiteral("근무계산(자동설정)은 수동 근무일의 시간을 다시 계산하지")));
+    platform::testing::grabToPng(&frame, QStringLiteral("frmEDayDuty_manual"));
     pane->cmbState2->setCurrentIndex(0);
     EXPECT_FALSE(pane->lblManual->isVisible()) << "an automatic day is the calculation's";
     pane->cmbState2->setCurrentIndex(1);
