@@ -148,10 +148,6 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
     }
     batch.finish();
     progress.setTaken(std::min(taken + waiting, total));
-    if (unreadable > 0)
-        progress.setUnreadable(unreadable);
-    if (waiting > 0)
-        progress.setWaiting(waiting);
     RunTally tally{taken, takenFromWaiting, unreadable, {}};
     for (auto it = waitingFor.cbegin(); it != waitingFor.cend(); ++it)
         tally.waitingFor.emplace_back(it.key(), it.value());

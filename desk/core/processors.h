@@ -36,16 +36,12 @@ public:
     virtual ~ProgressSink() = default;
     virtual void setTotal(int rows) = 0;
     virtual void setDone(int rows) = 0;
-    // At the end of a run: the rows whose date or time could not be read, which the run marked
-    // as not processable and went past. Not called when there were none.
-    virtual void setUnreadable(int /*rows*/) {}
-    // At the end of a run: the rows left waiting for a setting that does not exist yet, which
-    // the next run takes once it does. Not called when there were none.
-    virtual void setWaiting(int /*rows*/) {}
     // At the end of a run: the rows it took or left waiting, fewer than the total when another PC
     // processing the same rows took some of them. A window shows it even if it shows setDone only now and then.
     virtual void setTaken(int rows) { setDone(rows); }
-    // At the end of a run that found rows to process: what it took and what it left waiting.
+    // At the end of a run that found rows to process: what it took (the rows whose date or time
+    // could not be read among them, marked and gone past), and what it left waiting for a setting
+    // that does not exist yet, which the next run takes once it does.
     virtual void setTally(const RunTally & /*tally*/) {}
 };
 

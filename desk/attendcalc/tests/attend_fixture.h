@@ -44,9 +44,12 @@ struct RecordingSink : desk::ProgressSink {
     int waiting = 0;
     desk::RunTally tally;
     void setTotal(int rows) override { total = rows; }
-    void setUnreadable(int rows) override { unreadable = rows; }
-    void setWaiting(int rows) override { waiting = rows; }
-    void setTally(const desk::RunTally &t) override { tally = t; }
+    void setTally(const desk::RunTally &t) override
+    {
+        tally = t;
+        unreadable = t.unreadable;
+        waiting = t.waiting();
+    }
     void setDone(int rows) override
     {
         done = rows;

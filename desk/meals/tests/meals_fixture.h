@@ -18,9 +18,12 @@ class CountingSink : public desk::ProgressSink {
 public:
     void setTotal(int rows) override { total = rows; }
     void setDone(int rows) override { done = rows; }
-    void setUnreadable(int rows) override { unreadable = rows; }
-    void setWaiting(int rows) override { waiting = rows; }
-    void setTally(const desk::RunTally &t) override { tally = t; }
+    void setTally(const desk::RunTally &t) override
+    {
+        tally = t;
+        unreadable = t.unreadable;
+        waiting = t.waiting();
+    }
     int total = -1;
     int done = -1;
     int unreadable = 0;

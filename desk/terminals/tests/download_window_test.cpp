@@ -134,7 +134,6 @@ TEST_F(DownloadWindowTest, RowsTheProcessingCouldNotReadAreCountedInItsMessage)
         sink.setTotal(3000);
         for (int i = 1; i <= 3000; ++i)
             sink.setDone(i);
-        sink.setUnreadable(1200);
         sink.setTally({3000, 0, 1200, {}});
     });
     prompts().answer(true);
