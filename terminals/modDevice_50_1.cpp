@@ -195,9 +195,10 @@ bool MatchHoradeskRights(portico::User &user)
     if (level == modTransper_Att::AllRightsLevel)
         return false;
     // A mark goes to the server only with the password Horadesk holds for the number, so that no
-    // password chosen elsewhere ever logs in with it: a number without one gets none.
-    const std::optional<QString> password = horadeskPassword(user.id);
-    if (!password)
+    // password chosen elsewhere ever logs in with it: a number without one gets none. A number
+    // without an administrator level (most of the server's users) needs no look.
+    std::optional<QString> password;
+    if (!level.isEmpty() && !(password = horadeskPassword(user.id)))
         level.clear();
     const portico::User before = user;
     if (user.level == 1)
