@@ -1,4 +1,5 @@
 // Alt and a button's letter in a child window of a frame whose menu title claims the same letter.
+#include "platform/testing/testing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"
@@ -77,6 +78,7 @@ const QString kSave = QStringLiteral("저장(&S)");
 TEST(ButtonMnemonics, TheScreensButtonTakesItsKeyAndAPaneOverItsScreenWinsWhileShown)
 {
     Frame f;
+    platform::testing::grabToPng(&f.window, QStringLiteral("button_mnemonics_frame"));
     EXPECT_EQ(f.altS(f.box), QStringList{kFind});
     EXPECT_TRUE(f.find->hasFocus());
 
