@@ -5,6 +5,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
 #include "terminals/history.h"
 #include "terminals/modTransper_Ext.h"
@@ -222,26 +223,11 @@ bool knownToHoradesk(const QString &empid)
            > 0;
 }
 
-// The numbers kept for the server, with how often each was kept.
-std::vector<std::pair<QString, qint64>> keptForServer()
-{
-    std::vector<std::pair<QString, qint64>> kept;
-    for (const auto &row : db().rows(QStringLiteral("select empid, kept from TServerCarry order by empid")))
-        kept.emplace_back(row.text(QStringLiteral("empid")), row.integer(QStringLiteral("kept")));
-    return kept;
-}
-
-qint64 timesKept(const QString &empid)
-{
-    return db().scalar(QStringLiteral("select kept from TServerCarry where empid = ?1"), {empid}).toLongLong();
-}
-
-// The carry of empid that read times (timesKept) went through: he is kept no longer, unless
-// another change was kept since.
+// The carry of empid that read times went through: he is kept no longer, unless another change
+// was kept since.
 void carried(const QString &empid, qint64 times)
 {
-    if (times > 0)
-        db().exec(QStringLiteral("delete from TServerCarry where empid = ?1 and kept = ?2"), {empid, times});
+    modServerCarry::Carried(db(), empid, times);
 }
 
 QString statusText(const portico::Client &s)
@@ -279,10 +265,7 @@ Outcome carryRightsOf(const QString &empid, qint64 times)
 
 void KeepForServer(const QString &empid)
 {
-    platform::db::Transaction tx(db());
-    if (db().exec(QStringLiteral("update TServerCarry set kept = kept + 1 where empid = ?1"), {empid}) == 0)
-        db().exec(QStringLiteral("insert into TServerCarry(empid, kept) values(?1, 1)"), {empid});
-    tx.commit();
+    modServerCarry::Keep(db(), empid);
 }
 
 QString CarryWithdrawnRights()
@@ -291,7 +274,7 @@ QString CarryWithdrawnRights()
     const auto users = s.users();
     if (s.lastError() != 0)
         return withError(s.lastErrorText(), s.lastError());
-    const auto kept = keptForServer();
+    const auto kept = modServerCarry::Kept(db());
     const auto isKept = [&](const QString &empid) {
         return std::any_of(kept.begin(), kept.end(), [&](const auto &k) { return k.first == empid; });
     };
@@ -315,7 +298,7 @@ QString CarryWithdrawnRights()
 
 Outcome CarryRightsOf(const QString &empid)
 {
-    return carryRightsOf(empid, timesKept(empid));
+    return carryRightsOf(empid, modServerCarry::TimesKept(db(), empid));
 }
 
 QString RightsNotCarriedText(const QString &empid)

@@ -92,13 +92,12 @@ QString SessionRefusal();
 bool MatchHoradeskRights(portico::User &user);
 // Carries the rights of Horadesk to the server, logged in as an all-rights administrator: every
 // server user whose number Horadesk knows (an employee or administrator row) gets
-// MatchHoradeskRights, and every number kept for the server (KeepForServer) gets CarryRightsOf,
+// MatchHoradeskRights, and every number kept for the server (modServerCarry) gets CarryRightsOf,
 // whatever Horadesk still holds of it. A number Horadesk neither knows nor keeps is left as the
 // server has it. Empty when all went through, else the message naming each number the server
 // kept with its reason. Throws platform::db::DbError.
 QString CarryWithdrawnRights();
-// Keeps empid in the file (TServerCarry) until a carry of his rights goes through: a change of
-// his rights that the server is still to hear of. Throws platform::db::DbError.
+// modServerCarry::Keep on the main connection. Throws platform::db::DbError.
 void KeepForServer(const QString &empid);
 // Why a save's rights did not reach the server: the server keeps the old ones until the next
 // connect of an all-rights administrator, which carries the change kept in the file.

@@ -1,6 +1,7 @@
 #include "desk/codes/modAdminData.h"
 
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
 
 namespace modAdminData {
@@ -173,6 +174,7 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
                   {stored, admin.name.trimmed(), admin.level, admin.tel.trimmed(), admin.email.trimmed(), admin.insdate,
                    admin.enddate, number});
     }
+    modServerCarry::Keep(conn, number);
     tx.commit();
     return {std::nullopt, add};
 }
@@ -194,6 +196,7 @@ std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QStr
     if (auto refusal = CheckDelete(conn, empid, today))
         return refusal;
     conn.exec(QStringLiteral("DELETE FROM TMaster WHERE empid = ?"), {empid});
+    modServerCarry::Keep(conn, empid);
     tx.commit();
     return std::nullopt;
 }

@@ -108,7 +108,9 @@ struct SaveResult {
 // existing row with its number; an empty password is stored as the default PIN, except that a
 // row awaiting its password keeps awaiting it. CheckActing for
 // userId and the last-administrator check on today run in the same transaction as the write, so
-// no other save can slip between them. Throws DbError; on failure nothing is written.
+// no other save can slip between them; so does the keep of the number for the Portico server
+// (modServerCarry::Keep), whose carry the caller starts once this returned. Throws DbError; on
+// failure nothing is written.
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today);
 
@@ -117,7 +119,8 @@ SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QStrin
 std::optional<Refusal> CheckDelete(platform::db::Connection &conn, const QString &empid, const QString &today);
 
 // Deletes the administrator unless CheckActing for actingUserId or CheckDelete refuses, in the
-// same transaction; returns the refusal then. Throws DbError.
+// same transaction, which also keeps the number for the Portico server (modServerCarry::Keep);
+// returns the refusal then. Throws DbError, with nothing deleted.
 std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &actingUserId,
                               const QString &today);
 

@@ -3,8 +3,8 @@
 #include "desk/codes/ui/editButtons.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
-#include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -319,8 +319,7 @@ void frmEManager::save()
         txtEmpCd->setPlaceholderText(stored->awaitingPassword ? modAdminData::AwaitingPasswordText : QString());
         m_awaitingNumber = stored->awaitingPassword ? stored->empid : QString();
     }
-    if (desk::mainwin::CarryRightsToServer)
-        desk::mainwin::CarryRightsToServer(admin.empid);
+    modServerCarry::CarryNow(admin.empid);
     GetData();
 }
 
@@ -341,8 +340,7 @@ void frmEManager::remove()
         return;
     }
     cmdDelete->setEnabled(false);
-    if (desk::mainwin::CarryRightsToServer)
-        desk::mainwin::CarryRightsToServer(number);
+    modServerCarry::CarryNow(number);
     GetInit();
     GetData();
 }

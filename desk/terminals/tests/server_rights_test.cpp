@@ -6,11 +6,15 @@
 #include "desk/codes/modAdminData.h"
 #include "desk/codes/ui/frmEManager.h"
 #include "desk/core/modError.h"
+#include "desk/core/modHyDroc.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
-#include "desk/core/ui/frmMain.h"
+#include "desk/core/ui/frmLPwdChg.h"
 #include "desk/core/ui/frmSystem.h"
+#include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRetire.h"
 #include "desk/terminals/ui/porticoUserSync.h"
+#include "desk/terminals/ui/register_remote.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
 #include "terminals/history.h"
@@ -130,7 +134,7 @@ protected:
     void SetUp() override
     {
         NetworkFixture::SetUp();
-        desk::mainwin::CarryRightsToServer = [](const QString &empid) { CarryRightsNow(empid); };
+        installServerCarry();
         m_previousSync = modEmpRetire::setTerminalUserSync(std::make_unique<PorticoUserSync>(nullptr));
         SetServerStarter([] { return true; });
         db().exec(QStringLiteral("delete from TMaster"));
@@ -139,7 +143,7 @@ protected:
     }
     void TearDown() override
     {
-        desk::mainwin::CarryRightsToServer = {};
+        modServerCarry::SetCarrier({});
         modEmpRetire::setTerminalUserSync(std::move(m_previousSync));
         SetServerStarter({});
         NetworkFixture::TearDown();
@@ -542,6 +546,97 @@ TEST_F(ServerRights, AWithdrawalWhoseCarryLostTheLinkIsKeptUntilTheNextConnect)
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();
     EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+}
+
+// A client through which, at every write of a user, another PC keeps a change of that user (as a
+// save there would), after the carry read what waits and before it ends the wait.
+class KeptMeanwhile : public portico::TcpClient {
+public:
+    using TcpClient::TcpClient;
+    void modifyUser(const portico::User &user) override
+    {
+        modServerCarry::Keep(modMain::DbConn(), user.id);
+        TcpClient::modifyUser(user);
+    }
+};
+
+struct CarriedRoad {
+    const char *name;
+    std::function<void()> take;      // by 900
+    std::function<void()> carried;   // what the server holds once the change reached it
+};
+
+// A change and the keep that carries it to the server are written in one transaction. A keep that
+// cannot be written leaves nothing of the change, and the failure is told; a program that ends
+// right after the change (no carry follows) leaves the keep, which the next all-rights connect
+// carries, though Horadesk may no longer know the number. A carry ends only the wait it read:
+// a change kept by another PC meanwhile waits for the next connect.
+TEST_F(ServerRights, AChangeIsKeptForTheServerInItsOwnTransaction)
+{
+    const QString who = QStringLiteral("9001");
+    const CarriedRoad roads[] = {
+        {"관리자 관리 to 근태관리자", [&] { manage(who, QStringLiteral("근태관리자")); },
+         [&] { EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::LogReader); }},
+        {"관리자 관리 delete", [&] { manage(who, QString()); },
+         [&] { EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody); }},
+    };
+    for (const CarriedRoad &road : roads)
+        for (const bool keepFails : {true, false}) {
+            SCOPED_TRACE(std::string(road.name) + (keepFails ? ", the keep fails" : ", the program ends"));
+            db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+            db().exec(QStringLiteral("delete from TServerCarry"));
+            startWithLogs();
+            addPerson(who, AllRights, 1, QStringLiteral("4321"), false);
+            actAs(QStringLiteral("900"), QStringLiteral("1234"));
+            prompts().clear();
+            prompts().setDefaultAnswer(true);
+            if (keepFails) {
+                for (const char *when : {"insert", "update"})
+                    db().exec(QStringLiteral("create trigger keep_%1 before %1 on TServerCarry "
+                                             "begin select raise(abort, 'disk full'); end")
+                                  .arg(QLatin1String(when)));
+            } else {
+                modServerCarry::SetCarrier({});
+            }
+
+            road.take();
+
+            if (keepFails) {
+                for (const char *when : {"insert", "update"})
+                    db().exec(QStringLiteral("drop trigger keep_%1").arg(QLatin1String(when)));
+                EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("다음과 같은 사항으로 인하여 오류가 발생")))
+                    << prompts().texts().join(u'|').toStdString();
+                const auto row = modAdminData::Load(db(), who);
+                ASSERT_TRUE(row);
+                EXPECT_EQ(row->level, AllRights);
+                EXPECT_EQ(row->password, QStringLiteral("4321"));
+                EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator);
+            } else {
+                installServerCarry();
+                EXPECT_EQ(count(QStringLiteral("select kept from TServerCarry where empid=?1"), {who}), 1);
+                actAs(QStringLiteral("900"), QStringLiteral("1234"));
+                connect();
+                road.carried();
+                EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+            }
+            ReleaseServerObjects();
+            m_server.stop();
+        }
+
+    // Another PC keeps a change of 5003 while the connect carries the one it read.
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("5555"));
+    modServerCarry::Keep(db(), QStringLiteral("5003"));
+    SetClientFactory([] { return std::make_unique<KeptMeanwhile>(3000); });
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid='5003'")), 1)
+        << "the change kept meanwhile still waits";
+    SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
     EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
 }
 
