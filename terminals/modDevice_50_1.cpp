@@ -163,8 +163,11 @@ std::optional<QString> horadeskPassword(const QString &empid)
                     {empid, modError::DateText(QDate::currentDate())});
     if (empcd.isNull() || modTransper_Att::AwaitsPassword(empcd.toString()))
         return std::nullopt;
+    // The default PIN, which an empty box stores, is known to everybody: no server account takes it.
     const QString password = modHyDroc::DecodeText(empcd.toString(), modHyDroc::PasswordKey);
-    return password.isEmpty() ? std::nullopt : std::optional<QString>(password);
+    if (password.isEmpty() || password == modHyDroc::DefaultPin)
+        return std::nullopt;
+    return password;
 }
 
 bool marked(const portico::User &user)

@@ -86,9 +86,9 @@ QString SessionRefusal();
 // becomes 2), reads the logs exactly when his level downloads them, of the nodes registered with
 // the kinds his menus serve (attendance, meals or both), and manages users exactly when his level
 // manages them. A mark goes only with the password Horadesk holds for the number: a number without
-// one (a row awaiting its password) gets none, and a user left with a mark gets that password in
-// user.password, so a write of him carries both. True when his level or marks changed. Throws
-// platform::db::DbError.
+// one (a row awaiting its password, or one holding the default PIN, which everybody knows) gets
+// none, and a user left with a mark gets that password in user.password, so a write of him carries
+// both. True when his level or marks changed. Throws platform::db::DbError.
 bool MatchHoradeskRights(portico::User &user);
 // Carries the rights of Horadesk to the server, logged in as an all-rights administrator: every
 // server user whose number Horadesk knows (an employee or administrator row) gets

@@ -252,6 +252,7 @@ modAdminData::Admin frmEManager::boxes() const
     a.insdate = dtInsdate->date().toString(kDateFormat);
     a.enddate = dtEndDate->date().toString(kDateFormat);
     a.level = modAdminData::LevelCode(int(cmbAdmin->currentNumber()));
+    a.awaitingPassword = !m_awaitingNumber.isEmpty() && a.empid == m_awaitingNumber;
     return a;
 }
 

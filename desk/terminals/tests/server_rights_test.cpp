@@ -495,6 +495,57 @@ TEST_F(ServerRights, AnAdministratorMadeInTheAdministratorWindowGetsTheServerAcc
                                                                           QStringLiteral("127.0.0.1"), dead)});
 }
 
+struct LevelLogin {
+    const char *empid, *level, *levelName;
+    ServerLogin login;   // what the level's server login gives
+};
+
+// No server login takes the default PIN, which everybody knows. On model 50 관리자 관리 asks every
+// level that logs in to the server for a password of its own: an empty box and 7395 are refused
+// and nothing is saved. A row that holds the default PIN all the same (saved so by an earlier
+// build, whose carry gave it a mark) loses its mark at the next all-rights connect.
+TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
+{
+    startWithLogs();
+    const LevelLogin levels[] = {{"5002", "E05002", "인사관리자", ServerLogin::UserManager},
+                                 {"5003", "E05003", "근태관리자", ServerLogin::LogReader},
+                                 {"5004", "E05004", "급여관리자", ServerLogin::LogReader},
+                                 {"5005", "E05005", "식수관리자", ServerLogin::LogReader}};
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    for (const LevelLogin &l : levels)
+        for (const QString &typed : {QString(), modHyDroc::DefaultPin}) {
+            const QString empid = QLatin1String(l.empid);
+            SCOPED_TRACE(std::string(l.level) + " typed '" + typed.toStdString() + "'");
+            prompts().clear();
+            addInWindow(empid, typed, QString::fromUtf8(l.levelName));
+            EXPECT_EQ(prompts().texts(), QStringList{modAdminData::ServerPasswordText});
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid=?1"), {empid}), 0);
+            EXPECT_EQ(serverLogin(empid, modHyDroc::DefaultPin), ServerLogin::Nobody);
+        }
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    for (const LevelLogin &l : levels) {
+        const QString empid = QLatin1String(l.empid);
+        modTransper_Att::InsertAdministrator(modMain::CompCode, empid, QStringLiteral("관리자") + empid,
+                                             QLatin1String(l.level), QString(), QStringLiteral("2020-01-01"));
+        portico::User marked;
+        marked.id = empid;
+        marked.name = QStringLiteral("관리자") + empid;
+        marked.password = modHyDroc::DefaultPin;
+        marked.userManager = l.login == ServerLogin::UserManager;
+        marked.logReader = !marked.userManager;
+        marked.logNodes = {1};
+        server().addUser(marked);
+        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+        ASSERT_EQ(serverLogin(empid, modHyDroc::DefaultPin), l.login) << l.level;
+    }
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    for (const LevelLogin &l : levels)
+        EXPECT_EQ(serverLogin(QLatin1String(l.empid), modHyDroc::DefaultPin), ServerLogin::Nobody) << l.level;
+}
+
 // Horadesk gives a mark only with the password it holds for the number: a 근태관리자 whom a user
 // manager registered on the server with a password of his own reads the logs with his Horadesk
 // password after the next all-rights connect, and the planted one logs in nobody; a row awaiting
