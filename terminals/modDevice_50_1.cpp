@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -106,8 +107,33 @@ ConnectOutcome Connect()
     return {ConnectResult::Failed, error};
 }
 
+namespace {
+
+// The password the server still holds for a number whose own change of password has not reached
+// it yet, kept in memory for this run alone.
+std::map<QString, QString> &previousPasswords()
+{
+    static std::map<QString, QString> passwords;
+    return passwords;
+}
+
+} // namespace
+
+void RememberServerPassword(const QString &empid, const QString &previous)
+{
+    if (!previous.isEmpty())
+        previousPasswords()[empid] = previous;
+}
+
 bool Login()
 {
+    // His own change of password that has not reached the server yet: the server still takes the
+    // previous one (another PC may have carried it since, and the new one is tried then).
+    if (const auto previous = previousPasswords().find(modMain::UserId); previous != previousPasswords().end()) {
+        server().login(modMain::UserId, previous->second, 2);
+        if (server().loginState() == 1)
+            return true;
+    }
     server().login(modMain::UserId, modMain::UserPwd, 2);
     return server().loginState() == 1;
 }
@@ -226,11 +252,27 @@ bool knownToHoradesk(const QString &empid)
            > 0;
 }
 
-// The carry of empid that read times went through: he is kept no longer, unless another change
-// was kept since.
+// The carry of empid that read times went through: he is kept no longer (unless another change
+// was kept since), and the password his own change left behind is no longer the server's.
 void carried(const QString &empid, qint64 times)
 {
     modServerCarry::Carried(db(), empid, times);
+    previousPasswords().erase(empid);
+}
+
+// A server administrator whom Horadesk holds with all rights logs in there with the password
+// Horadesk holds for him (none for the default PIN or a row awaiting its password): true when
+// user.password now carries it.
+bool withAdministratorPassword(portico::User &user)
+{
+    if (user.level != 1
+        || modTransper_Att::CurrentLevel(db(), user.id, modError::DateText(QDate::currentDate()))
+               != modTransper_Att::AllRightsLevel)
+        return false;
+    const std::optional<QString> password = horadeskPassword(user.id);
+    if (password)
+        user.password = *password;
+    return password.has_value();
 }
 
 QString statusText(const portico::Client &s)
@@ -254,8 +296,8 @@ Outcome carryRightsOf(const QString &empid, qint64 times)
             return {};
         }
         s.addUser(user);
-    } else if (s.lastError() == 0 && (MatchHoradeskRights(user) || marked(user))) {
-        // A mark is written again with the password Horadesk holds now.
+    } else if (s.lastError() == 0 && (MatchHoradeskRights(user) || marked(user) || withAdministratorPassword(user))) {
+        // A login the server gives him is written again with the password Horadesk holds now.
         s.modifyUser(user);
     }
     if (s.lastError() != 0)
@@ -306,8 +348,8 @@ Outcome CarryRightsOf(const QString &empid)
 
 QString RightsNotCarriedText(const QString &empid)
 {
-    return QStringLiteral("Horadesk에는 저장되었으나 Portico 서버에는 반영하지 못하였습니다. 서버에는 [%1]의 이전 권한이 "
-                          "아직 그대로 있으며, 이 변경은 데이터 파일에 남아 전체관리자가 다음에 서버에 연결할 때 "
+    return QStringLiteral("Horadesk에는 저장되었으나 Portico 서버에는 반영하지 못하였습니다. 서버에는 [%1]의 이전 권한과 "
+                          "암호가 아직 그대로 있으며, 이 변경은 데이터 파일에 남아 전체관리자가 다음에 서버에 연결할 때 "
                           "서버에 반영됩니다. ")
         .arg(empid);
 }

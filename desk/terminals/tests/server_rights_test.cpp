@@ -546,6 +546,73 @@ TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
         EXPECT_EQ(serverLogin(QLatin1String(l.empid), modHyDroc::DefaultPin), ServerLogin::Nobody) << l.level;
 }
 
+// 암호 변경 typed as a person does it, answered Yes.
+void changeOwnPassword(const QString &oldPassword, const QString &newPassword)
+{
+    frmLPwdChg w;
+    w.show();
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtOldPwd")), oldPassword);
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtNewPwd")), newPassword);
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtPwdCon")), newPassword);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+}
+
+// 암호 변경 reaches the server: from then on the old password is refused there and the new one logs
+// in with his rights. An all-rights administrator's change is carried at once while the server
+// can be reached. A 근태관리자's cannot be (the server lets nobody below its administrators change
+// an account that logs in there), nor anybody's while the server is away: the change waits in the
+// file, he is told so, his own work of this run goes on with the password the server still holds,
+// and the next all-rights connect carries it (his own, for an all-rights administrator).
+TEST_F(ServerRights, APasswordChangeReachesTheServer)
+{
+    const LevelLogin cases[] = {{"9001", "E05001", "", ServerLogin::Administrator},
+                                {"5003", "E05003", "", ServerLogin::LogReader}};
+    const QString before = QStringLiteral("4321"), after = QStringLiteral("8765");
+    for (const LevelLogin &c : cases)
+        for (const bool reachable : {true, false}) {
+            const QString empid = QLatin1String(c.empid);
+            const bool allRights = QLatin1String(c.level) == AllRights;
+            SCOPED_TRACE(std::string(c.level) + (reachable ? ", server up" : ", server down"));
+            db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+            db().exec(QStringLiteral("delete from Temp"));
+            startWithLogs();
+            addPerson(empid, QLatin1String(c.level), allRights ? 1 : 2, before);
+            actAs(empid, before);
+            prompts().clear();
+            prompts().setDefaultAnswer(true);
+            if (!reachable)
+                m_server.stop();
+
+            changeOwnPassword(before, after);
+
+            EXPECT_EQ(modAdminData::Load(db(), empid)->password, after);
+            const bool atOnce = reachable && allRights;
+            EXPECT_EQ(prompts().texts().contains(RightsNotCarriedText(empid)), !atOnce)
+                << prompts().texts().join(u'|').toStdString();
+            if (!reachable)
+                restartServer();
+            if (!atOnce) {
+                EXPECT_EQ(serverLogin(empid, before), c.login) << "till the next all-rights connect";
+                ReleaseServerObjects();
+                ASSERT_TRUE(EnsureConnected(allRights ? ServerWork::Setup : ServerWork::Logs))
+                    << prompts().texts().join(u'|').toStdString();
+                if (!allRights) {
+                    EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
+                    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+                    connect();
+                }
+            }
+            EXPECT_EQ(serverLogin(empid, before), ServerLogin::Nobody);
+            EXPECT_EQ(serverLogin(empid, after), c.login);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+            actAs(empid, after);
+            EXPECT_TRUE(EnsureConnected(allRights ? ServerWork::Setup : ServerWork::Logs))
+                << prompts().texts().join(u'|').toStdString();
+            ReleaseServerObjects();
+            m_server.stop();
+        }
+}
+
 // Horadesk gives a mark only with the password it holds for the number: a 근태관리자 whom a user
 // manager registered on the server with a password of his own reads the logs with his Horadesk
 // password after the next all-rights connect, and the planted one logs in nobody; a row awaiting
@@ -614,7 +681,7 @@ public:
 
 struct CarriedRoad {
     const char *name;
-    std::function<void()> take;      // by 900
+    std::function<void()> take;      // by 900, or by 9001 himself for his password
     std::function<void()> carried;   // what the server holds once the change reached it
 };
 
@@ -631,6 +698,15 @@ TEST_F(ServerRights, AChangeIsKeptForTheServerInItsOwnTransaction)
          [&] { EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::LogReader); }},
         {"관리자 관리 delete", [&] { manage(who, QString()); },
          [&] { EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody); }},
+        {"암호 변경",
+         [&] {
+             actAs(who, QStringLiteral("4321"));
+             changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+         },
+         [&] {
+             EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody);
+             EXPECT_EQ(serverLogin(who, QStringLiteral("8765")), ServerLogin::Administrator);
+         }},
     };
     for (const CarriedRoad &road : roads)
         for (const bool keepFails : {true, false}) {

@@ -17,12 +17,14 @@
 
 namespace {
 
-// A change of rights just committed with its keep: an all-rights administrator's login carries it
-// at once. The server lets nobody below its administrator change an account that logs in there, so
-// a lower administrator's change waits in the file for the next all-rights connect, and he is told
-// so.
-void carryToServer(const QString &empid, const QString &)
+// A change of rights or of a password just committed with its keep: an all-rights administrator's
+// login carries it at once. The server lets nobody below its administrator change an account that
+// logs in there, so a lower administrator's own change of password waits in the file for the next
+// all-rights connect, and he is told so; till then his logins of this run use the password the
+// server still holds.
+void carryToServer(const QString &empid, const QString &previousPassword)
 {
+    modDevice_50_1::RememberServerPassword(empid, previousPassword);
     bool allRights = false;
     if (!modError::Trap([&] { allRights = modDevice_50_1::ServerWorkAllowed(modDevice_50_1::ServerWork::Setup); }))
         return;
