@@ -243,13 +243,12 @@ bool MatchHoradeskRights(portico::User &user)
 
 namespace {
 
-bool knownToHoradesk(const QString &empid)
+// Whether Horadesk holds or held empid as an administrator: a TMaster row in any state (current,
+// ended or withdrawn). The server's other users (its own administrators, those another client
+// added, numbers Horadesk knows as plain employees) are left as the server has them.
+bool heldAsAdministrator(const QString &empid)
 {
-    return db().scalar(QStringLiteral("select (select count(*) from Temp where empid=?1) + "
-                                      "(select count(*) from TMaster where empid=?1)"),
-                       {empid})
-               .toLongLong()
-           > 0;
+    return db().scalar(QStringLiteral("select count(*) from TMaster where empid = ?1"), {empid}).toLongLong() > 0;
 }
 
 // The carry of empid that read times went through: he is kept no longer (unless another change
@@ -325,7 +324,7 @@ QString CarryWithdrawnRights()
     };
     QStringList failed;
     for (portico::User user : users) {
-        if (isKept(user.id) || !knownToHoradesk(user.id) || !MatchHoradeskRights(user))
+        if (isKept(user.id) || !heldAsAdministrator(user.id) || !MatchHoradeskRights(user))
             continue;
         s.modifyUser(user);
         if (s.lastError() != 0)

@@ -96,11 +96,12 @@ QString SessionRefusal();
 // both. True when his level or marks changed. Throws platform::db::DbError.
 bool MatchHoradeskRights(portico::User &user);
 // Carries the rights of Horadesk to the server, logged in as an all-rights administrator: every
-// server user whose number Horadesk knows (an employee or administrator row) gets
+// server user whom Horadesk holds or held as an administrator (a TMaster row in any state) gets
 // MatchHoradeskRights, and every number kept for the server (modServerCarry) gets CarryRightsOf,
-// whatever Horadesk still holds of it. A number Horadesk neither knows nor keeps is left as the
-// server has it. Empty when all went through, else the message naming each number the server
-// kept with its reason. Throws platform::db::DbError.
+// whatever Horadesk still holds of it. Any other server user (the server's own administrators,
+// those another client added, a number Horadesk knows only as an employee) is left as the server
+// has him. Empty when all went through, else the message naming each number the server kept with
+// its reason. Throws platform::db::DbError.
 QString CarryWithdrawnRights();
 // modServerCarry::Keep on the main connection. Throws platform::db::DbError.
 void KeepForServer(const QString &empid);

@@ -896,6 +896,39 @@ TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
     }
 }
 
+// A number Horadesk knows only as an employee never lowers a server administrator: a 인사관리자
+// registers in 사원정보관리 an employee under the number of one the server holds (another client
+// added him), and the next all-rights connect leaves him the server's administrator.
+TEST_F(ServerRights, AnEmployeesNumberNeverLowersAServerAdministrator)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5002"), QStringLiteral("E05002"), 2, QStringLiteral("5555"));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    portico::User other;
+    other.id = QStringLiteral("8000");
+    other.name = QStringLiteral("다른관리자");
+    other.level = 1;
+    other.password = QStringLiteral("8888");
+    server().addUser(other);
+    ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+
+    modEmpData::EmpForm form;
+    form.empid = other.id;
+    form.name = QStringLiteral("신입");
+    form.insdate = QStringLiteral("2024-01-02");
+    form.compcode = modMain::CompCode;
+    form.staff = QStringLiteral("E01001");
+    form.staffName = QStringLiteral("총무부");
+    form.service = QStringLiteral("E06001");
+    form.payType = QStringLiteral("E04001");
+    ASSERT_EQ(modEmpData::insertEmployee(form, std::nullopt, QStringLiteral("5002")), modEmpData::SaveResult::Saved);
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    EXPECT_EQ(serverLogin(other.id, other.password), ServerLogin::Administrator);
+}
+
 struct ReaderCase {
     const char *level;
     std::vector<int> reads;   // the nodes whose punches his login gets
