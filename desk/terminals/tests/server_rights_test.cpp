@@ -640,7 +640,11 @@ TEST_F(ServerRights, AMarkGoesToTheServerOnlyWithTheHoradeskPassword)
     connect();
     EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("9999")), ServerLogin::Nobody);
     EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("6666")), ServerLogin::LogReader);
-    EXPECT_EQ(serverLogin(QStringLiteral("5004"), QStringLiteral("9999")), ServerLogin::Nobody);
+    // Neither the planted password nor what the awaiting row stores (the marker, the default PIN
+    // it stands for) opens a login.
+    const QString marker = modHyDroc::DecodeText(modTransper_Att::AwaitingPasswordCode(), modHyDroc::PasswordKey);
+    for (const QString &password : {QStringLiteral("9999"), modHyDroc::DefaultPin, marker})
+        EXPECT_EQ(serverLogin(QStringLiteral("5004"), password), ServerLogin::Nobody) << password.toStdString();
 }
 
 // A withdrawal whose carry loses the link after the connect (the read of the user fails) is told
