@@ -203,17 +203,27 @@ protected:
                                              QStringLiteral("2020-01-01"));
         actAs(QStringLiteral("900"), QStringLiteral("1234"));
         connect();
-        portico::User user;
-        user.id = empid;
-        user.name = QStringLiteral("관리자") + empid;
-        user.level = serverLevel;
-        user.password = password;
-        server().addUser(user);
-        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+        addServerUser(empid, serverLevel, password);
         if (serverLevel != 1) {
             ASSERT_TRUE(CarryRightsOf(empid).ok);
         }
         ReleaseServerObjects();
+    }
+    // Adds empid to the server over the client logged in, as a client that is not Horadesk would:
+    // of level, with password, and the marks given.
+    void addServerUser(const QString &empid, int level, const QString &password, bool logReader = false,
+                       bool userManager = false)
+    {
+        portico::User user;
+        user.id = empid;
+        user.name = QStringLiteral("관리자") + empid;
+        user.level = level;
+        user.password = password;
+        user.logReader = logReader;
+        user.logNodes = logReader ? std::vector<int>{1} : std::vector<int>{};
+        user.userManager = userManager;
+        server().addUser(user);
+        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
     }
     static void actAs(const QString &empid, const QString &password)
     {
@@ -529,15 +539,8 @@ TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
         const QString empid = QLatin1String(l.empid);
         modTransper_Att::InsertAdministrator(modMain::CompCode, empid, QStringLiteral("관리자") + empid,
                                              QLatin1String(l.level), QString(), QStringLiteral("2020-01-01"));
-        portico::User marked;
-        marked.id = empid;
-        marked.name = QStringLiteral("관리자") + empid;
-        marked.password = modHyDroc::DefaultPin;
-        marked.userManager = l.login == ServerLogin::UserManager;
-        marked.logReader = !marked.userManager;
-        marked.logNodes = {1};
-        server().addUser(marked);
-        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+        const bool manager = l.login == ServerLogin::UserManager;
+        addServerUser(empid, 2, modHyDroc::DefaultPin, !manager, manager);
         ASSERT_EQ(serverLogin(empid, modHyDroc::DefaultPin), l.login) << l.level;
     }
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
@@ -909,16 +912,10 @@ TEST_F(ServerRights, AnEmployeesNumberNeverLowersAServerAdministrator)
     addPerson(QStringLiteral("5002"), QStringLiteral("E05002"), 2, QStringLiteral("5555"));
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();
-    portico::User other;
-    other.id = QStringLiteral("8000");
-    other.name = QStringLiteral("다른관리자");
-    other.level = 1;
-    other.password = QStringLiteral("8888");
-    server().addUser(other);
-    ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+    addServerUser(QStringLiteral("8000"), 1, QStringLiteral("8888"));
 
     modEmpData::EmpForm form;
-    form.empid = other.id;
+    form.empid = QStringLiteral("8000");
     form.name = QStringLiteral("신입");
     form.insdate = QStringLiteral("2024-01-02");
     form.compcode = modMain::CompCode;
@@ -930,7 +927,7 @@ TEST_F(ServerRights, AnEmployeesNumberNeverLowersAServerAdministrator)
 
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();
-    EXPECT_EQ(serverLogin(other.id, other.password), ServerLogin::Administrator);
+    EXPECT_EQ(serverLogin(QStringLiteral("8000"), QStringLiteral("8888")), ServerLogin::Administrator);
 }
 
 struct ReaderCase {
