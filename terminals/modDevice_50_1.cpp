@@ -5,6 +5,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
 #include "terminals/history.h"
 #include "terminals/modTransper_Ext.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -105,8 +107,33 @@ ConnectOutcome Connect()
     return {ConnectResult::Failed, error};
 }
 
+namespace {
+
+// The password the server still holds for a number whose own change of password has not reached
+// it yet, kept in memory for this run alone.
+std::map<QString, QString> &previousPasswords()
+{
+    static std::map<QString, QString> passwords;
+    return passwords;
+}
+
+} // namespace
+
+void RememberServerPassword(const QString &empid, const QString &previous)
+{
+    if (!previous.isEmpty())
+        previousPasswords()[empid] = previous;
+}
+
 bool Login()
 {
+    // His own change of password that has not reached the server yet: the server still takes the
+    // previous one (another PC may have carried it since, and the new one is tried then).
+    if (const auto previous = previousPasswords().find(modMain::UserId); previous != previousPasswords().end()) {
+        server().login(modMain::UserId, previous->second, 2);
+        if (server().loginState() == 1)
+            return true;
+    }
     server().login(modMain::UserId, modMain::UserPwd, 2);
     return server().loginState() == 1;
 }
@@ -162,8 +189,11 @@ std::optional<QString> horadeskPassword(const QString &empid)
                     {empid, modError::DateText(QDate::currentDate())});
     if (empcd.isNull() || modTransper_Att::AwaitsPassword(empcd.toString()))
         return std::nullopt;
+    // The default PIN, which an empty box stores, is known to everybody: no server account takes it.
     const QString password = modHyDroc::DecodeText(empcd.toString(), modHyDroc::PasswordKey);
-    return password.isEmpty() ? std::nullopt : std::optional<QString>(password);
+    if (password.isEmpty() || password == modHyDroc::DefaultPin)
+        return std::nullopt;
+    return password;
 }
 
 bool marked(const portico::User &user)
@@ -213,35 +243,35 @@ bool MatchHoradeskRights(portico::User &user)
 
 namespace {
 
-bool knownToHoradesk(const QString &empid)
+// Whether Horadesk holds or held empid as an administrator: a TMaster row in any state (current,
+// ended or withdrawn). The server's other users (its own administrators, those another client
+// added, numbers Horadesk knows as plain employees) are left as the server has them.
+bool heldAsAdministrator(const QString &empid)
 {
-    return db().scalar(QStringLiteral("select (select count(*) from Temp where empid=?1) + "
-                                      "(select count(*) from TMaster where empid=?1)"),
-                       {empid})
-               .toLongLong()
-           > 0;
+    return db().scalar(QStringLiteral("select count(*) from TMaster where empid = ?1"), {empid}).toLongLong() > 0;
 }
 
-// The numbers kept for the server, with how often each was kept.
-std::vector<std::pair<QString, qint64>> keptForServer()
-{
-    std::vector<std::pair<QString, qint64>> kept;
-    for (const auto &row : db().rows(QStringLiteral("select empid, kept from TServerCarry order by empid")))
-        kept.emplace_back(row.text(QStringLiteral("empid")), row.integer(QStringLiteral("kept")));
-    return kept;
-}
-
-qint64 timesKept(const QString &empid)
-{
-    return db().scalar(QStringLiteral("select kept from TServerCarry where empid = ?1"), {empid}).toLongLong();
-}
-
-// The carry of empid that read times (timesKept) went through: he is kept no longer, unless
-// another change was kept since.
+// The carry of empid that read times went through: he is kept no longer (unless another change
+// was kept since), and the password his own change left behind is no longer the server's.
 void carried(const QString &empid, qint64 times)
 {
-    if (times > 0)
-        db().exec(QStringLiteral("delete from TServerCarry where empid = ?1 and kept = ?2"), {empid, times});
+    modServerCarry::Carried(db(), empid, times);
+    previousPasswords().erase(empid);
+}
+
+// A server administrator whom Horadesk holds with all rights logs in there with the password
+// Horadesk holds for him (none for the default PIN or a row awaiting its password): true when
+// user.password now carries it.
+bool withAdministratorPassword(portico::User &user)
+{
+    if (user.level != 1
+        || modTransper_Att::CurrentLevel(db(), user.id, modError::DateText(QDate::currentDate()))
+               != modTransper_Att::AllRightsLevel)
+        return false;
+    const std::optional<QString> password = horadeskPassword(user.id);
+    if (password)
+        user.password = *password;
+    return password.has_value();
 }
 
 QString statusText(const portico::Client &s)
@@ -265,8 +295,8 @@ Outcome carryRightsOf(const QString &empid, qint64 times)
             return {};
         }
         s.addUser(user);
-    } else if (s.lastError() == 0 && (MatchHoradeskRights(user) || marked(user))) {
-        // A mark is written again with the password Horadesk holds now.
+    } else if (s.lastError() == 0 && (MatchHoradeskRights(user) || marked(user) || withAdministratorPassword(user))) {
+        // A login the server gives him is written again with the password Horadesk holds now.
         s.modifyUser(user);
     }
     if (s.lastError() != 0)
@@ -279,10 +309,7 @@ Outcome carryRightsOf(const QString &empid, qint64 times)
 
 void KeepForServer(const QString &empid)
 {
-    platform::db::Transaction tx(db());
-    if (db().exec(QStringLiteral("update TServerCarry set kept = kept + 1 where empid = ?1"), {empid}) == 0)
-        db().exec(QStringLiteral("insert into TServerCarry(empid, kept) values(?1, 1)"), {empid});
-    tx.commit();
+    modServerCarry::Keep(db(), empid);
 }
 
 QString CarryWithdrawnRights()
@@ -291,13 +318,13 @@ QString CarryWithdrawnRights()
     const auto users = s.users();
     if (s.lastError() != 0)
         return withError(s.lastErrorText(), s.lastError());
-    const auto kept = keptForServer();
+    const auto kept = modServerCarry::Kept(db());
     const auto isKept = [&](const QString &empid) {
         return std::any_of(kept.begin(), kept.end(), [&](const auto &k) { return k.first == empid; });
     };
     QStringList failed;
     for (portico::User user : users) {
-        if (isKept(user.id) || !knownToHoradesk(user.id) || !MatchHoradeskRights(user))
+        if (isKept(user.id) || !heldAsAdministrator(user.id) || !MatchHoradeskRights(user))
             continue;
         s.modifyUser(user);
         if (s.lastError() != 0)
@@ -315,13 +342,13 @@ QString CarryWithdrawnRights()
 
 Outcome CarryRightsOf(const QString &empid)
 {
-    return carryRightsOf(empid, timesKept(empid));
+    return carryRightsOf(empid, modServerCarry::TimesKept(db(), empid));
 }
 
 QString RightsNotCarriedText(const QString &empid)
 {
-    return QStringLiteral("Horadesk에는 저장되었으나 Portico 서버에는 반영하지 못하였습니다. 서버에는 [%1]의 이전 권한이 "
-                          "아직 그대로 있으며, 이 변경은 데이터 파일에 남아 전체관리자가 다음에 서버에 연결할 때 "
+    return QStringLiteral("Horadesk에는 저장되었으나 Portico 서버에는 반영하지 못하였습니다. 서버에는 [%1]의 이전 권한과 "
+                          "암호가 아직 그대로 있으며, 이 변경은 데이터 파일에 남아 전체관리자가 다음에 서버에 연결할 때 "
                           "서버에 반영됩니다. ")
         .arg(empid);
 }

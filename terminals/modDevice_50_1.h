@@ -40,8 +40,13 @@ struct ConnectOutcome {
 // Connects the client (created when missing) to the confirmed server address
 // (modError::ConfirmedServerAddress). Throws std::invalid_argument when the port is not a number.
 ConnectOutcome Connect();
-// Logs in with modMain::UserId and modMain::UserPwd (mode 2); true when the login state is 1.
+// Logs in with modMain::UserId and modMain::UserPwd (mode 2), or first with the password the server
+// still holds for him (RememberServerPassword); true when the login state is 1.
 bool Login();
+// empid changed his own password from previous, and the change has not reached the server yet:
+// until a carry of his number goes through, his logins of this run try previous first. Kept in
+// memory only.
+void RememberServerPassword(const QString &empid, const QString &previous);
 
 // The work a connection is made for. A server login gives its user the server's powers: an
 // administrator's (level 1) everything, a log reader's the nodes and the access logs of the nodes
@@ -86,22 +91,22 @@ QString SessionRefusal();
 // becomes 2), reads the logs exactly when his level downloads them, of the nodes registered with
 // the kinds his menus serve (attendance, meals or both), and manages users exactly when his level
 // manages them. A mark goes only with the password Horadesk holds for the number: a number without
-// one (a row awaiting its password) gets none, and a user left with a mark gets that password in
-// user.password, so a write of him carries both. True when his level or marks changed. Throws
-// platform::db::DbError.
+// one (a row awaiting its password, or one holding the default PIN, which everybody knows) gets
+// none, and a user left with a mark gets that password in user.password, so a write of him carries
+// both. True when his level or marks changed. Throws platform::db::DbError.
 bool MatchHoradeskRights(portico::User &user);
 // Carries the rights of Horadesk to the server, logged in as an all-rights administrator: every
-// server user whose number Horadesk knows (an employee or administrator row) gets
-// MatchHoradeskRights, and every number kept for the server (KeepForServer) gets CarryRightsOf,
-// whatever Horadesk still holds of it. A number Horadesk neither knows nor keeps is left as the
-// server has it. Empty when all went through, else the message naming each number the server
-// kept with its reason. Throws platform::db::DbError.
+// server user whom Horadesk holds or held as an administrator (a TMaster row in any state) gets
+// MatchHoradeskRights, and every number kept for the server (modServerCarry) gets CarryRightsOf,
+// whatever Horadesk still holds of it. Any other server user (the server's own administrators,
+// those another client added, a number Horadesk knows only as an employee) is left as the server
+// has him. Empty when all went through, else the message naming each number the server kept with
+// its reason. Throws platform::db::DbError.
 QString CarryWithdrawnRights();
-// Keeps empid in the file (TServerCarry) until a carry of his rights goes through: a change of
-// his rights that the server is still to hear of. Throws platform::db::DbError.
+// modServerCarry::Keep on the main connection. Throws platform::db::DbError.
 void KeepForServer(const QString &empid);
-// Why a save's rights did not reach the server: the server keeps the old ones until the next
-// connect of an all-rights administrator, which carries the change kept in the file.
+// Why a save's rights (or a password) did not reach the server: the server keeps the old ones
+// until the next connect of an all-rights administrator, which carries the change kept in the file.
 QString RightsNotCarriedText(const QString &empid);
 
 QString ConnectFailedText(qint32 error);
@@ -157,12 +162,13 @@ Outcome RemoveUserFromNodes(const QString &empid, const QString &date);
 Outcome SetUserRetireDate(const QString &empid, const QString &date);
 // Deletes the user on the server; ok false with the message when the server refused.
 Outcome DeleteServerUser(const QString &empid);
-// CarryWithdrawnRights for one number, at once after Horadesk changed his rights: his record
-// brought to MatchHoradeskRights (a mark written again with the password Horadesk holds), or,
-// when the server does not know him, the account his level needs (its mark, his name and
-// password) added. ok when the server holds what Horadesk gives him, and then he is kept for the
-// server no longer (unless another change was kept meanwhile); else the message. A failed read
-// of his record is no "not on the server". Throws platform::db::DbError.
+// CarryWithdrawnRights for one number, at once after Horadesk changed his rights or password: his
+// record brought to MatchHoradeskRights (a mark written again with the password Horadesk holds; a
+// server administrator who holds all rights in Horadesk gets that password too), or, when the
+// server does not know him, the account his level needs (its mark, his name and password) added.
+// ok when the server holds what Horadesk gives him, and then he is kept for the server no longer
+// (unless another change was kept meanwhile); else the message. A failed read of his record is no
+// "not on the server". Throws platform::db::DbError.
 Outcome CarryRightsOf(const QString &empid);
 
 // Saves every server user as an employee and, in mode 1, the server's administrators also as

@@ -1,6 +1,8 @@
 #include "desk/codes/modAdminData.h"
 
+#include "desk/core/menu_rights.h"
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
 
 namespace modAdminData {
@@ -83,7 +85,18 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family)
         return Refusal{zeroNumber, Field::Number};
     if (password.size() == 1 || password.size() == 2)
         return Refusal{QStringLiteral("관리암호를 입력하시려면 3자리 이상으로 입력하십시오."), std::nullopt, false};
+    // The Portico server takes the password of such a level for his login there: the default PIN
+    // an empty box stores is known to everybody. A row awaiting its password may stay awaiting.
+    const bool defaultPin = password == modHyDroc::DefaultPin || (password.isEmpty() && !admin.awaitingPassword);
+    if (family == QLatin1String("50") && defaultPin && LevelGetsServerLogin(admin.level))
+        return Refusal{ServerPasswordText, Field::Password};
     return std::nullopt;
+}
+
+bool LevelGetsServerLogin(const QString &level)
+{
+    return level != modTransper_Att::AllRightsLevel
+           && (desk::menus::levelDownloadsLogs(level) || desk::menus::levelManagesUsers(level));
 }
 
 bool Exists(Connection &conn, const QString &empid)
@@ -173,6 +186,7 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
                   {stored, admin.name.trimmed(), admin.level, admin.tel.trimmed(), admin.email.trimmed(), admin.insdate,
                    admin.enddate, number});
     }
+    modServerCarry::Keep(conn, number);
     tx.commit();
     return {std::nullopt, add};
 }
@@ -194,6 +208,7 @@ std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QStr
     if (auto refusal = CheckDelete(conn, empid, today))
         return refusal;
     conn.exec(QStringLiteral("DELETE FROM TMaster WHERE empid = ?"), {empid});
+    modServerCarry::Keep(conn, empid);
     tx.commit();
     return std::nullopt;
 }

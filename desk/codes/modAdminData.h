@@ -70,8 +70,18 @@ std::vector<ListRow> List(platform::db::Connection &conn, bool validOnes, const 
 std::optional<Admin> Load(platform::db::Connection &conn, const QString &empid);
 
 // The rules on number and password that depend on the terminal family (the first two
-// characters of the model code). The required fields are the caller's.
+// characters of the model code). The required fields are the caller's. On family 50 a level that
+// gets a Portico server login (LevelGetsServerLogin) needs a password of its own: an empty box
+// (unless the row awaits its password, admin.awaitingPassword) or the default PIN is refused
+// with ServerPasswordText.
 std::optional<Refusal> CheckInput(const Admin &admin, const QString &family);
+inline const QString ServerPasswordText =
+    QStringLiteral("이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 입력 하십시오. "
+                   "비워 두거나 기본 암호(7395)로는 저장할 수 없습니다. ");
+// Whether an administrator of level logs in to the Portico server: every level below all rights
+// whose menus hold a log download or the personnel work (the server's own administrators come
+// from its set-up, not from this dialog).
+bool LevelGetsServerLogin(const QString &level);
 
 // True when a row with this number exists, whatever its state.
 bool Exists(platform::db::Connection &conn, const QString &empid);
@@ -108,7 +118,9 @@ struct SaveResult {
 // existing row with its number; an empty password is stored as the default PIN, except that a
 // row awaiting its password keeps awaiting it. CheckActing for
 // userId and the last-administrator check on today run in the same transaction as the write, so
-// no other save can slip between them. Throws DbError; on failure nothing is written.
+// no other save can slip between them; so does the keep of the number for the Portico server
+// (modServerCarry::Keep), whose carry the caller starts once this returned. Throws DbError; on
+// failure nothing is written.
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today);
 
@@ -117,7 +129,8 @@ SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QStrin
 std::optional<Refusal> CheckDelete(platform::db::Connection &conn, const QString &empid, const QString &today);
 
 // Deletes the administrator unless CheckActing for actingUserId or CheckDelete refuses, in the
-// same transaction; returns the refusal then. Throws DbError.
+// same transaction, which also keeps the number for the Portico server (modServerCarry::Keep);
+// returns the refusal then. Throws DbError, with nothing deleted.
 std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &actingUserId,
                               const QString &today);
 

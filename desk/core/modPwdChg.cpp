@@ -2,6 +2,7 @@
 
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modServerCarry.h"
 #include "platform/settings/settings.h"
 
 namespace modPwdChg {
@@ -47,21 +48,30 @@ Change ChangePassword(platform::db::Connection &conn, const QString &userId, con
                       const QString &newPwd, const Policy &policy)
 {
     platform::db::Transaction tx(conn);
+    const QString previous = oldPwd.trimmed();
     const bool matches = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empid = ? AND empcd = ?").arg(policy.table),
-                                     {userId, modHyDroc::EncodeText(oldPwd.trimmed(), modHyDroc::PasswordKey)})
+                                     {userId, modHyDroc::EncodeText(previous, modHyDroc::PasswordKey)})
                              .toInt() > 0;
     if (!matches)
         return Change::WrongOld;
     const QString plain = newPwd.trimmed();
     conn.exec(QStringLiteral("UPDATE %1 SET empcd = ? WHERE empid = ?").arg(policy.table),
               {modHyDroc::EncodeText(plain, modHyDroc::PasswordKey), userId});
+    // The administrator's password is his login on the Portico server too: the change waits in the
+    // file, written with it, until the server has heard of it.
+    const bool serverLogin = policy.table == QLatin1String("TMaster");
+    if (serverLogin)
+        modServerCarry::Keep(conn, userId);
     tx.commit();
+    Change change = Change::Changed;
     if (policy.followsLogin && userId == modMain::UserId) {
         modMain::UserPwd = plain;
         if (!platform::settings::UserStore().setValue(QStringLiteral("LogPW"), plain))
-            return Change::ChangedStoreFailed;
+            change = Change::ChangedStoreFailed;
     }
-    return Change::Changed;
+    if (serverLogin)
+        modServerCarry::CarryNow(userId, userId == modMain::UserId ? previous : QString());
+    return change;
 }
 
 } // namespace modPwdChg

@@ -53,8 +53,11 @@ enum class Change {
 // ignored) and, when it is, stores newPwd scrambled on every row of userId, check and store in
 // one transaction. When the policy follows the login and userId is the logged-in administrator,
 // the program-wide password and the saved LogPW follow, so the next hand-over carries the new
-// one; a store that cannot be written does not undo the change (ChangedStoreFailed). Throws
-// DbError, with nothing written.
+// one; a store that cannot be written does not undo the change (ChangedStoreFailed). An
+// administrator's password (TMaster) is also his Portico server login: the same transaction keeps
+// the number for the server (modServerCarry::Keep), and the change is then carried
+// (modServerCarry::CarryNow, which tells the user when it cannot). Throws DbError, with nothing
+// written.
 Change ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
                       const QString &newPwd, const Policy &policy = DeskPolicy());
 

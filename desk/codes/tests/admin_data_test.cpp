@@ -81,9 +81,17 @@ struct InputCase {
     const char *number;
     const char *password;
     const char *message;   // nullptr: accepted
+    const char *level = "";
+    bool awaiting = false;   // the row awaits its password (an import made it)
 };
 
-void PrintTo(const InputCase &c, std::ostream *os) { *os << c.family << " " << c.number << " " << c.password; }
+void PrintTo(const InputCase &c, std::ostream *os)
+{
+    *os << c.family << " " << c.number << " " << c.password << " " << c.level << (c.awaiting ? " awaiting" : "");
+}
+
+const char *const kServerPassword = "이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 "
+                                    "입력 하십시오. 비워 두거나 기본 암호(7395)로는 저장할 수 없습니다. ";
 
 class AdminInput : public ::testing::TestWithParam<InputCase> {};
 
@@ -93,6 +101,8 @@ TEST_P(AdminInput, FamilyRules)
     Admin admin;
     admin.empid = QString::fromUtf8(c.number);
     admin.password = QString::fromUtf8(c.password);
+    admin.level = QString::fromUtf8(c.level);
+    admin.awaitingPassword = c.awaiting;
     const auto refusal = CheckInput(admin, QString::fromUtf8(c.family));
     if (!c.message) {
         EXPECT_FALSE(refusal) << refusal->message.toStdString();
@@ -113,7 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"71", "0123", "12", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."},
         InputCase{"71", "0123", "123", nullptr}, InputCase{"71", "0123", "", nullptr},
         InputCase{"70", "0123", "123", "관리번호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
-        InputCase{"", "0", "1", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."}));
+        InputCase{"", "0", "1", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."},
+        // Model 50: a level that logs in to the Portico server needs a password of its own.
+        InputCase{"50", "123", "", kServerPassword, "E05003"}, InputCase{"50", "123", "7395", kServerPassword, "E05005"},
+        InputCase{"50", "123", "", kServerPassword, "E05002"}, InputCase{"50", "123", "4321", nullptr, "E05004"},
+        InputCase{"50", "123", "", nullptr, "E05001"}, InputCase{"50", "123", "", nullptr, "E05003", true},
+        InputCase{"71", "123", "", nullptr, "E05003"}));
 
 TEST_F(AdminData, LastValidAdministratorStays)
 {

@@ -3,8 +3,8 @@
 #include "desk/codes/ui/editButtons.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
-#include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "desk/core/ui/modUtil.h"
@@ -252,6 +252,7 @@ modAdminData::Admin frmEManager::boxes() const
     a.insdate = dtInsdate->date().toString(kDateFormat);
     a.enddate = dtEndDate->date().toString(kDateFormat);
     a.level = modAdminData::LevelCode(int(cmbAdmin->currentNumber()));
+    a.awaitingPassword = !m_awaitingNumber.isEmpty() && a.empid == m_awaitingNumber;
     return a;
 }
 
@@ -319,8 +320,7 @@ void frmEManager::save()
         txtEmpCd->setPlaceholderText(stored->awaitingPassword ? modAdminData::AwaitingPasswordText : QString());
         m_awaitingNumber = stored->awaitingPassword ? stored->empid : QString();
     }
-    if (desk::mainwin::CarryRightsToServer)
-        desk::mainwin::CarryRightsToServer(admin.empid);
+    modServerCarry::CarryNow(admin.empid);
     GetData();
 }
 
@@ -341,8 +341,7 @@ void frmEManager::remove()
         return;
     }
     cmdDelete->setEnabled(false);
-    if (desk::mainwin::CarryRightsToServer)
-        desk::mainwin::CarryRightsToServer(number);
+    modServerCarry::CarryNow(number);
     GetInit();
     GetData();
 }

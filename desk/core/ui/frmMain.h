@@ -26,9 +26,6 @@ inline std::function<void()> ExitStep;
 // Connects to the server of terminal family 50 and logs in; reports its own failures and
 // returns false on any. Empty until that family's transport is built.
 inline std::function<bool()> ConnectPortico;
-// Carries the administrator rights Horadesk has just changed for a number to the server of terminal
-// family 50 at once, telling the user when it cannot. Empty until that family's transport is built.
-inline std::function<void(const QString &empid)> CarryRightsToServer;
 
 // Makes "서버 연결(&D)" usable again (a connection that failed outside the connect command).
 void EnableConnectItem();

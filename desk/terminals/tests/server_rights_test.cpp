@@ -6,11 +6,15 @@
 #include "desk/codes/modAdminData.h"
 #include "desk/codes/ui/frmEManager.h"
 #include "desk/core/modError.h"
+#include "desk/core/modHyDroc.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
-#include "desk/core/ui/frmMain.h"
+#include "desk/core/ui/frmLPwdChg.h"
 #include "desk/core/ui/frmSystem.h"
+#include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRetire.h"
 #include "desk/terminals/ui/porticoUserSync.h"
+#include "desk/terminals/ui/register_remote.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
 #include "terminals/history.h"
@@ -130,7 +134,7 @@ protected:
     void SetUp() override
     {
         NetworkFixture::SetUp();
-        desk::mainwin::CarryRightsToServer = [](const QString &empid) { CarryRightsNow(empid); };
+        installServerCarry();
         m_previousSync = modEmpRetire::setTerminalUserSync(std::make_unique<PorticoUserSync>(nullptr));
         SetServerStarter([] { return true; });
         db().exec(QStringLiteral("delete from TMaster"));
@@ -139,7 +143,7 @@ protected:
     }
     void TearDown() override
     {
-        desk::mainwin::CarryRightsToServer = {};
+        modServerCarry::SetCarrier({});
         modEmpRetire::setTerminalUserSync(std::move(m_previousSync));
         SetServerStarter({});
         NetworkFixture::TearDown();
@@ -199,17 +203,27 @@ protected:
                                              QStringLiteral("2020-01-01"));
         actAs(QStringLiteral("900"), QStringLiteral("1234"));
         connect();
-        portico::User user;
-        user.id = empid;
-        user.name = QStringLiteral("관리자") + empid;
-        user.level = serverLevel;
-        user.password = password;
-        server().addUser(user);
-        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+        addServerUser(empid, serverLevel, password);
         if (serverLevel != 1) {
             ASSERT_TRUE(CarryRightsOf(empid).ok);
         }
         ReleaseServerObjects();
+    }
+    // Adds empid to the server over the client logged in, as a client that is not Horadesk would:
+    // of level, with password, and the marks given.
+    void addServerUser(const QString &empid, int level, const QString &password, bool logReader = false,
+                       bool userManager = false)
+    {
+        portico::User user;
+        user.id = empid;
+        user.name = QStringLiteral("관리자") + empid;
+        user.level = level;
+        user.password = password;
+        user.logReader = logReader;
+        user.logNodes = logReader ? std::vector<int>{1} : std::vector<int>{};
+        user.userManager = userManager;
+        server().addUser(user);
+        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
     }
     static void actAs(const QString &empid, const QString &password)
     {
@@ -491,6 +505,117 @@ TEST_F(ServerRights, AnAdministratorMadeInTheAdministratorWindowGetsTheServerAcc
                                                                           QStringLiteral("127.0.0.1"), dead)});
 }
 
+struct LevelLogin {
+    const char *empid, *level, *levelName;
+    ServerLogin login;   // what the level's server login gives
+};
+
+// No server login takes the default PIN, which everybody knows. On model 50 관리자 관리 asks every
+// level that logs in to the server for a password of its own: an empty box and 7395 are refused
+// and nothing is saved. A row that holds the default PIN all the same (saved so by an earlier
+// build, whose carry gave it a mark) loses its mark at the next all-rights connect.
+TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
+{
+    startWithLogs();
+    const LevelLogin levels[] = {{"5002", "E05002", "인사관리자", ServerLogin::UserManager},
+                                 {"5003", "E05003", "근태관리자", ServerLogin::LogReader},
+                                 {"5004", "E05004", "급여관리자", ServerLogin::LogReader},
+                                 {"5005", "E05005", "식수관리자", ServerLogin::LogReader}};
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    for (const LevelLogin &l : levels)
+        for (const QString &typed : {QString(), modHyDroc::DefaultPin}) {
+            const QString empid = QLatin1String(l.empid);
+            SCOPED_TRACE(std::string(l.level) + " typed '" + typed.toStdString() + "'");
+            prompts().clear();
+            addInWindow(empid, typed, QString::fromUtf8(l.levelName));
+            EXPECT_EQ(prompts().texts(), QStringList{modAdminData::ServerPasswordText});
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid=?1"), {empid}), 0);
+            EXPECT_EQ(serverLogin(empid, modHyDroc::DefaultPin), ServerLogin::Nobody);
+        }
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    for (const LevelLogin &l : levels) {
+        const QString empid = QLatin1String(l.empid);
+        modTransper_Att::InsertAdministrator(modMain::CompCode, empid, QStringLiteral("관리자") + empid,
+                                             QLatin1String(l.level), QString(), QStringLiteral("2020-01-01"));
+        const bool manager = l.login == ServerLogin::UserManager;
+        addServerUser(empid, 2, modHyDroc::DefaultPin, !manager, manager);
+        ASSERT_EQ(serverLogin(empid, modHyDroc::DefaultPin), l.login) << l.level;
+    }
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    for (const LevelLogin &l : levels)
+        EXPECT_EQ(serverLogin(QLatin1String(l.empid), modHyDroc::DefaultPin), ServerLogin::Nobody) << l.level;
+}
+
+// 암호 변경 typed as a person does it, answered Yes.
+void changeOwnPassword(const QString &oldPassword, const QString &newPassword)
+{
+    frmLPwdChg w;
+    w.show();
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtOldPwd")), oldPassword);
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtNewPwd")), newPassword);
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtPwdCon")), newPassword);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+}
+
+// 암호 변경 reaches the server: from then on the old password is refused there and the new one logs
+// in with his rights. An all-rights administrator's change is carried at once while the server
+// can be reached. A 근태관리자's cannot be (the server lets nobody below its administrators change
+// an account that logs in there), nor anybody's while the server is away: the change waits in the
+// file, he is told so, his own work of this run goes on with the password the server still holds,
+// and the next all-rights connect carries it (his own, for an all-rights administrator).
+TEST_F(ServerRights, APasswordChangeReachesTheServer)
+{
+    const LevelLogin cases[] = {{"9001", "E05001", "", ServerLogin::Administrator},
+                                {"5003", "E05003", "", ServerLogin::LogReader}};
+    const QString before = QStringLiteral("4321"), after = QStringLiteral("8765");
+    for (const LevelLogin &c : cases)
+        for (const bool reachable : {true, false}) {
+            const QString empid = QLatin1String(c.empid);
+            const bool allRights = QLatin1String(c.level) == AllRights;
+            SCOPED_TRACE(std::string(c.level) + (reachable ? ", server up" : ", server down"));
+            db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+            db().exec(QStringLiteral("delete from Temp"));
+            startWithLogs();
+            addPerson(empid, QLatin1String(c.level), allRights ? 1 : 2, before);
+            actAs(empid, before);
+            prompts().clear();
+            prompts().setDefaultAnswer(true);
+            if (!reachable)
+                m_server.stop();
+
+            changeOwnPassword(before, after);
+
+            EXPECT_EQ(modAdminData::Load(db(), empid)->password, after);
+            const bool atOnce = reachable && allRights;
+            EXPECT_EQ(prompts().texts().contains(RightsNotCarriedText(empid)), !atOnce)
+                << prompts().texts().join(u'|').toStdString();
+            if (!reachable)
+                restartServer();
+            if (!atOnce) {
+                EXPECT_EQ(serverLogin(empid, before), c.login) << "till the next all-rights connect";
+                ReleaseServerObjects();
+                ASSERT_TRUE(EnsureConnected(allRights ? ServerWork::Setup : ServerWork::Logs))
+                    << prompts().texts().join(u'|').toStdString();
+                if (!allRights) {
+                    EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
+                    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+                    connect();
+                }
+            }
+            EXPECT_EQ(serverLogin(empid, before), ServerLogin::Nobody);
+            EXPECT_EQ(serverLogin(empid, after), c.login);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+            actAs(empid, after);
+            EXPECT_TRUE(EnsureConnected(allRights ? ServerWork::Setup : ServerWork::Logs))
+                << prompts().texts().join(u'|').toStdString();
+            ReleaseServerObjects();
+            m_server.stop();
+        }
+}
+
 // Horadesk gives a mark only with the password it holds for the number: a 근태관리자 whom a user
 // manager registered on the server with a password of his own reads the logs with his Horadesk
 // password after the next all-rights connect, and the planted one logs in nobody; a row awaiting
@@ -518,7 +643,11 @@ TEST_F(ServerRights, AMarkGoesToTheServerOnlyWithTheHoradeskPassword)
     connect();
     EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("9999")), ServerLogin::Nobody);
     EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("6666")), ServerLogin::LogReader);
-    EXPECT_EQ(serverLogin(QStringLiteral("5004"), QStringLiteral("9999")), ServerLogin::Nobody);
+    // Neither the planted password nor what the awaiting row stores (the marker, the default PIN
+    // it stands for) opens a login.
+    const QString marker = modHyDroc::DecodeText(modTransper_Att::AwaitingPasswordCode(), modHyDroc::PasswordKey);
+    for (const QString &password : {QStringLiteral("9999"), modHyDroc::DefaultPin, marker})
+        EXPECT_EQ(serverLogin(QStringLiteral("5004"), password), ServerLogin::Nobody) << password.toStdString();
 }
 
 // A withdrawal whose carry loses the link after the connect (the read of the user fails) is told
@@ -542,6 +671,106 @@ TEST_F(ServerRights, AWithdrawalWhoseCarryLostTheLinkIsKeptUntilTheNextConnect)
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();
     EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+}
+
+// A client through which, at every write of a user, another PC keeps a change of that user (as a
+// save there would), after the carry read what waits and before it ends the wait.
+class KeptMeanwhile : public portico::TcpClient {
+public:
+    using TcpClient::TcpClient;
+    void modifyUser(const portico::User &user) override
+    {
+        modServerCarry::Keep(modMain::DbConn(), user.id);
+        TcpClient::modifyUser(user);
+    }
+};
+
+struct CarriedRoad {
+    const char *name;
+    std::function<void()> take;      // by 900, or by 9001 himself for his password
+    std::function<void()> carried;   // what the server holds once the change reached it
+};
+
+// A change and the keep that carries it to the server are written in one transaction. A keep that
+// cannot be written leaves nothing of the change, and the failure is told; a program that ends
+// right after the change (no carry follows) leaves the keep, which the next all-rights connect
+// carries, though Horadesk may no longer know the number. A carry ends only the wait it read:
+// a change kept by another PC meanwhile waits for the next connect.
+TEST_F(ServerRights, AChangeIsKeptForTheServerInItsOwnTransaction)
+{
+    const QString who = QStringLiteral("9001");
+    const CarriedRoad roads[] = {
+        {"관리자 관리 to 근태관리자", [&] { manage(who, QStringLiteral("근태관리자")); },
+         [&] { EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::LogReader); }},
+        {"관리자 관리 delete", [&] { manage(who, QString()); },
+         [&] { EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody); }},
+        {"암호 변경",
+         [&] {
+             actAs(who, QStringLiteral("4321"));
+             changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+         },
+         [&] {
+             EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody);
+             EXPECT_EQ(serverLogin(who, QStringLiteral("8765")), ServerLogin::Administrator);
+         }},
+    };
+    for (const CarriedRoad &road : roads)
+        for (const bool keepFails : {true, false}) {
+            SCOPED_TRACE(std::string(road.name) + (keepFails ? ", the keep fails" : ", the program ends"));
+            db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+            db().exec(QStringLiteral("delete from TServerCarry"));
+            startWithLogs();
+            addPerson(who, AllRights, 1, QStringLiteral("4321"), false);
+            actAs(QStringLiteral("900"), QStringLiteral("1234"));
+            prompts().clear();
+            prompts().setDefaultAnswer(true);
+            if (keepFails) {
+                for (const char *when : {"insert", "update"})
+                    db().exec(QStringLiteral("create trigger keep_%1 before %1 on TServerCarry "
+                                             "begin select raise(abort, 'disk full'); end")
+                                  .arg(QLatin1String(when)));
+            } else {
+                modServerCarry::SetCarrier({});
+            }
+
+            road.take();
+
+            if (keepFails) {
+                for (const char *when : {"insert", "update"})
+                    db().exec(QStringLiteral("drop trigger keep_%1").arg(QLatin1String(when)));
+                EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("다음과 같은 사항으로 인하여 오류가 발생")))
+                    << prompts().texts().join(u'|').toStdString();
+                const auto row = modAdminData::Load(db(), who);
+                ASSERT_TRUE(row);
+                EXPECT_EQ(row->level, AllRights);
+                EXPECT_EQ(row->password, QStringLiteral("4321"));
+                EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+                EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator);
+            } else {
+                installServerCarry();
+                EXPECT_EQ(count(QStringLiteral("select kept from TServerCarry where empid=?1"), {who}), 1);
+                actAs(QStringLiteral("900"), QStringLiteral("1234"));
+                connect();
+                road.carried();
+                EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+            }
+            ReleaseServerObjects();
+            m_server.stop();
+        }
+
+    // Another PC keeps a change of 5003 while the connect carries the one it read.
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("5555"));
+    modServerCarry::Keep(db(), QStringLiteral("5003"));
+    SetClientFactory([] { return std::make_unique<KeptMeanwhile>(3000); });
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid='5003'")), 1)
+        << "the change kept meanwhile still waits";
+    SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
     EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
 }
 
@@ -672,6 +901,33 @@ TEST_F(ServerRights, ALoginTheServerWouldGiveMoreThanHoradeskIsNotUsed)
         EXPECT_FALSE(IsLoggedIn());
         EXPECT_EQ(serverLogin(empid, password), c.serverKeeps);
     }
+}
+
+// A number Horadesk knows only as an employee never lowers a server administrator: a 인사관리자
+// registers in 사원정보관리 an employee under the number of one the server holds (another client
+// added him), and the next all-rights connect leaves him the server's administrator.
+TEST_F(ServerRights, AnEmployeesNumberNeverLowersAServerAdministrator)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5002"), QStringLiteral("E05002"), 2, QStringLiteral("5555"));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    addServerUser(QStringLiteral("8000"), 1, QStringLiteral("8888"));
+
+    modEmpData::EmpForm form;
+    form.empid = QStringLiteral("8000");
+    form.name = QStringLiteral("신입");
+    form.insdate = QStringLiteral("2024-01-02");
+    form.compcode = modMain::CompCode;
+    form.staff = QStringLiteral("E01001");
+    form.staffName = QStringLiteral("총무부");
+    form.service = QStringLiteral("E06001");
+    form.payType = QStringLiteral("E04001");
+    ASSERT_EQ(modEmpData::insertEmployee(form, std::nullopt, QStringLiteral("5002")), modEmpData::SaveResult::Saved);
+
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    EXPECT_EQ(serverLogin(QStringLiteral("8000"), QStringLiteral("8888")), ServerLogin::Administrator);
 }
 
 struct ReaderCase {
