@@ -1,4 +1,6 @@
+#include "portico/client/operations.h"
 #include "portico/client/protocol.h"
+#include "portico/client/secrets.h"
 #include "portico/client/tcpclient.h"
 #include "portico/server/listener.h"
 #include "portico/server/serverstate.h"
@@ -13,6 +15,7 @@
 #include <QPasswordDigestor>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -56,6 +59,22 @@ const char *const SetUpState = R"({
   "faults": %FAULTS%
 })";
 
+// state with each password written as the verifier a server of this build keeps, of the fewest
+// rounds a client takes: a test that logs in by hand spends little of a link's time on them.
+QString withVerifiers(const QString &state)
+{
+    static const QRegularExpression password(QStringLiteral(R"re("password": "([^"]*)")re"));
+    QString result = state;
+    for (QRegularExpressionMatch match = password.match(result); match.hasMatch(); match = password.match(result)) {
+        const secrets::Verifier verifier =
+            secrets::verifierOf(match.captured(1), secrets::randomBytes(secrets::SaltBytes), secrets::MinIterations);
+        result.replace(match.capturedStart(), match.capturedLength(),
+                       QStringLiteral("\"verifier\": ") +
+                           QString::fromUtf8(QJsonDocument(secrets::toJson(verifier)).toJson(QJsonDocument::Compact)));
+    }
+    return result;
+}
+
 class PorticoTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
@@ -67,7 +86,7 @@ protected:
     }
     void writeSetUpState(const QString &faults = QStringLiteral("{}"))
     {
-        writeState(QString::fromUtf8(SetUpState).replace(QStringLiteral("%FAULTS%"), faults));
+        writeState(withVerifiers(QString::fromUtf8(SetUpState).replace(QStringLiteral("%FAULTS%"), faults)));
     }
     void startServer(const QStringList &args = {})
     {
@@ -222,9 +241,22 @@ TEST_F(PorticoTest, NodesAndUsersFollowTheServersRules)
     EXPECT_EQ(ErrNoSuchUser, m_client.lastError());
 }
 
-TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
+// An earlier server's PBKDF2-SHA256 hash of password, as it wrote one.
+QString earlierHash(const char *password)
 {
-    writeSetUpState();   // passwords in plain text, as an older server wrote them
+    const QByteArray salt = secrets::randomBytes(16);
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(password), salt, 20000, 32);
+    return QStringLiteral("pbkdf2-sha256$20000$%1$%2").arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsOnlyVerifiersAndBringsEarlierPasswordsToThem)
+{
+    // Both forms an earlier server kept: a password as typed, and a PBKDF2 hash.
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
+        {"id": "901", "level": 1, "passwordHash": "%1"},
+        {"id": "1001", "level": 2, "password": "55", "logs": true, "logNodes": [1]},
+        {"id": "1002", "level": 2, "passwordHash": "%2", "userManager": true}]})")
+                   .arg(earlierHash("2580"), earlierHash("66")));
     const QString statePath = m_home.filePath(QStringLiteral("SERVER/ptserver.json"));
     QFile::setPermissions(statePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     startServer();
@@ -233,8 +265,9 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     // Converted on start, before any request.
-    EXPECT_FALSE(stateText().contains(QStringLiteral("\"password\"")));
-    EXPECT_EQ(2, stateText().count(QStringLiteral("\"passwordHash\": \"pbkdf2-sha256$")));
+    for (const char *gone : {"\"password\"", "\"passwordHash\"", "1234", "2580"})
+        EXPECT_FALSE(stateText().contains(QString::fromLatin1(gone))) << gone;
+    EXPECT_EQ(4, stateText().count(QStringLiteral("\"storedKey\"")));
 
     connectAsAdmin();
     User u;
@@ -243,7 +276,6 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
     u.password = QStringLiteral("86420975");
     m_client.addUser(u);
     ASSERT_EQ(0, m_client.lastError());
-    EXPECT_TRUE(m_client.loadUser(QStringLiteral("2002")).password.isEmpty());
     // A user read and written back without a password keeps his own.
     User read = m_client.loadUser(QStringLiteral("2002"));
     read.name = QStringLiteral("새이름");
@@ -252,7 +284,7 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
 
     const QString text = stateText();
     EXPECT_FALSE(text.contains(QStringLiteral("86420975")));
-    EXPECT_FALSE(text.contains(QStringLiteral("\"password\"")));
+    EXPECT_EQ(5, text.count(QStringLiteral("\"storedKey\"")));
     EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner,
               QFile::permissions(statePath) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
@@ -262,14 +294,19 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
                   (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
                    QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
 
-    // The hash is what the login is checked against, after a restart as before it.
+    // The verifier is what the login is checked against, after a restart as before it: every
+    // level that logs in, with the password it had under the earlier server.
     m_server.stop();
     startServer();
-    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
-    for (const auto &[id, password, state] : {std::tuple{"2002", "86420975", 1}, std::tuple{"2002", "8642097", 0},
-                                              std::tuple{"900", "1234", 1}, std::tuple{"1001", "55", 0}}) {
-        m_client.login(QString::fromLatin1(id), QString::fromLatin1(password), 2);
-        EXPECT_EQ(state, m_client.loginState()) << id << ' ' << password;
+    TcpClient fresh(3000);
+    fresh.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    for (const auto &[id, password, state] :
+         {std::tuple{"2002", "86420975", 1}, std::tuple{"2002", "8642097", 0}, std::tuple{"900", "1234", 1},
+          std::tuple{"901", "2580", 1}, std::tuple{"901", "1234", 0}, std::tuple{"1001", "55", 1},
+          std::tuple{"1002", "66", 1}, std::tuple{"1002", "55", 0}}) {
+        fresh.login(QString::fromLatin1(id), QString::fromLatin1(password), 2);
+        EXPECT_EQ(state, fresh.loginState()) << id << ' ' << password;
+        EXPECT_EQ(state == 1 ? 0 : ErrLoginRefused, fresh.lastError()) << id << ' ' << password;
     }
 }
 
@@ -419,7 +456,7 @@ const RightsChange RightsChanges[] = {
 
 TEST_F(PorticoTest, TheLastAdministratorWhoCanLogInIsNeitherDeletedNorDemotedNorExpired)
 {
-    writeState(QString::fromUtf8(AdministratorsState));
+    writeState(withVerifiers(QString::fromUtf8(AdministratorsState)));
     startServer();
     connectAsAdmin();
     // 800 is expired: 900 is the last who can log in.
@@ -507,7 +544,7 @@ TEST_F(PorticoTest, AnAdministratorLogsInOnlyBeforeHisExpiryDate)
 
 TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLosesThem)
 {
-    writeState(QString::fromUtf8(AdministratorsState));
+    writeState(withVerifiers(QString::fromUtf8(AdministratorsState)));
     startServer();
     connectAsAdmin();
     for (const RightsChange &change : RightsChanges) {
@@ -687,6 +724,11 @@ TEST_F(PorticoTest, AUserManagerManagesOnlyTheUsersWhoGiveNoLogin)
     EXPECT_EQ(1, again.loginState()) << "the administrator's password stayed";
 }
 
+qint32 errorOf(const QJsonObject &answer)
+{
+    return qint32(answer.value(QStringLiteral("error")).toDouble());
+}
+
 // A link from a chosen address of this machine, speaking the line protocol by hand.
 class RawLink {
 public:
@@ -707,11 +749,30 @@ public:
         m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
         m_socket.flush();
     }
-    void login(const char *id, const char *password)
+    // The first half of a login: the number, and the client's first message.
+    void beginLogin(const char *id, const char *password)
     {
+        m_scram = std::make_unique<secrets::ScramClient>(QString::fromLatin1(id), QString::fromLatin1(password));
         send({{QStringLiteral("op"), QStringLiteral("login")},
               {QStringLiteral("user"), QString::fromLatin1(id)},
-              {QStringLiteral("password"), QString::fromLatin1(password)}});
+              {QStringLiteral("first"), m_scram->first()}});
+    }
+    // The second half: the proof for the challenge that came. The answer that ends the login (the
+    // first half's when it was refused); nothing when none came.
+    std::optional<QJsonObject> finishLogin()
+    {
+        const auto challenge = answer(5000);
+        if (!challenge || errorOf(*challenge) != 0)
+            return challenge;
+        const auto final = m_scram->answer(
+            challenge->value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString());
+        send({{QStringLiteral("op"), QStringLiteral("loginProof")}, {QStringLiteral("final"), final.value_or(QString())}});
+        return answer(5000);
+    }
+    std::optional<QJsonObject> login(const char *id, const char *password)
+    {
+        beginLogin(id, password);
+        return finishLogin();
     }
     // The next answer; nothing when none came within ms or the link closed first.
     std::optional<QJsonObject> answer(int ms = 3000)
@@ -738,12 +799,8 @@ public:
 
 private:
     QTcpSocket m_socket;
+    std::unique_ptr<secrets::ScramClient> m_scram;
 };
-
-qint32 errorOf(const QJsonObject &answer)
-{
-    return qint32(answer.value(QStringLiteral("error")).toDouble());
-}
 
 // Loopback addresses from 127.0.0.<first> to 127.0.0.<last>.
 QStringList loopbackRange(int first, int last)
@@ -764,20 +821,20 @@ class PorticoAttackTest : public PorticoTest, public ::testing::WithParamInterfa
 TEST_P(PorticoAttackTest, TheAdministratorLogsInFromHisOwnAddressWhileOthersGuess)
 {
     constexpr int Delay = 100;
-    writeState(QString::fromUtf8(AdministratorsState));
+    writeState(withVerifiers(QString::fromUtf8(AdministratorsState)));
     startServer({QStringLiteral("--login-delay"), QString::number(Delay)});
-    // Wrong passwords for the administrator's number, a dozen at once on a link from each address.
+    // Wrong passwords for the administrator's number, a dozen on a link from each address, the
+    // links guessing side by side.
     std::vector<std::unique_ptr<RawLink>> attackers;
-    for (const QString &address : GetParam().attackers) {
+    for (const QString &address : GetParam().attackers)
         attackers.push_back(std::make_unique<RawLink>(address, m_server.port()));
-        for (int guess = 0; guess < 12; ++guess)
-            attackers.back()->login("900", "0000");
-    }
     // Past the budget they are answered unchecked, each after the hold-back on its own link.
     int held = 0;
-    for (auto &attacker : attackers)
-        for (int guess = 0; guess < 12; ++guess) {
-            const auto answer = attacker->answer(5000);
+    for (int guess = 0; guess < 12; ++guess) {
+        for (auto &attacker : attackers)
+            attacker->beginLogin("900", "0000");
+        for (auto &attacker : attackers) {
+            const auto answer = attacker->finishLogin();
             ASSERT_TRUE(answer) << guess;
             if (errorOf(*answer) == ErrLoginHeld) {
                 ++held;
@@ -787,6 +844,7 @@ TEST_P(PorticoAttackTest, TheAdministratorLogsInFromHisOwnAddressWhileOthersGues
                 EXPECT_EQ(ErrLoginRefused, errorOf(*answer));
             }
         }
+    }
     EXPECT_GT(held, 0);
 
     TcpClient admin(5000);   // the client's own time-out
@@ -805,6 +863,7 @@ INSTANTIATE_TEST_SUITE_P(Attacks, PorticoAttackTest,
 
 TEST_F(PorticoTest, APasswordCostsTheSameToCheckWhateverTheNumber)
 {
+    // Every verifier of the rounds a new one has, as the stand-in of a number that does not log in.
     writeState(QString::fromUtf8(AdministratorsState));
     startServer();
     // An administrator, a user, a number nobody has: each on a link of its own, taken in turn so
@@ -878,8 +937,7 @@ TEST_P(PorticoLinkCapTest, StrangersHoldingLinksKeepNoAdministratorOut)
     const auto greeted = admin.answer(5000);
     ASSERT_TRUE(greeted);
     EXPECT_EQ(0, errorOf(*greeted));
-    admin.login("900", "1234");
-    const auto loggedIn = admin.answer(5000);
+    const auto loggedIn = admin.login("900", "1234");
     ASSERT_TRUE(loggedIn);
     EXPECT_EQ(0, errorOf(*loggedIn));
     EXPECT_TRUE(strangers.front()->closedWithin(3000));
@@ -908,8 +966,7 @@ TEST_F(PorticoTest, PastTheCapOfLoggedInLinksANewLinkWaitsUntilOneCloses)
     std::vector<std::unique_ptr<RawLink>> links;
     for (int i = 0; i < 4; ++i) {
         links.push_back(std::make_unique<RawLink>("127.0.0.2", m_server.port()));
-        links.back()->login("900", "1234");
-        ASSERT_EQ(0, errorOf(links.back()->answer().value_or(QJsonObject{}))) << i;
+        ASSERT_EQ(0, errorOf(links.back()->login("900", "1234").value_or(QJsonObject{}))) << i;
     }
     RawLink next("127.0.0.1", m_server.port());
     next.send({{QStringLiteral("op"), QStringLiteral("hello")}});
@@ -947,8 +1004,7 @@ TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
     ASSERT_TRUE(link.answer());
     if (c.logIn) {
         waited.restart();
-        link.login("900", "1234");
-        ASSERT_EQ(0, errorOf(link.answer().value_or(QJsonObject{})));
+        ASSERT_EQ(0, errorOf(link.login("900", "1234").value_or(QJsonObject{})));
     }
     while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 10000) {
         link.socket().write(c.sends);
@@ -971,14 +1027,13 @@ TEST_F(PorticoTest, ALinkWaitingForAHeldBackAnswerIsNotSilent)
 {
     // A held answer waits longer than a silent link is kept.
     constexpr int Delay = 400;
-    writeState(QString::fromUtf8(AdministratorsState));
+    writeState(withVerifiers(QString::fromUtf8(AdministratorsState)));
     startServer({QStringLiteral("--login-delay"), QString::number(Delay), QStringLiteral("--idle-before-login"),
                  QString::number(Delay / 2)});
     RawLink link("127.0.0.1", m_server.port());
     // The budget leaves this address ten checks; the eleventh guess is held.
     for (int attempt = 1; attempt <= 11; ++attempt) {
-        link.login("900", "0000");
-        const auto answer = link.answer();
+        const auto answer = link.login("900", "0000");
         ASSERT_TRUE(answer) << attempt;
         EXPECT_EQ(attempt <= 10 ? ErrLoginRefused : ErrLoginHeld, errorOf(*answer)) << attempt;
     }
@@ -1189,13 +1244,25 @@ protected:
         m_state.setClock([this] { return m_now; });
     }
     QJsonObject request(server::Session &session, const QJsonObject &json) { return m_state.handle(session, json).answer; }
+    // A whole login on session: the answer that ends it.
+    QJsonObject login(server::Session &session, const QString &id, const QString &password)
+    {
+        secrets::ScramClient scram(id, password);
+        const QJsonObject challenge = request(session, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                        {QStringLiteral("user"), id},
+                                                        {QStringLiteral("first"), scram.first()}});
+        if (errorOf(challenge) != 0)
+            return challenge;
+        const auto final = scram.answer(
+            challenge.value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString(), 1);
+        return request(session, {{QStringLiteral("op"), QStringLiteral("loginProof")},
+                                 {QStringLiteral("final"), final.value_or(QString())}});
+    }
     QJsonObject login(const QString &address, const QString &id, const QString &password)
     {
         server::Session session;
         session.address = address;
-        return request(session, {{QStringLiteral("op"), QStringLiteral("login")},
-                                 {QStringLiteral("user"), id},
-                                 {QStringLiteral("password"), password}});
+        return login(session, id, password);
     }
     qint32 loginError(const QString &address, const char *id, const char *password)
     {
@@ -1272,7 +1339,26 @@ INSTANTIATE_TEST_SUITE_P(Expiry, ServerExpiryTest,
                                            ExpiryCase{"Wrong", false, "0000", ErrLoginRefused}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPassword)
+// A user written with a password, as the client sends him on a link whose seal key is key: the
+// verifier sealed for op and the user (sealedFor: another user's number).
+QJsonObject userSetting(const QByteArray &key, const char *op, const char *id, int level, const char *password,
+                        const char *sealedFor = nullptr)
+{
+    User u;
+    u.id = QString::fromLatin1(id);
+    u.level = level;
+    QJsonObject json = protocol::toJson(u);
+    if (*password) {
+        const QByteArray verifier = QJsonDocument(secrets::toJson(secrets::makeVerifier(QString::fromLatin1(password))))
+                                        .toJson(QJsonDocument::Compact);
+        json.insert(QStringLiteral("verifier"),
+                    secrets::seal(key, verifier,
+                                  secrets::verifierContext(QString::fromLatin1(op), QString::fromLatin1(sealedFor ? sealedFor : id))));
+    }
+    return json;
+}
+
+TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlySealed)
 {
     // One stored without a password by an older server does not log in, with none or any.
     for (const char *password : {"", "0000"})
@@ -1280,36 +1366,40 @@ TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPassword)
 
     server::Session session;
     session.address = QStringLiteral("127.0.0.1");
-    ASSERT_EQ(0, errorOf(request(session, {{QStringLiteral("op"), QStringLiteral("login")},
-                                           {QStringLiteral("user"), QStringLiteral("900")},
-                                           {QStringLiteral("password"), QStringLiteral("1234")}})));
-    const auto user = [](const char *id, int level, const char *password) {
-        User u;
-        u.id = QString::fromLatin1(id);
-        u.level = level;
-        u.password = QString::fromLatin1(password);
-        return protocol::toJson(u);
-    };
+    ASSERT_EQ(0, errorOf(login(session, QStringLiteral("900"), QStringLiteral("1234"))));
+    ASSERT_EQ(secrets::KeyBytes, session.loginKey.size());
+    const QByteArray key = session.loginKey;
+    const QByteArray otherKey = secrets::randomBytes(secrets::KeyBytes);
+    // A password for a user of level 2 is not needed: only how it comes can refuse it.
+    QJsonObject inClear = userSetting(key, "modifyUser", "1001", 2, "");
+    inClear.insert(QStringLiteral("password"), QStringLiteral("2468"));
     const struct {
+        const char *name;
         const char *op;
         QJsonObject user;
         qint32 error;
     } cases[] = {
-        {"addUser", user("2002", 1, ""), ErrBadRequest},
-        {"addUser", user("2002", 1, "5678"), 0},
-        {"modifyUser", user("2002", 1, ""), 0},   // keeps his password
-        {"modifyUser", user("1001", 1, ""), ErrBadRequest},
-        {"modifyUser", user("1001", 1, "2468"), 0},
+        {"an administrator without", "addUser", userSetting(key, "addUser", "2002", 1, ""), ErrBadRequest},
+        {"an administrator with", "addUser", userSetting(key, "addUser", "2002", 1, "5678"), 0},
+        {"keeps his password", "modifyUser", userSetting(key, "modifyUser", "2002", 1, ""), 0},
+        {"made one without", "modifyUser", userSetting(key, "modifyUser", "1001", 1, ""), ErrBadRequest},
+        {"the password in clear", "modifyUser", inClear, ErrBadRequest},
+        {"sealed with another key", "modifyUser", userSetting(otherKey, "modifyUser", "1001", 2, "2468"), ErrBadRequest},
+        {"sealed for another user", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "2468", "2002"), ErrBadRequest},
+        {"sealed for another request", "modifyUser", userSetting(key, "addUser", "1001", 2, "2468"), ErrBadRequest},
+        {"the default PIN", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "7395"), ErrBadRequest},
+        {"made one with", "modifyUser", userSetting(key, "modifyUser", "1001", 1, "2468"), 0},
     };
     for (const auto &c : cases) {
         const QJsonObject answer =
             request(session, {{QStringLiteral("op"), QString::fromLatin1(c.op)}, {QStringLiteral("user"), c.user}});
-        EXPECT_EQ(c.error, errorOf(answer)) << c.op << ' ' << c.user.value(QStringLiteral("id")).toString().toStdString();
+        EXPECT_EQ(c.error, errorOf(answer)) << c.name;
     }
     EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), "2002", "5678"));
     EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), "1001", "2468"));
     EXPECT_EQ(QString(), m_state.setUp(QStringLiteral("600"), QStringLiteral("1"), 0));
     EXPECT_FALSE(m_state.setUp(QStringLiteral("601"), QString(), 0).isEmpty());
+    EXPECT_FALSE(m_state.setUp(QStringLiteral("602"), QStringLiteral("7395"), 0).isEmpty());
 }
 
 TEST(AddressKey, AnIPv6PeerCountsByItsSixtyFourBitPrefix)
