@@ -4,12 +4,14 @@
 #include "portico/client/tcpclient.h"
 #include "portico/server/listener.h"
 #include "portico/server/serverstate.h"
+#include "portico/server/testing/impostor.h"
 #include "portico/server/testing/serverprocess.h"
 #include "platform/testing/testing.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPasswordDigestor>
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string_view>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -1214,6 +1218,80 @@ TEST_F(PorticoTest, AStateFileThatCannotBeWrittenKeepsTheOldOneWholeAndUndoesThe
     EXPECT_EQ(2u, m_client.users().size());
 }
 
+// ---- A program at the address that is not the server ---------------------------------------------
+
+struct ImpostorCase {
+    const char *name;
+    Impostor::Script script;
+    bool takenForServer;   // it answered hello as the server does: the connect goes through
+};
+
+class PorticoImpostorTest : public PorticoTest, public ::testing::WithParamInterface<ImpostorCase> {};
+
+// Another local user listens at the server's address while the server is away. Whatever he answers,
+// he gets no password and no verifier, what he gets does not log in to the real server with the
+// same account, and the client says that what answered could not prove itself the server: never
+// that it is logged in, and it sends nothing further there.
+TEST_P(PorticoImpostorTest, AProgramAtTheAddressThatIsNotTheServerGetsNothingItCanUse)
+{
+    writeSetUpState();   // the real server, administrator 900 with password 1234
+    startServer();
+    Impostor impostor(GetParam().script);
+    TcpClient client(3000);
+    client.connectTo(QStringLiteral("127.0.0.1"), impostor.port());
+    if (GetParam().takenForServer) {
+        ASSERT_EQ(0, client.lastError()) << client.lastErrorText().toStdString();
+        client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    }
+    EXPECT_EQ(ErrServerUnproven, client.lastError());
+    EXPECT_EQ(ServerUnprovenText, client.lastErrorText());
+    EXPECT_EQ(0, client.loginState());
+    EXPECT_FALSE(client.isConnected());
+    User second = secondAdministrator();
+    client.addUser(second);
+    EXPECT_EQ(ErrLinkDown, client.lastError());
+
+    const QByteArray received = impostor.received();
+    for (const char *secret : {"1234", "86420975", "\"password\"", "\"verifier\"", "storedKey", "serverKey"})
+        EXPECT_FALSE(received.contains(secret)) << secret;
+    QJsonObject first, proof;
+    for (const QJsonObject &request : impostor.requests()) {
+        const QString op = request.value(QStringLiteral("op")).toString();
+        EXPECT_TRUE(op == QLatin1String("hello") || op == QLatin1String("login") || op == QLatin1String("loginProof"))
+            << op.toStdString();
+        if (op == QLatin1String("login"))
+            first = request;
+        else if (op == QLatin1String("loginProof"))
+            proof = request;
+    }
+    if (proof.isEmpty())
+        return;
+    // The login it took, sent to the real server as it came: refused.
+    RawLink replay("127.0.0.1", m_server.port());
+    replay.send(first);
+    const auto challenge = replay.answer();
+    ASSERT_TRUE(challenge);
+    ASSERT_EQ(0, errorOf(*challenge));
+    replay.send(proof);
+    const auto answer = replay.answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(ErrLoginRefused, errorOf(*answer));
+    replay.send({{QStringLiteral("op"), QStringLiteral("users")}});
+    EXPECT_EQ(ErrNotLoggedIn, errorOf(replay.answer().value_or(QJsonObject{})));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Impostors, PorticoImpostorTest,
+    ::testing::Values(
+        ImpostorCase{"AMadeUpSignature", {}, true},
+        ImpostorCase{"NoSignature", {true, 0, {{QStringLiteral("error"), 0}, {QStringLiteral("text"), QString()}}}, true},
+        ImpostorCase{"AnExpiryItCannotProve",
+                     {true, 0, {{QStringLiteral("error"), double(ErrLoginExpired)},
+                                {QStringLiteral("text"), QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: 2020-01-01")}}},
+                     true},
+        ImpostorCase{"NoKeyAtHello", {false, 0, {}}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // ---- The server's rules run in this process, on a clock the test moves ---------------------------
 
 // A stored password derived in a single round, so that a test may check thousands of them.
@@ -1223,6 +1301,24 @@ QString quickHash(const char *password)
     const QByteArray key =
         QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(password), salt, 1, 32);
     return QStringLiteral("pbkdf2-sha256$1$%1$%2").arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+// A whole login on session, as the client makes it, taking verifiers of any rounds: the answer
+// that ends it.
+QJsonObject loginIn(server::ServerState &state, server::Session &session, const QString &id, const QString &password)
+{
+    secrets::ScramClient scram(id, password);
+    const QJsonObject challenge = state.handle(session, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                         {QStringLiteral("user"), id},
+                                                         {QStringLiteral("first"), scram.first()}})
+                                      .answer;
+    if (errorOf(challenge) != 0)
+        return challenge;
+    const auto final = scram.answer(
+        challenge.value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString(), 1);
+    return state.handle(session, {{QStringLiteral("op"), QStringLiteral("loginProof")},
+                                  {QStringLiteral("final"), final.value_or(QString())}})
+        .answer;
 }
 
 class ServerRulesTest : public ::testing::Test {
@@ -1244,19 +1340,9 @@ protected:
         m_state.setClock([this] { return m_now; });
     }
     QJsonObject request(server::Session &session, const QJsonObject &json) { return m_state.handle(session, json).answer; }
-    // A whole login on session: the answer that ends it.
     QJsonObject login(server::Session &session, const QString &id, const QString &password)
     {
-        secrets::ScramClient scram(id, password);
-        const QJsonObject challenge = request(session, {{QStringLiteral("op"), QStringLiteral("login")},
-                                                        {QStringLiteral("user"), id},
-                                                        {QStringLiteral("first"), scram.first()}});
-        if (errorOf(challenge) != 0)
-            return challenge;
-        const auto final = scram.answer(
-            challenge.value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString(), 1);
-        return request(session, {{QStringLiteral("op"), QStringLiteral("loginProof")},
-                                 {QStringLiteral("final"), final.value_or(QString())}});
+        return loginIn(m_state, session, id, password);
     }
     QJsonObject login(const QString &address, const QString &id, const QString &password)
     {
@@ -1400,6 +1486,243 @@ TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlySe
     EXPECT_EQ(QString(), m_state.setUp(QStringLiteral("600"), QStringLiteral("1"), 0));
     EXPECT_FALSE(m_state.setUp(QStringLiteral("601"), QString(), 0).isEmpty());
     EXPECT_FALSE(m_state.setUp(QStringLiteral("602"), QStringLiteral("7395"), 0).isEmpty());
+}
+
+// ---- Who reaches what: every operation for every level ----------------------------------------------
+
+// One request of each operation, about node 1 and user 1004, who gives no login.
+QJsonObject sampleRequest(const QString &op)
+{
+    const QJsonObject unmarked{{QStringLiteral("id"), QStringLiteral("1004")}, {QStringLiteral("level"), 2}};
+    static const std::map<QString, QJsonObject> arguments{
+        {QStringLiteral("hello"), {}},
+        {QStringLiteral("login"), {{QStringLiteral("user"), QStringLiteral("1004")}, {QStringLiteral("first"), QStringLiteral("n,,n=1004,r=abc")}}},
+        {QStringLiteral("loginProof"), {{QStringLiteral("final"), QStringLiteral("c=biws,r=abc,p=AAAA")}}},
+        {QStringLiteral("settings"), {}},
+        {QStringLiteral("saveSettings"), {{QStringLiteral("settings"), QJsonObject{}}}},
+        {QStringLiteral("nodes"), {}},
+        {QStringLiteral("nodesOfUser"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("readNode"), {{QStringLiteral("node"), 1}}},
+        {QStringLiteral("registerNode"), {{QStringLiteral("node"), QJsonObject{{QStringLiteral("id"), 9}}}}},
+        {QStringLiteral("writeNode"), {{QStringLiteral("node"), QJsonObject{{QStringLiteral("id"), 1}}}}},
+        {QStringLiteral("deleteNode"), {{QStringLiteral("node"), 2}}},
+        {QStringLiteral("readNodeSettings"), {{QStringLiteral("node"), 1}, {QStringLiteral("part"), QStringLiteral("4")}}},
+        {QStringLiteral("writeNodeSettings"),
+         {{QStringLiteral("node"), 1}, {QStringLiteral("part"), QStringLiteral("4")}, {QStringLiteral("values"), QJsonObject{}}}},
+        {QStringLiteral("syncNode"), {{QStringLiteral("node"), 1}}},
+        {QStringLiteral("usersOfNode"), {{QStringLiteral("node"), 1}}},
+        {QStringLiteral("addUserToNode"), {{QStringLiteral("node"), 1}, {QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("removeUserFromNode"), {{QStringLiteral("node"), 1}, {QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("setMaster"), {{QStringLiteral("node"), 1}, {QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("users"), {}},
+        {QStringLiteral("loadUser"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("addUser"),
+         {{QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("1005")}, {QStringLiteral("level"), 2}}}}},
+        {QStringLiteral("modifyUser"), {{QStringLiteral("user"), unmarked}}},
+        {QStringLiteral("deleteUser"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("fingerprint"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("storeFingerprint"), {{QStringLiteral("user"), QStringLiteral("1004")}, {QStringLiteral("data"), QString()}}},
+        {QStringLiteral("groups"), {}},
+        {QStringLiteral("logs"),
+         {{QStringLiteral("from"), QStringLiteral("2024-03-01 00:00:00")}, {QStringLiteral("to"), QStringLiteral("2024-03-02 00:00:00")}}},
+    };
+    QJsonObject request = arguments.at(op);
+    request.insert(QStringLiteral("op"), op);
+    return request;
+}
+
+// What each level reaches, as the server's documentation promises it: 'Y' the whole operation,
+// 'N' refused, 'U' only users who give no login (the sample's user is one), 'O' his own record
+// only (the sample's user is another's), 'L' the logs of the nodes his mark names. Operations
+// before a login are open to every link.
+struct Reaches {
+    const char *op;
+    char administrator, logReader, userManager;
+};
+const Reaches Promised[] = {
+    {"settings", 'Y', 'N', 'Y'},          {"saveSettings", 'Y', 'N', 'N'},     {"nodes", 'Y', 'Y', 'Y'},
+    {"nodesOfUser", 'Y', 'N', 'Y'},       {"readNode", 'Y', 'Y', 'Y'},         {"registerNode", 'Y', 'N', 'N'},
+    {"writeNode", 'Y', 'N', 'N'},         {"deleteNode", 'Y', 'N', 'N'},       {"readNodeSettings", 'Y', 'N', 'N'},
+    {"writeNodeSettings", 'Y', 'N', 'N'}, {"syncNode", 'Y', 'N', 'N'},         {"usersOfNode", 'Y', 'N', 'Y'},
+    {"addUserToNode", 'Y', 'N', 'U'},     {"removeUserFromNode", 'Y', 'N', 'U'}, {"setMaster", 'Y', 'N', 'N'},
+    {"users", 'Y', 'N', 'Y'},             {"loadUser", 'Y', 'O', 'Y'},         {"addUser", 'Y', 'N', 'U'},
+    {"modifyUser", 'Y', 'N', 'U'},        {"deleteUser", 'Y', 'N', 'U'},       {"fingerprint", 'Y', 'N', 'U'},
+    {"storeFingerprint", 'Y', 'N', 'U'},  {"groups", 'Y', 'N', 'Y'},           {"logs", 'Y', 'L', 'N'},
+};
+
+class OperationsWalk : public ::testing::Test {
+protected:
+    // Administrator 900, log reader 1001 of node 1, user manager 1002, 1003 with both marks, user
+    // 1004 who gives no login; nodes 1 and 2 with a log each. Verifiers of one round: the walk
+    // logs in some hundred times.
+    static QString state(bool setUp)
+    {
+        const auto verifier = [](const char *password) {
+            return QString::fromUtf8(
+                QJsonDocument(secrets::toJson(secrets::verifierOf(QString::fromLatin1(password), "walk-salt-bytes!", 1)))
+                    .toJson(QJsonDocument::Compact));
+        };
+        return QStringLiteral(R"({"users": [
+            {"id": "900", "level": %1, "verifier": %2},
+            {"id": "1001", "level": 2, "logs": true, "logNodes": [1], "verifier": %2},
+            {"id": "1002", "level": 2, "userManager": true, "verifier": %2},
+            {"id": "1003", "level": 2, "logs": true, "logNodes": [1], "userManager": true, "verifier": %2},
+            {"id": "1004", "level": 2}],
+            "nodes": [{"id": 1, "status": 0, "users": {"1004": false}}, {"id": 2, "status": 0, "users": {}}],
+            "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1004", "key": 1},
+                     {"node": 2, "time": "2024-03-01 09:00:00", "user": "1004", "key": 1}]})")
+            .arg(setUp ? 1 : 2)
+            .arg(verifier("1234"));
+    }
+    // A fresh server from state, and a link logged in as id (none: not logged in).
+    QJsonObject ask(bool setUp, const char *id, const QJsonObject &request)
+    {
+        QString error;
+        EXPECT_TRUE(writeServerState(m_home.path(), state(setUp), &error)) << error.toStdString();
+        server::ServerState server;
+        EXPECT_TRUE(server.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error)) << error.toStdString();
+        server::Session session;
+        session.address = QStringLiteral("127.0.0.1");
+        if (id) {
+            EXPECT_EQ(0, errorOf(loginIn(server, session, QString::fromLatin1(id), QStringLiteral("1234")))) << id;
+        }
+        return server.handle(session, request).answer;
+    }
+    static bool refused(const QJsonObject &answer)
+    {
+        return errorOf(answer) == ErrNotPermitted || errorOf(answer) == ErrNotLoggedIn;
+    }
+
+    QTemporaryDir m_home;
+};
+
+TEST_F(OperationsWalk, EveryOperationReachesWhatEachLevelIsPromised)
+{
+    // Every operation the server knows is walked, and only those.
+    ASSERT_EQ(std::size(Promised) + 3, ops::all().size());
+    const QDate today = QDate::currentDate();
+    for (const ops::Operation *op : ops::all()) {
+        const QString name = QString::fromLatin1(op->name);
+        SCOPED_TRACE(op->name);
+        const QJsonObject request = sampleRequest(name);
+        // Before the set-up every link reaches everything; afterwards only a login does.
+        EXPECT_FALSE(refused(ask(false, nullptr, request)));
+        EXPECT_EQ(!op->beforeLogin, errorOf(ask(true, nullptr, request)) == ErrNotLoggedIn);
+        if (op->beforeLogin)
+            continue;
+        const auto promised = std::find_if(std::begin(Promised), std::end(Promised),
+                                           [&](const Reaches &r) { return name == QLatin1String(r.op); });
+        ASSERT_NE(promised, std::end(Promised));
+        const struct {
+            const char *id;
+            char reach;
+        } levels[] = {{"900", promised->administrator},
+                      {"1001", promised->logReader},
+                      {"1002", promised->userManager},
+                      // both marks: the wider of the two
+                      {"1003", promised->userManager != 'N' ? promised->userManager : promised->logReader}};
+        for (const auto &level : levels) {
+            SCOPED_TRACE(level.id);
+            const bool reached = level.reach != 'N' && level.reach != 'O';
+            EXPECT_EQ(!reached, refused(ask(true, level.id, request)));
+            // The client reads the same entry: a login it reaches nothing with is refused there too.
+            User user;
+            user.level = QLatin1String(level.id) == QLatin1String("900") ? 1 : 2;
+            user.logReader = level.id == std::string_view("1001") || level.id == std::string_view("1003");
+            user.userManager = level.id == std::string_view("1002") || level.id == std::string_view("1003");
+            EXPECT_EQ(level.reach == 'N', ops::reachOf(*op, ops::rightsOf(user, today)) == ops::None);
+        }
+    }
+}
+
+TEST_F(OperationsWalk, AScopedReachStopsAtItsScope)
+{
+    const QJsonObject own{{QStringLiteral("op"), QStringLiteral("loadUser")}, {QStringLiteral("user"), QStringLiteral("1001")}};
+    EXPECT_EQ(0, errorOf(ask(true, "1001", own))) << "a log reader's own record";
+    const QJsonArray logs = ask(true, "1001", sampleRequest(QStringLiteral("logs"))).value(QStringLiteral("result")).toArray();
+    ASSERT_EQ(1, logs.size()) << "a log reader's logs: those of his nodes";
+    EXPECT_EQ(1, logs[0].toObject().value(QStringLiteral("node")).toInt());
+    EXPECT_EQ(2, ask(true, "900", sampleRequest(QStringLiteral("logs"))).value(QStringLiteral("result")).toArray().size());
+
+    // A user manager reaches no user who gives a login, makes nobody one, and no node's master.
+    QJsonObject aboutAdministrator = sampleRequest(QStringLiteral("deleteUser"));
+    aboutAdministrator.insert(QStringLiteral("user"), QStringLiteral("900"));
+    QJsonObject makesReader = sampleRequest(QStringLiteral("modifyUser"));
+    makesReader.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("1004")},
+                                                           {QStringLiteral("level"), 2},
+                                                           {QStringLiteral("logs"), true}});
+    QJsonObject master = sampleRequest(QStringLiteral("addUserToNode"));
+    master.insert(QStringLiteral("master"), true);
+    QJsonObject readsAdministrator = sampleRequest(QStringLiteral("loadUser"));
+    readsAdministrator.insert(QStringLiteral("user"), QStringLiteral("900"));
+    for (const QJsonObject &request : {aboutAdministrator, makesReader, master})
+        EXPECT_EQ(ErrNotPermitted, errorOf(ask(true, "1002", request))) << request.value(QStringLiteral("op")).toString().toStdString();
+    EXPECT_EQ(0, errorOf(ask(true, "1002", readsAdministrator))) << "he reads every user";
+}
+
+TEST(Operations, ALoginReachesBeyondAnotherWhereAnyOperationGivesItMore)
+{
+    const auto user = [](int level, bool logReader, std::vector<int> nodes, bool userManager, QDate expiry = {}) {
+        User u;
+        u.level = level;
+        u.logReader = logReader;
+        u.logNodes = std::move(nodes);
+        u.userManager = userManager;
+        u.expiry = expiry;
+        return u;
+    };
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char *name;
+        User held, given;
+        bool beyond;
+    } cases[] = {
+        {"an administrator given a log reader", user(1, false, {}, false), user(2, true, {1}, false), true},
+        {"a log reader of more nodes", user(2, true, {1, 3}, false), user(2, true, {1}, false), true},
+        {"a log reader of fewer nodes", user(2, true, {1}, false), user(2, true, {1, 3}, false), false},
+        {"a log reader given user management", user(2, true, {1}, false), user(2, false, {}, true), true},
+        {"a user manager given both marks", user(2, false, {}, true), user(2, true, {1}, true), false},
+        {"both marks given user management", user(2, true, {1}, true), user(2, false, {}, true), true},
+        {"an administrator whose time has ended", user(1, false, {}, false, today), user(2, false, {}, false), false},
+        {"the same", user(2, true, {2}, true), user(2, true, {2}, true), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.beyond, ops::reachesBeyond(c.held, c.given, today)) << c.name;
+}
+
+// An unknown number is challenged as a known one is: a salt of the same size and the same rounds,
+// the same each time and after a restart, and it fails only at the proof.
+TEST_F(OperationsWalk, AnUnknownNumberIsChallengedAsAKnownOneAndFailsAtTheProof)
+{
+    QString error;
+    ASSERT_TRUE(writeServerState(m_home.path(), QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"}]})"),
+                                 &error));
+    const auto challenge = [&](const char *id) {
+        server::ServerState server;
+        EXPECT_TRUE(server.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error));
+        EXPECT_TRUE(server.save(&error));   // the earlier password converted, and the server's secret kept
+        server::Session session;
+        const QJsonObject answer = server.handle(session, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                           {QStringLiteral("user"), QString::fromLatin1(id)},
+                                                           {QStringLiteral("first"), QStringLiteral("n,,n=%1,r=abc").arg(QString::fromLatin1(id))}})
+                                       .answer;
+        // "r=nonce,s=salt,i=rounds": the salt and rounds
+        const QStringList fields =
+            answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString().split(QLatin1Char(','));
+        return std::pair{QByteArray::fromBase64(fields.value(1).mid(2).toLatin1()), fields.value(2)};
+    };
+    const auto known = challenge("900");
+    const auto unknown = challenge("7777");
+    EXPECT_EQ(known.first.size(), unknown.first.size());
+    EXPECT_EQ(known.second, unknown.second);
+    EXPECT_EQ(QStringLiteral("i=%1").arg(secrets::Iterations), unknown.second);
+    EXPECT_EQ(unknown, challenge("7777")) << "the same after a restart";
+    EXPECT_NE(unknown.first, challenge("7778").first);
+
+    server::ServerState server;
+    ASSERT_TRUE(server.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error));
+    server::Session session;
+    EXPECT_EQ(ErrLoginRefused, errorOf(loginIn(server, session, QStringLiteral("7777"), QStringLiteral("1234"))));
 }
 
 TEST(AddressKey, AnIPv6PeerCountsByItsSixtyFourBitPrefix)
