@@ -56,8 +56,9 @@ secrets::Verifier verifierOfHash(const QString &stored)
     const int rounds = parts.value(1).toInt(&roundsOk);
     if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256") || !roundsOk || rounds <= 0)
         return {};
-    return secrets::verifierOfSalted(QByteArray::fromBase64(parts[3].toLatin1()),
-                                     QByteArray::fromBase64(parts[2].toLatin1()), rounds);
+    const secrets::Verifier verifier = secrets::verifierOfSalted(QByteArray::fromBase64(parts[3].toLatin1()),
+                                                                 QByteArray::fromBase64(parts[2].toLatin1()), rounds);
+    return verifier.isWellFormed(1, std::numeric_limits<int>::max()) ? verifier : secrets::Verifier{};
 }
 
 // The PIN terminals give a user nobody chose a password for: it opens no server account.
