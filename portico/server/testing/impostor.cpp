@@ -93,6 +93,7 @@ void Impostor::serve()
                 continue;
             if (i == 0) {
                 fds.push_back({::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC), POLLIN, 0});
+                ++m_links;
                 continue;
             }
             char buffer[4096];

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace portico {
 
@@ -29,6 +30,8 @@ public:
     Impostor &operator=(const Impostor &) = delete;
 
     int port() const { return m_port; }
+    // How many links it took.
+    int links() const { return m_links; }
     // Every byte received so far, on all links.
     QByteArray received() const;
     // The requests received so far, one JSON object each, in order.
@@ -42,6 +45,7 @@ private:
     int m_fd = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_links{0};
     mutable std::mutex m_mutex;
     QByteArray m_received;
     std::thread m_thread;
