@@ -27,6 +27,7 @@ std::vector<T> listFrom(const QJsonValue &value, F from)
 // The password never reaches the server, which checks the length of every other field: the
 // client checks its length as the server would.
 const QString PasswordCaption = QStringLiteral("암호");
+const QString NotConnectedText = QStringLiteral("서버에 연결되어 있지 않습니다.");
 
 QString partName(NodePart part)
 {
@@ -54,7 +55,9 @@ void TcpClient::unproven()
 {
     fail(ErrServerUnproven, ServerUnprovenText);
     m_loginState = 0;
-    m_sealKey.clear();
+    m_agreed.clear();
+    m_setUpKey.clear();
+    m_loginKey.clear();
     if (m_socket) {
         m_socket->abort();
         m_socket.reset();
@@ -84,12 +87,13 @@ void TcpClient::connectTo(const QString &host, int port)
         unproven();
         return;
     }
-    m_sealKey = secrets::setUpKey(m_agreed, pair.publicKey, serverPublic);
+    m_setUpKey = secrets::setUpKey(m_agreed, pair.publicKey, serverPublic);
 }
 
 void TcpClient::login(const QString &userId, const QString &password, int mode)
 {
     m_loginState = 0;
+    m_loginKey.clear();
     if (password.size() > MaxFieldLength) {
         fail(ErrFieldTooLong, tooLongText(PasswordCaption));
         return;
@@ -117,7 +121,7 @@ void TcpClient::login(const QString &userId, const QString &password, int mode)
     }
     if (m_error == 0) {
         m_loginState = 1;
-        m_sealKey = secrets::loginKey(scram.serverKey(), m_agreed, scram.transcript());
+        m_loginKey = secrets::loginKey(scram.serverKey(), m_agreed, scram.transcript());
     }
 }
 
@@ -125,7 +129,8 @@ void TcpClient::disconnect()
 {
     m_loginState = 0;
     m_agreed.clear();
-    m_sealKey.clear();
+    m_setUpKey.clear();
+    m_loginKey.clear();
     if (m_socket) {
         m_socket->disconnectFromHost();
         if (m_socket->state() != QAbstractSocket::UnconnectedState)
@@ -137,7 +142,7 @@ void TcpClient::disconnect()
 QJsonObject TcpClient::exchange(const QString &op, QJsonObject args)
 {
     if (!m_socket) {
-        fail(ErrLinkDown, QStringLiteral("서버에 연결되어 있지 않습니다."));
+        fail(ErrLinkDown, NotConnectedText);
         return {};
     }
     args.insert(QStringLiteral("op"), op);
@@ -159,7 +164,7 @@ QJsonObject TcpClient::exchange(const QString &op, QJsonObject args)
     if (newline < 0) {
         fail(ErrLinkBroken, QStringLiteral("서버의 응답이 없습니다."));
         m_loginState = 0;
-        m_sealKey.clear();
+        m_loginKey.clear();
         m_socket->abort();
         m_socket.reset();
         return {};
@@ -169,8 +174,10 @@ QJsonObject TcpClient::exchange(const QString &op, QJsonObject args)
     const QJsonObject answer = QJsonDocument::fromJson(answerLine).object();
     fail(qint32(answer.value(QStringLiteral("error")).toDouble()), answer.value(QStringLiteral("text")).toString());
     // The server ends a login whose user lost his rights; the client follows it.
-    if (m_error == ErrNotLoggedIn)
+    if (m_error == ErrNotLoggedIn) {
         m_loginState = 0;
+        m_loginKey.clear();
+    }
     return answer;
 }
 
@@ -189,16 +196,16 @@ std::optional<QJsonObject> TcpClient::userRequest(const QString &op, const User 
         fail(ErrFieldTooLong, tooLongText(PasswordCaption));
         return std::nullopt;
     }
-    if (m_sealKey.isEmpty()) {
-        if (!m_socket)
-            fail(ErrLinkDown, QStringLiteral("서버에 연결되어 있지 않습니다."));
-        else
-            unproven();
+    // Sealed as the server opens it: with the login's key once logged in, before that with the
+    // link's own (which the server takes only before its set-up).
+    const QByteArray key = m_loginState == 1 ? m_loginKey : m_setUpKey;
+    if (!m_socket || key.isEmpty()) {
+        fail(ErrLinkDown, NotConnectedText);
         return std::nullopt;
     }
     const QByteArray verifier =
         QJsonDocument(secrets::toJson(secrets::makeVerifier(user.password))).toJson(QJsonDocument::Compact);
-    json.insert(QStringLiteral("verifier"), secrets::seal(m_sealKey, verifier, secrets::verifierContext(op, user.id)));
+    json.insert(QStringLiteral("verifier"), secrets::seal(key, verifier, secrets::verifierContext(op, user.id)));
     return json;
 }
 

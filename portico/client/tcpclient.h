@@ -73,10 +73,11 @@ private:
 
     std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_buffer;
-    // The secret agreed with the server at hello, and the key that seals a verifier now: the
-    // set-up key before a login, the login's own after it.
+    // The secret agreed with the server at hello and the key it gives, which seals a verifier
+    // before a login; the key of the proven login, which seals them after it.
     QByteArray m_agreed;
-    QByteArray m_sealKey;
+    QByteArray m_setUpKey;
+    QByteArray m_loginKey;
     int m_timeout;
     qint32 m_error = 0;
     QString m_text;
