@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 struct Gsasl;

@@ -218,6 +218,12 @@ bool ServerState::read(const QByteArray &bytes, QString *error)
                                   : o.value(KeyPassword).toString().isEmpty()
                                       ? secrets::Verifier{}
                                       : secrets::makeVerifier(o.value(KeyPassword).toString());
+            // A login whose earlier password is the default PIN nobody chose logs in nobody until
+            // he is given one (--setup, or an administrator).
+            if (logsInWithDefaultPin(record.user, record.verifier.isEmpty() ? std::nullopt
+                                                                            : std::optional(record.verifier),
+                                     nullptr))
+                record.verifier = {};
             m_converted = true;
         }
         m_users[record.user.id] = record;
@@ -521,9 +527,20 @@ std::optional<secrets::Verifier> ServerState::verifierIn(const Session &session,
         plain ? secrets::verifierFrom(QJsonDocument::fromJson(*plain).object()) : secrets::Verifier{};
     if (verifier.isEmpty())
         *refusal = QStringLiteral("암호는 이 연결의 키로 봉인된 검증값으로만 받습니다. 다시 연결 하십시오.");
-    else if (secrets::isPasswordOf(verifier, DefaultPin))
-        *refusal = DefaultPinText;
     return verifier;
+}
+
+bool ServerState::logsInWithDefaultPin(const User &user, const std::optional<secrets::Verifier> &given,
+                                       const UserRecord *before) const
+{
+    if (!marked(user))
+        return false;
+    // Only a verifier that becomes a login's is checked: a new one, or the one a user who gave no
+    // login kept when he is made one. The terminals' own PIN of a user who gives none stays his.
+    if (given)
+        return secrets::isPasswordOf(*given, DefaultPin);
+    return before && !marked(before->user) && !before->verifier.isEmpty() &&
+           secrets::isPasswordOf(before->verifier, DefaultPin);
 }
 
 QString ServerState::userIdFault(const QString &id) const
@@ -799,6 +816,8 @@ struct ServerState::Ops {
             return refuse(ErrBadRequest, refusal);
         if (u.level == 1 && !verifier)
             return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
+        if (s.logsInWithDefaultPin(u, verifier, nullptr))
+            return refuse(ErrBadRequest, DefaultPinText);
         if (!u.registered.isValid())
             u.registered = QDateTime::currentDateTime();
         const bool setsUp = !s.isSetUp();
@@ -825,6 +844,8 @@ struct ServerState::Ops {
             return refuse(ErrBadRequest, refusal);
         if (u.level == 1 && !verifier && record->verifier.isEmpty())
             return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
+        if (s.logsInWithDefaultPin(u, verifier, record))
+            return refuse(ErrBadRequest, DefaultPinText);
         const QDateTime registered = record->user.registered;
         // No password in the request keeps the stored one: the server never hands it out, so a
         // user read, changed and written back arrives without it.

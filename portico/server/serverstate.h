@@ -9,7 +9,6 @@
 #include "portico/server/loginguard.h"
 
 #include <QJsonObject>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -124,6 +123,10 @@ private:
     // refusal), or the one it carries sealed with the link's key.
     std::optional<secrets::Verifier> verifierIn(const Session &session, const QString &op, const QJsonObject &user,
                                                 QString *refusal) const;
+    // Whether user, kept with given (his new verifier; none keeps before's), would log in with the
+    // default PIN: no server login takes it.
+    bool logsInWithDefaultPin(const User &user, const std::optional<secrets::Verifier> &given,
+                              const UserRecord *before) const;
     NodeRecord *node(int id);
     UserRecord *user(const QString &id);
     // The rights id holds today (none for a number the server does not know).

@@ -255,9 +255,11 @@ QString earlierHash(const char *password)
 
 TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsOnlyVerifiersAndBringsEarlierPasswordsToThem)
 {
-    // Both forms an earlier server kept: a password as typed, and a PBKDF2 hash.
+    // Both forms an earlier server kept: a password as typed, and a PBKDF2 hash. The default PIN
+    // nobody chose logs in nobody.
     writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
         {"id": "901", "level": 1, "passwordHash": "%1"},
+        {"id": "902", "level": 1, "password": "7395"},
         {"id": "1001", "level": 2, "password": "55", "logs": true, "logNodes": [1]},
         {"id": "1002", "level": 2, "passwordHash": "%2", "userManager": true}]})")
                    .arg(earlierHash("2580"), earlierHash("66")));
@@ -271,7 +273,7 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsOnlyVerifiersAndBringsEarlier
     // Converted on start, before any request.
     for (const char *gone : {"\"password\"", "\"passwordHash\"", "1234", "2580"})
         EXPECT_FALSE(stateText().contains(QString::fromLatin1(gone))) << gone;
-    EXPECT_EQ(4, stateText().count(QStringLiteral("\"storedKey\"")));
+    EXPECT_EQ(4, stateText().count(QStringLiteral("\"storedKey\"")));   // none for 902
 
     connectAsAdmin();
     User u;
@@ -307,7 +309,7 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsOnlyVerifiersAndBringsEarlier
     for (const auto &[id, password, state] :
          {std::tuple{"2002", "86420975", 1}, std::tuple{"2002", "8642097", 0}, std::tuple{"900", "1234", 1},
           std::tuple{"901", "2580", 1}, std::tuple{"901", "1234", 0}, std::tuple{"1001", "55", 1},
-          std::tuple{"1002", "66", 1}, std::tuple{"1002", "55", 0}}) {
+          std::tuple{"1002", "66", 1}, std::tuple{"1002", "55", 0}, std::tuple{"902", "7395", 0}}) {
         fresh.login(QString::fromLatin1(id), QString::fromLatin1(password), 2);
         EXPECT_EQ(state, fresh.loginState()) << id << ' ' << password;
         EXPECT_EQ(state == 1 ? 0 : ErrLoginRefused, fresh.lastError()) << id << ' ' << password;
@@ -1473,7 +1475,11 @@ TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlySe
         {"sealed with another key", "modifyUser", userSetting(otherKey, "modifyUser", "1001", 2, "2468"), ErrBadRequest},
         {"sealed for another user", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "2468", "2002"), ErrBadRequest},
         {"sealed for another request", "modifyUser", userSetting(key, "addUser", "1001", 2, "2468"), ErrBadRequest},
-        {"the default PIN", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "7395"), ErrBadRequest},
+        // The default PIN opens no login, but stays a terminal user's own PIN.
+        {"an administrator with the default PIN", "modifyUser", userSetting(key, "modifyUser", "1001", 1, "7395"),
+         ErrBadRequest},
+        {"a user with the default PIN", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "7395"), 0},
+        {"made one with the PIN he has", "modifyUser", userSetting(key, "modifyUser", "1001", 1, ""), ErrBadRequest},
         {"made one with", "modifyUser", userSetting(key, "modifyUser", "1001", 1, "2468"), 0},
     };
     for (const auto &c : cases) {
