@@ -755,10 +755,14 @@ public:
         m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
         m_socket.flush();
     }
-    // The first half of a login: the number, and the client's first message.
-    void beginLogin(const char *id, const char *password)
+    // The first half of a login: the number, and the client's first message. Without a password
+    // it is a guess, whose proof is made up: nothing is worked out between the challenge and it,
+    // so the link is never silent for as long as a machine takes to work.
+    void beginLogin(const char *id, const char *password = nullptr)
     {
-        m_scram = std::make_unique<secrets::ScramClient>(QString::fromLatin1(id), QString::fromLatin1(password));
+        m_scram = std::make_unique<secrets::ScramClient>(QString::fromLatin1(id),
+                                                         QString::fromLatin1(password ? password : ""));
+        m_guess = !password;
         send({{QStringLiteral("op"), QStringLiteral("login")},
               {QStringLiteral("user"), QString::fromLatin1(id)},
               {QStringLiteral("first"), m_scram->first()}});
@@ -770,8 +774,12 @@ public:
         const auto challenge = answer(5000);
         if (!challenge || errorOf(*challenge) != 0)
             return challenge;
-        const auto final = m_scram->answer(
-            challenge->value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString());
+        const QString sent =
+            challenge->value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString();
+        const QString nonce = sent.section(QLatin1Char(','), 0, 0);   // "r=..."
+        const auto final = m_guess ? std::optional(QStringLiteral("c=biws,%1,p=%2")
+                                                       .arg(nonce, QString::fromLatin1(QByteArray(32, '\0').toBase64())))
+                                   : m_scram->answer(sent);
         send({{QStringLiteral("op"), QStringLiteral("loginProof")}, {QStringLiteral("final"), final.value_or(QString())}});
         return answer(5000);
     }
@@ -806,6 +814,7 @@ public:
 private:
     QTcpSocket m_socket;
     std::unique_ptr<secrets::ScramClient> m_scram;
+    bool m_guess = false;
 };
 
 // Loopback addresses from 127.0.0.<first> to 127.0.0.<last>.
@@ -838,7 +847,7 @@ TEST_P(PorticoAttackTest, TheAdministratorLogsInFromHisOwnAddressWhileOthersGues
     int held = 0;
     for (int guess = 0; guess < 12; ++guess) {
         for (auto &attacker : attackers)
-            attacker->beginLogin("900", "0000");
+            attacker->beginLogin("900");
         for (auto &attacker : attackers) {
             const auto answer = attacker->finishLogin();
             ASSERT_TRUE(answer) << guess;
@@ -1039,7 +1048,7 @@ TEST_F(PorticoTest, ALinkWaitingForAHeldBackAnswerIsNotSilent)
     RawLink link("127.0.0.1", m_server.port());
     // The budget leaves this address ten checks; the eleventh guess is held.
     for (int attempt = 1; attempt <= 11; ++attempt) {
-        const auto answer = link.login("900", "0000");
+        const auto answer = link.login("900", nullptr);
         ASSERT_TRUE(answer) << attempt;
         EXPECT_EQ(attempt <= 10 ? ErrLoginRefused : ErrLoginHeld, errorOf(*answer)) << attempt;
     }
