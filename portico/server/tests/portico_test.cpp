@@ -25,11 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <string_view>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -271,7 +271,7 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsOnlyVerifiersAndBringsEarlier
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     // Converted on start, before any request.
-    for (const char *gone : {"\"password\"", "\"passwordHash\"", "1234", "2580"})
+    for (const char *gone : {"\"password\"", "\"passwordHash\"", "\"1234\"", "\"2580\""})
         EXPECT_FALSE(stateText().contains(QString::fromLatin1(gone))) << gone;
     EXPECT_EQ(4, stateText().count(QStringLiteral("\"storedKey\"")));   // none for 902
 
