@@ -53,15 +53,10 @@ bool TcpClient::isConnected() const
 
 void TcpClient::unproven()
 {
-    fail(ErrServerUnproven, ServerUnprovenText);
-    m_loginState = 0;
-    m_agreed.clear();
-    m_setUpKey.clear();
-    m_loginKey.clear();
-    if (m_socket) {
+    if (m_socket)
         m_socket->abort();
-        m_socket.reset();
-    }
+    disconnect();
+    fail(ErrServerUnproven, ServerUnprovenText);
 }
 
 void TcpClient::connectTo(const QString &host, int port)
