@@ -10,6 +10,7 @@
 #include "terminals/history.h"
 #include "terminals/modTransper_Ext.h"
 #include "platform/settings/settings.h"
+#include "portico/client/operations.h"
 #include "portico/client/tcpclient.h"
 #include "platform/input/stored.h"
 
@@ -164,15 +165,11 @@ QString SessionRefusal()
     if (server().lastError() != 0)
         return RightsUnreadText + withError(server().lastErrorText(), server().lastError());
     // What Horadesk gives him now; a mark it would add, or a node it would add to his reading, is
-    // no excess.
+    // no excess. The server's own table of who reaches what tells the two apart.
     portico::User given = self;
     if (!MatchHoradeskRights(given))
         return QString();
-    const bool readsMore =
-        self.logReader && (!given.logReader || !std::includes(given.logNodes.begin(), given.logNodes.end(),
-                                                              self.logNodes.begin(), self.logNodes.end()));
-    const bool more = (self.level == 1 && given.level != 1) || readsMore || (self.userManager && !given.userManager);
-    return more ? ServerHoldsMoreText : QString();
+    return portico::ops::reachesBeyond(self, given, QDate::currentDate()) ? ServerHoldsMoreText : QString();
 }
 
 namespace {
@@ -355,6 +352,8 @@ QString RightsNotCarriedText(const QString &empid)
 
 QString LoginRefusedText(qint32 error, const QString &serverText)
 {
+    if (error == portico::ErrServerUnproven)
+        return portico::ServerUnprovenText;
     if (error == portico::ErrLoginExpired)
         return serverText;
     return error == portico::ErrLoginHeld ? LoginHeldText : PasswordRefusedText;
@@ -371,6 +370,8 @@ QString AddressAwaitsConfirmationText(const QString &settingsName, const QString
 
 QString ConnectFailedText(qint32 error)
 {
+    if (error == portico::ErrServerUnproven)
+        return withError(portico::ServerUnprovenText, error);
     return withError(QStringLiteral("Portico 서버 연결에 실패하였습니다. "), error);
 }
 

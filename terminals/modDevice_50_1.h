@@ -109,6 +109,7 @@ void KeepForServer(const QString &empid);
 // until the next connect of an all-rights administrator, which carries the change kept in the file.
 QString RightsNotCarriedText(const QString &empid);
 
+// What to tell when the connect failed with error (a program that is not the server among them).
 QString ConnectFailedText(qint32 error);
 inline const QString PasswordRefusedText = QStringLiteral("관리자 암호가 맞지 않습니다. 다시 확인 하십시오. ");
 // A lower administrator whose level does work on the server, refused by the server: it holds
@@ -130,8 +131,9 @@ inline const QString ServerPasswordDiffersText = QStringLiteral(
     "서버 프로그램을 멈추고 ptserver --setup 관리자번호 암호 로 암호를 다시 정하십시오. ");
 inline const QString LoginHeldText =
     QStringLiteral("잘못된 암호가 반복되어 서버가 응답을 잠시 보류하였습니다. 잠시 후 다시 시도 하십시오. ");
-// What to tell when the login failed with error: the server's own words for an expired
-// administrator, the hold-back after repeated wrong passwords, else a refused password.
+// What to tell when the login failed with error: that what answered could not prove itself the
+// server, the server's own words for an expired administrator, the hold-back after repeated wrong
+// passwords, else a refused password.
 QString LoginRefusedText(qint32 error, const QString &serverText);
 inline const QString ReconnectQuestion = QStringLiteral(
     "서버와의 통신에 문제가 있습니다. 데이터 전송 중 에러가 발생 했습니다. \r\n\r\n재연결 하시겠습니까? ");

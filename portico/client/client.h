@@ -15,6 +15,12 @@ namespace portico {
 inline constexpr qint32 ErrNotSetUp = 0x3001000D;      // the server has not been set up yet
 inline constexpr qint32 ErrLinkDown = 0x20010101;      // no link to the server
 inline constexpr qint32 ErrLinkBroken = 0x20010104;    // the link broke or the server stopped answering
+// What answered at the address could not prove that it is the server (it does not hold the
+// password's verifier): the link was closed and nothing further was sent on it.
+inline constexpr qint32 ErrServerUnproven = 0x20010105;
+inline const QString ServerUnprovenText = QStringLiteral(
+    "연결한 상대가 Portico 서버임을 증명하지 못하였습니다. 서버 주소에서 다른 프로그램이 응답하고 있을 수 "
+    "있으므로 연결을 끊었습니다. 서버 주소와 서버 프로그램을 확인 하십시오. ");
 // Refusals of the server; callers show the text that comes with them.
 inline constexpr qint32 ErrNotLoggedIn = 0x30010001;
 inline constexpr qint32 ErrLoginRefused = 0x30010002;
@@ -63,6 +69,8 @@ struct User {
     QString name;
     int groupId = 0;
     int level = 2;
+    // The password to set (addUser, modifyUser; empty keeps the stored one). It never crosses the
+    // link: the client sends the server its verifier, sealed, and the server never hands one out.
     QString password;
     qint32 card = 0;        // facility code * 16777216 + card number; 0 for none
     int authMode = 1;
@@ -145,7 +153,10 @@ public:
 
     // Connection and login. lastError() after connectTo is 0 when connected, ErrNotSetUp for a
     // server never set up (connected all the same, for the first-run wizard), ErrLinkDown or
-    // ErrLinkBroken when the link failed. loginState() is 1 once logged in.
+    // ErrLinkBroken when the link failed. loginState() is 1 once logged in, which takes a server
+    // that proves it holds the password's verifier: one that cannot ends the login with
+    // ErrServerUnproven (also a right password whose expiry date has come, ErrLoginExpired, is
+    // told only by a server that proves it).
     virtual void connectTo(const QString &host, int port) = 0;
     virtual void login(const QString &userId, const QString &password, int mode) = 0;
     virtual int loginState() const = 0;

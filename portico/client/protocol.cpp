@@ -61,7 +61,6 @@ QJsonObject toJson(const User &user)
             {QStringLiteral("name"), user.name},
             {QStringLiteral("group"), user.groupId},
             {QStringLiteral("level"), user.level},
-            {QStringLiteral("password"), user.password},
             {QStringLiteral("card"), double(user.card)},
             {QStringLiteral("authMode"), user.authMode},
             {QStringLiteral("expiry"), user.expiry.isValid() ? user.expiry.toString(DateFormat) : QString()},
@@ -79,7 +78,6 @@ User userFrom(const QJsonObject &json)
     user.name = json.value(QStringLiteral("name")).toString();
     user.groupId = json.value(QStringLiteral("group")).toInt();
     user.level = json.value(QStringLiteral("level")).toInt(2);
-    user.password = json.value(QStringLiteral("password")).toString();
     user.card = qint32(json.value(QStringLiteral("card")).toDouble());
     user.authMode = json.value(QStringLiteral("authMode")).toInt(1);
     user.expiry = QDate::fromString(json.value(QStringLiteral("expiry")).toString(), DateFormat);
@@ -165,6 +163,11 @@ NodeValues valuesFrom(const QJsonObject &json)
     for (auto it = json.begin(); it != json.end(); ++it)
         values.insert(it.key(), it.value().toInt());
     return values;
+}
+
+QString tooLongText(const QString &caption)
+{
+    return QStringLiteral("%1은(는) %2자를 넘을 수 없습니다.").arg(caption).arg(MaxFieldLength);
 }
 
 QByteArray line(const QJsonObject &message)

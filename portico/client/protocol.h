@@ -26,6 +26,9 @@ ServerSettings settingsFrom(const QJsonObject &json);
 QJsonObject toJson(const NodeValues &values);
 NodeValues valuesFrom(const QJsonObject &json);
 
+// Why a field was refused for its length (ErrFieldTooLong), caption naming the field.
+QString tooLongText(const QString &caption);
+
 // One line of the wire: compact JSON and a line feed.
 QByteArray line(const QJsonObject &message);
 

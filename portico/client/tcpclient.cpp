@@ -1,6 +1,8 @@
 #include "portico/client/tcpclient.h"
 
+#include "portico/client/operations.h"
 #include "portico/client/protocol.h"
+#include "portico/client/secrets.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -21,6 +23,11 @@ std::vector<T> listFrom(const QJsonValue &value, F from)
         items.push_back(from(item.toObject()));
     return items;
 }
+
+// The password never reaches the server, which checks the length of every other field: the
+// client checks its length as the server would.
+const QString PasswordCaption = QStringLiteral("암호");
+const QString NotConnectedText = QStringLiteral("서버에 연결되어 있지 않습니다.");
 
 QString partName(NodePart part)
 {
@@ -44,6 +51,14 @@ bool TcpClient::isConnected() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+void TcpClient::unproven()
+{
+    if (m_socket)
+        m_socket->abort();
+    disconnect();
+    fail(ErrServerUnproven, ServerUnprovenText);
+}
+
 void TcpClient::connectTo(const QString &host, int port)
 {
     disconnect();
@@ -55,22 +70,62 @@ void TcpClient::connectTo(const QString &host, int port)
         m_socket.reset();
         return;
     }
-    call(QStringLiteral("hello"));
+    const secrets::KeyPair pair = secrets::newKeyPair();
+    const QJsonObject answer =
+        exchange(QLatin1String(ops::Hello.name), {{QStringLiteral("key"), QString::fromLatin1(pair.publicKey.toBase64())}});
+    if (m_error != 0 && m_error != ErrNotSetUp)
+        return;
+    // The server's half of the link's key: a program that gives none is not the server.
+    const QByteArray serverPublic = QByteArray::fromBase64(answer.value(QStringLiteral("key")).toString().toLatin1());
+    m_agreed = secrets::agree(pair.secretKey, serverPublic);
+    if (m_agreed.isEmpty()) {
+        unproven();
+        return;
+    }
+    m_setUpKey = secrets::setUpKey(m_agreed, pair.publicKey, serverPublic);
 }
 
 void TcpClient::login(const QString &userId, const QString &password, int mode)
 {
     m_loginState = 0;
-    call(QStringLiteral("login"), {{QStringLiteral("user"), userId},
-                                   {QStringLiteral("password"), password},
-                                   {QStringLiteral("mode"), mode}});
-    if (m_error == 0)
+    m_loginKey.clear();
+    if (password.size() > MaxFieldLength) {
+        fail(ErrFieldTooLong, tooLongText(PasswordCaption));
+        return;
+    }
+    secrets::ScramClient scram(userId, password);
+    const QJsonObject challenge = call(QLatin1String(ops::Login.name), {{QStringLiteral("user"), userId},
+                                                                         {QStringLiteral("mode"), mode},
+                                                                         {QStringLiteral("first"), scram.first()}})
+                                      .toObject();
+    if (m_error != 0)
+        return;
+    const auto final = scram.answer(challenge.value(QStringLiteral("challenge")).toString());
+    if (!final) {
+        unproven();
+        return;
+    }
+    const QJsonObject answer = exchange(QLatin1String(ops::LoginProof.name), {{QStringLiteral("final"), *final}});
+    // A server that took the password proves that it holds its verifier; only then is the login
+    // (or the news that its time has ended) the server's.
+    if (m_error != 0 && m_error != ErrLoginExpired)
+        return;
+    if (!scram.proves(answer.value(QStringLiteral("signature")).toString())) {
+        unproven();
+        return;
+    }
+    if (m_error == 0) {
         m_loginState = 1;
+        m_loginKey = secrets::loginKey(scram.serverKey(), m_agreed, scram.transcript());
+    }
 }
 
 void TcpClient::disconnect()
 {
     m_loginState = 0;
+    m_agreed.clear();
+    m_setUpKey.clear();
+    m_loginKey.clear();
     if (m_socket) {
         m_socket->disconnectFromHost();
         if (m_socket->state() != QAbstractSocket::UnconnectedState)
@@ -79,11 +134,11 @@ void TcpClient::disconnect()
     }
 }
 
-QJsonValue TcpClient::call(const QString &op, QJsonObject args)
+QJsonObject TcpClient::exchange(const QString &op, QJsonObject args)
 {
     if (!m_socket) {
-        fail(ErrLinkDown, QStringLiteral("서버에 연결되어 있지 않습니다."));
-        return QJsonValue(QJsonValue::Undefined);
+        fail(ErrLinkDown, NotConnectedText);
+        return {};
     }
     args.insert(QStringLiteral("op"), op);
     m_socket->write(line(args));
@@ -104,18 +159,49 @@ QJsonValue TcpClient::call(const QString &op, QJsonObject args)
     if (newline < 0) {
         fail(ErrLinkBroken, QStringLiteral("서버의 응답이 없습니다."));
         m_loginState = 0;
+        m_loginKey.clear();
         m_socket->abort();
         m_socket.reset();
-        return QJsonValue(QJsonValue::Undefined);
+        return {};
     }
     const QByteArray answerLine = m_buffer.left(newline);
     m_buffer.remove(0, newline + 1);
     const QJsonObject answer = QJsonDocument::fromJson(answerLine).object();
     fail(qint32(answer.value(QStringLiteral("error")).toDouble()), answer.value(QStringLiteral("text")).toString());
     // The server ends a login whose user lost his rights; the client follows it.
-    if (m_error == ErrNotLoggedIn)
+    if (m_error == ErrNotLoggedIn) {
         m_loginState = 0;
+        m_loginKey.clear();
+    }
+    return answer;
+}
+
+QJsonValue TcpClient::call(const QString &op, QJsonObject args)
+{
+    const QJsonObject answer = exchange(op, std::move(args));
     return m_error == 0 ? answer.value(QStringLiteral("result")) : QJsonValue(QJsonValue::Undefined);
+}
+
+std::optional<QJsonObject> TcpClient::userRequest(const QString &op, const User &user)
+{
+    QJsonObject json = toJson(user);
+    if (user.password.isEmpty())
+        return json;
+    if (user.password.size() > MaxFieldLength) {
+        fail(ErrFieldTooLong, tooLongText(PasswordCaption));
+        return std::nullopt;
+    }
+    // Sealed as the server opens it: with the login's key once logged in, before that with the
+    // link's own (which the server takes only before its set-up).
+    const QByteArray key = m_loginState == 1 ? m_loginKey : m_setUpKey;
+    if (!m_socket || key.isEmpty()) {
+        fail(ErrLinkDown, NotConnectedText);
+        return std::nullopt;
+    }
+    const QByteArray verifier =
+        QJsonDocument(secrets::toJson(secrets::makeVerifier(user.password))).toJson(QJsonDocument::Compact);
+    json.insert(QStringLiteral("verifier"), secrets::seal(key, verifier, secrets::verifierContext(op, user.id)));
+    return json;
 }
 
 ServerSettings TcpClient::serverSettings()
@@ -212,12 +298,16 @@ User TcpClient::loadUser(const QString &userId)
 
 void TcpClient::addUser(const User &user)
 {
-    call(QStringLiteral("addUser"), {{QStringLiteral("user"), toJson(user)}});
+    const QString op = QLatin1String(ops::AddUser.name);
+    if (const auto json = userRequest(op, user))
+        call(op, {{QStringLiteral("user"), *json}});
 }
 
 void TcpClient::modifyUser(const User &user)
 {
-    call(QStringLiteral("modifyUser"), {{QStringLiteral("user"), toJson(user)}});
+    const QString op = QLatin1String(ops::ModifyUser.name);
+    if (const auto json = userRequest(op, user))
+        call(op, {{QStringLiteral("user"), *json}});
 }
 
 void TcpClient::deleteUser(const QString &userId)

@@ -1,5 +1,7 @@
 // The Portico client over TCP, speaking the line protocol of protocol.h. Calls block until the
-// server answers or the time-out passes (a broken link, ErrLinkBroken).
+// server answers or the time-out passes (a broken link, ErrLinkBroken). No password crosses the
+// link: the login is a SCRAM-SHA-256 exchange in which the server proves itself too, and a
+// password set for a user goes as its verifier, sealed with a key only the two ends hold.
 #pragma once
 
 #include "portico/client/client.h"
@@ -8,6 +10,7 @@
 #include <QJsonValue>
 
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -56,13 +59,25 @@ public:
     std::vector<LogRecord> logs(const QDateTime &from, const QDateTime &to) override;
 
 private:
-    // Sends one request and waits for its answer; the answer's "result", or undefined when the
-    // call failed (lastError() says why).
+    // Sends one request and waits for its answer: the whole answer (lastError() and
+    // lastErrorText() from it), or an empty object when the link failed.
+    QJsonObject exchange(const QString &op, QJsonObject args = {});
+    // exchange's "result", or undefined when the call failed (lastError() says why).
     QJsonValue call(const QString &op, QJsonObject args = {});
     void fail(qint32 error, const QString &text);
+    // What answered could not prove itself the server: ErrServerUnproven, and the link is closed.
+    void unproven();
+    // The user as a request that sets him carries him: the password, when one is set, as its
+    // verifier sealed with the link's key for op.
+    std::optional<QJsonObject> userRequest(const QString &op, const User &user);
 
     std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_buffer;
+    // The secret agreed with the server at hello and the key it gives, which seals a verifier
+    // before a login; the key of the proven login, which seals them after it.
+    QByteArray m_agreed;
+    QByteArray m_setUpKey;
+    QByteArray m_loginKey;
     int m_timeout;
     qint32 m_error = 0;
     QString m_text;

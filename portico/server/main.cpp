@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     QString error;
     if (!state.load(statePath, &error))
         return fail(statePath + QStringLiteral(": ") + error);
-    // Passwords an older server stored as typed do not stay on disk a moment longer.
+    // Passwords an earlier server kept (as typed, or as a hash) do not stay on disk a moment longer.
     if (state.converted() && !state.save(&error))
         return fail(error);
 

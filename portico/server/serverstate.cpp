@@ -1,6 +1,7 @@
 #include "portico/server/serverstate.h"
 
 #include "portico/client/protocol.h"
+#include "portico/server/scramserver.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 
@@ -8,12 +9,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 namespace portico::server {
 
@@ -45,112 +45,40 @@ bool hasAdministrator(const std::map<QString, UserRecord> &users)
     return std::any_of(users.begin(), users.end(), [](const auto &u) { return u.second.user.level == 1; });
 }
 
-// Passwords are kept as "pbkdf2-sha256$ROUNDS$SALT$KEY" (salt and key in base 64), a fresh
-// random salt per password.
-const QString PasswordScheme = QStringLiteral("pbkdf2-sha256");
-constexpr int PasswordRounds = 20000;
-constexpr int PasswordKeyBytes = 32;
-
-QByteArray derivePasswordKey(const QString &password, const QByteArray &salt, int rounds)
+// An earlier server kept a password as "pbkdf2-sha256$ROUNDS$SALT$KEY" (salt and key in base
+// 64): its KEY is PBKDF2-HMAC-SHA256 of the password, 32 bytes, which is SCRAM's salted password
+// for that salt and rounds, so the verifier follows from it without the password. Empty for text
+// that is not such a hash.
+secrets::Verifier verifierOfHash(const QString &stored)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds,
-                                              PasswordKeyBytes);
-}
-
-QString hashPassword(const QString &password)
-{
-    if (password.isEmpty())
-        return QString();
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
-    return QStringList{PasswordScheme, QString::number(PasswordRounds), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(derivePasswordKey(password, salt, PasswordRounds).toBase64())}
-        .join(QLatin1Char('$'));
-}
-
-// Whether typed is the password of the stored hash; a user without a password takes only an
-// empty one. Every byte of the key is compared, whatever the first difference.
-bool passwordMatches(const QString &stored, const QString &typed)
-{
-    if (stored.isEmpty())
-        return typed.isEmpty();
     const QStringList parts = stored.split(QLatin1Char('$'));
     bool roundsOk = false;
     const int rounds = parts.value(1).toInt(&roundsOk);
-    if (parts.size() != 4 || parts[0] != PasswordScheme || !roundsOk || rounds <= 0)
-        return false;
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    const QByteArray key = derivePasswordKey(typed, QByteArray::fromBase64(parts[2].toLatin1()), rounds);
-    if (expected.size() != key.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < key.size(); ++i)
-        difference |= static_cast<unsigned char>(key[i] ^ expected[i]);
-    return difference == 0;
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256") || !roundsOk || rounds <= 0)
+        return {};
+    const secrets::Verifier verifier = secrets::verifierOfSalted(QByteArray::fromBase64(parts[3].toLatin1()),
+                                                                 QByteArray::fromBase64(parts[2].toLatin1()), rounds);
+    return verifier.isWellFormed(1, std::numeric_limits<int>::max()) ? verifier : secrets::Verifier{};
 }
 
-// Whether typed is the password of a user who may log in with it (an administrator, a log reader
-// or a user manager); one without a password never logs in. One key is derived whoever the number belongs
-// to (an administrator, another user, nobody), so the time of the answer does not tell the
-// numbers that log in from the rest.
-bool administratorPasswordMatches(const UserRecord *user, const QString &typed)
-{
-    static const QString standIn = hashPassword(QStringLiteral("-"));
-    const bool logsIn = user && (user->user.level == 1 || user->user.logReader || user->user.userManager);
-    const bool hashed = logsIn && !user->passwordHash.isEmpty();
-    const bool matches = passwordMatches(hashed ? user->passwordHash : standIn, typed);
-    return hashed && matches;
-}
+// The PIN terminals give a user nobody chose a password for: it opens no server account.
+const QString DefaultPin = QStringLiteral("7395");
+const QString DefaultPinText =
+    QStringLiteral("기본 PIN(7395)은 서버 암호로 사용할 수 없습니다. 다른 암호를 입력 하십시오.");
 
 const QString AdministratorWithoutPasswordText = QStringLiteral("관리자는 암호가 있어야 합니다. 암호를 입력 하십시오.");
 
-const QString KeyPasswordHash = QStringLiteral("passwordHash");
+const QString KeyVerifier = QStringLiteral("verifier");
+const QString KeyPasswordHash = QStringLiteral("passwordHash");   // an earlier server's
+const QString KeyLoginSecret = QStringLiteral("loginSecret");
 
 const QString KeyUser = QStringLiteral("user");
 const QString KeyNode = QStringLiteral("node");
 const QString KeyPassword = QStringLiteral("password");
 
-// An administrator's login holds until his expiry date: a retire puts the retire date there, so
-// the day itself already counts as ended. No date: no end.
-bool holdsAdministration(const User &user, const QDate &today)
-{
-    return user.level == 1 && (!user.expiry.isValid() || user.expiry > today);
-}
-
-// A log reader's login holds as an administrator's does, and lets him read the nodes and the
-// access logs only.
-bool holdsLogReading(const User &user, const QDate &today)
-{
-    return user.level != 1 && user.logReader && (!user.expiry.isValid() || user.expiry > today);
-}
-
-// A user manager's login holds as a log reader's does.
-bool holdsUserManaging(const User &user, const QDate &today)
-{
-    return user.level != 1 && user.userManager && (!user.expiry.isValid() || user.expiry > today);
-}
-
-// What a log reader may ask once logged in: the nodes (to see that they work), the logs (those of
-// the nodes his mark names) and his own record (so that a client can tell what he holds).
-bool logReadersRequest(const QString &op, const QString &self, const QJsonObject &request)
-{
-    return op == QLatin1String("nodes") || op == QLatin1String("readNode") || op == QLatin1String("logs") ||
-           (op == QLatin1String("loadUser") && request.value(KeyUser).toString() == self);
-}
-
-// What a user manager may ask once logged in: the users, their fingerprints and their place on
-// the nodes (no node's master), with the nodes and the settings to read; never a node's or the
-// server's set-up.
-bool userManagersRequest(const QString &op)
-{
-    static const QSet<QString> ops = {
-        QStringLiteral("settings"),    QStringLiteral("nodes"),        QStringLiteral("readNode"),
-        QStringLiteral("nodesOfUser"), QStringLiteral("usersOfNode"),  QStringLiteral("groups"),
-        QStringLiteral("users"),       QStringLiteral("loadUser"),     QStringLiteral("fingerprint"),
-        QStringLiteral("addUser"),     QStringLiteral("modifyUser"),   QStringLiteral("deleteUser"),
-        QStringLiteral("storeFingerprint"), QStringLiteral("addUserToNode"), QStringLiteral("removeUserFromNode")};
-    return ops.contains(op);
-}
+const QString ReaderRefusalText = QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을 읽는 일만 할 수 있습니다.");
+const QString ManagerRefusalText =
+    QStringLiteral("로그인한 사용자는 관리자가 아닌 사용자의 등록, 수정, 삭제와 지문 관리만 할 수 있습니다.");
 
 // A user who gives a login: an administrator, a log reader or a user manager.
 bool marked(const User &user)
@@ -192,18 +120,6 @@ QString badNodeValue(const QJsonObject &values, const NodeValues &part)
     return QString();
 }
 
-// Operations that change nothing: their answers never lead to a write of the state file.
-bool readsOnly(const QString &op)
-{
-    static const QSet<QString> reads = {
-        QStringLiteral("hello"),     QStringLiteral("login"),       QStringLiteral("settings"),
-        QStringLiteral("nodes"),     QStringLiteral("nodesOfUser"), QStringLiteral("readNode"),
-        QStringLiteral("readNodeSettings"), QStringLiteral("usersOfNode"), QStringLiteral("users"),
-        QStringLiteral("loadUser"),  QStringLiteral("fingerprint"), QStringLiteral("groups"),
-        QStringLiteral("logs")};
-    return reads.contains(op);
-}
-
 // The caption of the first field of the request longer than the server takes; empty when
 // every field fits. Fingerprint data and node settings have checks of their own.
 QString overlongField(const QJsonObject &request)
@@ -211,10 +127,9 @@ QString overlongField(const QJsonObject &request)
     const QJsonObject user = request.value(KeyUser).toObject();
     const QJsonObject node = request.value(KeyNode).toObject();
     const std::pair<QJsonValue, QString> fields[] = {
-        {request.value(KeyUser), QStringLiteral("사원번호")}, {request.value(KeyPassword), QStringLiteral("암호")},
+        {request.value(KeyUser), QStringLiteral("사원번호")},
         {user.value(QStringLiteral("id")), QStringLiteral("사원번호")},
         {user.value(QStringLiteral("name")), QStringLiteral("사원이름")},
-        {user.value(KeyPassword), QStringLiteral("암호")},
         {node.value(QStringLiteral("name")), QStringLiteral("단말기이름")},
         {node.value(QStringLiteral("desc")), QStringLiteral("단말기설명")}};
     for (const auto &[value, caption] : fields)
@@ -236,7 +151,7 @@ constexpr int MaxFingers = 10;
 
 bool writeStateFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    // The state holds every password hash: the file and its folder are the server owner's alone,
+    // The state holds every verifier: the file and its folder are the server owner's alone,
     // and a full disk leaves the earlier file whole.
     const QString folder = QFileInfo(path).absolutePath();
     if (!platform::files::makePrivateFolder(folder) || !platform::files::tighten(folder)) {
@@ -257,6 +172,8 @@ bool ServerState::load(const QString &path, QString *error)
         }
         if (!read(file.readAll(), error))
             return false;
+    } else {
+        m_loginSecret = secrets::randomBytes(secrets::KeyBytes);
     }
     m_saved = serialized();
     return true;
@@ -290,16 +207,33 @@ bool ServerState::read(const QByteArray &bytes, QString *error)
     }
     for (const QJsonValue &v : json.value(QStringLiteral("users")).toArray()) {
         const QJsonObject o = v.toObject();
+        // The state file is the server's own: a verifier of any rounds an earlier server used counts.
         UserRecord record{userFrom(o), o.value(QStringLiteral("fingerprint")).toString(),
-                          o.value(KeyPasswordHash).toString()};
-        // A password stored as typed (an older server's file) is hashed and the file rewritten.
-        if (o.contains(KeyPassword)) {
-            if (record.passwordHash.isEmpty())
-                record.passwordHash = hashPassword(record.user.password);
+                          secrets::verifierFrom(o.value(KeyVerifier).toObject(), 1, std::numeric_limits<int>::max())};
+        // An earlier server's password, as a PBKDF2 hash or as typed, becomes its verifier and the
+        // file is rewritten.
+        if (o.contains(KeyPasswordHash) || o.contains(KeyPassword)) {
+            if (record.verifier.isEmpty())
+                record.verifier = o.contains(KeyPasswordHash) ? verifierOfHash(o.value(KeyPasswordHash).toString())
+                                  : o.value(KeyPassword).toString().isEmpty()
+                                      ? secrets::Verifier{}
+                                      : secrets::makeVerifier(o.value(KeyPassword).toString());
+            // A login whose earlier password is the default PIN nobody chose logs in nobody until
+            // he is given one (--setup, or an administrator).
+            if (logsInWithDefaultPin(record.user, record.verifier.isEmpty() ? std::nullopt
+                                                                            : std::optional(record.verifier),
+                                     nullptr))
+                record.verifier = {};
             m_converted = true;
         }
-        record.user.password.clear();
         m_users[record.user.id] = record;
+    }
+    const auto secret = QByteArray::fromBase64Encoding(json.value(KeyLoginSecret).toString().toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    m_loginSecret = secret ? secret.decoded : QByteArray();
+    if (m_loginSecret.size() != secrets::KeyBytes) {
+        m_loginSecret = secrets::randomBytes(secrets::KeyBytes);
+        m_converted = true;
     }
     for (const QJsonValue &v : json.value(QStringLiteral("groups")).toArray())
         m_groups.push_back(groupFrom(v.toObject()));
@@ -328,8 +262,8 @@ QJsonObject ServerState::toJson() const
     for (const auto &[id, record] : m_users) {
         QJsonObject o = portico::protocol::toJson(record.user);
         o.remove(QStringLiteral("master"));
-        o.remove(KeyPassword);
-        o.insert(KeyPasswordHash, record.passwordHash);
+        if (!record.verifier.isEmpty())
+            o.insert(KeyVerifier, secrets::toJson(record.verifier));
         o.insert(QStringLiteral("fingerprint"), record.fingerprint);
         users.append(o);
     }
@@ -343,7 +277,8 @@ QJsonObject ServerState::toJson() const
     return {{QStringLiteral("settings"), portico::protocol::toJson(m_settings)},
             {QStringLiteral("nodes"), nodes},   {QStringLiteral("users"), users},
             {QStringLiteral("groups"), groups}, {QStringLiteral("logs"), logs},
-            {QStringLiteral("faults"), faults}};
+            {QStringLiteral("faults"), faults},
+            {KeyLoginSecret, QString::fromLatin1(m_loginSecret.toBase64())}};
 }
 
 QByteArray ServerState::serialized() const
@@ -376,11 +311,13 @@ QString ServerState::setUp(const QString &adminId, const QString &adminPassword,
         return fault;
     if (adminPassword.isEmpty())
         return AdministratorWithoutPasswordText;
+    if (adminPassword == DefaultPin)
+        return DefaultPinText;
     UserRecord &admin = m_users[adminId];
     admin.user.id = adminId;
     admin.user.name = QStringLiteral("Master");
     admin.user.level = 1;
-    admin.passwordHash = hashPassword(adminPassword);
+    admin.verifier = secrets::makeVerifier(adminPassword);
     admin.user.authMode = 2;
     admin.user.expiry = QDate(9999, 12, 31);   // no end: he may be the only one who can log in
     if (!admin.user.registered.isValid())
@@ -425,9 +362,11 @@ Reply ServerState::handle(Session &session, const QJsonObject &request)
         return refuse(fault->second, QStringLiteral("서버가 요청을 거부하였습니다."));
     }
     if (const QString caption = overlongField(request); !caption.isEmpty())
-        return refuse(ErrFieldTooLong, QStringLiteral("%1은(는) %2자를 넘을 수 없습니다.").arg(caption).arg(MaxFieldLength));
+        return refuse(ErrFieldTooLong, tooLongText(caption));
     const Reply reply = dispatch(session, op, request);
-    if (reply.dropLink || reply.answer.value(QStringLiteral("error")).toDouble() != 0 || readsOnly(op))
+    const ops::Operation *operation = ops::find(op);
+    if (reply.dropLink || reply.answer.value(QStringLiteral("error")).toDouble() != 0 || !operation ||
+        !operation->changes)
         return reply;
     const QByteArray changed = serialized();
     if (changed == m_saved)
@@ -444,100 +383,164 @@ Reply ServerState::handle(Session &session, const QJsonObject &request)
     return refuse(ErrStateNotSaved, QStringLiteral("서버의 상태를 저장할 수 없어 변경하지 않았습니다. ") + error);
 }
 
-bool ServerState::isValidAdministrator(const QString &id) const
+ops::Rights ServerState::rightsOf(const QString &id) const
 {
     const auto it = m_users.find(id);
-    return it != m_users.end() && holdsAdministration(it->second.user, QDate::currentDate());
-}
-
-bool ServerState::isValidLogReader(const QString &id) const
-{
-    const auto it = m_users.find(id);
-    return it != m_users.end() && holdsLogReading(it->second.user, QDate::currentDate());
-}
-
-bool ServerState::isValidUserManager(const QString &id) const
-{
-    const auto it = m_users.find(id);
-    return it != m_users.end() && holdsUserManaging(it->second.user, QDate::currentDate());
-}
-
-QString ServerState::lowerLoginRefusal(const QString &id, const QString &op, const QJsonObject &request) const
-{
-    if (isValidLogReader(id) && logReadersRequest(op, id, request))
-        return QString();
-    if (!isValidUserManager(id))
-        return QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을 읽는 일만 할 수 있습니다.");
-    const QString refusal = QStringLiteral(
-        "로그인한 사용자는 관리자가 아닌 사용자의 등록, 수정, 삭제와 지문 관리만 할 수 있습니다.");
-    if (!userManagersRequest(op))
-        return refusal;
-    // The user asked about, as he stands and as the request would make him: neither may give a login.
-    const QJsonValue asked = request.value(QStringLiteral("user"));
-    const QString target = asked.isObject() ? asked.toObject().value(QStringLiteral("id")).toString() : asked.toString();
-    if (const auto it = m_users.find(target); it != m_users.end() && marked(it->second.user) &&
-                                              op != QLatin1String("loadUser") && op != QLatin1String("nodesOfUser"))
-        return refusal;
-    if (asked.isObject() && marked(portico::protocol::userFrom(asked.toObject())))
-        return refusal;
-    if (request.value(QStringLiteral("master")).toBool())
-        return refusal;
-    return QString();
+    return it == m_users.end() ? ops::Rights{} : ops::rightsOf(it->second.user, QDate::currentDate());
 }
 
 bool ServerState::readsLogsOf(const Session &session, int nodeId) const
 {
     // Before the set-up nobody logs in, and the first-run wizard asks unasked.
-    if (!session.loggedIn || isValidAdministrator(session.userId))
+    if (!session.loggedIn)
         return true;
-    const auto it = m_users.find(session.userId);
-    if (it == m_users.end() || !holdsLogReading(it->second.user, QDate::currentDate()))
-        return false;
-    const std::vector<int> &nodes = it->second.user.logNodes;
+    const ops::Reach reach = ops::reachOf(ops::Logs, rightsOf(session.userId));
+    if (reach != ops::OwnLogNodes)
+        return reach == ops::All;
+    // A mark an earlier server kept names no nodes: it reads nothing until an administrator
+    // writes the mark again.
+    const std::vector<int> &nodes = m_users.at(session.userId).user.logNodes;
     return std::binary_search(nodes.begin(), nodes.end(), nodeId);
 }
 
 bool ServerState::isLastAdministrator(const QString &id) const
 {
-    return isValidAdministrator(id) && std::none_of(m_users.begin(), m_users.end(), [&](const auto &u) {
-               return u.first != id && holdsAdministration(u.second.user, QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    return rightsOf(id).administrator && std::none_of(m_users.begin(), m_users.end(), [&](const auto &u) {
+               return u.first != id && ops::rightsOf(u.second.user, today).administrator;
            });
 }
 
+secrets::Verifier ServerState::loginVerifier(const QString &id) const
+{
+    const auto it = m_users.find(id);
+    if (it != m_users.end() && marked(it->second.user) && !it->second.verifier.isEmpty())
+        return it->second.verifier;
+    // The same salt and rounds at every try, as a user's own: nothing tells a number that does not
+    // log in from one that does before the proof.
+    const QByteArray number = id.toUtf8();
+    return {secrets::hmac(m_loginSecret, "salt\n" + number).left(secrets::SaltBytes), secrets::Iterations,
+            secrets::hmac(m_loginSecret, "stored\n" + number), secrets::hmac(m_loginSecret, "server\n" + number)};
+}
+
+Reply ServerState::hello(Session &session, const QJsonObject &request)
+{
+    // The link's own key pair: the secret it agrees with the client keeps the verifiers the
+    // first-run wizard sends from a listener.
+    const secrets::KeyPair pair = secrets::newKeyPair();
+    const auto peer = QByteArray::fromBase64Encoding(request.value(QStringLiteral("key")).toString().toLatin1(),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+    session.agreed = peer ? secrets::agree(pair.secretKey, peer.decoded) : QByteArray();
+    session.setUpKey = session.agreed.isEmpty() ? QByteArray()
+                                                : secrets::setUpKey(session.agreed, peer.decoded, pair.publicKey);
+    Reply reply = isSetUp() ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
+    reply.answer.insert(QStringLiteral("key"), QString::fromLatin1(pair.publicKey.toBase64()));
+    return reply;
+}
+
+namespace {
+
+Reply held(qint64 delayMs)
+{
+    Reply reply = refuse(ErrLoginHeld, QStringLiteral("잘못된 암호가 반복되어 서버가 응답을 %1초 보류하였습니다. "
+                                                      "잠시 후 다시 시도 하십시오.")
+                                           .arg(double(delayMs) / 1000.0));
+    reply.answer.insert(QStringLiteral("delay"), double(delayMs));
+    reply.delayMs = delayMs;
+    return reply;
+}
+
+} // namespace
+
+// A login takes two requests: "login" names the number and gets the challenge (the salt and
+// rounds of his verifier), "loginProof" proves the password and gets the server's signature.
+// Past the budget of checks neither looks at anything, right or wrong: the answer says so, and
+// the link waits before it may ask again.
 Reply ServerState::login(Session &session, const QJsonObject &request)
 {
     session.loggedIn = false;
     session.userId.clear();
+    session.loginKey.clear();
+    session.pendingLogin.reset();
     if (!isSetUp())
         return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
-    const qint64 now = m_clock ? m_clock() : steadyMs();
     const QString id = request.value(KeyUser).toString();
-    // Past the budget of checks the password is not looked at, right or wrong: the answer says
-    // so, and the link waits before it may ask again.
-    if (!m_guard.mayCheck(id, session.address, now)) {
-        Reply reply = refuse(ErrLoginHeld, QStringLiteral("잘못된 암호가 반복되어 서버가 응답을 %1초 보류하였습니다. "
-                                                          "잠시 후 다시 시도 하십시오.")
-                                               .arg(double(m_loginDelayMs) / 1000.0));
-        reply.answer.insert(QStringLiteral("delay"), double(m_loginDelayMs));
-        reply.delayMs = m_loginDelayMs;
-        return reply;
-    }
+    if (!m_guard.mayCheck(id, session.address, m_clock ? m_clock() : steadyMs()))
+        return held(m_loginDelayMs);
+    auto scram = std::make_shared<ScramServer>(loginVerifier(id));
+    const auto challenge = scram->challenge(request.value(QStringLiteral("first")).toString(), id);
+    if (!challenge)
+        return refuse(ErrBadRequest, QStringLiteral("로그인 요청이 올바르지 않습니다."));
+    session.pendingLogin = std::move(scram);
+    session.pendingUserId = id;
+    return ok(QJsonObject{{QStringLiteral("challenge"), *challenge}});
+}
+
+Reply ServerState::loginProof(Session &session, const QJsonObject &request)
+{
+    const std::shared_ptr<ScramServer> scram = std::exchange(session.pendingLogin, nullptr);
+    if (!scram)
+        return refuse(ErrBadRequest, QStringLiteral("로그인 요청이 올바르지 않습니다."));
+    const QString id = session.pendingUserId;
+    const qint64 now = m_clock ? m_clock() : steadyMs();
+    if (!m_guard.mayCheck(id, session.address, now))
+        return held(m_loginDelayMs);
     const bool guessing = m_guard.isGuessing(session.address, now);
+    QString signature;
+    const bool proven = scram->proves(request.value(QStringLiteral("final")).toString(), &signature);
+    // Proven against the verifier the number still has: a stand-in never matches.
     const UserRecord *u = user(id);
-    const bool matches = administratorPasswordMatches(u, request.value(KeyPassword).toString());
-    if (matches && (isValidAdministrator(id) || isValidLogReader(id) || isValidUserManager(id))) {
+    const bool matches = proven && u && u->verifier == scram->verifier();
+    if (matches && rightsOf(id).any()) {
         m_guard.succeeded(session.address);
         session.loggedIn = true;
         session.userId = id;
-        return ok();
+        session.loginKey = secrets::loginKey(u->verifier.serverKey, session.agreed, scram->transcript());
+        Reply reply = ok();
+        reply.answer.insert(QStringLiteral("signature"), signature);
+        return reply;
     }
     // A right password of an administrator whose time has ended is told as such only to an
     // address that is not guessing; to one that is, it reads as any wrong password.
     m_guard.failed(id, session.address, now, !matches);
-    if (matches && !guessing)
-        return refuse(ErrLoginExpired, QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") +
-                                           u->user.expiry.toString(QStringLiteral("yyyy-MM-dd")));
+    if (matches && !guessing) {
+        Reply reply = refuse(ErrLoginExpired, QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: ") +
+                                                  u->user.expiry.toString(QStringLiteral("yyyy-MM-dd")));
+        reply.answer.insert(QStringLiteral("signature"), signature);
+        return reply;
+    }
     return refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
+}
+
+std::optional<secrets::Verifier> ServerState::verifierIn(const Session &session, const QString &op,
+                                                         const QJsonObject &user, QString *refusal) const
+{
+    const QJsonValue sealed = user.value(KeyVerifier);
+    if (sealed.isUndefined() && !user.contains(KeyPassword))
+        return std::nullopt;
+    // Before the set-up the key the link agreed at hello; afterwards only a proven login's.
+    const QByteArray key = session.loggedIn ? session.loginKey : isSetUp() ? QByteArray() : session.setUpKey;
+    const auto plain = key.isEmpty() ? std::nullopt
+                                     : secrets::open(key, sealed.toObject(),
+                                                     secrets::verifierContext(op, user.value(QStringLiteral("id")).toString()));
+    const secrets::Verifier verifier =
+        plain ? secrets::verifierFrom(QJsonDocument::fromJson(*plain).object()) : secrets::Verifier{};
+    if (verifier.isEmpty())
+        *refusal = QStringLiteral("암호는 이 연결의 키로 봉인된 검증값으로만 받습니다. 다시 연결 하십시오.");
+    return verifier;
+}
+
+bool ServerState::logsInWithDefaultPin(const User &user, const std::optional<secrets::Verifier> &given,
+                                       const UserRecord *before) const
+{
+    if (!marked(user))
+        return false;
+    // Only a verifier that becomes a login's is checked: a new one, or the one a user who gave no
+    // login kept when he is made one. The terminals' own PIN of a user who gives none stays his.
+    if (given)
+        return secrets::isPasswordOf(*given, DefaultPin);
+    return before && !marked(before->user) && !before->verifier.isEmpty() &&
+           secrets::isPasswordOf(before->verifier, DefaultPin);
 }
 
 QString ServerState::userIdFault(const QString &id) const
@@ -568,35 +571,53 @@ int nodeOf(const QJsonObject &request) { return request.value(KeyNode).toInt(); 
 struct ServerState::Ops {
     using Handler = Reply (*)(ServerState &, Session &, const QJsonObject &);
 
-    static const std::map<QString, Handler> &table()
+    // Each operation beside its handler: who may call it and what he reaches is the operation's
+    // entry (portico/client/operations.h), which dispatch reads before the handler runs.
+    struct Entry {
+        const ops::Operation &op;
+        Handler handler;
+    };
+    static const Entry *find(const QString &name)
     {
-        static const std::map<QString, Handler> handlers = {
-            {QStringLiteral("settings"), settings},
-            {QStringLiteral("saveSettings"), saveSettings},
-            {QStringLiteral("nodes"), nodes},
-            {QStringLiteral("nodesOfUser"), nodesOfUser},
-            {QStringLiteral("registerNode"), registerNode},
-            {QStringLiteral("writeNode"), writeNode},
-            {QStringLiteral("usersOfNode"), usersOfNode},
-            {QStringLiteral("readNode"), readNode},
-            {QStringLiteral("deleteNode"), deleteNode},
-            {QStringLiteral("readNodeSettings"), readNodeSettings},
-            {QStringLiteral("writeNodeSettings"), writeNodeSettings},
-            {QStringLiteral("syncNode"), syncNode},
-            {QStringLiteral("removeUserFromNode"), removeUserFromNode},
-            {QStringLiteral("addUserToNode"), addUserToNode},
-            {QStringLiteral("setMaster"), setMaster},
-            {QStringLiteral("users"), users},
-            {QStringLiteral("addUser"), addUser},
-            {QStringLiteral("modifyUser"), modifyUser},
-            {QStringLiteral("loadUser"), loadUser},
-            {QStringLiteral("fingerprint"), fingerprint},
-            {QStringLiteral("storeFingerprint"), storeFingerprint},
-            {QStringLiteral("deleteUser"), deleteUser},
-            {QStringLiteral("groups"), groups},
-            {QStringLiteral("logs"), logs},
+        static const Entry entries[] = {
+            {ops::Hello, hello},
+            {ops::Login, login},
+            {ops::LoginProof, loginProof},
+            {ops::Settings, settings},
+            {ops::SaveSettings, saveSettings},
+            {ops::Nodes, nodes},
+            {ops::NodesOfUser, nodesOfUser},
+            {ops::RegisterNode, registerNode},
+            {ops::WriteNode, writeNode},
+            {ops::UsersOfNode, usersOfNode},
+            {ops::ReadNode, readNode},
+            {ops::DeleteNode, deleteNode},
+            {ops::ReadNodeSettings, readNodeSettings},
+            {ops::WriteNodeSettings, writeNodeSettings},
+            {ops::SyncNode, syncNode},
+            {ops::RemoveUserFromNode, removeUserFromNode},
+            {ops::AddUserToNode, addUserToNode},
+            {ops::SetMaster, setMaster},
+            {ops::Users, users},
+            {ops::AddUser, addUser},
+            {ops::ModifyUser, modifyUser},
+            {ops::LoadUser, loadUser},
+            {ops::Fingerprint, fingerprint},
+            {ops::StoreFingerprint, storeFingerprint},
+            {ops::DeleteUser, deleteUser},
+            {ops::Groups, groups},
+            {ops::Logs, logs},
         };
-        return handlers;
+        const auto it = std::find_if(std::begin(entries), std::end(entries),
+                                     [&](const Entry &e) { return name == QLatin1String(e.op.name); });
+        return it == std::end(entries) ? nullptr : it;
+    }
+
+    static Reply hello(ServerState &s, Session &session, const QJsonObject &request) { return s.hello(session, request); }
+    static Reply login(ServerState &s, Session &session, const QJsonObject &request) { return s.login(session, request); }
+    static Reply loginProof(ServerState &s, Session &session, const QJsonObject &request)
+    {
+        return s.loginProof(session, request);
     }
 
     static Reply settings(ServerState &s, Session &, const QJsonObject &) { return ok(portico::protocol::toJson(s.m_settings)); }
@@ -671,7 +692,6 @@ struct ServerState::Ops {
             User u = s.m_users.count(id) ? s.m_users[id].user : User{};
             u.id = id;
             u.master = master;
-            u.password.clear();
             list.append(portico::protocol::toJson(u));
         }
         return ok(list);
@@ -774,17 +794,15 @@ struct ServerState::Ops {
     static Reply users(ServerState &s, Session &, const QJsonObject &)
     {
         QJsonArray list;
-        for (const auto &[id, record] : s.m_users) {
-            User u = record.user;
-            u.password.clear();
-            list.append(portico::protocol::toJson(u));
-        }
+        for (const auto &[id, record] : s.m_users)
+            list.append(portico::protocol::toJson(record.user));
         return ok(list);
     }
 
     static Reply addUser(ServerState &s, Session &session, const QJsonObject &request)
     {
-        User u = userFrom(request.value(KeyUser).toObject());
+        const QJsonObject json = request.value(KeyUser).toObject();
+        User u = userFrom(json);
         if (const QString fault = s.userIdFault(u.id); !fault.isEmpty())
             return refuse(ErrUserIdLength, fault);
         if (s.user(u.id))
@@ -792,38 +810,48 @@ struct ServerState::Ops {
         // The first administrator is the last one too: an end date would lock everyone out then.
         if (!s.isSetUp() && u.level == 1 && !endless(u.expiry))
             return lastAdministrator();
-        if (u.level == 1 && u.password.isEmpty())
+        QString refusal;
+        const auto verifier = s.verifierIn(session, QLatin1String(ops::AddUser.name), json, &refusal);
+        if (!refusal.isEmpty())
+            return refuse(ErrBadRequest, refusal);
+        if (u.level == 1 && !verifier)
             return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
+        if (s.logsInWithDefaultPin(u, verifier, nullptr))
+            return refuse(ErrBadRequest, DefaultPinText);
         if (!u.registered.isValid())
             u.registered = QDateTime::currentDateTime();
-        const QString hash = hashPassword(u.password);
-        u.password.clear();
         const bool setsUp = !s.isSetUp();
-        s.m_users[u.id] = UserRecord{u, QString(), hash};
+        s.m_users[u.id] = UserRecord{u, QString(), verifier.value_or(secrets::Verifier{})};
         if (setsUp && s.isSetUp())
             session.setUpAdministrator = u.id;
         return ok();
     }
 
-    static Reply modifyUser(ServerState &s, Session &, const QJsonObject &request)
+    static Reply modifyUser(ServerState &s, Session &session, const QJsonObject &request)
     {
-        const User u = userFrom(request.value(KeyUser).toObject());
+        const QJsonObject json = request.value(KeyUser).toObject();
+        const User u = userFrom(json);
         UserRecord *record = s.user(u.id);
         if (!record)
             return noUser();
         // Nor is he given an end date that will come, unless he had that very one already.
-        if (s.isLastAdministrator(u.id) && (!holdsAdministration(u, QDate::currentDate()) ||
+        if (s.isLastAdministrator(u.id) && (!ops::rightsOf(u, QDate::currentDate()).administrator ||
                                             (!endless(u.expiry) && u.expiry != record->user.expiry)))
             return lastAdministrator();
-        if (u.level == 1 && u.password.isEmpty() && record->passwordHash.isEmpty())
+        QString refusal;
+        const auto verifier = s.verifierIn(session, QLatin1String(ops::ModifyUser.name), json, &refusal);
+        if (!refusal.isEmpty())
+            return refuse(ErrBadRequest, refusal);
+        if (u.level == 1 && !verifier && record->verifier.isEmpty())
             return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
+        if (s.logsInWithDefaultPin(u, verifier, record))
+            return refuse(ErrBadRequest, DefaultPinText);
         const QDateTime registered = record->user.registered;
         // No password in the request keeps the stored one: the server never hands it out, so a
         // user read, changed and written back arrives without it.
-        if (!u.password.isEmpty())
-            record->passwordHash = hashPassword(u.password);
+        if (verifier)
+            record->verifier = *verifier;
         record->user = u;
-        record->user.password.clear();
         record->user.registered = registered;
         return ok();
     }
@@ -897,28 +925,55 @@ struct ServerState::Ops {
 
 Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObject &request)
 {
-    if (op != QLatin1String("login") && op != QLatin1String("storeFingerprint") && op != QLatin1String("deleteUser"))
+    const Ops::Entry *entry = Ops::find(op);
+    if (!entry || !entry->op.keepsTakeBack)
         session.setUpAdministrator.clear();
-    if (op == QLatin1String("hello"))
-        return isSetUp() ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
-    if (op == QLatin1String("login"))
-        return login(session, request);
-    // Rights are those the user holds now: one demoted, expired or deleted since his login has none.
-    if (session.loggedIn && !isValidAdministrator(session.userId)) {
-        if (!isValidLogReader(session.userId) && !isValidUserManager(session.userId)) {
-            session.loggedIn = false;
-            return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
-        }
-        if (const QString refusal = lowerLoginRefusal(session.userId, op, request); !refusal.isEmpty())
-            return refuse(ErrNotPermitted, refusal);
-    }
+    if (!entry)
+        return refuse(ErrBadRequest, QStringLiteral("알 수 없는 요청입니다: ") + op);
+    if (!entry->op.beforeLogin)
+        if (std::optional<Reply> refused = refusal(session, entry->op, request))
+            return *refused;
+    return entry->handler(*this, session, request);
+}
+
+std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation &op, const QJsonObject &request)
+{
     // Until the first administrator exists the first-run wizard may set the server up unasked.
-    if (!session.loggedIn && isSetUp())
-        return refuse(ErrNotLoggedIn, QStringLiteral("로그인되어 있지 않습니다."));
-    const auto &handlers = Ops::table();
-    if (const auto handler = handlers.find(op); handler != handlers.end())
-        return handler->second(*this, session, request);
-    return refuse(ErrBadRequest, QStringLiteral("알 수 없는 요청입니다: ") + op);
+    if (!session.loggedIn)
+        return isSetUp() ? std::optional(refuse(ErrNotLoggedIn, QStringLiteral("로그인되어 있지 않습니다.")))
+                         : std::nullopt;
+    // Rights are those the user holds now: one demoted, expired or deleted since his login has none.
+    const ops::Rights rights = rightsOf(session.userId);
+    if (!rights.any()) {
+        session.loggedIn = false;
+        session.loginKey.clear();
+        return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
+    }
+    bool reaches = false;
+    switch (ops::reachOf(op, rights)) {
+    case ops::None:
+        break;
+    case ops::All:
+    case ops::OwnLogNodes:   // the logs of the other nodes are left out of the answer
+        reaches = true;
+        break;
+    case ops::OwnRecord:
+        reaches = request.value(KeyUser).toString() == session.userId;
+        break;
+    case ops::UnmarkedUsers: {
+        // The user asked about, as he stands and as the request would make him: neither may give
+        // a login, and nobody becomes a node's master.
+        const QJsonValue asked = request.value(KeyUser);
+        const UserRecord *target = user(asked.isObject() ? asked.toObject().value(QStringLiteral("id")).toString()
+                                                         : asked.toString());
+        reaches = !(target && marked(target->user)) && !(asked.isObject() && marked(userFrom(asked.toObject()))) &&
+                  !request.value(QStringLiteral("master")).toBool();
+        break;
+    }
+    }
+    if (reaches)
+        return std::nullopt;
+    return refuse(ErrNotPermitted, rights.userManager ? ManagerRefusalText : ReaderRefusalText);
 }
 
 } // namespace portico::server

@@ -4,14 +4,17 @@
 #pragma once
 
 #include "portico/client/client.h"
+#include "portico/client/operations.h"
+#include "portico/client/secrets.h"
 #include "portico/server/loginguard.h"
 
 #include <QJsonObject>
-#include <QSet>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace portico::server {
 
@@ -22,13 +25,15 @@ struct NodeRecord {
     NodeValues options;
 };
 
-// The user's password is never kept as typed: user.password stays empty and passwordHash holds
-// its salted derivation (empty for a user without a password).
+// The user's password is never kept: user.password stays empty and verifier holds its SCRAM
+// verifier (empty for a user without a password).
 struct UserRecord {
     User user;
     QString fingerprint;
-    QString passwordHash;
+    secrets::Verifier verifier;
 };
+
+class ScramServer;
 
 // One client's link: where it comes from, logged in or not, and as whom.
 struct Session {
@@ -39,6 +44,14 @@ struct Session {
     // later steps fail may take him back (log in, store his fingerprint, delete him), but only
     // before the link asks anything else.
     QString setUpAdministrator;
+    // The secret the link agreed at hello and the key it gives, which seals the verifiers a link
+    // sets before the server is set up; the key of the link's proven login, which seals them after.
+    QByteArray agreed;
+    QByteArray setUpKey;
+    QByteArray loginKey;
+    // A login whose challenge went out and whose proof has not come yet.
+    std::shared_ptr<ScramServer> pendingLogin;
+    QString pendingUserId;
 };
 
 // The answer to one request, whether the link is to be dropped instead of answering, and how
@@ -63,8 +76,8 @@ bool writeStateFile(const QString &path, const QByteArray &bytes, QString *error
 class ServerState {
 public:
     // Reads the state file; a missing file is a server that has never been set up. False with
-    // the reason when the file cannot be read. Passwords stored as typed by an older server are
-    // turned into hashes on the way; converted() then asks for a save.
+    // the reason when the file cannot be read. Passwords an earlier server kept (as typed, or as
+    // a PBKDF2 hash) become verifiers on the way; converted() then asks for a save.
     bool load(const QString &path, QString *error);
     bool converted() const { return m_converted; }
     // Writes the state file readable by its owner only (its folder likewise). A failed write
@@ -89,30 +102,36 @@ public:
     QString userIdFault(const QString &id) const;
 
     // Set-up from the command line: the first administrator and a number of connected nodes.
-    // Empty when done, else the reason in Korean (an administrator needs a password).
+    // Empty when done, else the reason in Korean (an administrator needs a password, and not the
+    // default PIN).
     QString setUp(const QString &adminId, const QString &adminPassword, int nodeCount);
     void addLog(const LogRecord &record);
 
 private:
-    // The answer of each operation past the login (serverstate.cpp).
+    // The answer of each operation, found with its rights (serverstate.cpp).
     struct Ops;
     Reply dispatch(Session &session, const QString &op, const QJsonObject &request);
+    // The refusal of op for the link, by the rights its user holds now; nothing when it may go on.
+    std::optional<Reply> refusal(Session &session, const ops::Operation &op, const QJsonObject &request);
+    Reply hello(Session &session, const QJsonObject &request);
     Reply login(Session &session, const QJsonObject &request);
+    Reply loginProof(Session &session, const QJsonObject &request);
+    // The verifier a login of id is checked against: his own when he may log in with one, else a
+    // stand-in from the server's secret that looks the same and never matches.
+    secrets::Verifier loginVerifier(const QString &id) const;
+    // The verifier a request sets for its user: none asked (nothing), refused (the reason in
+    // refusal), or the one it carries sealed with the link's key.
+    std::optional<secrets::Verifier> verifierIn(const Session &session, const QString &op, const QJsonObject &user,
+                                                QString *refusal) const;
+    // Whether user, kept with given (his new verifier; none keeps before's), would log in with the
+    // default PIN: no server login takes it.
+    bool logsInWithDefaultPin(const User &user, const std::optional<secrets::Verifier> &given,
+                              const UserRecord *before) const;
     NodeRecord *node(int id);
     UserRecord *user(const QString &id);
-    // Whether the user is an administrator whose login still holds (level 1, not expired).
-    bool isValidAdministrator(const QString &id) const;
-    // A user below level 1 marked as a log reader, with a password, before his expiry date.
-    bool isValidLogReader(const QString &id) const;
-    // A user below level 1 marked as a user manager, before his expiry date.
-    bool isValidUserManager(const QString &id) const;
-    // Empty when a logged-in user below level 1 may ask op with request: a log reader the nodes,
-    // the logs and his own record, a user manager the users who are neither administrators nor
-    // marked. Else the refusal.
-    QString lowerLoginRefusal(const QString &id, const QString &op, const QJsonObject &request) const;
-    // Whether the login of session may read the access logs of the node: an administrator those
-    // of every node, a log reader those of the nodes his mark names. A mark an earlier server kept
-    // names no nodes: it reads nothing until an administrator writes the mark again.
+    // The rights id holds today (none for a number the server does not know).
+    ops::Rights rightsOf(const QString &id) const;
+    // Whether the login of session may read the access logs of the node, by its reach of the logs.
     bool readsLogsOf(const Session &session, int nodeId) const;
     // Whether the user is the only valid administrator, so that no change may end his rights.
     bool isLastAdministrator(const QString &id) const;
@@ -124,6 +143,8 @@ private:
 
     QString m_path;
     bool m_converted = false;
+    // The secret the stand-in verifiers of numbers that do not log in are made from.
+    QByteArray m_loginSecret;
     ServerSettings m_settings;
     std::map<int, NodeRecord> m_nodes;
     std::map<QString, UserRecord> m_users;

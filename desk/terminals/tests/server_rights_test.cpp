@@ -17,6 +17,7 @@
 #include "desk/terminals/ui/register_remote.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
+#include "portico/server/testing/impostor.h"
 #include "terminals/history.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
@@ -27,15 +28,11 @@
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,80 +51,6 @@ std::ostream &operator<<(std::ostream &os, ServerLogin login)
     const char *names[] = {"Nobody", "LogReader", "UserManager", "Administrator"};
     return os << names[int(login)];
 }
-
-// A stranger's listener on a loopback port: it takes every link, keeps what arrives and answers
-// each line as a server that took it would.
-class Listener {
-public:
-    Listener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_fd, 8);
-        socklen_t size = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~Listener()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_fd);
-    }
-    int port() const { return m_port; }
-    int links() const { return m_links; }
-    QByteArray received() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_received;
-    }
-
-private:
-    void serve()
-    {
-        std::vector<pollfd> fds{{m_fd, POLLIN, 0}};
-        while (!m_stop) {
-            if (::poll(fds.data(), fds.size(), 50) <= 0)
-                continue;
-            for (size_t i = 0; i < fds.size(); ++i) {
-                if (!(fds[i].revents & (POLLIN | POLLHUP)))
-                    continue;
-                if (i == 0) {
-                    fds.push_back({::accept(m_fd, nullptr, nullptr), POLLIN, 0});
-                    ++m_links;
-                    continue;
-                }
-                char buffer[4096];
-                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-                if (n <= 0) {
-                    ::close(fds[i].fd);
-                    fds[i].fd = -1;
-                    continue;
-                }
-                std::lock_guard lock(m_mutex);
-                m_received.append(buffer, n);
-                for (ssize_t k = 0; k < n; ++k)
-                    if (buffer[k] == '\n')
-                        (void)!::write(fds[i].fd, "{\"error\":0,\"text\":\"\"}\n", 22);
-            }
-        }
-        for (size_t i = 1; i < fds.size(); ++i)
-            if (fds[i].fd >= 0)
-                ::close(fds[i].fd);
-    }
-
-    int m_fd = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_links{0};
-    mutable std::mutex m_mutex;
-    QByteArray m_received;
-    std::thread m_thread;
-};
 
 class ServerRights : public NetworkFixture {
 protected:
@@ -1039,7 +962,9 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("5555"));
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();   // carries 5003's log reading
-    Listener stranger;
+    // A stranger's listener on a loopback port: it takes every link, keeps what arrives and
+    // answers as the server would, but with no key of its own.
+    portico::Impostor stranger({false, 0, {}});
     // A settings file of an earlier build, read at the start: the address it names is confirmed.
     const modError::ServerAddress confirmed{QStringLiteral("127.0.0.1"), QString::number(m_server.port())};
     platform::settings::IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), confirmed.name},
@@ -1079,7 +1004,11 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     prompts().answer(true);
     ConnectServer();
     EXPECT_EQ(modError::ConfirmedServerAddress(), changed);
-    EXPECT_TRUE(stranger.received().contains("\"login\"")) << "confirmed, the new address is the one used";
+    EXPECT_TRUE(stranger.received().contains("\"hello\"")) << "confirmed, the new address is the one used";
+    // What answers there proves nothing of the server: it gets no password and no login.
+    EXPECT_FALSE(stranger.received().contains("1234"));
+    EXPECT_FALSE(stranger.received().contains("\"login\""));
+    EXPECT_EQ(prompts().lastText(), ConnectFailedText(portico::ErrServerUnproven));
 }
 
 } // namespace

@@ -1,18 +1,23 @@
+#include "portico/client/operations.h"
 #include "portico/client/protocol.h"
+#include "portico/client/secrets.h"
 #include "portico/client/tcpclient.h"
 #include "portico/server/listener.h"
 #include "portico/server/serverstate.h"
+#include "portico/server/testing/impostor.h"
 #include "portico/server/testing/serverprocess.h"
 #include "platform/testing/testing.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPasswordDigestor>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -21,8 +26,10 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -56,6 +63,22 @@ const char *const SetUpState = R"({
   "faults": %FAULTS%
 })";
 
+// state with each password written as the verifier a server of this build keeps, of the fewest
+// rounds a client takes: a test that logs in by hand spends little of a link's time on them.
+QString withVerifiers(const QString &state)
+{
+    static const QRegularExpression password(QStringLiteral(R"re("password": "([^"]*)")re"));
+    QString result = state;
+    for (QRegularExpressionMatch match = password.match(result); match.hasMatch(); match = password.match(result)) {
+        const secrets::Verifier verifier =
+            secrets::verifierOf(match.captured(1), secrets::randomBytes(secrets::SaltBytes), secrets::MinIterations);
+        result.replace(match.capturedStart(), match.capturedLength(),
+                       QStringLiteral("\"verifier\": ") +
+                           QString::fromUtf8(QJsonDocument(secrets::toJson(verifier)).toJson(QJsonDocument::Compact)));
+    }
+    return result;
+}
+
 class PorticoTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
@@ -67,7 +90,7 @@ protected:
     }
     void writeSetUpState(const QString &faults = QStringLiteral("{}"))
     {
-        writeState(QString::fromUtf8(SetUpState).replace(QStringLiteral("%FAULTS%"), faults));
+        writeState(withVerifiers(QString::fromUtf8(SetUpState).replace(QStringLiteral("%FAULTS%"), faults)));
     }
     void startServer(const QStringList &args = {})
     {
@@ -222,9 +245,24 @@ TEST_F(PorticoTest, NodesAndUsersFollowTheServersRules)
     EXPECT_EQ(ErrNoSuchUser, m_client.lastError());
 }
 
-TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
+// An earlier server's PBKDF2-SHA256 hash of password, as it wrote one.
+QString earlierHash(const char *password)
 {
-    writeSetUpState();   // passwords in plain text, as an older server wrote them
+    const QByteArray salt = secrets::randomBytes(16);
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(password), salt, 20000, 32);
+    return QStringLiteral("pbkdf2-sha256$20000$%1$%2").arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsOnlyVerifiersAndBringsEarlierPasswordsToThem)
+{
+    // Both forms an earlier server kept: a password as typed, and a PBKDF2 hash. The default PIN
+    // nobody chose logs in nobody.
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
+        {"id": "901", "level": 1, "passwordHash": "%1"},
+        {"id": "902", "level": 1, "password": "7395"},
+        {"id": "1001", "level": 2, "password": "55", "logs": true, "logNodes": [1]},
+        {"id": "1002", "level": 2, "passwordHash": "%2", "userManager": true}]})")
+                   .arg(earlierHash("2580"), earlierHash("66")));
     const QString statePath = m_home.filePath(QStringLiteral("SERVER/ptserver.json"));
     QFile::setPermissions(statePath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     startServer();
@@ -233,8 +271,9 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     // Converted on start, before any request.
-    EXPECT_FALSE(stateText().contains(QStringLiteral("\"password\"")));
-    EXPECT_EQ(2, stateText().count(QStringLiteral("\"passwordHash\": \"pbkdf2-sha256$")));
+    for (const char *gone : {"\"password\"", "\"passwordHash\"", "\"1234\"", "\"2580\""})
+        EXPECT_FALSE(stateText().contains(QString::fromLatin1(gone))) << gone;
+    EXPECT_EQ(4, stateText().count(QStringLiteral("\"storedKey\"")));   // none for 902
 
     connectAsAdmin();
     User u;
@@ -243,7 +282,6 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
     u.password = QStringLiteral("86420975");
     m_client.addUser(u);
     ASSERT_EQ(0, m_client.lastError());
-    EXPECT_TRUE(m_client.loadUser(QStringLiteral("2002")).password.isEmpty());
     // A user read and written back without a password keeps his own.
     User read = m_client.loadUser(QStringLiteral("2002"));
     read.name = QStringLiteral("새이름");
@@ -252,7 +290,7 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
 
     const QString text = stateText();
     EXPECT_FALSE(text.contains(QStringLiteral("86420975")));
-    EXPECT_FALSE(text.contains(QStringLiteral("\"password\"")));
+    EXPECT_EQ(5, text.count(QStringLiteral("\"storedKey\"")));
     EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner,
               QFile::permissions(statePath) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                                QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
@@ -262,14 +300,19 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsPasswordsOnlyAsSaltedHashes)
                   (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
                    QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
 
-    // The hash is what the login is checked against, after a restart as before it.
+    // The verifier is what the login is checked against, after a restart as before it: every
+    // level that logs in, with the password it had under the earlier server.
     m_server.stop();
     startServer();
-    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
-    for (const auto &[id, password, state] : {std::tuple{"2002", "86420975", 1}, std::tuple{"2002", "8642097", 0},
-                                              std::tuple{"900", "1234", 1}, std::tuple{"1001", "55", 0}}) {
-        m_client.login(QString::fromLatin1(id), QString::fromLatin1(password), 2);
-        EXPECT_EQ(state, m_client.loginState()) << id << ' ' << password;
+    TcpClient fresh(3000);
+    fresh.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    for (const auto &[id, password, state] :
+         {std::tuple{"2002", "86420975", 1}, std::tuple{"2002", "8642097", 0}, std::tuple{"900", "1234", 1},
+          std::tuple{"901", "2580", 1}, std::tuple{"901", "1234", 0}, std::tuple{"1001", "55", 1},
+          std::tuple{"1002", "66", 1}, std::tuple{"1002", "55", 0}, std::tuple{"902", "7395", 0}}) {
+        fresh.login(QString::fromLatin1(id), QString::fromLatin1(password), 2);
+        EXPECT_EQ(state, fresh.loginState()) << id << ' ' << password;
+        EXPECT_EQ(state == 1 ? 0 : ErrLoginRefused, fresh.lastError()) << id << ' ' << password;
     }
 }
 
@@ -419,7 +462,7 @@ const RightsChange RightsChanges[] = {
 
 TEST_F(PorticoTest, TheLastAdministratorWhoCanLogInIsNeitherDeletedNorDemotedNorExpired)
 {
-    writeState(QString::fromUtf8(AdministratorsState));
+    writeState(withVerifiers(QString::fromUtf8(AdministratorsState)));
     startServer();
     connectAsAdmin();
     // 800 is expired: 900 is the last who can log in.
@@ -507,7 +550,7 @@ TEST_F(PorticoTest, AnAdministratorLogsInOnlyBeforeHisExpiryDate)
 
 TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLosesThem)
 {
-    writeState(QString::fromUtf8(AdministratorsState));
+    writeState(withVerifiers(QString::fromUtf8(AdministratorsState)));
     startServer();
     connectAsAdmin();
     for (const RightsChange &change : RightsChanges) {
@@ -687,6 +730,11 @@ TEST_F(PorticoTest, AUserManagerManagesOnlyTheUsersWhoGiveNoLogin)
     EXPECT_EQ(1, again.loginState()) << "the administrator's password stayed";
 }
 
+qint32 errorOf(const QJsonObject &answer)
+{
+    return qint32(answer.value(QStringLiteral("error")).toDouble());
+}
+
 // A link from a chosen address of this machine, speaking the line protocol by hand.
 class RawLink {
 public:
@@ -707,11 +755,38 @@ public:
         m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
         m_socket.flush();
     }
-    void login(const char *id, const char *password)
+    // The first half of a login: the number, and the client's first message. Without a password
+    // it is a guess, whose proof is made up: nothing is worked out between the challenge and it,
+    // so the link is never silent for as long as a machine takes to work.
+    void beginLogin(const char *id, const char *password = nullptr)
     {
+        m_scram = std::make_unique<secrets::ScramClient>(QString::fromLatin1(id),
+                                                         QString::fromLatin1(password ? password : ""));
+        m_guess = !password;
         send({{QStringLiteral("op"), QStringLiteral("login")},
               {QStringLiteral("user"), QString::fromLatin1(id)},
-              {QStringLiteral("password"), QString::fromLatin1(password)}});
+              {QStringLiteral("first"), m_scram->first()}});
+    }
+    // The second half: the proof for the challenge that came. The answer that ends the login (the
+    // first half's when it was refused); nothing when none came.
+    std::optional<QJsonObject> finishLogin()
+    {
+        const auto challenge = answer(5000);
+        if (!challenge || errorOf(*challenge) != 0)
+            return challenge;
+        const QString sent =
+            challenge->value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString();
+        const QString nonce = sent.section(QLatin1Char(','), 0, 0);   // "r=..."
+        const auto final = m_guess ? std::optional(QStringLiteral("c=biws,%1,p=%2")
+                                                       .arg(nonce, QString::fromLatin1(QByteArray(32, '\0').toBase64())))
+                                   : m_scram->answer(sent);
+        send({{QStringLiteral("op"), QStringLiteral("loginProof")}, {QStringLiteral("final"), final.value_or(QString())}});
+        return answer(5000);
+    }
+    std::optional<QJsonObject> login(const char *id, const char *password)
+    {
+        beginLogin(id, password);
+        return finishLogin();
     }
     // The next answer; nothing when none came within ms or the link closed first.
     std::optional<QJsonObject> answer(int ms = 3000)
@@ -738,12 +813,9 @@ public:
 
 private:
     QTcpSocket m_socket;
+    std::unique_ptr<secrets::ScramClient> m_scram;
+    bool m_guess = false;
 };
-
-qint32 errorOf(const QJsonObject &answer)
-{
-    return qint32(answer.value(QStringLiteral("error")).toDouble());
-}
 
 // Loopback addresses from 127.0.0.<first> to 127.0.0.<last>.
 QStringList loopbackRange(int first, int last)
@@ -764,20 +836,20 @@ class PorticoAttackTest : public PorticoTest, public ::testing::WithParamInterfa
 TEST_P(PorticoAttackTest, TheAdministratorLogsInFromHisOwnAddressWhileOthersGuess)
 {
     constexpr int Delay = 100;
-    writeState(QString::fromUtf8(AdministratorsState));
+    writeState(withVerifiers(QString::fromUtf8(AdministratorsState)));
     startServer({QStringLiteral("--login-delay"), QString::number(Delay)});
-    // Wrong passwords for the administrator's number, a dozen at once on a link from each address.
+    // Wrong passwords for the administrator's number, a dozen on a link from each address, the
+    // links guessing side by side.
     std::vector<std::unique_ptr<RawLink>> attackers;
-    for (const QString &address : GetParam().attackers) {
+    for (const QString &address : GetParam().attackers)
         attackers.push_back(std::make_unique<RawLink>(address, m_server.port()));
-        for (int guess = 0; guess < 12; ++guess)
-            attackers.back()->login("900", "0000");
-    }
     // Past the budget they are answered unchecked, each after the hold-back on its own link.
     int held = 0;
-    for (auto &attacker : attackers)
-        for (int guess = 0; guess < 12; ++guess) {
-            const auto answer = attacker->answer(5000);
+    for (int guess = 0; guess < 12; ++guess) {
+        for (auto &attacker : attackers)
+            attacker->beginLogin("900");
+        for (auto &attacker : attackers) {
+            const auto answer = attacker->finishLogin();
             ASSERT_TRUE(answer) << guess;
             if (errorOf(*answer) == ErrLoginHeld) {
                 ++held;
@@ -787,6 +859,7 @@ TEST_P(PorticoAttackTest, TheAdministratorLogsInFromHisOwnAddressWhileOthersGues
                 EXPECT_EQ(ErrLoginRefused, errorOf(*answer));
             }
         }
+    }
     EXPECT_GT(held, 0);
 
     TcpClient admin(5000);   // the client's own time-out
@@ -805,6 +878,7 @@ INSTANTIATE_TEST_SUITE_P(Attacks, PorticoAttackTest,
 
 TEST_F(PorticoTest, APasswordCostsTheSameToCheckWhateverTheNumber)
 {
+    // Every verifier of the rounds a new one has, as the stand-in of a number that does not log in.
     writeState(QString::fromUtf8(AdministratorsState));
     startServer();
     // An administrator, a user, a number nobody has: each on a link of its own, taken in turn so
@@ -878,8 +952,7 @@ TEST_P(PorticoLinkCapTest, StrangersHoldingLinksKeepNoAdministratorOut)
     const auto greeted = admin.answer(5000);
     ASSERT_TRUE(greeted);
     EXPECT_EQ(0, errorOf(*greeted));
-    admin.login("900", "1234");
-    const auto loggedIn = admin.answer(5000);
+    const auto loggedIn = admin.login("900", "1234");
     ASSERT_TRUE(loggedIn);
     EXPECT_EQ(0, errorOf(*loggedIn));
     EXPECT_TRUE(strangers.front()->closedWithin(3000));
@@ -908,8 +981,7 @@ TEST_F(PorticoTest, PastTheCapOfLoggedInLinksANewLinkWaitsUntilOneCloses)
     std::vector<std::unique_ptr<RawLink>> links;
     for (int i = 0; i < 4; ++i) {
         links.push_back(std::make_unique<RawLink>("127.0.0.2", m_server.port()));
-        links.back()->login("900", "1234");
-        ASSERT_EQ(0, errorOf(links.back()->answer().value_or(QJsonObject{}))) << i;
+        ASSERT_EQ(0, errorOf(links.back()->login("900", "1234").value_or(QJsonObject{}))) << i;
     }
     RawLink next("127.0.0.1", m_server.port());
     next.send({{QStringLiteral("op"), QStringLiteral("hello")}});
@@ -947,8 +1019,7 @@ TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
     ASSERT_TRUE(link.answer());
     if (c.logIn) {
         waited.restart();
-        link.login("900", "1234");
-        ASSERT_EQ(0, errorOf(link.answer().value_or(QJsonObject{})));
+        ASSERT_EQ(0, errorOf(link.login("900", "1234").value_or(QJsonObject{})));
     }
     while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 10000) {
         link.socket().write(c.sends);
@@ -971,14 +1042,13 @@ TEST_F(PorticoTest, ALinkWaitingForAHeldBackAnswerIsNotSilent)
 {
     // A held answer waits longer than a silent link is kept.
     constexpr int Delay = 400;
-    writeState(QString::fromUtf8(AdministratorsState));
+    writeState(withVerifiers(QString::fromUtf8(AdministratorsState)));
     startServer({QStringLiteral("--login-delay"), QString::number(Delay), QStringLiteral("--idle-before-login"),
                  QString::number(Delay / 2)});
     RawLink link("127.0.0.1", m_server.port());
     // The budget leaves this address ten checks; the eleventh guess is held.
     for (int attempt = 1; attempt <= 11; ++attempt) {
-        link.login("900", "0000");
-        const auto answer = link.answer();
+        const auto answer = link.login("900", nullptr);
         ASSERT_TRUE(answer) << attempt;
         EXPECT_EQ(attempt <= 10 ? ErrLoginRefused : ErrLoginHeld, errorOf(*answer)) << attempt;
     }
@@ -1159,6 +1229,80 @@ TEST_F(PorticoTest, AStateFileThatCannotBeWrittenKeepsTheOldOneWholeAndUndoesThe
     EXPECT_EQ(2u, m_client.users().size());
 }
 
+// ---- A program at the address that is not the server ---------------------------------------------
+
+struct ImpostorCase {
+    const char *name;
+    Impostor::Script script;
+    bool takenForServer;   // it answered hello as the server does: the connect goes through
+};
+
+class PorticoImpostorTest : public PorticoTest, public ::testing::WithParamInterface<ImpostorCase> {};
+
+// Another local user listens at the server's address while the server is away. Whatever he answers,
+// he gets no password and no verifier, what he gets does not log in to the real server with the
+// same account, and the client says that what answered could not prove itself the server: never
+// that it is logged in, and it sends nothing further there.
+TEST_P(PorticoImpostorTest, AProgramAtTheAddressThatIsNotTheServerGetsNothingItCanUse)
+{
+    writeSetUpState();   // the real server, administrator 900 with password 1234
+    startServer();
+    Impostor impostor(GetParam().script);
+    TcpClient client(3000);
+    client.connectTo(QStringLiteral("127.0.0.1"), impostor.port());
+    if (GetParam().takenForServer) {
+        ASSERT_EQ(0, client.lastError()) << client.lastErrorText().toStdString();
+        client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    }
+    EXPECT_EQ(ErrServerUnproven, client.lastError());
+    EXPECT_EQ(ServerUnprovenText, client.lastErrorText());
+    EXPECT_EQ(0, client.loginState());
+    EXPECT_FALSE(client.isConnected());
+    User second = secondAdministrator();
+    client.addUser(second);
+    EXPECT_EQ(ErrLinkDown, client.lastError());
+
+    const QByteArray received = impostor.received();
+    for (const char *secret : {"1234", "86420975", "\"password\"", "\"verifier\"", "storedKey", "serverKey"})
+        EXPECT_FALSE(received.contains(secret)) << secret;
+    QJsonObject first, proof;
+    for (const QJsonObject &request : impostor.requests()) {
+        const QString op = request.value(QStringLiteral("op")).toString();
+        EXPECT_TRUE(op == QLatin1String("hello") || op == QLatin1String("login") || op == QLatin1String("loginProof"))
+            << op.toStdString();
+        if (op == QLatin1String("login"))
+            first = request;
+        else if (op == QLatin1String("loginProof"))
+            proof = request;
+    }
+    if (proof.isEmpty())
+        return;
+    // The login it took, sent to the real server as it came: refused.
+    RawLink replay("127.0.0.1", m_server.port());
+    replay.send(first);
+    const auto challenge = replay.answer();
+    ASSERT_TRUE(challenge);
+    ASSERT_EQ(0, errorOf(*challenge));
+    replay.send(proof);
+    const auto answer = replay.answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(ErrLoginRefused, errorOf(*answer));
+    replay.send({{QStringLiteral("op"), QStringLiteral("users")}});
+    EXPECT_EQ(ErrNotLoggedIn, errorOf(replay.answer().value_or(QJsonObject{})));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Impostors, PorticoImpostorTest,
+    ::testing::Values(
+        ImpostorCase{"AMadeUpSignature", {}, true},
+        ImpostorCase{"NoSignature", {true, 0, {{QStringLiteral("error"), 0}, {QStringLiteral("text"), QString()}}}, true},
+        ImpostorCase{"AnExpiryItCannotProve",
+                     {true, 0, {{QStringLiteral("error"), double(ErrLoginExpired)},
+                                {QStringLiteral("text"), QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: 2020-01-01")}}},
+                     true},
+        ImpostorCase{"NoKeyAtHello", {false, 0, {}}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // ---- The server's rules run in this process, on a clock the test moves ---------------------------
 
 // A stored password derived in a single round, so that a test may check thousands of them.
@@ -1168,6 +1312,24 @@ QString quickHash(const char *password)
     const QByteArray key =
         QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray(password), salt, 1, 32);
     return QStringLiteral("pbkdf2-sha256$1$%1$%2").arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+// A whole login on session, as the client makes it, taking verifiers of any rounds: the answer
+// that ends it.
+QJsonObject loginIn(server::ServerState &state, server::Session &session, const QString &id, const QString &password)
+{
+    secrets::ScramClient scram(id, password);
+    const QJsonObject challenge = state.handle(session, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                         {QStringLiteral("user"), id},
+                                                         {QStringLiteral("first"), scram.first()}})
+                                      .answer;
+    if (errorOf(challenge) != 0)
+        return challenge;
+    const auto final = scram.answer(
+        challenge.value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString(), 1);
+    return state.handle(session, {{QStringLiteral("op"), QStringLiteral("loginProof")},
+                                  {QStringLiteral("final"), final.value_or(QString())}})
+        .answer;
 }
 
 class ServerRulesTest : public ::testing::Test {
@@ -1189,13 +1351,15 @@ protected:
         m_state.setClock([this] { return m_now; });
     }
     QJsonObject request(server::Session &session, const QJsonObject &json) { return m_state.handle(session, json).answer; }
+    QJsonObject login(server::Session &session, const QString &id, const QString &password)
+    {
+        return loginIn(m_state, session, id, password);
+    }
     QJsonObject login(const QString &address, const QString &id, const QString &password)
     {
         server::Session session;
         session.address = address;
-        return request(session, {{QStringLiteral("op"), QStringLiteral("login")},
-                                 {QStringLiteral("user"), id},
-                                 {QStringLiteral("password"), password}});
+        return login(session, id, password);
     }
     qint32 loginError(const QString &address, const char *id, const char *password)
     {
@@ -1272,7 +1436,26 @@ INSTANTIATE_TEST_SUITE_P(Expiry, ServerExpiryTest,
                                            ExpiryCase{"Wrong", false, "0000", ErrLoginRefused}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPassword)
+// A user written with a password, as the client sends him on a link whose seal key is key: the
+// verifier sealed for op and the user (sealedFor: another user's number).
+QJsonObject userSetting(const QByteArray &key, const char *op, const char *id, int level, const char *password,
+                        const char *sealedFor = nullptr)
+{
+    User u;
+    u.id = QString::fromLatin1(id);
+    u.level = level;
+    QJsonObject json = protocol::toJson(u);
+    if (*password) {
+        const QByteArray verifier = QJsonDocument(secrets::toJson(secrets::makeVerifier(QString::fromLatin1(password))))
+                                        .toJson(QJsonDocument::Compact);
+        json.insert(QStringLiteral("verifier"),
+                    secrets::seal(key, verifier,
+                                  secrets::verifierContext(QString::fromLatin1(op), QString::fromLatin1(sealedFor ? sealedFor : id))));
+    }
+    return json;
+}
+
+TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlySealed)
 {
     // One stored without a password by an older server does not log in, with none or any.
     for (const char *password : {"", "0000"})
@@ -1280,36 +1463,281 @@ TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPassword)
 
     server::Session session;
     session.address = QStringLiteral("127.0.0.1");
-    ASSERT_EQ(0, errorOf(request(session, {{QStringLiteral("op"), QStringLiteral("login")},
-                                           {QStringLiteral("user"), QStringLiteral("900")},
-                                           {QStringLiteral("password"), QStringLiteral("1234")}})));
-    const auto user = [](const char *id, int level, const char *password) {
-        User u;
-        u.id = QString::fromLatin1(id);
-        u.level = level;
-        u.password = QString::fromLatin1(password);
-        return protocol::toJson(u);
-    };
+    ASSERT_EQ(0, errorOf(login(session, QStringLiteral("900"), QStringLiteral("1234"))));
+    ASSERT_EQ(secrets::KeyBytes, session.loginKey.size());
+    const QByteArray key = session.loginKey;
+    const QByteArray otherKey = secrets::randomBytes(secrets::KeyBytes);
+    // A password for a user of level 2 is not needed: only how it comes can refuse it.
+    QJsonObject inClear = userSetting(key, "modifyUser", "1001", 2, "");
+    inClear.insert(QStringLiteral("password"), QStringLiteral("2468"));
     const struct {
+        const char *name;
         const char *op;
         QJsonObject user;
         qint32 error;
     } cases[] = {
-        {"addUser", user("2002", 1, ""), ErrBadRequest},
-        {"addUser", user("2002", 1, "5678"), 0},
-        {"modifyUser", user("2002", 1, ""), 0},   // keeps his password
-        {"modifyUser", user("1001", 1, ""), ErrBadRequest},
-        {"modifyUser", user("1001", 1, "2468"), 0},
+        {"an administrator without", "addUser", userSetting(key, "addUser", "2002", 1, ""), ErrBadRequest},
+        {"an administrator with", "addUser", userSetting(key, "addUser", "2002", 1, "5678"), 0},
+        {"keeps his password", "modifyUser", userSetting(key, "modifyUser", "2002", 1, ""), 0},
+        {"made one without", "modifyUser", userSetting(key, "modifyUser", "1001", 1, ""), ErrBadRequest},
+        {"the password in clear", "modifyUser", inClear, ErrBadRequest},
+        {"sealed with another key", "modifyUser", userSetting(otherKey, "modifyUser", "1001", 2, "2468"), ErrBadRequest},
+        {"sealed for another user", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "2468", "2002"), ErrBadRequest},
+        {"sealed for another request", "modifyUser", userSetting(key, "addUser", "1001", 2, "2468"), ErrBadRequest},
+        // The default PIN opens no login, but stays a terminal user's own PIN.
+        {"an administrator with the default PIN", "modifyUser", userSetting(key, "modifyUser", "1001", 1, "7395"),
+         ErrBadRequest},
+        {"a user with the default PIN", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "7395"), 0},
+        {"made one with the PIN he has", "modifyUser", userSetting(key, "modifyUser", "1001", 1, ""), ErrBadRequest},
+        {"made one with", "modifyUser", userSetting(key, "modifyUser", "1001", 1, "2468"), 0},
     };
     for (const auto &c : cases) {
         const QJsonObject answer =
             request(session, {{QStringLiteral("op"), QString::fromLatin1(c.op)}, {QStringLiteral("user"), c.user}});
-        EXPECT_EQ(c.error, errorOf(answer)) << c.op << ' ' << c.user.value(QStringLiteral("id")).toString().toStdString();
+        EXPECT_EQ(c.error, errorOf(answer)) << c.name;
     }
     EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), "2002", "5678"));
     EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), "1001", "2468"));
     EXPECT_EQ(QString(), m_state.setUp(QStringLiteral("600"), QStringLiteral("1"), 0));
     EXPECT_FALSE(m_state.setUp(QStringLiteral("601"), QString(), 0).isEmpty());
+    EXPECT_FALSE(m_state.setUp(QStringLiteral("602"), QStringLiteral("7395"), 0).isEmpty());
+}
+
+// ---- Who reaches what: every operation for every level ----------------------------------------------
+
+// One request of each operation, about node 1 and user 1004, who gives no login.
+QJsonObject sampleRequest(const QString &op)
+{
+    const QJsonObject unmarked{{QStringLiteral("id"), QStringLiteral("1004")}, {QStringLiteral("level"), 2}};
+    static const std::map<QString, QJsonObject> arguments{
+        {QStringLiteral("hello"), {}},
+        {QStringLiteral("login"), {{QStringLiteral("user"), QStringLiteral("1004")}, {QStringLiteral("first"), QStringLiteral("n,,n=1004,r=abc")}}},
+        {QStringLiteral("loginProof"), {{QStringLiteral("final"), QStringLiteral("c=biws,r=abc,p=AAAA")}}},
+        {QStringLiteral("settings"), {}},
+        {QStringLiteral("saveSettings"), {{QStringLiteral("settings"), QJsonObject{}}}},
+        {QStringLiteral("nodes"), {}},
+        {QStringLiteral("nodesOfUser"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("readNode"), {{QStringLiteral("node"), 1}}},
+        {QStringLiteral("registerNode"), {{QStringLiteral("node"), QJsonObject{{QStringLiteral("id"), 9}}}}},
+        {QStringLiteral("writeNode"), {{QStringLiteral("node"), QJsonObject{{QStringLiteral("id"), 1}}}}},
+        {QStringLiteral("deleteNode"), {{QStringLiteral("node"), 2}}},
+        {QStringLiteral("readNodeSettings"), {{QStringLiteral("node"), 1}, {QStringLiteral("part"), QStringLiteral("4")}}},
+        {QStringLiteral("writeNodeSettings"),
+         {{QStringLiteral("node"), 1}, {QStringLiteral("part"), QStringLiteral("4")}, {QStringLiteral("values"), QJsonObject{}}}},
+        {QStringLiteral("syncNode"), {{QStringLiteral("node"), 1}}},
+        {QStringLiteral("usersOfNode"), {{QStringLiteral("node"), 1}}},
+        {QStringLiteral("addUserToNode"), {{QStringLiteral("node"), 1}, {QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("removeUserFromNode"), {{QStringLiteral("node"), 1}, {QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("setMaster"), {{QStringLiteral("node"), 1}, {QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("users"), {}},
+        {QStringLiteral("loadUser"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("addUser"),
+         {{QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("1005")}, {QStringLiteral("level"), 2}}}}},
+        {QStringLiteral("modifyUser"), {{QStringLiteral("user"), unmarked}}},
+        {QStringLiteral("deleteUser"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("fingerprint"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("storeFingerprint"), {{QStringLiteral("user"), QStringLiteral("1004")}, {QStringLiteral("data"), QString()}}},
+        {QStringLiteral("groups"), {}},
+        {QStringLiteral("logs"),
+         {{QStringLiteral("from"), QStringLiteral("2024-03-01 00:00:00")}, {QStringLiteral("to"), QStringLiteral("2024-03-02 00:00:00")}}},
+    };
+    QJsonObject request = arguments.at(op);
+    request.insert(QStringLiteral("op"), op);
+    return request;
+}
+
+// What each level reaches, as the server's documentation promises it: 'Y' the whole operation,
+// 'N' refused, 'U' only users who give no login (the sample's user is one), 'O' his own record
+// only (the sample's user is another's), 'L' the logs of the nodes his mark names. Operations
+// before a login are open to every link.
+struct Reaches {
+    const char *op;
+    char administrator, logReader, userManager;
+};
+const Reaches Promised[] = {
+    {"settings", 'Y', 'N', 'Y'},          {"saveSettings", 'Y', 'N', 'N'},     {"nodes", 'Y', 'Y', 'Y'},
+    {"nodesOfUser", 'Y', 'N', 'Y'},       {"readNode", 'Y', 'Y', 'Y'},         {"registerNode", 'Y', 'N', 'N'},
+    {"writeNode", 'Y', 'N', 'N'},         {"deleteNode", 'Y', 'N', 'N'},       {"readNodeSettings", 'Y', 'N', 'N'},
+    {"writeNodeSettings", 'Y', 'N', 'N'}, {"syncNode", 'Y', 'N', 'N'},         {"usersOfNode", 'Y', 'N', 'Y'},
+    {"addUserToNode", 'Y', 'N', 'U'},     {"removeUserFromNode", 'Y', 'N', 'U'}, {"setMaster", 'Y', 'N', 'N'},
+    {"users", 'Y', 'N', 'Y'},             {"loadUser", 'Y', 'O', 'Y'},         {"addUser", 'Y', 'N', 'U'},
+    {"modifyUser", 'Y', 'N', 'U'},        {"deleteUser", 'Y', 'N', 'U'},       {"fingerprint", 'Y', 'N', 'U'},
+    {"storeFingerprint", 'Y', 'N', 'U'},  {"groups", 'Y', 'N', 'Y'},           {"logs", 'Y', 'L', 'N'},
+};
+
+class OperationsWalk : public ::testing::Test {
+protected:
+    // Administrator 900, log reader 1001 of node 1, user manager 1002, 1003 with both marks, user
+    // 1004 who gives no login; nodes 1 and 2 with a log each. Verifiers of one round: the walk
+    // logs in some hundred times.
+    static QString state(bool setUp)
+    {
+        const auto verifier = [](const char *password) {
+            return QString::fromUtf8(
+                QJsonDocument(secrets::toJson(secrets::verifierOf(QString::fromLatin1(password), "walk-salt-bytes!", 1)))
+                    .toJson(QJsonDocument::Compact));
+        };
+        return QStringLiteral(R"({"users": [
+            {"id": "900", "level": %1, "verifier": %2},
+            {"id": "1001", "level": 2, "logs": true, "logNodes": [1], "verifier": %2},
+            {"id": "1002", "level": 2, "userManager": true, "verifier": %2},
+            {"id": "1003", "level": 2, "logs": true, "logNodes": [1], "userManager": true, "verifier": %2},
+            {"id": "1004", "level": 2}],
+            "nodes": [{"id": 1, "status": 0, "users": {"1004": false}}, {"id": 2, "status": 0, "users": {}}],
+            "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1004", "key": 1},
+                     {"node": 2, "time": "2024-03-01 09:00:00", "user": "1004", "key": 1}]})")
+            .arg(setUp ? 1 : 2)
+            .arg(verifier("1234"));
+    }
+    // A fresh server from state, and a link logged in as id (none: not logged in).
+    QJsonObject ask(bool setUp, const char *id, const QJsonObject &request)
+    {
+        QString error;
+        EXPECT_TRUE(writeServerState(m_home.path(), state(setUp), &error)) << error.toStdString();
+        server::ServerState server;
+        EXPECT_TRUE(server.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error)) << error.toStdString();
+        server::Session session;
+        session.address = QStringLiteral("127.0.0.1");
+        if (id) {
+            EXPECT_EQ(0, errorOf(loginIn(server, session, QString::fromLatin1(id), QStringLiteral("1234")))) << id;
+        }
+        return server.handle(session, request).answer;
+    }
+    static bool refused(const QJsonObject &answer)
+    {
+        return errorOf(answer) == ErrNotPermitted || errorOf(answer) == ErrNotLoggedIn;
+    }
+
+    QTemporaryDir m_home;
+};
+
+TEST_F(OperationsWalk, EveryOperationReachesWhatEachLevelIsPromised)
+{
+    // Every operation the server knows is walked, and only those.
+    ASSERT_EQ(std::size(Promised) + 3, ops::all().size());
+    const QDate today = QDate::currentDate();
+    for (const ops::Operation *op : ops::all()) {
+        const QString name = QString::fromLatin1(op->name);
+        SCOPED_TRACE(op->name);
+        const QJsonObject request = sampleRequest(name);
+        // Before the set-up every link reaches everything; afterwards only a login does.
+        EXPECT_FALSE(refused(ask(false, nullptr, request)));
+        EXPECT_EQ(!op->beforeLogin, errorOf(ask(true, nullptr, request)) == ErrNotLoggedIn);
+        if (op->beforeLogin)
+            continue;
+        const auto promised = std::find_if(std::begin(Promised), std::end(Promised),
+                                           [&](const Reaches &r) { return name == QLatin1String(r.op); });
+        ASSERT_NE(promised, std::end(Promised));
+        const struct {
+            const char *id;
+            char reach;
+        } levels[] = {{"900", promised->administrator},
+                      {"1001", promised->logReader},
+                      {"1002", promised->userManager},
+                      // both marks: the wider of the two
+                      {"1003", promised->userManager != 'N' ? promised->userManager : promised->logReader}};
+        for (const auto &level : levels) {
+            SCOPED_TRACE(level.id);
+            const bool reached = level.reach != 'N' && level.reach != 'O';
+            EXPECT_EQ(!reached, refused(ask(true, level.id, request)));
+            // The client reads the same entry: a login it reaches nothing with is refused there too.
+            User user;
+            user.level = QLatin1String(level.id) == QLatin1String("900") ? 1 : 2;
+            user.logReader = level.id == std::string_view("1001") || level.id == std::string_view("1003");
+            user.userManager = level.id == std::string_view("1002") || level.id == std::string_view("1003");
+            EXPECT_EQ(level.reach == 'N', ops::reachOf(*op, ops::rightsOf(user, today)) == ops::None);
+        }
+    }
+}
+
+TEST_F(OperationsWalk, AScopedReachStopsAtItsScope)
+{
+    const QJsonObject own{{QStringLiteral("op"), QStringLiteral("loadUser")}, {QStringLiteral("user"), QStringLiteral("1001")}};
+    EXPECT_EQ(0, errorOf(ask(true, "1001", own))) << "a log reader's own record";
+    const QJsonArray logs = ask(true, "1001", sampleRequest(QStringLiteral("logs"))).value(QStringLiteral("result")).toArray();
+    ASSERT_EQ(1, logs.size()) << "a log reader's logs: those of his nodes";
+    EXPECT_EQ(1, logs[0].toObject().value(QStringLiteral("node")).toInt());
+    EXPECT_EQ(2, ask(true, "900", sampleRequest(QStringLiteral("logs"))).value(QStringLiteral("result")).toArray().size());
+
+    // A user manager reaches no user who gives a login, makes nobody one, and no node's master.
+    QJsonObject aboutAdministrator = sampleRequest(QStringLiteral("deleteUser"));
+    aboutAdministrator.insert(QStringLiteral("user"), QStringLiteral("900"));
+    QJsonObject makesReader = sampleRequest(QStringLiteral("modifyUser"));
+    makesReader.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("1004")},
+                                                           {QStringLiteral("level"), 2},
+                                                           {QStringLiteral("logs"), true}});
+    QJsonObject master = sampleRequest(QStringLiteral("addUserToNode"));
+    master.insert(QStringLiteral("master"), true);
+    QJsonObject readsAdministrator = sampleRequest(QStringLiteral("loadUser"));
+    readsAdministrator.insert(QStringLiteral("user"), QStringLiteral("900"));
+    for (const QJsonObject &request : {aboutAdministrator, makesReader, master})
+        EXPECT_EQ(ErrNotPermitted, errorOf(ask(true, "1002", request))) << request.value(QStringLiteral("op")).toString().toStdString();
+    EXPECT_EQ(0, errorOf(ask(true, "1002", readsAdministrator))) << "he reads every user";
+}
+
+TEST(Operations, ALoginReachesBeyondAnotherWhereAnyOperationGivesItMore)
+{
+    const auto user = [](int level, bool logReader, std::vector<int> nodes, bool userManager, QDate expiry = {}) {
+        User u;
+        u.level = level;
+        u.logReader = logReader;
+        u.logNodes = std::move(nodes);
+        u.userManager = userManager;
+        u.expiry = expiry;
+        return u;
+    };
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char *name;
+        User held, given;
+        bool beyond;
+    } cases[] = {
+        {"an administrator given a log reader", user(1, false, {}, false), user(2, true, {1}, false), true},
+        {"a log reader of more nodes", user(2, true, {1, 3}, false), user(2, true, {1}, false), true},
+        {"a log reader of fewer nodes", user(2, true, {1}, false), user(2, true, {1, 3}, false), false},
+        {"a log reader given user management", user(2, true, {1}, false), user(2, false, {}, true), true},
+        {"a user manager given both marks", user(2, false, {}, true), user(2, true, {1}, true), false},
+        {"both marks given user management", user(2, true, {1}, true), user(2, false, {}, true), true},
+        {"an administrator whose time has ended", user(1, false, {}, false, today), user(2, false, {}, false), false},
+        {"the same", user(2, true, {2}, true), user(2, true, {2}, true), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.beyond, ops::reachesBeyond(c.held, c.given, today)) << c.name;
+}
+
+// An unknown number is challenged as a known one is: a salt of the same size and the same rounds,
+// the same each time and after a restart, and it fails only at the proof.
+TEST_F(OperationsWalk, AnUnknownNumberIsChallengedAsAKnownOneAndFailsAtTheProof)
+{
+    QString error;
+    ASSERT_TRUE(writeServerState(m_home.path(), QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"}]})"),
+                                 &error));
+    const auto challenge = [&](const char *id) {
+        server::ServerState server;
+        EXPECT_TRUE(server.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error));
+        EXPECT_TRUE(server.save(&error));   // the earlier password converted, and the server's secret kept
+        server::Session session;
+        const QJsonObject answer = server.handle(session, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                           {QStringLiteral("user"), QString::fromLatin1(id)},
+                                                           {QStringLiteral("first"), QStringLiteral("n,,n=%1,r=abc").arg(QString::fromLatin1(id))}})
+                                       .answer;
+        // "r=nonce,s=salt,i=rounds": the salt and rounds
+        const QStringList fields =
+            answer.value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString().split(QLatin1Char(','));
+        return std::pair{QByteArray::fromBase64(fields.value(1).mid(2).toLatin1()), fields.value(2)};
+    };
+    const auto known = challenge("900");
+    const auto unknown = challenge("7777");
+    EXPECT_EQ(known.first.size(), unknown.first.size());
+    EXPECT_EQ(known.second, unknown.second);
+    EXPECT_EQ(QStringLiteral("i=%1").arg(secrets::Iterations), unknown.second);
+    EXPECT_EQ(unknown, challenge("7777")) << "the same after a restart";
+    EXPECT_NE(unknown.first, challenge("7778").first);
+
+    server::ServerState server;
+    ASSERT_TRUE(server.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error));
+    server::Session session;
+    EXPECT_EQ(ErrLoginRefused, errorOf(loginIn(server, session, QStringLiteral("7777"), QStringLiteral("1234"))));
 }
 
 TEST(AddressKey, AnIPv6PeerCountsByItsSixtyFourBitPrefix)

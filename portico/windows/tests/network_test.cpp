@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "portico/client/serverprogram.h"
 #include "portico/client/tcpclient.h"
+#include "portico/server/testing/impostor.h"
 #include "portico/windows/modServerUser.h"
 #include "portico/windows/nodeStatus.h"
 #include "portico/windows/terminalRow.h"
@@ -315,6 +316,19 @@ TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsA
     EXPECT_EQ(2, server().serverSettings().fingersPerUser);
     EXPECT_EQ(5, server().serverSettings().userIdLength);
     EXPECT_EQ(2, server().loadUser(QStringLiteral("00042")).authMode);   // password only
+}
+
+// Another local user listens at the confirmed address while the server is away: the connect says
+// that what answered could not prove itself the server, never that it is connected, and the
+// administrator's password does not reach it.
+TEST_F(NetworkFixture, AProgramAtTheServersAddressThatCannotProveItselfIsToldAsSuch)
+{
+    portico::Impostor impostor;
+    modMain::ServerPort = QString::number(impostor.port());
+    EXPECT_FALSE(modDevice_50_1::ConnectServer());
+    EXPECT_EQ(portico::ServerUnprovenText, prompts().lastText());
+    EXPECT_FALSE(modDevice_50_1::IsLoggedIn());
+    EXPECT_FALSE(impostor.received().contains(modMain::UserPwd.toUtf8()));
 }
 
 // The server's first administrator is its last one too: the wizard offers no end date, and one

@@ -265,10 +265,14 @@ bool frmDeviceInit_50::finish()
         return false;
     }
     // From here the settings are on the server: a failure says so, and the server stays open
-    // for the wizard until it holds an administrator.
+    // for the wizard until it holds an administrator. What could not prove itself the server is
+    // told as such: it may not be the server that took the settings.
     const auto failedAfterSettings = [&](const QString &text, qint32 code) {
-        tell(withCode(QStringLiteral("서버 설정은 저장되었으나 관리자를 등록하지 못하였습니다. 다시 설정 하십시오. ") + text,
-                      code));
+        if (code == portico::ErrServerUnproven)
+            tell(withCode(portico::ServerUnprovenText, code));
+        else
+            tell(withCode(QStringLiteral("서버 설정은 저장되었으나 관리자를 등록하지 못하였습니다. 다시 설정 하십시오. ") + text,
+                          code));
     };
     portico::User user = modDevice_50_2::ServerUser(f, TextRFExt->text(), 0);
     server.addUser(user);

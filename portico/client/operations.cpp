@@ -1,0 +1,80 @@
+#include "portico/client/operations.h"
+
+#include <algorithm>
+#include <array>
+
+namespace portico::ops {
+
+namespace {
+
+constexpr std::array<const Operation *, 27> Every{
+    &Hello,       &Login,         &LoginProof,     &Settings,          &SaveSettings, &Nodes,
+    &NodesOfUser, &ReadNode,      &RegisterNode,   &WriteNode,         &DeleteNode,   &ReadNodeSettings,
+    &WriteNodeSettings, &SyncNode, &UsersOfNode,   &AddUserToNode,     &RemoveUserFromNode, &SetMaster,
+    &Users,       &LoadUser,      &AddUser,        &ModifyUser,        &DeleteUser,   &Fingerprint,
+    &StoreFingerprint, &Groups,   &Logs};
+
+bool before(const QDate &today, const QDate &expiry)
+{
+    return !expiry.isValid() || expiry > today;
+}
+
+// The reach of two rights together.
+Reach wider(Reach a, Reach b)
+{
+    if (a == None)
+        return b;
+    if (b == None || a == b)
+        return a;
+    return All;
+}
+
+// Whether what reach gives lies within what bound gives.
+bool within(Reach reach, Reach bound)
+{
+    return reach == None || bound == All || reach == bound;
+}
+
+} // namespace
+
+std::span<const Operation *const> all()
+{
+    return Every;
+}
+
+const Operation *find(const QString &name)
+{
+    const auto it = std::find_if(Every.begin(), Every.end(),
+                                 [&](const Operation *op) { return name == QLatin1String(op->name); });
+    return it == Every.end() ? nullptr : *it;
+}
+
+Rights rightsOf(const User &user, const QDate &today)
+{
+    const bool valid = before(today, user.expiry);
+    return {valid && user.level == 1, valid && user.level != 1 && user.logReader,
+            valid && user.level != 1 && user.userManager};
+}
+
+Reach reachOf(const Operation &op, const Rights &rights)
+{
+    if (rights.administrator)
+        return op.administrator;
+    return wider(rights.logReader ? op.logReader : None, rights.userManager ? op.userManager : None);
+}
+
+bool reachesBeyond(const User &held, const User &given, const QDate &today)
+{
+    const Rights heldRights = rightsOf(held, today);
+    const Rights givenRights = rightsOf(given, today);
+    return std::any_of(Every.begin(), Every.end(), [&](const Operation *op) {
+        const Reach reach = reachOf(*op, heldRights);
+        const Reach bound = reachOf(*op, givenRights);
+        if (!within(reach, bound))
+            return true;
+        return reach == OwnLogNodes && bound == OwnLogNodes &&
+               !std::includes(given.logNodes.begin(), given.logNodes.end(), held.logNodes.begin(), held.logNodes.end());
+    });
+}
+
+} // namespace portico::ops

@@ -1,0 +1,125 @@
+#include "portico/server/testing/impostor.h"
+
+#include "portico/client/secrets.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <map>
+#include <vector>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace portico {
+
+Impostor::Impostor(const Script &script) : m_script(script)
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::listen(m_fd, 8);
+    socklen_t size = sizeof address;
+    ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &size);
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { serve(); });
+}
+
+Impostor::~Impostor()
+{
+    m_stop = true;
+    m_thread.join();
+    ::close(m_fd);
+}
+
+QByteArray Impostor::received() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+std::vector<QJsonObject> Impostor::requests() const
+{
+    std::vector<QJsonObject> parsed;
+    for (const QByteArray &line : received().split('\n'))
+        if (!line.isEmpty())
+            parsed.push_back(QJsonDocument::fromJson(line).object());
+    return parsed;
+}
+
+QByteArray Impostor::answer(const QJsonObject &request) const
+{
+    const QString op = request.value(QStringLiteral("op")).toString();
+    QJsonObject answer{{QStringLiteral("error"), 0}, {QStringLiteral("text"), QString()}};
+    if (op == QLatin1String("hello")) {
+        answer.insert(QStringLiteral("error"), double(m_script.helloError));
+        if (m_script.givesKey)
+            answer.insert(QStringLiteral("key"), QString::fromLatin1(secrets::newKeyPair().publicKey.toBase64()));
+    } else if (op == QLatin1String("login")) {
+        // A challenge of its own: the client's nonce and more, a salt and rounds it made up.
+        QString nonce;
+        for (const QString &field : request.value(QStringLiteral("first")).toString().split(QLatin1Char(',')))
+            if (field.startsWith(QLatin1String("r=")))
+                nonce = field.mid(2);
+        answer.insert(QStringLiteral("result"),
+                      QJsonObject{{QStringLiteral("challenge"),
+                                   QStringLiteral("r=%1impostor,s=%2,i=%3")
+                                       .arg(nonce, QString::fromLatin1(secrets::randomBytes(16).toBase64()))
+                                       .arg(secrets::MinIterations)}});
+    } else if (op == QLatin1String("loginProof")) {
+        if (!m_script.proofAnswer.isEmpty())
+            return QJsonDocument(m_script.proofAnswer).toJson(QJsonDocument::Compact) + '\n';
+        answer.insert(QStringLiteral("signature"),
+                      QStringLiteral("v=") + QString::fromLatin1(secrets::randomBytes(32).toBase64()));
+    } else {
+        answer.insert(QStringLiteral("result"), QJsonValue(QJsonArray()));
+    }
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n';
+}
+
+void Impostor::serve()
+{
+    std::vector<pollfd> fds{{m_fd, POLLIN, 0}};
+    std::map<int, QByteArray> pending;
+    while (!m_stop) {
+        if (::poll(fds.data(), fds.size(), 50) <= 0)
+            continue;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            if (i == 0) {
+                fds.push_back({::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC), POLLIN, 0});
+                ++m_links;
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                pending.erase(fds[i].fd);
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                continue;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_received.append(buffer, n);
+            }
+            QByteArray &lines = pending[fds[i].fd];
+            lines.append(buffer, n);
+            for (qsizetype end = lines.indexOf('\n'); end >= 0; end = lines.indexOf('\n')) {
+                const QByteArray reply = answer(QJsonDocument::fromJson(lines.left(end)).object());
+                lines.remove(0, end + 1);
+                (void)!::write(fds[i].fd, reply.constData(), size_t(reply.size()));
+            }
+        }
+    }
+    for (size_t i = 1; i < fds.size(); ++i)
+        if (fds[i].fd >= 0)
+            ::close(fds[i].fd);
+}
+
+} // namespace portico
