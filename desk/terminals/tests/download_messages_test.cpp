@@ -65,7 +65,9 @@ protected:
         case Family::Outside70:
             modMain::DeviceCode = QStringLiteral("7101");
             ASSERT_TRUE(m_home.isValid());
-            ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_home.path(), modMain::ExtDataSource,
+            // A name of its own: the driver manager keeps what it found for a name for the process.
+            modMain::ExtSourceName = platform::odbc::uniqueSourceName(modMain::ExtDataSource);
+            ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_home.path(), modMain::ExtSourceName,
                                                             m_home.filePath(QStringLiteral("outside.db"))));
             modMain::OpenExtDatabase();
             ASSERT_TRUE(modMain::ExtConn().isOpen()) << modMain::LastExtOpenError().toStdString();
@@ -87,6 +89,7 @@ protected:
         modDevice_50_1::SetServerStarter({});
         m_server.stop();
         modMain::CloseExtDatabase();
+        modMain::ExtSourceName = modMain::ExtDataSource;
         DeskFixture::TearDown();
     }
 

@@ -43,7 +43,9 @@ protected:
     {
         DeskFixture::SetUp();
         ASSERT_TRUE(m_odbc.isValid());
-        ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_odbc.path(), modMain::ExtDataSource,
+        // A name of its own: the driver manager keeps what it found for a name for the process.
+        modMain::ExtSourceName = platform::odbc::uniqueSourceName(modMain::ExtDataSource);
+        ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_odbc.path(), modMain::ExtSourceName,
                                                         m_odbc.filePath(QStringLiteral("outside.db"))));
         modMain::DeviceCode = QStringLiteral("7101");
         modMain::CompCode = QStringLiteral("00001");
@@ -63,6 +65,7 @@ protected:
     void TearDown() override
     {
         modMain::CloseExtDatabase();
+        modMain::ExtSourceName = modMain::ExtDataSource;
         SetTerminalDbRefresher({});
         DeskFixture::TearDown();
     }
@@ -406,7 +409,7 @@ TEST_F(OutsideDb, SyncWindowImportsTheTickedNewUsers)
     addUser(QStringLiteral("1003"), QStringLiteral("이미"), 1, 0, 0, 1);
     addUser(QStringLiteral("900"), QStringLiteral("관리자"), 0, 0, 0);
     bool refreshed = false;
-    SetTerminalDbRefresher([&](const QString &source) { return refreshed = source == modMain::ExtDataSource; });
+    SetTerminalDbRefresher([&](const QString &source) { return refreshed = source == modMain::ExtSourceName; });
 
     frmLDataSync window;
     EXPECT_TRUE(refreshed);
