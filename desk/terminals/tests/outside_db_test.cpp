@@ -433,6 +433,30 @@ TEST_F(OutsideDb, SyncWindowImportsTheTickedNewUsers)
     EXPECT_EQ(3, grid->maxRows());
 }
 
+// The download's message counts as fetched the rows it stored, not those it refused, and as new
+// only the punches no earlier download had stored.
+TEST_F(OutsideDb, TheDownloadMessageCountsTheStoredRowsAndOnlyTheNewOnesAsNew)
+{
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
+    addLog(QStringLiteral("2024-05-06 08:00:00"), QStringLiteral("1001"), 16, 12);
+    ASSERT_EQ(1, ImportLogsFromTerminalDb({}, 0));
+    // Offered again, as to another PC that read it before this one marked it.
+    ext().exec(QStringLiteral("update T_Log set N_ISUSE=0"));
+    addLog(QStringLiteral("2024-05-06 18:00:00"), QStringLiteral("1001"), 17, 12);
+    addLog(QStringLiteral("2024-05-06 12:00:00"), QString(), 16, 12);
+
+    modMain::PopupArg = QStringLiteral("0");
+    frmLFileDataDown_70 window;
+    child<QCheckBox>(&window, QStringLiteral("chkDirect"))->setChecked(false);
+    prompts().answer(true);
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("단말기에서 로그기록[2]을 가져왔고 그 중 새 기록은 1건입니다. \n"
+                                                   "일시나 사원번호가 올바르지 않은 기록 1건은 저장하지 않았습니다. \n"
+                                                   "근무기록 바로전송을 하지 않아 근무 인증기록 2건이 처리를 기다립니다. "));
+    EXPECT_EQ(2, count(QStringLiteral("select count(*) from TEHistory")));
+}
+
 TEST_F(OutsideDb, DownloadWindowTakesTheLogsAndHandsThemToTheAttendanceDriver)
 {
     SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
