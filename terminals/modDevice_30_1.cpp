@@ -15,9 +15,14 @@
 #include <QFile>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace modDevice_30_1 {
 
@@ -42,6 +47,86 @@ qint64 unitNumber(const QString &unit)
     if (!ok || n < 0 || n > std::numeric_limits<std::int32_t>::max())
         throw std::invalid_argument("단말기 번호가 올바르지 않습니다.");
     return n;
+}
+
+// False, with the refusal in result, when the terminal on the open link does not report unit as
+// its number.
+bool refuseOtherUnit(qint64 unit, LogResult &result)
+{
+    std::int32_t reported = 0;
+    if (vexclient::VEX_GetUnitId(reported) != 0) {
+        result.refusal = LogDownloadFailedText;
+        return false;
+    }
+    if (reported == unit)
+        return true;
+    result.otherUnit = true;
+    result.refusal = reported < 0 ? NoUnitText.arg(unit) : OtherUnitText.arg(unit).arg(reported);
+    return false;
+}
+
+// Hands a transfer's reports from the thread that runs it to the caller's, one at a time: the
+// transfer waits until the caller has taken each, so the bar shows every report, however fast
+// or slow the machine. Once the caller is gone (closed), reports are dropped.
+class ReportRelay {
+public:
+    using Report = std::pair<std::int32_t, std::int32_t>;
+
+    void post(std::int32_t done, std::int32_t total)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_closed)
+            return;
+        m_report = Report{done, total};
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !m_report || m_closed; });
+    }
+    // The next report, or nullopt when none came within wait.
+    std::optional<Report> take(std::chrono::milliseconds wait)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, wait, [&] { return m_report.has_value(); });
+        const std::optional<Report> report = std::exchange(m_report, std::nullopt);
+        m_changed.notify_all();
+        return report;
+    }
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<Report> m_report;
+    bool m_closed = false;
+};
+
+// Runs transfer on a thread of its own and shows its reports through progress as they come:
+// the transfer may take minutes on a serial line, and the window keeps painting meanwhile, also
+// while the line is silent. It is the only call into the library while it runs: the window is
+// modal and its buttons are off.
+std::int32_t transferWithProgress(TransferProgress &progress,
+                                  const std::function<std::int32_t(const vexclient::TransferProgress &)> &transfer)
+{
+    ReportRelay relay;
+    auto running = std::async(std::launch::async, [&] {
+        return transfer([&](std::int32_t done, std::int32_t total) { relay.post(done, total); });
+    });
+    // A window that fails while showing a report must not leave the transfer waiting for it.
+    struct Closer {
+        ReportRelay &relay;
+        ~Closer() { relay.close(); }
+    } closer{relay};
+    while (running.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        if (const auto report = relay.take(std::chrono::milliseconds(50)))
+            progress.transferred(report->first, report->second);
+        else
+            progress.idle();
+    }
+    return running.get();
 }
 
 } // namespace
@@ -150,21 +235,26 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
         ~LinkGuard() { CloseTerminal(); }
     } link;
 
+    // The records are stored under the number the terminal itself reports, read on this link:
+    // the window read its number when it opened, and the cable may have moved since.
+    if (!refuseOtherUnit(number, result))
+        return result;
     progress.showStep(1);
     std::int32_t count = 0;
-    // The transfer may take minutes on a serial line; the window keeps painting meanwhile. It is
-    // the only call into the library while it runs: the window is modal and its buttons are off.
-    auto transfer = std::async(std::launch::async, [&] {
-        return vexclient::VEX_GetTimeLog(dateParts(start.addDays(-2)), dateParts(today), path, count);
+    const std::int32_t transfer = transferWithProgress(progress, [&](const vexclient::TransferProgress &told) {
+        return vexclient::VEX_GetTimeLog(dateParts(start.addDays(-2)), dateParts(today), path, count, told);
     });
-    while (transfer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-        progress.idle();
-    if (transfer.get() != 0) {
+    if (transfer != 0) {
         removeIfPresent(path);
         // The log had nowhere to go, which is no fault of the terminal.
         result.refusal = platform::files::isDiskFullError(platform::files::folderWriteFailure(downloadFolder()))
             ? LogDownloadDiskFullText.arg(downloadFolder())
             : LogDownloadFailedText;
+        return result;
+    }
+    // A cable moved during the transfer brought another terminal's records.
+    if (!refuseOtherUnit(number, result)) {
+        removeIfPresent(path);
         return result;
     }
     if (count <= 0)

@@ -56,23 +56,36 @@ struct LogResult {
     qint64 skipped = 0;   // records without a valid moment
     QString file;         // the downloaded file (empty when nothing was downloaded)
     QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind, the
-                          // terminal can't be reached (OpenTerminal's text), the download folder's
+                          // terminal can't be reached (OpenTerminal's text), the terminal on the
+                          // link is another one (OtherUnitText, NoUnitText), the download folder's
                           // disk is full (LogDownloadDiskFullText) or the transfer failed
                           // (LogDownloadFailedText)
+    bool otherUnit = false;   // the terminal on the link is not the unit asked for
 };
 
 // The log could not be written: the download folder.
 inline const QString LogDownloadDiskFullText =
     QStringLiteral("디스크 공간이 부족하여 단말기의 로그기록을 받아 둘 수 없습니다: %1 디스크 공간을 확인 하십시오.");
 inline const QString LogDownloadFailedText = QStringLiteral("단말기의 로그기록을 가져오지 못했습니다. [장비 상태확인]");
+// The terminal on the link reports another unit number than the one asked for (%1), or none.
+inline const QString OtherUnitText = QStringLiteral(
+    "연결된 단말기는 %2번 단말기입니다. %1번 단말기가 아니므로 인증기록을 가져오지 않았습니다. 연결된 단말기의 "
+    "장비번호와 기록일자를 확인하고 다시 가져오기 하십시오. ");
+inline const QString NoUnitText = QStringLiteral(
+    "연결된 단말기에 장비번호가 없습니다. %1번 단말기가 아니므로 인증기록을 가져오지 않았습니다. 장비설정..에서 "
+    "장비번호를 설정 하십시오. ");
 
 // Downloads the authentications from two days before start up to today from the terminal into a
 // new Log_ file under the program folder's LogFile/ and imports them as records of unit of the
 // given kind (0 attendance, 1 meals); on success start..end's end becomes the unit's last
 // download date. A unit that is no terminal of that kind (KindRefusal) is not touched: the
-// result carries the refusal. Opens and closes the link. A terminal that can't be reached or a
-// failing download gives stored 0 and says why in the refusal (a failed download's file is
-// removed). An import failure removes the file and throws.
+// result carries the refusal. Opens and closes the link. The records are stored only when the
+// terminal reports unit as its number before and after the transfer: another terminal on the
+// link (a cable moved since the window read the number) is refused, naming the number it reports.
+// A terminal that can't be reached or a failing download gives stored 0 and says why in the
+// refusal (a failed download's file is removed). The bar follows the transfer as the records
+// arrive (TransferProgress::transferred), then the storing. An import failure removes the file
+// and throws.
 LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int kind, const QDate &start,
                            const QDate &end, const QDate &today = QDate::currentDate());
 

@@ -488,15 +488,18 @@ DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recor
                                    desk::TransferProgress *progress)
 {
     DownloadOutcome outcome;
-    outcome.message = modDevice_50_2::CheckNodes();
-    if (!outcome.message.isEmpty())
-        return outcome;
     portico::Client &s = server();
-    const auto logs = s.logs(QDateTime(from, QTime(0, 0, 0)), QDateTime(to, QTime(23, 59, 59)));
-    if (s.lastError() != 0) {
-        outcome.message = withError(s.lastErrorText(), s.lastError());
+    // A server that stopped answering is told as such: neither its nodes nor its logs are at fault.
+    const auto failure = [&](const QString &text) {
+        outcome.failed = true;
+        outcome.message = IsLinkError(s.lastError()) ? ConnectFailedText(s.lastError()) : text;
         return outcome;
-    }
+    };
+    if (const QString nodes = modDevice_50_2::CheckNodes(); !nodes.isEmpty())
+        return failure(nodes);
+    const auto logs = s.logs(QDateTime(from, QTime(0, 0, 0)), QDateTime(to, QTime(23, 59, 59)));
+    if (s.lastError() != 0)
+        return failure(withError(s.lastErrorText(), s.lastError()));
     outcome.count = int(logs.size());
     if (logs.empty())
         return outcome;

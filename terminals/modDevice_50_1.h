@@ -188,12 +188,14 @@ QString LoadServerUsers(const UserProgress &progress, int mode);
 
 // Downloads the access logs of from..to (whole days) and stores those of nodes registered
 // with kind recordType; the end date then becomes History_50. count is what the server
-// reported for the period; message, when not empty, is to be shown (nothing was stored, or the
-// records were stored but History_50 could not be written).
+// reported for the period; message, when not empty, is to be shown: why nothing was fetched
+// (failed: the nodes are not all usable, or the server could not give the logs), or that the
+// records were stored but History_50 could not be written.
 struct DownloadOutcome {
     int count = 0;
     int ofKind = 0;   // of count, the records of nodes registered with the kind
     int stored = 0;   // of those, the records no earlier download had stored
+    bool failed = false;
     QString message;
 };
 DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recordType,

@@ -1,6 +1,6 @@
 // What a terminal download shows while it runs, whichever the terminal family: the transfer step
-// (the texts of modError::TransferStepText), a bar of known length advanced per record, and a
-// chance for the window to repaint.
+// (the texts of modError::TransferStepText), the records received over the line, a bar of known
+// length advanced per record stored, and a chance for the window to repaint.
 #pragma once
 
 namespace desk {
@@ -11,8 +11,11 @@ public:
     virtual void showStep(int step) = 0;
     virtual void startBar(int maximum) = 0;   // value 0
     virtual void advanceBar() = 0;            // one record done; keeps the window responsive
-    // Called now and then while a transfer without records to count is under way.
+    // Called now and then while a transfer is under way, between its reports.
     virtual void idle() {}
+    // A transfer's records received so far, of total announced: what a bar that follows the line
+    // shows before the records are stored. A bar that shows only the storing ignores it.
+    virtual void transferred(int /*done*/, int /*total*/) {}
 };
 
 } // namespace desk

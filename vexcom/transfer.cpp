@@ -79,6 +79,12 @@ extern "C" {
 
 VEXCOM_API int32_t VEX_GetTimeLog(const DateParts *from, const DateParts *to, const char *path, int32_t *count)
 {
+    return VEX_GetTimeLogWithProgress(from, to, path, count, nullptr, nullptr);
+}
+
+VEXCOM_API int32_t VEX_GetTimeLogWithProgress(const DateParts *from, const DateParts *to, const char *path,
+                                              int32_t *count, VEX_TransferProgress progress, void *context)
+{
     if (!from || !to || !path || !count)
         return Refused;
     if (TerminalPort::instance().CheckLink() != 0)
@@ -98,11 +104,19 @@ VEXCOM_API int32_t VEX_GetTimeLog(const DateParts *from, const DateParts *to, co
     // Slots outside the ring would make an unbounded run of requests.
     if (first < 0 || first >= kLogRingSlots || last < 0 || last >= kLogRingSlots)
         return Refused;
+    const std::vector<LogChunk> plan = logChunkPlan(first, last);
+    std::int32_t announced = 0;
+    for (const LogChunk &chunk : plan)
+        announced += chunk.count;
+    if (progress)
+        progress(0, announced, context);
     std::vector<TimeLogRecord> records;
-    for (const LogChunk &chunk : logChunkPlan(first, last)) {
+    for (const LogChunk &chunk : plan) {
         const std::int32_t result = fetchChunk(chunk, records);
         if (result != Done)
             return result;
+        if (progress)
+            progress(std::int32_t(records.size()), announced, context);
     }
     if (!writeWholeFile(path, reinterpret_cast<const std::uint8_t *>(records.data()),
                         records.size() * sizeof(TimeLogRecord)))

@@ -283,6 +283,25 @@ VEXCOM_API int32_t VEX_GetImage(uint8_t *buffer);
 VEXCOM_API int32_t VEX_GetTimeLog(const DateParts *from, const DateParts *to, const char *path, int32_t *count);
 
 /**
+ * Told how far a long transfer has come: done of total records received. total is
+ * what the terminal announced; done never passes it, and a terminal that sends
+ * fewer records than announced ends below it.
+ */
+typedef void (*VEX_TransferProgress)(int32_t done, int32_t total, void *context);
+
+/**
+ * VEX_GetTimeLog, telling progress how far the transfer has come: once with 0 when
+ * the range is known, then after every chunk of records received. progress is called
+ * on the caller's thread, inside this call; it must not call the library.
+ * @param[in] progress may be null (then this is VEX_GetTimeLog).
+ * @param[in] context handed to progress as it is.
+ * @return as VEX_GetTimeLog.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
+VEXCOM_API int32_t VEX_GetTimeLogWithProgress(const DateParts *from, const DateParts *to, const char *path,
+                                              int32_t *count, VEX_TransferProgress progress, void *context);
+
+/**
  * Hands one record to the terminal. The caller's record is not changed.
  * @param[in] record in host order; must not be null.
  * @return 0; 1 null argument; 2 no reply; 3 the link check failed.

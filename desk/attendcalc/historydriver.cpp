@@ -53,11 +53,14 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
         QString waitsFor;
         const int code = dispatch(q, *settings, row, punch, waitsFor);
         // The remark keeps the code's own text and names the setting the punch waits for, so the
-        // list shows what to register.
-        if (code < 0)
-            return desk::HistoryMark{-code, modTstData::GetResultText(-code) + QStringLiteral(": ") + waitsFor +
-                                                QStringLiteral(" 없음"),
-                                     false, true, waitsFor};
+        // list shows what to register. A punch of the automatic key is neither an arrival nor a
+        // departure until the shift rule it waits for says which.
+        if (code < 0) {
+            const bool automatic = row.funckey == 0 || row.funckey == 10;
+            const QString result = automatic ? QStringLiteral("출퇴근기록 적용없음(X)") : modTstData::GetResultText(-code);
+            return desk::HistoryMark{-code, desk::WaitingRemark(result, waitsFor, QStringLiteral("없음")), false, true,
+                                     waitsFor};
+        }
         return desk::HistoryMark{code, modTstData::GetResultText(code), false, false, QString()};
     });
 }

@@ -113,7 +113,8 @@ void SetGoesTime(const QString &empid, const QString &workDate, int unit);
 // the end (desk::ProcessHistoryQueue). A row whose date or time is empty or cannot be read is
 // marked with modTstData::kUnreadableHistoryRow and counted to progress at the end. A punch the
 // shift rule cannot place for want of the employee's work setting (modAtdData::WaitingFor) gets
-// its code and text followed by the missing setting ("출근기록 적용없음(X): 사원별 근무설정 없음")
+// its code and text followed by the missing setting ("퇴근기록 적용없음(X): 사원별 근무설정 없음"; a
+// punch of the automatic key, neither arrival nor departure yet, "출퇴근기록 적용없음(X): ...")
 // but stays unprocessed, counted to progress as waiting for that setting. Reports
 // the queue size and the progress to progress (nothing when the queue is empty). Returns the
 // rows this run marked processed. A failure ends the run with the exception; the failing row is left

@@ -3,6 +3,7 @@
 #include "desk/core/processors.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -55,7 +56,53 @@ bool readPage(platform::db::Connection &conn, const QString &sql, const std::vec
     return !page.rows.empty();
 }
 
+// Most rows first, then by name: how a run's tally and the queue's waiting rows are listed.
+void sortWaiting(std::vector<std::pair<QString, int>> &waitingFor)
+{
+    std::sort(waitingFor.begin(), waitingFor.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+}
+
 } // namespace
+
+QString WaitingRemark(const QString &result, const QString &setting, const QString &missing)
+{
+    return result + QStringLiteral(": ") + setting + (missing.isEmpty() ? QString() : QLatin1Char(' ') + missing);
+}
+
+QString WaitingSetting(const QString &remark)
+{
+    const qsizetype named = remark.indexOf(QStringLiteral(": "));
+    if (named < 0)
+        return remark;
+    QString setting = remark.mid(named + 2);
+    static const QRegularExpression missing(QStringLiteral(" (없음|[0-9]{2}:[0-9]{2})$"));
+    setting.remove(missing);
+    return setting;
+}
+
+WaitingRows WaitingHistoryRows(platform::db::Connection &conn, int btype)
+{
+    WaitingRows rows;
+    QHash<QString, int> bySetting;
+    // A row carries a remark (attoption) only once a run left it waiting.
+    const QString waited = QStringLiteral("case when attoption is null then 0 else 1 end");
+    for (const auto &row : conn.rows(QStringLiteral("select %1 as waited, etc, count(*) as n from TEHistory "
+                                                    "where btype=?1 and isview=0 group by %1, etc")
+                                         .arg(waited),
+                                     {btype})) {
+        const int n = int(row.integer(QStringLiteral("n")));
+        if (row.integer(QStringLiteral("waited")) == 0)
+            rows.unlooked += n;
+        else
+            bySetting[WaitingSetting(row.text(QStringLiteral("etc")))] += n;
+    }
+    for (auto it = bySetting.cbegin(); it != bySetting.cend(); ++it)
+        rows.waitingFor.emplace_back(it.key(), it.value());
+    sortWaiting(rows.waitingFor);
+    return rows;
+}
 
 int UnprocessedHistoryRows(platform::db::Connection &conn, int btype)
 {
@@ -151,9 +198,7 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
     RunTally tally{taken, takenFromWaiting, unreadable, {}};
     for (auto it = waitingFor.cbegin(); it != waitingFor.cend(); ++it)
         tally.waitingFor.emplace_back(it.key(), it.value());
-    std::sort(tally.waitingFor.begin(), tally.waitingFor.end(), [](const auto &a, const auto &b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
+    sortWaiting(tally.waitingFor);
     progress.setTally(tally);
     return taken;
 }

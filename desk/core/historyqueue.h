@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace desk {
 
@@ -53,5 +55,22 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
 
 // The rows of btype that no run has processed yet, new or waiting. Throws platform::db::DbError.
 int UnprocessedHistoryRows(platform::db::Connection &conn, int btype);
+
+// The unprocessed rows of btype by why they wait: the rows no run has looked at yet, and those an
+// earlier run left waiting, by the setting their remark names (most rows first, as RunTally
+// lists them). Throws platform::db::DbError.
+struct WaitingRows {
+    int unlooked = 0;
+    std::vector<std::pair<QString, int>> waitingFor;
+};
+WaitingRows WaitingHistoryRows(platform::db::Connection &conn, int btype);
+
+// The remark a row left waiting keeps: the result's text, ": ", the setting by the name of the
+// screen where it is registered, and what of it is missing when the processor says: "없음" or
+// the punch's time "hh:mm" ("퇴근기록 적용없음(X): 사원별 근무설정 없음", "식사설정이 등록되지 않음:
+// 식사시간설정 본사식당 12:30", "메뉴설정이 등록되지 않음: 식사메뉴설정 중식").
+QString WaitingRemark(const QString &result, const QString &setting, const QString &missing = QString());
+// The setting a waiting row's remark names; the remark itself when it names none.
+QString WaitingSetting(const QString &remark);
 
 } // namespace desk

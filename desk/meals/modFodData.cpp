@@ -34,8 +34,7 @@ MealResult waitingFor(ResultCode code, const QString &setting, const QString &de
 {
     static const QString texts[] = {QStringLiteral("사원설정이 등록되지 않음"), QStringLiteral("식사설정이 등록되지 않음"),
                                     QStringLiteral("메뉴설정이 등록되지 않음")};
-    const QString named = detail.isEmpty() ? setting : setting + QLatin1Char(' ') + detail;
-    return {code, texts[code - NoEmployeeSetting] + QStringLiteral(": ") + named, setting};
+    return {code, desk::WaitingRemark(texts[code - NoEmployeeSetting], setting, detail), setting};
 }
 
 const MealResult kUnreadableMoment{UnreadableMoment, QStringLiteral("인증일시를 읽을 수 없음"), QString()};

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
 
 #include <cstdlib>
 
@@ -23,20 +26,38 @@ QString sqliteDriverPath()
     return QString();
 }
 
+namespace {
+
+// The folder of the driver definitions: the driver manager reads its name once per process, so it
+// stays as long as the process, whichever folders the data sources come and go in.
+const QTemporaryDir &driverFolder()
+{
+    static const QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("horalux-odbc-XXXXXX")));
+    return folder;
+}
+
+} // namespace
+
 bool useSqliteDataSource(const QString &folder, const QString &dsn, const QString &databaseFile)
 {
     const QString driver = sqliteDriverPath();
-    if (driver.isEmpty() || !QDir().mkpath(folder))
+    if (driver.isEmpty() || !driverFolder().isValid() || !QDir().mkpath(folder))
         return false;
     const QString inst = QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\n").arg(driver);
     const QString ini = QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\nTimeout=5000\n")
                             .arg(dsn, QFileInfo(databaseFile).absoluteFilePath());
-    if (!platform::files::replaceFileWith(folder + QStringLiteral("/odbcinst.ini"), inst.toUtf8()) ||
+    if (!platform::files::replaceFileWith(driverFolder().filePath(QStringLiteral("odbcinst.ini")), inst.toUtf8()) ||
         !platform::files::replaceFileWith(folder + QStringLiteral("/odbc.ini"), ini.toUtf8()))
         return false;
-    qputenv("ODBCSYSINI", QFile::encodeName(folder));
+    qputenv("ODBCSYSINI", QFile::encodeName(driverFolder().path()));
     qputenv("ODBCINI", QFile::encodeName(folder + QStringLiteral("/odbc.ini")));
     return true;
+}
+
+QString uniqueSourceName(const QString &stem)
+{
+    static std::atomic<int> given{0};
+    return stem + QString::number(++given);
 }
 
 } // namespace platform::odbc

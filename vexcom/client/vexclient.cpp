@@ -74,10 +74,16 @@ std::int32_t VEX_GetFwVersion(std::int32_t &version)
     return result;
 }
 
-std::int32_t VEX_GetTimeLog(const DateParts &from, const DateParts &to, const QString &path, std::int32_t &count)
+std::int32_t VEX_GetTimeLog(const DateParts &from, const DateParts &to, const QString &path, std::int32_t &count,
+                            const TransferProgress &progress)
 {
+    const auto told = [](std::int32_t done, std::int32_t total, void *context) {
+        (*static_cast<const TransferProgress *>(context))(done, total);
+    };
     std::int32_t n = 0;
-    const std::int32_t result = ::VEX_GetTimeLog(&from, &to, nativePath(path).constData(), &n);
+    const std::int32_t result =
+        ::VEX_GetTimeLogWithProgress(&from, &to, nativePath(path).constData(), &n, progress ? +told : nullptr,
+                                     const_cast<TransferProgress *>(&progress));
     if (result == 0)
         count = n;
     return result;

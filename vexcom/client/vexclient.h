@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace vexclient {
 
@@ -37,7 +38,12 @@ std::int32_t VEX_SetUnitId(std::int32_t unitId);
 std::int32_t VEX_GetFwVersion(std::int32_t &version);
 
 // Writes the authentications of the days from..to into path (12-byte records, host order).
-std::int32_t VEX_GetTimeLog(const DateParts &from, const DateParts &to, const QString &path, std::int32_t &count);
+// progress, when given, is told the records received of those the terminal announced: once with
+// 0 when the range is known, then after every chunk; it runs on the calling thread, inside the
+// call, and must not call the library.
+using TransferProgress = std::function<void(std::int32_t done, std::int32_t total)>;
+std::int32_t VEX_GetTimeLog(const DateParts &from, const DateParts &to, const QString &path, std::int32_t &count,
+                            const TransferProgress &progress = {});
 
 // Writes into path the users (24-byte records) whose registration moment lies between
 // fromDate fromTime and toDate toTime, both ends included. The terminal delivers all its users;

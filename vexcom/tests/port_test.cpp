@@ -200,11 +200,11 @@ TEST(SharedLibrary, ExportsTheVexFunctionsAndHidesEverythingElse)
         "VEX_GetUserCount", "VEX_GetMasterCount", "VEX_GetAllUserInfo", "VEX_GetAllMasterInfo", "VEX_GetUserInfo",
         "VEX_GetMasterInfo", "VEX_AddUser", "VEX_AddMaster", "VEX_DeleteUser", "VEX_DeleteMaster",
         "VEX_DeleteAllUser", "VEX_DeleteAllMaster", "VEX_InitDevice", "VEX_GetFingerPrintData", "VEX_GetImage",
-        "VEX_GetTimeLog", "VEX_AddTimeLog", "VEX_DeleteAllTimeLog", "VEX_GetOption", "VEX_SetOption",
+        "VEX_GetTimeLog", "VEX_GetTimeLogWithProgress", "VEX_AddTimeLog", "VEX_DeleteAllTimeLog", "VEX_GetOption", "VEX_SetOption",
         "VEX_SetIntegration", "VEX_EraseFirmware", "VEX_UpgradeFirmware", "VEX_EraseProductInfo",
         "VEX_WriteDeviceInfo", "VEX_ReadDeviceInfo", "VEX_WriteManufactureDate", "VEX_ReadManufactureDate",
         "VEX_TestKeypad", "VEX_TestFlash", "VEX_InitFlash", "VEX_LastPortError"};
-    EXPECT_EQ(std::size(names), 43u);
+    EXPECT_EQ(std::size(names), 44u);
     for (const char *name : names)
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     dlclose(lib);

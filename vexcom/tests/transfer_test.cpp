@@ -185,6 +185,33 @@ TEST_F(TimeLog, ShortChunksCountWhatCameAndBadChunksWriteNothing)
     EXPECT_EQ(count, -1);
 }
 
+// The transfer tells how far it has come after every chunk, from the count the range announced;
+// chunks shorter than asked end below it.
+TEST_F(TimeLog, ProgressIsToldAfterEveryChunk)
+{
+    using Calls = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    const auto told = [](std::int32_t done, std::int32_t total, void *calls) {
+        static_cast<Calls *>(calls)->emplace_back(done, total);
+    };
+    terminal([&](vexsim::Terminal &t) { t.loadLog(0, minuteLog(250)); });
+    const DateParts from {2006, 3, 15};
+    const std::string path = dir->file("log.txt");
+    std::int32_t count = 0;
+    Calls calls;
+    ASSERT_EQ(VEX_GetTimeLogWithProgress(&from, &from, path.c_str(), &count, told, &calls), 0);
+    EXPECT_EQ(calls, (Calls {{0, 250}, {100, 250}, {200, 250}, {250, 250}}));
+
+    terminal([](vexsim::Terminal &t) { t.behaviour.shortChunkBy = 3; });
+    calls.clear();
+    ASSERT_EQ(VEX_GetTimeLogWithProgress(&from, &from, path.c_str(), &count, told, &calls), 0);
+    EXPECT_EQ(calls, (Calls {{0, 250}, {97, 250}, {194, 250}, {241, 250}}));
+    EXPECT_EQ(count, 241);
+
+    // Without a callback it is the plain download.
+    ASSERT_EQ(VEX_GetTimeLogWithProgress(&from, &from, path.c_str(), &count, nullptr, nullptr), 0);
+    EXPECT_EQ(count, 241);
+}
+
 TEST_F(TimeLog, AddTimeLogSendsTheRecordAndKeepsTheCallersCopy)
 {
     const TimeLogRecord record {1, 2, 0, 0x18DE87ADu};

@@ -199,10 +199,10 @@ TEST_F(AttendFixture, APunchWaitsForTheWorkSettingItsShiftRuleNeeds)
         RecordingSink sink;
         EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 0);
         EXPECT_EQ(sink.waiting, 4);
-        EXPECT_EQ(marks(), (QStringList{QStringLiteral("10|출근기록 적용없음(X): 사원별 근무설정 없음|0"),
+        EXPECT_EQ(marks(), (QStringList{QStringLiteral("10|출퇴근기록 적용없음(X): 사원별 근무설정 없음|0"),
                                         QStringLiteral("20|퇴근기록 적용없음(X): 사원별 근무설정 없음|0"),
-                                        QStringLiteral("10|출근기록 적용없음(X): 근무설정관리 정규근무 2조 없음|0"),
-                                        QStringLiteral("10|출근기록 적용없음(X): 근무설정관리 야간근무 월요일 없음|0")}));
+                                        QStringLiteral("10|출퇴근기록 적용없음(X): 근무설정관리 정규근무 2조 없음|0"),
+                                        QStringLiteral("10|출퇴근기록 적용없음(X): 근무설정관리 야간근무 월요일 없음|0")}));
         EXPECT_EQ(sink.tally.waitingFor, (std::vector<std::pair<QString, int>>{
                                              {QStringLiteral("사원별 근무설정"), 2},
                                              {QStringLiteral("근무설정관리 야간근무 월요일"), 1},

@@ -22,8 +22,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -242,8 +240,7 @@ TEST_F(MealDialogs, MealLogTakesTheTerminalsOfTheOutsideDatabaseWhenItOpens)
     // find it, and the ODBC driver manager keeps what it found for a name for the life of the
     // process: this outside database is a data source of a name nothing looked up before.
     QTemporaryDir odbc;
-    modMain::ExtSourceName = QStringLiteral("MealLog")
-                             + QFileInfo(odbc.path()).fileName().remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+    modMain::ExtSourceName = platform::odbc::uniqueSourceName(QStringLiteral("MealLog"));
     ASSERT_TRUE(platform::odbc::useSqliteDataSource(odbc.path(), modMain::ExtSourceName,
                                                     odbc.filePath(QStringLiteral("outside.db"))));
     modMain::DeviceCode = QStringLiteral("7101");

@@ -15,10 +15,12 @@
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "portico/server/testing/serverprocess.h"
 #include "terminals/history.h"
+#include "terminals/modDevice_30_1.h"
 #include "terminals/modDevice_50_1.h"
 #include "vexcom/client/vexclient.h"
 #include "vexcom/sim/simport.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -65,7 +67,9 @@ protected:
         case Family::Outside70:
             modMain::DeviceCode = QStringLiteral("7101");
             ASSERT_TRUE(m_home.isValid());
-            ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_home.path(), modMain::ExtDataSource,
+            // A name of its own: the driver manager keeps what it found for a name for the process.
+            modMain::ExtSourceName = platform::odbc::uniqueSourceName(modMain::ExtDataSource);
+            ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_home.path(), modMain::ExtSourceName,
                                                             m_home.filePath(QStringLiteral("outside.db"))));
             modMain::OpenExtDatabase();
             ASSERT_TRUE(modMain::ExtConn().isOpen()) << modMain::LastExtOpenError().toStdString();
@@ -87,6 +91,7 @@ protected:
         modDevice_50_1::SetServerStarter({});
         m_server.stop();
         modMain::CloseExtDatabase();
+        modMain::ExtSourceName = modMain::ExtDataSource;
         DeskFixture::TearDown();
     }
 
@@ -200,7 +205,7 @@ TEST_P(DownloadMessages, SayWhatWasFetchedTakenFromTheWaitingRowsAndWhatStillWai
     EXPECT_EQ(download(),
               QStringLiteral("단말기에서 로그기록[2]을 정상적으로 가져오기 하였습니다. \n처리한 %1 인증기록이 없습니다. \n"
                              "%1 인증기록 2건은 설정이 없어 처리를 기다립니다(%2 2건). 설정을 등록하면 다음 처리 때 "
-                             "%1기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 하십시오.")
+                             "%1기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 하십시오. ")
                   .arg(kind, setting));
     const QString remark = meals ? QStringLiteral("사원설정이 등록되지 않음: 사원별 식수설정")
                                  : QStringLiteral("적용없음(X): 사원별 근무설정 없음");
@@ -225,6 +230,80 @@ TEST_P(DownloadMessages, SayWhatWasFetchedTakenFromTheWaitingRowsAndWhatStillWai
         EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='1002' and atttime='08:50:00' "
                                        "and endtime='18:05:00'")),
                   1);
+}
+
+// Without "근무기록 바로전송" the rows no run has looked at are told as waiting for it, and the rows
+// an earlier run left waiting by the setting they wait for.
+TEST_P(DownloadMessages, WithoutDirectProcessingEachWaitingRowIsToldByWhatItWaitsFor)
+{
+    const MessageCase &c = GetParam();
+    const QString kind = c.mode == 1 ? QStringLiteral("식수") : QStringLiteral("근무");
+    const QDate day = QDate::currentDate().addDays(-1);
+    settingsButTheEmployees();
+    punchAtTheTerminal({QDateTime(day, QTime(8, 50)), QDateTime(day, QTime(18, 5))});
+    const std::unique_ptr<frmLFileDataDown> w = openWindow();
+    const auto download = [&](bool direct) {
+        child<QCheckBox>(w.get(), "chkDirect")->setChecked(direct);
+        prompts().clear();
+        prompts().setDefaultAnswer(true);
+        click(w.get(), "cmdSave");
+        return prompts().lastText();
+    };
+    const QString fetched = QStringLiteral("단말기에서 로그기록[2]을 정상적으로 가져오기 하였습니다. \n");
+    EXPECT_EQ(download(false),
+              fetched + QStringLiteral("근무기록 바로전송을 하지 않아 %1 인증기록 2건이 처리를 기다립니다. ").arg(kind));
+    download(true);   // both wait for the employee's setting
+
+    const QString fetchedAgain = c.family == Family::Outside70
+        ? QStringLiteral("단말기에서 가져온 로그기록이 없습니다. \n")
+        : QStringLiteral("단말기에서 로그기록[2]을 가져왔고 그 중 새 기록은 0건입니다. \n");
+    const QString setting = c.mode == 1 ? QStringLiteral("사원별 식수설정") : QStringLiteral("사원별 근무설정");
+    EXPECT_EQ(download(false), fetchedAgain + QStringLiteral("%1 인증기록 2건은 설정이 없어 처리를 기다립니다(%2 2건). "
+                                                             "설정을 등록하면 다음 처리 때 %1기록으로 등록됩니다. "
+                                                             "인증기록 목록의 비고에서 확인 하십시오. ")
+                                                  .arg(kind, setting));
+}
+
+// A download whose terminal, server or outside database fails after the window opened ends with
+// why, never as one that found nothing; nothing is stored, and the rows waiting stay as they are
+// for the next download to process.
+TEST_P(DownloadMessages, AFetchThatFailsAfterTheWindowOpenedEndsWithItsFailure)
+{
+    const MessageCase &c = GetParam();
+    const QDate day = QDate::currentDate().addDays(-1);
+    settingsButTheEmployees();
+    punchAtTheTerminal({QDateTime(day, QTime(8, 50))});
+    const std::unique_ptr<frmLFileDataDown> w = openWindow();
+    prompts().setDefaultAnswer(true);
+    click(w.get(), "cmdSave");
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 1);
+    registerTheEmployeesSetting();
+
+    QString failure;
+    switch (c.family) {
+    case Family::Model30:
+        m_terminal.reset();
+        failure = modDevice_30_1::NoTerminalText;
+        break;
+    case Family::Portico50:
+        m_server.stop();
+        failure = QStringLiteral("Portico 서버 연결에 실패하였습니다. ");
+        break;
+    case Family::Outside70:
+        modMain::OpenExtDatabase();
+        modMain::ExtConn().exec(QStringLiteral("drop table T_Log"));
+        failure = QStringLiteral("no such table: T_Log");
+        break;
+    }
+    prompts().clear();
+    click(w.get(), "cmdSave");
+    const QStringList told = prompts().texts();
+    EXPECT_TRUE(told.join(u'|').contains(failure)) << told.join(u'|').toStdString();
+    for (const QString &text : told)
+        EXPECT_FALSE(text.startsWith(QStringLiteral("단말기에서 "))) << text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0")), 1) << "processed after a failure";
+    EXPECT_EQ(w->recordCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

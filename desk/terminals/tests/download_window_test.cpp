@@ -1,5 +1,6 @@
 // The download window base under each family's options, with a download of its own.
 #include "desk/attendcalc/modAtdCals.h"
+#include "desk/core/historyqueue.h"
 #include "desk/core/processors.h"
 #include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/frmLFileDataDown.h"
@@ -142,11 +143,13 @@ TEST_F(DownloadWindowTest, RowsTheProcessingCouldNotReadAreCountedInItsMessage)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("단말기에서 가져온 로그기록이 없습니다. \n"
                                                    "근무 인증기록 1,800건을 처리하였습니다. \n"
                                                    "일시를 읽을 수 없는 근무 인증기록 1,200건은 처리하지 않았습니다. "
-                                                   "인증기록 목록에서 확인 하십시오."));
+                                                   "인증기록 목록에서 확인 하십시오. "));
 }
 
 // The end message of a download whose rows were only stored, and of one whose rows wait for many
-// settings: the settings most rows wait for are named, the rest summed up.
+// settings: the settings most rows wait for are named, the rest summed up. Without processing the
+// rows no run has looked at wait for "근무기록 바로전송", the others for their settings. Every line
+// ends alike.
 TEST_F(DownloadWindowTest, TheEndMessageSaysWhatWaitsAndForWhichSettings)
 {
     using Fetched = frmLFileDataDown::Fetched;
@@ -155,7 +158,7 @@ TEST_F(DownloadWindowTest, TheEndMessageSaysWhatWaitsAndForWhichSettings)
         int mode;
         Fetched fetched;
         std::optional<desk::RunTally> tally;
-        int unprocessed;
+        desk::WaitingRows queue;
         QString text;
     };
     const desk::RunTally manySettings{
@@ -165,22 +168,65 @@ TEST_F(DownloadWindowTest, TheEndMessageSaysWhatWaitsAndForWhichSettings)
          {QStringLiteral("식사메뉴설정 석식"), 1}, {QStringLiteral("식사시간설정 공장식당"), 1}}};
     const Case cases[] = {
         {"StoredOnly", 0, {1234, 1000, QStringLiteral("일시가 올바르지 않은 기록 2건은 저장하지 않았습니다.")},
-         std::nullopt, 1500,
+         std::nullopt, {1500, {}},
          QStringLiteral("단말기에서 로그기록[1,234]을 가져왔고 그 중 새 기록은 1,000건입니다. \n"
-                        "일시가 올바르지 않은 기록 2건은 저장하지 않았습니다.\n"
+                        "일시가 올바르지 않은 기록 2건은 저장하지 않았습니다. \n"
                         "근무기록 바로전송을 하지 않아 근무 인증기록 1,500건이 처리를 기다립니다. ")},
-        {"StoredOnlyNothingWaits", 1, {}, std::nullopt, 0, QStringLiteral("단말기에서 가져온 로그기록이 없습니다. ")},
-        {"ManySettings", 1, {12, 12, {}}, manySettings, 0,
+        {"StoredOnlyOverWaitingRows", 0, {3, 3, {}}, std::nullopt,
+         {3, {{QStringLiteral("사원별 근무설정"), 2}, {QStringLiteral("근무설정관리 정규근무 2조"), 1}}},
+         QStringLiteral("단말기에서 로그기록[3]을 정상적으로 가져오기 하였습니다. \n"
+                        "근무기록 바로전송을 하지 않아 근무 인증기록 3건이 처리를 기다립니다. \n"
+                        "근무 인증기록 3건은 설정이 없어 처리를 기다립니다(사원별 근무설정 2건, 근무설정관리 정규근무 2조 "
+                        "1건). 설정을 등록하면 다음 처리 때 근무기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 "
+                        "하십시오. ")},
+        {"StoredOnlyNothingWaits", 1, {}, std::nullopt, {}, QStringLiteral("단말기에서 가져온 로그기록이 없습니다. ")},
+        {"ManySettings", 1, {12, 12, {}}, manySettings, {},
          QStringLiteral("단말기에서 로그기록[12]을 정상적으로 가져오기 하였습니다. \n"
                         "식수 인증기록 12건을 처리하였습니다(그 중 설정을 기다리던 기록 2건). \n"
                         "식수 인증기록 56건은 설정이 없어 처리를 기다립니다(식사메뉴설정 중식 40건, 사원별 식수설정 9건, "
                         "식사시간설정 본사식당 3건, 식사메뉴설정 F3 2건, 그 밖의 설정 2가지 2건). 설정을 등록하면 "
-                        "다음 처리 때 식수기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 하십시오.")},
+                        "다음 처리 때 식수기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 하십시오. ")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(frmLFileDataDown::EndText(c.mode, c.fetched, c.tally ? &*c.tally : nullptr, c.unprocessed), c.text);
+        EXPECT_EQ(frmLFileDataDown::EndText(c.mode, c.fetched, c.tally ? &*c.tally : nullptr, c.queue), c.text);
     }
+}
+
+// The remark of a row left waiting names the setting it waits for, and the queue's waiting rows
+// are counted by it, whatever else the remark says of what is missing.
+TEST_F(DownloadWindowTest, WaitingRowsAreCountedByTheSettingTheirRemarkNames)
+{
+    const std::pair<QString, QString> remarks[] = {
+        {desk::WaitingRemark(QStringLiteral("출퇴근기록 적용없음(X)"), QStringLiteral("사원별 근무설정"), QStringLiteral("없음")),
+         QStringLiteral("사원별 근무설정")},
+        {desk::WaitingRemark(QStringLiteral("퇴근기록 적용없음(X)"), QStringLiteral("사원별 근무설정"), QStringLiteral("없음")),
+         QStringLiteral("사원별 근무설정")},
+        {desk::WaitingRemark(QStringLiteral("식사설정이 등록되지 않음"), QStringLiteral("식사시간설정 본사 식당"),
+                             QStringLiteral("12:30")),
+         QStringLiteral("식사시간설정 본사 식당")},
+        {desk::WaitingRemark(QStringLiteral("식사설정이 등록되지 않음"), QStringLiteral("식사시간설정 본사 식당"),
+                             QStringLiteral("07:05")),
+         QStringLiteral("식사시간설정 본사 식당")},
+        {desk::WaitingRemark(QStringLiteral("메뉴설정이 등록되지 않음"), QStringLiteral("식사메뉴설정 중식")),
+         QStringLiteral("식사메뉴설정 중식")},
+    };
+    int n = 0;
+    for (const auto &[remark, setting] : remarks) {
+        EXPECT_EQ(desk::WaitingSetting(remark), setting) << remark.toStdString();
+        db().exec(QStringLiteral("insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno,attoption,etc) "
+                                 "values('1001','2026-03-10',?1,10,0,'1',10,?2)"),
+                  {QTime(8, 0).addSecs(n++).toString(Qt::ISODate), remark});
+    }
+    db().exec(QStringLiteral("insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno) values"
+                             "('1001','2026-03-11','08:00:00',10,0,'1'),('1001','2026-03-11','09:00:00',10,1,'1')"));
+    db().exec(QStringLiteral("insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno,attoption,etc,isview) "
+                             "values('1001','2026-03-12','08:00:00',10,0,'1',11,'출근기록 정상처리(O)',1)"));
+    const desk::WaitingRows rows = desk::WaitingHistoryRows(db(), 0);
+    EXPECT_EQ(rows.unlooked, 1);
+    EXPECT_EQ(rows.waitingFor, (std::vector<std::pair<QString, int>>{{QStringLiteral("사원별 근무설정"), 2},
+                                                                     {QStringLiteral("식사시간설정 본사 식당"), 2},
+                                                                     {QStringLiteral("식사메뉴설정 중식"), 1}}));
 }
 
 TEST_F(DownloadWindowTest, ProcessingOnAReadOnlyDataFolderSaysSoNamingTheFile)

@@ -230,6 +230,55 @@ TEST_F(Model30Test, ADownloadOfAnotherKindThanTheUnitsIsRefusedBeforeAnythingIsF
 
 // A full disk under LogFile keeps the log from arriving: the result names that disk, not the
 // terminal, and nothing is stored or remembered.
+// The punches are stored under the number the terminal reports at the transfer: a terminal that
+// is not the unit asked for, on the link before the transfer or put there during it (a cable
+// moved), is refused by the number it reports, and nothing of it is kept.
+TEST_F(Model30Test, AnotherTerminalOnTheLinkIsRefusedByTheNumberItReports)
+{
+    const QDate today = QDate::currentDate();
+    terminal([&](vexsim::Terminal &t) { t.loadLog(0, {logRecord(12, 1, QDateTime(today, QTime(8, 0)))}); });
+    // Puts the unit number `during` on the line once the transfer has begun.
+    struct CableMoved : CountingProgress {
+        explicit CableMoved(vexsim::SimulatedPort &sim) : sim(sim) {}
+        void transferred(int done, int) override
+        {
+            if (done == 0)
+                sim.with([&](vexsim::Terminal &t) { t.sysInfo.words[0] = during; });
+        }
+        vexsim::SimulatedPort &sim;
+        std::int32_t during = 0;
+    };
+    struct Case {
+        const char *name;
+        std::int32_t before, during;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"another number", 2, 2, OtherUnitText.arg(1).arg(2)},
+        {"no number", -1, -1, NoUnitText.arg(1)},
+        {"moved during the transfer", 1, 2, OtherUnitText.arg(1).arg(2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal([&](vexsim::Terminal &t) { t.sysInfo.words[0] = c.before; });
+        CableMoved progress(*sim);
+        progress.during = c.during;
+        const LogResult result = DownloadTimeLogs(progress, QStringLiteral("1"), 0, today, today, today);
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_TRUE(result.otherUnit);
+        EXPECT_EQ((std::pair{result.stored, result.fresh}), (std::pair{qint64(0), qint64(0)}));
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
+    EXPECT_TRUE(logFiles().isEmpty());
+
+    // Asked for the unit it is, the terminal's punches are stored under its number.
+    CountingProgress progress;
+    const LogResult result = DownloadTimeLogs(progress, QStringLiteral("2"), 0, today, today, today);
+    EXPECT_EQ((std::tuple{result.stored, result.fresh, result.otherUnit}), (std::tuple{qint64(1), qint64(1), false}));
+    EXPECT_EQ(historyRows(), QStringList{QStringLiteral("12|%1|08:00:00|16|0|2|0").arg(today.toString(Qt::ISODate))});
+}
+
 TEST_F(Model30Test, ALogDownloadOntoAFullDiskNamesTheDisk)
 {
     const QDate today = QDate::currentDate();
@@ -255,6 +304,7 @@ TEST_F(Model30Test, ALogDownloadOntoAFullDiskNamesTheDisk)
 TEST_F(Model30Test, DownloadsThatFetchNothingLeaveNoTraces)
 {
     const QDate today = QDate::currentDate();
+    terminal([](vexsim::Terminal &t) { t.sysInfo.words[0] = 7; });
     CountingProgress progress;
     // An empty terminal: nothing to say but that nothing came.
     LogResult result = DownloadTimeLogs(progress, QStringLiteral("7"), 0, today, today, today);

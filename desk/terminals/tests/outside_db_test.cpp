@@ -43,7 +43,9 @@ protected:
     {
         DeskFixture::SetUp();
         ASSERT_TRUE(m_odbc.isValid());
-        ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_odbc.path(), modMain::ExtDataSource,
+        // A name of its own: the driver manager keeps what it found for a name for the process.
+        modMain::ExtSourceName = platform::odbc::uniqueSourceName(modMain::ExtDataSource);
+        ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_odbc.path(), modMain::ExtSourceName,
                                                         m_odbc.filePath(QStringLiteral("outside.db"))));
         modMain::DeviceCode = QStringLiteral("7101");
         modMain::CompCode = QStringLiteral("00001");
@@ -63,6 +65,7 @@ protected:
     void TearDown() override
     {
         modMain::CloseExtDatabase();
+        modMain::ExtSourceName = modMain::ExtDataSource;
         SetTerminalDbRefresher({});
         DeskFixture::TearDown();
     }
@@ -406,7 +409,7 @@ TEST_F(OutsideDb, SyncWindowImportsTheTickedNewUsers)
     addUser(QStringLiteral("1003"), QStringLiteral("이미"), 1, 0, 0, 1);
     addUser(QStringLiteral("900"), QStringLiteral("관리자"), 0, 0, 0);
     bool refreshed = false;
-    SetTerminalDbRefresher([&](const QString &source) { return refreshed = source == modMain::ExtDataSource; });
+    SetTerminalDbRefresher([&](const QString &source) { return refreshed = source == modMain::ExtSourceName; });
 
     frmLDataSync window;
     EXPECT_TRUE(refreshed);
@@ -428,6 +431,30 @@ TEST_F(OutsideDb, SyncWindowImportsTheTickedNewUsers)
     choice->setCurrentIndex(2);
     window.GetData();
     EXPECT_EQ(3, grid->maxRows());
+}
+
+// The download's message counts as fetched the rows it stored, not those it refused, and as new
+// only the punches no earlier download had stored.
+TEST_F(OutsideDb, TheDownloadMessageCountsTheStoredRowsAndOnlyTheNewOnesAsNew)
+{
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
+    SaveTerminal(QStringLiteral("12"), QStringLiteral("정문"), 0);
+    addLog(QStringLiteral("2024-05-06 08:00:00"), QStringLiteral("1001"), 16, 12);
+    ASSERT_EQ(1, ImportLogsFromTerminalDb({}, 0));
+    // Offered again, as to another PC that read it before this one marked it.
+    ext().exec(QStringLiteral("update T_Log set N_ISUSE=0"));
+    addLog(QStringLiteral("2024-05-06 18:00:00"), QStringLiteral("1001"), 17, 12);
+    addLog(QStringLiteral("2024-05-06 12:00:00"), QString(), 16, 12);
+
+    modMain::PopupArg = QStringLiteral("0");
+    frmLFileDataDown_70 window;
+    child<QCheckBox>(&window, QStringLiteral("chkDirect"))->setChecked(false);
+    prompts().answer(true);
+    child<QPushButton>(&window, QStringLiteral("cmdSave"))->click();
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("단말기에서 로그기록[2]을 가져왔고 그 중 새 기록은 1건입니다. \n"
+                                                   "일시나 사원번호가 올바르지 않은 기록 1건은 저장하지 않았습니다. \n"
+                                                   "근무기록 바로전송을 하지 않아 근무 인증기록 2건이 처리를 기다립니다. "));
+    EXPECT_EQ(2, count(QStringLiteral("select count(*) from TEHistory")));
 }
 
 TEST_F(OutsideDb, DownloadWindowTakesTheLogsAndHandsThemToTheAttendanceDriver)

@@ -1,4 +1,5 @@
 // The model-30 download, numbering and terminal list windows against the simulated terminal.
+#include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/processors.h"
 #include "desk/core/menu_rights.h"
 #include "desk/core/screens.h"
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QValidator>
+
+#include <map>
+#include <set>
 
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
@@ -144,7 +148,7 @@ TEST_F(WindowsTest, MealPunchesFetchedBeforeTheMenuWaitForItAndBecomeMealsOnce)
                                                       "처리한 식수 인증기록이 없습니다. \n"
                                                       "식수 인증기록 3건은 설정이 없어 처리를 기다립니다(식사메뉴설정 조식 3건). "
                                                       "설정을 등록하면 다음 처리 때 식수기록으로 등록됩니다. "
-                                                      "인증기록 목록의 비고에서 확인 하십시오.")}));
+                                                      "인증기록 목록의 비고에서 확인 하십시오. ")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0 and attoption=202 and "
                                    "etc='메뉴설정이 등록되지 않음: 식사메뉴설정 조식'")),
               3);
@@ -230,6 +234,114 @@ TEST_F(WindowsTest, AUnitNumberedFromTheMealWindowGivesMealsAndNoAttendance)
     EXPECT_EQ(attendanceRows, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 0);
     EXPECT_EQ(attendance.recordCount(), 0);
+}
+
+// The cable moved from terminal 7 to terminal 8 while the download window showed 7: the window
+// refuses 8's punches, says which terminal is connected and shows that one; downloaded from 8
+// they are stored under 8, and downloaded again they are stored and processed once.
+TEST_F(WindowsTest, ACableMovedWithTheWindowOpenIsRefusedThenTheSamePunchesAreStoredOnce)
+{
+    desk::SetAttendanceProcessor([](desk::ProgressSink &sink, int type) { modAtdCals::ApplyHistory(sink, type); });
+    const QDate day = QDate::currentDate().addDays(-1);
+    frmLFileDataDown_30 w;
+    ASSERT_EQ(child<QLineEdit>(&w, "txtID")->text(), QStringLiteral("7"));
+
+    sim.reset();
+    sim = std::make_unique<vexsim::SimulatedPort>();
+    terminal([&](vexsim::Terminal &t) {
+        t.sysInfo.words[0] = 8;
+        t.loadLog(0, {logRecord(1002, 1, QDateTime(day, QTime(8, 50))), logRecord(1002, 2, QDateTime(day, QTime(18, 5)))});
+    });
+    const auto download = [&] {
+        prompts().clear();
+        prompts().answer(true);
+        click(&w, "cmdSave");
+        return prompts().texts().mid(1);
+    };
+    EXPECT_EQ(download(), QStringList{modDevice_30_1::OtherUnitText.arg(7).arg(8)});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
+    EXPECT_EQ(w.recordCount(), 0);
+    EXPECT_EQ(child<QLineEdit>(&w, "txtID")->text(), QStringLiteral("8"));
+
+    EXPECT_EQ(download(), QStringList{QStringLiteral("단말기에서 로그기록[2]을 정상적으로 가져오기 하였습니다. \n"
+                                                     "근무 인증기록 2건을 처리하였습니다. ")});
+    EXPECT_EQ(download(), QStringList{QStringLiteral("단말기에서 로그기록[2]을 가져왔고 그 중 새 기록은 0건입니다. \n"
+                                                     "처리한 근무 인증기록이 없습니다. ")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where hardno='8' and isview=1")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='1002' and atttime='08:50:00' and "
+                                   "endtime='18:05:00'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 1);
+}
+
+// The bar and the count follow a long download through each of its phases by the records done:
+// sampled at every report of the transfer, of the storing and of the processing, they move
+// through the phase step by step, whatever the machine's speed.
+TEST_F(WindowsTest, TheBarAndTheCountMoveThroughTheTransferTheStoringAndTheProcessing)
+{
+    constexpr int kRecords = 6000;
+    const QDate day = QDate::currentDate().addDays(-1);
+    terminal([&](vexsim::Terminal &t) {
+        std::vector<TimeLogRecord> records;
+        for (int i = 0; i < kRecords; ++i)
+            records.push_back(logRecord(10000 + i, 1, QDateTime(day, QTime(8, 0).addSecs(i % 3600))));
+        t.loadLog(0, records);
+    });
+    desk::SetAttendanceProcessor([](desk::ProgressSink &sink, int type) { modAtdCals::ApplyHistory(sink, type); });
+    // The window, sampled after each report of every phase.
+    struct Sampled : frmLFileDataDown_30 {
+        struct Sample {
+            int value, maximum;
+            QString done, total;
+        };
+        std::map<QString, std::vector<Sample>> phases;
+        void sample(const QString &phase)
+        {
+            const auto *bar = findChild<QProgressBar *>(QStringLiteral("pB"));
+            phases[phase].push_back({bar->value(), bar->maximum(), lblCount2->text(), lblCount1->text()});
+        }
+        void transferred(int done, int total) override
+        {
+            frmLFileDataDown_30::transferred(done, total);
+            sample(QStringLiteral("transfer"));
+            if (done == total / 2)
+                grabToPng(this, QStringLiteral("frmLFileDataDown_30_transfer"));
+        }
+        void advanceBar() override
+        {
+            frmLFileDataDown_30::advanceBar();
+            sample(QStringLiteral("storing"));
+        }
+        void setDone(int rows) override
+        {
+            frmLFileDataDown_30::setDone(rows);
+            sample(QStringLiteral("processing"));
+        }
+    } w;
+    w.show();
+    prompts().answer(true);
+    click(&w, "cmdSave");
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1")), kRecords);
+    for (const char *phase : {"transfer", "storing", "processing"}) {
+        SCOPED_TRACE(phase);
+        const auto &samples = w.phases[QString::fromLatin1(phase)];
+        ASSERT_FALSE(samples.empty());
+        std::set<int> shown;
+        int last = 0;
+        for (const auto &s : samples) {
+            EXPECT_EQ(s.maximum, kRecords);
+            EXPECT_EQ(s.total, QStringLiteral("6,000"));
+            EXPECT_EQ(s.done, QLocale(QLocale::English).toString(s.value));
+            EXPECT_GE(s.value, last);
+            last = s.value;
+            shown.insert(s.value);
+        }
+        EXPECT_EQ(last, kRecords);
+        // A step is a 200th of the records at most: the transfer reports every hundred records.
+        EXPECT_GE(shown.size(), std::string_view(phase) == "transfer" ? std::size_t(kRecords / 100) : std::size_t(200));
+    }
 }
 
 TEST_F(WindowsTest, RefusalsBeforeAnythingIsFetched)

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString counted(qint64 n) { return QLocale(QLocale::English).toString(n); }
@@ -170,6 +172,7 @@ qint64 frmLFileDataDown::GetSendData()
 {
     lblCount->setText(QStringLiteral("0"));
     m_fetched.reset();
+    m_failure.reset();
     const qint64 n = download();
     lblCount->setText(QString::number(n));
     if (!m_fetched)
@@ -178,6 +181,8 @@ qint64 frmLFileDataDown::GetSendData()
 }
 
 void frmLFileDataDown::reportFetched(const Fetched &fetched) { m_fetched = fetched; }
+
+void frmLFileDataDown::reportFailure(const QString &text) { m_failure = text; }
 
 bool frmLFileDataDown::checkBeforeAsking()
 {
@@ -199,17 +204,61 @@ QString frmLFileDataDown::FetchedText(qint64 fetched, qint64 fresh)
                            : QStringLiteral("단말기에서 로그기록[%1]을 정상적으로 가져오기 하였습니다. ").arg(counted(fetched));
 }
 
-QString frmLFileDataDown::EndText(int mode, const Fetched &fetched, const desk::RunTally *tally, int unprocessed)
+namespace {
+
+// The line of the rows that wait for settings: the settings most rows wait for are named, a long
+// tail summed up.
+QString waitingLine(const QString &kind, const std::vector<std::pair<QString, int>> &waitingFor)
+{
+    constexpr std::size_t kNamed = 4;
+    int waiting = 0;
+    QStringList settings;
+    int others = 0;
+    for (std::size_t i = 0; i < waitingFor.size(); ++i) {
+        const auto &[setting, rows] = waitingFor[i];
+        waiting += rows;
+        if (i < kNamed)
+            settings << QStringLiteral("%1 %2건").arg(setting, counted(rows));
+        else
+            others += rows;
+    }
+    if (others > 0)
+        settings << QStringLiteral("그 밖의 설정 %1가지 %2건")
+                        .arg(counted(qint64(waitingFor.size() - kNamed)), counted(others));
+    return QStringLiteral("%1 인증기록 %2건은 설정이 없어 처리를 기다립니다(%3). 설정을 등록하면 다음 처리 때 "
+                          "%1기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 하십시오. ")
+        .arg(kind, counted(waiting), settings.join(QStringLiteral(", ")));
+}
+
+// Every line of a message ends with its full stop and one blank, as the system's texts do.
+QString joinLines(const QStringList &lines)
+{
+    QStringList ended;
+    for (QString line : lines) {
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        ended << line + QLatin1Char(' ');
+    }
+    return ended.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString frmLFileDataDown::EndText(int mode, const Fetched &fetched, const desk::RunTally *tally,
+                                  const desk::WaitingRows &queue)
 {
     const QString kind = mode == 1 ? QStringLiteral("식수") : QStringLiteral("근무");
     QStringList lines{FetchedText(fetched.records, fetched.fresh)};
     if (!fetched.note.isEmpty())
         lines << fetched.note;
     if (!tally) {
-        if (unprocessed > 0)
+        // Only the rows no run has looked at wait for the box; the others wait for their settings.
+        if (queue.unlooked > 0)
             lines << QStringLiteral("근무기록 바로전송을 하지 않아 %1 인증기록 %2건이 처리를 기다립니다. ")
-                         .arg(kind, counted(unprocessed));
-        return lines.join(QLatin1Char('\n'));
+                         .arg(kind, counted(queue.unlooked));
+        if (!queue.waitingFor.empty())
+            lines << waitingLine(kind, queue.waitingFor);
+        return joinLines(lines);
     }
     // The unreadable rows are marked processed but applied to nothing: they have a line of their own.
     const int applied = tally->taken - tally->unreadable;
@@ -221,28 +270,11 @@ QString frmLFileDataDown::EndText(int mode, const Fetched &fetched, const desk::
     else
         lines << QStringLiteral("%1 인증기록 %2건을 처리하였습니다. ").arg(kind, counted(applied));
     if (tally->unreadable > 0)
-        lines << QStringLiteral("일시를 읽을 수 없는 %1 인증기록 %2건은 처리하지 않았습니다. 인증기록 목록에서 확인 하십시오.")
+        lines << QStringLiteral("일시를 읽을 수 없는 %1 인증기록 %2건은 처리하지 않았습니다. 인증기록 목록에서 확인 하십시오. ")
                      .arg(kind, counted(tally->unreadable));
-    if (const int waiting = tally->waiting(); waiting > 0) {
-        // The settings most rows wait for; a long tail is summed up.
-        constexpr std::size_t kNamed = 4;
-        QStringList settings;
-        int others = 0;
-        for (std::size_t i = 0; i < tally->waitingFor.size(); ++i) {
-            const auto &[setting, rows] = tally->waitingFor[i];
-            if (i < kNamed)
-                settings << QStringLiteral("%1 %2건").arg(setting, counted(rows));
-            else
-                others += rows;
-        }
-        if (others > 0)
-            settings << QStringLiteral("그 밖의 설정 %1가지 %2건")
-                            .arg(counted(qint64(tally->waitingFor.size() - kNamed)), counted(others));
-        lines << QStringLiteral("%1 인증기록 %2건은 설정이 없어 처리를 기다립니다(%3). 설정을 등록하면 다음 처리 때 "
-                                "%1기록으로 등록됩니다. 인증기록 목록의 비고에서 확인 하십시오.")
-                     .arg(kind, counted(waiting), settings.join(QStringLiteral(", ")));
-    }
-    return lines.join(QLatin1Char('\n'));
+    if (!tally->waitingFor.empty())
+        lines << waitingLine(kind, tally->waitingFor);
+    return joinLines(lines);
 }
 
 void frmLFileDataDown::notice(const QString &text)
@@ -286,12 +318,19 @@ void frmLFileDataDown::save()
     try {
         GetSendData();
         m_tally.reset();
-        if (chkDirect->isChecked())
-            process();
-        else if (m_options.stepFourAlways)
-            showStep(4);
-        // Every download ends by saying what it fetched and what became of the rows waiting.
-        notice(endText());
+        if (m_failure) {
+            // A fetch that failed ends with why, never as one that found nothing; nothing was
+            // stored, and the rows of earlier downloads wait for the next one.
+            if (!m_failure->isEmpty())
+                notice(*m_failure);
+        } else {
+            if (chkDirect->isChecked())
+                process();
+            else if (m_options.stepFourAlways)
+                showStep(4);
+            // Every download ends by saying what it fetched and what became of the rows waiting.
+            notice(endText());
+        }
     } catch (const std::exception &e) {
         modError::ShowError(e);
     }
@@ -315,39 +354,43 @@ QString frmLFileDataDown::endText()
 {
     const Fetched fetched = m_fetched.value_or(Fetched{});
     if (m_tally)
-        return EndText(m_mode, fetched, &*m_tally, 0);
-    return EndText(m_mode, fetched, nullptr, desk::UnprocessedHistoryRows(modMain::DbConn(), m_mode));
+        return EndText(m_mode, fetched, &*m_tally);
+    return EndText(m_mode, fetched, nullptr, desk::WaitingHistoryRows(modMain::DbConn(), m_mode));
 }
 
-void frmLFileDataDown::setTotal(int rows)
+void frmLFileDataDown::startCount(int total)
 {
-    m_total = rows;
-    pB->setRange(0, std::max(rows, 1));
+    m_total = total;
+    m_done = 0;
+    pB->setRange(0, std::max(total, 1));
     pB->setValue(0);
-    lblCount1->setText(counted(rows));
+    lblCount1->setText(counted(total));
+    lblCount2->setText(counted(0));
+    m_nextShown = 0;
+    m_shown.invalidate();
+    showCount(0, true);
+}
+
+void frmLFileDataDown::showCount(int done, bool now)
+{
+    m_done = done;
+    // Painting after every record would cost more than the record itself.
+    if (!now && done < m_total && done < m_nextShown && m_shown.isValid() && m_shown.elapsed() < kProgressIntervalMs)
+        return;
+    pB->setValue(std::clamp(done, 0, pB->maximum()));
+    lblCount2->setText(counted(done));
     QApplication::processEvents();
+    m_nextShown = done + std::max(1, m_total / kProgressSteps);
     m_shown.start();
 }
 
-void frmLFileDataDown::setDone(int rows)
-{
-    // Painting after every row would cost more than processing it: the bar and the count move
-    // a few times a second, and once more at the end.
-    if (rows < m_total && m_shown.isValid() && m_shown.elapsed() < kProgressIntervalMs)
-        return;
-    pB->setValue(std::min(rows, pB->maximum()));
-    lblCount2->setText(counted(rows));
-    QApplication::processEvents();
-    m_shown.start();
-}
+void frmLFileDataDown::setTotal(int rows) { startCount(rows); }
+
+void frmLFileDataDown::setDone(int rows) { showCount(rows); }
 
 void frmLFileDataDown::setTally(const desk::RunTally &tally) { m_tally = tally; }
 
-void frmLFileDataDown::setTaken(int rows)
-{
-    m_shown.invalidate();
-    setDone(rows);
-}
+void frmLFileDataDown::setTaken(int rows) { showCount(rows, true); }
 
 void frmLFileDataDown::showStep(int step)
 {
@@ -355,17 +398,16 @@ void frmLFileDataDown::showStep(int step)
     QApplication::processEvents();
 }
 
-void frmLFileDataDown::startBar(int maximum)
-{
-    pB->setRange(0, std::max(maximum, 1));
-    pB->setValue(0);
-}
+void frmLFileDataDown::startBar(int maximum) { startCount(maximum); }
 
-void frmLFileDataDown::advanceBar()
+void frmLFileDataDown::advanceBar() { showCount(std::min(m_done + 1, m_total)); }
+
+void frmLFileDataDown::transferred(int done, int total)
 {
-    if (pB->value() < pB->maximum())
-        pB->setValue(pB->value() + 1);
-    QApplication::processEvents();
+    if (done == 0 || total != m_total)
+        startCount(total);
+    else
+        showCount(done);
 }
 
 void frmLFileDataDown::idle() { QApplication::processEvents(); }

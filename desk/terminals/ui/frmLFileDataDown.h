@@ -5,6 +5,7 @@
 // how it differs through Options and implements its download.
 #pragma once
 
+#include "desk/core/historyqueue.h"
 #include "desk/core/processors.h"
 #include "terminals/transferProgress.h"
 
@@ -61,8 +62,10 @@ public:
 
     // The message that ends a download of mode (0 attendance, 1 meals): what was fetched, then,
     // when the rows were processed (tally), what the run took, of that how much had waited, and
-    // what still waits and for which settings; else how many rows wait to be processed.
-    static QString EndText(int mode, const Fetched &fetched, const desk::RunTally *tally, int unprocessed);
+    // what still waits and for which settings; else (queue) how many rows wait to be processed
+    // and how many an earlier run left waiting, for which settings. Every line ends alike.
+    static QString EndText(int mode, const Fetched &fetched, const desk::RunTally *tally,
+                           const desk::WaitingRows &queue = {});
 
     int mode() const { return m_mode; }
     // The record count of the last download (the hidden lblCount).
@@ -75,20 +78,24 @@ public:
     void setDone(int rows) override;
     void setTaken(int rows) override;
     void setTally(const desk::RunTally &tally) override;
-    // desk::TransferProgress: the download's step and bar.
+    // desk::TransferProgress: the download's step, the records received and stored.
     void showStep(int step) override;
     void startBar(int maximum) override;
     void advanceBar() override;
     void idle() override;
+    void transferred(int done, int total) override;
 
     void done(int result) override;
 
 protected:
     // The family's download; the record count the window keeps (lblCount). A family that knows
-    // more of what it fetched than that count tells it through reportFetched. Errors reach the
-    // error box.
+    // more of what it fetched than that count tells it through reportFetched, and a fetch that
+    // failed through reportFailure. Errors reach the error box.
     virtual qint64 download() = 0;
     void reportFetched(const Fetched &fetched);
+    // The fetch failed: the download ends with why (text; empty when the person has been told
+    // already), without processing and without saying what was fetched.
+    void reportFailure(const QString &text);
     // Checks before the question; false stops (the window has said why).
     virtual bool checkBeforeAsking();
     // Shows an information message titled with the window's caption.
@@ -118,13 +125,23 @@ private:
     void process();
     QString endText();
     void reloadCaller();
+    // The bar and the count labels over a phase (transfer, storing, processing) of total records.
+    void startCount(int total);
+    // done of the phase's records: shown, and the window repainted, when the count has moved by
+    // a step since it was last shown, when it has not been shown for kProgressIntervalMs, and at
+    // the end; so the bar moves by the records, whatever the machine's speed.
+    void showCount(int done, bool now = false);
 
     static constexpr int kProgressIntervalMs = 100;
+    static constexpr int kProgressSteps = 200;
 
     Options m_options;
     int m_mode = 0;
-    int m_total = 0;           // rows of the running processing
+    int m_total = 0;           // records of the running phase
+    int m_done = 0;            // of those, done
+    int m_nextShown = 0;       // the count that is shown next
     std::optional<Fetched> m_fetched;      // what the last download reported it fetched
+    std::optional<QString> m_failure;      // why its fetch failed
     std::optional<desk::RunTally> m_tally; // what its processing took and left waiting
     QElapsedTimer m_shown;     // since the progress was last shown
     bool m_busy = false;

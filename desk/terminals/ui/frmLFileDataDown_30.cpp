@@ -107,8 +107,14 @@ qint64 frmLFileDataDown_30::download()
 {
     const auto result =
         modDevice_30_1::DownloadTimeLogs(*this, txtID->text().trimmed(), mode(), dtInsDate->date(), dtEndDate->date());
-    if (!result.refusal.isEmpty())
-        notice(result.refusal);
+    if (!result.refusal.isEmpty()) {
+        // Another terminal on the cable: the window shows that one, with its own start date and
+        // kind check, before anything is fetched from it.
+        if (result.otherUnit)
+            load();
+        reportFailure(result.refusal);
+        return 0;
+    }
     reportFetched({result.stored, result.fresh,
                    result.skipped > 0
                        ? QStringLiteral("일시가 올바르지 않은 기록 %1건은 저장하지 않았습니다.").arg(result.skipped)

@@ -25,15 +25,19 @@ frmLFileDataDown_50::frmLFileDataDown_50(QWidget *parent) : frmLFileDataDown(Opt
 
 qint64 frmLFileDataDown_50::download()
 {
-    // The transport expects a logged-in client; without one the window connects first.
+    // The transport expects a logged-in client; without one the window connects first, and a
+    // connect that fails has said why.
     if (!modDevice_50_1::EnsureConnected(modDevice_50_1::ServerWork::Logs)) {
         desk::mainwin::EnableConnectItem();
+        reportFailure(QString());
         return 0;
     }
     const auto outcome = modDevice_50_1::DownloadAccessLogs(dtInsDate->date(), dtEndDate->date(), mode(), this);
-    if (!outcome.message.isEmpty())
-        notice(outcome.message);
+    if (outcome.failed) {
+        reportFailure(outcome.message);
+        return 0;
+    }
     // The records of terminals of the other kind are not the window's: they are not fetched here.
-    reportFetched({outcome.ofKind, outcome.stored, QString()});
+    reportFetched({outcome.ofKind, outcome.stored, outcome.message});
     return outcome.count;
 }

@@ -30,7 +30,8 @@ protected:
     {
         EnrolFixture::SetUp();
         ASSERT_TRUE(m_odbc.isValid());
-        modMain::ExtSourceName = modTransper::OutsideDataSource;
+        // A name of its own: the driver manager keeps what it found for a name for the process.
+        modMain::ExtSourceName = platform::odbc::uniqueSourceName(modTransper::OutsideDataSource);
         ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_odbc.path(), modMain::ExtSourceName,
                                                         m_odbc.filePath(QStringLiteral("outside.db"))));
         ext().exec(QStringLiteral("create table T_User(S_USER_ID text, S_USER_NAME text, D_REG_DATE datetime, "
@@ -89,7 +90,7 @@ TEST_F(OutsideImport, ListsTheUsersOfEachImportState)
         return false;
     });
     frmLDataSync_71 window;
-    EXPECT_EQ(refreshed, QStringLiteral("Horalux"));
+    EXPECT_EQ(refreshed, modMain::ExtSourceName);
     ASSERT_FALSE(prompts().entries().empty());
     EXPECT_EQ(prompts().entries().front().text, modTransper_Att::RefreshFailedText);
     auto *grid = child<Grid>(&window, "fpSpread1");

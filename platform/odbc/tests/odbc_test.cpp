@@ -18,11 +18,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_dir.path(), QStringLiteral("Outside"),
+        ASSERT_TRUE(platform::odbc::useSqliteDataSource(m_dir.path(), m_source,
                                                         m_dir.filePath(QStringLiteral("outside.db"))))
             << "the SQLite ODBC driver is not installed";
-        m_conn.open(QStringLiteral("DSN=Outside;UID=;PWD="));
+        m_conn.open(QStringLiteral("DSN=%1;UID=;PWD=").arg(m_source));
     }
+
+    const QString m_source = platform::odbc::uniqueSourceName(QStringLiteral("Outside"));
 
     QTemporaryDir m_dir;
     Connection m_conn;
@@ -89,11 +91,12 @@ TEST_F(OdbcTest, FailuresThrowWithTheDriversStateAndLeaveNothingOpen)
 // Writing the data-source files onto a full disk fails and leaves each file as it was.
 TEST_F(OdbcTest, DataSourceFilesStayWholeWhenTheDiskIsFull)
 {
-    const auto contents = [this] {
+    const QString driverFolder = QFile::decodeName(qgetenv("ODBCSYSINI"));
+    const auto contents = [&] {
         QByteArray both;
-        for (const char *name : {"odbcinst.ini", "odbc.ini"}) {
-            QFile f(m_dir.filePath(QLatin1String(name)));
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QString &path : {driverFolder + QStringLiteral("/odbcinst.ini"), m_dir.filePath(QStringLiteral("odbc.ini"))}) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
             both += f.readAll() + '|';
         }
         return both;
@@ -106,6 +109,27 @@ TEST_F(OdbcTest, DataSourceFilesStayWholeWhenTheDiskIsFull)
     }
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(qgetenv("ODBCINI"), QFile::encodeName(m_dir.filePath(QStringLiteral("odbc.ini"))));
+}
+
+// The driver manager keeps what it found for a data source name, and the folder of the driver
+// definitions, for the life of the process: a source defined after another, in a folder of its
+// own after the first one's folder is gone, is opened on its own database.
+TEST_F(OdbcTest, EachDataSourceOfAProcessOpensItsOwnDatabase)
+{
+    m_conn.exec(QStringLiteral("create table first_source(id integer)"));
+    m_conn.close();
+    for (int i = 0; i < 2; ++i) {
+        QTemporaryDir next;
+        const QString source = platform::odbc::uniqueSourceName(QStringLiteral("Outside"));
+        ASSERT_TRUE(platform::odbc::useSqliteDataSource(next.path(), source, next.filePath(QStringLiteral("next.db"))));
+        m_dir.remove();
+        EXPECT_TRUE(QFile::exists(QFile::decodeName(qgetenv("ODBCSYSINI")) + QStringLiteral("/odbcinst.ini")));
+        Connection conn;
+        conn.open(QStringLiteral("DSN=%1;UID=;PWD=").arg(source));
+        EXPECT_EQ(conn.scalar(QStringLiteral("select count(*) from sqlite_master where name='first_source'")).toInt(), 0);
+        conn.exec(QStringLiteral("create table t(id integer)"));
+        conn.close();
+    }
 }
 
 } // namespace
