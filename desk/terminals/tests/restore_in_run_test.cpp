@@ -1,11 +1,21 @@
-// Another file put in a long run's place after the run read what it starts from and before its
-// first batch: each run either stops with the restore's message, leaving the file as it was put
-// there, or leaves every row as a clean run on that file does.
+// Every long run that writes in batches holds its file, its mark in it, before its first read; and
+// with another file put in its place right after it read what it starts from (before its first
+// batch of rows) and, for a run of several batches, between two of them, by each road a file can
+// be replaced: this build's restore is refused and the run ends as a clean run on its own file;
+// the engine's backup (what `sqlite3 .restore` and builds without the side file use) and a plain
+// copy over the file stop the run at that batch with the restore's message, and the file put in
+// its place keeps what it holds.
 #include "desk/attendcalc/modAtdCals.h"
+#include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendcalc/modDutyCell.h"
+#include "desk/attendrecords/modEAbsence.h"
+#include "desk/attendrecords/modEGoesCalc.h"
+#include "desk/core/modTstData.h"
 #include "desk/core/processors.h"
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/meals/modFodData.h"
+#include "desk/paycalc/modPayCalc.h"
+#include "platform/db/sharing.h"
 #include "terminals/modTransper_Ext.h"
 #include "terminals/peopleImport.h"
 
@@ -18,6 +28,7 @@
 namespace {
 
 using platform::db::Connection;
+using platform::db::RunOptions;
 
 struct QuietSink : desk::ProgressSink {
     void setTotal(int) override {}
@@ -47,6 +58,14 @@ void dayRow(Connection &conn, const QString &empid, const QString &date)
               {empid, date});
 }
 
+void outing(Connection &conn, const char *empid, const char *day, const char *out, const char *back)
+{
+    conn.exec(QStringLiteral("insert into TESalDuty (attid, moddate, outdate, outtime, insdate, instime, defset) "
+                             "values (?1, ?2, ?2, ?3, ?2, ?4, 0)"),
+              {QLatin1String(empid), QLatin1String(day), QLatin1String(out), QLatin1String(back)});
+}
+
+// The message of the stop the run met, if any.
 std::optional<QString> stopOf(const std::function<void()> &run)
 {
     try {
@@ -57,26 +76,34 @@ std::optional<QString> stopOf(const std::function<void()> &run)
     return std::nullopt;
 }
 
+// The employees the runs over ticked employees take, in the order a window takes them.
+const QStringList kEmployees{QStringLiteral("1"), QStringLiteral("2")};
+
+// A processing run's look at its queue before it holds the file: it decides only whether the run
+// starts (an empty queue costs nothing), and the run reads its queue again once it holds the file.
+const char *const kQueueLook = "select 1 from TEHistory where btype=?1 and isview=0 limit 1";
+
 // One long run: seed fills the file it starts on (restored false) or the one put in its place
 // (restored true), so that the two differ where the run reads; run runs it over the program's
-// connection and gives the stop's message when it stopped; written is what it writes.
+// connection with options and gives the stop's message when it stopped; written is what it
+// writes. A run of several batches opens one per row with options.batchRows 1. look is the one
+// read the run makes before it holds its file, if any.
 struct LongRun {
     const char *name;
+    bool severalBatches;
+    const char *look;
     std::function<void(Connection &, bool restored)> seed;
-    std::function<std::optional<QString>()> run;
+    std::function<std::optional<QString>(const RunOptions &)> run;
     std::function<QStringList(Connection &)> written;
 };
-
-void PrintTo(const LongRun &run, std::ostream *os) { *os << run.name; }
 
 const std::vector<LongRun> &longRuns()
 {
     static const std::vector<LongRun> runs = {
-        {"history processing",
+        {"history processing", true, kQueueLook,
          [](Connection &conn, bool restored) {
              // The same punch numbers, of other employees and days.
-             const QStringList people = restored ? QStringList{QStringLiteral("4"), QStringLiteral("5")}
-                                                 : QStringList{QStringLiteral("1"), QStringLiteral("2")};
+             const QStringList people = restored ? QStringList{QStringLiteral("4"), QStringLiteral("5")} : kEmployees;
              const int firstDay = restored ? 9 : 2;
              for (const QString &empid : people) {
                  for (int d = firstDay; d < firstDay + 3; ++d) {
@@ -88,9 +115,9 @@ const std::vector<LongRun> &longRuns()
                  }
              }
          },
-         [] {
+         [](const RunOptions &options) {
              QuietSink sink;
-             return stopOf([&] { modAtdCals::ApplyHistory(modMain::DbConn(), sink, 0); });
+             return stopOf([&] { modAtdCals::ApplyHistory(modMain::DbConn(), sink, 0, options); });
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, attdate, atttime, attpart, enddate, endtime, endpart from TEAttend "
@@ -99,7 +126,7 @@ const std::vector<LongRun> &longRuns()
                                   "order by attid, outdate, outtime"}) +
                     historyMarks(conn);
          }},
-        {"meal run",
+        {"meal run", true, kQueueLook,
          [](Connection &conn, bool restored) {
              const QString date = restored ? QStringLiteral("2026-03-09") : QStringLiteral("2026-03-02");
              for (const char *empid : {"1001", "1002", "1003"}) {
@@ -107,27 +134,27 @@ const std::vector<LongRun> &longRuns()
                  punch(conn, QLatin1String(empid), date, restored ? "12:10:00" : "07:40:00", 10, 1);
              }
          },
-         [] {
+         [](const RunOptions &options) {
              QuietSink sink;
-             return stopOf([&] { modFodData::ApplyMealHistory(modMain::DbConn(), sink); });
+             return stopOf([&] { modFodData::ApplyMealHistory(modMain::DbConn(), sink, 1, options); });
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, attdate, atttime, foodcd, menucd, iscount, sales1, sales2 from TFAttend "
                                   "order by num"}) +
                     historyMarks(conn);
          }},
-        {"work-time calculation",
+        {"work-time calculation", true, nullptr,
          [](Connection &conn, bool restored) {
              // The same days; the file the run starts on rounds regular work down to half hours.
              if (!restored)
                  conn.exec(QStringLiteral("insert into TLOption (code, A1, A2, A3, A4, B1, B2, B3, B4, isview) "
                                           "values ('T', 30, 1, 1, 1, 1, 1, 1, 1, 1)"));
          },
-         [] {
-             const QString start = QStringLiteral("2026-03-01"), end = QStringLiteral("2026-03-10");
-             modDutyCell::DutyCalc run(modMain::DbConn(), start, end, 0);
-             for (const char *empid : {"1", "2"}) {
-                 const modDutyCell::Outcome outcome = run.GetCal(QLatin1String(empid));
+         [](const RunOptions &options) {
+             modDutyCell::DutyCalc run(modMain::DbConn(), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0,
+                                       options);
+             for (const QString &empid : kEmployees) {
+                 const modDutyCell::Outcome outcome = run.GetCal(empid);
                  if (outcome.stopped)
                      return outcome.stopped;
              }
@@ -138,13 +165,110 @@ const std::vector<LongRun> &longRuns()
              return rowsOf(conn, {"select attid, attdate, timekey, jobtime, lattime, eartime, ovetime, alltime from "
                                   "TEAttend order by attid, attdate"});
          }},
-        {"user import",
+        {"batch registration", true, nullptr,
+         [](Connection &conn, bool restored) {
+             // Days off the fill leaves alone, in the file put in the run's place only.
+             if (restored)
+                 conn.exec(QStringLiteral("insert into TEAttend (attid, attdate, atttime, holdate, timekey, moddate) "
+                                          "values ('1', '2026-03-05', '00:00:00', 1, '10', '2026-03-05 00:00:01'), "
+                                          "('2', '2026-03-04', '00:00:00', 1, '10', '2026-03-04 00:00:01')"));
+         },
+         [](const RunOptions &options) {
+             modDutyAdd::DutyFill run(modMain::DbConn(), QStringLiteral("T"), QStringLiteral("2026-03-02"),
+                                      QStringLiteral("2026-03-06"), modDutyAdd::Both, 0, options);
+             for (const QString &empid : kEmployees) {
+                 const modDutyAdd::FillOutcome outcome = run.GetCal(empid, QStringLiteral("2025-01-02"));
+                 if (outcome.stopped)
+                     return outcome.stopped;
+             }
+             return std::optional<QString>();
+         },
+         [](Connection &conn) {
+             return rowsOf(conn, {"select attid, attdate, atttime, enddate, endtime, holdate, timekey from TEAttend "
+                                  "order by attid, attdate"});
+         }},
+        {"outing settlement", true, nullptr,
+         [](Connection &conn, bool restored) {
+             if (restored) {
+                 outing(conn, "1", "2026-03-03", "09:30:00", "12:30:00");
+                 outing(conn, "2", "2026-03-02", "15:00:00", "16:00:00");
+             } else {
+                 outing(conn, "1", "2026-03-02", "11:00:00", "14:00:00");
+                 outing(conn, "2", "2026-03-03", "10:00:00", "11:40:00");
+             }
+         },
+         [](const RunOptions &options) {
+             modEGoesCalc::Settlement run(options);
+             for (const QString &empid : kEmployees) {
+                 const modEGoesCalc::Run outcome =
+                     run.settle(empid, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0);
+                 if (outcome.stopped)
+                     return outcome.stopped;
+             }
+             return std::optional<QString>();
+         },
+         [](Connection &conn) {
+             return rowsOf(conn, {"select attid, moddate, outtime, jobtime, timekey from TESalDuty order by attid, moddate",
+                                  "select attid, attdate, gostime from TEAttend order by attid, attdate"});
+         }},
+        {"absence registration", true, nullptr,
+         [](Connection &conn, bool restored) {
+             if (restored)
+                 dayRow(conn, QStringLiteral("1"), QStringLiteral("2026-03-04"));
+         },
+         [](const RunOptions &options) {
+             modEAbsence::PeriodRegistration run(modMain::DbConn(), options);
+             return stopOf([&] {
+                 for (const QString &empid : kEmployees) {
+                     modEAbsence::RegistrationRun outcome;
+                     run.add({empid, QStringLiteral("2025-01-02"), QStringLiteral("2026-03-02"),
+                              QStringLiteral("2026-03-05"), modEAbsence::Kind::DayOff, QStringLiteral("연차")},
+                             outcome);
+                 }
+             });
+         },
+         [](Connection &conn) {
+             return rowsOf(conn, {"select attid, attdate, atttime, holdate, attetc from TEAttend order by attid, attdate"});
+         }},
+        {"pay run", false, nullptr,
+         [](Connection &conn, bool restored) {
+             // The same employees, rule and bases; the file put in the run's place closes its
+             // months on the 25th, so its work period of March is another one.
+             conn.exec(QStringLiteral("delete from TLOffice"));
+             conn.exec(QStringLiteral("insert into TLOffice (code, name, paydate, isview) values ('00001', '본사', ?1, 1)"),
+                       {restored ? 25 : 0});
+             conn.exec(QStringLiteral("insert into TEPaySet (paytype, service, insdate, dfttime, overate, etcrate, "
+                                      "sptrate, sptoverate, sptallrate, foodpay, abslog, latlog, earlog) values "
+                                      "('E04001', 'E06001', '2020-01-01', 8, 150, 50, 150, 200, 250, 5000, 1, 1, 1)"));
+             for (const QString &empid : kEmployees) {
+                 conn.exec(QStringLiteral("insert into Temp (compcode, empid, name, paytype, service, insdate, enddate, "
+                                          "isview, regid) values ('00001', ?1, '사원', 'E04001', 'E06001', '2000-01-01', "
+                                          "'', 1, 'admin')"),
+                           {empid});
+                 conn.exec(QStringLiteral("insert into TESaleSet (empid, insdate, salepay, datepay, timepay, option1, "
+                                          "option2, option3, option4) values (?1, '2020-01-01', 2000000, 1000, 10000, "
+                                          "0, 0, 0, 0)"),
+                           {empid});
+             }
+         },
+         [](const RunOptions &options) {
+             return stopOf([&] {
+                 modPayCalc::PayRun run(QStringLiteral("2026-03-01"), QStringLiteral("admin"), options);
+                 for (const QString &empid : kEmployees)
+                     run.calculate(empid);
+                 run.finish();
+             });
+         },
+         [](Connection &conn) {
+             return rowsOf(conn, {"select empid, insdate, workdate, workpay, sumpay6 from TEIncome order by empid"});
+         }},
+        {"user import", true, nullptr,
          [](Connection &conn, bool restored) {
              conn.exec(QStringLiteral("insert into Temp (compcode, empid, name, insdate, isview, regid) "
                                       "values ('00001', ?1, '이전사원', '2000-01-01', 1, 'admin')"),
                        {restored ? QStringLiteral("502") : QStringLiteral("501")});
          },
-         [] {
+         [](const RunOptions &options) {
              std::vector<modTransper_Att::ImportedPerson> people(3);
              for (int i = 0; i < 3; ++i) {
                  people[std::size_t(i)].empid = QString::number(501 + i);
@@ -152,7 +276,7 @@ const std::vector<LongRun> &longRuns()
                  people[std::size_t(i)].date = QStringLiteral("2026-03-02");
              }
              return stopOf([&] {
-                 modTransper_Att::PeopleImport import;
+                 modTransper_Att::PeopleImport import({}, options);
                  import.run([&] {
                      for (const auto &p : people)
                          import.save([&] {
@@ -169,7 +293,45 @@ const std::vector<LongRun> &longRuns()
     return runs;
 }
 
-class RestoreInRun : public desktest::DeskFixture<>, public ::testing::WithParamInterface<LongRun> {
+// How the other file comes into the run's place.
+enum class Road { ThisBuildsRestore, EngineBackup, PlainCopy };
+
+struct Case {
+    const LongRun *run;
+    Road road;
+    int batch;   // the batch of rows before which it comes
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    static const char *const roads[] = {"this build's restore", "the engine's backup", "a plain copy"};
+    *os << c.run->name << ", " << roads[int(c.road)] << ", before batch " << c.batch;
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out;
+    for (const LongRun &run : longRuns())
+        for (const Road road : {Road::ThisBuildsRestore, Road::EngineBackup, Road::PlainCopy})
+            for (const int batch : {1, 2})
+                if (batch == 1 || run.severalBatches)
+                    out.push_back({&run, road, batch});
+    return out;
+}
+
+// The bytes of the file at source written over the file at target, in place, as a plain copy
+// writes them: no lock of the engine taken.
+void copyOver(const QString &target, const QString &source)
+{
+    QFile from(source);
+    ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+    const QByteArray bytes = from.readAll();
+    QFile to(target);
+    ASSERT_TRUE(to.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(to.write(bytes), bytes.size());
+}
+
+class LongRunFixture : public desktest::DeskFixture<> {
 protected:
     void SetUp() override
     {
@@ -193,9 +355,9 @@ protected:
             db().exec(QStringLiteral("insert into TEmpSet (empid, insdate, code, times, empgroup, holiday, dummy1) "
                                      "values (?1, '2026-01-01', 'E07001', 'E07001', 0, '10', '0')"),
                       {QString::number(e)});
-        for (const char *empid : {"1", "2"})
+        for (const QString &empid : kEmployees)
             for (const char *date : {"2026-03-02", "2026-03-03"})
-                dayRow(db(), QLatin1String(empid), QLatin1String(date));
+                dayRow(db(), empid, QLatin1String(date));
         db().exec(QStringLiteral("insert into TFoodSet (compcode, code, name, instime, endtime, insdate, modid, isview) "
                                  "values ('10001', '10001', '조식', 360, 540, '2026-01-01', 'admin', 1), "
                                  "('10001', '10002', '중식', 660, 840, '2026-01-01', 'admin', 1)"));
@@ -214,61 +376,142 @@ protected:
         EXPECT_TRUE(QFile::copy(dbPath(), copy));
         return copy;
     }
-
-    // The rows the run writes when it runs alone on the file copy.
+    // The common rows with run's own of one file, as a copy of its own.
+    QString seeded(const LongRun &run, const QString &common, bool restored)
+    {
+        desktest::replacePages(dbPath(), common);
+        platform::db::Transaction tx(db());
+        run.seed(db(), restored);
+        tx.commit();
+        return copyAs(restored ? QStringLiteral(".restored") : QStringLiteral(".original"));
+    }
+    // The rows the run writes when it runs alone on the file copy; the file is the copy after.
     QStringList cleanRun(const LongRun &run, const QString &copy)
     {
         desktest::replacePages(dbPath(), copy);
-        EXPECT_FALSE(run.run()) << "a run alone was stopped";
-        return run.written(db());
+        EXPECT_FALSE(run.run({})) << "a run alone was stopped";
+        const QStringList rows = run.written(db());
+        desktest::replacePages(dbPath(), copy);
+        return rows;
     }
 };
 
-TEST_P(RestoreInRun, StopsOrEndsAsACleanRunOnTheFilePutInItsPlace)
-{
-    const LongRun &run = GetParam();
-    const QString common = copyAs(QStringLiteral(".common"));
-    {
-        platform::db::Transaction tx(db());
-        run.seed(db(), true);
-        tx.commit();
-    }
-    const QString restored = copyAs(QStringLiteral(".restored"));
-    const QStringList asRestored = run.written(db());
-    const QStringList cleanOnRestored = cleanRun(run, restored);
-    ASSERT_NE(text(cleanOnRestored), text(asRestored)) << "the run has nothing to do on the file put in its place";
+// What the run's connection showed as it began its first read (a select) after its look, if any.
+struct FirstRead {
+    QString look;
+    Connection *reader;
+    platform::db::ShareFile *side;
+    QString sql;
+    bool held = false;     // a run held the file
+    bool marked = false;   // a run's mark was in the file
+};
 
-    desktest::replacePages(dbPath(), common);
+int onStatement(unsigned, void *context, void *statement, void *)
+{
+    auto *first = static_cast<FirstRead *>(context);
+    const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).trimmed();
+    if (!first->sql.isEmpty() || !sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || sql == first->look)
+        return 0;
+    first->sql = sql;
+    first->held = first->side->othersRunning();
+    first->marked = first->reader->scalar(QStringLiteral("select count(*) from TRunMark")).toInt() > 0;
+    return 0;
+}
+
+class HoldBeforeRead : public LongRunFixture, public ::testing::WithParamInterface<const LongRun *> {};
+
+TEST_P(HoldBeforeRead, TheRunHoldsItsFileWithItsMarkInItBeforeItsFirstRead)
+{
+    const LongRun &run = *GetParam();
     {
         platform::db::Transaction tx(db());
         run.seed(db(), false);
         tx.commit();
     }
-    int replaced = 0;
-    std::optional<QString> stopped;
-    {
-        const desktest::AtFirstBatch putInPlace([&] {
-            if (replaced++ == 0)
-                desktest::replacePages(dbPath(), restored);
-        });
-        stopped = run.run();
-    }
-    ASSERT_EQ(replaced, 1) << "the run began no batch";
+    platform::db::ShareFile side(dbPath());
+    ASSERT_FALSE(side.othersRunning());
+    FirstRead first{QLatin1String(run.look ? run.look : ""), &db(), &side, QString()};
+    sqlite3_trace_v2(modMain::DbConn().handle(), SQLITE_TRACE_STMT, onStatement, &first);
+    const std::optional<QString> stopped = run.run({});
+    sqlite3_trace_v2(modMain::DbConn().handle(), 0, nullptr, nullptr);
+    EXPECT_FALSE(stopped);
+    ASSERT_FALSE(first.sql.isEmpty()) << "the run read nothing";
+    EXPECT_TRUE(first.held) << "no run held the file at the run's first read: " << first.sql.toStdString();
+    EXPECT_TRUE(first.marked) << "no run's mark was in the file at the run's first read: " << first.sql.toStdString();
+}
 
-    if (stopped) {
-        EXPECT_TRUE(stopped->startsWith(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다.")))
-            << stopped->toStdString();
-        EXPECT_EQ(text(run.written(db())), text(asRestored)) << "the stopped run wrote into the file put in its place";
+INSTANTIATE_TEST_SUITE_P(EachLongRun, HoldBeforeRead, ::testing::ValuesIn([] {
+                             std::vector<const LongRun *> runs;
+                             for (const LongRun &run : longRuns())
+                                 runs.push_back(&run);
+                             return runs;
+                         }()),
+                         [](const ::testing::TestParamInfo<const LongRun *> &info) {
+                             QString name = QString::fromLatin1(info.param->name);
+                             return name.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).toStdString();
+                         });
+
+class RestoreInRun : public LongRunFixture, public ::testing::WithParamInterface<Case> {};
+
+const QString kReplacedText = QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다.");
+
+TEST_P(RestoreInRun, IsRefusedOrStopsTheRunWritingNothingIntoTheFilePutInItsPlace)
+{
+    const Case &c = GetParam();
+    const LongRun &run = *c.run;
+    const QString common = copyAs(QStringLiteral(".common"));
+    const QString restored = seeded(run, common, true);
+    const QStringList asRestored = run.written(db());
+    ASSERT_NE(text(cleanRun(run, restored)), text(asRestored)) << "the run has nothing to do on the file put in its place";
+    const QString original = seeded(run, common, false);
+    const QStringList cleanOnOriginal = cleanRun(run, original);
+
+    int planted = 0;
+    std::optional<modTstData::Result> restore;
+    RunOptions options;
+    options.batchRows = 1;
+    options.beforeBatch = [&](int batch) {
+        if (batch != c.batch)
+            return;
+        ++planted;
+        switch (c.road) {
+        case Road::ThisBuildsRestore:
+            restore = modTstData::RestoreDatabase(modMain::DbPath, restored);
+            break;
+        case Road::EngineBackup:
+            desktest::replacePages(dbPath(), restored);
+            break;
+        case Road::PlainCopy:
+            copyOver(dbPath(), restored);
+            break;
+        }
+    };
+    const std::optional<QString> stopped = run.run(options);
+    ASSERT_EQ(planted, 1) << "the run opened no such batch";
+
+    if (c.road == Road::ThisBuildsRestore) {
+        ASSERT_TRUE(restore);
+        EXPECT_FALSE(restore->ok) << "a restore landed in a run";
+        EXPECT_TRUE(restore->reason.contains(QStringLiteral("사용 중"))) << restore->reason.toStdString();
+        EXPECT_FALSE(stopped) << stopped.value_or(QString()).toStdString();
+        EXPECT_EQ(text(run.written(db())), text(cleanOnOriginal));
     } else {
-        EXPECT_EQ(text(run.written(db())), text(cleanOnRestored));
+        ASSERT_TRUE(stopped) << "the run went on in the file put in its place";
+        EXPECT_TRUE(stopped->startsWith(kReplacedText)) << stopped->toStdString();
+        EXPECT_EQ(text(run.written(db())), text(asRestored)) << "the stopped run wrote into the file put in its place";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachLongRun, RestoreInRun, ::testing::ValuesIn(longRuns()),
-                         [](const ::testing::TestParamInfo<LongRun> &info) {
-                             QString name = QString::fromLatin1(info.param.name);
-                             name.replace(QLatin1Char(' '), QString()).replace(QLatin1Char('-'), QString());
-                             return name.toStdString();
-                         });
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    static const char *const roads[] = {"ThisBuildsRestore", "EngineBackup", "PlainCopy"};
+    QString name = QString::fromLatin1(info.param.run->name);
+    name.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    return (name + QLatin1Char('_') + QLatin1String(roads[int(info.param.road)]) +
+            QStringLiteral("_BeforeBatch%1").arg(info.param.batch))
+        .toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLongRunAndRoad, RestoreInRun, ::testing::ValuesIn(cases()), caseName);
 
 } // namespace
