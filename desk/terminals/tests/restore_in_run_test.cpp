@@ -8,18 +8,29 @@
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendcalc/modDutyCell.h"
+#include "desk/attendcalc/ui/frmEDutyAdd.h"
+#include "desk/attendcalc/ui/frmEDutyCell.h"
 #include "desk/attendrecords/modEAbsence.h"
 #include "desk/attendrecords/modEGoesCalc.h"
+#include "desk/attendrecords/ui/frmEAbsCell.h"
+#include "desk/attendrecords/ui/frmEGoesCell.h"
 #include "desk/core/modTstData.h"
 #include "desk/core/processors.h"
 #include "desk/core/tests/desk_fixture.h"
 #include "desk/meals/modFodData.h"
 #include "desk/paycalc/modPayCalc.h"
+#include "desk/paycalc/ui/frmEPayCell.h"
 #include "platform/db/sharing.h"
+#include "platform/ui/grid.h"
 #include "terminals/modTransper_Ext.h"
 #include "terminals/peopleImport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -240,16 +251,11 @@ const std::vector<LongRun> &longRuns()
              conn.exec(QStringLiteral("insert into TEPaySet (paytype, service, insdate, dfttime, overate, etcrate, "
                                       "sptrate, sptoverate, sptallrate, foodpay, abslog, latlog, earlog) values "
                                       "('E04001', 'E06001', '2020-01-01', 8, 150, 50, 150, 200, 250, 5000, 1, 1, 1)"));
-             for (const QString &empid : kEmployees) {
-                 conn.exec(QStringLiteral("insert into Temp (compcode, empid, name, paytype, service, insdate, enddate, "
-                                          "isview, regid) values ('00001', ?1, '사원', 'E04001', 'E06001', '2000-01-01', "
-                                          "'', 1, 'admin')"),
-                           {empid});
+             for (const QString &empid : kEmployees)
                  conn.exec(QStringLiteral("insert into TESaleSet (empid, insdate, salepay, datepay, timepay, option1, "
                                           "option2, option3, option4) values (?1, '2020-01-01', 2000000, 1000, 10000, "
                                           "0, 0, 0, 0)"),
                            {empid});
-             }
          },
          [](const RunOptions &options) {
              return stopOf([&] {
@@ -341,11 +347,17 @@ protected:
         modMain::Today = QStringLiteral("2026-03-10");
         commonRows();
     }
-    // What both files hold: a day shift, the work settings of employees 1 to 5 and their days of
-    // the first week, and breakfast and lunch for three meal members.
+    // What both files hold: employees 1 and 2 (monthly pay, hired in 2025), a day shift, the work
+    // settings of employees 1 to 5 and the first two days of the week of 1 and 2, and breakfast and
+    // lunch for three meal members.
     void commonRows()
     {
         platform::db::Transaction tx(db());
+        for (const QString &empid : kEmployees)
+            db().exec(QStringLiteral("insert into Temp (compcode, empid, name, staff, staffname, paytype, service, "
+                                     "insdate, enddate, isview, regid) values ('00001', ?1, '사원' || ?1, 'E01001', "
+                                     "'관리부', 'E04001', 'E06001', '2025-01-02', '', 1, 'admin')"),
+                      {empid});
         db().exec(QStringLiteral(
             "insert into TETimeSet (code, timecode, datetype, insdate, instime, lunstime, lunetime, outtime, ovetime, "
             "alltime, etctime, endtime, maxove, maxall, part, intergab, sgab, egab, time1, time2, time3) values "
@@ -513,5 +525,167 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLongRunAndRoad, RestoreInRun, ::testing::ValuesIn(cases()), caseName);
+
+// A window of a long run over ticked employees, opened with the run's own rows, its employees 1
+// and 2 listed and ticked and its period set; run presses its run button (the question answered
+// Yes). stopBatch: the batch the other file comes before (the second employee's; the pay run has
+// one batch only); stopCounts, what the window tells the run did before that, and startCounts what
+// it tells when the run could not start (empty: the window tells the refusal alone); remarks, the
+// column of the error list that holds the remark.
+struct RunWindow {
+    const char *run;
+    std::function<std::unique_ptr<QDialog>()> open;
+    std::function<void(QDialog &, RunOptions)> setOptions;
+    std::function<void(QDialog &)> press;
+    int stopBatch;
+    const char *stopCounts;
+    const char *startCounts;
+    int remarks;
+};
+
+void PrintTo(const RunWindow &w, std::ostream *os) { *os << w.run; }
+
+template <class Window>
+std::function<void(QDialog &, RunOptions)> passOptions()
+{
+    return [](QDialog &w, RunOptions options) { static_cast<Window &>(w).setRunOptions(std::move(options)); };
+}
+
+// A tick dialog with its employees listed by search and ticked, over the period first to last.
+template <class Window>
+std::unique_ptr<QDialog> ticked(const std::function<void(Window &)> &search, QDate first, QDate last)
+{
+    auto w = std::make_unique<Window>();
+    w->dtInsdate->setDate(first);
+    w->dtEnddate->setDate(last);
+    search(*w);
+    w->chkAll->click();
+    return w;
+}
+
+const std::vector<RunWindow> &runWindows()
+{
+    static const std::vector<RunWindow> windows = {
+        {"work-time calculation",
+         [] { return ticked<frmEDutyCell>(&frmEDutyCell::GetData, QDate(2026, 3, 1), QDate(2026, 3, 10)); },
+         passOptions<frmEDutyCell>(), [](QDialog &w) { static_cast<frmEDutyCell &>(w).cmdActive_Click(); }, 2,
+         "진행/전체 : 0001 / 0002", "진행/전체 : 0000 / 0002", 4},
+        {"batch registration",
+         [] {
+             auto w = ticked<frmEDutyAdd>(&frmEDutyAdd::GetDataList, QDate(2026, 3, 2), QDate(2026, 3, 6));
+             static_cast<frmEDutyAdd &>(*w).cmbSearch4->setCurrentIndex(modDutyAdd::Both);
+             return w;
+         },
+         passOptions<frmEDutyAdd>(), [](QDialog &w) { static_cast<frmEDutyAdd &>(w).cmdActive_Click(); }, 2,
+         "진행/전체 : 0005 / 0010", "진행/전체 : 0000 / 0010", 3},
+        {"outing settlement",
+         [] { return ticked<frmEGoesCell>(&frmEGoesCell::GetData, QDate(2026, 3, 1), QDate(2026, 3, 10)); },
+         passOptions<frmEGoesCell>(), [](QDialog &w) { static_cast<frmEGoesCell &>(w).run(); }, 2,
+         "진행/전체 : 0001 / 0002", "진행/전체 : 0000 / 0002", 4},
+        {"absence registration",
+         [] {
+             auto w = std::make_unique<frmEAbsCell>();
+             w->findChild<QDateEdit *>(QStringLiteral("dtInsdate"))->setDate(QDate(2026, 3, 2));
+             w->findChild<QDateEdit *>(QStringLiteral("dtEnddate"))->setDate(QDate(2026, 3, 5));
+             w->findChild<QComboBox *>(QStringLiteral("cmbInsert1"))->setCurrentIndex(1);
+             w->findChild<QComboBox *>(QStringLiteral("cmbInsert3"))->setCurrentText(QStringLiteral("연차"));
+             w->findChild<QCheckBox *>(QStringLiteral("chkAll"))->click();
+             return std::unique_ptr<QDialog>(std::move(w));
+         },
+         passOptions<frmEAbsCell>(),
+         [](QDialog &w) { w.findChild<QAbstractButton *>(QStringLiteral("cmdSave"))->click(); }, 2,
+         "진행/선택 : 0002 / 0008", "진행/선택 : 0000 / 0008", 3},
+        {"pay run",
+         [] {
+             auto w = std::make_unique<frmEPayCell>();   // March, the login month, listed
+             w->findChild<QCheckBox *>(QStringLiteral("chkAll"))->click();
+             return std::unique_ptr<QDialog>(std::move(w));
+         },
+         passOptions<frmEPayCell>(), [](QDialog &w) { static_cast<frmEPayCell &>(w).cmdActive_Click(); }, 1,
+         "진행상태 : 0000 / 2", "", 3},
+    };
+    return windows;
+}
+
+const LongRun &longRun(const char *name)
+{
+    for (const LongRun &run : longRuns())
+        if (QLatin1String(run.name) == QLatin1String(name))
+            return run;
+    throw std::logic_error(name);
+}
+
+class WindowOfRun : public LongRunFixture, public ::testing::WithParamInterface<RunWindow> {
+protected:
+    void SetUp() override
+    {
+        LongRunFixture::SetUp();
+        platform::db::Transaction tx(db());
+        longRun(GetParam().run).seed(db(), false);
+        tx.commit();
+    }
+    // The remarks of the window's error list, top to bottom.
+    QStringList remarks(QDialog &w)
+    {
+        const auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread2"));
+        QStringList out;
+        for (int row = 1; row <= grid->maxRows(); ++row)
+            out << grid->text(GetParam().remarks, row);
+        return out;
+    }
+};
+
+// A run the window could not make while a restore held the file, and one stopped at the batch
+// after another file was put in its place: the window tells the stop with the counts of what the
+// run did before it, lists the employee it stopped at with the stop's remark and takes no employee
+// after him.
+TEST_P(WindowOfRun, TellsAStoppedRunWithTheCountsOfWhatItDid)
+{
+    const RunWindow &c = GetParam();
+    const auto counted = [](const QString &message, const char *counts) {
+        return *counts ? modError::RunStopText(message, QString::fromUtf8(counts)) : message;
+    };
+    {
+        std::unique_ptr<QDialog> w = c.open();
+        platform::db::ShareFile restore(dbPath());
+        ASSERT_TRUE(restore.holdForRestore());
+        prompts().clear();
+        c.press(*w);
+        EXPECT_TRUE(prompts().texts().contains(counted(
+            QStringLiteral("다른 PC에서 데이터 파일을 복원하고 있습니다. 복원이 끝난 후 다시 실행 하십시오."), c.startCounts)))
+            << prompts().texts().join(u'\n').toStdString();
+        EXPECT_TRUE(w->isEnabled());
+    }
+    const QStringList untouched = rowsOf(db(), {"select * from TEAttend order by num", "select * from TESalDuty order by num",
+                                                "select * from TEIncome order by num"});
+    const QString copy = copyAs(QStringLiteral(".before"));
+    std::unique_ptr<QDialog> w = c.open();
+    RunOptions options;
+    options.batchRows = 1;
+    options.beforeBatch = [&](int batch) {
+        if (batch == c.stopBatch)
+            desktest::replacePages(dbPath(), copy);
+    };
+    c.setOptions(*w, options);
+    prompts().clear();
+    c.press(*w);
+    EXPECT_TRUE(prompts().texts().contains(counted(
+        QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다. 그때까지 처리한 자료만 저장되었으며, 복원된 "
+                       "자료로 다시 실행 하십시오."),
+        c.stopCounts)))
+        << prompts().texts().join(u'\n').toStdString();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(remarks(*w).last(), QStringLiteral("데이터 파일 복원으로 중단"));
+    EXPECT_EQ(text(rowsOf(db(), {"select * from TEAttend order by num", "select * from TESalDuty order by num",
+                                 "select * from TEIncome order by num"})),
+              text(untouched))
+        << "the file put in the run's place was written to";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRunWindow, WindowOfRun, ::testing::ValuesIn(runWindows()),
+                         [](const ::testing::TestParamInfo<RunWindow> &info) {
+                             QString name = QString::fromLatin1(info.param.run);
+                             return name.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).toStdString();
+                         });
 
 } // namespace
