@@ -90,6 +90,15 @@ std::optional<QString> stopOf(const std::function<void()> &run)
 // The employees the runs over ticked employees take, in the order a window takes them.
 const QStringList kEmployees{QStringLiteral("1"), QStringLiteral("2")};
 
+// Runs stopOf(employee) for each employee until one gives the stop of the run.
+std::optional<QString> eachEmployee(const std::function<std::optional<QString>(const QString &empid)> &stopOf)
+{
+    for (const QString &empid : kEmployees)
+        if (auto stopped = stopOf(empid))
+            return stopped;
+    return std::nullopt;
+}
+
 // A processing run's look at its queue before it holds the file: it decides only whether the run
 // starts (an empty queue costs nothing), and the run reads its queue again once it holds the file.
 const char *const kQueueLook = "select 1 from TEHistory where btype=?1 and isview=0 limit 1";
@@ -164,13 +173,9 @@ const std::vector<LongRun> &longRuns()
          [](const RunOptions &options) {
              modDutyCell::DutyCalc run(modMain::DbConn(), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0,
                                        options);
-             for (const QString &empid : kEmployees) {
-                 const modDutyCell::Outcome outcome = run.GetCal(empid);
-                 if (outcome.stopped)
-                     return outcome.stopped;
-             }
+             const auto stopped = eachEmployee([&](const QString &empid) { return run.GetCal(empid).stopped; });
              run.end();
-             return std::optional<QString>();
+             return stopped;
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, attdate, timekey, jobtime, lattime, eartime, ovetime, alltime from "
@@ -187,12 +192,8 @@ const std::vector<LongRun> &longRuns()
          [](const RunOptions &options) {
              modDutyAdd::DutyFill run(modMain::DbConn(), QStringLiteral("T"), QStringLiteral("2026-03-02"),
                                       QStringLiteral("2026-03-06"), modDutyAdd::Both, 0, options);
-             for (const QString &empid : kEmployees) {
-                 const modDutyAdd::FillOutcome outcome = run.GetCal(empid, QStringLiteral("2025-01-02"));
-                 if (outcome.stopped)
-                     return outcome.stopped;
-             }
-             return std::optional<QString>();
+             return eachEmployee(
+                 [&](const QString &empid) { return run.GetCal(empid, QStringLiteral("2025-01-02")).stopped; });
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, attdate, atttime, enddate, endtime, holdate, timekey from TEAttend "
@@ -210,13 +211,9 @@ const std::vector<LongRun> &longRuns()
          },
          [](const RunOptions &options) {
              modEGoesCalc::Settlement run(options);
-             for (const QString &empid : kEmployees) {
-                 const modEGoesCalc::Run outcome =
-                     run.settle(empid, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0);
-                 if (outcome.stopped)
-                     return outcome.stopped;
-             }
-             return std::optional<QString>();
+             return eachEmployee([&](const QString &empid) {
+                 return run.settle(empid, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0).stopped;
+             });
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, moddate, outtime, jobtime, timekey from TESalDuty order by attid, moddate",
