@@ -84,7 +84,6 @@ struct RowEnd {
 RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
               const std::function<void(QString &lastDate)> &work);
 
-
 // One run over a period: the rows of each employee are recalculated in one savepoint, and the
 // employees are committed in batches (platform::db::BatchRun), so an employee is never split
 // between two commits nor mixed with another PC's run; when an error stops an employee, the rows

@@ -5,8 +5,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <utility>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace desk {

@@ -336,8 +336,7 @@ void frmEPayCell::cmdActive_Click()
             remark = run->calculate(empId);
         } catch (const platform::db::DbError &e) {
             remark = modPayCalc::remarkFor(e);
-            if (dynamic_cast<const platform::db::RunStopped *>(&e))
-                stopped = e.message();
+            stopped = modError::RunStopMessage(e, true);
             showRunFailure(e);
         }
         if (remark.isEmpty())
