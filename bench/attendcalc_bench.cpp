@@ -254,7 +254,7 @@ void BM_WorkTimeCalculation(benchmark::State &state)
             const auto start = std::chrono::steady_clock::now();
             calculated = 0;
             {
-                modDutyCell::DutyCalc run(db, modDutyCell::CalcSettings{}, first, last, 0);
+                modDutyCell::DutyCalc run(db, first, last, 0);
                 for (int e = 0; e < kEmployees; ++e)
                     calculated += run.GetCal(QString::number(100000 + e)).result;
                 run.end();

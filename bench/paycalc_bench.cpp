@@ -101,7 +101,7 @@ void BM_MonthlyPay(benchmark::State &state)
         const double t1 = benchmeasure::cpuSeconds();
         const auto w1 = std::chrono::steady_clock::now();
         {
-            modPayCalc::PayRun run(context, QStringLiteral("admin"));
+            modPayCalc::PayRun run(kMonth, QStringLiteral("admin"));
             for (const QString &id : ids)
                 benchmark::DoNotOptimize(run.calculate(id));
             run.finish();

@@ -43,7 +43,9 @@ double longRun(const QString &path, milliseconds hold)
     Connection conn;
     conn.open(path, 30);
     const auto start = steady_clock::now();
-    BatchRun run(conn, 1000, hold);
+    platform::db::RunOptions options;
+    options.hold = hold;
+    BatchRun run(conn, options);
     for (int i = 0; i < kRows; ++i) {
         run.row([&] {
             conn.exec(QStringLiteral("INSERT INTO q (d, n) VALUES (?1, ?2)"),

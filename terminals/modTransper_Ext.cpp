@@ -114,6 +114,8 @@ int importOutsidePeople(const std::vector<OutsidePerson> &people, const ImportPr
 {
     if (progress.setTotal)
         progress.setTotal(int(people.size()));
+    if (people.empty())
+        return 0;
     int saved = 0, done = 0;
     PeopleImport import(markTaken);
     import.run([&] {

@@ -6,7 +6,10 @@
 
 namespace modTransper_Att {
 
-PeopleImport::PeopleImport(Saved saved) : m_saved(std::move(saved)), m_batch(modMain::DbConn()) {}
+PeopleImport::PeopleImport(Saved saved, platform::db::RunOptions options)
+    : m_saved(std::move(saved)), m_batch(modMain::DbConn(), std::move(options))
+{
+}
 
 bool PeopleImport::save(const std::function<bool()> &save, const QString &key)
 {

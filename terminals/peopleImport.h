@@ -13,15 +13,17 @@
 namespace modTransper_Att {
 
 // An import of many people over modMain::DbConn(): a thousand new people cost a few commits, not
-// one each. It is a long run (platform::db::BatchRun): a restore is refused while it runs, and a
-// file replaced under it stops it at its next batch. A crash loses at most the open batch.
+// one each. It is a long run (platform::db::BatchRun), holding the file from its making: a restore
+// is refused while it runs, and a file replaced under it stops it at its next batch. A crash loses
+// at most the open batch. Make one only when there is somebody to import: the making costs a commit.
 class PeopleImport {
 public:
     // Told the keys of the people of each batch once that batch is in the file (the outside
     // database marks them taken): never a person whose batch was lost. A failure it throws passes
     // to the caller of save() or finish(); the people are saved all the same.
     using Saved = std::function<void(const std::vector<QString> &keys)>;
-    explicit PeopleImport(Saved saved = {});
+    // Throws platform::db::RunStopped while a restore holds the file, DbError.
+    explicit PeopleImport(Saved saved = {}, platform::db::RunOptions options = {});
     PeopleImport(const PeopleImport &) = delete;
     PeopleImport &operator=(const PeopleImport &) = delete;
 

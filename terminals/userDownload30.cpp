@@ -120,16 +120,17 @@ Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString 
 
     for (const FetchedUserList &list : lists)
         outcome.count += qMax<qint64>(0, list.count);
-    if (outcome.count > 0)
+    if (outcome.count > 0) {
         progress.startBar(int(outcome.count));
-    // Everyone stored is in the file before the date moves past him.
-    modTransper_Att::PeopleImport people;
-    people.run([&] {
-        for (const FetchedUserList &list : lists) {
-            if (list.count > 0 && !outcome.linkLost)
-                ImportUserFile(progress, list.path, list.count, access.storePerson, people, outcome);
-        }
-    });
+        // Everyone stored is in the file before the date moves past him.
+        modTransper_Att::PeopleImport people;
+        people.run([&] {
+            for (const FetchedUserList &list : lists) {
+                if (list.count > 0 && !outcome.linkLost)
+                    ImportUserFile(progress, list.path, list.count, access.storePerson, people, outcome);
+            }
+        });
+    }
     if (usersRead && !outcome.linkLost && outcome.failed == 0)
         outcome.dateKept = store.setValue(UserInfoKey(unit), now.date().toString(QStringLiteral("yyyy-MM-dd")));
     return outcome;

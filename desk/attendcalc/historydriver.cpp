@@ -8,6 +8,7 @@
 #include "desk/core/modMain.h"
 
 #include <optional>
+#include <utility>
 
 using attendcalc::QueryCache;
 
@@ -35,7 +36,8 @@ int dispatch(QueryCache &q, const modAtdData::HistorySettings &s, const desk::Hi
 
 } // namespace
 
-int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype)
+int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype,
+                 platform::db::RunOptions options)
 {
     QueryCache q(conn);
     // Read at the first row, once the run holds the file it writes to.
@@ -62,7 +64,7 @@ int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, i
                                      waitsFor};
         }
         return desk::HistoryMark{code, modTstData::GetResultText(code), false, false, QString()};
-    });
+    }, std::move(options));
 }
 
 int ApplyHistory(desk::ProgressSink &progress, int btype) { return ApplyHistory(modMain::DbConn(), progress, btype); }

@@ -118,8 +118,9 @@ void SetGoesTime(const QString &empid, const QString &workDate, int unit);
 // but stays unprocessed, counted to progress as waiting for that setting. Reports
 // the queue size and the progress to progress (nothing when the queue is empty). Returns the
 // rows this run marked processed. A failure ends the run with the exception; the failing row is left
-// unprocessed and untouched, the rows before it are committed.
+// unprocessed and untouched, the rows before it are committed. options: the run's batches.
 int ApplyHistory(desk::ProgressSink &progress, int btype);
-int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype);
+int ApplyHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int btype,
+                 platform::db::RunOptions options = {});
 
 } // namespace modAtdCals

@@ -4,6 +4,8 @@
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
 
+#include <utility>
+
 using attendcalc::QueryCache;
 
 namespace modDutyAdd {
@@ -28,27 +30,33 @@ QString clock(int minutes)
 
 } // namespace
 
-DutyFill::DutyFill(platform::db::Connection &conn, int A6, int B6, QString first, QString last, int mode, int weekly)
-    : m_conn(conn), m_q(conn), m_A6(A6), m_B6(B6), m_first(std::move(first)), m_last(std::move(last)), m_mode(mode),
-      m_weekly(weekly)
+DutyFill::DutyFill(platform::db::Connection &conn, const QString &optionCode, QString first, QString last, int mode,
+                   int weekly, platform::db::RunOptions options)
+    : m_batch(conn, options.committingEachRow()), m_conn(conn), m_q(conn),
+      m_first(std::move(first)), m_last(std::move(last)), m_mode(mode), m_weekly(weekly)
 {
+    const auto rows =
+        conn.rows(QStringLiteral("select A6, B6 from TLOption where code=?1 and isview=1 order by num limit 1"), {optionCode});
+    if (!rows.empty()) {
+        m_A6 = int(rows.front().integer(QStringLiteral("A6")));
+        m_B6 = int(rows.front().integer(QStringLiteral("B6")));
+    }
 }
 
 FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
 {
     FillOutcome out;
-    const auto failure = modDutyCell::RunInTransaction(
-        m_conn,
-        [&](QString &lastDate) {
-            try {
-                fill(empid, hireDate, out, lastDate);
-            } catch (const Stop &stop) {
-                out.problem = stop.text;
-            }
-        },
-        out.networkError);
-    if (failure)
-        out.problem = failure->text;
+    const modDutyCell::RowEnd row = modDutyCell::RunRow(m_batch, m_conn, [&](QString &lastDate) {
+        try {
+            fill(empid, hireDate, out, lastDate);
+        } catch (const Stop &stop) {
+            out.problem = stop.text;
+        }
+    });
+    out.networkError = row.networkError;
+    out.stopped = row.stopped;
+    if (row.failure)
+        out.problem = row.failure->text;
     if (out.problem)
         out.days = 0;
     return out;
@@ -144,18 +152,6 @@ void DutyFill::fill(const QString &empid, const QString &hireDate, FillOutcome &
         ++counted;
     }
     out.days = attendcalc::fit16(counted);
-}
-
-Tolerance ReadTolerance(platform::db::Connection &conn, const QString &optionCode)
-{
-    Tolerance t;
-    const auto rows =
-        conn.rows(QStringLiteral("select A6, B6 from TLOption where code=?1 and isview=1 order by num limit 1"), {optionCode});
-    if (!rows.empty()) {
-        t.A6 = int(rows.front().integer(QStringLiteral("A6")));
-        t.B6 = int(rows.front().integer(QStringLiteral("B6")));
-    }
-    return t;
 }
 
 } // namespace modDutyAdd

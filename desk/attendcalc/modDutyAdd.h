@@ -18,20 +18,21 @@ struct FillOutcome {
     int days = 0;                          // the days handled; 0 after a problem
     std::optional<QString> problem;        // "입사일자 확인", "개인설정 오류", "근무설정 오류", ...
     std::optional<QString> networkError;   // a lost connection's description
+    // The run stopped for its file's sake (the file was replaced under it): its message. The
+    // employees filled before stay filled; the run goes no further.
+    std::optional<QString> stopped;
 };
 
-// The shift-choice tolerance of an attendance option set (TLOption code, "T" for the batch
-// registration): its A6 and B6, both 0 when the set is missing. Throws DbError.
-struct Tolerance {
-    int A6 = 0, B6 = 0;
-};
-Tolerance ReadTolerance(platform::db::Connection &conn, const QString &optionCode);
-
-// One run over a period with the shift-choice tolerance A6 + B6, a fill mode and the
-// weekly-holiday option (1 adds the credit, in mode Both only).
+// One run over a period with a fill mode and the weekly-holiday option (1 adds the credit, in
+// mode Both only). It holds the file from its making (platform::db::BatchRun) and then reads the
+// shift-choice tolerance A6 + B6 of the attendance option set optionCode ("T" for the batch
+// registration; both 0 when the set is missing) from it; each employee is one row of the run,
+// committed by himself. options: the run's batches.
 class DutyFill {
 public:
-    DutyFill(platform::db::Connection &conn, int A6, int B6, QString first, QString last, int mode, int weekly);
+    // Throws platform::db::RunStopped while a restore holds the file, DbError.
+    DutyFill(platform::db::Connection &conn, const QString &optionCode, QString first, QString last, int mode,
+             int weekly, platform::db::RunOptions options = {});
     // Fills the employee's days from the later of first and the hire date to last, each day
     // written before the next is read; the days written before a problem stay written.
     FillOutcome GetCal(const QString &empid, const QString &hireDate);
@@ -39,9 +40,11 @@ public:
 private:
     void fill(const QString &empid, const QString &hireDate, FillOutcome &out, QString &lastDate);
 
+    // Made first: the run holds the file before anything below reads it.
+    platform::db::BatchRun m_batch;
     platform::db::Connection &m_conn;
     attendcalc::QueryCache m_q;
-    int m_A6, m_B6;
+    int m_A6 = 0, m_B6 = 0;
     QString m_first, m_last;
     int m_mode, m_weekly;
 };

@@ -54,7 +54,11 @@ int GetMargine(qint64 value, int unit, int mode)
     return fit16(q * u);
 }
 
-CalcSettings ReadCalcSettings(platform::db::Connection &conn, const QString &start, const QString &end)
+namespace {
+
+// Row T of TLOption in use, the outing unit (row C) and the TLHoliday rows in use from start to
+// end. Throws platform::db::DbError.
+CalcSettings readCalcSettings(platform::db::Connection &conn, const QString &start, const QString &end)
 {
     CalcSettings s;
     const auto rows = conn.rows(QStringLiteral("select A1, A2, A3, A4, B1, B2, B3, B4, A6, B6 from TLOption "
@@ -64,7 +68,7 @@ CalcSettings ReadCalcSettings(platform::db::Connection &conn, const QString &sta
         auto v = [&r](int i) { return fit16(r.value(i).toLongLong()); };
         s = CalcSettings{v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), 0, {}};
     }
-    s.outingRule = fit16(modCdLt::GetOutingRule());
+    s.outingRule = fit16(modCdLt::GetOutingRule(conn));
     for (const auto &r : conn.rows(QStringLiteral("select insdate, defday from TLHoliday where isview=1 "
                                                   "and insdate>=?1 and insdate<=?2"),
                                    {start, end}))
@@ -72,15 +76,12 @@ CalcSettings ReadCalcSettings(platform::db::Connection &conn, const QString &sta
     return s;
 }
 
-DutyCalc::DutyCalc(platform::db::Connection &conn, QString start, QString end, int recordKind)
-    : m_conn(conn), m_q(conn), m_start(std::move(start)), m_end(std::move(end)), m_recordKind(recordKind),
-      m_batch(conn)
-{
-}
+} // namespace
 
-DutyCalc::DutyCalc(platform::db::Connection &conn, CalcSettings settings, QString start, QString end, int recordKind)
-    : m_conn(conn), m_q(conn), m_settings(std::move(settings)), m_start(std::move(start)), m_end(std::move(end)),
-      m_recordKind(recordKind), m_batch(conn)
+DutyCalc::DutyCalc(platform::db::Connection &conn, QString start, QString end, int recordKind,
+                   platform::db::RunOptions options)
+    : m_batch(conn, std::move(options)), m_conn(conn), m_q(conn), m_start(std::move(start)), m_end(std::move(end)),
+      m_recordKind(recordKind), m_settings(readCalcSettings(conn, m_start, m_end))
 {
 }
 
@@ -125,69 +126,52 @@ Problem classify(const std::exception &error, const QString &date, std::optional
 
 } // namespace
 
-std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
-                                        const std::function<void(QString &lastDate)> &body,
-                                        std::optional<QString> &networkError)
+RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
+              const std::function<void(QString &lastDate)> &work)
 {
+    RowEnd end;
     QString lastDate;
-    std::optional<Problem> failure;
     try {
-        platform::db::Transaction tx(conn);
-        try {
-            body(lastDate);
-        } catch (const std::exception &e) {
-            failure = classify(e, lastDate, networkError);
-        }
-        try {
-            tx.commit();
-        } catch (const platform::db::DbError &e) {
-            if (!failure)
-                failure = classify(e, lastDate, networkError);
-        }
-    } catch (const platform::db::DbError &e) {
-        failure = classify(e, lastDate, networkError);   // the transaction could not begin
+        run.row([&] {
+            try {
+                work(lastDate);
+            } catch (const std::exception &e) {
+                // The rows before the error stay; a failure that took the whole transaction back
+                // leaves no savepoint to keep them in.
+                end.failure = classify(e, lastDate, end.networkError);
+                if (!conn.isOpen() || !conn.inTransaction())
+                    throw;
+            }
+        });
+        end.inBatch = true;
+    } catch (const std::exception &e) {
+        if (!end.failure)
+            end.failure = classify(e, lastDate, end.networkError);
+        if (const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&e))
+            end.stopped = stop->message();
     }
-    return failure;
+    return end;
 }
 
 Outcome DutyCalc::GetCal(const QString &empid)
 {
     Outcome out;
-    QString lastDate;
-    std::optional<Problem> failure;
-    try {
-        if (!m_settings) {
-            m_batch.start();
-            m_settings = ReadCalcSettings(m_conn, m_start, m_end);
-        }
-        m_batch.row([&] {
-            try {
-                calculate(empid, out, lastDate);
-            } catch (const std::exception &e) {
-                // The rows before the error stay; a failure that took the whole transaction back
-                // leaves no savepoint to keep them in.
-                failure = classify(e, lastDate, out.networkError);
-                if (!m_conn.isOpen() || !m_conn.inTransaction())
-                    throw;
-            }
-        });
+    const RowEnd row = RunRow(m_batch, m_conn, [&](QString &lastDate) { calculate(empid, out, lastDate); });
+    out.networkError = row.networkError;
+    out.stopped = row.stopped;
+    if (row.inBatch) {
         if (!m_batch.batchOpen())
             m_undone.committed();
-        else if (out.result == 1 && !failure)
+        else if (out.result == 1 && !row.failure)
             m_undone.stored(empid);
-    } catch (const std::exception &e) {
-        if (!failure)
-            failure = classify(e, lastDate, out.networkError);
-        if (const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&e))
-            out.stopped = stop->message();
-        if (!m_conn.isOpen() || !m_conn.inTransaction())
-            m_undone.undo(failure->text);
+    } else if (!m_conn.isOpen() || !m_conn.inTransaction()) {
+        m_undone.undo(row.failure->text);
     }
     // The caller reopens the connection next after a lost one: the open batch is committed now,
     // or listed.
     out.undone = out.networkError ? finish().undone : m_undone.take();
-    if (failure) {
-        out.problems.push_back(*failure);
+    if (row.failure) {
+        out.problems.push_back(*row.failure);
         out.result = 0;
     }
     return out;
@@ -216,7 +200,7 @@ Outcome DutyCalc::commitBatch(bool last)
 
 void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
 {
-    const CalcSettings &s = *m_settings;
+    const CalcSettings &s = m_settings;
     QString insdate, code, times, holiday, dummy1;
     int empgroup = 0;
     {

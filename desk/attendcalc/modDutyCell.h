@@ -22,10 +22,11 @@ namespace modDutyCell {
 // attendcalc::CalcError when the result does not fit a minute column.
 int GetMargine(qint64 value, int unit, int mode);
 
-// The settings of a run, read once: the rounding units A1..A4 and modes B1..B4 of regular
-// work, lateness, early leave and overtime (each 1 without a setting row), the shift-choice
-// tolerance A6 + B6, the outing unit, and the calendar of the period (date to day kind: 0 a
-// holiday, any other value a declared working day).
+// The settings of a run, read once as the run is made: the rounding units A1..A4 and modes B1..B4
+// of regular work, lateness, early leave and overtime (each 1 without a setting row; row T of
+// TLOption in use), the shift-choice tolerance A6 + B6, the outing unit (row C), and the calendar
+// of the period (the TLHoliday rows in use: date to day kind, 0 a holiday, any other value a
+// declared working day).
 struct CalcSettings {
     int A1 = 1, A2 = 1, A3 = 1, A4 = 1;
     int B1 = 1, B2 = 1, B3 = 1, B4 = 1;
@@ -33,9 +34,6 @@ struct CalcSettings {
     int outingRule = 0;
     std::map<QString, int> calendar;
 };
-// Row T of TLOption in use, the outing unit (row C) and the TLHoliday rows in use from start to
-// end. Throws platform::db::DbError.
-CalcSettings ReadCalcSettings(platform::db::Connection &conn, const QString &start, const QString &end);
 
 // A problem of one employee: the work date (empty when none applies) and its short text.
 struct Problem {
@@ -67,13 +65,24 @@ struct Outcome {
     std::vector<desk::UndoneEmployee> undone;
 };
 
-// Runs body (the work of one employee) in one transaction that keeps what was written before a
-// failure. A failure becomes its problem text: "네트워크 오류" for a lost connection (whose
-// description goes to networkError), "서버권한 오류" for refused access, "일반접속 오류" for any
-// other; its date is what body left in lastDate.
-std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
-                                        const std::function<void(QString &lastDate)> &body,
-                                        std::optional<QString> &networkError);
+// How one employee's work ended as a row of a run (RunRow).
+struct RowEnd {
+    // The failure as the employee's problem: "네트워크 오류" for a lost connection, "서버권한 오류"
+    // for refused access, "데이터 파일 복원으로 중단" for a run stopped for its file's sake,
+    // "일반접속 오류" for any other (modError::FailureRemark); its date is what the work left in
+    // lastDate.
+    std::optional<Problem> failure;
+    // A lost connection: the engine's description.
+    std::optional<QString> networkError;
+    // The run stopped for its file's sake (platform::db::RunStopped): its message.
+    std::optional<QString> stopped;
+    // The row reached its batch: no failure took the batch back with it or kept the row out.
+    bool inBatch = false;
+};
+// Runs work (one employee) as one row of run, on run's connection conn: what work wrote before a
+// failure stays with the row while the engine still holds the batch.
+RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
+              const std::function<void(QString &lastDate)> &work);
 
 // One run over a period: the rows of each employee are recalculated in one savepoint, and the
 // employees are committed in batches (platform::db::BatchRun), so an employee is never split
@@ -81,12 +90,12 @@ std::optional<Problem> RunInTransaction(platform::db::Connection &conn,
 // written before it stay written. The last batch is committed by finish() or when the run ends.
 class DutyCalc {
 public:
-    // The run reads its settings (ReadCalcSettings) as it starts, at its first employee, once it
-    // holds the file and its mark is in it: rows are never worked out with the settings of a file
-    // put in the run's place, which stops the run instead.
-    DutyCalc(platform::db::Connection &conn, QString start, QString end, int recordKind);
-    // A run with settings the caller chose.
-    DutyCalc(platform::db::Connection &conn, CalcSettings settings, QString start, QString end, int recordKind);
+    // Holds the file (its mark in it) and then reads the run's settings (CalcSettings) from it:
+    // rows are never worked out with the settings of a file put in the run's place, which stops the
+    // run instead. options: the run's batches. Throws platform::db::RunStopped while a restore
+    // holds the file, DbError.
+    DutyCalc(platform::db::Connection &conn, QString start, QString end, int recordKind,
+             platform::db::RunOptions options = {});
     Outcome GetCal(const QString &empid);
     // Commits the open batch. When that fails, the outcome lists its employees as undone, with
     // the failure as its problem (and networkError for a lost connection).
@@ -100,14 +109,15 @@ private:
     void calculate(const QString &empid, Outcome &out, QString &lastDate);
     Outcome commitBatch(bool last);
 
+    // Made first: the run holds the file before anything below reads it.
+    platform::db::BatchRun m_batch;
     platform::db::Connection &m_conn;
     attendcalc::QueryCache m_q;
-    std::optional<CalcSettings> m_settings;
     QString m_start;
     QString m_end;
     int m_recordKind;
+    CalcSettings m_settings;
     std::map<std::tuple<QString, QString, int>, std::optional<ShiftRow>> m_shifts;
-    platform::db::BatchRun m_batch;
     // The employees calculated in the open batch, and those a failure took back with it.
     desk::UndoneLedger m_undone;
 };

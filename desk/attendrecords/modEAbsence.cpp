@@ -80,7 +80,9 @@ int DeleteDay(Connection &conn, const QString &empid, const QString &day)
     return conn.exec(QStringLiteral("delete from TEAttend where attid = ? and attdate = ?"), {empid, day});
 }
 
-void Register(Connection &conn, const Registration &request, RegistrationRun &run)
+namespace {
+
+void registerDays(Connection &conn, const Registration &request, RegistrationRun &run)
 {
     run.written = 0;
     run.day.clear();
@@ -115,6 +117,23 @@ void Register(Connection &conn, const Registration &request, RegistrationRun &ru
     }
     tx.commit();
     run.written = written;
+}
+
+} // namespace
+
+PeriodRegistration::PeriodRegistration(Connection &conn, platform::db::RunOptions options)
+    : m_batch(conn, options.committingEachRow()), m_conn(conn)
+{
+}
+
+void PeriodRegistration::add(const Registration &request, RegistrationRun &run)
+{
+    try {
+        m_batch.row([&] { registerDays(m_conn, request, run); });
+    } catch (...) {
+        run.written = 0;
+        throw;
+    }
 }
 
 QString EmployeeName(Connection &conn, const QString &empid)

@@ -74,11 +74,27 @@ struct RegistrationRun {
     QString day;
 };
 
-// Adds a day-off or absence row for every day of the period from the hire date on, skipping
-// days that hold any row ("근무기록 존재"); a hire date after the period gives one skip
-// "입사일자 확인". One transaction per employee: on a failure (DbError, or std::invalid_argument
-// for a hire date that is no date) nothing of the employee stays and written is 0.
-void Register(platform::db::Connection &conn, const Registration &request, RegistrationRun &run);
+// A registration over many employees, on conn: a long run (platform::db::BatchRun) that holds the
+// file from its making, so that a file put in its place stops it rather than taking the
+// employees after while those before are gone with the file replaced. Each employee is one row
+// of the run, committed by himself.
+class PeriodRegistration {
+public:
+    // options: the run's batches. Throws platform::db::RunStopped while a restore holds the file,
+    // DbError.
+    explicit PeriodRegistration(platform::db::Connection &conn, platform::db::RunOptions options = {});
+    // Adds a day-off or absence row for every day of the period from the hire date on, skipping
+    // days that hold any row ("근무기록 존재"); a hire date after the period gives one skip
+    // "입사일자 확인". On a failure (DbError, platform::db::RunStopped when the file was replaced
+    // under the run, or std::invalid_argument for a hire date that is no date) nothing of the
+    // employee stays and written is 0.
+    void add(const Registration &request, RegistrationRun &run);
+
+private:
+    // Made first: the run holds the file before anything reads it.
+    platform::db::BatchRun m_batch;
+    platform::db::Connection &m_conn;
+};
 
 // ---- one employee's days ----
 

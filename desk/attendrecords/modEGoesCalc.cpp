@@ -1,6 +1,7 @@
 #include "desk/attendrecords/modEGoesCalc.h"
 
 #include "desk/attendcalc/modAtdCals.h"
+#include "desk/attendcalc/modDutyCell.h"
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
@@ -9,7 +10,9 @@ namespace modEGoesCalc {
 
 using platform::db::Connection;
 
-Basis LoadBasis(Connection &conn)
+namespace {
+
+Basis loadBasis(Connection &conn)
 {
     Basis b;
     const auto rows =
@@ -22,11 +25,10 @@ Basis LoadBasis(Connection &conn)
     return b;
 }
 
-void Settle(const QString &empid, const QString &from, const QString &to, int kind, const Basis &basis,
-            Run &run)
+// The employee's settlement inside his row of the run; day is the work date in progress.
+void settleEmployee(Connection &conn, const QString &empid, const QString &from, const QString &to, int kind,
+                    const Basis &basis, Run &run, QString &day)
 {
-    run = Run{};
-    Connection &conn = modMain::DbConn();
     const auto setting = conn.rows(QStringLiteral("select insdate, empgroup, code, times from TEmpSet where empid = ? and "
                                                   "insdate <= ? order by insdate desc, num desc limit 1"),
                                    {empid, to});
@@ -42,44 +44,68 @@ void Settle(const QString &empid, const QString &from, const QString &to, int ki
                                      {kind, empid, from, to});
     run.intervals = int(intervals.size());
     for (const auto &iv : intervals) {
-        run.day = iv.text(QStringLiteral("moddate"));
+        day = iv.text(QStringLiteral("moddate"));
         const QString arrival =
             conn.scalar(QStringLiteral("select atttime from TEAttend where isview = 1 and attid = ? and attdate = ? and "
                                        "holdate + mindate = 0 order by num limit 1"),
-                        {empid, run.day})
+                        {empid, day})
                 .toString();
         if (arrival.isEmpty()) {
             run.problem = QStringLiteral("출근기록 없음");
-            run.problemDay = run.day;
+            run.problemDay = day;
             return;
         }
         const QString timeCode = modAtdCals::GetTimeKey(empid, workCode, s.text(QStringLiteral("times")),
                                                         s.text(QStringLiteral("insdate")),
-                                                        run.day + QLatin1Char(' ') + arrival,
+                                                        day + QLatin1Char(' ') + arrival,
                                                         int(s.integer(QStringLiteral("empgroup"))), basis.a6, basis.b6);
-        const int weekday = modError::ParseDate(run.day).dayOfWeek() % 7 + 1;
+        const int weekday = modError::ParseDate(day).dayOfWeek() % 7 + 1;
         const auto shift = conn.rows(QStringLiteral("select instime, lunstime, lunetime, outtime from TETimeSet where "
                                                     "datetype like ? and code = ? and timecode = ? and insdate <= ? "
                                                     "order by insdate desc, num desc limit 1"),
                                      {QStringLiteral("%%1%").arg(weekday), workCode, timeCode, to});
         if (shift.empty()) {
             run.problem = QStringLiteral("근무설정 오류");
-            run.problemDay = run.day;
+            run.problemDay = day;
             return;
         }
         const auto &t = shift.front();
         const int minutes = modAtdCals::GetGoesTime(
             int(t.integer(QStringLiteral("instime"))), int(t.integer(QStringLiteral("lunstime"))),
-            int(t.integer(QStringLiteral("lunetime"))), int(t.integer(QStringLiteral("outtime"))), run.day,
+            int(t.integer(QStringLiteral("lunetime"))), int(t.integer(QStringLiteral("outtime"))), day,
             iv.text(QStringLiteral("outdate")), iv.text(QStringLiteral("outtime")), iv.text(QStringLiteral("insdate")),
             iv.text(QStringLiteral("instime")), basis.unit);
+        // The interval and its day's outing minutes, all or nothing.
         platform::db::Transaction tx(conn);
         conn.exec(QStringLiteral("update TESalDuty set jobtime = ?, timekey = ? where attid = ? and num = ?"),
                   {minutes, timeCode, empid, iv.integer(QStringLiteral("num"))});
-        modAtdCals::SetGoesTime(empid, run.day, basis.unit);
+        modAtdCals::SetGoesTime(empid, day, basis.unit);
         tx.commit();
         ++run.settled;
     }
+}
+
+} // namespace
+
+Settlement::Settlement(platform::db::RunOptions options)
+    : m_batch(modMain::DbConn(), options.committingEachRow()), m_basis(loadBasis(modMain::DbConn()))
+{
+}
+
+Run Settlement::settle(const QString &empid, const QString &from, const QString &to, int kind)
+{
+    Run run;
+    Connection &conn = modMain::DbConn();
+    const modDutyCell::RowEnd row = modDutyCell::RunRow(m_batch, conn, [&](QString &day) {
+        settleEmployee(conn, empid, from, to, kind, m_basis, run, day);
+    });
+    run.networkError = row.networkError;
+    run.stopped = row.stopped;
+    if (row.failure) {
+        run.problem = row.failure->text;
+        run.problemDay = row.failure->date;
+    }
+    return run;
 }
 
 } // namespace modEGoesCalc

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace modEGoesCalc {
 
 // The standard settings the settlement reads: the shift basis A6 and B6 of row 'T' (0 without
@@ -16,22 +18,42 @@ struct Basis {
     int b6 = 0;
     int unit = 0;
 };
-Basis LoadBasis(platform::db::Connection &conn);
 
 struct Run {
     int intervals = 0;      // intervals of the kind found in the period
     int settled = 0;        // of which settled
-    QString problem;        // "개인설정 오류", "출근기록 없음" or "근무설정 오류"; empty when none
+    // "개인설정 오류", "출근기록 없음" or "근무설정 오류", or the remark of a failure
+    // (modError::FailureRemark); empty when none.
+    QString problem;
     QString problemDay;     // work date of the problem (empty for "개인설정 오류")
-    QString day;            // work date in progress, for a caller that catches a failure
+    std::optional<QString> networkError;   // a lost connection's description
+    // The run stopped for its file's sake (the file was replaced under it): its message. The
+    // employees settled before stay settled; the run goes no further.
+    std::optional<QString> stopped;
 };
 
-// Settles the employee's current intervals whose defset is kind and whose work date lies in
-// [from, to], in the order of go-out date and time. The work setting and shift definitions in
-// force on to serve the whole period. Stops at the first problem; the intervals settled before
-// it stay settled, each together with its day's outing minutes. Runs on modMain::DbConn(), as the
-// outing-minute refresh does. Throws DbError.
-void Settle(const QString &empid, const QString &from, const QString &to, int kind,
-            const Basis &basis, Run &run);
+// One settlement over many employees, on modMain::DbConn(), as the outing-minute refresh runs:
+// it holds the file from its making (platform::db::BatchRun) and then reads the standard settings
+// from it, so that no interval is settled with the settings of a file put in the run's place,
+// which stops the run instead. Each employee is one row of the run, committed by himself.
+class Settlement {
+public:
+    // options: the run's batches. Throws platform::db::RunStopped while a restore holds the file,
+    // DbError.
+    explicit Settlement(platform::db::RunOptions options = {});
+
+    const Basis &basis() const { return m_basis; }
+
+    // Settles the employee's current intervals whose defset is kind and whose work date lies in
+    // [from, to], in the order of go-out date and time. The work setting and shift definitions in
+    // force on to serve the whole period. Stops at the first problem or failure; the intervals
+    // settled before it stay settled, each together with its day's outing minutes.
+    Run settle(const QString &empid, const QString &from, const QString &to, int kind);
+
+private:
+    // Made first: the run holds the file before anything below reads it.
+    platform::db::BatchRun m_batch;
+    Basis m_basis;
+};
 
 } // namespace modEGoesCalc

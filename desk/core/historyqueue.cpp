@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace desk {
@@ -111,16 +112,16 @@ int UnprocessedHistoryRows(platform::db::Connection &conn, int btype)
 }
 
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
-                        const std::function<HistoryMark(const HistoryRow &)> &handle)
+                        const std::function<HistoryMark(const HistoryRow &)> &handle, platform::db::RunOptions options)
 {
-    // An empty queue costs no hold and no commit.
-    if (UnprocessedHistoryRows(conn, btype) == 0)
+    // An empty queue costs no hold and no commit. The look decides only whether to start: the
+    // queue is counted and read again once the run holds the file.
+    if (!conn.scalar(QStringLiteral("select 1 from TEHistory where btype=?1 and isview=0 limit 1"), {btype}).isValid())
         return 0;
     // The run holds the file, and its mark is in it, before the queue is read: a file put in the
     // run's place after the rows were read stops the run at its first batch, instead of getting
     // the rows of the file it replaced.
-    platform::db::BatchRun batch(conn);
-    batch.start();
+    platform::db::BatchRun batch(conn, std::move(options));
     const int total = UnprocessedHistoryRows(conn, btype);
     if (total == 0)
         return 0;

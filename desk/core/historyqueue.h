@@ -46,12 +46,14 @@ struct HistoryMark {
 // start, then each row taken or left waiting, and the unreadable and waiting rows at the end with
 // the run's tally (ProgressSink::setTally): a row an earlier run left waiting is one that still
 // carries its remark (attoption), which a new row has not. Returns the rows taken (marked
-// processed). A failure ends the run by an exception, the rows taken before it kept. The run holds
-// the file before it reads the queue; handle reads the settings it works with at its first row, not
-// before the call, so that they come from the file the run writes to (a file put in its place stops
-// the run with platform::db::RunStopped).
+// processed). A failure ends the run by an exception, the rows taken before it kept. An empty
+// queue costs nothing: the run looks for a row first and holds nothing when there is none.
+// Otherwise the run holds the file before it reads the queue; handle reads the settings it works
+// with at its first row, not before the call, so that they come from the file the run writes to (a
+// file put in its place stops the run with platform::db::RunStopped). options: the run's batches.
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
-                        const std::function<HistoryMark(const HistoryRow &)> &handle);
+                        const std::function<HistoryMark(const HistoryRow &)> &handle,
+                        platform::db::RunOptions options = {});
 
 // The rows of btype that no run has processed yet, new or waiting. Throws platform::db::DbError.
 int UnprocessedHistoryRows(platform::db::Connection &conn, int btype);

@@ -248,9 +248,11 @@ QString GetPayPeriodStart(const QString &compCode, const QString &monthDate)
     return GetPayPeriod(compCode, monthDate).start;
 }
 
-int GetOutingRule()
+int GetOutingRule() { return GetOutingRule(db()); }
+
+int GetOutingRule(platform::db::Connection &conn)
 {
-    const QVariant v = db().scalar(QStringLiteral("select A3 from TLOption where code='C' and isview=1 order by rowid limit 1"));
+    const QVariant v = conn.scalar(QStringLiteral("select A3 from TLOption where code='C' and isview=1 order by rowid limit 1"));
     return v.isNull() ? 0 : v.toInt();
 }
 

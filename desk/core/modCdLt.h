@@ -102,8 +102,10 @@ int ClosingDay(const QString &compCode);
 Period GetPayPeriod(const QString &compCode, const QString &monthDate);
 QString GetPayPeriodStart(const QString &compCode, const QString &monthDate);
 
-// The outing unit: A3 of the standard setting "C" in use, 0 without one.
+// The outing unit: A3 of the standard setting "C" in use, 0 without one; on modMain::DbConn() or
+// on conn (a run's own connection).
 int GetOutingRule();
+int GetOutingRule(platform::db::Connection &conn);
 
 // The work-time and pay-setting tests. Each returns empty text when the save may go on, or
 // the refusal that the window shows in an information box before it stops the save.

@@ -194,6 +194,21 @@ QString FailureRemark(const std::exception &error)
     return QStringLiteral("일반접속 오류");
 }
 
+std::optional<QString> RunStopMessage(const std::exception &failure, bool made)
+{
+    const auto *db = dynamic_cast<const platform::db::DbError *>(&failure);
+    if (db && db->kind() == platform::db::DbError::Kind::Network)
+        return std::nullopt;
+    if (made && !dynamic_cast<const platform::db::RunStopped *>(&failure))
+        return std::nullopt;
+    return db ? platform::db::personText(*db) : QString::fromUtf8(failure.what());
+}
+
+QString RunStopText(const QString &message, const QString &counts)
+{
+    return message + QStringLiteral("\r\n\r\n") + counts;
+}
+
 ErrorReport DescribeError(const QString &description, qint64 number)
 {
     return {ErrorClass::General,

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <exception>
+#include <optional>
 
 namespace modError {
 
@@ -102,6 +103,15 @@ ErrorReport DescribeError(const QString &description, qint64 number);
 // access, "일반접속 오류" for any other failure, database or not. Whether to show a box and
 // reopen the connection is the caller's choice.
 QString FailureRemark(const std::exception &error);
+// Whether a window's loop over a long run stops after failure, of the run's row or (made false)
+// of the run's making: the message to tell when it does. A run stopped for its file's sake
+// (platform::db::RunStopped) stops, and so does a run that could not be made for any cause but a
+// lost connection; a lost connection (reopened by the caller, the run made anew for the next row)
+// and any other failure of one row go on.
+std::optional<QString> RunStopMessage(const std::exception &failure, bool made);
+// What a window tells of a stopped run: the stop's message, then what the run did before it in
+// the window's own words (counts, such as "진행/전체 : 0012 / 0030").
+QString RunStopText(const QString &message, const QString &counts);
 inline const QString DiskFullRemark = QStringLiteral("디스크 공간 부족");
 inline const QString RestoreStopRemark = QStringLiteral("데이터 파일 복원으로 중단");
 inline const QString SideFileStopRemark = QStringLiteral("잠금 파일 오류로 중단");

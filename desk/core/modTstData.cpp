@@ -300,13 +300,14 @@ Result RestoreDatabase(const QString &target, const QString &copy)
     if (!failure.isEmpty())
         return {false, failedOn(unusable, copy, failure)};
 
-    // A processing run or calculation on any PC holds the file as a run: a restore landing in one
-    // of its pauses would have it carry on against other rows. The hold lasts until the end.
+    // A long run on any PC (processing, a calculation, a registration, the pay run, an import) holds
+    // the file as a run: a restore landing in one of its pauses would have it carry on against other
+    // rows. The hold lasts until the end.
     platform::db::ShareFile share(target);
     if (!share.isOpen())
         return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), share.failure())};
     if (!share.holdForRestore())
-        return {false, inUseText(target, QStringLiteral("다른 PC에서 근무처리 또는 근무계산이 진행 중입니다"))};
+        return {false, inUseText(target, QStringLiteral("다른 PC에서 근무처리, 근무계산, 급여정산 등의 작업이 진행 중입니다"))};
 
     // Counted before the file changes, so a run elsewhere that let go of it stops rather than
     // going on against the restored rows.

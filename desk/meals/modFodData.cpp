@@ -201,11 +201,13 @@ private:
 
 } // namespace
 
-int ApplyMealHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int recordType)
+int ApplyMealHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int recordType,
+                     platform::db::RunOptions options)
 {
     Q_UNUSED(recordType);
     MealRun run(conn, modMain::CompCode, modMain::UserId);
-    return desk::ProcessHistoryQueue(conn, 1, progress, [&](const desk::HistoryRow &row) { return run.handle(row); });
+    return desk::ProcessHistoryQueue(
+        conn, 1, progress, [&](const desk::HistoryRow &row) { return run.handle(row); }, std::move(options));
 }
 
 int ApplyMealHistory(desk::ProgressSink &progress, int recordType)

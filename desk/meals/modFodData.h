@@ -33,8 +33,9 @@ enum ResultCode {
 // by the missing setting ("메뉴설정이 등록되지 않음: 식사메뉴설정 중식") but stays unprocessed,
 // counted to progress as waiting for that setting, and the next run tries it again. recordType is not
 // used: meal rows are always taken. Returns the number of rows this run marked processed; a
-// failure ends the run by an exception with the rows before it kept.
-int ApplyMealHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int recordType = 1);
+// failure ends the run by an exception with the rows before it kept. options: the run's batches.
+int ApplyMealHistory(platform::db::Connection &conn, desk::ProgressSink &progress, int recordType = 1,
+                     platform::db::RunOptions options = {});
 // The same on the main connection.
 int ApplyMealHistory(desk::ProgressSink &progress, int recordType = 1);
 

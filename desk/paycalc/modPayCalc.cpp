@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -565,23 +567,39 @@ QString calculateWith(const QString &empId, const MonthContext &context, MonthIn
 
 QString remarkFor(const platform::db::DbError &error) { return modError::FailureRemark(error); }
 
-PayRun::PayRun(MonthContext context, QString userId) : m_context(std::move(context)), m_userId(std::move(userId)) {}
+namespace {
+
+// The month's inputs are read once in a batch and stay as read while it holds the write lock: the
+// run's one batch lasts until finish(), however long the run.
+platform::db::RunOptions wholeRunABatch(platform::db::RunOptions options)
+{
+    options.batchRows = std::numeric_limits<int>::max();
+    options.hold = std::chrono::hours(24 * 365);
+    return options;
+}
+
+} // namespace
+
+PayRun::PayRun(const QString &payMonth, QString userId, platform::db::RunOptions options)
+    : m_batch(db(), wholeRunABatch(std::move(options))), m_context(monthContext(payMonth)), m_userId(std::move(userId))
+{
+}
 
 PayRun::~PayRun() = default;
 
 QString PayRun::calculate(const QString &empId)
 {
-    // A connection reopened since the last employee has dropped the run's transaction.
-    if (m_tx && !db().inTransaction())
+    // A connection reopened since the last employee has dropped the run's batch.
+    if (m_batch.batchOpen() && !db().inTransaction())
         undoStored(kNetworkError);
-    if (!m_tx) {
-        m_inputs.reset();
-        m_tx = std::make_unique<platform::db::Transaction>(db());
-    }
     try {
+        if (!m_batch.batchOpen())
+            m_inputs.reset();
+        m_batch.beginRow();
         if (!m_inputs)
             m_inputs = std::make_unique<MonthInputs>(readMonthInputs(m_context, m_userId));
         const QString remark = calculateWith(empId, m_context, *m_inputs);
+        m_batch.endRow();
         if (remark.isEmpty())
             m_undone.stored(empId);
         return remark;
@@ -600,30 +618,33 @@ void PayRun::settle(const platform::db::DbError &error)
     if (error.isRefusal())
         return;
     try {
-        finish();
+        commit(false);
     } catch (const platform::db::DbError &) {
-        // finish() has counted them undone; the employee's own failure is the one reported.
+        // commit() has counted them undone; the employee's own failure is the one reported.
     }
 }
 
-void PayRun::finish()
+void PayRun::finish() { commit(true); }
+
+void PayRun::commit(bool last)
 {
-    if (!m_tx)
-        return;
     try {
-        m_tx->commit();
+        if (last)
+            m_batch.finish();
+        else
+            m_batch.commit();
     } catch (const platform::db::DbError &e) {
         undoStored(remarkFor(e));
         throw;
     }
-    m_tx.reset();
+    m_inputs.reset();
     m_undone.committed();
 }
 
 void PayRun::undoStored(const QString &remark)
 {
     m_undone.undo(remark);
-    m_tx.reset();
+    m_inputs.reset();
 }
 
 } // namespace modPayCalc

@@ -106,15 +106,24 @@ struct MonthInputs;
 // The remark of a database failure (modError::FailureRemark).
 QString remarkFor(const platform::db::DbError &error);
 
-// One calculation run over many employees: their records are written in one transaction that
-// finish() commits, each employee all or nothing (its record is one statement), so a run costs
-// one commit instead of one per employee.
+// One calculation run over many employees of a pay month, on modMain::DbConn(): a long run
+// (platform::db::BatchRun) that holds the file from its making and then reads its month
+// (monthContext: the closing day, the work period, the catalogue) from it, so that no record is
+// worked out over the period of a file put in the run's place, which stops the run instead. The
+// records are written in one batch that finish() commits, each employee all or nothing (its
+// record is one statement), so a run costs one commit instead of one per employee; the run keeps
+// the file meanwhile.
 class PayRun {
 public:
-    PayRun(MonthContext context, QString userId);
-    ~PayRun();   // rolls back what finish() did not commit
+    // options: the run's seam for tests (its batches are the run's own). Throws
+    // platform::db::RunStopped while a restore holds the file, DbError.
+    PayRun(const QString &payMonth, QString userId, platform::db::RunOptions options = {});
+    ~PayRun();   // commits what finish() did not, as finish() does
     PayRun(const PayRun &) = delete;
     PayRun &operator=(const PayRun &) = delete;
+
+    // The month as the run read it.
+    const MonthContext &context() const { return m_context; }
 
     // Calculates the employee's pay of the context's month and stores it (an insert, or a
     // rewrite of the month's record: one statement, all or nothing). Empty text when stored;
@@ -124,9 +133,11 @@ public:
     // unless the failure was a refusal of the row, so reopening the connection after it loses
     // nothing. When the engine gave up the whole transaction with the failure, those employees
     // are undone instead, and takeUndone() names them. The month's inputs are read with the
-    // first employee of each transaction the run opens.
+    // first employee of each batch the run opens, which first checks that the file is still the
+    // run's (platform::db::RunStopped when not: nothing of the employee is stored).
     QString calculate(const QString &empId);
-    // Commits the employees stored since the last commit. Throws DbError; they are then undone.
+    // Commits the employees stored since the last commit as the run's last batch. Throws DbError;
+    // they are then undone.
     void finish();
 
     // The employees whose stored records a failure undid, each with the remark of that failure,
@@ -135,12 +146,15 @@ public:
 
 private:
     void settle(const platform::db::DbError &error);
+    // Commits the open batch; the run goes on. Throws DbError; its employees are then undone.
+    void commit(bool last);
     void undoStored(const QString &remark);
 
+    // Made first: the run holds the file before anything below reads it.
+    platform::db::BatchRun m_batch;
     MonthContext m_context;
     QString m_userId;
-    std::unique_ptr<platform::db::Transaction> m_tx;
-    std::unique_ptr<MonthInputs> m_inputs;   // read in m_tx, dropped with it
+    std::unique_ptr<MonthInputs> m_inputs;   // read in the open batch, dropped with it
     desk::UndoneLedger m_undone;
 };
 

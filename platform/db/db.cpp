@@ -837,9 +837,15 @@ void RunHold::checkNotRestored()
 
 bool RunHold::othersRunning() const { return !m_share || m_share->othersRunning(); }
 
-BatchRun::BatchRun(Connection &conn, int batchRows, std::chrono::milliseconds hold)
-    : m_conn(conn), m_batchRows(batchRows > 0 ? batchRows : 1), m_holdFor(hold)
+BatchRun::BatchRun(Connection &conn, RunOptions options) : m_conn(conn), m_options(std::move(options))
 {
+    if (m_options.batchRows < 1)
+        m_options.batchRows = 1;
+    // The mark alone, before the run reads anything: the rows it reads next are worked in
+    // batches of their own, each of which checks the mark.
+    beginBatch();
+    commitBatch(false);
+    m_held = false;
 }
 
 BatchRun::~BatchRun()
@@ -852,28 +858,6 @@ BatchRun::~BatchRun()
     m_mark.reset();   // a mark still in the file is removed on its own
 }
 
-namespace {
-
-std::function<void()> &beforeFirstBatch()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
-} // namespace
-
-void BatchRun::setBeforeFirstBatch(std::function<void()> hook) { beforeFirstBatch() = std::move(hook); }
-
-void BatchRun::start()
-{
-    if (m_batch || (m_mark && m_mark->inFile()))
-        return;
-    beginBatch();
-    // The mark alone: the rows the run reads next are worked in batches of their own.
-    commitBatch(false);
-    m_held = false;
-}
-
 void BatchRun::beginRow()
 {
     // A failure of the file that the engine answered by rolling the whole transaction back took
@@ -882,17 +866,14 @@ void BatchRun::beginRow()
         m_batch.reset();
     if (m_batch)
         return;
-    if (!m_rowsBegun) {
-        m_rowsBegun = true;
-        if (const auto &hook = beforeFirstBatch())
-            hook();
-    }
+    if (m_options.beforeBatch)
+        m_options.beforeBatch(++m_batches);
     beginBatch();
 }
 
 void BatchRun::beginBatch()
 {
-    // Taken with the run's start or its first row, where a caller already handles a failure.
+    // Taken as the run is made.
     if (!m_hold)
         m_hold = std::make_unique<RunHold>(m_conn);
     if (!m_mark)
@@ -911,8 +892,8 @@ void BatchRun::beginBatch()
 
 void BatchRun::endRow()
 {
-    const bool heldLong = std::chrono::steady_clock::now() - m_holding >= m_holdFor;
-    if (++m_rows < m_batchRows && !heldLong)
+    const bool heldLong = std::chrono::steady_clock::now() - m_holding >= m_options.hold;
+    if (++m_rows < m_options.batchRows && !heldLong)
         return;
     commitBatch(false);
     if (heldLong) {

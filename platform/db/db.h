@@ -337,9 +337,10 @@ private:
     bool m_done = false;
 };
 
-// A long run of batches (history processing, the meal run, the work-time calculation, a user
-// import: each BatchRun) under way on the working file: while one is held on any PC a restore is
-// refused, and a run cannot start while a restore holds the file.
+// A long run of batches (each BatchRun: history and meal processing, the work-time calculation,
+// the batch registrations, the outing settlement, the pay run, user imports) under way on the
+// working file: while one is held on any PC a restore is refused, and a run cannot start while a
+// restore holds the file.
 class RunHold {
 public:
     // Throws RunStopped while a restore holds the file, and when the side file cannot be opened
@@ -364,48 +365,73 @@ private:
     std::uint64_t m_restores = 0;
 };
 
-// A long run of independent rows or employees (history processing, the work-time calculation):
-// each one is all or nothing in its own savepoint (a Transaction opened between beginRow() and
-// endRow()), and they are committed every batchRows rows, after at most kHoldMs of holding the
+// How a long run (BatchRun) goes: the rows of a batch, how long it holds the file before it lets
+// go, and a seam for tests at its batches.
+struct RunOptions {
+    static constexpr int kHoldMs = 1000;
+    static constexpr int kPauseMs = 500;
+    static constexpr int kGapMs = 10;
+
+    // Rows (or employees) a batch holds at most; below 1 counts as 1.
+    int batchRows = 1000;
+    // How long the run keeps the file before it lets go (tests pass less).
+    std::chrono::milliseconds hold = std::chrono::milliseconds(kHoldMs);
+    // Runs on the run's thread as the run is about to open each batch of rows, outside any
+    // transaction: batch 1 once the run read what it starts from, the next ones after a commit.
+    // Tests put another file in the run's place there, or hold two runs at that point; the
+    // programs pass none.
+    std::function<void(int batch)> beforeBatch;
+
+    // These options with each row committed by itself: for a run whose window counts a row (an
+    // employee) done as soon as it is, so that no later failure takes back a row counted before.
+    RunOptions committingEachRow() const
+    {
+        RunOptions options = *this;
+        options.batchRows = 1;
+        return options;
+    }
+};
+
+// A long run of independent rows or employees (history and meal processing, the work-time
+// calculation, the batch registrations, the outing settlement, the pay run, user imports): each
+// one is all or nothing in its own savepoint (a Transaction opened between beginRow() and
+// endRow()), and they are committed every batchRows rows, after at most the hold of holding the
 // write lock, and when the run ends, also when it ends by a failure: the rows done before the
 // failure stay done, the failing row's savepoint is rolled back. A crash loses at most the open
 // batch, which the next run does again.
-// After each kHoldMs the run lets go of the file: for a writer that says it is waiting (this
+// After each hold the run lets go of the file: for a writer that says it is waiting (this
 // layer's connections do, on any PC) until that writer got in, then for another run that waits
 // for its next batch until that run got in, at most kPauseMs in all; otherwise for a gap of
 // kGapMs, in which a program that cannot say so may still find the file free. A run's own wait
 // for its next batch is said as a run's, and the run does not take the file while a save waits
 // for it: two runs take turns, and a save elsewhere waits at most for the hold under way, a
 // second or so, however many runs there are. A single PC loses about 1% of a long run.
-// The run is held as a run (RunHold) for its life: a restore is refused meanwhile, and should the
-// file be replaced all the same while the run let go of it (by any program: the run's mark in the
-// file, RunMark, tells), the run stops at its next batch with RunStopped. Should the side file be
-// deleted under the run, each pause and each batch moves the run's hold and its watch for waiters
-// to the one at the path, where restores and savers meet.
-// A run that reads what it works from before its first row (a queue's page, the settings of the
-// run) calls start() before that read: what it read is then of the file its batches write to, or
-// its first batch stops it.
+// A run is made holding its file: its constructor takes the run's hold (RunHold; a restore is
+// refused from then on) and writes its mark (RunMark) in a commit of its own, so whatever the run
+// reads after it (its settings, its queue) is of the file its batches write to. Should the file be
+// replaced all the same (by any program: the mark in the file tells), the run stops at its next
+// batch with RunStopped. Should the side file be deleted under the run, each pause and each batch
+// moves the run's hold and its watch for waiters to the one at the path, where restores and savers
+// meet. A run that may have nothing to do looks before it makes itself (a look that decides only
+// whether to start) and reads again once made: an empty queue costs no hold and no commit.
 class BatchRun {
 public:
-    static constexpr int kHoldMs = 1000;
-    static constexpr int kPauseMs = 500;
-    static constexpr int kGapMs = 10;
+    static constexpr int kHoldMs = RunOptions::kHoldMs;
+    static constexpr int kPauseMs = RunOptions::kPauseMs;
+    static constexpr int kGapMs = RunOptions::kGapMs;
 
-    // hold: how long the run keeps the file before it lets go (kHoldMs; tests pass less).
-    explicit BatchRun(Connection &conn, int batchRows = 1000,
-                      std::chrono::milliseconds hold = std::chrono::milliseconds(kHoldMs));
+    // Takes the run's hold and writes its mark in a commit of its own, before the run reads
+    // anything. Throws RunStopped while a restore holds the file or when the side file cannot be
+    // opened, DbError; nothing is then held or written.
+    explicit BatchRun(Connection &conn, RunOptions options = {});
     // Commits the open batch as the run's last (finish()); when that commit fails its rows stay
     // undone.
     ~BatchRun();
     BatchRun(const BatchRun &) = delete;
     BatchRun &operator=(const BatchRun &) = delete;
 
-    // Takes the run's hold and writes its mark in a commit of its own, before the run reads
-    // anything it will write from; nothing when the run has begun already. Throws RunStopped while
-    // a restore holds the file, DbError.
-    void start();
-    // Opens the batch's transaction when none is open; the first row takes the run's hold (when
-    // start() did not), and fails while a restore holds the file. Throws DbError.
+    // Opens the batch's transaction when none is open, checking that the file is still the run's
+    // (RunStopped when not). Throws DbError.
     void beginRow();
     // Counts a row done; commits the batch when it is full, and also lets another PC in when
     // the run has held the lock long enough. Throws DbError.
@@ -418,10 +444,6 @@ public:
     void finish();
     // True while a batch is open: rows ended since the last commit are not yet in the file.
     bool batchOpen() const { return m_batch != nullptr; }
-    // hook runs on a run's thread as the run is about to open its first batch of rows, having read
-    // what it starts from; an empty one removes it. Tests put another file in the run's place
-    // there, or hold two runs at that point; the programs set none.
-    static void setBeforeFirstBatch(std::function<void()> hook);
     // One row all or nothing: work runs inside the row's own savepoint within the batch. Work
     // may return bool: false rolls the row's savepoint back (the row was not taken), and row()
     // returns it.
@@ -458,16 +480,16 @@ private:
     void checkMark();
 
     Connection &m_conn;
+    RunOptions m_options;
     std::unique_ptr<RunHold> m_hold;
     std::unique_ptr<RunMark> m_mark;
-    int m_batchRows;
-    std::chrono::milliseconds m_holdFor;
     int m_rows = 0;
     std::unique_ptr<Transaction> m_batch;
     // Since the run last let go of the lock; not running while it holds none.
     std::chrono::steady_clock::time_point m_holding;
     bool m_held = false;
-    bool m_rowsBegun = false;
+    // Batches of rows opened so far (RunOptions::beforeBatch).
+    int m_batches = 0;
 };
 
 } // namespace platform::db

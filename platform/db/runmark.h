@@ -1,11 +1,11 @@
 // A long run's mark in the file it works on, so that the run knows that file from the file itself
-// and not only from the side file: a row of TRunMark with a random token, written with the run's
-// first batch, moved on by every batch the run commits, removed with its last. A file put in the
-// run's place by any program (a restore of any build, a backup copied over it, the engine's own
-// backup) holds no such row, or holds it as a copy taken earlier left it: the run's next batch
-// finds that and stops, keeping what it committed. The mark is written, moved and removed inside
-// the batches' transactions; a run that reads what it works from before its first row writes it
-// first in a batch of its own (BatchRun::start), so that the read is checked by the batch after.
+// and not only from the side file: a row of TRunMark with a random token, written as the run is
+// made, moved on by every batch the run commits, removed with its last. A file put in the run's
+// place by any program (a restore of any build, a backup copied over it, the engine's own backup)
+// holds no such row, or holds it as a copy taken earlier left it: the run's next batch finds that
+// and stops, keeping what it committed. The mark is written in a batch of its own before the run
+// reads anything (BatchRun's constructor), so that whatever the run reads is checked by the batch
+// after; it is moved and removed inside the batches' transactions.
 #pragma once
 
 #include "platform/db/db.h"
@@ -16,7 +16,7 @@ namespace platform::db {
 
 class RunMark {
 public:
-    // Writes nothing yet: the first batch writes the mark.
+    // Writes nothing yet: the run's first batch writes the mark.
     explicit RunMark(Connection &conn);
     // Removes a mark still in the file in a statement of its own (a run ended without a last
     // batch to carry it); one that cannot be removed is cleared by a later run.

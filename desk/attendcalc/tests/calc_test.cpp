@@ -52,8 +52,7 @@ protected:
     modDutyCell::Outcome calc(const QString &empid, const QString &start = QStringLiteral("2026-03-01"),
                               const QString &end = QStringLiteral("2026-03-10"), int recordKind = 0)
     {
-        modDutyCell::DutyCalc run(modMain::DbConn(), modDutyCell::ReadCalcSettings(modMain::DbConn(), start, end),
-                                  start, end, recordKind);
+        modDutyCell::DutyCalc run(modMain::DbConn(), start, end, recordKind);
         return run.GetCal(empid);
     }
 
@@ -199,9 +198,7 @@ TEST_F(DutyCalcTest, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
     const auto jobtime = [&](const char *e) {
         return attend(QLatin1String(e), QStringLiteral("2026-03-02")).integer(QStringLiteral("jobtime"));
     };
-    modDutyCell::DutyCalc run(modMain::DbConn(), modDutyCell::ReadCalcSettings(modMain::DbConn(), QStringLiteral("2026-03-01"),
-                                                                               QStringLiteral("2026-03-10")),
-                              QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0);
+    modDutyCell::DutyCalc run(modMain::DbConn(), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0);
     EXPECT_EQ(run.GetCal(QStringLiteral("1")).result, 1);
     EXPECT_EQ(run.GetCal(QStringLiteral("2")).result, 1);
     const auto failed = run.GetCal(QStringLiteral("3"));

@@ -16,8 +16,7 @@ TEST_F(EmptyArrival, IsMidnightOfTheWorkDate)
     db().exec(QStringLiteral("insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, jobtime, ovetime) "
                              "values ('7', '2026-03-02', '', '11', '2026-03-02', '20:00:00', 99, 99)"));
     const QString start = QStringLiteral("2026-03-01"), end = QStringLiteral("2026-03-10");
-    modDutyCell::DutyCalc run(modMain::DbConn(), modDutyCell::ReadCalcSettings(modMain::DbConn(), start, end), start,
-                              end, 0);
+    modDutyCell::DutyCalc run(modMain::DbConn(), start, end, 0);
     const modDutyCell::Outcome outcome = run.GetCal(QStringLiteral("7"));
     run.finish();
     EXPECT_EQ(outcome.result, 1);

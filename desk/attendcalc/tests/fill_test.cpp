@@ -13,7 +13,7 @@ protected:
     modDutyAdd::FillOutcome fill(const QString &empid, const QString &first, const QString &last, int mode,
                                  int weekly = 0, const QString &hire = QStringLiteral("2025-01-02"))
     {
-        modDutyAdd::DutyFill run(modMain::DbConn(), 0, 0, first, last, mode, weekly);
+        modDutyAdd::DutyFill run(modMain::DbConn(), QStringLiteral("T"), first, last, mode, weekly);
         return run.GetCal(empid, hire);
     }
 

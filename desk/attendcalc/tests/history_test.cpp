@@ -4,6 +4,7 @@
 
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/ui/register.h"
+#include "platform/db/sharing.h"
 #include "platform/testing/queryplan.h"
 #include "platform/testing/storedtexts.h"
 
@@ -365,12 +366,27 @@ TEST_F(AttendFixture, OfTwoOpenRowsOfTheSameMomentTheFirstStoredIsClosed)
     EXPECT_EQ(rows[1].text(QStringLiteral("endtime")), QString());
 }
 
-TEST_F(AttendFixture, AnEmptyQueueReportsNothing)
+// An empty queue (a meal row is in another one) costs nothing: no hold, so a restore holding the
+// file does not keep the run from ending, and no commit. A row in the queue does take the hold.
+TEST_F(AttendFixture, AnEmptyQueueCostsAndReportsNothing)
 {
+    db().exec(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype) "
+                             "values ('7', '2026-03-02', '12:00:00', 16, 1)"));
+    platform::db::ShareFile restore(modMain::DbPath);
+    ASSERT_TRUE(restore.holdForRestore());
+    int commits = 0;
+    sqlite3_commit_hook(
+        modMain::DbConn().handle(), [](void *counted) { return ++*static_cast<int *>(counted), 0; }, &commits);
     RecordingSink sink;
     EXPECT_EQ(modAtdCals::ApplyHistory(sink, 0), 0);
+    EXPECT_EQ(commits, 0);
     EXPECT_EQ(sink.total, -1);
     EXPECT_EQ(sink.calls, 0);
+
+    punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("08:50:00"), 16);
+    EXPECT_THROW(modAtdCals::ApplyHistory(sink, 0), platform::db::RunStopped);
+    sqlite3_commit_hook(modMain::DbConn().handle(), nullptr, nullptr);
+    EXPECT_EQ(commits, 0);
 }
 
 TEST_F(AttendFixture, MealRecordsAreLeftToTheMealProcessor)

@@ -111,7 +111,7 @@ TEST_F(SettingsToCalcTest, ANightSettingRegisteredAfterADayOneCountsItsNightMinu
                              "values ('7', '2026-03-02', '21:50:00', '11', '2026-03-03', '08:30:00', "
                              "'2026-03-02 21:50:00')"));
     const QString day = QStringLiteral("2026-03-02");
-    modDutyCell::DutyCalc run(modMain::DbConn(), modDutyCell::ReadCalcSettings(modMain::DbConn(), day, day), day, day, 0);
+    modDutyCell::DutyCalc run(modMain::DbConn(), day, day, 0);
     ASSERT_EQ(run.GetCal(QStringLiteral("7")).result, 1);
     run.end();
     const auto night = attend(QStringLiteral("7"), day);

@@ -104,7 +104,7 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
     int taken[2] = {-1, -1};
     int reported[2] = {-1, -1};
     {
-        const desktest::AtFirstBatch meet([&] {
+        const auto meet = desktest::atFirstBatch([&] {
             ++atFirstBatch;
             waitFor([&] { return atFirstBatch == 2; });
             together = together && atFirstBatch == 2;
@@ -116,7 +116,7 @@ TEST_F(SharedFileTest, TwoRunsAtOnceTakeEveryPunchOnceAsOneRunDoes)
                 platform::db::openDatabase(conn, dbPath(), 30);
                 SharedSink sink;
                 sink.counted = &counted;
-                taken[i] = modAtdCals::ApplyHistory(conn, sink, 0);
+                taken[i] = modAtdCals::ApplyHistory(conn, sink, 0, meet);
                 reported[i] = sink.taken;
             });
         }
@@ -252,7 +252,7 @@ TEST_F(SharedFileTest, ACalculationStopsWhenAnotherProgramPutsACopyInItsFile)
     const QString copy = dbPath() + QStringLiteral(".during");
     platform::db::Connection conn;
     platform::db::openDatabase(conn, dbPath(), 5);
-    modDutyCell::DutyCalc run(conn, modDutyCell::ReadCalcSettings(conn, start, end), start, end, 0);
+    modDutyCell::DutyCalc run(conn, start, end, 0);
     EXPECT_EQ(run.GetCal(QStringLiteral("1")).result, 1);
     EXPECT_TRUE(run.finish().problems.empty());
     desktest::replacePages(copy, dbPath());
@@ -291,22 +291,28 @@ TEST_F(SharedFileTest, TwoCalculationsAtOnceKeepEachEmployeeWhole)
         tx.commit();
     }
     const QString start = QStringLiteral("2026-03-01"), end = QStringLiteral("2026-03-20");
-    // The two runs round regular work differently, so each day row shows which run wrote it.
-    modDutyCell::CalcSettings exact = modDutyCell::ReadCalcSettings(db(), start, end);
-    modDutyCell::CalcSettings rounded = exact;
-    rounded.A1 = 30;
-    rounded.B1 = 1;
+    // The two runs round regular work differently, so each day row shows which run wrote it: each
+    // reads the rounding as it is made, the second after it was set to half hours down.
+    std::atomic<int> made{0};
+    std::atomic<bool> go{false};
     std::atomic<int> results{0};
-    auto calculate = [&](const modDutyCell::CalcSettings &settings) {
+    auto calculate = [&] {
         platform::db::Connection conn;
         platform::db::openDatabase(conn, dbPath(), 30);
-        modDutyCell::DutyCalc run(conn, settings, start, end, 0);
+        modDutyCell::DutyCalc run(conn, start, end, 0);
+        ++made;
+        waitFor([&] { return go.load(); });
         for (int e = 1; e <= kEmployees; ++e) {
             results += run.GetCal(QString::number(e)).result;
             std::this_thread::sleep_for(20ms);   // the dialog repaints between employees
         }
     };
-    std::thread first(calculate, exact), second(calculate, rounded);
+    std::thread first(calculate);
+    waitFor([&] { return made == 1; });
+    setOption(QStringLiteral("T"), {30, 1, 1, 1}, {1, 1, 1, 1});
+    std::thread second(calculate);
+    waitFor([&] { return made == 2; });
+    go = true;
     first.join();
     second.join();
 
@@ -343,10 +349,10 @@ TEST_F(SharedFileTest, APunchAndADayAreDecidedWithoutSortingAnything)
     sqlite3_trace_v2(modMain::DbConn().handle(), SQLITE_TRACE_STMT, collectStatement, &statements);
     process();
     {
+        // With an outing unit, the calculation reads each day's outings too.
+        setOption(QStringLiteral("C"), {16, 2, 1});
         const QString start = QStringLiteral("2026-03-01"), end = QStringLiteral("2026-03-10");
-        modDutyCell::CalcSettings settings = modDutyCell::ReadCalcSettings(modMain::DbConn(), start, end);
-        settings.outingRule = 1;
-        modDutyCell::DutyCalc run(modMain::DbConn(), settings, start, end, 0);
+        modDutyCell::DutyCalc run(modMain::DbConn(), start, end, 0);
         EXPECT_EQ(run.GetCal(QStringLiteral("7")).result, 1);
     }
     sqlite3_trace_v2(modMain::DbConn().handle(), 0, nullptr, nullptr);

@@ -94,20 +94,22 @@ bool frmEDutyAdd::SetAttend(const QString &optionCode, const QString &first, con
                                 QStringLiteral(" 근무를 일괄등록 하시겠습니까? "),
                             2))
         return false;
-    modDutyAdd::Tolerance tolerance;
-    const bool read =
-        modError::Trap([&] { tolerance = modDutyAdd::ReadTolerance(modMain::DbConn(), optionCode); });
-    if (!read)
-        return true;
+    // The run reads the option set once it holds the file, as it is made for its first employee.
     std::optional<modDutyAdd::DutyFill> fill;
     runTicked(
         [&](int row, const QString &empid) {
-            if (!fill)
-                fill.emplace(modMain::DbConn(), tolerance.A6, tolerance.B6, first, last, cmbSearch4->currentIndex(), weekly);
+            if (!fill) {
+                try {
+                    fill.emplace(modMain::DbConn(), optionCode, first, last, cmbSearch4->currentIndex(), weekly,
+                                 runOptions());
+                } catch (const std::exception &e) {
+                    return notStarted(e, [&](const QString &remark) { LetData(row, empid, remark); });
+                }
+            }
             const modDutyAdd::FillOutcome outcome = fill->GetCal(empid, fpSpread1->text(5, row));
             if (outcome.problem)
                 LetData(row, empid, *outcome.problem);
-            return EmployeeDone{outcome.days, outcome.networkError};
+            return EmployeeDone{outcome.days, outcome.networkError, 0, outcome.stopped};
         },
         [&] { fill.reset(); });
     return true;

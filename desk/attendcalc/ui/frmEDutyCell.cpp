@@ -115,8 +115,13 @@ void frmEDutyCell::cmdActive_Click()
     };
     runTicked(
         [&](int row, const QString &empid) {
-            if (!run)
-                run.emplace(modMain::DbConn(), start, end, cmbSearch1->currentIndex());
+            if (!run) {
+                try {
+                    run.emplace(modMain::DbConn(), start, end, cmbSearch1->currentIndex(), runOptions());
+                } catch (const std::exception &e) {
+                    return notStarted(e, [&](const QString &remark) { LetData(row, empid, QString(), remark); });
+                }
+            }
             rowOf[empid] = row;
             const modDutyCell::Outcome outcome = run->GetCal(empid);
             for (const auto &p : outcome.problems)

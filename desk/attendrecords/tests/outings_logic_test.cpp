@@ -138,8 +138,8 @@ protected:
     }
     void settle(const QString &empid, modEGoesCalc::Run &run, int kind = 0)
     {
-        modEGoesCalc::Settle(empid, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"), kind,
-                             modEGoesCalc::LoadBasis(db()), run);
+        modEGoesCalc::Settlement settlement;
+        run = settlement.settle(empid, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"), kind);
     }
 };
 

@@ -121,7 +121,7 @@ protected:
                                               const QString &from, const QString &to, const QString &reason)
     {
         modEAbsence::RegistrationRun run;
-        modEAbsence::Register(db(), {empid, hired, from, to, kind, reason}, run);
+        modEAbsence::PeriodRegistration(db()).add({empid, hired, from, to, kind, reason}, run);
         return run;
     }
 };
@@ -158,16 +158,17 @@ TEST_F(Absences, AFailedRegistrationLeavesNothingOfTheEmployee)
     db().exec(QStringLiteral("create trigger refuse before insert on TEAttend when new.attdate = '2026-03-03' "
                              "begin select raise(abort, 'refused'); end"));
     modEAbsence::RegistrationRun run;
-    EXPECT_THROW(modEAbsence::Register(db(), {QStringLiteral("1001"), QStringLiteral("2025-01-02"), QStringLiteral("2026-03-02"),
-                                              QStringLiteral("2026-03-04"), modEAbsence::Kind::DayOff, QStringLiteral("연차")},
-                                       run),
+    modEAbsence::PeriodRegistration registration(db());
+    EXPECT_THROW(registration.add({QStringLiteral("1001"), QStringLiteral("2025-01-02"), QStringLiteral("2026-03-02"),
+                                   QStringLiteral("2026-03-04"), modEAbsence::Kind::DayOff, QStringLiteral("연차")},
+                                  run),
                  platform::db::DbError);
     EXPECT_EQ(run.day, QStringLiteral("2026-03-03"));
     EXPECT_EQ(run.written, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend")), 0);
-    EXPECT_THROW(modEAbsence::Register(db(), {QStringLiteral("1001"), QString(), QStringLiteral("2026-03-02"),
-                                              QStringLiteral("2026-03-04"), modEAbsence::Kind::DayOff, QStringLiteral("연차")},
-                                       run),
+    EXPECT_THROW(registration.add({QStringLiteral("1001"), QString(), QStringLiteral("2026-03-02"),
+                                   QStringLiteral("2026-03-04"), modEAbsence::Kind::DayOff, QStringLiteral("연차")},
+                                  run),
                  std::invalid_argument);
 }
 

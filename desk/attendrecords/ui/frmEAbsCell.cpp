@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using platform::ui::Grid;
 
 namespace {
@@ -196,24 +198,39 @@ void frmEAbsCell::onSave()
     int written = 0;
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The run is made for the first employee, and made anew after a lost connection.
+    std::optional<modEAbsence::PeriodRegistration> registration;
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
         if (!fpSpread1->isChecked(1, row))
             continue;
         request.empid = fpSpread1->text(2, row);
         request.hireDate = fpSpread1->text(5, row);
         modEAbsence::RegistrationRun run;
+        std::optional<QString> stopped;
         try {
-            modEAbsence::Register(modMain::DbConn(), request, run);
+            if (!registration)
+                registration.emplace(modMain::DbConn(), m_runOptions);
+            registration->add(request, run);
         } catch (const std::exception &e) {
-            modError::ReopenAfterLoss(e);
             run.written = 0;
             run.skips.push_back({run.day, attendui::failureText(e)});
+            stopped = modError::RunStopMessage(e, registration.has_value());
+            // The run of the lost connection goes; the next employee makes one anew.
+            if (!stopped && modError::ReopenAfterLoss(e))
+                registration.reset();
         }
         for (const auto &skip : run.skips)
             LetData(row, skip.day, skip.text);
         written += run.written;
         lblCount1->setText(attendui::fourDigits(written));
         QApplication::processEvents();
+        if (stopped) {
+            platform::ui::prompter().message(
+                modError::RunStopText(*stopped, QStringLiteral("진행/선택 : ") + lblCount1->text() + QStringLiteral(" / ") +
+                                                    lblCount2->text()),
+                platform::ui::MessageIcon::Error, EAbsCellCaption);
+            break;
+        }
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);

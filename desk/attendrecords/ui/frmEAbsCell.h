@@ -1,7 +1,11 @@
 // Registration of a day off or an absence with a reason for ticked employees over a period.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QDialog>
+
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +29,9 @@ public:
     void GetData();
     // Appends a result row naming the employee of grid row row.
     void LetData(int row, const QString &day, const QString &text);
+    // How the runs this window makes go (platform::db::RunOptions): tests pass a seam at their
+    // batches; the programs set nothing.
+    void setRunOptions(platform::db::RunOptions options) { m_runOptions = std::move(options); }
 
 private:
     void buildUi();
@@ -45,4 +52,5 @@ private:
     QLabel *lblCount2 = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
     platform::ui::Grid *fpSpread2 = nullptr;
+    platform::db::RunOptions m_runOptions;
 };

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 
 constexpr Qt::Alignment kEGoesCellLeft = Qt::AlignLeft | Qt::AlignVCenter;
@@ -70,22 +72,23 @@ void frmEGoesCell::run()
     lblCount2->setText(fourDigits(ticked));
     if (!modError::AskYesNo(QStringLiteral("선택된 사원들의 외근시간 정산을 실행 하시겠습니까? "), 2))
         return;
-    modEGoesCalc::Basis basis;
-    if (!modError::Trap([&] { basis = modEGoesCalc::LoadBasis(modMain::DbConn()); }))
-        return;
+    // The run reads the standard settings once it holds the file, as it is made for its first
+    // employee.
+    std::optional<modEGoesCalc::Settlement> settlement;
     runTicked(
         [&](int row, const QString &empid) {
-            modEGoesCalc::Run result;
-            try {
-                modEGoesCalc::Settle(empid, from, to, cmbSearch1->currentIndex(), basis, result);
-                if (!result.problem.isEmpty())
-                    LetData(row, empid, result.problemDay, result.problem);
-            } catch (const std::exception &e) {
-                modError::ReopenAfterLoss(e);
-                LetData(row, empid, result.day, attendui::failureText(e));
+            if (!settlement) {
+                try {
+                    settlement.emplace(runOptions());
+                } catch (const std::exception &e) {
+                    return notStarted(e, [&](const QString &remark) { LetData(row, empid, QString(), remark); });
+                }
             }
-            return EmployeeDone{1, std::nullopt};
+            const modEGoesCalc::Run result = settlement->settle(empid, from, to, cmbSearch1->currentIndex());
+            if (!result.problem.isEmpty())
+                LetData(row, empid, result.problemDay, result.problem);
+            return EmployeeDone{result.stopped ? 0 : 1, result.networkError, 0, result.stopped};
         },
-        [] {});
+        [&] { settlement.reset(); });
     modMain::Proceed = true;
 }

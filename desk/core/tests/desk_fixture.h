@@ -47,15 +47,17 @@ inline QStringList rowsOf(platform::db::Connection &conn, std::initializer_list<
     return out;
 }
 
-// Runs hook on a long run's thread as each run is about to open its first batch of rows, having
-// read what it starts from (platform::db::BatchRun::setBeforeFirstBatch), while this lives.
-class AtFirstBatch {
-public:
-    explicit AtFirstBatch(std::function<void()> hook) { platform::db::BatchRun::setBeforeFirstBatch(std::move(hook)); }
-    ~AtFirstBatch() { platform::db::BatchRun::setBeforeFirstBatch({}); }
-    AtFirstBatch(const AtFirstBatch &) = delete;
-    AtFirstBatch &operator=(const AtFirstBatch &) = delete;
-};
+// A long run's options that run hook on the run's thread as the run is about to open its first
+// batch of rows, having read what it starts from.
+inline platform::db::RunOptions atFirstBatch(std::function<void()> hook)
+{
+    platform::db::RunOptions options;
+    options.beforeBatch = [hook = std::move(hook)](int batch) {
+        if (batch == 1)
+            hook();
+    };
+    return options;
+}
 
 // Puts the pages of the database at source in place of those of the file at target through the
 // engine's own backup, as a program other than ours restoring a copy would: the side file is not

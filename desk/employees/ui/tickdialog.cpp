@@ -270,7 +270,11 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
         const EmployeeDone outcome = work(r, fpSpread1->text(2, r));
         count(outcome);
         if (outcome.stopped) {
-            platform::ui::prompter().message(*outcome.stopped, platform::ui::MessageIcon::Error, windowTitle());
+            showCount();
+            platform::ui::prompter().message(modError::RunStopText(*outcome.stopped, QStringLiteral("진행/전체 : ") +
+                                                                          lblCount1->text() + QStringLiteral(" / ") +
+                                                                          lblCount2->text()),
+                                             platform::ui::MessageIcon::Error, windowTitle());
             break;
         }
     }
@@ -278,6 +282,17 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
         count(finish());
     showCount();
     setRunning(false);
+}
+
+TickDialog::EmployeeDone TickDialog::notStarted(const std::exception &error,
+                                                const std::function<void(const QString &remark)> &list)
+{
+    list(modError::FailureRemark(error));
+    EmployeeDone done;
+    done.stopped = modError::RunStopMessage(error, false);
+    if (!done.stopped)
+        done.networkError = platform::db::personText(dynamic_cast<const platform::db::DbError &>(error));
+    return done;
 }
 
 void TickDialog::setRunning(bool running)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "desk/core/ui/modSpread.h"
+#include "platform/db/db.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/tickcolumn.h"
@@ -12,8 +13,10 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <vector>
 
@@ -58,6 +61,10 @@ public:
     QPushButton *cmdActive = nullptr;
     QPushButton *cmdExt = nullptr;
 
+    // How the runs this window makes go (platform::db::RunOptions): tests pass a seam at their
+    // batches; the programs set nothing.
+    void setRunOptions(platform::db::RunOptions options) { m_runOptions = std::move(options); }
+
 protected:
     TickDialog(const TickDialogSetup &setup, QWidget *parent);
 
@@ -89,9 +96,17 @@ protected:
     // Runs work for every ticked row with the window disabled, then finish (when given) for what
     // the run kept open. The done count goes to lblCount1 and the window is repainted every
     // kProgressMs or so, and always once when the run ends. A lost connection is shown and the
-    // connection reopened; forget then drops what work holds of the old connection.
+    // connection reopened; forget then drops what work holds of the old connection. A run stopped
+    // for its file's sake is told with the counts of what it did before (done and total, as the
+    // counters show them), and the rows left are passed.
     void runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
                    const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});
+    // What work reports when the run it makes for its first employee (or after a lost connection)
+    // could not be made: list gets the failure's remark for that employee; a lost connection is
+    // reopened and the next employee tries again, any other failure (a restore holding the file,
+    // a side file that cannot be opened) stops the run with its message.
+    static EmployeeDone notStarted(const std::exception &error, const std::function<void(const QString &remark)> &list);
+    const platform::db::RunOptions &runOptions() const { return m_runOptions; }
     static QString fourDigits(qint64 n) { return platform::ui::fourDigits(n); }
     static constexpr qint64 kProgressMs = 100;
 
@@ -100,6 +115,7 @@ protected:
 private:
     void setRunning(bool running);
     TickDialogSetup m_setup;
+    platform::db::RunOptions m_runOptions;
 };
 
 } // namespace desk

@@ -56,7 +56,7 @@ TEST_F(MealQueueOfTwoPcs, CountEveryAuthenticationOnceWithTwoMealsAllowed)
     std::atomic<bool> together{true};
     int taken[2] = {-1, -1};
     {
-        const desktest::AtFirstBatch meet([&] {
+        const auto meet = desktest::atFirstBatch([&] {
             ++atFirstBatch;
             waitFor([&] { return atFirstBatch == 2; });
             together = together && atFirstBatch == 2;
@@ -68,7 +68,7 @@ TEST_F(MealQueueOfTwoPcs, CountEveryAuthenticationOnceWithTwoMealsAllowed)
                     platform::db::Connection conn;
                     platform::db::openDatabase(conn, dbPath(), 30);
                     mealtest::CountingSink sink;
-                    taken[i] = modFodData::ApplyMealHistory(conn, sink);
+                    taken[i] = modFodData::ApplyMealHistory(conn, sink, 1, meet);
                 } catch (const std::exception &e) {
                     ADD_FAILURE() << e.what();
                 }

@@ -193,7 +193,7 @@ TEST_F(PayAttendance, ASumBeyondSixtyFourBitsRefusesThatEmployeeAlone)
     EXPECT_EQ(reader.read(QStringLiteral("1003")).sums.jobtime, 960);
 
     const QString month = QStringLiteral("2026-02-01");
-    modPayCalc::PayRun run(modPayCalc::monthContext(month), QStringLiteral("admin"));
+    modPayCalc::PayRun run(month, QStringLiteral("admin"));
     EXPECT_EQ(run.calculate(QStringLiteral("1001")), QString());
     EXPECT_EQ(run.calculate(QStringLiteral("1002")), QStringLiteral("일반접속 오류"));
     EXPECT_EQ(run.calculate(QStringLiteral("1003")), QString());

@@ -21,7 +21,7 @@ protected:
     // The employees calculated as the dialog calculates them: one run, committed at its end.
     void calc(const QStringList &employees, const QString &month = kFebruary)
     {
-        modPayCalc::PayRun run(modPayCalc::monthContext(month), QStringLiteral("admin"));
+        modPayCalc::PayRun run(month, QStringLiteral("admin"));
         for (const QString &empid : employees)
             ASSERT_EQ(run.calculate(empid), QString()) << empid.toStdString();
         run.finish();

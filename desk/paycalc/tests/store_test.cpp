@@ -21,7 +21,7 @@ protected:
     // The employee calculated as the dialog calculates: in a run, committed at its end.
     QString calc(const QString &empid, const QString &month)
     {
-        modPayCalc::PayRun run(modPayCalc::monthContext(month), QStringLiteral("admin"));
+        modPayCalc::PayRun run(month, QStringLiteral("admin"));
         const QString remark = run.calculate(empid);
         run.finish();
         return remark;
@@ -166,7 +166,7 @@ TEST_F(PayStore, AFailingEmployeeInTheMiddleOfARunRollsBackAlone)
         QStringList failed;
         QStringList lost;
         {
-            modPayCalc::PayRun run(modPayCalc::monthContext(month), QStringLiteral("admin"));
+            modPayCalc::PayRun run(month, QStringLiteral("admin"));
             for (const QString &id : ids) {
                 try {
                     EXPECT_EQ(run.calculate(id), QString());
@@ -294,7 +294,7 @@ TEST_F(PayStore, ARunPaysEachEmployeeByHisOwnDaysOptionsAndRecords)
     const QString month = QStringLiteral("2026-03-01");
     const auto context = modPayCalc::monthContext(month);
     {
-        modPayCalc::PayRun run(context, QStringLiteral("admin"));
+        modPayCalc::PayRun run(context.payMonth, QStringLiteral("admin"));
         for (const Case &c : cases)
             ASSERT_EQ(run.calculate(QString::fromLatin1(c.empid)), QString()) << c.empid;
         run.finish();

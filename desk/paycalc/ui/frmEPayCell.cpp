@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <optional>
 
 using modSpread::ListColumn;
 using payScreen::kCentre;
@@ -235,11 +236,16 @@ void frmEPayCell::cmdOK_Click()
         return;
     }
     m_context = modPayCalc::monthContext(month);
-    lblMonth->setText(QString::number(modError::ParseDate(m_context.period.start).month()) + QStringLiteral("월 급여기준"));
-    lblDate->setText(m_context.period.start + QStringLiteral(" 부터 ") + m_context.period.end + QStringLiteral(" 까지"));
+    showMonth(m_context);
     lblCount1->setText(fourDigits(0));
     lblCount2->setText(fourDigits(0));
     GetData();
+}
+
+void frmEPayCell::showMonth(const modPayCalc::MonthContext &context)
+{
+    lblMonth->setText(QString::number(modError::ParseDate(context.period.start).month()) + QStringLiteral("월 급여기준"));
+    lblDate->setText(context.period.start + QStringLiteral(" 부터 ") + context.period.end + QStringLiteral(" 까지"));
 }
 
 void frmEPayCell::GetData()
@@ -293,11 +299,25 @@ void frmEPayCell::cmdActive_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     fpSpread2->setMaxRows(0);
     setEnabled(false);
-    modPayCalc::PayRun run(m_context, modMain::UserId);
+    // The run holds the file before it reads the month: the period it pays is the file's own.
+    std::optional<modPayCalc::PayRun> run;
+    try {
+        run.emplace(m_context.payMonth, modMain::UserId, m_runOptions);
+    } catch (const platform::db::DbError &e) {
+        setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        if (dynamic_cast<const platform::db::RunStopped *>(&e))
+            platform::ui::prompter().message(e.message(), platform::ui::MessageIcon::Error, windowTitle());
+        else
+            modError::ShowError(e);
+        return;
+    }
+    m_context = run->context();
+    showMonth(m_context);
     std::map<QString, int> stored;   // employee number -> grid row
     // A failure that undid records stored earlier in the run lists those employees too.
     const auto listLost = [&] {
-        for (const auto &lost : run.takeUndone()) {
+        for (const auto &lost : run->takeUndone()) {
             const auto it = stored.find(lost.empId);
             if (it != stored.end()) {
                 LetData(it->second, lost.remark);
@@ -311,10 +331,12 @@ void frmEPayCell::cmdActive_Click()
             continue;
         const QString empId = fpSpread1->text(2, row);
         QString remark;
+        std::optional<QString> stopped;
         try {
-            remark = run.calculate(empId);
+            remark = run->calculate(empId);
         } catch (const platform::db::DbError &e) {
             remark = modPayCalc::remarkFor(e);
+            stopped = modError::RunStopMessage(e, true);
             showRunFailure(e);
         }
         if (remark.isEmpty())
@@ -323,9 +345,16 @@ void frmEPayCell::cmdActive_Click()
             LetData(row, remark);
         listLost();
         QApplication::processEvents();
+        if (stopped) {
+            platform::ui::prompter().message(
+                modError::RunStopText(*stopped, QStringLiteral("진행상태 : ") + lblCount1->text() + QStringLiteral(" / ") +
+                                                    lblCount2->text()),
+                platform::ui::MessageIcon::Error, windowTitle());
+            break;
+        }
     }
     try {
-        run.finish();
+        run->finish();
     } catch (const platform::db::DbError &e) {
         showRunFailure(e);
     }

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <utility>
+
 class QCheckBox;
 class QGridLayout;
 class QComboBox;
@@ -34,8 +36,14 @@ public:
 
     const modPayCalc::MonthContext &context() const { return m_context; }
 
+    // How the runs this window makes go (platform::db::RunOptions): tests pass a seam at their
+    // batches; the programs set nothing.
+    void setRunOptions(platform::db::RunOptions options) { m_runOptions = std::move(options); }
+
 private:
     void buildSearch(QGridLayout *grid, QWidget *panel);
+    // The month of context in the labels over the list.
+    void showMonth(const modPayCalc::MonthContext &context);
     // One more row of the remark list for the employee of list row row.
     void LetData(int row, const QString &remark);
     // Shows a lost or busy database (which reopens the connection); other failures are remarks.
@@ -43,6 +51,7 @@ private:
     modPayCalc::CellFilter filter() const;
 
     modPayCalc::MonthContext m_context;
+    platform::db::RunOptions m_runOptions;
 
     QLabel *lblMonth;
     QLabel *lblDate;

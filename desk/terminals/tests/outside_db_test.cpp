@@ -16,6 +16,7 @@
 #include "terminals/modDevice_50_1.h"
 #include "portico/client/tcpclient.h"
 #include "portico/server/testing/serverprocess.h"
+#include "platform/db/sharing.h"
 #include "platform/odbc/sqlitesource.h"
 #include "platform/ui/grid.h"
 
@@ -391,6 +392,22 @@ TEST_F(OutsideDb, ManyPeopleAreSavedInBatchesAndAFailureKeepsThoseBefore)
                                               "from T_User where S_USER_ID >= '3000' and N_ISUSE=1 order by S_USER_ID)"))
                       .toString());
     }
+}
+
+// An import with nobody to save makes no run: it holds nothing, so a restore holding the file
+// keeps it from nothing, and it commits nothing.
+TEST_F(OutsideDb, AnImportWithNobodyToSaveMakesNoRun)
+{
+    addUser(QStringLiteral("2001"), QStringLiteral("가져간사원"), 1, 0, 0, 1);
+    platform::db::ShareFile restore(modMain::DbPath);
+    ASSERT_TRUE(restore.holdForRestore());
+    int commits = 0;
+    sqlite3 *const engine = modMain::DbConn().handle();
+    sqlite3_commit_hook(engine, [](void *counter) { return ++*static_cast<int *>(counter), 0; }, &commits);
+    ImportProgress progress;
+    EXPECT_EQ(0, ImportUsersFromTerminalDb(progress, 0));
+    sqlite3_commit_hook(engine, nullptr, nullptr);
+    EXPECT_EQ(commits, 0);
 }
 
 TEST_F(OutsideDb, TerminalFilterMatchesWholeNumbersOnly)

@@ -311,6 +311,15 @@ TEST_F(DbTest, AStatementLeftInTheMiddleOfItsRowsHoldsNoLockOnceDone)
     EXPECT_NO_THROW(other.exec(QStringLiteral("INSERT INTO t (k) VALUES (3)")));
 }
 
+// A long run's options: batches of rows, each holding the file at most hold.
+RunOptions batchesOf(int rows, std::chrono::milliseconds hold = std::chrono::milliseconds(RunOptions::kHoldMs))
+{
+    RunOptions options;
+    options.batchRows = rows;
+    options.hold = hold;
+    return options;
+}
+
 TEST_F(DbTest, BatchRunCommitsEveryBatchAndTheRowsBeforeAFailure)
 {
     Connection reader;
@@ -325,7 +334,7 @@ TEST_F(DbTest, BatchRunCommitsEveryBatchAndTheRowsBeforeAFailure)
         run.endRow();
     };
     try {
-        BatchRun run(conn, 3);
+        BatchRun run(conn, batchesOf(3));
         for (int k = 1; k <= 4; ++k)
             addRow(run, k);
         EXPECT_EQ(committed(), 3);   // the first batch; the fourth row waits for the next
@@ -342,7 +351,7 @@ TEST_F(DbTest, BatchRunCommitsEveryBatchAndTheRowsBeforeAFailure)
     conn.execScript(QStringLiteral("CREATE TRIGGER give_up BEFORE INSERT ON t WHEN new.k = 9 "
                                    "BEGIN SELECT raise(rollback, 'gone'); END"));
     try {
-        BatchRun run(conn, 10);
+        BatchRun run(conn, batchesOf(10));
         addRow(run, 5);
         addRow(run, 9);
     } catch (const DbError &) {
@@ -355,7 +364,7 @@ TEST_F(DbTest, BatchRunUndoesARowNotTakenAndGoesOnAfterTheEngineDroppedItsBatch)
 {
     Connection reader;
     reader.open(path, 1);
-    BatchRun run(conn, 3);
+    BatchRun run(conn, batchesOf(3));
     const auto add = [&](int k, bool take) {
         return run.row([&] {
             conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k});
@@ -389,7 +398,7 @@ TEST_F(DbTest, BatchRunUndoesARowNotTakenAndGoesOnAfterTheEngineDroppedItsBatch)
 TEST_F(DbTest, ARunAndARestoreHoldEachOtherOffAndARestoredFileStopsTheRun)
 {
     {
-        BatchRun run(conn, 100);
+        BatchRun run(conn, batchesOf(100));
         run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); });
         ShareFile restore(path);
         ASSERT_TRUE(restore.isOpen());
@@ -398,19 +407,19 @@ TEST_F(DbTest, ARunAndARestoreHoldEachOtherOffAndARestoredFileStopsTheRun)
     {
         ShareFile restore(path);
         ASSERT_TRUE(restore.holdForRestore());   // the run has ended
-        BatchRun run(conn, 100);
         try {
-            run.beginRow();
-            FAIL() << "a run started while the file was being restored";
-        } catch (const DbError &e) {
+            BatchRun run(conn, batchesOf(100));
+            FAIL() << "a run was made while the file was being restored";
+        } catch (const RunStopped &e) {
             EXPECT_EQ(e.kind(), DbError::Kind::General);
             EXPECT_TRUE(e.message().contains(QStringLiteral("복원")));
         }
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM TRunMark")).toInt(), 0);
     }
 
     // A restore that could not see the run (a file system without these locks) is still found
     // when the run has let go of the file: what it committed stays, nothing after is written.
-    BatchRun run(conn, 100, std::chrono::milliseconds(0));
+    BatchRun run(conn, batchesOf(100, std::chrono::milliseconds(0)));
     EXPECT_TRUE(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (2)")); }));
     ShareFile other(path);
     ASSERT_TRUE(other.countRestore());
@@ -440,7 +449,7 @@ void copyPages(const QString &to, const QString &from)
 TEST_F(DbTest, ARunStopsAtItsNextBatchWhenAnyProgramPutAnotherFileInItsPlace)
 {
     const QString copy = dir.path() + QStringLiteral("/copy.db");
-    BatchRun run(conn, 2);
+    BatchRun run(conn, batchesOf(2));
     const auto add = [&](int k) { run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k}); }); };
     add(1);
     add(2);
@@ -470,11 +479,11 @@ TEST_F(DbTest, MarksOfKilledRunsAreClearedOnlyWhenNoOtherRunHoldsTheFile)
     Connection other;
     other.open(path, 1);
     {
-        BatchRun first(conn, 1);
+        BatchRun first(conn, batchesOf(1));
         EXPECT_TRUE(first.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); }));
         EXPECT_EQ(marks(), 1);
         other.exec(QStringLiteral("INSERT INTO TRunMark (token) VALUES ('killed meanwhile')"));
-        BatchRun second(other, 1);
+        BatchRun second(other, batchesOf(1));
         EXPECT_TRUE(second.row([&] { other.exec(QStringLiteral("INSERT INTO t (k) VALUES (2)")); }));
         EXPECT_EQ(marks(), 3);
         EXPECT_TRUE(first.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (3)")); }));
@@ -482,27 +491,40 @@ TEST_F(DbTest, MarksOfKilledRunsAreClearedOnlyWhenNoOtherRunHoldsTheFile)
     EXPECT_EQ(marks(), 1);
 }
 
-// A run started before it reads holds its file from then on, and its mark is in it: a restore is
-// refused, and a file put in its place before its first batch stops that batch.
-TEST_F(DbTest, AStartedRunHoldsItsFileAndStopsAtItsFirstBatchWhenAnotherIsPutInItsPlace)
+// A run holds its file from its making, before it reads anything, and its mark is in it: a
+// restore is refused, and a file put in its place before a batch of rows (at the seam the run is
+// given) stops that batch, the first as any later one.
+TEST_F(DbTest, ARunHoldsItsFileFromItsMakingAndStopsAtTheBatchAfterAnotherIsPutInItsPlace)
 {
     const QString copy = dir.path() + QStringLiteral("/copy.db");
     copyPages(copy, path);
-    BatchRun run(conn, 10);
-    run.start();
-    ShareFile restore(path);
-    ASSERT_TRUE(restore.isOpen());
-    EXPECT_FALSE(restore.holdForRestore());
-    copyPages(path, copy);
-    EXPECT_THROW(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); }), RunStopped);
-    EXPECT_FALSE(conn.inTransaction());
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    for (const int replacedBefore : {1, 2}) {
+        SCOPED_TRACE(replacedBefore);
+        conn.exec(QStringLiteral("DELETE FROM t"));
+        std::vector<int> batches;
+        RunOptions options = batchesOf(1);
+        options.beforeBatch = [&](int batch) {
+            batches.push_back(batch);
+            if (batch == replacedBefore)
+                copyPages(path, copy);
+        };
+        BatchRun run(conn, options);
+        ShareFile restore(path);
+        ASSERT_TRUE(restore.isOpen());
+        EXPECT_FALSE(restore.holdForRestore());
+        const auto add = [&](int k) { run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k}); }); };
+        if (replacedBefore == 2)
+            add(1);
+        EXPECT_THROW(add(2), RunStopped);
+        EXPECT_FALSE(conn.inTransaction());
+        EXPECT_EQ(int(batches.size()), replacedBefore);
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0) << "the file put in its place";
+    }
 }
 
-// The mark rides in the run's own batches: it is in the file from the run's first commit to its
-// last, which takes it away; a run of one batch never shows it, and only a run whose last batch
-// was full removes it by a statement of its own. A run started before its rows writes it in one
-// commit more.
+// The mark is written as the run is made, in a commit of its own, and then rides in the run's
+// batches: it is in the file until the run's last batch takes it away, and only a run whose last
+// batch was full (or that had no rows) removes it by a statement of its own.
 TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
 {
     int commits = 0;
@@ -518,22 +540,18 @@ TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
     const auto marks = [&] { return reader.scalar(QStringLiteral("SELECT count(*) FROM TRunMark")).toInt(); };
     struct Case {
         int rows;
-        bool started;
         int commits;
         std::vector<int> marksAfterEachRow;
     };
-    const Case cases[] = {{5, false, 2, {0, 0, 1, 1, 1}},
-                          {2, false, 1, {0, 0}},
-                          {6, false, 3, {0, 0, 1, 1, 1, 1}},
-                          {2, true, 2, {1, 1}}};
+    const Case cases[] = {{5, 3, {1, 1, 1, 1, 1}}, {2, 2, {1, 1}}, {6, 4, {1, 1, 1, 1, 1, 1}}, {0, 2, {}}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.rows << (c.started ? " started" : ""));
+        SCOPED_TRACE(c.rows);
         commits = 0;
         std::vector<int> seen;
         {
-            BatchRun run(conn, 3);
-            if (c.started)
-                run.start();
+            BatchRun run(conn, batchesOf(3));
+            EXPECT_EQ(commits, 1);
+            EXPECT_EQ(marks(), 1);
             for (int k = 0; k < c.rows; ++k) {
                 EXPECT_TRUE(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')")); }));
                 seen.push_back(marks());
@@ -545,7 +563,7 @@ TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
         EXPECT_EQ(commits, c.commits);
     }
     sqlite3_commit_hook(conn.handle(), nullptr, nullptr);
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 15);
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 13);
 }
 
 // Unseen, a run would let a restore elsewhere replace the file under it: it does not start.
@@ -556,14 +574,13 @@ TEST_F(DbTest, ARunThatCannotOpenItsSideFileSaysSoAndDoesNotStart)
     Connection c;
     c.open(file, 1);
     c.execScript(createTableSql(*findTable(QStringLiteral("TRunMark"))) + QStringLiteral("; CREATE TABLE t (k)"));
-    BatchRun run(c, 10);
     try {
-        run.row([&] { c.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); });
+        BatchRun run(c, batchesOf(10));
         FAIL() << "the run started unseen";
     } catch (const RunStopped &e) {
         EXPECT_TRUE(e.message().contains(file + QStringLiteral(".lock"))) << e.message().toStdString();
     }
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM TRunMark")).toInt(), 0);
 }
 
 TEST_F(DbTest, AWriterKeptWaitingSaysSoUntilItGetsIn)
@@ -619,7 +636,7 @@ TEST_F(DbTest, TwoLongRunsLetASaveInAfterTheHoldUnderWay)
     const auto longRun = [&](int id) {
         Connection own;
         own.open(path, 60);
-        BatchRun run(own, 1000000, std::chrono::milliseconds(30));
+        BatchRun run(own, batchesOf(1000000, std::chrono::milliseconds(30)));
         int hold = 0;
         while (!over) {
             const bool starts = !run.batchOpen();
@@ -677,7 +694,7 @@ TEST_F(DbTest, ARunMeetsSaversAndRestoresOnASideFileMadeAnewAfterItsDeletion)
     Connection openedBefore;
     openedBefore.open(path, 60);
     // No hold at all: every row ends its batch with a pause.
-    BatchRun run(conn, 1000000, std::chrono::milliseconds(0));
+    BatchRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
     const auto add = [&](const std::function<void()> &meanwhile) {
         run.row([&] {
             conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')"));
@@ -732,7 +749,7 @@ TEST_F(DbTest, ARunMeetsSaversAndRestoresOnASideFileMadeAnewAfterItsDeletion)
     EXPECT_FALSE(conn.inTransaction());
     EXPECT_EQ(count(QStringLiteral("t")), committed);
 
-    BatchRun next(conn, 1000000, std::chrono::milliseconds(0));
+    BatchRun next(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
     EXPECT_TRUE(next.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('next')")); }));
     ASSERT_TRUE(QFile::remove(side));
     ASSERT_TRUE(QDir().mkpath(side));
@@ -751,7 +768,7 @@ TEST_F(DbTest, ARunMeetsSaversAndRestoresOnASideFileMadeAnewAfterItsDeletion)
 TEST_F(DbTest, ARunMakesItsDeletedSideFileAnewAtItsNextBatch)
 {
     const QString side = path + QStringLiteral(".lock");
-    BatchRun run(conn, 1000000, std::chrono::milliseconds(0));
+    BatchRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
     const auto add = [&] { run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')")); }); };
     add();
     ASSERT_TRUE(QFile::remove(side));
@@ -766,7 +783,7 @@ TEST_F(DbTest, ARunMakesItsDeletedSideFileAnewAtItsNextBatch)
 // next batch. The waiters say so on the side file as other PCs would.
 TEST_F(DbTest, ARunLetsWaitingSavesInFirstAndThenAWaitingRun)
 {
-    BatchRun run(conn, 1000000, std::chrono::milliseconds(0));
+    BatchRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
     std::atomic<bool> runLetIn{false};
     std::thread waiters;
     run.row([&] {
