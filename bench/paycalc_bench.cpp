@@ -10,6 +10,7 @@
 // rounds, so that other programs on a busy machine move neither side much; the peak is the
 // process's resident high-water mark.
 #include "bench/measure.h"
+#include "bench/rawsqlite.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/paycalc/modPayCalc.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace {
+
+using benchraw::Raw;
 
 constexpr int kDays = 20;
 constexpr int kSmallest = 250;
@@ -64,42 +67,6 @@ void fill(platform::db::Connection &db, int employees)
     tx.commit();
 }
 
-// A statement of the plain read: prepared, bound with texts, and every column of every row read
-// as the engine holds it.
-class RawRead {
-public:
-    RawRead(sqlite3 *db, const char *sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            std::abort();
-    }
-    ~RawRead() { sqlite3_finalize(m_st); }
-    RawRead(const RawRead &) = delete;
-    RawRead &operator=(const RawRead &) = delete;
-    RawRead &text(int i, const QByteArray &value)
-    {
-        sqlite3_bind_text(m_st, i, value.constData(), int(value.size()), SQLITE_STATIC);
-        return *this;
-    }
-    qint64 read()
-    {
-        qint64 touched = 0;
-        while (sqlite3_step(m_st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(m_st); ++c) {
-                if (sqlite3_column_type(m_st, c) == SQLITE_INTEGER)
-                    touched += sqlite3_column_int64(m_st, c);
-                else
-                    touched += sqlite3_column_bytes(m_st, c);
-            }
-        }
-        sqlite3_reset(m_st);
-        return touched;
-    }
-
-private:
-    sqlite3_stmt *m_st = nullptr;
-};
-
 // Reads every input the calculation reads, once, plainly, in one read transaction as the run
 // reads in its one transaction. The day rows are read as the run reads them, each employee's in
 // date order through the register: read in date order through the date index instead, the rows
@@ -115,26 +82,26 @@ qint64 readInputs(sqlite3 *db, const modPayCalc::MonthContext &c, const std::vec
     const QByteArray recordsBefore =
         std::max(nextStart, modError::DateText(modError::ParseDate(c.payMonth).addMonths(1)).toUtf8());
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    qint64 touched = RawRead(db, "select empid,compcode,paytype,service,insdate,enddate from Temp").read();
-    touched += RawRead(db, "select paytype,service,dfttime,overate,etcrate,sptrate,sptoverate,sptallrate,foodpay,"
+    qint64 touched = Raw(db, "select empid,compcode,paytype,service,insdate,enddate from Temp").read();
+    touched += Raw(db, "select paytype,service,dfttime,overate,etcrate,sptrate,sptoverate,sptallrate,foodpay,"
                            "abslog,latlog,earlog from TEPaySet where insdate<?")
                    .text(1, nextStart)
                    .read();
-    touched += RawRead(db, "select empid,salepay,datepay,timepay,option1,option2,option3,option4 from TESaleSet "
+    touched += Raw(db, "select empid,salepay,datepay,timepay,option1,option2,option3,option4 from TESaleSet "
                            "where insdate<?")
                    .text(1, nextStart)
                    .read();
-    touched += RawRead(db, "select empid,boncode1,bonus1,boncode2,bonus2,boncode3,bonus3,boncode4,bonus4,boncode5,bonus5,"
+    touched += Raw(db, "select empid,boncode1,bonus1,boncode2,bonus2,boncode3,bonus3,boncode4,bonus4,boncode5,bonus5,"
                            "boncode6,bonus6,boncode7,bonus7,boncode8,bonus8 from TEBonus where insdate>=? and insdate<=?")
                    .text(1, yearStart)
                    .text(2, yearEnd)
                    .read();
-    RawRead records(db, "select num,clsdate,insdate,mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 "
+    Raw records(db, "select num,clsdate,insdate,mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 "
                         "from TEIncome where empid=? and insdate<?");
     records.text(2, recordsBefore);
     for (const QByteArray &id : ids)
         touched += records.text(1, id).read();
-    touched += RawRead(db, "select a.attid,spatime,alptime,jobtime,gostime,alltime,ovetime,etctime,lattime,eartime,"
+    touched += Raw(db, "select a.attid,spatime,alptime,jobtime,gostime,alltime,ovetime,etctime,lattime,eartime,"
                            "holdate,mindate,plstime from Temp e cross join TEAttend a on a.attid=e.empid "
                            "where a.attdate>=? and a.attdate<=?")
                    .text(1, start)
