@@ -84,26 +84,26 @@ qint64 readInputs(sqlite3 *db, const modPayCalc::MonthContext &c, const std::vec
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     qint64 touched = Raw(db, "select empid,compcode,paytype,service,insdate,enddate from Temp").read();
     touched += Raw(db, "select paytype,service,dfttime,overate,etcrate,sptrate,sptoverate,sptallrate,foodpay,"
-                           "abslog,latlog,earlog from TEPaySet where insdate<?")
+                       "abslog,latlog,earlog from TEPaySet where insdate<?")
                    .text(1, nextStart)
                    .read();
     touched += Raw(db, "select empid,salepay,datepay,timepay,option1,option2,option3,option4 from TESaleSet "
-                           "where insdate<?")
+                       "where insdate<?")
                    .text(1, nextStart)
                    .read();
     touched += Raw(db, "select empid,boncode1,bonus1,boncode2,bonus2,boncode3,bonus3,boncode4,bonus4,boncode5,bonus5,"
-                           "boncode6,bonus6,boncode7,bonus7,boncode8,bonus8 from TEBonus where insdate>=? and insdate<=?")
+                       "boncode6,bonus6,boncode7,bonus7,boncode8,bonus8 from TEBonus where insdate>=? and insdate<=?")
                    .text(1, yearStart)
                    .text(2, yearEnd)
                    .read();
     Raw records(db, "select num,clsdate,insdate,mintax1,mintax2,mintax3,mintax4,mintax5,minpay1,minpay2,minpay3 "
-                        "from TEIncome where empid=? and insdate<?");
+                    "from TEIncome where empid=? and insdate<?");
     records.text(2, recordsBefore);
     for (const QByteArray &id : ids)
         touched += records.text(1, id).read();
     touched += Raw(db, "select a.attid,spatime,alptime,jobtime,gostime,alltime,ovetime,etctime,lattime,eartime,"
-                           "holdate,mindate,plstime from Temp e cross join TEAttend a on a.attid=e.empid "
-                           "where a.attdate>=? and a.attdate<=?")
+                       "holdate,mindate,plstime from Temp e cross join TEAttend a on a.attid=e.empid "
+                       "where a.attdate>=? and a.attdate<=?")
                    .text(1, start)
                    .text(2, end)
                    .read();
@@ -187,6 +187,12 @@ void BM_MonthlyPay(benchmark::State &state)
     state.counters["peak_mb"] = benchmeasure::peakMegabytes();
     modMain::CloseDatabase();
 }
-BENCHMARK(BM_MonthlyPay)->Arg(kSmallest)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
+BENCHMARK(BM_MonthlyPay)
+    ->Arg(kSmallest)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->UseRealTime();
 
 } // namespace

@@ -112,7 +112,10 @@ public:
         m_painter.drawLine(QPointF(x1 * m_pxPerMm, y1 * m_pxPerMm), QPointF(x2 * m_pxPerMm, y2 * m_pxPerMm));
     }
     // A text of the cells' size with its top at y.
-    void text(double x, double y, const QString &s) { m_painter.drawText(QPointF(x * m_pxPerMm, y * m_pxPerMm + m_ascent), s); }
+    void text(double x, double y, const QString &s)
+    {
+        m_painter.drawText(QPointF(x * m_pxPerMm, y * m_pxPerMm + m_ascent), s);
+    }
     // The title, with its top at y; centred on centre when it is above 0.
     void title(double x, double y, const QString &s, double centre = 0)
     {
@@ -146,6 +149,16 @@ private:
 
 constexpr int kRowsPerPage = 32;   // a landscape page of either print-out
 
+// The condition line i and the print time, as both print-outs word them.
+QString condition(int i)
+{
+    return kRequest.labels[std::size_t(i)] + QStringLiteral(" : ") + kRequest.values[std::size_t(i)];
+}
+QString printedAt()
+{
+    return QStringLiteral("출력일자 : ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 // The columns printed and their widths in millimetres on a table of tableWidth.
 std::vector<double> plainWidths(const platform::ui::Grid &grid, double tableWidth)
 {
@@ -166,14 +179,14 @@ void printPlainPreview(const platform::ui::Grid &grid, const QString &path)
     const std::vector<double> widths = plainWidths(grid, 275);
     const double top = 5, left = 4, right = 279;
     const int pages = (grid.maxRows() + kRowsPerPage - 1) / kRowsPerPage;
-    const QString printed = QStringLiteral("출력일자 : ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString printed = printedAt();
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
             out.newPage();
         out.title(105 - 2.0 * kRequest.title.size(), top, kRequest.title);
         out.text(258, top, QStringLiteral("Page : %1 of %2").arg(page + 1).arg(pages));
         for (int i = 0; i < 3; ++i)
-            out.text(left, top + 5 * i, kRequest.labels[std::size_t(i)] + QStringLiteral(" : ") + kRequest.values[std::size_t(i)]);
+            out.text(left, top + 5 * i, condition(i));
         out.text(left, top + 15, printed);
         out.line(left, top + 20, right, top + 20);
         out.line(left, top + 20, left, top + 26);
@@ -216,7 +229,8 @@ void printPlainDirect(const platform::ui::Grid &grid, const QString &path)
         for (int c = 1; c < grid.maxCols(); ++c) {
             const double w = widths[std::size_t(c - 1)];
             out.line(x, bandTop, x, bandTop + 5);
-            out.cell(header ? grid.text(c, row).trimmed() : grid.text(c, row), x, w, grid.alignment(c, row), bandTop + 1);
+            const QString text = header ? grid.text(c, row).trimmed() : grid.text(c, row);
+            out.cell(text, x, w, grid.alignment(c, row), bandTop + 1);
             x += w;
         }
         out.line(right, bandTop, right, bandTop + 5);
@@ -228,8 +242,8 @@ void printPlainDirect(const platform::ui::Grid &grid, const QString &path)
         } else {
             out.title(0, top, kRequest.title, 297.0 / 2);
             for (int i = 0; i < 3; ++i)
-                out.text(2, top + 5 * (i + 1), kRequest.labels[std::size_t(i)] + QStringLiteral(" : ") + kRequest.values[std::size_t(i)]);
-            out.text(2, top + 20, QStringLiteral("출력일자 : ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                out.text(2, top + 5 * (i + 1), condition(i));
+            out.text(2, top + 20, printedAt());
         }
         out.text(2, top, QStringLiteral("출력쪽수 : %1").arg(page + 1));
         out.line(2, top + 25, right, top + 25);
