@@ -38,8 +38,6 @@
 
 namespace {
 
-using benchlist::kColumns;
-
 const desk::printing::PrintRequest kRequest{QStringLiteral("사원목록"),
                                             {QStringLiteral("재직구분"), QStringLiteral("부서구분"),
                                              QStringLiteral("사원구분")},
