@@ -37,6 +37,22 @@ public:
             std::abort();
         sqlite3_reset(m_st);
     }
+    // Steps through every row, reading each column as the engine holds it; returns a figure of
+    // what was read, for the caller to keep from the optimiser.
+    qint64 read()
+    {
+        qint64 touched = 0;
+        while (sqlite3_step(m_st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(m_st); ++c) {
+                if (sqlite3_column_type(m_st, c) == SQLITE_INTEGER)
+                    touched += sqlite3_column_int64(m_st, c);
+                else
+                    touched += sqlite3_column_bytes(m_st, c);
+            }
+        }
+        sqlite3_reset(m_st);
+        return touched;
+    }
 
 private:
     sqlite3_stmt *m_st = nullptr;

@@ -22,14 +22,15 @@ struct AttendanceCounts {
 };
 
 // The attendance of the employees in the register over period (both ends inclusive), read once
-// when the reader is made: the engine works out each day row's figures and they are added up
-// here as the engine's sum() adds them, so each figure is the one a summing query of the same
-// expression gives. Per day row: alptime, ovetime and etctime count as regular-day work and
-// jobtime - gostime + alltime as worked minutes when spatime is 0; on a special day (spatime
-// above 0) spatime - gostime, alptime + ovetime and etctime count as its three kinds; a day with
-// plstime above 0 is a weekly holiday; a day with holdate + mindate = 0 is attended. A null takes
-// no part in a sum, and a comparison with a null fails. Throws DbError when the days cannot be
-// read.
+// when the reader is made: each day row's figures are worked out as the engine works them out
+// (here for a day of whole numbers, by the engine for any other day or where a figure leaves 64
+// bits) and added up as the engine's sum() adds them, so each figure is the one a summing query
+// of the same expression gives. Per day row: alptime, ovetime and etctime count as regular-day
+// work and jobtime - gostime + alltime as worked minutes when spatime is 0; on a special day
+// (spatime above 0) spatime - gostime, alptime + ovetime and etctime count as its three kinds; a
+// day with plstime above 0 is a weekly holiday; a day with holdate + mindate = 0 is attended. A
+// null takes no part in a sum, and a comparison with a null fails. Throws DbError when the days
+// cannot be read.
 class AttendanceReader {
 public:
     AttendanceReader(platform::db::Connection &conn, const modCdLt::Period &period);

@@ -1,11 +1,14 @@
 #include "platform/print/page.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform::print {
 
@@ -61,8 +64,47 @@ QFont pageFont(double points, bool bold)
     return font;
 }
 
+namespace {
+
+// The widths of the texts measured lately. A list repeats most of its texts (dates, times, names
+// of departments) on every page, and a measure shapes the whole text: each is measured once while
+// it is remembered. The texts are remembered in a table of fixed size, a text in the place its
+// hash gives it, taking the place of the one there before: a long print-out holds no more than a
+// short one, and remembering allocates nothing after the table.
+class RememberedWidths {
+public:
+    RememberedWidths() : m_places(kPlaces) {}
+    const double *find(const QString &text, double points, bool bold) const
+    {
+        const Place &place = m_places[placeOf(text)];
+        return place.known && place.points == points && place.bold == bold && place.text == text ? &place.width
+                                                                                                  : nullptr;
+    }
+    void keep(const QString &text, double points, bool bold, double width)
+    {
+        m_places[placeOf(text)] = {text, points, bold, width, true};
+    }
+
+private:
+    static constexpr std::size_t kPlaces = 4096;
+    struct Place {
+        QString text;
+        double points = 0;
+        bool bold = false;
+        double width = 0;
+        bool known = false;
+    };
+    static std::size_t placeOf(const QString &text) { return qHash(text) % kPlaces; }
+    std::vector<Place> m_places;
+};
+
+} // namespace
+
 double textWidthMm(const QString &text, double points, bool bold)
 {
+    static RememberedWidths remembered;
+    if (const double *width = remembered.find(text, points, bold))
+        return *width;
     static QImage surface = [] {
         QImage img(1, 1, QImage::Format_ARGB32);
         img.setDotsPerMeterX(int(kMeasureDpi / kMmPerInch * 1000));
@@ -70,7 +112,9 @@ double textWidthMm(const QString &text, double points, bool bold)
         return img;
     }();
     const QFontMetricsF metrics(pageFont(points, bold), &surface);
-    return metrics.horizontalAdvance(text) / (surface.logicalDpiX() / kMmPerInch);
+    const double width = metrics.horizontalAdvance(text) / (surface.logicalDpiX() / kMmPerInch);
+    remembered.keep(text, points, bold, width);
+    return width;
 }
 
 void drawPage(QPainter &painter, const Page &page, double pixelsPerMm)
@@ -82,16 +126,26 @@ void drawPage(QPainter &painter, const Page &page, double pixelsPerMm)
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, kLineWidthMm * pixelsPerMm));
     painter.setPen(pen);
+    // The page's lines in one call: a PDF page then strokes them as one path, not one path a line.
+    std::vector<QLineF> lines;
+    lines.reserve(page.lines.size());
     for (const auto &l : page.lines)
-        painter.drawLine(QPointF(l.x1 * pixelsPerMm, l.y1 * pixelsPerMm), QPointF(l.x2 * pixelsPerMm, l.y2 * pixelsPerMm));
+        lines.emplace_back(l.x1 * pixelsPerMm, l.y1 * pixelsPerMm, l.x2 * pixelsPerMm, l.y2 * pixelsPerMm);
+    painter.drawLines(lines.data(), int(lines.size()));
+    const TextItem *previous = nullptr;
     for (const auto &t : page.texts) {
-        QFont font = pageFont(t.points, t.bold);
-        if (!t.family.isEmpty())
-            font.setFamilies({t.family, QStringLiteral("NanumBarunGothic")});
-        font.setItalic(t.italic);
-        font.setUnderline(t.underline);
-        font.setStrikeOut(t.strikeOut);
-        painter.setFont(font);
+        // Most texts of a page share one font: it is set again only when it changes.
+        if (!previous || t.points != previous->points || t.bold != previous->bold || t.family != previous->family
+            || t.italic != previous->italic || t.underline != previous->underline || t.strikeOut != previous->strikeOut) {
+            QFont font = pageFont(t.points, t.bold);
+            if (!t.family.isEmpty())
+                font.setFamilies({t.family, QStringLiteral("NanumBarunGothic")});
+            font.setItalic(t.italic);
+            font.setUnderline(t.underline);
+            font.setStrikeOut(t.strikeOut);
+            painter.setFont(font);
+        }
+        previous = &t;
         const QRectF box(t.x * pixelsPerMm, t.y * pixelsPerMm, 1e6, 1e6);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, t.text);
     }

@@ -109,22 +109,43 @@ TEST_F(PayAttendance, EachEmployeesSumsAreWhatTheGroupedQueryOfTheDaysSums)
         << "days outside the period count nowhere";
 }
 
-// A figure of one day that leaves 64 bits (a difference of two whole columns) goes over to a real
-// in the sums, as in the query.
-TEST_F(PayAttendance, ADayFigureBeyondSixtyFourBitsIsSummedAsTheQuerySumsIt)
+// A figure of one day that leaves 64 bits (a sum or difference of two whole columns) goes over to
+// a real in the sums, as in the query, wherever in the day's figures and counts it stands; whole
+// numbers just inside the range stay whole. One employee per day, so that no sum of several days
+// leaves the range.
+TEST_F(PayAttendance, ADayFigureAtTheEdgeOfSixtyFourBitsIsSummedAsTheQuerySumsIt)
 {
-    addEmployee(QStringLiteral("1001"), QStringLiteral("사원"));
-    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-02"), {{"jobtime", 480}, {"ovetime", 30}});
-    addAttend(QStringLiteral("1001"), QStringLiteral("2026-02-03"), {{"gostime", -1}});
-    db().exec(QStringLiteral("update TEAttend set jobtime=9223372036854775807 where attdate='2026-02-03'"));
+    const QString max = QStringLiteral("9223372036854775807");
+    const QString min = QStringLiteral("(-9223372036854775807-1)");
+    const std::vector<std::pair<const char *, QString>> days{
+        {"1001", QStringLiteral("jobtime=%1,gostime=1").arg(min)},
+        {"1002", QStringLiteral("jobtime=%1,alltime=-1").arg(min)},
+        {"1003", QStringLiteral("spatime=1,gostime=%1").arg(min)},
+        {"1004", QStringLiteral("spatime=1,alptime=%1,ovetime=-1").arg(min)},
+        {"1005", QStringLiteral("holdate=%1,mindate=%1").arg(min)},
+        {"1006", QStringLiteral("jobtime=480,lattime=%1,eartime=%1").arg(min)},
+        {"1007", QStringLiteral("jobtime=%1,gostime=0,alltime=0,lattime=%1").arg(max)},
+        {"1008", QStringLiteral("holdate=%1,mindate=%2").arg(max, min)},
+        {"1009", QStringLiteral("spatime=-5,alptime=7,ovetime=9,etctime=11,gostime=3,jobtime=480")},
+    };
+    for (const auto &[id, columns] : days) {
+        addEmployee(QLatin1String(id), QStringLiteral("사원"));
+        addAttend(QLatin1String(id), QStringLiteral("2026-02-03"), {});
+        db().exec(QStringLiteral("update TEAttend set %1 where attid=?").arg(columns), {QLatin1String(id)});
+    }
     modPayCalc::AttendanceReader reader(db(), period);
-    const std::array<qint64, 17> got = figures(reader.read(QStringLiteral("1001")));
     auto grouped = db().prepare(kGroupedSums);
     grouped.bindAll({period.start, period.end});
-    ASSERT_TRUE(grouped.next());
-    for (int i = 0; i < 17; ++i)
-        EXPECT_EQ(got[std::size_t(i)], grouped.integer(i + 1)) << "sum " << i + 1;
-    EXPECT_EQ(got[2], 30);
+    int employees = 0;
+    while (grouped.next()) {
+        const QString id = grouped.text(0);
+        SCOPED_TRACE(id.toStdString());
+        ++employees;
+        const std::array<qint64, 17> got = figures(reader.read(id));
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(got[std::size_t(i)], grouped.integer(i + 1)) << "sum " << i + 1;
+    }
+    EXPECT_EQ(employees, int(days.size()));
 }
 
 // Whether a sum that leaves 64 bits fails turns, as in the query, on the order of the days: one
