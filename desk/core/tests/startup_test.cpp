@@ -2,6 +2,7 @@
 // missing or unreachable, first run, login, main window.
 #include "desk/core/modAddComp.h"
 #include "desk/core/modError.h"
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/modMain.h"
@@ -448,7 +449,7 @@ TEST_F(Startup, TheFirstAllRightsLoginAfterTheUpgradeIsToldWhichRowsWaitForAPass
     ASSERT_EQ(startup::run(hooks), startup::Result::Running);
     modMain::DbConn().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
                                           "values('00001', '2001', 'x', ?1, 'E05001', '2020-01-01', '2001')"),
-                           {platform::db::kImportedPinCode});
+                           {modHyDroc::EncodeText(modHyDroc::DefaultPin, modHyDroc::PasswordKey)});
     platform::testing::makeOldVersion(modMain::DbConn(), 5);
     hooks.login = [] { modLogin::Login(QStringLiteral("00001"), QStringLiteral("1000"), QStringLiteral("1234")); };
     for (const QStringList &told : {QStringList{modTransper_Att::AwaitingPasswordsNoticeText(1)}, QStringList{}}) {

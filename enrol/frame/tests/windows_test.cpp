@@ -12,6 +12,7 @@
 #include "enrol/frame/ui/frmLDataSync_30.h"
 #include "enrol/frame/ui/frmLOption.h"
 #include "enrol/frame/ui/modDevice_10_x.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -94,6 +96,42 @@ TEST_F(EnrolWindowTest, LoginWindowAsksForEmptyFieldsAndNamesTheRefusal)
     click(&window, "cmdAdmin");
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(modMain::UserName, QStringLiteral("김관리"));
+}
+
+// Horaenrol's login of an all-rights row an earlier import made, where no other all-rights login
+// remained at the upgrade: the old password opens the choice of a new one first, as in Horadesk,
+// and the login is made with the password chosen (in TMaster, the login's own).
+TEST_F(EnrolWindowTest, LoginWithAnOldPasswordChoosesANewOneFirst)
+{
+    db().exec(QStringLiteral("update TMaster set isview = 0 where empid = '900'"));
+    db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
+                             "values('00001', '2001', '가져옴', ?1, 'E05001', '2020-01-01', '2001')"),
+              {modHyDroc::EncodeText(QStringLiteral("4321"), modHyDroc::PasswordKey)});
+    reopenAsVersion(5);
+    desktest::clearLogin();
+    DravikInfo window(nullptr, enrolWindows::EnrolLoginProfile());
+    platform::testing::showActive(&window);
+    platform::testing::typeKeys(child<QLineEdit>(&window, "txtUserName"), QStringLiteral("2001"));
+    platform::testing::typeKeys(child<QLineEdit>(&window, "txtPassword"), QStringLiteral("4321"));
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *choice = QApplication::activeModalWidget();
+        ASSERT_NE(choice, nullptr);
+        ASSERT_EQ(choice->objectName(), QStringLiteral("frmLPwdNew"));
+        EXPECT_TRUE(modMain::UserId.isEmpty());
+        platform::testing::typeKeys(child<QLineEdit>(choice, "txtNewPwd"), QStringLiteral("5678"));
+        platform::testing::typeKeys(child<QLineEdit>(choice, "txtPwdCon"), QStringLiteral("5678"));
+        platform::testing::clickButton(child<QPushButton>(choice, "cmdOK"));
+        chosen = true;
+    });
+    platform::testing::clickButton(child<QPushButton>(&window, "cmdAdmin"));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(modMain::UserId, QStringLiteral("2001"));
+    EXPECT_EQ(modEnrolLogin::Check(QStringLiteral("2001"), QStringLiteral("5678")).outcome, modLogin::Outcome::LoggedIn);
+    EXPECT_EQ(modEnrolLogin::Check(QStringLiteral("2001"), QStringLiteral("4321")).outcome,
+              modLogin::Outcome::WrongPassword);
+    EXPECT_EQ(logRows("AT"), 1);
 }
 
 TEST_F(EnrolWindowTest, PasswordChangeWorksOnTheEmployeeRecord)
