@@ -13,10 +13,8 @@
 #include "platform/db/schema.h"
 #include "platform/testing/typing.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -218,16 +216,7 @@ TEST(ChosenPassword, TheNewPasswordTypedTwiceIsNeitherTheOldOneNorTheDefaultPin)
     }
 }
 
-// Runs fill on the modal window named name once it is shown.
-void whenShown(const char *name, std::function<void(QWidget *)> fill)
-{
-    QTimer::singleShot(0, [name, fill] {
-        QWidget *modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        ASSERT_EQ(modal->objectName(), QLatin1String(name));
-        fill(modal);
-    });
-}
+using platform::testing::whenShown;
 
 class EarlierImportsLogin : public EarlierImports {
 protected:

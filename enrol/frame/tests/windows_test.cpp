@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace {
 
@@ -147,10 +146,7 @@ TEST_F(EnrolWindowTest, LoginWithAnOldPasswordChoosesANewOneFirst)
     platform::testing::typeKeys(child<QLineEdit>(&window, "txtUserName"), QStringLiteral("2001"));
     platform::testing::typeKeys(child<QLineEdit>(&window, "txtPassword"), QStringLiteral("4321"));
     bool chosen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget *choice = QApplication::activeModalWidget();
-        ASSERT_NE(choice, nullptr);
-        ASSERT_EQ(choice->objectName(), QStringLiteral("frmLPwdNew"));
+    platform::testing::whenShown("frmLPwdNew", [&](QWidget *choice) {
         EXPECT_TRUE(modMain::UserId.isEmpty());
         platform::testing::typeKeys(child<QLineEdit>(choice, "txtNewPwd"), QStringLiteral("5678"));
         platform::testing::typeKeys(child<QLineEdit>(choice, "txtPwdCon"), QStringLiteral("5678"));
