@@ -1,8 +1,8 @@
 #include "desk/core/modLogin.h"
 
 #include "desk/core/modError.h"
-#include "desk/core/modMain.h"
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modMain.h"
 #include "desk/core/modPwdChg.h"
 #include "desk/core/modTransper_Att.h"
 #include "platform/db/schema.h"

@@ -71,12 +71,13 @@ namespace {
 // choice ends the start: nothing else opens). False when the login window is to ask instead.
 bool takeHandOver(const HandOver &handed, const Hooks &hooks)
 {
+    const QString empId = handed.userId.trimmed();
     QString password = handed.password.trimmed();
-    const modLogin::Outcome outcome = modEnrolLogin::Check(handed.userId, password).outcome;
+    const modLogin::Outcome outcome = modEnrolLogin::Check(empId, password).outcome;
     if (outcome == modLogin::Outcome::MustChoosePassword) {
         // As his own password change would, the saved login of Horadesk takes the new one.
-        modMain::UserId = handed.userId.trimmed();
-        const std::optional<QString> chosen = hooks.choosePassword ? hooks.choosePassword(handed.userId, password)
+        modMain::UserId = empId;
+        const std::optional<QString> chosen = hooks.choosePassword ? hooks.choosePassword(empId, password)
                                                                    : std::nullopt;
         modMain::UserId.clear();
         if (!chosen) {
@@ -88,7 +89,7 @@ bool takeHandOver(const HandOver &handed, const Hooks &hooks)
         return false;
     }
     modMain::CompCode = handed.compCode;
-    modMain::UserId = handed.userId.trimmed();
+    modMain::UserId = empId;
     modMain::UserPwd = password;
     modMain::UserName = handed.name;
     return true;

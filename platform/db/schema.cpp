@@ -254,7 +254,8 @@ void markImportedAdministrators(Connection &conn, const UpgradeContext &context)
     const auto count = [&](const QString &where) {
         return conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE ") + where, params).toInt();
     };
-    const bool othersLogIn = count(QStringLiteral("%1 AND coalesce(empcd, '') <> ?1 AND NOT %2").arg(allRightsToday, imported)) > 0;
+    const bool othersLogIn =
+        count(QStringLiteral("%1 AND coalesce(empcd, '') <> ?1 AND NOT %2").arg(allRightsToday, imported)) > 0;
     int lost = 0;
     if (!othersLogIn) {
         const QString choosing = QStringLiteral("%1 AND %2").arg(imported, allRightsToday);

@@ -151,11 +151,10 @@ QString createIndexSql(const Table &table, const Index &index, bool unique, int 
 
 // Opens the database file; when it is new (user_version 0 and no tables) creates every table
 // and the shipped rows in one transaction, when it is older brings it up (upgradeSchema, told
-// context). A file
-// newer than the program is closed unwritten by NewerSchemaError; an upgrade that stops on a full
-// disk, or on the file held past the busy time-out by another PC, throws UpgradeError, as does a
-// file held past the time-out at open while the side file says another PC upgrades it. Throws
-// DbError otherwise.
+// context). A file newer than the program is closed unwritten by NewerSchemaError; an upgrade that
+// stops on a full disk, or on the file held past the busy time-out by another PC, throws
+// UpgradeError, as does a file held past the time-out at open while the side file says another PC
+// upgrades it. Throws DbError otherwise.
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Place place = Connection::Place::Local, const UpgradeContext &context = {});
 

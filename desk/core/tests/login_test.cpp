@@ -4,7 +4,6 @@
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/DravikInfo.h"
-#include "platform/db/schema.h"
 #include "platform/net/hostinfo.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
