@@ -80,9 +80,8 @@ void Save(const Input &input, const QString &modelCode)
             // have set one up since.
             if (AdministratorsExist())
                 throw std::runtime_error(modTransper_Att::AdministratorExistsText.toStdString());
-            modTransper_Att::InsertAdministrator(code, input.adminId.trimmed(), QStringLiteral("Master"),
-                                                 modTransper_Att::AllRightsLevel, input.adminPassword.trimmed(),
-                                                 modError::DateText(QDate::currentDate()));
+            modTransper_Att::InsertFirstAdministrator(code, input.adminId.trimmed(), input.adminPassword.trimmed(),
+                                                      modError::DateText(QDate::currentDate()));
         }
         db.exec(QStringLiteral("insert into TInitLoad(comcode, dummy1, mechine) values(?,?,?)"),
                 {code.toLongLong(), name, modelCode});

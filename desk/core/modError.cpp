@@ -57,7 +57,9 @@ namespace {
 ServerAddress readableAddress(QString name, QString port)
 {
     name = name.trimmed();
-    return {name.isEmpty() ? QStringLiteral("127.0.0.1") : name, port.trimmed()};
+    port = port.trimmed();
+    // An empty port is the server's own, as the next start writes it.
+    return {name.isEmpty() ? QStringLiteral("127.0.0.1") : name, port.isEmpty() ? ServerPortDefault : port};
 }
 
 // The confirmed pair as the file holds it; nothing when either key is missing or blank.
@@ -114,6 +116,10 @@ void LoadServerSettings(const QString &section, const QString &portDefault)
         IniFile().write(QStringLiteral("SERVER"), confirmedKeys(SettingsServerAddress()));
 }
 
+namespace {
+int savedServerSettings = 0;
+}
+
 void SaveServerSettings(const QString &section, bool confirmed)
 {
     platform::settings::KeyValues values{{QStringLiteral("S_Name"), modMain::ServerName},
@@ -133,13 +139,18 @@ void SaveServerSettings(const QString &section, bool confirmed)
         values.insert(values.end(), held.begin(), held.end());
     }
     WriteIniKeys(section, values);
+    ++savedServerSettings;
 }
 
-QString AddressWaitsText(const QString &saved, const QString &inUse)
+int ServerSettingsSaves() { return savedServerSettings; }
+
+QString AddressText(const ServerAddress &address) { return address.name + QLatin1Char(':') + address.port; }
+
+QString AddressWaitsText(const ServerAddress &saved, const ServerAddress &inUse)
 {
     return QStringLiteral("서버 주소 %1은(는) 저장되었습니다. 전체관리자가 로그인하여 확인하기 전까지는 데이터 파일과 "
                           "서버 연결에 확인된 서버 주소 %2을(를) 그대로 사용합니다. ")
-        .arg(saved, inUse);
+        .arg(AddressText(saved), AddressText(inUse));
 }
 
 bool ServerNameHoldsPath(const QString &name)

@@ -43,6 +43,9 @@ void LoadServerSettings(const QString &section = QStringLiteral("SERVER"), const
 // empty port is confirmed as ServerPortDefault). Throws platform::settings::WriteError when the
 // file cannot be written.
 void SaveServerSettings(const QString &section = QStringLiteral("SERVER"), bool confirmed = false);
+// How many times SaveServerSettings wrote the settings in this process: the start tells a name
+// saved in its own server dialog from one that was waiting before.
+int ServerSettingsSaves();
 
 // Whether a server name, trimmed, names a folder instead of a PC: it holds "/" or "..", or is ".".
 // The database path puts the name between /mnt/ and the share's folder, where such a name would
@@ -65,15 +68,19 @@ struct ServerAddress {
 };
 inline const QString ConfirmedNameKey = QStringLiteral("S_ConfirmedName");
 inline const QString ConfirmedPortKey = QStringLiteral("S_ConfirmedPort");
-// modMain::ServerName and ServerPort as a connection reads them (a blank name is 127.0.0.1).
+// modMain::ServerName and ServerPort as a connection reads them (a blank name is 127.0.0.1, a blank
+// port ServerPortDefault).
 ServerAddress SettingsServerAddress();
 // The confirmed pair; SettingsServerAddress while the file holds none.
 ServerAddress ConfirmedServerAddress();
 // Makes address the confirmed one; throws platform::settings::WriteError.
 void ConfirmServerAddress(const ServerAddress &address);
+// An address as the messages name it, "name:port".
+QString AddressText(const ServerAddress &address);
 // Told when a save of the server settings leaves the address it wrote waiting for confirmation:
-// the programs keep using the confirmed server, for the database and the connections alike.
-QString AddressWaitsText(const QString &saved, const QString &inUse);
+// the programs keep using the confirmed server, for the database and the connections alike. Both
+// addresses are named whole, so a change of the port alone shows.
+QString AddressWaitsText(const ServerAddress &saved, const ServerAddress &inUse);
 // Writes V_Name = name and V_Vers = version into section; throws platform::settings::WriteError.
 void SaveVersionInfo(const QString &section, const QString &name, const QString &version);
 

@@ -1,8 +1,11 @@
 #include "desk/core/modLogin.h"
 
 #include "desk/core/modError.h"
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modPwdChg.h"
 #include "desk/core/modTransper_Att.h"
+#include "platform/db/schema.h"
 #include "platform/net/hostinfo.h"
 #include "platform/settings/settings.h"
 
@@ -61,8 +64,7 @@ void CreateFirstAdministrator(const QString &compCode)
     // Its number and password are known to all: it is given only while the file holds nobody.
     if (MasterCheck())
         throw std::runtime_error(modTransper_Att::AdministratorExistsText.toStdString());
-    modTransper_Att::InsertAdministrator(compCode, compCode, QStringLiteral("Master"),
-                                         modTransper_Att::AllRightsLevel, compCode, today());
+    modTransper_Att::InsertFirstAdministrator(compCode, compCode, compCode, today());
     tx.commit();
 }
 
@@ -73,7 +75,7 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     const QString password = typedPassword.trimmed();
     const QString day = today();
     const auto rows = db().rows(
-        QStringLiteral("select m.compcode, m.empid, m.empcd, m.name, m.admin, c.name as adname, m.lastlog "
+        QStringLiteral("select m.compcode, m.empid, m.empcd, m.choosecd, m.name, m.admin, c.name as adname, m.lastlog "
                        "from TMaster m inner join TCode c on c.mcode || c.scode = m.admin "
                        "where m.empid = ? and coalesce(m.admin, '') <> '' and m.isview >= 1 "
                        "and m.insdate <= ? and m.enddate >= ?"),
@@ -86,6 +88,9 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     }
     const auto &row = rows.front();
     const QString empId = row.text(QStringLiteral("empid"));
+    if (modTransper_Att::PasswordOpensOnlyChoice(row.text(QStringLiteral("empcd")), row.text(QStringLiteral("choosecd")),
+                                                 password))
+        return Outcome::MustChoosePassword;
     if (!modTransper_Att::PasswordOpensLogin(row.text(QStringLiteral("empcd")), password)) {
         if (announce)
             announce(Outcome::WrongPassword);
@@ -108,6 +113,48 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     WriteLog(compCode, LoggedInCode, modMain::UserId);
     tx.commit();
     return Outcome::LoggedIn;
+}
+
+std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, const QString &newPassword,
+                                                 const QString &confirm)
+{
+    const QString n = newPassword.trimmed(), c = confirm.trimmed();
+    const modPwdChg::Policy &policy = modPwdChg::DeskPolicy();
+    const auto badLength = [&policy](const QString &text) { return text.size() < policy.minLength || text.size() > 12; };
+    if (n.isEmpty())
+        return ChoiceRefusal{0, QStringLiteral("새 암호을(를) 입력하십시오.")};
+    if (badLength(n))
+        return ChoiceRefusal{0, policy.newLengthText};
+    if (n == oldPassword.trimmed())
+        return ChoiceRefusal{0, OldPasswordAgainText};
+    if (n == modHyDroc::DefaultPin)
+        return ChoiceRefusal{0, DefaultPinText};
+    if (c.isEmpty())
+        return ChoiceRefusal{1, QStringLiteral("암호 확인을(를) 입력하십시오.")};
+    if (n != c)
+        return ChoiceRefusal{1, QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오.")};
+    return std::nullopt;
+}
+
+bool ChooseFirstPassword(platform::db::Connection &conn, const QString &empId, const QString &oldPassword,
+                         const QString &newPassword)
+{
+    platform::db::Transaction tx(conn);
+    // The old password goes back into its place only inside this transaction, so that the password
+    // change checks and replaces it as it does any other; the row must be as the login read it.
+    if (conn.exec(QStringLiteral("update TMaster set empcd = choosecd, choosecd = null "
+                                 "where empid = ?1 and empcd = ?2 and choosecd = ?3"),
+                  {empId, modTransper_Att::AwaitingPasswordCode(),
+                   modHyDroc::EncodeText(oldPassword.trimmed(), modHyDroc::PasswordKey)})
+        == 0)
+        return false;
+    if (modPwdChg::ChangePassword(conn, empId, oldPassword, newPassword, modPwdChg::DeskPolicy())
+        == modPwdChg::Change::WrongOld)
+        return false;
+    conn.exec(QStringLiteral("update TAdminNotice set count = count - 1 where kind = ?1 and count > 0"),
+              {platform::db::kAwaitingPasswordNotice});
+    tx.commit();
+    return true;
 }
 
 void WriteLog(const QString &compCode, const QString &result, const QString &account)

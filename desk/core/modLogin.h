@@ -2,9 +2,12 @@
 // DravikInfo does behind its buttons, callable without the window.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,7 +34,10 @@ bool MasterCheck();
 // (asked inside the write's transaction). Throws platform::db::DbError.
 void CreateFirstAdministrator(const QString &compCode);
 
-enum class Outcome { LoggedIn, WrongPassword, NoAccount };
+// MustChoosePassword: the password typed opens only the choice of a new one
+// (modTransper_Att::PasswordOpensOnlyChoice); nothing else opens until it is saved
+// (ChooseFirstPassword), and the login is then made with the new one.
+enum class Outcome { LoggedIn, WrongPassword, NoAccount, MustChoosePassword };
 
 // The results written into TLog.login.
 inline const QString LoggedInCode = QStringLiteral("AT");
@@ -41,7 +47,8 @@ inline const QString NoAccountCode = QStringLiteral("IF");
 // Looks the typed number up among the administrators valid today (whatever the workplace),
 // compares the typed password (both trimmed; letter case counts) with the stored one (a row an
 // import added logs in nobody until 관리자 관리 gives it a password), and
-// writes the TLog row of the attempt under compCode. On success it fills the program-wide
+// writes the TLog row of the attempt under compCode (MustChoosePassword writes none and sets
+// nothing: the login made after the choice writes its row). On success it fills the program-wide
 // values of the logged-in administrator (modMain::UserId, UserPwd, UserName, UserLevel,
 // UserLevelName, LastLogin, CompCode, DialogOk), saves LogID and LogPW in the per-user store and
 // stamps TMaster.lastlog, all before the "AT" row. A refusal is handed to announce first (the
@@ -50,6 +57,32 @@ inline const QString NoAccountCode = QStringLiteral("IF");
 using Announce = std::function<void(Outcome)>;
 Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword,
               const Announce &announce = {});
+
+// The choice of a new password for a row whose old one opens only that (MustChoosePassword): the
+// two typed texts, taken without surrounding blanks, against the rules of a password change
+// (modPwdChg::DeskPolicy's lengths, the two equal), and neither the old password nor the default PIN.
+// The refusal's message and the box to correct (0 the new password, 1 its confirmation); nothing
+// when the password may be saved.
+struct ChoiceRefusal {
+    int box = 0;
+    QString message;
+};
+std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, const QString &newPassword,
+                                                 const QString &confirm);
+inline const QString OldPasswordAgainText =
+    QStringLiteral("이전 암호는 다시 쓸 수 없습니다. 다른 암호를 입력하십시오.");
+inline const QString DefaultPinText =
+    QStringLiteral("기본 암호(7395)는 쓸 수 없습니다. 다른 암호를 입력하십시오.");
+
+// Saves newPassword for empId, whose oldPassword opens only the choice of a new one, through the
+// password change's own routine (modPwdChg::ChangePassword, in TMaster), in one transaction with
+// the check that the row is still as the login read it. The upgrade's note then counts one row
+// fewer. False, with nothing written, when the row was changed meanwhile (another PC gave it a
+// password): the login is to be made again. Throws platform::db::DbError.
+bool ChooseFirstPassword(platform::db::Connection &conn, const QString &empId, const QString &oldPassword,
+                         const QString &newPassword);
+inline const QString ChoiceGoneText =
+    QStringLiteral("다른 PC에서 이 관리자의 암호가 바뀌었습니다. 다시 로그인 하십시오. ");
 
 // Adds one TLog row: the workplace, this machine's host name and first IPv4 address, the
 // program's version text, the result code and the administrator number.

@@ -22,14 +22,28 @@ platform::db::Connection &DbConn()
 
 QString LocalDatabasePath() { return platform::settings::programPath(QStringLiteral("Data/Horalux.db")); }
 
-bool OpenDatabase()
+namespace {
+
+// What the first run wrote in this PC's settings: the number of the administrator it made.
+platform::db::UpgradeContext upgradeContext()
+{
+    const platform::settings::IniFile ini;
+    platform::db::UpgradeContext context;
+    if (ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Name")) == ProductName)
+        context.firstRunAdministrator = ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Vers")).trimmed();
+    return context;
+}
+
+} // namespace
+
+bool OpenDatabase(bool createLocal)
 {
     CloseDatabase();
     lastCode = 0;
     lastMessage.clear();
     const QFileInfo file(DbPath);
     const bool local = QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath());
-    if (local) {
+    if (local && (createLocal || file.exists())) {
         platform::files::makePrivateFolder(file.absolutePath());
     } else if (!file.exists()) {
         // A missing shared file means the share is not there: creating an empty database in
@@ -43,7 +57,8 @@ bool OpenDatabase()
     try {
         platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5,
                                    local ? platform::db::Connection::Place::Local
-                                         : platform::db::Connection::Place::Share);
+                                         : platform::db::Connection::Place::Share,
+                                   upgradeContext());
         return true;
     } catch (const platform::db::DbError &e) {
         lastCode = e.code();

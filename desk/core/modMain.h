@@ -72,8 +72,9 @@ QString LocalDatabasePath();
 // Opens (or reopens) DbConn on DbPath with the ConnTimeout. The result and DbConn().state() tell
 // the outcome; an engine failure is kept for the start-up message. A cause on the file's own side,
 // which no server setting would mend (NewerSchemaError, UpgradeError), is thrown for the caller to
-// show.
-bool OpenDatabase();
+// show. Without createLocal a missing local file is not made either. An upgrade of the file is told
+// the first-run administrator that this PC's settings name (section LOGID, written by the first run).
+bool OpenDatabase(bool createLocal = true);
 void CloseDatabase();
 // The error of the last failed OpenDatabase (code 0 when it succeeded).
 int LastOpenErrorCode();

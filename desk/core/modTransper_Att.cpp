@@ -22,21 +22,32 @@ bool isNumber(const QString &text)
 }
 
 void insertMasterRow(const QString &compCode, const QString &empId, const QString &name, const QString &empcd,
-                     const QString &level, const QString &validFrom)
+                     const QString &level, const QString &validFrom, bool firstRun = false)
 {
     modMain::DbConn().exec(
-        QStringLiteral("insert into TMaster(compcode,empid,name,empcd,admin,insdate,enddate,regid) "
-                       "values(?,?,?,?,?,?,'9999-12-31',?)"),
-        {compCode, empId, name, empcd, level, validFrom.left(10), empId});
+        QStringLiteral("insert into TMaster(compcode,empid,name,empcd,admin,insdate,enddate,regid,firstrun) "
+                       "values(?,?,?,?,?,?,'9999-12-31',?,?)"),
+        {compCode, empId, name, empcd, level, validFrom.left(10), empId, firstRun ? 1 : 0});
 }
+
+QString storedPassword(const QString &password) { return isNumber(password) ? password : modHyDroc::DefaultPin; }
 
 } // namespace
 
 QString InsertAdministrator(const QString &compCode, const QString &empId, const QString &name,
                             const QString &level, const QString &password, const QString &validFrom)
 {
-    const QString stored = isNumber(password) ? password : modHyDroc::DefaultPin;
+    const QString stored = storedPassword(password);
     insertMasterRow(compCode, empId, name, modHyDroc::EncodeText(stored, modHyDroc::PasswordKey), level, validFrom);
+    return stored;
+}
+
+QString InsertFirstAdministrator(const QString &compCode, const QString &empId, const QString &password,
+                                 const QString &validFrom)
+{
+    const QString stored = storedPassword(password);
+    insertMasterRow(compCode, empId, QStringLiteral("Master"), modHyDroc::EncodeText(stored, modHyDroc::PasswordKey),
+                    AllRightsLevel, validFrom, true);
     return stored;
 }
 
@@ -52,6 +63,12 @@ bool PasswordOpensLogin(const QString &storedEmpcd, const QString &typed)
     // A row awaiting its password holds the default PIN as the terminals do: only the mark keeps
     // that known PIN from opening the login.
     return !AwaitsPassword(storedEmpcd) && TerminalPassword(storedEmpcd) == typed.trimmed();
+}
+
+bool PasswordOpensOnlyChoice(const QString &storedEmpcd, const QString &storedChoosecd, const QString &typed)
+{
+    return AwaitsPassword(storedEmpcd) && !storedChoosecd.isEmpty()
+           && modHyDroc::DecodeText(storedChoosecd, modHyDroc::PasswordKey) == typed.trimmed();
 }
 
 QString TerminalPassword(const QString &storedEmpcd)
@@ -79,7 +96,7 @@ QString AddedAdministratorsText(int count)
 
 QString AwaitingPasswordsNoticeText(int count)
 {
-    return QStringLiteral("이전 버전에서 단말기나 서버에서 가져온 관리자 %1명은 기본 암호로 로그인할 수 없게 "
+    return QStringLiteral("이전 버전에서 단말기나 서버에서 가져온 관리자 %1명은 가져올 때의 암호로 로그인할 수 없게 "
                           "되었습니다. 관리자 관리에서 암호를 지정해야 로그인할 수 있습니다. ")
         .arg(count);
 }
@@ -97,7 +114,8 @@ QString TakeAwaitingPasswordsNotice(platform::db::Connection &conn, const QStrin
                == 0)
         return QString();
     tx.commit();
-    return AwaitingPasswordsNoticeText(count.toInt());
+    // Rows that chose their password at their own login since wait no more.
+    return count.toInt() > 0 ? AwaitingPasswordsNoticeText(count.toInt()) : QString();
 }
 
 void WithdrawAdministrator(const QString &empId, const QString &actingUserId)

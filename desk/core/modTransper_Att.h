@@ -28,6 +28,16 @@ bool AwaitsPassword(const QString &storedEmpcd);
 bool PasswordOpensLogin(const QString &storedEmpcd, const QString &typed);
 // The password a terminal receives for storedEmpcd: the default PIN for a row awaiting its password.
 QString TerminalPassword(const QString &storedEmpcd);
+// The first administrator of an installation (the first-run set-up's, or the login window's when
+// the file holds none): InsertAdministrator's row at all rights, named "Master", marked as the first
+// run's (firstrun), which no upgrade takes for an import's. The password actually stored is
+// returned. Throws platform::db::DbError.
+QString InsertFirstAdministrator(const QString &compCode, const QString &empId, const QString &password,
+                                 const QString &validFrom);
+// Whether typed (trimmed) opens only the choice of a new password for the TMaster row storing
+// storedEmpcd and storedChoosecd: the row awaits its password and keeps that old one in choosecd
+// (an earlier import's all-rights row where no other all-rights login remained at the upgrade).
+bool PasswordOpensOnlyChoice(const QString &storedEmpcd, const QString &storedChoosecd, const QString &typed);
 // Adds the TMaster row of an administrator an import found (InsertAdministrator's row) with no
 // password anybody chose: it logs in nobody until 관리자 관리 gives it one. Throws
 // platform::db::DbError.
@@ -42,11 +52,11 @@ bool ImportMayReplacePassword(const QString &table, const QString &password);
 QString AddedAdministratorsText(int count);
 
 // What the first all-rights login after the file's upgrade is told: count administrator rows that an
-// earlier build's import made now wait for a password.
+// earlier build's import made lost the login they came with and wait for a password.
 QString AwaitingPasswordsNoticeText(int count);
 // AwaitingPasswordsNoticeText when userId holds all rights today and the upgrade left its note,
-// which this takes from the file (so one login on one PC tells it); empty otherwise. Throws
-// platform::db::DbError.
+// which this takes from the file (so one login on one PC tells it); empty otherwise, and when no row
+// waits any more. Throws platform::db::DbError.
 QString TakeAwaitingPasswordsNotice(platform::db::Connection &conn, const QString &userId, const QString &today);
 
 // Takes the administrator rights of empId away for actingUserId: his TMaster row is hidden

@@ -2,6 +2,7 @@
 
 #include "desk/core/modCdLt.h"
 #include "desk/core/modError.h"
+#include "desk/core/modLogin.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/modTstData.h"
@@ -134,16 +135,83 @@ InstanceCheck checkSingleInstance(const QString &program)
     return {false, SecondInstanceText};
 }
 
+namespace {
+
+// The name corrected in this start's server dialog whose database is open, until a login confirms it.
+QString &correctedName()
+{
+    static QString name;
+    return name;
+}
+
+// The database file of a server name: empty, so that no file is opened, when the name holds a path.
+QString databasePathOf(const QString &server)
+{
+    if (modError::ServerNameHoldsPath(server))
+        return QString();   // a folder, not a PC
+    if (platform::net::isThisMachine(server))
+        return modMain::LocalDatabasePath();
+    return QStringLiteral("/mnt/") + server + QStringLiteral("/Hora-050101/Horalux.db");
+}
+
+// The second attempt of the start, after its server dialog: a name saved there opens its own file
+// for this start, an existing one only, so that nobody makes a new file, and so a new set of
+// administrators, by typing a name; the login decides whether it stays (SettleCorrectedServer).
+void openAfterServerDialog(bool saved)
+{
+    const QString corrected = modError::SettingsServerAddress().name;
+    if (!saved || corrected == modError::ConfirmedServerAddress().name || modError::ServerNameHoldsPath(corrected)) {
+        modMain::OpenDatabase();
+        return;
+    }
+    modMain::DbPath = databasePathOf(corrected);
+    if (modMain::OpenDatabase(false))
+        correctedName() = corrected;
+}
+
+} // namespace
+
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
 {
+    correctedName().clear();
     if (!modMain::DbConn().isOpen())
         modMain::OpenDatabase();
     if (!modMain::DbConn().isOpen()) {
+        const int saves = modError::ServerSettingsSaves();
         serverDialog();
         if (!modMain::DbConn().isOpen())
-            modMain::OpenDatabase();
+            openAfterServerDialog(modError::ServerSettingsSaves() != saves);
     }
     return modMain::DbConn().isOpen();
+}
+
+QString CorrectedServerName() { return correctedName(); }
+
+QString CorrectedServerRefusal()
+{
+    if (correctedName().isEmpty() || (modCdLt::HasCompany() && modLogin::MasterCheck()))
+        return QString();
+    return NoAdministratorAtCorrectedText.arg(correctedName(), modError::ConfirmedServerAddress().name);
+}
+
+Settlement SettleCorrectedServer(const QString &userId)
+{
+    if (correctedName().isEmpty())
+        return {};
+    const modError::ServerAddress confirmed = modError::ConfirmedServerAddress();
+    const QString corrected = correctedName();
+    const QString today = modError::DateText(QDate::currentDate());
+    if (userId.trimmed().isEmpty()
+        || modTransper_Att::CurrentLevel(modMain::DbConn(), userId.trimmed(), today) != modTransper_Att::AllRightsLevel)
+        return {false, LowerLoginAtCorrectedText.arg(corrected, confirmed.name)};
+    correctedName().clear();
+    // The name is the database's; the port the passwords go to waits for his next connect's question.
+    try {
+        modError::ConfirmServerAddress({corrected, confirmed.port});
+    } catch (const platform::settings::WriteError &e) {
+        return {true, QString::fromUtf8(e.what())};
+    }
+    return {};
 }
 
 void releaseInstanceLock()
@@ -157,13 +225,7 @@ void ResolveDatabasePath()
 {
     // Anybody at the login window can change the settings' name; the file whose administrators
     // let people in is the one an all-rights administrator confirmed.
-    const QString server = modError::ConfirmedServerAddress().name;
-    if (modError::ServerNameHoldsPath(server))
-        modMain::DbPath.clear();   // a folder, not a PC: no file is opened
-    else if (platform::net::isThisMachine(server))
-        modMain::DbPath = modMain::LocalDatabasePath();
-    else
-        modMain::DbPath = QStringLiteral("/mnt/") + server + QStringLiteral("/Hora-050101/Horalux.db");
+    modMain::DbPath = databasePathOf(modError::ConfirmedServerAddress().name);
 }
 
 void TightenPersonalFiles()
@@ -230,6 +292,10 @@ Result run(const Hooks &hooks)
             hooks.inform(NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
             return Result::Ended;
         }
+        if (const QString refusal = CorrectedServerRefusal(); !refusal.isEmpty()) {
+            hooks.inform(refusal);
+            return Result::Ended;
+        }
         LoadAliases();
         if (!modCdLt::HasCompany()) {
             modMain::DialogOk = hooks.firstRun();
@@ -246,6 +312,11 @@ Result run(const Hooks &hooks)
         hooks.login();
         if (modMain::UserId.isEmpty())
             return Result::Ended;
+        if (const Settlement settled = SettleCorrectedServer(modMain::UserId); !settled.message.isEmpty()) {
+            hooks.inform(settled.message);
+            if (!settled.goesOn)
+                return Result::Ended;
+        }
         modMain::Today = modError::DateText(QDate::currentDate());
         if (const QString notice = modTransper_Att::TakeAwaitingPasswordsNotice(modMain::DbConn(), modMain::UserId,
                                                                                 modMain::Today);

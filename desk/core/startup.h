@@ -37,10 +37,11 @@ inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없�
 
 // Runs the start sequence: one instance (a lock held in the program folder for the life of the
 // process), the server settings, the database path and connection (the server dialog once
-// when the database cannot be opened, then the message with the error number), the term
-// names, the first-run set-up when there is no workplace, the terminal model code (a failure to
-// read it goes to the error box and leaves the code empty), the login (an all-rights login told the
-// note of the file's upgrade, modTransper_Att::TakeAwaitingPasswordsNotice), and the main window.
+// when the database cannot be opened, then the message with the error number; a name corrected
+// there is settled by the login, SettleCorrectedServer), the term names, the first-run set-up when
+// there is no workplace, the terminal model code (a failure to read it goes to the error box and
+// leaves the code empty), the login (an all-rights login told the note of the file's upgrade,
+// modTransper_Att::TakeAwaitingPasswordsNotice), and the main window.
 // Running when the main window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 
@@ -60,8 +61,34 @@ InstanceCheck checkSingleInstance(const QString &program = QStringLiteral("Horad
 void releaseInstanceLock();
 
 // Opens the main connection when it is closed; when it cannot, shows the server-settings dialog
-// once and tries again. False when even that failed. Both programs' starts open it so.
+// once and tries again: at the name saved there (modError::SaveServerSettings) when it is not the
+// confirmed one (an existing file only; a name holding a path opens nothing), else at the confirmed
+// name. False when even that failed. Both programs' starts open it so.
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog);
+
+// The name corrected in this start's server dialog whose database OpenDatabaseOrAskServer opened,
+// while no login there has confirmed it; empty otherwise.
+QString CorrectedServerName();
+// Before the login at a corrected name: NoAdministratorAtCorrectedText when its file has no
+// workplace or no administrator, so nobody there could confirm it (a first run or a first
+// administrator made there would); empty otherwise. Throws platform::db::DbError.
+QString CorrectedServerRefusal();
+inline const QString NoAdministratorAtCorrectedText =
+    QStringLiteral("서버 주소 %1의 데이터 파일에는 관리자가 없어 그 주소를 확인할 수 없습니다. 확인된 서버 주소 %2은(는) "
+                   "그대로 두고 프로그램을 마칩니다. ");
+// After the login at a corrected name: an all-rights login there confirms the name (the confirmed
+// port stays, for the connect to ask about); any other login leaves the confirmed address as it
+// was and the start ends (a lower administrator does not move the office's database), saying so.
+// goesOn false when the start is to end; message what the start tells (a confirmation that could
+// not be written, when it goes on). Nothing to settle: goes on silently. Throws platform::db::DbError.
+struct Settlement {
+    bool goesOn = true;
+    QString message;
+};
+Settlement SettleCorrectedServer(const QString &userId);
+inline const QString LowerLoginAtCorrectedText =
+    QStringLiteral("서버 주소 %1은(는) 그 서버의 전체관리자가 로그인해야 확인됩니다. 확인된 서버 주소 %2은(는) 그대로 "
+                   "두고 프로그램을 마칩니다. ");
 
 // Sets modMain::DbPath from the confirmed server name (modError::ConfirmedServerAddress), not
 // from modMain::ServerName: Data/Horalux.db in the program folder when the server is this

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 
+#include <optional>
 #include <stdexcept>
 
 namespace enrolStart {
@@ -62,6 +63,40 @@ HandOver TakeHandOver(qint64 nowMs)
     return h;
 }
 
+namespace {
+
+// Takes over the administrator Horadesk handed over. The per-user store can be written by anybody
+// who runs as the user: the hand-over is believed only for an administrator the login itself would
+// let in, and one whose password opens only the choice of a new one chooses it first (an abandoned
+// choice ends the start: nothing else opens). False when the login window is to ask instead.
+bool takeHandOver(const HandOver &handed, const Hooks &hooks)
+{
+    const QString empId = handed.userId.trimmed();
+    QString password = handed.password.trimmed();
+    const modLogin::Outcome outcome = modEnrolLogin::Check(empId, password).outcome;
+    if (outcome == modLogin::Outcome::MustChoosePassword) {
+        // As his own password change would, the saved login of Horadesk takes the new one.
+        modMain::UserId = empId;
+        const std::optional<QString> chosen = hooks.choosePassword ? hooks.choosePassword(empId, password)
+                                                                   : std::nullopt;
+        modMain::UserId.clear();
+        if (!chosen) {
+            modMain::Proceed = false;
+            return false;
+        }
+        password = chosen->trimmed();
+    } else if (outcome != modLogin::Outcome::LoggedIn) {
+        return false;
+    }
+    modMain::CompCode = handed.compCode;
+    modMain::UserId = empId;
+    modMain::UserPwd = password;
+    modMain::UserName = handed.name;
+    return true;
+}
+
+} // namespace
+
 Result run(const Hooks &hooks)
 {
     // Taken before any step that may end the start, the instance check included: a value left
@@ -91,18 +126,23 @@ Result run(const Hooks &hooks)
             hooks.inform(NoModelText);
             return Result::Ended;
         }
-        // The per-user store can be written by anybody who runs as the user: the hand-over is
-        // believed only for an administrator the login itself would let in.
-        if (!handed.compCode.isEmpty()
-            && modEnrolLogin::Check(handed.userId, handed.password).outcome == modLogin::Outcome::LoggedIn) {
-            modMain::CompCode = handed.compCode;
-            modMain::UserId = handed.userId.trimmed();
-            modMain::UserPwd = handed.password.trimmed();
-            modMain::UserName = handed.name;
-        } else {
+        if (const QString refusal = startup::CorrectedServerRefusal(); !refusal.isEmpty()) {
+            hooks.inform(refusal);
+            return Result::Ended;
+        }
+        // A name corrected in this start's server dialog is confirmed by a login typed there only.
+        if (handed.compCode.isEmpty() || !startup::CorrectedServerName().isEmpty() || !takeHandOver(handed, hooks)) {
+            if (!modMain::Proceed)
+                return Result::Ended;
             hooks.login();
             if (!modMain::Proceed || modMain::UserId.isEmpty())
                 return Result::Ended;
+            if (const startup::Settlement settled = startup::SettleCorrectedServer(modMain::UserId);
+                !settled.message.isEmpty()) {
+                hooks.inform(settled.message);
+                if (!settled.goesOn)
+                    return Result::Ended;
+            }
         }
         return hooks.openWindow(FamilyOf(modMain::DeviceCode)) ? Result::Running : Result::Ended;
     } catch (const platform::db::DbError &e) {

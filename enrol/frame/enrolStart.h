@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace enrolStart {
 
@@ -28,6 +29,10 @@ struct Hooks {
     // The login window, modal: fills modMain::UserId on a login, clears modMain::Proceed when
     // abandoned.
     std::function<void()> login;
+    // The choice of a new password for empId, whose handed-over oldPassword opens only that
+    // (modLogin::Outcome::MustChoosePassword), modal: the new password once saved, nothing when
+    // abandoned.
+    std::function<std::optional<QString>(const QString &empId, const QString &oldPassword)> choosePassword;
     // Shows the family's window; false when no window opened.
     std::function<bool(Family family)> openWindow;
     // The moment the hand-over's age is judged at, in milliseconds since the epoch; unset: now.
@@ -58,8 +63,11 @@ HandOver TakeHandOver(qint64 nowMs);
 // second instance takes it too, so the next start by hand asks for a login), one instance, then
 // the server
 // settings (defaults used, never written), the database path and connection (the server dialog
-// once when it cannot be opened), the terminal model code, and the family's window. The login
-// window is skipped only when the hand-over's LogID and LogPW pass the login's own check.
+// once when it cannot be opened; a name corrected there is settled by the login,
+// startup::SettleCorrectedServer), the terminal model code, and the family's window. The login
+// window is skipped only when the hand-over's LogID and LogPW pass the login's own check, at a
+// confirmed name; a handed-over password that opens only the choice of a new one has it chosen
+// first (choosePassword), and the start ends when that is abandoned.
 // Running when a window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 

@@ -30,15 +30,19 @@ std::vector<modCdLt::ComboEntry> Workplaces()
 Match Check(const QString &typedId, const QString &typedPassword)
 {
     const QString day = modError::DateText(QDate::currentDate());
-    const auto rows = db().rows(QStringLiteral("select empid, empcd, name from TMaster "
+    const auto rows = db().rows(QStringLiteral("select empid, empcd, choosecd, name from TMaster "
                                                "where empid = ? and isview >= 1 and insdate <= ? and enddate >= ?"),
                                 {typedId.trimmed(), day, day});
     if (rows.empty())
         return {};
     const auto &row = rows.front();
-    const bool same = modTransper_Att::PasswordOpensLogin(row.text(QStringLiteral("empcd")), typedPassword);
-    return {same ? modLogin::Outcome::LoggedIn : modLogin::Outcome::WrongPassword, row.text(QStringLiteral("empid")),
-            row.text(QStringLiteral("name"))};
+    const QString empcd = row.text(QStringLiteral("empcd"));
+    const modLogin::Outcome outcome =
+        modTransper_Att::PasswordOpensLogin(empcd, typedPassword) ? modLogin::Outcome::LoggedIn
+        : modTransper_Att::PasswordOpensOnlyChoice(empcd, row.text(QStringLiteral("choosecd")), typedPassword)
+            ? modLogin::Outcome::MustChoosePassword
+            : modLogin::Outcome::WrongPassword;
+    return {outcome, row.text(QStringLiteral("empid")), row.text(QStringLiteral("name"))};
 }
 
 modLogin::Outcome Login(const QString &compCode, const QString &typedId, const QString &typedPassword,
@@ -46,6 +50,8 @@ modLogin::Outcome Login(const QString &compCode, const QString &typedId, const Q
 {
     modMain::CompCode = compCode;
     const Match match = Check(typedId, typedPassword);
+    if (match.outcome == modLogin::Outcome::MustChoosePassword)
+        return match.outcome;
     if (match.outcome != modLogin::Outcome::LoggedIn) {
         if (announce)
             announce(match.outcome);

@@ -18,8 +18,9 @@ std::vector<modCdLt::ComboEntry> Workplaces();
 // number is looked up among the administrators whose isview is 1 or more and whose validity
 // (insdate to enddate) holds today, and the password (both trimmed; letter case counts) is
 // compared with the stored one; a row an import added logs in nobody until 관리자 관리 gives it
-// a password (modTransper_Att::PasswordOpensLogin). empId and name are those of the row found (also on a wrong
-// password). Throws platform::db::DbError.
+// a password (modTransper_Att::PasswordOpensLogin), and a row whose old password opens only the
+// choice of a new one gives MustChoosePassword. empId and name are those of the row found (also on
+// a wrong password). Throws platform::db::DbError.
 struct Match {
     modLogin::Outcome outcome = modLogin::Outcome::NoAccount;
     QString empId;
@@ -27,7 +28,8 @@ struct Match {
 };
 Match Check(const QString &typedId, const QString &typedPassword);
 
-// The login: Check, and the TLog row of the attempt under compCode. On success it fills modMain::UserId, UserPwd, UserName and CompCode, saves the
+// The login: Check, and the TLog row of the attempt under compCode (none for MustChoosePassword,
+// which sets nothing: the login made after the choice writes its row). On success it fills modMain::UserId, UserPwd, UserName and CompCode, saves the
 // number as this program's LogID (application "Veltoris") and stamps TMaster.lastlog, before the
 // "AT" row. A refusal is handed to announce before its "IF" or "SF" row is written. Throws
 // platform::db::DbError.

@@ -202,7 +202,7 @@ bool isPositionalName(const QString &name, const QString &table)
 
 // 4, before the declaration's part: every index under a name by place is dropped, those of
 // tables the declaration does not know too.
-void dropPositionalIndexes(Connection &conn)
+void dropPositionalIndexes(Connection &conn, const UpgradeContext &)
 {
     for (const Row &index : conn.rows(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' "
                                                      "AND sql IS NOT NULL"))) {
@@ -220,7 +220,7 @@ void dropPositionalIndexes(Connection &conn)
 // so processing counts each punch once; processed rows stay as they are. The same punch as the
 // download tells it: terminal, person, date, time and key; looked for among the person's rows of
 // the day (a busy minute may hold hundreds of people's punches).
-void markRepeatedHistory(Connection &conn)
+void markRepeatedHistory(Connection &conn, const UpgradeContext &)
 {
     conn.exec(QStringLiteral("UPDATE TEHistory SET attoption = ?1, etc = ?2, isview = 1 WHERE isview = 0 AND EXISTS ("
                              "SELECT 1 FROM TEHistory e WHERE e.empid = TEHistory.empid "
@@ -230,43 +230,55 @@ void markRepeatedHistory(Connection &conn)
               {kRepeatedHistoryRow, kRepeatedHistoryText});
 }
 
-// 6, after the declaration's part: administrator rows that an earlier build's import made (their
-// own number as regid, the default PIN as password) wait for a password as the rows imports make
-// now, so the default PIN opens no login. The first-run administrator and rows saved in 관리자
-// 관리 (the acting administrator in regid) keep theirs. Only when the file's every all-rights
-// login today is such a row do the current all-rights ones keep the PIN: marked, they would lock
-// everybody out of 관리자 관리, where the passwords are given. The note tells the first all-rights
-// login how many current rows wait.
-void markImportedAdministrators(Connection &conn)
+// 7, after the declaration's part: the administrator rows that an earlier build's import made (their
+// own number as regid) lose the login they came with, whatever its password (the default PIN, a
+// terminal's own), as the rows imports make now: they wait for a password (kAwaitingPasswordCode).
+// The first-run administrator, as this PC's settings name him (recorded in firstrun from now on),
+// and rows saved in 관리자 관리 (the acting administrator in regid) keep theirs. Where no other
+// all-rights login would remain, each current all-rights one of those rows keeps its old password
+// in choosecd: it opens only the choice of a new one. The note tells the first all-rights login how
+// many rows lost a login and still wait; an ended or removed row had none to lose.
+void markImportedAdministrators(Connection &conn, const UpgradeContext &context)
 {
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString imported = QStringLiteral("(coalesce(regid, '') = empid AND coalesce(empcd, '') = ?1)");
+    if (!context.firstRunAdministrator.trimmed().isEmpty())
+        conn.exec(QStringLiteral("UPDATE TMaster SET firstrun = 1 WHERE empid = ?1 AND coalesce(regid, '') = empid"),
+                  {context.firstRunAdministrator.trimmed()});
+    // ?1 the mark, ?2 today.
+    const QString imported =
+        QStringLiteral("(coalesce(regid, '') = empid AND coalesce(firstrun, 0) = 0 AND coalesce(empcd, '') <> ?1)");
     const QString allRightsToday =
         QStringLiteral("(admin = 'E05001' AND isview >= 1 AND insdate <= ?2 AND enddate >= ?2)");
+    const QString hadALogin = QStringLiteral("(isview >= 1 AND enddate >= ?2)");
+    const std::vector<QVariant> params{kAwaitingPasswordCode,
+                                       QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))};
+    const auto count = [&](const QString &where) {
+        return conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE ") + where, params).toInt();
+    };
     const bool othersLogIn =
-        conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE %1 AND coalesce(empcd, '') <> ?3 AND NOT %2")
-                        .arg(allRightsToday, imported),
-                    {kImportedPinCode, today, kAwaitingPasswordCode})
-            .toInt()
-        > 0;
-    const QString marked = QStringLiteral("%1 AND (?3 = 1 OR NOT %2)").arg(imported, allRightsToday);
-    const std::vector<QVariant> params{kImportedPinCode, today, othersLogIn ? 1 : 0};
-    const int current =
-        conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE %1 AND isview >= 1").arg(marked), params).toInt();
-    std::vector<QVariant> update = params;
-    update.push_back(kAwaitingPasswordCode);
-    conn.exec(QStringLiteral("UPDATE TMaster SET empcd = ?4 WHERE %1").arg(marked), update);
-    if (current > 0)
-        conn.exec(QStringLiteral("INSERT INTO TAdminNotice (kind, count) VALUES (?1, ?2)"),
-                  {kAwaitingPasswordNotice, current});
+        count(QStringLiteral("%1 AND coalesce(empcd, '') <> ?1 AND NOT %2").arg(allRightsToday, imported)) > 0;
+    int lost = 0;
+    if (!othersLogIn) {
+        const QString choosing = QStringLiteral("%1 AND %2").arg(imported, allRightsToday);
+        lost += count(choosing);
+        conn.exec(QStringLiteral("UPDATE TMaster SET choosecd = empcd, empcd = ?1 WHERE ") + choosing, params);
+    }
+    lost += count(QStringLiteral("%1 AND %2").arg(imported, hadALogin));
+    conn.exec(QStringLiteral("UPDATE TMaster SET empcd = ?1 WHERE ") + imported, {kAwaitingPasswordCode});
+
+    // A note an earlier step left, not told yet, counted ended rows too: it is counted again.
+    if (!conn.scalar(QStringLiteral("SELECT count FROM TAdminNotice WHERE kind = ?1"), {kAwaitingPasswordNotice}).isNull())
+        conn.exec(QStringLiteral("UPDATE TAdminNotice SET count = ?2 WHERE kind = ?1"),
+                  {kAwaitingPasswordNotice, count(QStringLiteral("coalesce(empcd, '') = ?1 AND ") + hadALogin)});
+    else if (lost > 0)
+        conn.exec(QStringLiteral("INSERT INTO TAdminNotice (kind, count) VALUES (?1, ?2)"), {kAwaitingPasswordNotice, lost});
 }
 
 // The step of a version: what the declaration gives that version (applyDeclaredStep), with work
 // of its own before and after.
 struct UpgradeStep {
     int version;
-    void (*before)(Connection &) = nullptr;
-    void (*after)(Connection &) = nullptr;
+    void (*before)(Connection &, const UpgradeContext &) = nullptr;
+    void (*after)(Connection &, const UpgradeContext &) = nullptr;
 };
 
 // One step per version after the first; what each version brought is written above
@@ -276,7 +288,8 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {3},
     {4, dropPositionalIndexes, markRepeatedHistory},
     {5},
-    {6, nullptr, markImportedAdministrators},
+    {6},
+    {7, nullptr, markImportedAdministrators},
 };
 
 constexpr bool stepsReachSchemaVersion()
@@ -341,10 +354,10 @@ UpgradeError anotherUpgrading()
 }
 
 // The upgrade's failures whose cause is the file's own side, named for what they are.
-void upgradeNamingItsCause(Connection &conn, int fromVersion)
+void upgradeNamingItsCause(Connection &conn, int fromVersion, const UpgradeContext &context)
 {
     try {
-        upgradeSchema(conn, fromVersion);
+        upgradeSchema(conn, fromVersion, context);
     } catch (const DbError &e) {
         if (e.code() == SQLITE_FULL) {
             const QString folder = QFileInfo(conn.path()).absolutePath();
@@ -398,7 +411,7 @@ void createSchema(Connection &conn)
     tx.commit();
 }
 
-void upgradeSchema(Connection &conn, int fromVersion)
+void upgradeSchema(Connection &conn, int fromVersion, const UpgradeContext &context)
 {
     const UpgradeSignal signal(conn);
     for (const UpgradeStep &step : kUpgradeSteps) {
@@ -409,16 +422,17 @@ void upgradeSchema(Connection &conn, int fromVersion)
         if (fileVersion(conn) >= step.version)
             continue;
         if (step.before)
-            step.before(conn);
+            step.before(conn, context);
         applyDeclaredStep(conn, schemaTables(), step.version);
         if (step.after)
-            step.after(conn);
+            step.after(conn, context);
         setFileVersion(conn, step.version);
         tx.commit();
     }
 }
 
-void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds, Connection::Place place)
+void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds, Connection::Place place,
+                  const UpgradeContext &context)
 {
     try {
         conn.open(path, busyTimeoutSeconds, true, place);
@@ -429,7 +443,7 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
         if (version == 0 && tables == 0)
             createSchema(conn);
         else if (version < schemaVersion())
-            upgradeNamingItsCause(conn, version);
+            upgradeNamingItsCause(conn, version, context);
     } catch (const DbError &e) {
         conn.close();
         // Held past the time-out before its version could even be read: another PC's upgrade

@@ -16,7 +16,7 @@ enum class ColumnType { Text, Integer, Real, Blob };
 // The schema version that a new file gets; PRAGMA user_version records it. Every table, column
 // and index of the declaration says the version it came in, and the upgrade has a step for each
 // version up to this one (checked where the steps are listed).
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 constexpr int schemaVersion() { return kSchemaVersion; }
 
 // A column as a table lists it, without the versions of its life: those are given where the
@@ -123,17 +123,22 @@ private:
 constexpr int kRepeatedHistoryRow = 92;
 inline const QString kRepeatedHistoryText = QStringLiteral("중복기록");
 
-// An administrator row that an import of an earlier build made: its regid is its own number and its
-// password the default PIN, stored as the programs scramble passwords (kImportedPinCode). From
-// version 6 such a row awaits a password: its password column holds kAwaitingPasswordCode, the
-// mark the programs give a row an import adds, which no login opens. Both are the scrambled
-// forms of fixed texts; the programs' scrambler lies above this layer, and a test holds the two
-// to it.
-inline const QString kImportedPinCode = QStringLiteral("66=9");
+// From version 6 an administrator row that an import made awaits a password: its password column
+// holds kAwaitingPasswordCode, the mark the programs give a row an import adds, which no login
+// opens (the scramble of a fixed text; the programs' scrambler lies above this layer, and a test
+// holds the two to it). The version-7 step brings the rows an earlier build's import made under
+// that rule, whatever password they came with.
 inline const QString kAwaitingPasswordCode = QChar(0x1F) + QStringLiteral(":7=8");
-// The kind of the TAdminNotice row that the version-6 step leaves when it made rows wait: its
-// count is how many of them are current.
+// The kind of the TAdminNotice row that the version-7 step leaves when it took logins away: its
+// count is how many current rows lost theirs and still wait.
 inline const QString kAwaitingPasswordNotice = QStringLiteral("awaitingPassword");
+
+// What an upgrade is told that the file itself may not hold.
+struct UpgradeContext {
+    // The number of the administrator whom this PC's first run made (its settings keep it): his
+    // row is no import's, whatever password he chose. Empty when this PC's settings do not say.
+    QString firstRunAdministrator;
+};
 
 // Every table of the system.
 const std::vector<Table> &schemaTables();
@@ -145,13 +150,13 @@ QString createTableSql(const Table &table, int version = kSchemaVersion);
 QString createIndexSql(const Table &table, const Index &index, bool unique, int version = kSchemaVersion);
 
 // Opens the database file; when it is new (user_version 0 and no tables) creates every table
-// and the shipped rows in one transaction, when it is older brings it up (upgradeSchema). A file
-// newer than the program is closed unwritten by NewerSchemaError; an upgrade that stops on a full
-// disk, or on the file held past the busy time-out by another PC, throws UpgradeError, as does a
-// file held past the time-out at open while the side file says another PC upgrades it. Throws
-// DbError otherwise.
+// and the shipped rows in one transaction, when it is older brings it up (upgradeSchema, told
+// context). A file newer than the program is closed unwritten by NewerSchemaError; an upgrade that
+// stops on a full disk, or on the file held past the busy time-out by another PC, throws
+// UpgradeError, as does a file held past the time-out at open while the side file says another PC
+// upgrades it. Throws DbError otherwise.
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
-                  Connection::Place place = Connection::Place::Local);
+                  Connection::Place place = Connection::Place::Local, const UpgradeContext &context = {});
 
 // The room the rest of the upgrade of conn's file may need beside it, in whole megabytes rounded
 // up (at least one): what a disk that stopped the upgrade is told to make (roomNeededText).
@@ -161,8 +166,8 @@ qint64 upgradeRoomMb(Connection &conn);
 // version in turn, each in a transaction of its own that also sets user_version: a step cut
 // short leaves the file at the version before it, and the next open does it again. A step that
 // another PC did meanwhile is passed over. The side file says meanwhile that an upgrade is under
-// way (ShareFile::setUpgrading).
-void upgradeSchema(Connection &conn, int fromVersion);
+// way (ShareFile::setUpgrading). context is what the steps are told beside the file.
+void upgradeSchema(Connection &conn, int fromVersion, const UpgradeContext &context = {});
 
 // What the declaration gives the step of version: the tables of that version with their columns
 // and indexes, the columns it adds to older tables, the indexes it drops or renames, the columns

@@ -35,12 +35,16 @@ void addCoreTables(std::vector<Table> &tables)
     // No key: the rows come from the first-run set-up and only feed the login's list.
     tables.push_back({"TInitLoad", columnsSince(1, {integer("comcode"), text("dummy1"), text("mechine")}), {}});
 
-    tables.push_back({"TMaster",
-                      columnsSince(1, {text("compcode"), {"empid", T::Text, nullptr, true}, text("empcd"), text("name"),
-                                       text("admin"), text("tel"), text("email"), text("insdate"),
-                                       {"enddate", T::Text, "'9999-12-31'"}, text("regid"), text("lastlog"),
-                                       integer("plusF1", "0"), integer("finger", "0"), isview()}),
-                      {"empid"}});
+    std::vector<Column> master =
+        columnsSince(1, {text("compcode"), {"empid", T::Text, nullptr, true}, text("empcd"), text("name"), text("admin"),
+                         text("tel"), text("email"), text("insdate"), {"enddate", T::Text, "'9999-12-31'"},
+                         text("regid"), text("lastlog"), integer("plusF1", "0"), integer("finger", "0"), isview()});
+    // firstrun 1: the row the first run made (an import's row has its own number as regid too).
+    // choosecd: while empcd awaits a password, the scrambled password that opens only the choice of
+    // a new one (the version-7 step's, where no other all-rights login would remain).
+    for (const Column &c : columnsSince(7, {integer("firstrun", "0"), text("choosecd")}))
+        master.push_back(c);
+    tables.push_back({"TMaster", master, {"empid"}});
 
     // Notes to the first all-rights administrator who logs in: one row per kind, taken (deleted)
     // by the login that tells it.
@@ -341,8 +345,12 @@ void addEnrolmentTables(std::vector<Table> &tables)
 // 4: indexes named by their columns, none a prefix of another, the history queue's without isview;
 // unprocessed repeated punches marked as such.
 // 5: the marks of the long runs under way.
-// 6: administrator rows an earlier build's import made wait for a password (a note tells the first
-// all-rights login how many); server rights that could not be carried wait for the next connect.
+// 6: notes to the first all-rights login (this version's build made the default-PIN rows of imports
+// wait; the step of 7 does it now, for every password); server rights that could not be carried wait
+// for the next connect.
+// 7: administrator rows an earlier build's import made lose the login they came with and wait for a
+// password, or, where no other all-rights login would remain, open only the choice of a new one; the
+// first run's row is marked as such.
 
 const std::vector<Table> &schemaTables()
 {

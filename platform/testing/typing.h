@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,18 @@ inline void showActive(QWidget *window)
     window->show();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Runs fill on the modal window named name once the program shows it (the program's exec() waits
+// meanwhile); a test fails when another window, or none, is the modal one then.
+inline void whenShown(const char *name, std::function<void(QWidget *)> fill)
+{
+    QTimer::singleShot(0, [name, fill = std::move(fill)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr) << name;
+        ASSERT_EQ(modal->objectName(), QLatin1String(name));
+        fill(modal);
+    });
 }
 
 // Puts the focus on box, selects its text and types text over it key by key (an empty text

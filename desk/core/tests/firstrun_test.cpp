@@ -42,8 +42,10 @@ TEST_F(FirstRun, SaveWritesWorkplaceAdministratorAndInstallationRowTogether)
     EXPECT_EQ(office.text(QStringLiteral("code")), QStringLiteral("00003"));
     EXPECT_EQ(office.integer(QStringLiteral("paydate")), 25);
     EXPECT_EQ(office.integer(QStringLiteral("isview")), 1);
-    const auto admin = db().rows(QStringLiteral("select compcode, name, admin, empcd from TMaster where empid='1000'")).front();
+    const auto admin =
+        db().rows(QStringLiteral("select compcode, name, admin, empcd, firstrun from TMaster where empid='1000'")).front();
     EXPECT_EQ(admin.text(QStringLiteral("compcode")), QStringLiteral("00003"));
+    EXPECT_EQ(admin.integer(QStringLiteral("firstrun")), 1) << "no later upgrade takes it for an import's row";
     EXPECT_EQ(admin.text(QStringLiteral("name")), QStringLiteral("Master"));
     EXPECT_EQ(admin.text(QStringLiteral("admin")), QStringLiteral("E05001"));
     EXPECT_EQ(modHyDroc::DecodeText(admin.text(QStringLiteral("empcd")), QStringLiteral("qj")), QStringLiteral("1234"));

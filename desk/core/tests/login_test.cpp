@@ -4,7 +4,6 @@
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/DravikInfo.h"
-#include "platform/db/schema.h"
 #include "platform/net/hostinfo.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
@@ -145,73 +144,6 @@ TEST_F(Login, InsertAdministratorStoresScrambledNumbersAndTheDefaultPinOtherwise
     EXPECT_EQ(row.text(QStringLiteral("enddate")), QStringLiteral("9999-12-31"));
     EXPECT_EQ(row.text(QStringLiteral("regid")), QStringLiteral("5000"));
     EXPECT_EQ(row.integer(QStringLiteral("isview")), 1);
-}
-
-// Administrator rows as an earlier build left them: who stored each (regid) and its password.
-struct EarlierRow {
-    const char *empid;
-    const char *level;
-    const char *regid;
-    const char *password;
-    int isview;
-    Outcome withThatPassword;   // the login after the upgrade
-};
-
-// An earlier build stored a person an import found as an administrator with the default PIN and
-// his own number as regid: after the upgrade such a row waits for a password. Rows saved in 관리자
-// 관리 (the acting administrator in regid) and the first-run administrator keep their logins, and
-// the first all-rights login is told how many current rows wait, once.
-TEST_F(Login, RowsAnEarlierImportMadeWaitForAPasswordAfterTheUpgrade)
-{
-    ASSERT_EQ(platform::db::kAwaitingPasswordCode, modTransper_Att::AwaitingPasswordCode());
-    ASSERT_EQ(platform::db::kImportedPinCode, modHyDroc::EncodeText(modHyDroc::DefaultPin, modHyDroc::PasswordKey));
-    const EarlierRow rows[] = {
-        {"2001", "E05001", "2001", "7395", 1, Outcome::WrongPassword},
-        {"2002", "E05002", "2002", "7395", 1, Outcome::WrongPassword},
-        {"2003", "E05003", "1000", "7395", 1, Outcome::LoggedIn},
-        {"2004", "E05001", "2004", "4321", 1, Outcome::LoggedIn},
-        {"2005", "E05001", "2005", "7395", 0, Outcome::NoAccount},
-    };
-    for (const EarlierRow &r : rows)
-        db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid, isview) "
-                                 "values('00001', ?1, 'x', ?2, ?3, ?4, ?5, ?6)"),
-                  {QLatin1String(r.empid), modHyDroc::EncodeText(QLatin1String(r.password), modHyDroc::PasswordKey),
-                   QLatin1String(r.level), day(-10), QLatin1String(r.regid), r.isview});
-    reopenAsVersion(5);
-
-    for (const EarlierRow &r : rows)
-        EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QLatin1String(r.empid), QLatin1String(r.password)),
-                  r.withThatPassword)
-            << r.empid;
-    EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("1000"), QStringLiteral("1234")), Outcome::LoggedIn);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empcd=?1"), {modTransper_Att::AwaitingPasswordCode()}),
-              3)
-        << "a withdrawn row waits too";
-
-    EXPECT_EQ(modTransper_Att::TakeAwaitingPasswordsNotice(db(), QStringLiteral("2003"), day(0)), QString())
-        << "told to a login that cannot give passwords";
-    EXPECT_EQ(modTransper_Att::TakeAwaitingPasswordsNotice(db(), QStringLiteral("1000"), day(0)),
-              modTransper_Att::AwaitingPasswordsNoticeText(2));
-    EXPECT_EQ(modTransper_Att::TakeAwaitingPasswordsNotice(db(), QStringLiteral("2004"), day(0)), QString())
-        << "told twice";
-}
-
-// A file whose every all-rights login is an import-made row: marking those would leave nobody to
-// give passwords in 관리자 관리, so they keep the PIN; the lower ones wait all the same.
-TEST_F(Login, TheUpgradeLeavesTheOnlyAllRightsLoginsAsTheyWere)
-{
-    db().exec(QStringLiteral("update TMaster set enddate=?1 where empid='1000'"), {day(-1)});
-    for (const auto &[empid, level] : {std::pair{"2001", "E05001"}, std::pair{"2002", "E05003"}})
-        db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
-                                 "values('00001', ?1, 'x', ?2, ?3, ?4, ?1)"),
-                  {QLatin1String(empid), modHyDroc::EncodeText(modHyDroc::DefaultPin, modHyDroc::PasswordKey),
-                   QLatin1String(level), day(-10)});
-    reopenAsVersion(5);
-    EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("2001"), QStringLiteral("7395")), Outcome::LoggedIn);
-    EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("2002"), QStringLiteral("7395")),
-              Outcome::WrongPassword);
-    EXPECT_EQ(modTransper_Att::TakeAwaitingPasswordsNotice(db(), QStringLiteral("2001"), day(0)),
-              modTransper_Att::AwaitingPasswordsNoticeText(1));
 }
 
 TEST(LoginCodes, WorkplaceCodeIsFiveDigits)

@@ -126,13 +126,41 @@ TEST_F(ServerDialog, NeitherALoadNorASaveConfirmsAnotherAddress)
         saveName(d, QString::fromLatin1(name));
         ASSERT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(ini("S_Name"), QLatin1String(name));
-        EXPECT_EQ(prompts->lastText(), modError::AddressWaitsText(QLatin1String(name), confirmed.name))
+        EXPECT_EQ(prompts->lastText(),
+                  modError::AddressWaitsText({QLatin1String(name), QStringLiteral("7331")}, confirmed))
             << "the person who typed it is told that it waits";
         EXPECT_EQ(modError::ConfirmedServerAddress(), confirmed) << "saved";
         EXPECT_EQ(modMain::DbPath, modMain::LocalDatabasePath());
     }
     modError::LoadServerSettings();
     EXPECT_EQ(modError::ConfirmedServerAddress(), confirmed) << "read at the next start";
+}
+
+// The message names the whole address saved and the whole address in use: a change of the port
+// alone shows in it, and a port left empty is the server's own, which waits for nothing.
+TEST_F(ServerDialog, TheWaitingMessageNamesBothWholeAddresses)
+{
+    modError::LoadServerSettings();
+    const struct {
+        const char *name, *port;
+        QString told;
+    } cases[] = {
+        {"127.0.0.1", "7332",
+         QStringLiteral("서버 주소 127.0.0.1:7332은(는) 저장되었습니다. 전체관리자가 로그인하여 확인하기 전까지는 "
+                        "데이터 파일과 서버 연결에 확인된 서버 주소 127.0.0.1:7331을(를) 그대로 사용합니다. ")},
+        {"fileserver", "", modError::AddressWaitsText({QStringLiteral("fileserver"), QStringLiteral("7331")},
+                                                      {QStringLiteral("127.0.0.1"), QStringLiteral("7331")})},
+        {"127.0.0.1", "", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name + std::string(":") + c.port);
+        prompts->clear();
+        frmSystem d;
+        platform::testing::typeKeys(box(d, "txtMainPort"), QLatin1String(c.port));
+        saveName(d, QLatin1String(c.name));
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(prompts->texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+    }
 }
 
 class ServerDialogAfterLogin : public coretest::CoreFixture {};

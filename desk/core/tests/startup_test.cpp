@@ -2,6 +2,7 @@
 // missing or unreachable, first run, login, main window.
 #include "desk/core/modAddComp.h"
 #include "desk/core/modError.h"
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/modMain.h"
@@ -352,9 +353,9 @@ TEST_F(Startup, UnreachableServerShowsTheDialogOnceThenTheErrorNumber)
     EXPECT_FALSE(modMain::LastOpenErrorMessage().contains(QStringLiteral("unable")));
 }
 
-// The start's 서버설정 comes before any login: a name saved there waits for an all-rights
-// administrator like any other, and the start does not follow it to another file.
-TEST_F(Startup, ANameSavedInTheStartsDialogWaitsForConfirmation)
+// The confirmed server is gone and the start's 서버설정 names another: its file is opened for this
+// start only when it is there (no new file, so no new administrators, comes of a name typed) ...
+TEST_F(Startup, ACorrectedNameMakesNoNewDatabase)
 {
     IniFile().write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("fileserver-not-here"));
     hooks.serverDialog = [this] {
@@ -366,8 +367,63 @@ TEST_F(Startup, ANameSavedInTheStartsDialogWaitsForConfirmation)
     EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
     EXPECT_EQ(serverDialogs, 1);
     EXPECT_EQ(messages, QStringList{QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[14]")});
-    EXPECT_EQ(modMain::DbPath, QStringLiteral("/mnt/fileserver-not-here/Hora-050101/Horalux.db"));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Data/Horalux.db"))));
+    EXPECT_EQ(modError::ConfirmedServerAddress().name, QStringLiteral("fileserver-not-here"));
+}
+
+// ... and the login there settles it: an all-rights administrator of that file confirms the name
+// (the next start opens it at once); a lower administrator's login, or none, leaves the confirmed
+// address as it was, and the start ends. A name holding a path opens nothing.
+TEST_F(Startup, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
+{
+    ASSERT_EQ(startup::run(hooks), startup::Result::Running);   // this PC's file, administrator 1000
+    modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QStringLiteral("2000"), QStringLiteral("인사"),
+                                         QStringLiteral("E05002"), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
+    const QString gone = QStringLiteral("fileserver-not-here");
+    const struct {
+        const char *typed;    // in the start's 서버설정
+        const char *login;    // empty: cancelled
+        startup::Result result;
+        QStringList told;
+        QString confirmed;
+    } cases[] = {
+        {"127.0.0.1", "2000", startup::Result::Ended,
+         {startup::LowerLoginAtCorrectedText.arg(QStringLiteral("127.0.0.1"), gone)}, gone},
+        {"127.0.0.1", "", startup::Result::Ended, {}, gone},
+        {"../tmp", "1000", startup::Result::Ended, {QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[14]")},
+         gone},
+        {"127.0.0.1", "1000", startup::Result::Running, {}, QStringLiteral("127.0.0.1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.login);
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        coretest::resetProgramValues();
+        IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), gone},
+                                                   {modError::ConfirmedNameKey, gone},
+                                                   {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+        hooks.serverDialog = [this, typed = QLatin1String(c.typed)] {
+            ++serverDialogs;
+            modMain::ServerName = typed;
+            modError::SaveServerSettings();
+            startup::ResolveDatabasePath();
+        };
+        hooks.login = [this, id = QLatin1String(c.login)] {
+            ++logins;
+            if (!id.isEmpty())
+                modLogin::Login(QStringLiteral("00001"), id, QStringLiteral("1234"));
+        };
+        messages.clear();
+        EXPECT_EQ(startup::run(hooks), c.result);
+        EXPECT_EQ(messages, c.told);
+        EXPECT_EQ(modError::ConfirmedServerAddress(), (modError::ServerAddress{c.confirmed, QStringLiteral("7331")}));
+    }
+    EXPECT_EQ(modMain::DbPath, modMain::LocalDatabasePath());
+    startup::releaseInstanceLock();
+    modMain::CloseDatabase();
+    const int dialogs = serverDialogs;
+    EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+    EXPECT_EQ(serverDialogs, dialogs) << "the confirmed name opens at the next start";
 }
 
 // The name changed at the login window and never confirmed: the next start opens the confirmed
@@ -448,7 +504,7 @@ TEST_F(Startup, TheFirstAllRightsLoginAfterTheUpgradeIsToldWhichRowsWaitForAPass
     ASSERT_EQ(startup::run(hooks), startup::Result::Running);
     modMain::DbConn().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
                                           "values('00001', '2001', 'x', ?1, 'E05001', '2020-01-01', '2001')"),
-                           {platform::db::kImportedPinCode});
+                           {modHyDroc::EncodeText(modHyDroc::DefaultPin, modHyDroc::PasswordKey)});
     platform::testing::makeOldVersion(modMain::DbConn(), 5);
     hooks.login = [] { modLogin::Login(QStringLiteral("00001"), QStringLiteral("1000"), QStringLiteral("1234")); };
     for (const QStringList &told : {QStringList{modTransper_Att::AwaitingPasswordsNoticeText(1)}, QStringList{}}) {

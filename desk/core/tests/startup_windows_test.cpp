@@ -4,6 +4,7 @@
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/startupWindows.h"
+#include "platform/testing/typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,16 +17,7 @@
 
 namespace {
 
-// Runs fill on the modal dialog named name as soon as it is shown.
-void whenShown(const char *name, std::function<void(QWidget *)> fill)
-{
-    QTimer::singleShot(0, [name, fill] {
-        QWidget *modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        ASSERT_EQ(modal->objectName(), QLatin1String(name));
-        fill(modal);
-    });
-}
+using platform::testing::whenShown;
 
 void type(QWidget *w, const char *box, const char *text)
 {

@@ -3,6 +3,7 @@
 #include "desk/core/modInitSetting.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modMain.h"
+#include "desk/core/ui/frmLPwdNew.h"
 #include "desk/core/ui/frmSystem.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
@@ -257,16 +258,23 @@ void DravikInfo::Match_Info()
                                          platform::ui::MessageIcon::Information, title);
     };
     auto outcome = modLogin::Outcome::NoAccount;
-    if (!modError::Trap(
-            [&] { outcome = m_profile.login(compCode, txtUserName->text(), txtPassword->text(), announce); }))
+    if (!modError::Trap([&] {
+            outcome = frmLPwdNew::logInChoosing(this, txtUserName->text(), txtPassword->text(),
+                                                [&](const QString &password) {
+                                                    return m_profile.login(compCode, txtUserName->text(), password,
+                                                                           announce);
+                                                });
+        }))
         return;
     switch (outcome) {
     case modLogin::Outcome::NoAccount:
         txtUserName->setFocus();
         break;
     case modLogin::Outcome::WrongPassword:
+    case modLogin::Outcome::MustChoosePassword:
         cmdAdmin->setDefault(true);
-        if (m_profile.clearsWrongPassword)
+        // A password whose choice was abandoned is typed again to open it again.
+        if (m_profile.clearsWrongPassword || outcome == modLogin::Outcome::MustChoosePassword)
             txtPassword->clear();
         txtPassword->setFocus();
         txtPassword->selectAll();

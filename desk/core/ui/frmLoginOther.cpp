@@ -2,11 +2,14 @@
 
 #include "desk/core/modLogin.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modTransper_Att.h"
+#include "desk/core/ui/frmLPwdNew.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
+#include <QDate>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,7 +52,17 @@ void frmLoginOther::Match_Info()
 
 void frmLoginOther::GetMatchPass(const QString &compCode)
 {
-    switch (modLogin::Login(compCode, txtUserName->text(), txtPassword->text())) {
+    // The switch is made with the password he chooses where his own opens only that choice; until
+    // then the previous administrator works on.
+    const auto outcome =
+        frmLPwdNew::logInChoosing(this, txtUserName->text(), txtPassword->text(), [&](const QString &password) {
+            return modLogin::Login(compCode, txtUserName->text(), password);
+        });
+    switch (outcome) {
+    case modLogin::Outcome::MustChoosePassword:
+        txtPassword->clear();
+        txtPassword->setFocus();
+        break;
     case modLogin::Outcome::NoAccount:
         platform::ui::info(QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. "));
         txtUserName->setFocus();
@@ -63,6 +76,10 @@ void frmLoginOther::GetMatchPass(const QString &compCode)
     case modLogin::Outcome::LoggedIn:
         if (!modLogin::StoreFailure().isEmpty())
             platform::ui::error(modLogin::StoreFailure());
+        if (const QString notice = modTransper_Att::TakeAwaitingPasswordsNotice(
+                modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate()));
+            !notice.isEmpty())
+            platform::ui::info(notice);
         accept();
         break;
     }

@@ -102,7 +102,7 @@ void frmSystem::cmdSave_Click()
         return;
     startup::ResolveDatabasePath();
     const modError::ServerAddress inUse = modError::ConfirmedServerAddress();
-    if (modError::SettingsServerAddress() != inUse)
-        platform::ui::info(modError::AddressWaitsText(modMain::ServerName, inUse.name));
+    if (const modError::ServerAddress saved = modError::SettingsServerAddress(); saved != inUse)
+        platform::ui::info(modError::AddressWaitsText(saved, inUse));
     accept();
 }

@@ -1,9 +1,12 @@
 // Start-up of the registration program: the hand-over from Horadesk, the login path, the model
 // dispatch, and the ways the start ends.
 #include "desk/core/menu_rights.h"
+#include "desk/core/modLogin.h"
 #include "enrol/frame/enrolStart.h"
+#include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "platform/db/schema.h"
+#include "platform/testing/oldschema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -288,6 +291,96 @@ TEST_F(EnrolStartTest, TheDatabaseFollowsTheConfirmedNameOnly)
         EXPECT_EQ(informed, c.opens ? QStringList() : QStringList {enrolStart::NoServerText});
     }
     EXPECT_EQ(logins, 1) << "only the confirmed server's file reached the login";
+}
+
+// The confirmed server is gone and the start's 서버설정 names this PC: its file opens for this start,
+// and only a login typed there by one of its all-rights administrators confirms the name; a lower
+// one ends the start and leaves the confirmed address, and a hand-over is not taken there.
+TEST_F(EnrolStartTest, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
+{
+    setModel(QStringLiteral("30"));
+    addAdministrator(QStringLiteral("950"), QStringLiteral("1234"), QStringLiteral("인사"), QStringLiteral("E05002"));
+    const QString gone = QStringLiteral("fileserver-not-here");
+    hooks.serverDialog = [this] {
+        ++serverDialogs;
+        modMain::ServerName = QStringLiteral("127.0.0.1");
+        modError::SaveServerSettings();
+        startup::ResolveDatabasePath();
+    };
+    const struct {
+        const char *login;
+        enrolStart::Result result;
+        QStringList told;
+        QString confirmed;
+    } cases[] = {
+        {"950", enrolStart::Result::Ended, {startup::LowerLoginAtCorrectedText.arg(QStringLiteral("127.0.0.1"), gone)},
+         gone},
+        {"900", enrolStart::Result::Running, {}, QStringLiteral("127.0.0.1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.login);
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        desktest::clearLogin();
+        informed.clear();
+        platform::settings::IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), gone},
+                                                                       {modError::ConfirmedNameKey, gone},
+                                                                       {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+        handOver(QStringLiteral("00001"));
+        handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("900"));
+        handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("1234"));
+        const int before = logins;
+        hooks.login = [this, id = QLatin1String(c.login)] {
+            ++logins;
+            modEnrolLogin::Login(QStringLiteral("00001"), id, QStringLiteral("1234"));
+        };
+        EXPECT_EQ(enrolStart::run(hooks), c.result);
+        EXPECT_EQ(logins, before + 1) << "the login window, not the hand-over";
+        EXPECT_EQ(informed, c.told);
+        EXPECT_EQ(modError::ConfirmedServerAddress(), (modError::ServerAddress{c.confirmed, QStringLiteral("7331")}));
+        EXPECT_EQ(opened.size(), c.result == enrolStart::Result::Running ? 1u : 0u);
+    }
+}
+
+// An all-rights row an earlier import made, where no other all-rights login remained at the upgrade:
+// handed over with its old password, it chooses a new one before any window opens (Horadesk's saved
+// login takes it); an abandoned choice opens nothing.
+TEST_F(EnrolStartTest, AHandedOverOldPasswordChoosesANewOneFirst)
+{
+    setModel(QStringLiteral("30"));
+    db().exec(QStringLiteral("update TMaster set isview = 0 where empid = '900'"));
+    db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
+                             "values('00001', '2001', '가져옴', ?1, 'E05001', '2020-01-01', '2001')"),
+              {modHyDroc::EncodeText(QStringLiteral("4321"), modHyDroc::PasswordKey)});
+    platform::testing::makeOldVersion(db(), 5);
+    for (const bool chooses : {false, true}) {
+        SCOPED_TRACE(chooses);
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        desktest::clearLogin();
+        opened.clear();
+        handOver(QStringLiteral("00001"));
+        handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("2001"));
+        handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("4321"));
+        QStringList asked;
+        hooks.choosePassword = [&](const QString &empId, const QString &old) -> std::optional<QString> {
+            asked << empId + QLatin1Char('/') + old;
+            EXPECT_TRUE(opened.empty());
+            if (!chooses)
+                return std::nullopt;
+            EXPECT_TRUE(modLogin::ChooseFirstPassword(modMain::DbConn(), empId, old, QStringLiteral("5678")));
+            return QStringLiteral("5678");
+        };
+        const int before = logins;
+        EXPECT_EQ(enrolStart::run(hooks), chooses ? enrolStart::Result::Running : enrolStart::Result::Ended);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("2001/4321")});
+        EXPECT_EQ(logins, before);
+        EXPECT_EQ(opened.size(), chooses ? 1u : 0u);
+    }
+    EXPECT_EQ(modMain::UserId, QStringLiteral("2001"));
+    EXPECT_EQ(modMain::UserPwd, QStringLiteral("5678"));
+    EXPECT_EQ(handOverStore.value(QStringLiteral("LogPW")), QStringLiteral("5678"));
+    EXPECT_EQ(modEnrolLogin::Check(QStringLiteral("2001"), QStringLiteral("4321")).outcome, modLogin::Outcome::WrongPassword);
 }
 
 TEST(EnrolDispatch, FamilyOfModelCode)

@@ -12,6 +12,7 @@
 #include "enrol/frame/ui/frmLDataSync_30.h"
 #include "enrol/frame/ui/frmLOption.h"
 #include "enrol/frame/ui/modDevice_10_x.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QAction>
@@ -94,6 +95,72 @@ TEST_F(EnrolWindowTest, LoginWindowAsksForEmptyFieldsAndNamesTheRefusal)
     click(&window, "cmdAdmin");
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(modMain::UserName, QStringLiteral("김관리"));
+}
+
+// Horaenrol lets in the rows an earlier import made as Horadesk does after the upgrade: none with the
+// password it came with; where no other all-rights login remains, an all-rights one's old password
+// opens only the choice of a new one. A row saved by another administrator keeps its login.
+TEST_F(EnrolWindowTest, RowsAnEarlierImportMadeLogInAsInHoradesk)
+{
+    const auto imported = [this](const char *empid, const char *level, const char *regid, const char *password) {
+        db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
+                                 "values('00001', ?1, 'x', ?2, ?3, '2020-01-01', ?4)"),
+                  {QLatin1String(empid), modHyDroc::EncodeText(QLatin1String(password), modHyDroc::PasswordKey),
+                   QLatin1String(level), QLatin1String(regid)});
+    };
+    using modLogin::Outcome;
+    for (const bool othersLogIn : {true, false}) {
+        SCOPED_TRACE(othersLogIn);
+        db().exec(QStringLiteral("delete from TMaster where empid <> '900'"));
+        db().exec(QStringLiteral("update TMaster set isview = ?1 where empid = '900'"), {othersLogIn ? 1 : 0});
+        imported("2001", "E05001", "2001", "7395");
+        imported("2002", "E05001", "2002", "4321");
+        imported("2003", "E05002", "2003", "7395");
+        imported("2004", "E05003", "900", "7395");
+        reopenAsVersion(5);
+        const Outcome allRights = othersLogIn ? Outcome::WrongPassword : Outcome::MustChoosePassword;
+        const std::pair<const char *, Outcome> logins[] = {{"2001", allRights},
+                                                          {"2002", allRights},
+                                                          {"2003", Outcome::WrongPassword},
+                                                          {"2004", Outcome::LoggedIn}};
+        for (const auto &[empid, outcome] : logins) {
+            const char *password = QLatin1String(empid) == QLatin1String("2002") ? "4321" : "7395";
+            EXPECT_EQ(modEnrolLogin::Check(QLatin1String(empid), QLatin1String(password)).outcome, outcome) << empid;
+        }
+    }
+}
+
+// Horaenrol's login of an all-rights row an earlier import made, where no other all-rights login
+// remained at the upgrade: the old password opens the choice of a new one first, as in Horadesk,
+// and the login is made with the password chosen (in TMaster, the login's own).
+TEST_F(EnrolWindowTest, LoginWithAnOldPasswordChoosesANewOneFirst)
+{
+    db().exec(QStringLiteral("update TMaster set isview = 0 where empid = '900'"));
+    db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
+                             "values('00001', '2001', '가져옴', ?1, 'E05001', '2020-01-01', '2001')"),
+              {modHyDroc::EncodeText(QStringLiteral("4321"), modHyDroc::PasswordKey)});
+    reopenAsVersion(5);
+    desktest::clearLogin();
+    DravikInfo window(nullptr, enrolWindows::EnrolLoginProfile());
+    platform::testing::showActive(&window);
+    platform::testing::typeKeys(child<QLineEdit>(&window, "txtUserName"), QStringLiteral("2001"));
+    platform::testing::typeKeys(child<QLineEdit>(&window, "txtPassword"), QStringLiteral("4321"));
+    bool chosen = false;
+    platform::testing::whenShown("frmLPwdNew", [&](QWidget *choice) {
+        EXPECT_TRUE(modMain::UserId.isEmpty());
+        platform::testing::typeKeys(child<QLineEdit>(choice, "txtNewPwd"), QStringLiteral("5678"));
+        platform::testing::typeKeys(child<QLineEdit>(choice, "txtPwdCon"), QStringLiteral("5678"));
+        platform::testing::clickButton(child<QPushButton>(choice, "cmdOK"));
+        chosen = true;
+    });
+    platform::testing::clickButton(child<QPushButton>(&window, "cmdAdmin"));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(modMain::UserId, QStringLiteral("2001"));
+    EXPECT_EQ(modEnrolLogin::Check(QStringLiteral("2001"), QStringLiteral("5678")).outcome, modLogin::Outcome::LoggedIn);
+    EXPECT_EQ(modEnrolLogin::Check(QStringLiteral("2001"), QStringLiteral("4321")).outcome,
+              modLogin::Outcome::WrongPassword);
+    EXPECT_EQ(logRows("AT"), 1);
 }
 
 TEST_F(EnrolWindowTest, PasswordChangeWorksOnTheEmployeeRecord)

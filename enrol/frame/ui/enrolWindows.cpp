@@ -1,6 +1,7 @@
 #include "enrol/frame/ui/enrolWindows.h"
 
 #include "desk/core/modMain.h"
+#include "desk/core/ui/frmLPwdNew.h"
 #include "desk/core/ui/frmSystem.h"
 #include "desk/core/ui/modError.h"
 #include "enrol/frame/modEnrolLogin.h"
@@ -78,6 +79,9 @@ enrolStart::Hooks windowHooks()
     hooks.login = [] {
         DravikInfo dialog(nullptr, EnrolLoginProfile());
         dialog.exec();
+    };
+    hooks.choosePassword = [](const QString &empId, const QString &oldPassword) {
+        return frmLPwdNew::choose(nullptr, empId, oldPassword);
     };
     hooks.openWindow = [](enrolStart::Family) { return RunModelCommand(QStringLiteral("secu")) != nullptr; };
     return hooks;

@@ -71,7 +71,7 @@ struct ExpectedTable {
 const ExpectedTable kExpectedTables[] = {
     {"TLog", "num compcode logpc logip logpath login logacc logdate"},
     {"TInitLoad", "comcode dummy1 mechine"},
-    {"TMaster", "compcode empid empcd name admin tel email insdate enddate regid lastlog plusF1 finger isview"},
+    {"TMaster", "compcode empid empcd name admin tel email insdate enddate regid lastlog plusF1 finger isview firstrun choosecd"},
     {"TLOffice", "num code name paydate regname isview"},
     {"TCode", "num compcode mcode scode name spkey ischeck isview"},
     {"TBodCode", "num bod code name isview"},
