@@ -95,7 +95,7 @@ TEST_F(TimeSetWindowTest, OpensEmptyWithTheRightControlsEnabled)
     EXPECT_FALSE(child<QCheckBox>(window.get(), "chkEar1_0")->isChecked());
     EXPECT_FALSE(child<QLineEdit>(window.get(), "txtEar1_0")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(window.get(), "cmdDelete")->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(window.get(), "cmdSaveAs")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window.get(), "cmdSaveAs")->isEnabled()) << "nothing loaded to modify";
     EXPECT_EQ(work->text(0, 5), QStringLiteral("잔업시작"));
     EXPECT_EQ(limits->text(0, 4), QStringLiteral("최대심야"));
     EXPECT_EQ(list->text(13, 0), QStringLiteral("특근적용"));
