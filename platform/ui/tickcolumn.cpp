@@ -35,6 +35,19 @@ void installTickColumn(Grid *grid, QAbstractButton *all, const TickColumn &tick)
         QObject::connect(all, &QAbstractButton::clicked, grid, [grid, tick](bool on) { tickAll(grid, on, tick.column, tick.paintRows); });
 }
 
+void showAllTicked(Grid *grid, QAbstractButton *all, int column, int except)
+{
+    bool every = false;
+    for (int row = 1; row <= grid->maxRows(); ++row) {
+        if (row == except)
+            continue;
+        every = grid->isChecked(column, row);
+        if (!every)
+            break;
+    }
+    all->setChecked(every);
+}
+
 void readOnlyUntilFocused(Grid *grid, OperationMode whileFocused, QPushButton *notDefault)
 {
     const QPointer<QPushButton> button(notDefault);

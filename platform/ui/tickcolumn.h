@@ -33,6 +33,9 @@ void tickAll(Grid *grid, bool ticked, int column = 1, bool paintRows = true);
 // A click on a row (within the click columns) toggles its tick; all, when given, ticks or
 // unticks every row when the user clicks it.
 void installTickColumn(Grid *grid, QAbstractButton *all, const TickColumn &tick = {});
+// Shows on all whether every row but except (0: none) is ticked; a list without such rows shows
+// it unticked. The box's clicked signal, which ticks the rows, is not sent.
+void showAllTicked(Grid *grid, QAbstractButton *all, int column = 1, int except = 0);
 
 // The grid is read-only (no selection bar, no editing) until it gets the focus, then in mode
 // whileFocused until it loses it; notDefault, when given, stops being the window's default
