@@ -39,6 +39,9 @@ protected:
 TEST_F(PayWindowsTest, RuleDialogRegistersAndRefusesASecondRuleOfThePair)
 {
     frmESaleSetMod dialog;
+    // Nothing loaded: nothing to modify or delete.
+    EXPECT_FALSE(child<QPushButton>(&dialog, "cmdSaveAs")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&dialog, "cmdDelete")->isEnabled());
     auto *pay = child<QComboBox>(&dialog, "cmbPay1");
     auto *service = child<QComboBox>(&dialog, "cmbPay2");
     auto *rates = child<Grid>(&dialog, "fpSpread2");
