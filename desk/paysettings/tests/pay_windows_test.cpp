@@ -194,6 +194,67 @@ TEST_F(PayWindowsTest, BasisDialogSavesTheTickedWithoutALoadedEmployee)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where salepay=2000000 and timepay=10000")), 3);
 }
 
+// Picks the entry downs below the first of a drop-down list with the keys.
+QComboBox *choose(QWidget *dialog, const char *name, int downs)
+{
+    auto *box = dialog->findChild<QComboBox *>(QLatin1String(name));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    return box;
+}
+
+// The basis in the editor stays through a search, for the employees of the new list; a save
+// unticks and whitens its rows, and 전체선택 shows whether every row is ticked.
+TEST_F(PayWindowsTest, BasisDialogSearchKeepsTheEditorAndTheTickAllBoxFollowsTheRows)
+{
+    using platform::testing::clickButton;
+    using platform::testing::typeKeys;
+    frmESaleMan dialog;
+    platform::testing::showActive(&dialog);
+    clickButton(child<QPushButton>(&dialog, "cmdOk"));
+    Grid *list = child<Grid>(&dialog, "fpSpread1");
+    ASSERT_EQ(list->maxRows(), 3);
+    emit list->doubleClickedAt(2, 1);   // 김일, monthly, nothing stored
+    auto *date = child<QDateEdit>(&dialog, "dtInsdate");
+    typeKeys(date, QStringLiteral("2026-04-01"));
+    typeKeys(child<QLineEdit>(&dialog, "txtPay1"), QStringLiteral("2000000"));
+    typeKeys(child<QLineEdit>(&dialog, "txtPay3"), QStringLiteral("10000"));
+    choose(&dialog, "cmbOpt2", 1);       // 주차적용
+    choose(&dialog, "cmbSearch3", 1);    // 관리부: 김일 and 박삼
+    clickButton(child<QPushButton>(&dialog, "cmdOk"));
+    ASSERT_EQ(list->maxRows(), 2);
+    const auto editor = [&] {
+        QStringList shown{date->date().toString(QStringLiteral("yyyy-MM-dd"))};
+        for (const char *name : {"txtempName", "txtPay1", "txtPay2", "txtPay3"})
+            shown << child<QLineEdit>(&dialog, name)->text();
+        for (const char *name : {"cmbPay1", "cmbOpt2"})
+            shown << child<QComboBox>(&dialog, name)->currentText();
+        return shown.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(editor(), "2026-04-01||2,000,000||10,000|월급제|주차적용") << "nobody loaded, the values kept";
+
+    auto *all = child<QCheckBox>(&dialog, "chkAll");
+    platform::testing::clickCheckBox(all);
+    emit list->clickedAt(1, 2);
+    EXPECT_FALSE(all->isChecked());
+    emit list->clickedAt(1, 2);
+    EXPECT_TRUE(all->isChecked());
+    prompts().clear();
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("선택한 사원 2/2명의 급여설정이 등록되었습니다."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where insdate='2026-04-01' and salepay=2000000 "
+                                   "and timepay=10000 and empid in ('101','103')")),
+              2);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_FALSE(list->isChecked(1, row));
+        EXPECT_EQ(list->backColor(3, row), QColor(Qt::white)) << row;
+    }
+    EXPECT_FALSE(all->isChecked());
+}
+
 // 김일's stored basis: monthly, from 2026-01-01.
 void storeMonthlyBasis()
 {
