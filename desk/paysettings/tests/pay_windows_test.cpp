@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using platform::ui::Grid;
@@ -363,6 +365,49 @@ TEST_F(PayWindowsTest, CatalogueAndAllowancesOfAYear)
     list->setChecked(1, 1, true);
     click(&dialog, "cmdDelete");
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus")), 1);
+}
+
+// Amounts typed into the allowance grid stay through a search of other employees and go only
+// when the search brings a catalogue whose slots stand for other allowances; the reload after a
+// save leaves every row unticked, and 전체선택 with them.
+TEST_F(PayWindowsTest, AllowanceSearchKeepsTheAmountsAndTheTickAllBoxFollowsTheRows)
+{
+    using platform::testing::clickButton;
+    std::array<QString, modBonus::SlotCount> codes, names;
+    codes[1] = QStringLiteral("00002");
+    names[1] = QStringLiteral("가족수당");
+    modBonus::saveCatalogue(QStringLiteral("2026-01-01"), codes, names, QStringLiteral("00001"));
+    codes[1] = QStringLiteral("00003");
+    names[1] = QStringLiteral("교통수당");
+    modBonus::saveCatalogue(QStringLiteral("2025-01-01"), codes, names, QStringLiteral("00001"));
+
+    frmESalePlus dialog;
+    platform::testing::showActive(&dialog);
+    Grid *list = child<Grid>(&dialog, "fpSpread1");
+    Grid *amounts = child<Grid>(&dialog, "fpSpread2");
+    platform::testing::typeIntoCell(amounts, 1, 2, QStringLiteral("30000"));
+    choose(&dialog, "cmbSearch2", 1);   // 관리부: 김일 and 박삼
+    clickButton(child<QPushButton>(&dialog, "cmdOK"));
+    ASSERT_EQ(list->maxRows(), 2);
+    EXPECT_FALSE(amounts->text(1, 2).isEmpty()) << "the same catalogue keeps the amount";
+
+    auto *all = child<QCheckBox>(&dialog, "chkAll");
+    platform::testing::clickCheckBox(all);
+    emit list->clickedAt(1, 1);
+    EXPECT_FALSE(all->isChecked());
+    emit list->clickedAt(1, 1);
+    EXPECT_TRUE(all->isChecked());
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSave"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus where bonus2=30000")), 2);
+    ASSERT_EQ(list->maxRows(), 2);
+    EXPECT_FALSE(list->isChecked(1, 1) || list->isChecked(1, 2));
+    EXPECT_FALSE(all->isChecked()) << "the reload unticked every row";
+
+    choose(&dialog, "cmbSearch1", 1);   // 2025-01-01: 교통수당 in the second slot
+    clickButton(child<QPushButton>(&dialog, "cmdOK"));
+    EXPECT_EQ(amounts->text(0, 2).trimmed(), QStringLiteral("교통수당"));
+    EXPECT_EQ(amounts->text(1, 2), QString());
 }
 
 TEST_F(PayWindowsTest, ACatalogueSaveReadsItsDateBoxWhereverTheFocusWent)

@@ -100,10 +100,12 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
     connect(fpSpread1, &Grid::clickedAt, this, [this] { cmdOK->setDefault(false); });
     platform::ui::installTickColumn(fpSpread1, chkAll, {.column = kESalePlusTickCol, .clickColumns = {kESalePlusTickCol}});
+    connect(fpSpread1, &Grid::clickedAt, this, [this] { platform::ui::showAllTicked(fpSpread1, chkAll, kESalePlusTickCol); });
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
         if (row <= 0 || row > fpSpread1->maxRows())
             return;
         platform::ui::setTicked(fpSpread1, row, true, kESalePlusTickCol);
+        platform::ui::showAllTicked(fpSpread1, chkAll, kESalePlusTickCol);
         GetPayData(row);
     });
     connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOK->setDefault(false); });
@@ -283,6 +285,8 @@ void frmESalePlus::GetData()
         }
     });
     fpSpread1->setRedraw(true);
+    // Every reload, a save's and a delete's too, clears the ticks.
+    chkAll->setChecked(false);
     cmdOK->setDefault(true);
 }
 
@@ -306,8 +310,7 @@ std::vector<QString> frmESalePlus::tickedEmployees() const
 void frmESalePlus::cmdOK_Click()
 {
     cmdOK->setDefault(false);
-    for (int row = 1; row <= modBonus::SlotCount; ++row)
-        fpSpread2->setText(1, row, QString());
+    const auto shownSlots = m_catalogue.codes;
     if (cmbSearch1->currentText().isEmpty()) {
         frmESaleAdd dialog(modMain::MainForm ? modMain::MainForm : this);
         dialog.exec();
@@ -317,6 +320,12 @@ void frmESalePlus::cmdOK_Click()
     if (shown != m_lastSearched) {
         modError::Trap([&] { GetOption(shown); });
         m_lastSearched = shown;
+    }
+    // The amounts typed stay for the employees of the new list, unless their slots now stand
+    // for other allowances.
+    if (m_catalogue.codes != shownSlots) {
+        for (int row = 1; row <= modBonus::SlotCount; ++row)
+            fpSpread2->setText(1, row, QString());
     }
     GetData();
 }
@@ -332,6 +341,7 @@ void frmESalePlus::cmdSaveAs_Click()
         fillDates();
         if (modMain::Proceed) {
             fpSpread1->setMaxRows(0);
+            chkAll->setChecked(false);
             GetOption(cmbSearch1->currentText());
             m_lastSearched = cmbSearch1->currentText();
         }
