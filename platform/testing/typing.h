@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
@@ -90,6 +91,16 @@ inline QLineEdit *typeIntoCell(platform::ui::Grid *grid, int col, int row, const
     if (editor)
         QTest::keyClicks(editor, text);
     return editor;
+}
+
+// Picks the entry downs below the first of a drop-down list with the keys; returns the box.
+inline QComboBox *chooseByKeys(QComboBox *box, int downs)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    return box;
 }
 
 // Presses a button with the mouse.

@@ -38,6 +38,23 @@ protected:
     }
 };
 
+// Picks the entry downs below the first of dialog's drop-down list name with the keys.
+QComboBox *choose(QWidget *dialog, const char *name, int downs)
+{
+    return platform::testing::chooseByKeys(dialog->findChild<QComboBox *>(QLatin1String(name)), downs);
+}
+
+// 전체선택 clicked ticks every row; row unticked by a click unticks the box, and ticked again
+// ticks it.
+void expectTheTickAllBoxFollowsRow(QCheckBox *all, Grid *list, int row)
+{
+    platform::testing::clickCheckBox(all);
+    emit list->clickedAt(1, row);
+    EXPECT_FALSE(all->isChecked());
+    emit list->clickedAt(1, row);
+    EXPECT_TRUE(all->isChecked());
+}
+
 TEST_F(PayWindowsTest, RuleDialogRegistersAndRefusesASecondRuleOfThePair)
 {
     frmESaleSetMod dialog;
@@ -92,19 +109,11 @@ TEST_F(PayWindowsTest, RuleDialogSavedTwiceStoresWhatItShows)
     using platform::testing::clickButton;
     frmESaleSetMod dialog;
     platform::testing::showActive(&dialog);
-    const auto choose = [&dialog](const char *name, int steps) {
-        auto *box = child<QComboBox>(&dialog, name);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < steps; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        return box;
-    };
-    choose("cmbPay1", 1);
-    choose("cmbPay2", 1);
+    choose(&dialog, "cmbPay1", 1);
+    choose(&dialog, "cmbPay2", 1);
     platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtDftDate"), QStringLiteral("25"));
     platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtDftTime"), QStringLiteral("8"));
-    auto *late = choose("cmbLate1", 0);   // 적용않함; the other two stay on 기본적용
+    auto *late = choose(&dialog, "cmbLate1", 0);   // 적용않함; the other two stay on 기본적용
     auto *rates = child<Grid>(&dialog, "fpSpread2");
     platform::testing::typeIntoCell(rates, 1, 1, QStringLiteral("5,000"));
     platform::testing::typeIntoCell(rates, 1, 2, QStringLiteral("12.5"));
@@ -124,7 +133,7 @@ TEST_F(PayWindowsTest, RuleDialogSavedTwiceStoresWhatItShows)
     platform::testing::grabToPng(&dialog, QStringLiteral("frmESaleSetMod_saved"));
 
     // The next pay type, saved as shown, gets the same switches and rates.
-    choose("cmbPay1", 2);
+    choose(&dialog, "cmbPay1", 2);
     prompts().answer(true);
     clickButton(child<QPushButton>(&dialog, "cmdSave"));
     ASSERT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 2);
@@ -196,17 +205,6 @@ TEST_F(PayWindowsTest, BasisDialogSavesTheTickedWithoutALoadedEmployee)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where salepay=2000000 and timepay=10000")), 3);
 }
 
-// Picks the entry downs below the first of a drop-down list with the keys.
-QComboBox *choose(QWidget *dialog, const char *name, int downs)
-{
-    auto *box = dialog->findChild<QComboBox *>(QLatin1String(name));
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < downs; ++i)
-        QTest::keyClick(box, Qt::Key_Down);
-    return box;
-}
-
 // The basis in the editor stays through a search, for the employees of the new list; a save
 // unticks and whitens its rows, and 전체선택 shows whether every row is ticked.
 TEST_F(PayWindowsTest, BasisDialogSearchKeepsTheEditorAndTheTickAllBoxFollowsTheRows)
@@ -238,11 +236,7 @@ TEST_F(PayWindowsTest, BasisDialogSearchKeepsTheEditorAndTheTickAllBoxFollowsThe
     EXPECT_EQ(editor(), "2026-04-01||2,000,000||10,000|월급제|주차적용") << "nobody loaded, the values kept";
 
     auto *all = child<QCheckBox>(&dialog, "chkAll");
-    platform::testing::clickCheckBox(all);
-    emit list->clickedAt(1, 2);
-    EXPECT_FALSE(all->isChecked());
-    emit list->clickedAt(1, 2);
-    EXPECT_TRUE(all->isChecked());
+    expectTheTickAllBoxFollowsRow(all, list, 2);
     prompts().clear();
     prompts().answer(true);
     clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
@@ -392,11 +386,7 @@ TEST_F(PayWindowsTest, AllowanceSearchKeepsTheAmountsAndTheTickAllBoxFollowsTheR
     EXPECT_FALSE(amounts->text(1, 2).isEmpty()) << "the same catalogue keeps the amount";
 
     auto *all = child<QCheckBox>(&dialog, "chkAll");
-    platform::testing::clickCheckBox(all);
-    emit list->clickedAt(1, 1);
-    EXPECT_FALSE(all->isChecked());
-    emit list->clickedAt(1, 1);
-    EXPECT_TRUE(all->isChecked());
+    expectTheTickAllBoxFollowsRow(all, list, 1);
     prompts().answer(true);
     clickButton(child<QPushButton>(&dialog, "cmdSave"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus where bonus2=30000")), 2);

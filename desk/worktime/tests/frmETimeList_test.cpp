@@ -294,12 +294,7 @@ TEST_F(ETimeListTest, ASearchKeepsTheEditedSettingAndTheTickAllBoxFollowsTheRows
     window.resize(1150, 560);
     platform::testing::showActive(&window);
     const auto choose = [&window](const char *name, int downs) {
-        auto *box = child<QComboBox>(&window, name);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < downs; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        return box;
+        return platform::testing::chooseByKeys(child<QComboBox>(&window, name), downs);
     };
     auto *date = child<QDateEdit>(&window, "txtInsDate");
     platform::testing::typeKeys(date, QStringLiteral("2026-04-16"));
