@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,40 @@ TEST(TickColumn, UnpaintedColumnsKeepTheirRowsColoursAndTickApart)
     platform::ui::tickAll(grid.get(), true, 1, false);
     EXPECT_TRUE(grid->isChecked(1, 2));
     EXPECT_FALSE(grid->isChecked(3, 2));
+}
+
+// The box shows whether every row but the excepted one is ticked, without ticking any row itself.
+TEST(TickColumn, TheBoxShowsWhetherEveryRowIsTicked)
+{
+    struct Case {
+        const char *name;
+        int rows;
+        std::vector<int> ticked;
+        int except;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no rows", 0, {}, 0, false},
+        {"every row", 3, {1, 2, 3}, 0, true},
+        {"all but one", 3, {1, 3}, 0, false},
+        {"all but the excepted one", 3, {1, 3}, 2, true},
+        {"the excepted row alone", 1, {}, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = tickList(c.rows);
+        for (const int row : c.ticked)
+            grid->setChecked(1, row, true);
+        QCheckBox all;
+        all.setChecked(!c.shown);
+        int clicks = 0;
+        QObject::connect(&all, &QCheckBox::clicked, [&clicks] { ++clicks; });
+        platform::ui::showAllTicked(grid.get(), &all, 1, c.except);
+        EXPECT_EQ(all.isChecked(), c.shown);
+        EXPECT_EQ(clicks, 0);
+        for (int r = 1; r <= c.rows; ++r)
+            EXPECT_EQ(grid->isChecked(1, r), std::count(c.ticked.begin(), c.ticked.end(), r) == 1) << r;
+    }
 }
 
 TEST(ReadOnlyUntilFocused, TheGridTakesItsModeWithTheFocusAndTheDefaultButtonLetsGo)
