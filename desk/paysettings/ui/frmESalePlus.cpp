@@ -100,7 +100,6 @@ frmESalePlus::frmESalePlus(QWidget *parent)
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
     connect(fpSpread1, &Grid::clickedAt, this, [this] { cmdOK->setDefault(false); });
     platform::ui::installTickColumn(fpSpread1, chkAll, {.column = kESalePlusTickCol, .clickColumns = {kESalePlusTickCol}});
-    connect(fpSpread1, &Grid::clickedAt, this, [this] { platform::ui::showAllTicked(fpSpread1, chkAll, kESalePlusTickCol); });
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
         if (row <= 0 || row > fpSpread1->maxRows())
             return;

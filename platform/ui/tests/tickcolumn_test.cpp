@@ -36,16 +36,12 @@ std::unique_ptr<Grid> tickList(int rows)
     return grid;
 }
 
-void clickCell(Grid &grid, int col, int row)
-{
-    const QPoint at = grid.visualRect(grid.model()->index(row - 1, col)).center();
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
+void clickCell(Grid &grid, int col, int row) { platform::testing::clickCell(&grid, col, row); }
 
 const QColor kGrey(240, 240, 240);
 const QColor kWhite(255, 255, 255);
 
-TEST(TickColumn, AClickTogglesTheRowAndPaintsItAndTheBoxTicksEveryRow)
+TEST(TickColumn, AClickTogglesTheRowAndPaintsItAndTheBoxTicksEveryRowAndFollowsThem)
 {
     struct Case {
         const char *name;
@@ -75,6 +71,12 @@ TEST(TickColumn, AClickTogglesTheRowAndPaintsItAndTheBoxTicksEveryRow)
         for (int r = 1; r <= 3; ++r)
             EXPECT_TRUE(grid->isChecked(1, r)) << r;
         EXPECT_EQ(grid->backColor(2, 3), kGrey);
+        // The box shows whether every row is ticked; showing it ticks no row.
+        clickCell(*grid, c.clickedColumn, 2);
+        EXPECT_EQ(all.isChecked(), !c.toggles);
+        EXPECT_TRUE(grid->isChecked(1, 1));
+        clickCell(*grid, c.clickedColumn, 2);
+        EXPECT_TRUE(all.isChecked());
         QTest::mouseClick(&all, Qt::LeftButton);
         for (int r = 1; r <= 3; ++r)
             EXPECT_FALSE(grid->isChecked(1, r)) << r;
