@@ -44,17 +44,6 @@ QComboBox *choose(QWidget *dialog, const char *name, int downs)
     return platform::testing::chooseByKeys(dialog->findChild<QComboBox *>(QLatin1String(name)), downs);
 }
 
-// 전체선택 clicked ticks every row; row unticked by a click unticks the box, and ticked again
-// ticks it.
-void expectTheTickAllBoxFollowsRow(QCheckBox *all, Grid *list, int row)
-{
-    platform::testing::clickCheckBox(all);
-    emit list->clickedAt(1, row);
-    EXPECT_FALSE(all->isChecked());
-    emit list->clickedAt(1, row);
-    EXPECT_TRUE(all->isChecked());
-}
-
 TEST_F(PayWindowsTest, RuleDialogRegistersAndRefusesASecondRuleOfThePair)
 {
     frmESaleSetMod dialog;
@@ -236,7 +225,7 @@ TEST_F(PayWindowsTest, BasisDialogSearchKeepsTheEditorAndTheTickAllBoxFollowsThe
     EXPECT_EQ(editor(), "2026-04-01||2,000,000||10,000|월급제|주차적용") << "nobody loaded, the values kept";
 
     auto *all = child<QCheckBox>(&dialog, "chkAll");
-    expectTheTickAllBoxFollowsRow(all, list, 2);
+    platform::testing::expectTheTickAllBoxFollowsTheRows(all, list, 1, 2);
     prompts().clear();
     prompts().answer(true);
     clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
@@ -386,7 +375,7 @@ TEST_F(PayWindowsTest, AllowanceSearchKeepsTheAmountsAndTheTickAllBoxFollowsTheR
     EXPECT_FALSE(amounts->text(1, 2).isEmpty()) << "the same catalogue keeps the amount";
 
     auto *all = child<QCheckBox>(&dialog, "chkAll");
-    expectTheTickAllBoxFollowsRow(all, list, 1);
+    platform::testing::expectTheTickAllBoxFollowsTheRows(all, list, 1, 1);
     prompts().answer(true);
     clickButton(child<QPushButton>(&dialog, "cmdSave"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus where bonus2=30000")), 2);

@@ -336,12 +336,7 @@ TEST_F(ETimeListTest, ASearchKeepsTheEditedSettingAndTheTickAllBoxFollowsTheRows
     clickButton(child<QPushButton>(&window, "cmdOk"));
     ASSERT_EQ(window.list()->maxRows(), 2);
     EXPECT_EQ(form(), chosen);
-    clickCheckBox(all);
-    emit window.list()->clickedAt(1, 1);
-    EXPECT_FALSE(window.list()->isChecked(1, 1));
-    EXPECT_FALSE(all->isChecked());
-    emit window.list()->clickedAt(1, 1);
-    EXPECT_TRUE(all->isChecked());
+    platform::testing::expectTheTickAllBoxFollowsTheRows(all, window.list(), 1, 1);
 }
 
 TEST_F(ETimeListTest, ReloadResetsTheChoiceAndExportWritesAWorkbook)
