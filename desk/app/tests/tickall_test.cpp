@@ -87,7 +87,7 @@ TEST_F(TickAllBox, FollowsTheRowsAndASearchUnticksItWithThem)
          },
          "fpSpread2", "chkAll0", "cmdOk0"},
         {"일자별 파일저장", [] { return new frmLFileCreate; }, "fpSpread1", "chkAll", nullptr},
-        {"백업", [] { return new frmLBackUp; }, "fpSpread1", "chkAll", nullptr},
+        {"자료 백업 및 복원", [] { return new frmLBackUp; }, "fpSpread1", "chkAll", nullptr},
     };
     for (const Screen &s : screens) {
         SCOPED_TRACE(s.name);
