@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
@@ -107,8 +108,26 @@ inline QLineEdit *typeIntoCell(platform::ui::Grid *grid, int col, int row, const
     return editor;
 }
 
+// Picks the entry downs below the first of a drop-down list with the keys; returns the box.
+inline QComboBox *chooseByKeys(QComboBox *box, int downs)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    return box;
+}
+
 // Presses a button with the mouse.
 inline void clickButton(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Clicks the middle of a cell with the mouse, the row scrolled into view first.
+inline void clickCell(platform::ui::Grid *grid, int col, int row)
+{
+    const QModelIndex cell = grid->model()->index(row - 1, col);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+}
 
 // Clicks a check box on its box: a layout may make the widget wider than its caption, and a
 // click beside the caption does nothing.
@@ -116,6 +135,23 @@ inline void clickCheckBox(QCheckBox *box)
 {
     const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(indicator / 2 + 1, box->height() / 2));
+}
+
+// The tick-all box all over the tick column column of list (two rows or more), with the mouse:
+// its click ticks every row; a click on row's tick cell unticks that row and the box, and a
+// second click ticks both again.
+inline void expectTheTickAllBoxFollowsTheRows(QCheckBox *all, platform::ui::Grid *list, int column, int row)
+{
+    clickCheckBox(all);
+    for (int r = 1; r <= list->maxRows(); ++r)
+        EXPECT_TRUE(list->isChecked(column, r)) << "row " << r;
+    clickCell(list, column, row);
+    EXPECT_FALSE(list->isChecked(column, row));
+    EXPECT_TRUE(list->isChecked(column, row == 1 ? 2 : 1)) << "the other rows stay ticked";
+    EXPECT_FALSE(all->isChecked()) << "a row is unticked";
+    clickCell(list, column, row);
+    EXPECT_TRUE(list->isChecked(column, row));
+    EXPECT_TRUE(all->isChecked()) << "every row is ticked again";
 }
 
 } // namespace platform::testing

@@ -23,16 +23,32 @@ void tickAll(Grid *grid, bool ticked, int column, bool paintRows)
 
 void installTickColumn(Grid *grid, QAbstractButton *all, const TickColumn &tick)
 {
-    QObject::connect(grid, &Grid::clickedAt, grid, [grid, tick](int col, int row) {
+    const QPointer<QAbstractButton> box(all);
+    QObject::connect(grid, &Grid::clickedAt, grid, [grid, tick, box](int col, int row) {
         if (row < 1 || row > grid->maxRows())
             return;
         if (!tick.clickColumns.empty()
             && std::find(tick.clickColumns.begin(), tick.clickColumns.end(), col) == tick.clickColumns.end())
             return;
         setTicked(grid, row, grid->text(tick.column, row) != QLatin1String("1"), tick.column, tick.paintRows);
+        if (box)
+            showAllTicked(grid, box, tick.column);
     });
     if (all)
         QObject::connect(all, &QAbstractButton::clicked, grid, [grid, tick](bool on) { tickAll(grid, on, tick.column, tick.paintRows); });
+}
+
+void showAllTicked(Grid *grid, QAbstractButton *all, int column, int except)
+{
+    bool every = false;
+    for (int row = 1; row <= grid->maxRows(); ++row) {
+        if (row == except)
+            continue;
+        every = grid->isChecked(column, row);
+        if (!every)
+            break;
+    }
+    all->setChecked(every);
 }
 
 void readOnlyUntilFocused(Grid *grid, OperationMode whileFocused, QPushButton *notDefault)

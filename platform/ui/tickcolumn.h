@@ -31,8 +31,13 @@ void setTicked(Grid *grid, int row, bool ticked, int column = 1, bool paintRows 
 // Ticks or unticks every row.
 void tickAll(Grid *grid, bool ticked, int column = 1, bool paintRows = true);
 // A click on a row (within the click columns) toggles its tick; all, when given, ticks or
-// unticks every row when the user clicks it.
+// unticks every row when the user clicks it, and after a click on a row shows whether every row
+// is ticked. A screen that ticks or unticks rows itself (a reload, a save) shows it with
+// showAllTicked.
 void installTickColumn(Grid *grid, QAbstractButton *all, const TickColumn &tick = {});
+// Shows on all whether every row but except (0: none) is ticked; a list without such rows shows
+// it unticked. The box's clicked signal, which ticks the rows, is not sent.
+void showAllTicked(Grid *grid, QAbstractButton *all, int column = 1, int except = 0);
 
 // The grid is read-only (no selection bar, no editing) until it gets the focus, then in mode
 // whileFocused until it loses it; notDefault, when given, stops being the window's default

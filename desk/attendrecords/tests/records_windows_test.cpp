@@ -202,6 +202,8 @@ TEST_F(RecordsWindows, EditingDialogChangesAndDeletesTickedDays)
     ASSERT_EQ(grid->maxRows(), 2);
     EXPECT_FALSE(grid->isChecked(1, 1));
     EXPECT_TRUE(grid->isChecked(1, 2)) << "the day handed over comes ticked";
+    auto *all = child<QCheckBox>(&d, "chkAll");
+    EXPECT_FALSE(all->isChecked());
 
     click(&d, "cmdSave");
     EXPECT_EQ(prompts().lastText(), QStringLiteral("근무구분을(를) 선택하십시요."));
@@ -219,6 +221,8 @@ TEST_F(RecordsWindows, EditingDialogChangesAndDeletesTickedDays)
     EXPECT_EQ(child<QLabel>(&d, "lblCount1")->text(), QStringLiteral("0001"));
     ASSERT_EQ(grid->maxRows(), 1);
     EXPECT_EQ(grid->text(3, 1), QStringLiteral("결근"));
+    EXPECT_TRUE(grid->isChecked(1, 1));
+    EXPECT_TRUE(all->isChecked()) << "the one day listed is the day handed over, ticked";
 
     grid->setChecked(1, 1, true);
     click(&d, "cmdDelete");

@@ -153,7 +153,6 @@ void frmEAbsMod::GetData()
         modEAbsence::EmployeeDays(modMain::DbConn(), m_empid, attendui::dayText(dtSearch1), attendui::dayText(dtSearch2));
     fpSpread1->setRedraw(false);
     fpSpread1->setMaxRows(0);
-    chkAll->setChecked(false);
     for (const auto &d : days) {
         const int row = attendui::appendRow(fpSpread1);
         // The day handed over comes ticked, without the ticked colour.
@@ -163,6 +162,8 @@ void frmEAbsMod::GetData()
         fpSpread1->setText(4, row, d.attetc);
     }
     fpSpread1->setRedraw(true);
+    // Ticked when the handed-over day is the only one listed.
+    platform::ui::showAllTicked(fpSpread1, chkAll);
 }
 
 void frmEAbsMod::LetData(int row, const QString &day, const QString &text)

@@ -16,6 +16,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,8 +139,10 @@ void frmEManDuty::buildUi()
 
     fpSpread2 = attendui::grid(this, "fpSpread2");
     connect(fpSpread2, &Grid::clickedAt, this, [this](int col, int row) {
-        if (col == 1 && row >= 1 && row <= fpSpread2->maxRows() && row != m_empRow)
+        if (col == 1 && row >= 1 && row <= fpSpread2->maxRows() && row != m_empRow) {
             fpSpread2->setChecked(1, row, !fpSpread2->isChecked(1, row));
+            platform::ui::showAllTicked(fpSpread2, chkAll);
+        }
     });
     connect(fpSpread2, &Grid::doubleClickedAt, this, [this](int, int row) { selectEmployee(row); });
     fpSpread1 = attendui::grid(this, "fpSpread1");
@@ -228,6 +231,7 @@ void frmEManDuty::GetEmpInfo()
         fpSpread2->setText(2, row, e.empid);
         fpSpread2->setText(3, row, e.name);
     }
+    platform::ui::showAllTicked(fpSpread2, chkAll);
 }
 
 void frmEManDuty::buildBaseLine(const QString &day)
@@ -244,6 +248,7 @@ void frmEManDuty::selectEmployee(int row)
             fpSpread2->setChecked(1, m_empRow, false);
         m_empRow = row;
         fpSpread2->setChecked(1, row, true);
+        platform::ui::showAllTicked(fpSpread2, chkAll);
         m_empid = fpSpread2->text(2, row);
         m_name = fpSpread2->text(3, row);
         spTitle->setText(m_name + QStringLiteral("님의 ") +

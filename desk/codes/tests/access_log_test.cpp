@@ -151,10 +151,12 @@ TEST_F(AccessLogTest, WindowSearchesTicksAndDeletes)
     w.DelRow();
     EXPECT_EQ(list->maxRows(), 4);
 
-    child<QCheckBox>(&w, QStringLiteral("chkAll"))->setChecked(true);
+    auto *all = child<QCheckBox>(&w, QStringLiteral("chkAll"));
+    all->click();
     w.DelRow();
     EXPECT_EQ(prompts().lastText(), QStringLiteral("선택한 접속로그기록을 삭제 하시겠습니까?"));
     EXPECT_EQ(list->maxRows(), 0);
+    EXPECT_FALSE(all->isChecked()) << "the reload shows no ticked row";
     EXPECT_EQ(sum->maxRows(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM TLog")).toInt(), 3);
 

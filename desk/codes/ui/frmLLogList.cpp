@@ -8,6 +8,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 #include "platform/input/stored.h"
 
 #include <QCheckBox>
@@ -103,12 +104,9 @@ void frmLLogList::buildUi()
     nKeyName2 = modUtil::HiddenTextBox(this, QStringLiteral("nKeyName2"));
     chkAll = new QCheckBox(QStringLiteral("전체선택"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
-    connect(chkAll, &QCheckBox::toggled, this, &frmLLogList::onCheckAll);
+    // A click on a row toggles its tick; the box follows the rows, and only its click ticks them.
+    platform::ui::installTickColumn(fpSpread1, chkAll, {.column = 1, .paintRows = false, .clickColumns = {}});
 
-    connect(fpSpread1, &Grid::clickedAt, this, [this](int, int row) {
-        if (row >= 1 && row <= fpSpread1->maxRows())
-            fpSpread1->setChecked(1, row, !fpSpread1->isChecked(1, row));
-    });
     connect(fpSpread1, &Grid::gotFocus, this, [this] {
         cmdOK->setDefault(false);
         fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow);
@@ -167,6 +165,7 @@ void frmLLogList::GetData()
             fpSpread1->setText(c + 2, row, cells[c]);
     }
     fpSpread1->setRedraw(true);
+    platform::ui::showAllTicked(fpSpread1, chkAll);
     GetSumData(f);
 }
 
@@ -185,12 +184,6 @@ void frmLLogList::onSearch()
 {
     modError::Trap([&] { GetData(); });
     cmdOK->setDefault(false);
-}
-
-void frmLLogList::onCheckAll(bool checked)
-{
-    for (int row = 1; row <= fpSpread1->maxRows(); ++row)
-        fpSpread1->setChecked(1, row, checked);
 }
 
 void frmLLogList::DelRow()

@@ -37,7 +37,6 @@ private:
     void buildUi();
     void GetSumData(const modAccessLog::Filter &filter);
     void onSearch();
-    void onCheckAll(bool checked);
 
     QComboBox *cmbSearch1 = nullptr;
     QComboBox *cmbSearch2 = nullptr;

@@ -250,6 +250,9 @@ TEST_F(Startup, TheSweepTakesOnlyWhatTheProgramsLeftInEachFolder)
         {".profile.~abcdef", "export LANG=ko_KR.UTF-8\n", false, false},
         {".notes.txt.~backup.txt", "memo\n", false, false},
         {".notes.db.~backup.db", "not a database\n", false, false},
+        // A database of the person's own under the earlier shape, named for no ".db" file.
+        {".places.sqlite.~Ab12Cd.sqlite", database, false, false},
+        {".places.sqlite.~Ab12Cd.sqlite-journal", "journal", false, false},
         {".zshrc.backup", "bindkey -e\n", false, false},
         {".2026051200_MH.db.~hx-Ab12Cd34Ef.db", database, true, true},
         {".2026051200_MH.db.~hx-Ab12Cd34Ef.db-journal", "journal", true, true},

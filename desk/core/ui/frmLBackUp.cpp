@@ -121,8 +121,7 @@ void frmLBackUp::buildUi()
     connect(cmdMod, &QPushButton::clicked, this, &frmLBackUp::onRestore);
     connect(cmdSave, &QPushButton::clicked, this, &frmLBackUp::onSave);
     connect(emdExt, &QPushButton::clicked, this, &QDialog::accept);
-    connect(chkAll, &QCheckBox::toggled, this, [this](bool on) { platform::ui::tickAll(fpSpread1, on); });
-    platform::ui::installTickColumn(fpSpread1, nullptr);
+    platform::ui::installTickColumn(fpSpread1, chkAll);
     connect(fpSpread1, &Grid::doubleClickedAt, this, [this](int, int row) {
         if (row >= 1 && row <= fpSpread1->maxRows()) {
             txtRepair->setText(fpSpread1->text(2, row));
@@ -159,10 +158,7 @@ void frmLBackUp::GetData()
         cmdMod->setEnabled(false);
         platform::files::makePrivateFolder(m_folder);
         fpSpread1->setMaxRows(0);
-        {
-            const QSignalBlocker quiet(chkAll);
-            chkAll->setChecked(false);
-        }
+        chkAll->setChecked(false);
         const auto copies = modTstData::ListBackups(m_folder);
         double total = 0;
         fpSpread1->setMaxRows(int(copies.size()));

@@ -10,6 +10,7 @@
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ frmMManDuty::frmMManDuty(QWidget *parent)
         if (row != m_selectedRow)
             fpSpread2->setChecked(1, row, !fpSpread2->isChecked(1, row));
         fpSpread2->setRowBackColor(row, fpSpread2->isChecked(1, row) ? kGrey : QColor(Qt::white));
+        platform::ui::showAllTicked(fpSpread2, chkAll);
     });
     connect(fpSpread2, &Grid::doubleClickedAt, this, [this](int, int row) { chooseEmployee(row); });
     connectRecordList(fpSpread1, [this](int row) {
@@ -240,6 +242,7 @@ void frmMManDuty::GetEmpInfo()
             fpSpread2->setText(4, row, p.compcode);
         }
     });
+    platform::ui::showAllTicked(fpSpread2, chkAll);
 }
 
 void frmMManDuty::setTitle()
@@ -256,6 +259,7 @@ void frmMManDuty::chooseEmployee(int row)
         fpSpread2->setChecked(1, m_selectedRow, false);
     m_selectedRow = row;
     fpSpread2->setChecked(1, row, true);
+    platform::ui::showAllTicked(fpSpread2, chkAll);
     m_empid = fpSpread2->text(2, row);
     m_empName = fpSpread2->text(3, row);
     setTitle();

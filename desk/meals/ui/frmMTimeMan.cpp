@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -27,7 +28,6 @@ namespace {
 
 constexpr Qt::Alignment kMTimeManLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kMTimeManCentre = Qt::AlignCenter;
-const QColor kTicked(240, 240, 240);
 
 std::vector<modSpread::ListColumn> gridColumns(bool lower)
 {
@@ -104,8 +104,6 @@ frmMTimeMan::frmMTimeMan(QWidget *parent)
     connect(cmdSaveAs, &QPushButton::clicked, this, &frmMTimeMan::removeMembers);
     connect(cmdSet, &QPushButton::clicked, this, &frmMTimeMan::setCount);
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::accept);
-    connect(fpSpread2, &Grid::clickedAt, this, [this](int col, int row) { tick(fpSpread2, col, row); });
-    connect(fpSpread3, &Grid::clickedAt, this, [this](int col, int row) { tick(fpSpread3, col, row); });
 
     platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
@@ -168,13 +166,7 @@ QWidget *frmMTimeMan::buildHalf(int index)
     row->addLayout(side);
     connect(cmdOk[index], &QPushButton::clicked, this, [this, index] { modError::Trap([&] { GetTimeData(index); }); });
     connect(name, &QLineEdit::returnPressed, this, [this, index] { cmdOk[index]->click(); });
-    connect(chkAll[index], &QCheckBox::clicked, this, [this, index, grid](bool on) {
-        Q_UNUSED(index);
-        for (int r = 1; r <= grid->maxRows(); ++r) {
-            grid->setChecked(1, r, on);
-            grid->setRowBackColor(r, on ? kTicked : QColor(Qt::white));
-        }
-    });
+    platform::ui::installTickColumn(grid, chkAll[index], {.clickColumns = {1}});
     return panel;
 }
 
@@ -212,14 +204,6 @@ void frmMTimeMan::GetTimeData(int list)
         grid->setText(5, r, index == 0 ? modFoodMan::groupName(e.group) : QString::number(e.count));
         modSpread::AlignListRow(grid, r, columns);
     }
-}
-
-void frmMTimeMan::tick(Grid *grid, int col, int row)
-{
-    if (grid->maxRows() < 1 || col != 1 || row < 1)
-        return;
-    grid->setChecked(1, row, !grid->isChecked(1, row));
-    grid->setRowBackColor(row, grid->isChecked(1, row) ? kTicked : QColor(Qt::white));
 }
 
 std::vector<QString> frmMTimeMan::ticked(Grid *grid) const

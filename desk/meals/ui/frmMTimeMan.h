@@ -33,7 +33,6 @@ private:
     void addMembers();
     void removeMembers();
     void setCount();
-    void tick(platform::ui::Grid *grid, int col, int row);
 
     QString m_groupKey;
     platform::ui::Grid *fpSpread2;

@@ -185,12 +185,19 @@ TEST_F(PayWindows, CalculationRunStoresTickedEmployeesAndListsFailures)
     EXPECT_EQ(child<QLabel>(&dialog, "lblMonth")->text(), QStringLiteral("2월 급여기준"));
     Grid *employees = child<Grid>(&dialog, "fpSpread1");
     ASSERT_EQ(employees->maxRows(), 3);   // 1001, 1002, 1004: the retired one left before
+    // Both counters in one form: stored / listed, then stored / ticked.
+    const auto counters = [&dialog] {
+        return (child<QLabel>(&dialog, "lblCount1")->text() + QStringLiteral(" / ") +
+                child<QLabel>(&dialog, "lblCount2")->text())
+            .toStdString();
+    };
+    EXPECT_EQ(counters(), "0000 / 0003");
     child<QCheckBox>(&dialog, "chkAll")->click();
     prompts().answer(true);
     dialog.cmdActive_Click();
     EXPECT_EQ(prompts().lastText(), QStringLiteral("선택된 사원들의 2월 급여정산을 실행 하시겠습니까? "));
     EXPECT_TRUE(modMain::Proceed);
-    EXPECT_EQ(child<QLabel>(&dialog, "lblCount1")->text(), QStringLiteral("0001"));
+    EXPECT_EQ(counters(), "0001 / 0003");
     Grid *remarks = child<Grid>(&dialog, "fpSpread2");
     ASSERT_EQ(remarks->maxRows(), 2);
     EXPECT_EQ(remarks->text(2, 1), QStringLiteral("이민호"));

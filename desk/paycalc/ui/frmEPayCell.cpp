@@ -251,7 +251,7 @@ void frmEPayCell::showMonth(const modPayCalc::MonthContext &context)
 void frmEPayCell::GetData()
 {
     fpSpread2->setMaxRows(0);
-    lblCount1->setText(QStringLiteral("00000"));
+    lblCount1->setText(fourDigits(0));
     fpSpread1->setMaxRows(0);
     chkAll->setChecked(false);
     const auto rows = modPayCalc::employeesToCalculate(m_context, filter());
@@ -291,7 +291,7 @@ void frmEPayCell::cmdActive_Click()
     const int ticked = modTransper_Att::CountCheckedRows(fpSpread1, 1, cmbSearch1, windowTitle());
     if (ticked <= 0)
         return;
-    lblCount2->setText(payMoney::withZero(payMoney::fromWon(ticked)));
+    lblCount2->setText(fourDigits(ticked));
     const QString month = QString::number(modError::ParseDate(m_context.payMonth).month());
     if (!modError::AskYesNo(QStringLiteral("선택된 사원들의 ") + month + QStringLiteral("월 급여정산을 실행 하시겠습니까? "), 2))
         return;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using platform::ui::Grid;
@@ -36,9 +38,18 @@ protected:
     }
 };
 
+// Picks the entry downs below the first of dialog's drop-down list name with the keys.
+QComboBox *choose(QWidget *dialog, const char *name, int downs)
+{
+    return platform::testing::chooseByKeys(dialog->findChild<QComboBox *>(QLatin1String(name)), downs);
+}
+
 TEST_F(PayWindowsTest, RuleDialogRegistersAndRefusesASecondRuleOfThePair)
 {
     frmESaleSetMod dialog;
+    // Nothing loaded: nothing to modify or delete.
+    EXPECT_FALSE(child<QPushButton>(&dialog, "cmdSaveAs")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(&dialog, "cmdDelete")->isEnabled());
     auto *pay = child<QComboBox>(&dialog, "cmbPay1");
     auto *service = child<QComboBox>(&dialog, "cmbPay2");
     auto *rates = child<Grid>(&dialog, "fpSpread2");
@@ -87,19 +98,11 @@ TEST_F(PayWindowsTest, RuleDialogSavedTwiceStoresWhatItShows)
     using platform::testing::clickButton;
     frmESaleSetMod dialog;
     platform::testing::showActive(&dialog);
-    const auto choose = [&dialog](const char *name, int steps) {
-        auto *box = child<QComboBox>(&dialog, name);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < steps; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        return box;
-    };
-    choose("cmbPay1", 1);
-    choose("cmbPay2", 1);
+    choose(&dialog, "cmbPay1", 1);
+    choose(&dialog, "cmbPay2", 1);
     platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtDftDate"), QStringLiteral("25"));
     platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtDftTime"), QStringLiteral("8"));
-    auto *late = choose("cmbLate1", 0);   // 적용않함; the other two stay on 기본적용
+    auto *late = choose(&dialog, "cmbLate1", 0);   // 적용않함; the other two stay on 기본적용
     auto *rates = child<Grid>(&dialog, "fpSpread2");
     platform::testing::typeIntoCell(rates, 1, 1, QStringLiteral("5,000"));
     platform::testing::typeIntoCell(rates, 1, 2, QStringLiteral("12.5"));
@@ -119,7 +122,7 @@ TEST_F(PayWindowsTest, RuleDialogSavedTwiceStoresWhatItShows)
     platform::testing::grabToPng(&dialog, QStringLiteral("frmESaleSetMod_saved"));
 
     // The next pay type, saved as shown, gets the same switches and rates.
-    choose("cmbPay1", 2);
+    choose(&dialog, "cmbPay1", 2);
     prompts().answer(true);
     clickButton(child<QPushButton>(&dialog, "cmdSave"));
     ASSERT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 2);
@@ -189,6 +192,52 @@ TEST_F(PayWindowsTest, BasisDialogSavesTheTickedWithoutALoadedEmployee)
     EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("선택한 사원 3명의 급여설정을 등록 하시겠습니까?"));
     EXPECT_EQ(prompts().entries()[1].text, QStringLiteral("선택한 사원 3/3명의 급여설정이 등록되었습니다."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where salepay=2000000 and timepay=10000")), 3);
+}
+
+// The basis in the editor stays through a search, for the employees of the new list; a save
+// unticks and whitens its rows, and 전체선택 shows whether every row is ticked.
+TEST_F(PayWindowsTest, BasisDialogSearchKeepsTheEditorAndTheTickAllBoxFollowsTheRows)
+{
+    using platform::testing::clickButton;
+    using platform::testing::typeKeys;
+    frmESaleMan dialog;
+    platform::testing::showActive(&dialog);
+    clickButton(child<QPushButton>(&dialog, "cmdOk"));
+    Grid *list = child<Grid>(&dialog, "fpSpread1");
+    ASSERT_EQ(list->maxRows(), 3);
+    emit list->doubleClickedAt(2, 1);   // 김일, monthly, nothing stored
+    auto *date = child<QDateEdit>(&dialog, "dtInsdate");
+    typeKeys(date, QStringLiteral("2026-04-01"));
+    typeKeys(child<QLineEdit>(&dialog, "txtPay1"), QStringLiteral("2000000"));
+    typeKeys(child<QLineEdit>(&dialog, "txtPay3"), QStringLiteral("10000"));
+    choose(&dialog, "cmbOpt2", 1);       // 주차적용
+    choose(&dialog, "cmbSearch3", 1);    // 관리부: 김일 and 박삼
+    clickButton(child<QPushButton>(&dialog, "cmdOk"));
+    ASSERT_EQ(list->maxRows(), 2);
+    const auto editor = [&] {
+        QStringList shown{date->date().toString(QStringLiteral("yyyy-MM-dd"))};
+        for (const char *name : {"txtempName", "txtPay1", "txtPay2", "txtPay3"})
+            shown << child<QLineEdit>(&dialog, name)->text();
+        for (const char *name : {"cmbPay1", "cmbOpt2"})
+            shown << child<QComboBox>(&dialog, name)->currentText();
+        return shown.join(QLatin1Char('|')).toStdString();
+    };
+    EXPECT_EQ(editor(), "2026-04-01||2,000,000||10,000|월급제|주차적용") << "nobody loaded, the values kept";
+
+    auto *all = child<QCheckBox>(&dialog, "chkAll");
+    platform::testing::expectTheTickAllBoxFollowsTheRows(all, list, 1, 2);
+    prompts().clear();
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSaveAs"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("선택한 사원 2/2명의 급여설정이 등록되었습니다."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TESaleSet where insdate='2026-04-01' and salepay=2000000 "
+                                   "and timepay=10000 and empid in ('101','103')")),
+              2);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_FALSE(list->isChecked(1, row));
+        EXPECT_EQ(list->backColor(3, row), QColor(Qt::white)) << row;
+    }
+    EXPECT_FALSE(all->isChecked());
 }
 
 // 김일's stored basis: monthly, from 2026-01-01.
@@ -299,6 +348,45 @@ TEST_F(PayWindowsTest, CatalogueAndAllowancesOfAYear)
     list->setChecked(1, 1, true);
     click(&dialog, "cmdDelete");
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus")), 1);
+}
+
+// Amounts typed into the allowance grid stay through a search of other employees and go only
+// when the search brings a catalogue whose slots stand for other allowances; the reload after a
+// save leaves every row unticked, and 전체선택 with them.
+TEST_F(PayWindowsTest, AllowanceSearchKeepsTheAmountsAndTheTickAllBoxFollowsTheRows)
+{
+    using platform::testing::clickButton;
+    std::array<QString, modBonus::SlotCount> codes, names;
+    codes[1] = QStringLiteral("00002");
+    names[1] = QStringLiteral("가족수당");
+    modBonus::saveCatalogue(QStringLiteral("2026-01-01"), codes, names, QStringLiteral("00001"));
+    codes[1] = QStringLiteral("00003");
+    names[1] = QStringLiteral("교통수당");
+    modBonus::saveCatalogue(QStringLiteral("2025-01-01"), codes, names, QStringLiteral("00001"));
+
+    frmESalePlus dialog;
+    platform::testing::showActive(&dialog);
+    Grid *list = child<Grid>(&dialog, "fpSpread1");
+    Grid *amounts = child<Grid>(&dialog, "fpSpread2");
+    platform::testing::typeIntoCell(amounts, 1, 2, QStringLiteral("30000"));
+    choose(&dialog, "cmbSearch2", 1);   // 관리부: 김일 and 박삼
+    clickButton(child<QPushButton>(&dialog, "cmdOK"));
+    ASSERT_EQ(list->maxRows(), 2);
+    EXPECT_FALSE(amounts->text(1, 2).isEmpty()) << "the same catalogue keeps the amount";
+
+    auto *all = child<QCheckBox>(&dialog, "chkAll");
+    platform::testing::expectTheTickAllBoxFollowsTheRows(all, list, 1, 1);
+    prompts().answer(true);
+    clickButton(child<QPushButton>(&dialog, "cmdSave"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEBonus where bonus2=30000")), 2);
+    ASSERT_EQ(list->maxRows(), 2);
+    EXPECT_FALSE(list->isChecked(1, 1) || list->isChecked(1, 2));
+    EXPECT_FALSE(all->isChecked()) << "the reload unticked every row";
+
+    choose(&dialog, "cmbSearch1", 1);   // 2025-01-01: 교통수당 in the second slot
+    clickButton(child<QPushButton>(&dialog, "cmdOK"));
+    EXPECT_EQ(amounts->text(0, 2).trimmed(), QStringLiteral("교통수당"));
+    EXPECT_EQ(amounts->text(1, 2), QString());
 }
 
 TEST_F(PayWindowsTest, ACatalogueSaveReadsItsDateBoxWhereverTheFocusWent)

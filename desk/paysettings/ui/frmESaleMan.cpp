@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,6 +135,7 @@ frmESaleMan::frmESaleMan(QWidget *parent)
                 fpSpread1->setChecked(kESaleManTickCol, row, on);
             shade(row);
         }
+        showAllTicked();
     });
 
     platform::ui::installInputBehaviour(this);
@@ -287,7 +289,8 @@ bool frmESaleMan::eventFilter(QObject *watched, QEvent *event)
 
 void frmESaleMan::GetData()
 {
-    INIT_FORM();
+    // The loaded employee's row goes with the list; the values in the editor stay, for the
+    // employees the clerk ticks in the new list.
     txtempName->clear();
     modError::Trap([this] {
         modSaleSet::Filter f;
@@ -361,6 +364,7 @@ void frmESaleMan::GetPayData(int row)
     fpSpread1->setChecked(kESaleManTickCol, row, true);
     fpSpread1->setRowBackColor(row, kTicked);
     m_editorRow = row;
+    showAllTicked();
     modError::Trap([&] {
         if (const auto s = modSaleSet::settingOf(empid)) {
             dtInsdate->setDate(modError::ParseDate(s->insdate));
@@ -418,6 +422,13 @@ void frmESaleMan::cellClicked(int col, int row)
     if (row != m_editorRow)
         fpSpread1->setChecked(kESaleManTickCol, row, !fpSpread1->isChecked(kESaleManTickCol, row));
     shade(row);
+    showAllTicked();
+}
+
+void frmESaleMan::showAllTicked()
+{
+    // 전체선택 leaves the editor's row alone, so that row does not count either.
+    platform::ui::showAllTicked(fpSpread1, chkAll, kESaleManTickCol, m_editorRow);
 }
 
 void frmESaleMan::SetData()
@@ -479,6 +490,7 @@ void frmESaleMan::SetData()
                 m_storedDaily = QString::number(in.datepay);
             }
             fpSpread1->setChecked(kESaleManTickCol, row, false);
+            shade(row);
             fpSpread1->setText(5, row, cmbPay1->currentText());
             fpSpread1->setText(6, row, QStringLiteral("O"));
             fpSpread1->setText(7, row, modUtil::GroupedNumber(in.salepay, true));
@@ -488,6 +500,7 @@ void frmESaleMan::SetData()
             lblCount->setText(QStringLiteral("%1/%2").arg(++done).arg(total));
         }
         lblCount->setText(QStringLiteral("%1/%2").arg(done).arg(fpSpread1->maxRows()));
+        showAllTicked();
         platform::ui::prompter().message(
             QStringLiteral("선택한 사원 %1/%2명의 급여설정이 등록되었습니다.").arg(done).arg(rows.size()),
             platform::ui::MessageIcon::Information, windowTitle());

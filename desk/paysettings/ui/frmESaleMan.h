@@ -44,6 +44,8 @@ private:
     void ddChange();
     void cellClicked(int col, int row);
     void shade(int row);
+    // 전체선택 shows whether the rows it ticks are all ticked.
+    void showAllTicked();
 
     bool m_editorReady = false;
     int m_editorRow = 0;

@@ -104,6 +104,7 @@ frmESalePlus::frmESalePlus(QWidget *parent)
         if (row <= 0 || row > fpSpread1->maxRows())
             return;
         platform::ui::setTicked(fpSpread1, row, true, kESalePlusTickCol);
+        platform::ui::showAllTicked(fpSpread1, chkAll, kESalePlusTickCol);
         GetPayData(row);
     });
     connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOK->setDefault(false); });
@@ -283,6 +284,8 @@ void frmESalePlus::GetData()
         }
     });
     fpSpread1->setRedraw(true);
+    // Every reload, a save's and a delete's too, clears the ticks.
+    chkAll->setChecked(false);
     cmdOK->setDefault(true);
 }
 
@@ -306,8 +309,7 @@ std::vector<QString> frmESalePlus::tickedEmployees() const
 void frmESalePlus::cmdOK_Click()
 {
     cmdOK->setDefault(false);
-    for (int row = 1; row <= modBonus::SlotCount; ++row)
-        fpSpread2->setText(1, row, QString());
+    const auto shownSlots = m_catalogue.codes;
     if (cmbSearch1->currentText().isEmpty()) {
         frmESaleAdd dialog(modMain::MainForm ? modMain::MainForm : this);
         dialog.exec();
@@ -317,6 +319,12 @@ void frmESalePlus::cmdOK_Click()
     if (shown != m_lastSearched) {
         modError::Trap([&] { GetOption(shown); });
         m_lastSearched = shown;
+    }
+    // The amounts typed stay for the employees of the new list, unless their slots now stand
+    // for other allowances.
+    if (m_catalogue.codes != shownSlots) {
+        for (int row = 1; row <= modBonus::SlotCount; ++row)
+            fpSpread2->setText(1, row, QString());
     }
     GetData();
 }
@@ -332,6 +340,7 @@ void frmESalePlus::cmdSaveAs_Click()
         fillDates();
         if (modMain::Proceed) {
             fpSpread1->setMaxRows(0);
+            chkAll->setChecked(false);
             GetOption(cmbSearch1->currentText());
             m_lastSearched = cmbSearch1->currentText();
         }

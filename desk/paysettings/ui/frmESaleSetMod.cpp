@@ -188,6 +188,8 @@ frmESaleSetMod::frmESaleSetMod(QWidget *parent)
                                 {3, 8, 8, 12.5, 7, 7, 7, 7, 7, 7, 7, 7, 0}, 12);
         GetDataList();
     });
+    // Nothing is loaded yet: modify and delete wait for a rule chosen from the list.
+    InitForm();
     fpSpread1->setMinimumSize(720, 220);
     setFixedSize(sizeHint());
 }

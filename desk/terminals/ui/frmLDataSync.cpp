@@ -8,6 +8,7 @@
 #include "terminals/modTransper_Ext.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,14 +93,7 @@ void frmLDataSync::buildUi()
     layout->addLayout(buttons);
     resize(533, 372);
 
-    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
-        for (int row = 1; row <= fpSpread1->maxRows(); ++row)
-            fpSpread1->setChecked(ColCheck, row, on);
-    });
-    connect(fpSpread1, &platform::ui::Grid::clickedAt, this, [this](int, int row) {
-        if (row >= 1 && row <= fpSpread1->maxRows())
-            fpSpread1->setChecked(ColCheck, row, !fpSpread1->isChecked(ColCheck, row));
-    });
+    platform::ui::installTickColumn(fpSpread1, chkAll, {.column = ColCheck, .paintRows = false, .clickColumns = {}});
     connect(cmdSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::close);
 }

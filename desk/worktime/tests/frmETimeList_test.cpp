@@ -239,14 +239,14 @@ TEST_F(ETimeListTest, RotationNeedsASecondTeamAndTicksAreCounted)
     child<QComboBox>(&window, "cmbGroup")->setCurrentIndex(5);
     emit window.list()->clickedAt(1, 1);   // the chosen row stays ticked
     EXPECT_TRUE(window.list()->isChecked(1, 1));
-    child<QCheckBox>(&window, "chkAll")->setChecked(true);
-    child<QCheckBox>(&window, "chkAll")->setChecked(false);
+    child<QCheckBox>(&window, "chkAll")->click();
+    child<QCheckBox>(&window, "chkAll")->click();
     prompts().clear();
     click(&window, "cmdMod");
     EXPECT_EQ(prompts().lastText(), QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEmpSet where empid='101'")), 0);
 
-    child<QCheckBox>(&window, "chkAll")->setChecked(true);
+    child<QCheckBox>(&window, "chkAll")->click();
     EXPECT_TRUE(window.list()->isChecked(1, 2));
     prompts().clear();
     click(&window, "cmdMod");
@@ -283,6 +283,62 @@ TEST_F(ETimeListTest, TheTickedRowsAreSetWithoutLoadingOne)
     EXPECT_FALSE(save->isEnabled()) << "the saved rows are unticked";
 }
 
+// The clerk fills the edit frame, then narrows the list: 검색 changes the list, not the setting,
+// which is saved as it shows. 전체선택 shows whether every row is ticked, after a click on a row
+// and after a save as well.
+TEST_F(ETimeListTest, ASearchKeepsTheEditedSettingAndTheTickAllBoxFollowsTheRows)
+{
+    using platform::testing::clickButton;
+    using platform::testing::clickCheckBox;
+    frmETimeList window;
+    window.resize(1150, 560);
+    platform::testing::showActive(&window);
+    const auto choose = [&window](const char *name, int downs) {
+        return platform::testing::chooseByKeys(child<QComboBox>(&window, name), downs);
+    };
+    auto *date = child<QDateEdit>(&window, "txtInsDate");
+    platform::testing::typeKeys(date, QStringLiteral("2026-04-16"));
+    auto *work = choose("cmbTime1", 1);         // 정규근무
+    auto *team = choose("cmbTime2", 2);         // 2조
+    auto *rotation = choose("cmbGroup", 5);     // 자유교대
+    auto *dayOff = choose("cmbHoliday", 6);     // 토요일
+    auto *second = choose("cmbSecday", 1);      // 일요일
+    auto *allowance = choose("cmbPlsTime", 1);  // 주차적용
+    choose("cmbSearch2", 5);                    // 총무부
+    clickButton(child<QPushButton>(&window, "cmdOk"));
+    ASSERT_EQ(window.list()->maxRows(), 1);
+    const auto form = [&] {
+        return QStringList{date->date().toString(QStringLiteral("yyyy-MM-dd")), work->currentText(), team->currentText(),
+                           rotation->currentText(), dayOff->currentText(), second->currentText(),
+                           allowance->currentText()}
+            .join(QLatin1Char('|'))
+            .toStdString();
+    };
+    const std::string chosen = "2026-04-16|정규근무|2조|자유교대|토요일|일요일|주차적용";
+    EXPECT_EQ(form(), chosen);
+
+    auto *all = child<QCheckBox>(&window, "chkAll");
+    clickCheckBox(all);
+    prompts().clear();
+    clickButton(child<QPushButton>(&window, "cmdMod"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("선택한 사원 1/1명의 사원 근무시간설정이 수정되었습니다."));
+    const auto saved = modEmpSet::settingOf(QStringLiteral("101"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((saved->insdate + saved->code + saved->times + saved->holiday + saved->dummy1).toStdString(),
+              "2026-04-16E07001E0700271" + modEmpSet::WeeklyAllowanceOn.toStdString());
+    EXPECT_FALSE(window.list()->isChecked(1, 1));
+    EXPECT_FALSE(all->isChecked()) << "the saved rows are unticked";
+    EXPECT_EQ(form(), chosen);
+
+    // Every department again: a row unticked by a click unticks the box, and ticked again by
+    // hand, with the other rows ticked, ticks it.
+    choose("cmbSearch2", 0);
+    clickButton(child<QPushButton>(&window, "cmdOk"));
+    ASSERT_EQ(window.list()->maxRows(), 2);
+    EXPECT_EQ(form(), chosen);
+    platform::testing::expectTheTickAllBoxFollowsTheRows(all, window.list(), 1, 1);
+}
+
 TEST_F(ETimeListTest, ReloadResetsTheChoiceAndExportWritesAWorkbook)
 {
     frmETimeList window;
@@ -292,6 +348,9 @@ TEST_F(ETimeListTest, ReloadResetsTheChoiceAndExportWritesAWorkbook)
     EXPECT_EQ(window.chosenRow(), 0);
     EXPECT_EQ(child<QLineEdit>(&window, "txtEmpName")->text(), QString());
     EXPECT_FALSE(child<QPushButton>(&window, "cmdMod")->isEnabled());
+    // The setting loaded from 김일 stays in the edit frame.
+    EXPECT_EQ(child<QDateEdit>(&window, "txtInsDate")->date(), QDate(2025, 1, 1));
+    EXPECT_EQ(child<QComboBox>(&window, "cmbTime1")->currentText(), QStringLiteral("정규근무"));
     ASSERT_EQ(window.list()->maxRows(), 1);
     EXPECT_EQ(window.list()->text(2, 1), QStringLiteral("102"));
     EXPECT_EQ(window.list()->text(10, 1), QString()) << "monthly pay has no weekly-holiday allowance";

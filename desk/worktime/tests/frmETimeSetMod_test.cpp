@@ -95,7 +95,7 @@ TEST_F(TimeSetWindowTest, OpensEmptyWithTheRightControlsEnabled)
     EXPECT_FALSE(child<QCheckBox>(window.get(), "chkEar1_0")->isChecked());
     EXPECT_FALSE(child<QLineEdit>(window.get(), "txtEar1_0")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(window.get(), "cmdDelete")->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(window.get(), "cmdSaveAs")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(window.get(), "cmdSaveAs")->isEnabled()) << "nothing loaded to modify";
     EXPECT_EQ(work->text(0, 5), QStringLiteral("잔업시작"));
     EXPECT_EQ(limits->text(0, 4), QStringLiteral("최대심야"));
     EXPECT_EQ(list->text(13, 0), QStringLiteral("특근적용"));
@@ -242,6 +242,7 @@ TEST_F(TimeSetWindowTest, AZeroMaximumBesideItsPeriodIsToldBeforeTheSave)
     pressSave();
     ASSERT_EQ(prompts().entries().size(), 1u);
     EXPECT_TRUE(prompts().entries()[0].question);
+    EXPECT_FALSE(prompts().entries()[0].defaultYes) << "Return keeps the 00:00 from being stored";
     EXPECT_EQ(prompts().entries()[0].text, QStringLiteral("최대심야 시간이 00:00 입니다. 이 설정으로는 심야 시간이 계산되지 "
                                                           "않습니다.\n\n그대로 등록 하시겠습니까?"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TETimeSet")), 0);
@@ -254,6 +255,28 @@ TEST_F(TimeSetWindowTest, AZeroMaximumBesideItsPeriodIsToldBeforeTheSave)
     ASSERT_EQ(prompts().entries().size(), 2u);
     EXPECT_EQ(prompts().lastText(), QStringLiteral("정규근무의 1조 시간을 등록 하시겠습니까?"));
     EXPECT_EQ(db().scalar(QStringLiteral("select maxove||'|'||maxall from TETimeSet")).toString(), QStringLiteral("240|0"));
+}
+
+// A modify fills the maxima left empty from their periods itself, as a register does, when the
+// work-time grid never lost the focus; a maximum the clerk typed stays.
+TEST_F(TimeSetWindowTest, AModifyFillsTheEmptyMaximaItself)
+{
+    modTimeSet::Definition d = dayShift();   // 잔업 18:00-22:00, 심야 22:00-06:00 of the next day
+    d.maxove = 240;
+    d.maxall = 480;
+    modTimeSet::addDefinition(d);
+    window->GetDataList();
+    window->GetData(1);
+    ASSERT_EQ(limits->text(1, 3), QStringLiteral("04:00"));
+    work->setText(1, 6, QStringLiteral("23:00"));
+    limits->setText(1, 3, QString());
+    limits->setText(1, 4, QStringLiteral("07:00"));
+    prompts().clear();
+    click(window.get(), "cmdSaveAs");
+    EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("정규근무의 1조 시간을 수정 하시겠습니까?")});
+    EXPECT_EQ(db().scalar(QStringLiteral("select alltime||'|'||maxove||'|'||maxall from TETimeSet")).toString(),
+              QStringLiteral("1380|300|420"));
+    EXPECT_EQ(limits->text(1, 3), QStringLiteral("05:00"));
 }
 
 TEST_F(TimeSetWindowTest, RefusalsPutTheCursorOnTheField)

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -107,7 +108,7 @@ frmETimeList::frmETimeList(QWidget *parent)
     connect(fpSpread1, &Grid::enterPressed, this, [this](int, int row) { GetTimeData(row); });
     connect(fpSpread1, &Grid::clickedAt, this, &frmETimeList::cellClicked);
     connect(fpSpread1, &Grid::gotFocus, this, [this] { cmdOk->setDefault(false); });
-    connect(chkAll, &QCheckBox::toggled, this, [this](bool on) {
+    connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
         for (int row = 1; row <= fpSpread1->maxRows(); ++row)
             fpSpread1->setChecked(kTickCol, row, on);
         updateModButton();
@@ -117,6 +118,8 @@ frmETimeList::frmETimeList(QWidget *parent)
     platform::ui::installInputBehaviour(this);
     modError::Trap([this] {
         fillBoxes();
+        // The edit frame starts here; a search leaves what the clerk chose in it.
+        txtInsDate->setDate(modError::ParseDate(modError::FirstDayOfMonth(modMain::Today)));
         setUpGrid();
         GetDataList();
     });
@@ -256,15 +259,12 @@ modETimeList::Filter frmETimeList::filter() const
 
 void frmETimeList::GetDataList()
 {
+    // The chosen employee's row goes with the list; the setting in the edit frame stays, for the
+    // employees the clerk ticks in the new list.
     m_chosenRow = 0;
     m_chosenNum = 0;
     m_chosenEmpId.clear();
     txtEmpName->clear();
-    cmbTime1->setCurrentIndex(0);
-    cmbTime2->setCurrentIndex(0);
-    cmbGroup->setCurrentIndex(0);
-    cmbHoliday->setCurrentIndex(0);
-    txtInsDate->setDate(modError::ParseDate(modError::FirstDayOfMonth(modMain::Today)));
     cmdMod->setEnabled(false);
     cmdOk->setDefault(false);
 
@@ -310,7 +310,7 @@ void frmETimeList::GetTimeData(int row)
     fpSpread1->setChecked(kTickCol, row, true);
     m_chosenRow = row;
     modError::Trap([this] { GetInfo(m_chosenNum); });
-    cmdMod->setEnabled(true);
+    updateModButton();
 }
 
 void frmETimeList::GetInfo(qint64 num)
@@ -345,6 +345,7 @@ void frmETimeList::updateModButton()
     for (int row = 1; row <= fpSpread1->maxRows() && !ticked; ++row)
         ticked = fpSpread1->isChecked(kTickCol, row);
     cmdMod->setEnabled(ticked || m_chosenRow > 0);
+    platform::ui::showAllTicked(fpSpread1, chkAll, kTickCol);
 }
 
 void frmETimeList::cmdMod_Click()

@@ -60,7 +60,7 @@ frmETimeSetMod::frmETimeSetMod(QWidget *parent)
     setWindowTitle(QStringLiteral("근무설정관리"));
     buildUi();
     platform::ui::installInputBehaviour(this);
-    const bool built = modError::Trap([this] {
+    modError::Trap([this] {
         for (QLineEdit *box : txtEar)
             setBoxEnabled(box, false);
         fillCombos();
@@ -68,8 +68,8 @@ frmETimeSetMod::frmETimeSetMod(QWidget *parent)
         setUpList();
         GetDataList();
     });
-    if (!built)
-        cmdDelete->setEnabled(false);
+    // Nothing is loaded yet: modify and delete wait for a definition chosen from the list.
+    InitForm();
 }
 
 void frmETimeSetMod::buildUi()

@@ -35,7 +35,8 @@ public:
     void GetDataList();
     // Loads the definition of list row row into the editor.
     void GetData(int row);
-    // Resets the buttons after a register or a delete; the boxes keep what they show for the next entry.
+    // Unloads the definition (수정 and 삭제 off) at opening and after a register or a delete; the
+    // boxes keep what they show for the next entry.
     void InitForm();
     void SetInsData();
     void SetModData();

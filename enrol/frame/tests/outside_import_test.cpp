@@ -12,6 +12,7 @@
 #include "enrol/frame/ui/frmLDataSync_71.h"
 #include "platform/odbc/sqlitesource.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
 #include <QAction>
@@ -156,6 +157,13 @@ TEST_F(OutsideImport, ImportsTheTickedUsersAndMarksTheNewOnes)
     EXPECT_EQ(grid->maxRows(), 4);
     for (int row = 1; row <= grid->maxRows(); ++row)
         EXPECT_EQ(grid->text(1, row), QStringLiteral("0"));
+
+    // 전체선택 follows the rows, and is unticked with them when the list is read again.
+    auto *all = child<QCheckBox>(&window, "chkAll");
+    platform::testing::showActive(&window);
+    platform::testing::expectTheTickAllBoxFollowsTheRows(all, grid, 1, 2);
+    window.GetData();
+    EXPECT_FALSE(all->isChecked());
 }
 
 TEST_F(OutsideImport, AUserWhoseSaveFailsStaysNewAndTheOthersGoOn)

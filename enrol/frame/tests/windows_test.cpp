@@ -295,7 +295,7 @@ TEST_F(EnrolWindowTest, SynchronisationChecksEveryRowBeforeItDeletes)
     // With a valid list the terminal's kind is rewritten with the ticked rows.
     db().exec(QStringLiteral("delete from Temp where empid='A-7'"));
     click(&window, "cmdOK");
-    child<QCheckBox>(&window, "chkAll")->setChecked(false);
+    EXPECT_FALSE(child<QCheckBox>(&window, "chkAll")->isChecked()) << "the search listed the rows unticked";
     child<QCheckBox>(&window, "chkAll")->click();
     click(&window, "cmdSync");
     EXPECT_EQ(link.count("deleteAllUsers"), 1);

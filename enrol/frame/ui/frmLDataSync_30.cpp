@@ -128,6 +128,7 @@ frmLDataSync_30::frmLDataSync_30(QWidget *parent) : QDialog(parent)
     connect(cmbSearch3, &QComboBox::activated, this, [this](int index) {
         fpSpread1->setMaxRows(0);
         fpSpread1->setText(2, 0, index == 1 ? QStringLiteral("관리번호") : QStringLiteral("사원번호"));
+        platform::ui::showAllTicked(fpSpread1, chkAll);
     });
     connect(cmdInit, &QPushButton::clicked, this, &frmLDataSync_30::cmdInit_Click);
     connect(cmdSync, &QPushButton::clicked, this, &frmLDataSync_30::cmdSync_Click);
@@ -157,6 +158,7 @@ void frmLDataSync_30::GetDataList()
                                                   QString::number(p.plusf1)});
         }
     });
+    platform::ui::showAllTicked(fpSpread1, chkAll);
 }
 
 void frmLDataSync_30::SetButtons(bool enabled)

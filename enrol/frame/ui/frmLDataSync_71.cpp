@@ -101,6 +101,7 @@ void frmLDataSync_71::GetData()
         const int row = term30ui::AppendPersonRow(fpSpread1, {u.empid, u.name, u.regDate});
         modSpread::AlignListRow(fpSpread1, row, columns());
     }
+    platform::ui::showAllTicked(fpSpread1, chkAll, ColCheck);
 }
 
 void frmLDataSync_71::cmdSave_Click()

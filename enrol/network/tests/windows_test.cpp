@@ -467,8 +467,9 @@ TEST_F(NetworkFixture, FullSynchronisationOfTickedNodesTellsWhenSomeFailed)
     prompts().setDefaultAnswer(true);
     w.cmdAllSync->click();
     EXPECT_EQ(QStringLiteral("목록에서 선택된 내용이 없습니다. 다시 확인 하십시오. "), prompts().lastText());
-    w.chkAll->click();
-    w.fpSpread1->setChecked(1, 4, false);
+    platform::testing::showActive(&w);
+    platform::testing::expectTheTickAllBoxFollowsTheRows(w.chkAll, w.fpSpread1, 1, 4);
+    platform::testing::clickCell(w.fpSpread1, 1, 4);
     w.cmdAllSync->click();
     EXPECT_EQ(QStringLiteral("선택한 단말기 중 일부 단말기가 동기화 되지 않았습니다. 다시 확인 하십시오. (2/3)\r\n"
                              "동기화 되지 않은 단말기: 창고[3]"),

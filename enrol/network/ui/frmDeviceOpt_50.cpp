@@ -93,9 +93,8 @@ frmDeviceOpt_50::frmDeviceOpt_50(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(560, 560);
 
-    nodeGrid::ToggleOnClick(fpSpread1, {1});
-    nodeGrid::TickAllFrom(chkAll, fpSpread1, 1);
-    nodeGrid::LoadOnActivate(fpSpread1, [this](int nodeId) { GetDeviceInfo(nodeId); });
+    nodeGrid::ToggleOnClick(fpSpread1, {1}, chkAll);
+    nodeGrid::LoadOnActivate(fpSpread1, [this](int nodeId) { GetDeviceInfo(nodeId); }, chkAll);
     connect(chkOpt, &QCheckBox::toggled, frm1, &QWidget::setEnabled);
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         modError::Trap([this] { SetDeviceInfo(); });

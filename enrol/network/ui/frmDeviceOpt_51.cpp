@@ -99,9 +99,8 @@ frmDeviceOpt_51::frmDeviceOpt_51(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(640, 520);
 
-    nodeGrid::ToggleOnClick(fpSpread1, {1});
-    nodeGrid::TickAllFrom(chkAll, fpSpread1, 1);
-    nodeGrid::LoadOnActivate(fpSpread1, [this](int nodeId) { GetDeviceInfo(nodeId); });
+    nodeGrid::ToggleOnClick(fpSpread1, {1}, chkAll);
+    nodeGrid::LoadOnActivate(fpSpread1, [this](int nodeId) { GetDeviceInfo(nodeId); }, chkAll);
     connect(cmdSave, &QPushButton::clicked, this, [this] {
         modError::Trap([this] { SetDeviceInfo(); });
         QApplication::restoreOverrideCursor();

@@ -43,8 +43,7 @@ frmDeviceSync_52::frmDeviceSync_52(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(520, 320);
 
-    nodeGrid::ToggleOnClick(fpSpread1, {1});
-    nodeGrid::TickAllFrom(chkAll, fpSpread1, 1);
+    nodeGrid::ToggleOnClick(fpSpread1, {1}, chkAll);
     connect(cmdAllSync, &QPushButton::clicked, this, &frmDeviceSync_52::onSync);
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -752,9 +752,11 @@ std::string recordShipped(Connection &conn, const QString &folder)
     return {};
 }
 
-// The SHA-256 of each shipped version's record as it shipped (sha256sum version-N.txt). A record
-// changed, or removed and made again by a later build, fails here until its line is changed too:
-// a second edit, in the open. The current version's record may stand unpinned until it ships.
+// The SHA-256 of each version's record as it was made (sha256sum version-N.txt), the current
+// version's included. A record changed, or removed and made again by a later build, fails here
+// until its line is changed too: a second edit, in the open. A new version's record is pinned in
+// the change that records it: its line goes last here, and until it is there the test names it
+// with its digest.
 const std::map<int, std::string> kShippedDigests{
     {1, "d1dc1f9ff34f21b4f1b4daec8f8e69425ca8685ffbe3070da719976ca4a1586a"},
     {2, "2ccaf5be496c097ab2e710f37192fdf23da69a957a89894386a277954cfb5fc7"},
@@ -762,10 +764,11 @@ const std::map<int, std::string> kShippedDigests{
     {4, "35cc2f41053dac60be6104710874ec986ce84400162ebf57f29cfedd510ba68f"},
     {5, "cb2b354af02d110f6489e8c846f640a8ed26f192b3183d80a9dd714ee08a6243"},
     {6, "726e45b83d0f590b7ce399b77eda62e293c02848a558cd4c0204e607a1acc2e3"},
+    // A new version's digest goes on the next line.
 };
 
-// Where the records in folder of versions 1 to current differ from the digests pinned for them, a
-// line each: empty when they agree.
+// Where the records in folder of versions 1 to current, the current one's too, differ from the
+// digests pinned for them, a line each: empty when they agree.
 std::string againstPinned(const QString &folder, const std::map<int, std::string> &pinned, int current)
 {
     std::string found;
@@ -779,8 +782,8 @@ std::string againstPinned(const QString &folder, const std::map<int, std::string
         }
         const std::string digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
         if (pin == pinned.end()) {
-            if (version < current)
-                found += "version " + std::to_string(version) + ": shipped, its record's digest not pinned (" + digest + ")\n";
+            found += "version " + std::to_string(version) + ": its record's digest is not pinned (add {" +
+                     std::to_string(version) + ", \"" + digest + "\"} to kShippedDigests in platform/db/tests/schema_test.cpp)\n";
         } else if (pin->second != digest) {
             found += "version " + std::to_string(version) + ": the record is not the one that shipped (SHA-256 " + digest +
                      ", pinned " + pin->second + ")\n";
@@ -876,30 +879,49 @@ TEST_F(SchemaTest, TheRecorderNeverWritesARecordThatIsThere)
     EXPECT_EQ(differences(fileSchema(later), *shipped(5, kept)), "column TEAttend.restmin: 26 INTEGER 0 0 0\n  expected: (none)\n");
 }
 
-// A shipped record rewritten or made again fails against its pinned digest, naming the version;
-// a shipped version without a pin fails; the current version may be recorded before it is pinned.
-TEST_F(SchemaTest, AShippedRecordIsHeldToItsPinnedDigest)
+// A record rewritten or made again fails against its pinned digest, naming the version, the
+// current version's as every earlier one's; a record without a pin fails, naming the digest and
+// where it goes; a pinned record that is gone fails.
+TEST_F(SchemaTest, EveryRecordIsHeldToItsPinnedDigest)
 {
     const QString folder = QFileInfo(dbPath()).absolutePath() + QStringLiteral("/records");
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (int version = 1; version <= 5; ++version)
+    for (int version = 1; version <= kSchemaVersion; ++version)
         ASSERT_TRUE(QFile::copy(shippedPath(version), shippedPath(version, folder)));
-    EXPECT_EQ(againstPinned(folder, kShippedDigests, 5), "");
+    ASSERT_EQ(againstPinned(folder, kShippedDigests, kSchemaVersion), "");
 
-    {
-        QFile file(shippedPath(3, folder));
+    const auto rewrite = [&](int version) {
+        QFile file(shippedPath(version, folder));
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("column TEAttend.restmin = 26 INTEGER 0 0 0\n");
-    }
+    };
+    // Each line up to its bracket.
+    const auto lines = [](const std::string &found) {
+        std::string heads;
+        for (const QString &line : QString::fromStdString(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            heads += line.section(QStringLiteral(" ("), 0, 0).toStdString() + "|";
+        return heads;
+    };
+    const std::string current = "version " + std::to_string(kSchemaVersion);
+    rewrite(kSchemaVersion);
+    EXPECT_EQ(lines(againstPinned(folder, kShippedDigests, kSchemaVersion)),
+              current + ": the record is not the one that shipped|");
+    rewrite(3);
     std::map<int, std::string> pinned = kShippedDigests;
+    pinned.erase(kSchemaVersion);
     pinned.erase(4);
-    pinned.erase(5);
-    const std::string found = againstPinned(folder, pinned, 5);
-    EXPECT_EQ(found.substr(0, found.find(" (")), "version 3: the record is not the one that shipped");
-    EXPECT_NE(found.find("\nversion 4: shipped, its record's digest not pinned ("), std::string::npos);
-    EXPECT_EQ(found.find("version 5"), std::string::npos);
+    const std::string found = againstPinned(folder, pinned, kSchemaVersion);
+    EXPECT_EQ(lines(found), "version 3: the record is not the one that shipped|version 4: its record's digest is not "
+                            "pinned|" + current + ": its record's digest is not pinned|");
+    QFile record(shippedPath(kSchemaVersion, folder));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QByteArray digest = QCryptographicHash::hash(record.readAll(), QCryptographicHash::Sha256).toHex();
+    EXPECT_NE(found.find("(add {" + std::to_string(kSchemaVersion) + ", \"" + digest.toStdString() +
+                         "\"} to kShippedDigests in platform/db/tests/schema_test.cpp)\n"),
+              std::string::npos)
+        << found;
     QFile::remove(shippedPath(2, folder));
-    EXPECT_NE(againstPinned(folder, pinned, 5).find("version 2: the record is gone\n"), std::string::npos);
+    EXPECT_NE(againstPinned(folder, pinned, kSchemaVersion).find("version 2: the record is gone\n"), std::string::npos);
 }
 
 // The declaration misstated two ways, each shown against the version as it shipped by what it

@@ -11,8 +11,9 @@
 //     those of the classes named in kNoDateFromString (an alias of a date class is no exception);
 //   .toDate(, .toTime(, .toDateTime( and the same after -> (QVariant's and QLocale's readers), and
 //     ::toDate, ::toTime, ::toDateTime (the same taken by address);
-//   value<, qvariant_cast<, canConvert<, fromType<, qMetaTypeId< of QDate, QTime or QDateTime (a
-//     variant holding a text parses it when asked for a date);
+//   value<, qvariant_cast<, canConvert<, fromType<, qMetaTypeId< of QDate, QTime or QDateTime, also
+//     const or volatile, from the global namespace (::QDate) or as a reference (a variant holding
+//     a text parses it when asked for a date);
 //   QMetaType::QDate, QMetaType::QTime, QMetaType::QDateTime (a variant converted by type id).
 
 #include <QDir>
@@ -47,7 +48,8 @@ const QRegularExpression &dateRoads()
         QStringLiteral(R"((?<from>(?:\b(?<owner>\w+)\s*::\s*)?\bfromString\b))"
                        R"(|(?<member>(?:\.|->)\s*to(?:Date|Time|DateTime)\b(?<call>\s*\()?))"
                        R"(|::\s*to(?:Date|Time|DateTime)\b)"
-                       R"(|\b(?:value|qvariant_cast|canConvert|fromType|qMetaTypeId)\s*<\s*(?:const\s+)?Q(?:Date|Time|DateTime)\b)"
+                       R"(|\b(?:value|qvariant_cast|canConvert|fromType|qMetaTypeId)\s*<\s*(?:(?:const|volatile)\b\s*)*(?:::\s*)?)"
+                       R"(Q(?:Date|Time|DateTime)\b)"
                        R"(|\bQMetaType\s*::\s*(?:Type\s*::\s*)?Q(?:Date|Time|DateTime)\b)"));
     return pattern;
 }
@@ -132,16 +134,34 @@ TEST(StoredDatesReadHereAlone, NoSourceOutsideTheReadersParsesADateText)
         << found.join(QStringLiteral("\n  ")).toStdString();
 }
 
+struct Planted {
+    const char *path;
+    QByteArray text;
+};
+
+// The files of planted written under root, and the "file:line" of each way in that the scan names
+// there, joined by blanks.
+std::string namedIn(const QString &root, const std::vector<Planted> &planted)
+{
+    for (const Planted &p : planted) {
+        const QString path = root + QLatin1Char('/') + QString::fromUtf8(p.path);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(p.text);
+    }
+    QStringList lines;
+    for (const QString &found : dateParsingOutside(root))
+        lines.append(found.section(QLatin1Char(':'), 0, 1));
+    return lines.join(QLatin1Char(' ')).toStdString();
+}
+
 // A planted tree: each way in a consumer is named by the line it stands on, whatever Korean text
 // or brackets come before it; what is no parsing, and the same calls where they are allowed, are
 // not named.
 TEST(StoredDatesReadHereAlone, APlantedTreeIsNamedLineByLine)
 {
-    struct Planted {
-        const char *path;
-        const char *text;
-    };
-    const Planted planted[] = {
+    const std::vector<Planted> planted = {
         {"desk/meals/modMealSum.cpp",
          "// 식사 집계: 한 달의 식사를 사원별로 모은다 (식권, 현금, 카드)\n"
          "// 날짜는 '연-월-일' 그대로 비교한다\n"
@@ -174,21 +194,39 @@ TEST(StoredDatesReadHereAlone, APlantedTreeIsNamedLineByLine)
     };
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    for (const Planted &p : planted) {
-        const QString path = root.filePath(QString::fromUtf8(p.path));
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(p.text);
-    }
-    QStringList lines;
-    for (const QString &found : dateParsingOutside(root.path()))
-        lines.append(found.section(QLatin1Char(':'), 0, 1));
-    EXPECT_EQ(lines.join(QLatin1Char(' ')).toStdString(),
+    EXPECT_EQ(namedIn(root.path(), planted),
               "desk/meals/modMealSum.cpp:4 desk/meals/modMealSum.cpp:5 desk/meals/modMealSum.cpp:6 "
               "desk/meals/modMealSum.cpp:8 desk/meals/modMealSum.cpp:10 desk/meals/modMealSum.cpp:11 "
               "desk/meals/modMealSum.cpp:12 desk/meals/modMealSum.cpp:13 desk/meals/modMealSum.cpp:14 "
               "desk/meals/modMealSum.cpp:16");
+}
+
+// A date type asked of a variant is named however it is spelt: const or volatile, before or
+// after the name, from the global namespace, as a reference, with or without blanks; a type
+// whose name only begins like a date class's is not.
+TEST(StoredDatesReadHereAlone, EverySpellingOfADateTypeInATemplateIsNamed)
+{
+    const char *const readers[] = {"value", "qvariant_cast", "canConvert", "fromType", "qMetaTypeId"};
+    const char *const types[] = {"QDate", "QTime", "QDateTime"};
+    const char *const spellings[] = {"<%1>",          "<const %1>",          "<const %1 &>", "< const  %1& >",
+                                     "<volatile %1>", "<const volatile %1>", "<%1 const&>",  "<::%1>",
+                                     "<const ::%1 &&>", "<\n    const %1>"};
+    QByteArray text;
+    QStringList expected;
+    int line = 0;
+    for (const char *reader : readers)
+        for (const char *type : types)
+            for (const char *spelling : spellings) {
+                const QString argument = QString::fromLatin1(spelling).arg(QLatin1String(type));
+                expected << QStringLiteral("desk/meals/modMealDay.cpp:%1").arg(++line);
+                text += QStringLiteral("auto x = v.%1%2(); // 식사\n").arg(QLatin1String(reader), argument).toUtf8();
+                line += int(argument.count(QLatin1Char('\n')));
+            }
+    text += "QDateEdit *box = v.value<QDateEdit *>(); auto zone = v.value<const QTimeZone &>();\n"
+            "int id = qMetaTypeId<const QDateEditor>();\n";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    EXPECT_EQ(namedIn(root.path(), {{"desk/meals/modMealDay.cpp", text}}), expected.join(QLatin1Char(' ')).toStdString());
 }
 
 } // namespace

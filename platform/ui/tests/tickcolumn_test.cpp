@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,16 +36,12 @@ std::unique_ptr<Grid> tickList(int rows)
     return grid;
 }
 
-void clickCell(Grid &grid, int col, int row)
-{
-    const QPoint at = grid.visualRect(grid.model()->index(row - 1, col)).center();
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
+void clickCell(Grid &grid, int col, int row) { platform::testing::clickCell(&grid, col, row); }
 
 const QColor kGrey(240, 240, 240);
 const QColor kWhite(255, 255, 255);
 
-TEST(TickColumn, AClickTogglesTheRowAndPaintsItAndTheBoxTicksEveryRow)
+TEST(TickColumn, AClickTogglesTheRowAndPaintsItAndTheBoxTicksEveryRowAndFollowsThem)
 {
     struct Case {
         const char *name;
@@ -73,6 +71,12 @@ TEST(TickColumn, AClickTogglesTheRowAndPaintsItAndTheBoxTicksEveryRow)
         for (int r = 1; r <= 3; ++r)
             EXPECT_TRUE(grid->isChecked(1, r)) << r;
         EXPECT_EQ(grid->backColor(2, 3), kGrey);
+        // The box shows whether every row is ticked; showing it ticks no row.
+        clickCell(*grid, c.clickedColumn, 2);
+        EXPECT_EQ(all.isChecked(), !c.toggles);
+        EXPECT_TRUE(grid->isChecked(1, 1));
+        clickCell(*grid, c.clickedColumn, 2);
+        EXPECT_TRUE(all.isChecked());
         QTest::mouseClick(&all, Qt::LeftButton);
         for (int r = 1; r <= 3; ++r)
             EXPECT_FALSE(grid->isChecked(1, r)) << r;
@@ -93,6 +97,40 @@ TEST(TickColumn, UnpaintedColumnsKeepTheirRowsColoursAndTickApart)
     platform::ui::tickAll(grid.get(), true, 1, false);
     EXPECT_TRUE(grid->isChecked(1, 2));
     EXPECT_FALSE(grid->isChecked(3, 2));
+}
+
+// The box shows whether every row but the excepted one is ticked, without ticking any row itself.
+TEST(TickColumn, TheBoxShowsWhetherEveryRowIsTicked)
+{
+    struct Case {
+        const char *name;
+        int rows;
+        std::vector<int> ticked;
+        int except;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no rows", 0, {}, 0, false},
+        {"every row", 3, {1, 2, 3}, 0, true},
+        {"all but one", 3, {1, 3}, 0, false},
+        {"all but the excepted one", 3, {1, 3}, 2, true},
+        {"the excepted row alone", 1, {}, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = tickList(c.rows);
+        for (const int row : c.ticked)
+            grid->setChecked(1, row, true);
+        QCheckBox all;
+        all.setChecked(!c.shown);
+        int clicks = 0;
+        QObject::connect(&all, &QCheckBox::clicked, [&clicks] { ++clicks; });
+        platform::ui::showAllTicked(grid.get(), &all, 1, c.except);
+        EXPECT_EQ(all.isChecked(), c.shown);
+        EXPECT_EQ(clicks, 0);
+        for (int r = 1; r <= c.rows; ++r)
+            EXPECT_EQ(grid->isChecked(1, r), std::count(c.ticked.begin(), c.ticked.end(), r) == 1) << r;
+    }
 }
 
 TEST(ReadOnlyUntilFocused, TheGridTakesItsModeWithTheFocusAndTheDefaultButtonLetsGo)

@@ -532,11 +532,12 @@ TEST_F(NetworkFixture, NodeManagementListsNodesLoadsOneAndRemovesTickedUsers)
     EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("단말기에 사원이 있을 경우 삭제 할 수 없습니다.")));
     EXPECT_EQ(1, count(QStringLiteral("select count(*) from TMechine where code='1'")));
 
-    // Removing the ticked user empties the list.
-    w.fpSpread2->setChecked(1, 1, true);
+    // Removing the ticked user empties the list, and 전체선택 with it.
+    w.chkAll->click();
     w.btnNodeRemoveUser->click();
     EXPECT_EQ(QStringLiteral("사용자 정보가 [ 1/1 ]이 단말기에 삭제 되었습니다. "), prompts().lastText());
     EXPECT_EQ(0, w.fpSpread2->maxRows());
+    EXPECT_FALSE(w.chkAll->isChecked());
     EXPECT_TRUE(server().usersOfNode(1).empty());
 
     // A node that does not take user operations blocks them.
@@ -641,7 +642,8 @@ TEST_F(NetworkFixture, AddUsersListsActiveEmployeesTheNodeDoesNotHoldAndAddsTheT
     EXPECT_EQ(QStringLiteral("1002"), w.fpSpread1->text(2, 2));
 
     // 999 is not a server user: the node does not take it, and the result says so.
-    w.chkAll->click();
+    platform::testing::showActive(&w);
+    platform::testing::expectTheTickAllBoxFollowsTheRows(w.chkAll, w.fpSpread1, 1, 2);
     w.fpSpread1->setChecked(5, 2, true);
     prompts().setDefaultAnswer(true);
     w.btnNodeAddUser->click();

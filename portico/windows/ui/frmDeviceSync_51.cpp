@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 #include "portico/client/client.h"
 #include "portico/windows/nodeStatus.h"
 #include "portico/windows/terminalRow.h"
@@ -186,8 +187,7 @@ frmDeviceSync_51::frmDeviceSync_51(QWidget *parent) : QDialog(parent)
     connect(fpSpread1, &platform::ui::Grid::enterPressed, this, [this](int, int row) { GetData(row); });
     connect(fpSpread1, &platform::ui::Grid::gotFocus, this,
             [this] { fpSpread1->setOperationMode(platform::ui::OperationMode::SingleRow); });
-    nodeGrid::ToggleOnClick(fpSpread2, {1, 5});
-    nodeGrid::TickAllFrom(chkAll, fpSpread2, 1);
+    nodeGrid::ToggleOnClick(fpSpread2, {1, 5}, chkAll);
     connect(cmdOK, &QPushButton::clicked, this, [this] { GetNodeUserList(m_node); });
     connect(btnNodeReload, &QPushButton::clicked, this, [this] {
         m_node = 0;
@@ -233,6 +233,7 @@ void frmDeviceSync_51::setActions(bool enabled)
 void frmDeviceSync_51::NodeReload()
 {
     fpSpread2->setMaxRows(0);
+    platform::ui::showAllTicked(fpSpread2, chkAll);
     GetNodeList();
 }
 
@@ -314,6 +315,7 @@ void frmDeviceSync_51::GetNodeUserList(int nodeId)
             modSpread::AlignListRow(fpSpread2, row, userColumns());
         }
     });
+    platform::ui::showAllTicked(fpSpread2, chkAll);
 }
 
 bool frmDeviceSync_51::serverAnswers(const QString &text)

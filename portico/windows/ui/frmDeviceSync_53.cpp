@@ -8,6 +8,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/ui/tickcolumn.h"
 #include "portico/windows/employeeList.h"
 #include "portico/windows/nodeStatus.h"
 #include "portico/windows/ui/nodeGrid.h"
@@ -91,8 +92,7 @@ frmDeviceSync_53::frmDeviceSync_53(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(640, 440);
 
-    nodeGrid::ToggleOnClick(fpSpread1, {1, 5});
-    nodeGrid::TickAllFrom(chkAll, fpSpread1, 1);
+    nodeGrid::ToggleOnClick(fpSpread1, {1, 5}, chkAll);
     connect(cmdOK, &QPushButton::clicked, this, [this] { GetUserList(m_node); });
     connect(btnNodeAddUser, &QPushButton::clicked, this, &frmDeviceSync_53::onAdd);
     connect(cmdExt, &QPushButton::clicked, this, &QDialog::reject);
@@ -121,7 +121,6 @@ void frmDeviceSync_53::GetUserList(int nodeId)
         const auto rows = modEnrol50::ActiveEmployees(txtSearch1->text(),
                                                       cmbSearch1->currentIndex() > 0 ? modError::GetComboCode(cmbSearch1) : QString(),
                                                       cmbSearch2->currentIndex() > 0 ? modError::GetComboCode(cmbSearch2) : QString());
-        chkAll->setChecked(false);
         for (const auto &r : rows) {
             const QString empId = r.empid;
             if (onNode.contains(empId))
@@ -139,6 +138,7 @@ void frmDeviceSync_53::GetUserList(int nodeId)
             modSpread::AlignListRow(fpSpread1, row, deviceSync53Columns());
         }
     });
+    platform::ui::showAllTicked(fpSpread1, chkAll);
 }
 
 void frmDeviceSync_53::onAdd()

@@ -8,6 +8,7 @@
 #include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
+#include <QPointer>
 
 namespace nodeGrid {
 
@@ -92,18 +93,14 @@ QString NodeLabel(platform::ui::Grid *grid, int nodeId)
     return QStringLiteral("[%1]").arg(id);
 }
 
-void ToggleOnClick(platform::ui::Grid *grid, std::initializer_list<int> cols)
+void ToggleOnClick(platform::ui::Grid *grid, std::initializer_list<int> cols, QCheckBox *allBox)
 {
     // Each column is a tick column of its own, and the rows keep their colours.
-    for (const int col : cols)
-        platform::ui::installTickColumn(grid, nullptr, {.column = col, .paintRows = false, .clickColumns = {col}});
+    for (const int col : cols) {
+        platform::ui::installTickColumn(grid, col == *cols.begin() ? allBox : nullptr,
+                                        {.column = col, .paintRows = false, .clickColumns = {col}});
+    }
     platform::ui::readOnlyUntilFocused(grid);
-}
-
-void TickAllFrom(QCheckBox *box, platform::ui::Grid *grid, int col)
-{
-    QObject::connect(box, &QCheckBox::clicked, grid,
-                     [grid, col](bool on) { platform::ui::tickAll(grid, on, col, false); });
 }
 
 std::optional<portico::NodeValues> ReadSettings(int nodeId, portico::NodePart part, const QString &title)
@@ -125,13 +122,16 @@ std::optional<portico::NodeValues> ReadSettings(int nodeId, portico::NodePart pa
     return values;
 }
 
-void LoadOnActivate(platform::ui::Grid *grid, std::function<void(int nodeId)> load)
+void LoadOnActivate(platform::ui::Grid *grid, std::function<void(int nodeId)> load, QCheckBox *allBox)
 {
-    const auto activate = [grid, load](int, int row) {
+    const QPointer<QCheckBox> box(allBox);
+    const auto activate = [grid, load, box](int, int row) {
         if (row < 1 || row > grid->maxRows())
             return;
         modError::Trap([&] { load(grid->text(2, row).toInt()); });
         grid->setChecked(1, row, true);
+        if (box)
+            platform::ui::showAllTicked(grid, box);
     };
     QObject::connect(grid, &platform::ui::Grid::doubleClickedAt, grid, activate);
     QObject::connect(grid, &platform::ui::Grid::enterPressed, grid, activate);

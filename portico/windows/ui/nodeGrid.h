@@ -39,17 +39,16 @@ std::vector<int> TickedNodes(platform::ui::Grid *grid);
 QString NodeLabel(platform::ui::Grid *grid, int nodeId);
 
 // A click on a data cell of one of the columns toggles its tick; the grid is single-row while
-// it has the focus and read-only otherwise.
-void ToggleOnClick(platform::ui::Grid *grid, std::initializer_list<int> columns);
-// The box sets column col of every row.
-void TickAllFrom(QCheckBox *box, platform::ui::Grid *grid, int col);
+// it has the focus and read-only otherwise. allBox, when given, ticks or unticks the first of the
+// columns in every row, and shows whether every row is ticked there.
+void ToggleOnClick(platform::ui::Grid *grid, std::initializer_list<int> columns, QCheckBox *allBox = nullptr);
 
 // The settings of one part of a node for the setting windows; nothing, after the message (title:
 // the window's caption), when the node cannot be read or is out of synchronisation.
 std::optional<portico::NodeValues> ReadSettings(int nodeId, portico::NodePart part, const QString &title);
 
 // A double click or Enter on a row of a check-list grid loads its node and then ticks the row,
-// whatever the load gave.
-void LoadOnActivate(platform::ui::Grid *grid, std::function<void(int nodeId)> load);
+// whatever the load gave; allBox, when given, then shows whether every row is ticked.
+void LoadOnActivate(platform::ui::Grid *grid, std::function<void(int nodeId)> load, QCheckBox *allBox = nullptr);
 
 } // namespace nodeGrid
