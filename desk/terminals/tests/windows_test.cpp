@@ -258,7 +258,7 @@ TEST_F(WindowsTest, ACableMovedWithTheWindowOpenIsRefusedThenTheSamePunchesAreSt
         click(&w, "cmdSave");
         return prompts().texts().mid(1);
     };
-    EXPECT_EQ(download(), QStringList{modDevice_30_1::OtherUnitText.arg(7).arg(8)});
+    EXPECT_EQ(download(), QStringList{modDevice_30_1::OtherUnitLogText(7, 8)});
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
     EXPECT_EQ(w.recordCount(), 0);
