@@ -549,7 +549,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "설정하지 않았습니다. 이 창을 닫고 장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. "},
         CableCase{"NumberingOntoATerminalWithoutANumber", CableWindow::Numbering, 1, -1,
                   "연결된 단말기에 장비번호가 없습니다. 1번 단말기가 아니므로 장비번호를 설정하지 않았습니다. 이 창을 닫고 "
-                  "장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. "}),
+                  "장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. "},
+        CableCase{"UserLoad", CableWindow::UserLoad, 1, 2,
+                  "연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 사용자 정보를 읽지 않았습니다. 사원정보 읽기를 "
+                  "다시 하십시오. "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowsTest, TerminalListEditsKindsWithinTheLimitAndWritesNumbers)

@@ -90,6 +90,16 @@ void loadFromModel30(QProgressBar *admins, QProgressBar *users, int &added)
         BarProgress progress(bar);
         bool diskFull = false;
         modError::Trap([&] {
+            // The users' date is kept under the number read first: another terminal put on the
+            // cable since would move that date past users of the first one never read.
+            if (mode == 0) {
+                const modDevice_30_1::UnitOnLink found = modDevice_30_1::CheckUnitOnLink(unitText);
+                if (!found.same) {
+                    platform::ui::warn(found.read ? modDevice_30_1::OtherUnitText(unitText, found.reported, OtherUnitRest)
+                                                  : UserDownloadFailedText);
+                    return;
+                }
+            }
             const auto outcome = modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson);
             diskFull = !outcome.diskFull.isEmpty();
             if (diskFull)
