@@ -23,6 +23,9 @@
 
 namespace {
 
+// What the users' read did not do when the cable led to another terminal than the one read first.
+const QString kUsersNotReadRest = QStringLiteral("사용자 정보를 읽지 않았습니다. 사원정보 읽기를 다시 하십시오. ");
+
 QProgressBar *bar(QWidget *parent, const char *name)
 {
     auto *b = new QProgressBar(parent);
@@ -95,7 +98,7 @@ void loadFromModel30(QProgressBar *admins, QProgressBar *users, int &added)
             if (mode == 0) {
                 const modDevice_30_1::UnitOnLink found = modDevice_30_1::CheckUnitOnLink(unitText);
                 if (!found.same) {
-                    platform::ui::warn(found.read ? modDevice_30_1::OtherUnitText(unitText, found.reported, OtherUnitRest)
+                    platform::ui::warn(found.read ? modDevice_30_1::OtherUnitText(unitText, found.reported, kUsersNotReadRest)
                                                   : UserDownloadFailedText);
                     return;
                 }

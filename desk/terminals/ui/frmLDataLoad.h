@@ -36,8 +36,5 @@ inline const QString UserDownloadDiskFullText =
 inline const QString NoNewUsersText =
     QStringLiteral("단말기에 %1 이후 등록된 사용자가 없어 읽은 사원정보가 없습니다.");
 
-// What the users' read did not do when the cable led to another terminal than the one read first.
-inline const QString OtherUnitRest = QStringLiteral("사용자 정보를 읽지 않았습니다. 사원정보 읽기를 다시 하십시오. ");
-
 // The main window's question before the run.
 inline const QString DataLoadQuestion = QStringLiteral("사용자 및 관리자를 동기화 하시겠습니까?");

@@ -19,7 +19,7 @@
 namespace {
 const QString kLDeviceSet30Caption = QStringLiteral("장비번호 설정");
 // What a save refused on another terminal than the one read at opening did not do.
-const QString OtherTerminalRest = QStringLiteral(
+const QString kNotNumberedRest = QStringLiteral(
     "장비번호를 설정하지 않았습니다. 이 창을 닫고 장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. ");
 }
 
@@ -132,7 +132,7 @@ void frmLDeviceSet_30::save()
         if (!found.read)
             return;
         if (!found.same) {
-            notice(modDevice_30_1::OtherUnitText(m_unit, found.reported, OtherTerminalRest));
+            notice(modDevice_30_1::OtherUnitText(m_unit, found.reported, kNotNumberedRest));
             return;
         }
         if (!modDevice_30_1::SetUnitId(std::int32_t(*number)))
