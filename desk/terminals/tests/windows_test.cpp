@@ -1,4 +1,5 @@
-// The model-30 download, numbering and terminal list windows against the simulated terminal.
+// The model-30 download, numbering and terminal list windows against the simulated terminal, and
+// the windows that write to the terminal they read at opening when the cable has moved since.
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/processors.h"
 #include "desk/core/menu_rights.h"

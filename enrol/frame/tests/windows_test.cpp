@@ -1,6 +1,7 @@
 // The registration program's windows: the login's refusals, the password change, the model-30
 // window and its operations' error paths, the synchronisation's check before it deletes, the
-// terminal settings, the scanner window and the scanner settings dialog.
+// terminal settings (and their refusal of another terminal on the cable), the scanner window and
+// the scanner settings dialog.
 #include "desk/core/ui/frmLPwdChg.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
