@@ -53,15 +53,15 @@ qint64 unitNumber(const QString &unit)
 // its number.
 bool refuseOtherUnit(qint64 unit, LogResult &result)
 {
-    std::int32_t reported = 0;
-    if (vexclient::VEX_GetUnitId(reported) != 0) {
+    const UnitOnLink found = CheckUnitOnLink(QString::number(unit));
+    if (!found.read) {
         result.refusal = LogDownloadFailedText;
         return false;
     }
-    if (reported == unit)
+    if (found.same)
         return true;
     result.otherUnit = true;
-    result.refusal = reported < 0 ? NoUnitText.arg(unit) : OtherUnitText.arg(unit).arg(reported);
+    result.refusal = OtherUnitLogText(unit, found.reported);
     return false;
 }
 
@@ -157,6 +157,41 @@ QString GetUnitId()
 }
 
 bool SetUnitId(std::int32_t number) { return vexclient::VEX_SetUnitId(number) == 0; }
+
+UnitOnLink CheckUnitOnLink(const QString &expected, const UnitReader &read)
+{
+    UnitOnLink found;
+    std::int32_t unit = -1;
+    if (read(unit) != 0)
+        return found;
+    found.read = true;
+    found.reported = unit;
+    found.same = (unit < 0 ? QString() : QString::number(unit)) == expected.trimmed();
+    return found;
+}
+
+UnitOnLink CheckUnitOnLink(const QString &expected)
+{
+    return CheckUnitOnLink(expected, [](std::int32_t &unit) { return int(vexclient::VEX_GetUnitId(unit)); });
+}
+
+QString OtherUnitText(const QString &expected, std::int32_t reported, const QString &rest)
+{
+    const QString answered = reported < 0 ? QStringLiteral("연결된 단말기에 장비번호가 없습니다. ")
+                                          : QStringLiteral("연결된 단말기는 %1번 단말기입니다. ").arg(reported);
+    const QString read = expected.trimmed().isEmpty()
+        ? QStringLiteral("창을 열 때 연결되어 있던 장비번호 없는 단말기가 아니므로 ")
+        : QStringLiteral("%1번 단말기가 아니므로 ").arg(expected.trimmed());
+    return answered + read + rest;
+}
+
+QString OtherUnitLogText(qint64 unit, std::int32_t reported)
+{
+    return OtherUnitText(QString::number(unit), reported,
+                         reported < 0 ? QStringLiteral("인증기록을 가져오지 않았습니다. 장비설정..에서 장비번호를 설정 하십시오. ")
+                                      : QStringLiteral("인증기록을 가져오지 않았습니다. 연결된 단말기의 장비번호와 "
+                                                       "기록일자를 확인하고 다시 가져오기 하십시오. "));
+}
 
 QString FirmwareVersionText(std::int32_t word)
 {

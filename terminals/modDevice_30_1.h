@@ -33,6 +33,25 @@ void CloseTerminal();
 QString GetUnitId();
 // Writes the unit number; true when the terminal took it.
 bool SetUnitId(std::int32_t number);
+
+// The terminal on the open link against the one a window read before: a window holds what it read
+// while the administrator works in it, and the cable may have moved to another terminal since.
+struct UnitOnLink {
+    bool read = false;            // the terminal told its number
+    bool same = false;            // it is the terminal expected (two terminals without a number look alike)
+    std::int32_t reported = -1;   // the number it told; negative when it has none
+};
+// Reads a unit number over a link: 0 when read (VEX_GetUnitId's results).
+using UnitReader = std::function<int(std::int32_t &unit)>;
+// Reads the number of the terminal on the open link through read and compares it with expected,
+// the number as GetUnitId gave it when the window read it (empty: the terminal had none). A window
+// calls it on the link of the operation that writes, just before it writes anything.
+UnitOnLink CheckUnitOnLink(const QString &expected, const UnitReader &read);
+UnitOnLink CheckUnitOnLink(const QString &expected);   // over this module's link
+// The refusal of an operation on another terminal than expected: names the terminal that answered
+// and the one the window read ("연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 "), then
+// says what was not done and what to do (rest).
+QString OtherUnitText(const QString &expected, std::int32_t reported, const QString &rest);
 // The firmware version word of the terminal on the open link shown as three digits "1.2.3"
 // (missing digits stay empty: 0 is "0.."); the word is 0 when it can't be read.
 QString FirmwareVersionText();
@@ -57,7 +76,7 @@ struct LogResult {
     QString file;         // the downloaded file (empty when nothing was downloaded)
     QString refusal;      // why nothing was fetched: the unit is not a terminal of that kind, the
                           // terminal can't be reached (OpenTerminal's text), the terminal on the
-                          // link is another one (OtherUnitText, NoUnitText), the download folder's
+                          // link is another one (OtherUnitLogText), the download folder's
                           // disk is full (LogDownloadDiskFullText) or the transfer failed
                           // (LogDownloadFailedText)
     bool otherUnit = false;   // the terminal on the link is not the unit asked for
@@ -67,13 +86,8 @@ struct LogResult {
 inline const QString LogDownloadDiskFullText =
     QStringLiteral("디스크 공간이 부족하여 단말기의 로그기록을 받아 둘 수 없습니다: %1 디스크 공간을 확인 하십시오.");
 inline const QString LogDownloadFailedText = QStringLiteral("단말기의 로그기록을 가져오지 못했습니다. [장비 상태확인]");
-// The terminal on the link reports another unit number than the one asked for (%1), or none.
-inline const QString OtherUnitText = QStringLiteral(
-    "연결된 단말기는 %2번 단말기입니다. %1번 단말기가 아니므로 인증기록을 가져오지 않았습니다. 연결된 단말기의 "
-    "장비번호와 기록일자를 확인하고 다시 가져오기 하십시오. ");
-inline const QString NoUnitText = QStringLiteral(
-    "연결된 단말기에 장비번호가 없습니다. %1번 단말기가 아니므로 인증기록을 가져오지 않았습니다. 장비설정..에서 "
-    "장비번호를 설정 하십시오. ");
+// The terminal on the link reports another unit number than unit, or none (reported negative).
+QString OtherUnitLogText(qint64 unit, std::int32_t reported);
 
 // Downloads the authentications from two days before start up to today from the terminal into a
 // new Log_ file under the program folder's LogFile/ and imports them as records of unit of the

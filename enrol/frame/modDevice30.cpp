@@ -104,6 +104,11 @@ QString GetUnitId()
     return QString::number(id);
 }
 
+modDevice_30_1::UnitOnLink CheckUnitOnLink(const QString &expected)
+{
+    return modDevice_30_1::CheckUnitOnLink(expected, [](std::int32_t &unit) { return link().unitId(unit); });
+}
+
 bool ParsePerson(const QString &empId, const QString &scrambledPassword, const QString &authType, int kind,
                  Person &person, QString *reason)
 {

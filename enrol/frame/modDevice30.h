@@ -4,6 +4,7 @@
 #pragma once
 
 #include "enrol/frame/term30.h"
+#include "terminals/modDevice_30_1.h"
 #include "platform/db/db.h"
 
 #include <QString>
@@ -35,6 +36,9 @@ public:
 QString GetTerminalTime();
 // The terminal's unit number as decimal text; empty when it gives none or a negative one.
 QString GetUnitId();
+// The terminal on the open link against the one a window read before (expected: GetUnitId's text
+// then), read over this link.
+modDevice_30_1::UnitOnLink CheckUnitOnLink(const QString &expected);
 
 // How one person's transfer ended.
 enum class Sent {

@@ -228,8 +228,6 @@ TEST_F(Model30Test, ADownloadOfAnotherKindThanTheUnitsIsRefusedBeforeAnythingIsF
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=0")), 1);
 }
 
-// A full disk under LogFile keeps the log from arriving: the result names that disk, not the
-// terminal, and nothing is stored or remembered.
 // The punches are stored under the number the terminal reports at the transfer: a terminal that
 // is not the unit asked for, on the link before the transfer or put there during it (a cable
 // moved), is refused by the number it reports, and nothing of it is kept.
@@ -253,10 +251,14 @@ TEST_F(Model30Test, AnotherTerminalOnTheLinkIsRefusedByTheNumberItReports)
         std::int32_t before, during;
         QString refusal;
     };
+    const QString otherUnit = QStringLiteral("연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 인증기록을 가져오지 "
+                                             "않았습니다. 연결된 단말기의 장비번호와 기록일자를 확인하고 다시 가져오기 하십시오. ");
     const Case cases[] = {
-        {"another number", 2, 2, OtherUnitText.arg(1).arg(2)},
-        {"no number", -1, -1, NoUnitText.arg(1)},
-        {"moved during the transfer", 1, 2, OtherUnitText.arg(1).arg(2)},
+        {"another number", 2, 2, otherUnit},
+        {"no number", -1, -1,
+         QStringLiteral("연결된 단말기에 장비번호가 없습니다. 1번 단말기가 아니므로 인증기록을 가져오지 않았습니다. "
+                        "장비설정..에서 장비번호를 설정 하십시오. ")},
+        {"moved during the transfer", 1, 2, otherUnit},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,6 +281,8 @@ TEST_F(Model30Test, AnotherTerminalOnTheLinkIsRefusedByTheNumberItReports)
     EXPECT_EQ(historyRows(), QStringList{QStringLiteral("12|%1|08:00:00|16|0|2|0").arg(today.toString(Qt::ISODate))});
 }
 
+// A full disk under LogFile keeps the log from arriving: the result names that disk, not the
+// terminal, and nothing is stored or remembered.
 TEST_F(Model30Test, ALogDownloadOntoAFullDiskNamesTheDisk)
 {
     const QDate today = QDate::currentDate();

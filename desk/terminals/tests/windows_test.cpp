@@ -1,10 +1,12 @@
-// The model-30 download, numbering and terminal list windows against the simulated terminal.
+// The model-30 download, numbering and terminal list windows against the simulated terminal, and
+// the windows that write to the terminal they read at opening when the cable has moved since.
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/processors.h"
 #include "desk/core/menu_rights.h"
 #include "desk/core/screens.h"
 #include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/register.h"
+#include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLDeviceManager.h"
 #include "desk/terminals/ui/frmLDeviceSet_30.h"
 #include "desk/terminals/ui/frmLFileDataDown_30.h"
@@ -20,9 +22,11 @@
 #include <QValidator>
 
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "platform/testing/typing.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 
 namespace {
@@ -258,7 +262,7 @@ TEST_F(WindowsTest, ACableMovedWithTheWindowOpenIsRefusedThenTheSamePunchesAreSt
         click(&w, "cmdSave");
         return prompts().texts().mid(1);
     };
-    EXPECT_EQ(download(), QStringList{modDevice_30_1::OtherUnitText.arg(7).arg(8)});
+    EXPECT_EQ(download(), QStringList{modDevice_30_1::OtherUnitLogText(7, 8)});
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
     EXPECT_EQ(w.recordCount(), 0);
@@ -453,6 +457,104 @@ TEST_F(WindowsTest, NumberingKeepsARegisteredNumberAndRenames)
               QStringLiteral("정문 1층/1"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TMechine")), 1);
 }
+
+// The windows that read the terminal when they open and, a moment later, write to it or keep what
+// they read under its number: the cable moved to another terminal in between. The window names
+// the terminal that answered, and neither that terminal nor the file changes.
+enum class CableWindow { Numbering, UserLoad };
+
+struct CableCase {
+    const char *name;
+    CableWindow window;
+    std::int32_t before, after;   // the unit numbers of the terminal at opening and of the one put in its place
+    const char *refusal;
+};
+
+void PrintTo(const CableCase &c, std::ostream *os) { *os << c.name; }
+
+class CableMoved : public WindowsTest, public ::testing::WithParamInterface<CableCase> {
+protected:
+    static vexsim::Person person(std::int32_t id)
+    {
+        vexsim::Person p;
+        p.record.userId = id;
+        p.record.registered = vexsim::packMoment(2026, 3, 2, 9, 0, 0);
+        return p;
+    }
+    // Another terminal behind the port, with a user of its own.
+    void moveCable()
+    {
+        terminal([&](vexsim::Terminal &t) {
+            t = vexsim::Terminal();
+            t.sysInfo.words[0] = GetParam().after;
+            t.users = {person(201)};
+        });
+    }
+    // What the register, the users' dates, the people and the terminal on the cable hold.
+    QStringList held()
+    {
+        const platform::settings::UserStore store;
+        return {db().scalar(QStringLiteral("select group_concat(code||'|'||name||'|'||ntype) from TMechine")).toString(),
+                store.value(QStringLiteral("UserInfo_1")) + QLatin1Char('|') + store.value(QStringLiteral("UserInfo_2"))
+                    + QLatin1Char('|') + store.value(QStringLiteral("UserInfo_")),
+                QString::number(count(QStringLiteral("select count(*) from Temp"))),
+                QString::number(terminal([](vexsim::Terminal &t) { return t.sysInfo.words[0]; }))};
+    }
+};
+
+TEST_P(CableMoved, TheWindowNamesTheTerminalThatAnsweredAndChangesNothing)
+{
+    const CableCase &c = GetParam();
+    db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey) values('1','정문',0,'30')"));
+    platform::settings::UserStore().setValue(QStringLiteral("UserInfo_1"), QStringLiteral("2026-03-01"));
+    terminal([&](vexsim::Terminal &t) {
+        t.sysInfo.words[0] = c.before;
+        t.users = {person(101)};
+    });
+    switch (c.window) {
+    case CableWindow::Numbering: {
+        frmLDeviceSet_30 w;
+        bool handed = false;
+        QObject::connect(&w, &frmLDeviceSet_30::numberSaved, [&] { handed = true; });
+        if (!child<QLineEdit>(&w, "txtSearch1")->isReadOnly())
+            type(&w, "txtSearch1", QStringLiteral("7"));
+        type(&w, "txtSearch2", QStringLiteral("후문"));
+        moveCable();
+        prompts().answer(true);
+        click(&w, "cmdSave");
+        EXPECT_FALSE(handed);
+        break;
+    }
+    case CableWindow::UserLoad: {
+        frmLDataLoad w;
+        w.Timer1->stop();
+        // The cable moves once the run has read the number: the first time it lets events run.
+        QTimer::singleShot(0, [&] { moveCable(); });
+        w.GetProcess();
+        break;
+    }
+    }
+    EXPECT_EQ(prompts().lastText(), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(held(), (QStringList{QStringLiteral("1|정문|0"), QStringLiteral("2026-03-01||"), QStringLiteral("0"),
+                                   QString::number(c.after)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, CableMoved,
+    ::testing::Values(
+        CableCase{"NumberingARegisteredTerminal", CableWindow::Numbering, 1, 2,
+                  "연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 장비번호를 설정하지 않았습니다. 이 창을 닫고 "
+                  "장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. "},
+        CableCase{"NumberingANewTerminal", CableWindow::Numbering, -1, 2,
+                  "연결된 단말기는 2번 단말기입니다. 창을 열 때 연결되어 있던 장비번호 없는 단말기가 아니므로 장비번호를 "
+                  "설정하지 않았습니다. 이 창을 닫고 장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. "},
+        CableCase{"NumberingOntoATerminalWithoutANumber", CableWindow::Numbering, 1, -1,
+                  "연결된 단말기에 장비번호가 없습니다. 1번 단말기가 아니므로 장비번호를 설정하지 않았습니다. 이 창을 닫고 "
+                  "장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. "},
+        CableCase{"UserLoad", CableWindow::UserLoad, 1, 2,
+                  "연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 사용자 정보를 읽지 않았습니다. 사원정보 읽기를 "
+                  "다시 하십시오. "}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowsTest, TerminalListEditsKindsWithinTheLimitAndWritesNumbers)
 {

@@ -23,6 +23,9 @@
 
 namespace {
 
+// What the users' read did not do when the cable led to another terminal than the one read first.
+const QString kUsersNotReadRest = QStringLiteral("사용자 정보를 읽지 않았습니다. 사원정보 읽기를 다시 하십시오. ");
+
 QProgressBar *bar(QWidget *parent, const char *name)
 {
     auto *b = new QProgressBar(parent);
@@ -90,6 +93,16 @@ void loadFromModel30(QProgressBar *admins, QProgressBar *users, int &added)
         BarProgress progress(bar);
         bool diskFull = false;
         modError::Trap([&] {
+            // The users' date is kept under the number read first: another terminal put on the
+            // cable since would move that date past users of the first one never read.
+            if (mode == 0) {
+                const modDevice_30_1::UnitOnLink found = modDevice_30_1::CheckUnitOnLink(unitText);
+                if (!found.same) {
+                    platform::ui::warn(found.read ? modDevice_30_1::OtherUnitText(unitText, found.reported, kUsersNotReadRest)
+                                                  : UserDownloadFailedText);
+                    return;
+                }
+            }
             const auto outcome = modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson);
             diskFull = !outcome.diskFull.isEmpty();
             if (diskFull)

@@ -18,6 +18,9 @@
 
 namespace {
 const QString kLDeviceSet30Caption = QStringLiteral("장비번호 설정");
+// What a save refused on another terminal than the one read at opening did not do.
+const QString kNotNumberedRest = QStringLiteral(
+    "장비번호를 설정하지 않았습니다. 이 창을 닫고 장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. ");
 }
 
 frmLDeviceSet_30::frmLDeviceSet_30(int kind, QWidget *parent)
@@ -74,6 +77,7 @@ void frmLDeviceSet_30::load()
         }
         desk::terminals::TerminalLinkGuard link;
         const QString number = modDevice_30_1::GetUnitId();
+        m_unit = number;
         txtSearch1->setText(number);
         if (number.isEmpty())
             return;
@@ -122,6 +126,15 @@ void frmLDeviceSet_30::save()
         if (!desk::terminals::OpenTerminalWithWarning())
             return;
         desk::terminals::TerminalLinkGuard link;
+        // The number and the name go to the terminal read at opening, and to no other the cable
+        // leads to by now. One that can't tell its number takes none, as one that refuses it.
+        const modDevice_30_1::UnitOnLink found = modDevice_30_1::CheckUnitOnLink(m_unit);
+        if (!found.read)
+            return;
+        if (!found.same) {
+            notice(modDevice_30_1::OtherUnitText(m_unit, found.reported, kNotNumberedRest));
+            return;
+        }
         if (!modDevice_30_1::SetUnitId(std::int32_t(*number)))
             return;
         if (!modTerminalRegister::RegisterNumberedUnit(m_tag, *number, txtSearch2->text(), m_kind)) {

@@ -28,5 +28,6 @@ private:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdExt = nullptr;
     QString m_tag;   // the number the terminal is registered under; empty for a new one
+    QString m_unit;  // the number the terminal reported at opening; empty when it had none
     int m_kind = 0;  // the kind a new terminal is registered as
 };

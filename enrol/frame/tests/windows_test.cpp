@@ -1,6 +1,7 @@
 // The registration program's windows: the login's refusals, the password change, the model-30
 // window and its operations' error paths, the synchronisation's check before it deletes, the
-// terminal settings, the scanner window and the scanner settings dialog.
+// terminal settings (and their refusal of another terminal on the cable), the scanner window and
+// the scanner settings dialog.
 #include "desk/core/ui/frmLPwdChg.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <tuple>
 
 namespace {
 
@@ -319,6 +322,44 @@ TEST_F(EnrolWindowTest, TerminalSettingsSendTheUnshownOptionWordBack)
     child<QCheckBox>(&dialog, "chkOPtion2")->setChecked(true);
     click(&dialog, "cmdInit");
     EXPECT_EQ(link.count("initDevice"), 2);
+}
+
+// The dialog holds its link while it is open: when the cable has moved to another terminal since
+// it read the clock and the options, each setting is refused, naming the terminal that answered,
+// and that terminal keeps its clock, options and users.
+TEST_F(EnrolWindowTest, TerminalSettingsGoToNoOtherTerminalThanTheOneReadAtOpening)
+{
+    setModel(QStringLiteral("30"));
+    enroltest::SimTerminal sim;
+    sim.device.with([](vexsim::Terminal &t) { t.options = {1, 55}; });
+    term30ui::frmLOption dialog;
+    ASSERT_TRUE(child<QCheckBox>(&dialog, "chkOPtion1")->isChecked());
+    sim.device.with([](vexsim::Terminal &t) {
+        t = vexsim::Terminal();
+        t.sysInfo.words[0] = 2;
+        t.options = {0, 9};
+    });
+    sim.addPerson(false, 201, "2222");
+    const auto held = [&] {
+        return sim.device.with([](vexsim::Terminal &t) {
+            return std::tuple{t.clock, t.options.first, t.options.second, t.users.size()};
+        });
+    };
+    const auto before = held();
+    prompts().setDefaultAnswer(true);
+    const struct {
+        const char *button, *box;
+    } settings[] = {{"cmdTime", "chkOPtion0"}, {"cmdSecurity", "chkOPtion1"}, {"cmdInit", "chkOPtion2"}};
+    for (const auto &setting : settings) {
+        SCOPED_TRACE(setting.button);
+        child<QCheckBox>(&dialog, setting.box)->setChecked(true);
+        prompts().clear();
+        click(&dialog, setting.button);
+        EXPECT_EQ(prompts().lastText(), QStringLiteral("연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 단말기를 "
+                                                       "설정하지 않았습니다. 이 창을 닫고 다시 열어 연결된 단말기를 확인 "
+                                                       "하십시오. "));
+        EXPECT_EQ(held(), before);
+    }
 }
 
 TEST_F(EnrolWindowTest, ScannerWindowEnrolsFromTheSimulatedScanner)

@@ -84,8 +84,10 @@ frmLOption::~frmLOption()
 
 void frmLOption::GetInitDevice()
 {
-    if (term30ui::OpenTerminal(false) && term30ui::OpenTerminal(true))
+    if (term30ui::OpenTerminal(false) && term30ui::OpenTerminal(true)) {
         spDevice->setTitle(modDevice30::GetTerminalTime());
+        m_unit = modDevice30::GetUnitId();
+    }
     std::int32_t first = 0, second = 0;
     const int answer = term30::link().option(first, second);
     if (answer == term30::Done) {
@@ -97,11 +99,31 @@ void frmLOption::GetInitDevice()
     }
 }
 
+// The link stays open while the dialog is, and the cable may have moved to another terminal
+// since the dialog read its clock and options: each setting goes to that terminal or to none.
+bool frmLOption::SameTerminal()
+{
+    const modDevice_30_1::UnitOnLink found = modDevice30::CheckUnitOnLink(m_unit);
+    if (found.same)
+        return true;
+    if (!found.read)
+        term30ui::WarnNoLink(windowTitle());
+    else
+        platform::ui::prompter().message(
+            modDevice_30_1::OtherUnitText(m_unit, found.reported,
+                                          QStringLiteral("단말기를 설정하지 않았습니다. 이 창을 닫고 다시 열어 연결된 "
+                                                         "단말기를 확인 하십시오. ")),
+            platform::ui::MessageIcon::Warning, windowTitle());
+    return false;
+}
+
 void frmLOption::cmdTime_Click()
 {
     if (!chkOPtion[0]->isChecked())
         return;
     if (!modError::AskYesNo(chkOPtion[0]->text() + QStringLiteral("을 설정 하시겠습니까? "), 2))
+        return;
+    if (!SameTerminal())
         return;
     const int answer = term30::link().setTime(QDateTime::currentDateTime());
     if (answer == term30::Done)
@@ -119,6 +141,8 @@ void frmLOption::cmdSecurity_Click()
         term30ui::WarnNoLink(windowTitle());
         return;
     }
+    if (!SameTerminal())
+        return;
     if (term30::link().setOption(chkOPtion[1]->isChecked() ? 1 : 0, *m_secondWord) == term30::NoLink)
         term30ui::WarnNoLink(windowTitle());
 }
@@ -131,6 +155,8 @@ void frmLOption::cmdInit_Click()
                                            "신규정보가 있을 경우, 사용자 동기화 또는 로그를 동기화 하십시오.\n\n") +
                                 chkOPtion[2]->text() + QStringLiteral("을 설정 하시겠습니까? "),
                             2))
+        return;
+    if (!SameTerminal())
         return;
     if (term30::link().initDevice() == term30::NoLink)
         term30ui::WarnNoLink(windowTitle());

@@ -29,6 +29,8 @@ private:
     void cmdTime_Click();
     void cmdSecurity_Click();
     void cmdInit_Click();
+    // True when the terminal on the held link is the one read at opening; otherwise says why.
+    bool SameTerminal();
 
     QGroupBox *spDevice;
     QLabel *lblTime;
@@ -39,6 +41,8 @@ private:
     QTimer *Timer1;
     // The option word the dialog does not show, as read at opening; none when it could not be read.
     std::optional<int> m_secondWord;
+    // The unit number of the terminal read at opening; empty when it had none.
+    QString m_unit;
 };
 
 } // namespace term30ui
