@@ -599,7 +599,7 @@ const std::vector<RunWindow> &runWindows()
              return std::unique_ptr<QDialog>(std::move(w));
          },
          passOptions<frmEPayCell>(), [](QDialog &w) { static_cast<frmEPayCell &>(w).cmdActive_Click(); }, 1,
-         "진행상태 : 0000 / 2", "", 3},
+         "진행상태 : 0000 / 0002", "", 3},
     };
     return windows;
 }

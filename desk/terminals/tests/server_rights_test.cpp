@@ -456,15 +456,24 @@ TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
             EXPECT_EQ(serverLogin(empid, modHyDroc::DefaultPin), ServerLogin::Nobody);
         }
 
+    // Rows an earlier build stored with the default PIN, whom the server holds as plain terminal
+    // users with it: the all-rights connect gives none of them a login, and the server takes no
+    // login with that PIN from any client.
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();
     for (const LevelLogin &l : levels) {
         const QString empid = QLatin1String(l.empid);
         modTransper_Att::InsertAdministrator(modMain::CompCode, empid, QStringLiteral("관리자") + empid,
                                              QLatin1String(l.level), QString(), QStringLiteral("2020-01-01"));
+        addServerUser(empid, 2, modHyDroc::DefaultPin);
+        portico::User marked = server().loadUser(empid);
         const bool manager = l.login == ServerLogin::UserManager;
-        addServerUser(empid, 2, modHyDroc::DefaultPin, !manager, manager);
-        ASSERT_EQ(serverLogin(empid, modHyDroc::DefaultPin), l.login) << l.level;
+        marked.password = modHyDroc::DefaultPin;
+        marked.logReader = !manager;
+        marked.logNodes = manager ? std::vector<int>{} : std::vector<int>{1};
+        marked.userManager = manager;
+        server().modifyUser(marked);
+        EXPECT_NE(0, server().lastError()) << l.level;
     }
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();

@@ -764,6 +764,7 @@ const std::map<int, std::string> kShippedDigests{
     {4, "35cc2f41053dac60be6104710874ec986ce84400162ebf57f29cfedd510ba68f"},
     {5, "cb2b354af02d110f6489e8c846f640a8ed26f192b3183d80a9dd714ee08a6243"},
     {6, "726e45b83d0f590b7ce399b77eda62e293c02848a558cd4c0204e607a1acc2e3"},
+    {7, "703ec3bbc73dcc6602dedf523e91690aee780bddcdd7ce85be4b754b53a795fd"},
     // A new version's digest goes on the next line.
 };
 
