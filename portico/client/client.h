@@ -192,6 +192,9 @@ public:
     virtual void addUser(const User &user) = 0;
     virtual void modifyUser(const User &user) = 0;
     virtual void deleteUser(const QString &userId) = 0;   // also from every node
+    // The logged-in user's own new password, his login's record alone: any login may set it, and
+    // the server refuses the default PIN as it does for every login. The link stays logged in.
+    virtual void setOwnPassword(const QString &password) = 0;
     // Fingerprint data: the finger templates as text, separated by ';'; refused with
     // ErrTooManyFingers when it holds more fingers than the server's fingers per user.
     virtual QString fingerprintData(const QString &userId) = 0;

@@ -7,12 +7,12 @@ namespace portico::ops {
 
 namespace {
 
-constexpr std::array<const Operation *, 27> Every{
+constexpr std::array<const Operation *, 28> Every{
     &Hello,       &Login,         &LoginProof,     &Settings,          &SaveSettings, &Nodes,
     &NodesOfUser, &ReadNode,      &RegisterNode,   &WriteNode,         &DeleteNode,   &ReadNodeSettings,
     &WriteNodeSettings, &SyncNode, &UsersOfNode,   &AddUserToNode,     &RemoveUserFromNode, &SetMaster,
-    &Users,       &LoadUser,      &AddUser,        &ModifyUser,        &DeleteUser,   &Fingerprint,
-    &StoreFingerprint, &Groups,   &Logs};
+    &Users,       &LoadUser,      &SetOwnPassword, &AddUser,           &ModifyUser,   &DeleteUser,
+    &Fingerprint, &StoreFingerprint, &Groups,      &Logs};
 
 bool before(const QDate &today, const QDate &expiry)
 {

@@ -61,6 +61,7 @@ inline constexpr Operation RemoveUserFromNode{ "removeUserFromNode", false,  tru
 inline constexpr Operation SetMaster{          "setMaster",          false,  true,   false,  All,          None,        None};
 inline constexpr Operation Users{              "users",              false,  false,  false,  All,          None,        All};
 inline constexpr Operation LoadUser{           "loadUser",           false,  false,  false,  All,          OwnRecord,   All};
+inline constexpr Operation SetOwnPassword{     "setOwnPassword",     false,  true,   false,  OwnRecord,    OwnRecord,   OwnRecord};
 inline constexpr Operation AddUser{            "addUser",            false,  true,   false,  All,          None,        UnmarkedUsers};
 inline constexpr Operation ModifyUser{         "modifyUser",         false,  true,   false,  All,          None,        UnmarkedUsers};
 inline constexpr Operation DeleteUser{         "deleteUser",         false,  true,   true,   All,          None,        UnmarkedUsers};

@@ -89,6 +89,7 @@ void TcpClient::login(const QString &userId, const QString &password, int mode)
 {
     m_loginState = 0;
     m_loginKey.clear();
+    m_userId.clear();
     if (password.size() > MaxFieldLength) {
         fail(ErrFieldTooLong, tooLongText(PasswordCaption));
         return;
@@ -117,12 +118,14 @@ void TcpClient::login(const QString &userId, const QString &password, int mode)
     if (m_error == 0) {
         m_loginState = 1;
         m_loginKey = secrets::loginKey(scram.serverKey(), m_agreed, scram.transcript());
+        m_userId = userId;
     }
 }
 
 void TcpClient::disconnect()
 {
     m_loginState = 0;
+    m_userId.clear();
     m_agreed.clear();
     m_setUpKey.clear();
     m_loginKey.clear();
@@ -182,12 +185,9 @@ QJsonValue TcpClient::call(const QString &op, QJsonObject args)
     return m_error == 0 ? answer.value(QStringLiteral("result")) : QJsonValue(QJsonValue::Undefined);
 }
 
-std::optional<QJsonObject> TcpClient::userRequest(const QString &op, const User &user)
+std::optional<QJsonObject> TcpClient::sealedVerifier(const QString &op, const QString &userId, const QString &password)
 {
-    QJsonObject json = toJson(user);
-    if (user.password.isEmpty())
-        return json;
-    if (user.password.size() > MaxFieldLength) {
+    if (password.size() > MaxFieldLength) {
         fail(ErrFieldTooLong, tooLongText(PasswordCaption));
         return std::nullopt;
     }
@@ -199,8 +199,19 @@ std::optional<QJsonObject> TcpClient::userRequest(const QString &op, const User 
         return std::nullopt;
     }
     const QByteArray verifier =
-        QJsonDocument(secrets::toJson(secrets::makeVerifier(user.password))).toJson(QJsonDocument::Compact);
-    json.insert(QStringLiteral("verifier"), secrets::seal(key, verifier, secrets::verifierContext(op, user.id)));
+        QJsonDocument(secrets::toJson(secrets::makeVerifier(password))).toJson(QJsonDocument::Compact);
+    return secrets::seal(key, verifier, secrets::verifierContext(op, userId));
+}
+
+std::optional<QJsonObject> TcpClient::userRequest(const QString &op, const User &user)
+{
+    QJsonObject json = toJson(user);
+    if (user.password.isEmpty())
+        return json;
+    const auto sealed = sealedVerifier(op, user.id, user.password);
+    if (!sealed)
+        return std::nullopt;
+    json.insert(QStringLiteral("verifier"), *sealed);
     return json;
 }
 
@@ -313,6 +324,20 @@ void TcpClient::modifyUser(const User &user)
 void TcpClient::deleteUser(const QString &userId)
 {
     call(QStringLiteral("deleteUser"), {{QStringLiteral("user"), userId}});
+}
+
+void TcpClient::setOwnPassword(const QString &password)
+{
+    const QString op = QLatin1String(ops::SetOwnPassword.name);
+    QJsonObject args{{QStringLiteral("user"), m_userId}};
+    // No password sends none, which the server refuses as it refuses any request that sets none.
+    if (!password.isEmpty()) {
+        const auto sealed = sealedVerifier(op, m_userId, password);
+        if (!sealed)
+            return;
+        args.insert(QStringLiteral("verifier"), *sealed);
+    }
+    call(op, args);
 }
 
 QString TcpClient::fingerprintData(const QString &userId)

@@ -52,6 +52,7 @@ public:
     void addUser(const User &user) override;
     void modifyUser(const User &user) override;
     void deleteUser(const QString &userId) override;
+    void setOwnPassword(const QString &password) override;
     QString fingerprintData(const QString &userId) override;
     void storeFingerprintData(const QString &userId, const QString &data) override;
 
@@ -70,6 +71,9 @@ private:
     // The user as a request that sets him carries him: the password, when one is set, as its
     // verifier sealed with the link's key for op.
     std::optional<QJsonObject> userRequest(const QString &op, const User &user);
+    // The verifier of password, sealed with the link's key for op and userId; nothing, with the
+    // error set, when the password is too long or the link holds no key.
+    std::optional<QJsonObject> sealedVerifier(const QString &op, const QString &userId, const QString &password);
 
     std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_buffer;
@@ -82,6 +86,7 @@ private:
     qint32 m_error = 0;
     QString m_text;
     int m_loginState = 0;
+    QString m_userId;   // whom the link is logged in as
 };
 
 } // namespace portico

@@ -67,6 +67,7 @@ const QString DefaultPinText =
     QStringLiteral("기본 PIN(7395)은 서버 암호로 사용할 수 없습니다. 다른 암호를 입력 하십시오.");
 
 const QString AdministratorWithoutPasswordText = QStringLiteral("관리자는 암호가 있어야 합니다. 암호를 입력 하십시오.");
+const QString NoNewPasswordText = QStringLiteral("새 암호가 없습니다. 새 암호를 입력 하십시오.");
 
 const QString KeyVerifier = QStringLiteral("verifier");
 const QString KeyPasswordHash = QStringLiteral("passwordHash");   // an earlier server's
@@ -602,6 +603,7 @@ struct ServerState::Ops {
             {ops::AddUser, addUser},
             {ops::ModifyUser, modifyUser},
             {ops::LoadUser, loadUser},
+            {ops::SetOwnPassword, setOwnPassword},
             {ops::Fingerprint, fingerprint},
             {ops::StoreFingerprint, storeFingerprint},
             {ops::DeleteUser, deleteUser},
@@ -853,6 +855,26 @@ struct ServerState::Ops {
             record->verifier = *verifier;
         record->user = u;
         record->user.registered = registered;
+        return ok();
+    }
+
+    // The logged-in user's own new password: his record alone (the operation's reach holds the
+    // request to it), the verifier sealed as every password comes, never the default PIN.
+    static Reply setOwnPassword(ServerState &s, Session &session, const QJsonObject &request)
+    {
+        UserRecord *record = s.user(session.userId);
+        if (!record)
+            return noUser();
+        const QJsonObject own{{QStringLiteral("id"), session.userId}, {KeyVerifier, request.value(KeyVerifier)}};
+        QString refusal;
+        const auto verifier = s.verifierIn(session, QLatin1String(ops::SetOwnPassword.name), own, &refusal);
+        if (!refusal.isEmpty())
+            return refuse(ErrBadRequest, refusal);
+        if (!verifier)
+            return refuse(ErrBadRequest, NoNewPasswordText);
+        if (s.logsInWithDefaultPin(record->user, verifier, record))
+            return refuse(ErrBadRequest, DefaultPinText);
+        record->verifier = *verifier;
         return ok();
     }
 

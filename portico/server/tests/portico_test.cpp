@@ -1503,6 +1503,72 @@ TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlySe
     EXPECT_FALSE(m_state.setUp(QStringLiteral("602"), QStringLiteral("7395"), 0).isEmpty());
 }
 
+// A request of setOwnPassword for the record of id: the new password's verifier sealed under key
+// for op and sealedFor (none: id); no verifier for an empty password.
+QJsonObject ownPassword(const QByteArray &key, const QString &id, const char *password,
+                        const char *op = "setOwnPassword", const QString &sealedFor = QString())
+{
+    QJsonObject request{{QStringLiteral("op"), QStringLiteral("setOwnPassword")}, {QStringLiteral("user"), id}};
+    if (*password) {
+        const QByteArray verifier = QJsonDocument(secrets::toJson(secrets::makeVerifier(QString::fromLatin1(password))))
+                                        .toJson(QJsonDocument::Compact);
+        request.insert(QStringLiteral("verifier"),
+                       secrets::seal(key, verifier,
+                                     secrets::verifierContext(QString::fromLatin1(op), sealedFor.isEmpty() ? id : sealedFor)));
+    }
+    return request;
+}
+
+// Every login sets his own password, and only his own: it comes sealed with his login's key for that
+// request and his number, never as the default PIN, and from then on the old one is refused and the
+// new one logs in with the rights he had.
+TEST_F(ServerRulesTest, ALoginSetsHisOwnPasswordAndNoOneElses)
+{
+    server::Session administrator;
+    administrator.address = QStringLiteral("127.0.0.1");
+    ASSERT_EQ(0, errorOf(login(administrator, QStringLiteral("900"), QStringLiteral("1234"))));
+    QJsonObject reader = userSetting(administrator.loginKey, "modifyUser", "1001", 2, "2468");
+    reader.insert(QStringLiteral("logs"), true);
+    ASSERT_EQ(0, errorOf(request(administrator, {{QStringLiteral("op"), QStringLiteral("modifyUser")},
+                                                 {QStringLiteral("user"), reader}})));
+    const struct {
+        const char *id, *before, *other, *otherHas;
+    } logins[] = {{"900", "1234", "1001", "2468"}, {"1001", "2468", "900", "5678"}};
+    for (const auto &l : logins) {
+        const QString id = QString::fromLatin1(l.id);
+        SCOPED_TRACE(l.id);
+        server::Session session;
+        session.address = QStringLiteral("127.0.0.1");
+        ASSERT_EQ(0, errorOf(login(session, id, QString::fromLatin1(l.before))));
+        const QByteArray key = session.loginKey;
+        QJsonObject inClear = ownPassword(key, id, "");
+        inClear.insert(QStringLiteral("password"), QStringLiteral("5678"));
+        const struct {
+            const char *name;
+            QJsonObject request;
+            qint32 error;
+        } cases[] = {
+            {"another's record", ownPassword(key, QString::fromLatin1(l.other), "5678"), ErrNotPermitted},
+            {"none", ownPassword(key, id, ""), ErrBadRequest},
+            {"in clear", inClear, ErrBadRequest},
+            {"sealed with another key", ownPassword(secrets::randomBytes(secrets::KeyBytes), id, "5678"), ErrBadRequest},
+            {"sealed for another request", ownPassword(key, id, "5678", "modifyUser"), ErrBadRequest},
+            {"sealed for another user", ownPassword(key, id, "5678", "setOwnPassword", QString::fromLatin1(l.other)),
+             ErrBadRequest},
+            {"the default PIN", ownPassword(key, id, "7395"), ErrBadRequest},
+            {"his own", ownPassword(key, id, "5678"), 0},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(c.error, errorOf(request(session, c.request))) << c.name;
+        EXPECT_EQ(ErrLoginRefused, loginError(QStringLiteral("127.0.0.1"), l.id, l.before));
+        EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), l.id, "5678"));
+        EXPECT_EQ(0, errorOf(request(session, {{QStringLiteral("op"), QStringLiteral("loadUser")},
+                                               {QStringLiteral("user"), id}})))
+            << "the link that set it stays logged in";
+        EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), l.other, l.otherHas)) << "the other's stays his";
+    }
+}
+
 // ---- Who reaches what: every operation for every level ----------------------------------------------
 
 // One request of each operation, about node 1 and user 1004, who gives no login.
@@ -1531,6 +1597,7 @@ QJsonObject sampleRequest(const QString &op)
         {QStringLiteral("setMaster"), {{QStringLiteral("node"), 1}, {QStringLiteral("user"), QStringLiteral("1004")}}},
         {QStringLiteral("users"), {}},
         {QStringLiteral("loadUser"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
+        {QStringLiteral("setOwnPassword"), {{QStringLiteral("user"), QStringLiteral("1004")}}},
         {QStringLiteral("addUser"),
          {{QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("1005")}, {QStringLiteral("level"), 2}}}}},
         {QStringLiteral("modifyUser"), {{QStringLiteral("user"), unmarked}}},
@@ -1560,7 +1627,8 @@ const Reaches Promised[] = {
     {"writeNode", 'Y', 'N', 'N'},         {"deleteNode", 'Y', 'N', 'N'},       {"readNodeSettings", 'Y', 'N', 'N'},
     {"writeNodeSettings", 'Y', 'N', 'N'}, {"syncNode", 'Y', 'N', 'N'},         {"usersOfNode", 'Y', 'N', 'Y'},
     {"addUserToNode", 'Y', 'N', 'U'},     {"removeUserFromNode", 'Y', 'N', 'U'}, {"setMaster", 'Y', 'N', 'N'},
-    {"users", 'Y', 'N', 'Y'},             {"loadUser", 'Y', 'O', 'Y'},         {"addUser", 'Y', 'N', 'U'},
+    {"users", 'Y', 'N', 'Y'},             {"loadUser", 'Y', 'O', 'Y'},         {"setOwnPassword", 'O', 'O', 'O'},
+    {"addUser", 'Y', 'N', 'U'},
     {"modifyUser", 'Y', 'N', 'U'},        {"deleteUser", 'Y', 'N', 'U'},       {"fingerprint", 'Y', 'N', 'U'},
     {"storeFingerprint", 'Y', 'N', 'U'},  {"groups", 'Y', 'N', 'Y'},           {"logs", 'Y', 'L', 'N'},
 };
