@@ -57,8 +57,6 @@ TEST_F(ManagerWindow, AddSelectChangeAndDelete)
     EXPECT_TRUE(child<QPushButton>(&w, "cmdDelete")->isEnabled());
 
     // Selecting loads the boxes; the empty password shows as the default PIN.
-    click(&w, "cmdSearch");
-    EXPECT_EQ(child<QLineEdit>(&w, "txtEmpID")->text(), QString());
     emit grid->clickedAt(3, rowOf(grid, QStringLiteral("25")));
     EXPECT_TRUE(grid->isChecked(1, rowOf(grid, QStringLiteral("25"))));
     EXPECT_EQ(child<QLineEdit>(&w, "txtEmpCd")->text(), QStringLiteral("7395"));
@@ -200,6 +198,46 @@ TEST_F(ManagerWindow, EndedAdministratorsAreListedApart)
     click(&w, "cmdSearch");
     ASSERT_EQ(grid->maxRows(), 1);
     EXPECT_EQ(grid->text(2, 1), QStringLiteral("9"));
+}
+
+// 검색 changes the list, not the form: what the clerk loaded and typed stays, the list's mark goes
+// with the list, and a save writes what the boxes show under the number in its box, whichever
+// list is shown.
+TEST_F(ManagerWindow, ASearchKeepsTheFormAndASaveWritesWhatItShows)
+{
+    modAdminData::Save(db(), {QStringLiteral("25"), QStringLiteral("2580"), QStringLiteral("김관리"), {}, {},
+                              QStringLiteral("2020-01-01"), modAdminData::NoEnd, QStringLiteral("E05003")},
+                       QStringLiteral("00001"), QStringLiteral("1"), QStringLiteral("2026-01-01"));
+    frmEManager w;
+    platform::testing::showActive(&w);
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    emit grid->clickedAt(2, rowOf(grid, QStringLiteral("25")));
+    platform::testing::pasteKeys(child<QLineEdit>(&w, "txtName"), QStringLiteral("김수정"));
+    platform::testing::typeKeys(child<QLineEdit>(&w, "txtTel"), QStringLiteral("0212345678"));
+    const auto form = [&w] {
+        QStringList boxes;
+        for (const char *name : {"txtEmpID", "txtEmpCd", "txtName", "txtTel"})
+            boxes << child<QLineEdit>(&w, name)->text();
+        return (boxes.join(u'|') + u'|' + child<QComboBox>(&w, "cmbAdmin")->currentText()).toStdString();
+    };
+    const std::string typed = form();
+    ASSERT_EQ(typed, "25|2580|김수정|0212345678|근태관리자");
+
+    platform::testing::chooseByKeys(child<QComboBox>(&w, "cmbSearch1"), 1);
+    platform::testing::clickButton(child<QPushButton>(&w, "cmdSearch"));
+    EXPECT_EQ(grid->maxRows(), 0) << "nobody's validity has ended";
+    EXPECT_EQ(form(), typed);
+
+    platform::testing::chooseByKeys(child<QComboBox>(&w, "cmbSearch1"), 0);
+    platform::testing::clickButton(child<QPushButton>(&w, "cmdSearch"));
+    ASSERT_EQ(grid->maxRows(), 2);
+    EXPECT_FALSE(grid->isChecked(1, rowOf(grid, QStringLiteral("25")))) << "the mark went with the list";
+    EXPECT_EQ(form(), typed);
+    platform::testing::clickButton(child<QPushButton>(&w, "cmdSave"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("김수정님을 근태관리자으로 수정 하시겠습니까? "));
+    const auto saved = modAdminData::Load(db(), QStringLiteral("25"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((saved->name + u'|' + saved->tel + u'|' + saved->password).toStdString(), "김수정|0212345678|2580");
 }
 
 struct SaveCase {

@@ -100,12 +100,9 @@ QVBoxLayout *frmEManager::buildForm()
     cmdSearch = new QPushButton(QStringLiteral("검색"), this);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setAutoDefault(false);
-    connect(cmdSearch, &QPushButton::clicked, this, [this] {
-        modError::Trap([this] {
-            GetInit();
-            GetData();
-        });
-    });
+    // The search changes the list, not the form: a save writes what the boxes show, under the
+    // number in its box, whatever the list then shows.
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { modError::Trap([this] { GetData(); }); });
 
     txtEmpID = textBox(this, "txtEmpID", 15, true);
     txtEmpCd = textBox(this, "txtEmpCd", 15, true);
