@@ -148,8 +148,7 @@ bool ChooseFirstPassword(platform::db::Connection &conn, const QString &empId, c
                    modHyDroc::EncodeText(oldPassword.trimmed(), modHyDroc::PasswordKey)})
         == 0)
         return false;
-    if (modPwdChg::ChangePassword(conn, empId, oldPassword, newPassword, modPwdChg::DeskPolicy())
-        == modPwdChg::Change::WrongOld)
+    if (!modPwdChg::StorePassword(conn, empId, oldPassword, newPassword, modPwdChg::DeskPolicy()))
         return false;
     conn.exec(QStringLiteral("update TAdminNotice set count = count - 1 where kind = ?1 and count > 0"),
               {platform::db::kAwaitingPasswordNotice});

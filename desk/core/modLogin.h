@@ -75,10 +75,12 @@ inline const QString DefaultPinText =
     QStringLiteral("기본 암호(7395)는 쓸 수 없습니다. 다른 암호를 입력하십시오.");
 
 // Saves newPassword for empId, whose oldPassword opens only the choice of a new one, through the
-// password change's own routine (modPwdChg::ChangePassword, in TMaster), in one transaction with
-// the check that the row is still as the login read it. The upgrade's note then counts one row
-// fewer. False, with nothing written, when the row was changed meanwhile (another PC gave it a
-// password): the login is to be made again. Throws platform::db::DbError.
+// password change's own store (modPwdChg::StorePassword, in TMaster, kept for the Portico server),
+// in one transaction with the check that the row is still as the login read it. The upgrade's note
+// then counts one row fewer. False, with nothing written, when the row was changed meanwhile
+// (another PC gave it a password): the login is to be made again. The change is carried to the
+// server once the login with the new password holds (modServerCarry::CarryNow with oldPassword,
+// which the server still holds for him). Throws platform::db::DbError.
 bool ChooseFirstPassword(platform::db::Connection &conn, const QString &empId, const QString &oldPassword,
                          const QString &newPassword);
 inline const QString ChoiceGoneText =

@@ -44,33 +44,42 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
     return std::nullopt;
 }
 
+bool StorePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
+                   const QString &newPwd, const Policy &policy)
+{
+    platform::db::Transaction tx(conn);
+    const bool matches = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empid = ? AND empcd = ?").arg(policy.table),
+                                     {userId, modHyDroc::EncodeText(oldPwd.trimmed(), modHyDroc::PasswordKey)})
+                             .toInt() > 0;
+    if (!matches)
+        return false;
+    conn.exec(QStringLiteral("UPDATE %1 SET empcd = ? WHERE empid = ?").arg(policy.table),
+              {modHyDroc::EncodeText(newPwd.trimmed(), modHyDroc::PasswordKey), userId});
+    // The administrator's password is his login on the Portico server too: the change waits in the
+    // file, written with it, until the server has heard of it.
+    if (policy.table == QLatin1String("TMaster"))
+        modServerCarry::Keep(conn, userId);
+    tx.commit();
+    return true;
+}
+
+bool FollowLogin(const QString &password)
+{
+    modMain::UserPwd = password;
+    return platform::settings::UserStore().setValue(QStringLiteral("LogPW"), password);
+}
+
 Change ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
                       const QString &newPwd, const Policy &policy)
 {
-    platform::db::Transaction tx(conn);
-    const QString previous = oldPwd.trimmed();
-    const bool matches = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empid = ? AND empcd = ?").arg(policy.table),
-                                     {userId, modHyDroc::EncodeText(previous, modHyDroc::PasswordKey)})
-                             .toInt() > 0;
-    if (!matches)
+    if (!StorePassword(conn, userId, oldPwd, newPwd, policy))
         return Change::WrongOld;
-    const QString plain = newPwd.trimmed();
-    conn.exec(QStringLiteral("UPDATE %1 SET empcd = ? WHERE empid = ?").arg(policy.table),
-              {modHyDroc::EncodeText(plain, modHyDroc::PasswordKey), userId});
-    // The administrator's password is his login on the Portico server too: the change waits in the
-    // file, written with it, until the server has heard of it.
-    const bool serverLogin = policy.table == QLatin1String("TMaster");
-    if (serverLogin)
-        modServerCarry::Keep(conn, userId);
-    tx.commit();
     Change change = Change::Changed;
-    if (policy.followsLogin && userId == modMain::UserId) {
-        modMain::UserPwd = plain;
-        if (!platform::settings::UserStore().setValue(QStringLiteral("LogPW"), plain))
-            change = Change::ChangedStoreFailed;
-    }
-    if (serverLogin)
-        modServerCarry::CarryNow(userId, userId == modMain::UserId ? previous : QString());
+    const bool own = userId == modMain::UserId;
+    if (policy.followsLogin && own && !FollowLogin(newPwd.trimmed()))
+        change = Change::ChangedStoreFailed;
+    if (policy.table == QLatin1String("TMaster"))
+        modServerCarry::CarryNow(userId, own ? oldPwd.trimmed() : QString());
     return change;
 }
 

@@ -52,13 +52,26 @@ enum class Change {
 // Checks that userId's stored password (in the policy's table) is oldPwd (blanks around it
 // ignored) and, when it is, stores newPwd scrambled on every row of userId, check and store in
 // one transaction. When the policy follows the login and userId is the logged-in administrator,
-// the program-wide password and the saved LogPW follow, so the next hand-over carries the new
-// one; a store that cannot be written does not undo the change (ChangedStoreFailed). An
-// administrator's password (TMaster) is also his Portico server login: the same transaction keeps
-// the number for the server (modServerCarry::Keep), and the change is then carried
-// (modServerCarry::CarryNow, which tells the user when it cannot). Throws DbError, with nothing
-// written.
+// the login follows (FollowLogin), so the next hand-over carries the new one; a store that cannot
+// be written does not undo the change (ChangedStoreFailed). An administrator's password (TMaster)
+// is also his Portico server login: the same transaction keeps the number for the server
+// (modServerCarry::Keep), and the change is then carried with the old password, which the server
+// still holds for his own login (modServerCarry::CarryNow, which tells the user when it cannot).
+// Throws DbError, with nothing written.
 Change ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
                       const QString &newPwd, const Policy &policy = DeskPolicy());
+// ChangePassword's check and store with its keep for the server, all or nothing (inside the
+// caller's transaction when one is open): false, with nothing written, when the old password does
+// not match. The caller carries the change once it is committed. Throws DbError.
+bool StorePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
+                   const QString &newPwd, const Policy &policy = DeskPolicy());
+
+// The logged-in administrator's own new password: the program-wide password and the saved LogPW
+// (which the other program takes over) follow it. False when the per-user store could not be
+// written (it keeps the old one; StoreFailedText).
+bool FollowLogin(const QString &password);
+inline const QString StoreFailedText = QStringLiteral(
+    "암호는 변경되었습니다. 다만 사용자 설정에 새 암호를 저장할 수 없어, 다른 프로그램을 열 때 암호를 다시 입력해야 "
+    "합니다.");
 
 } // namespace modPwdChg

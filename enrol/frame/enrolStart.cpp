@@ -4,6 +4,8 @@
 #include "desk/core/modError.h"
 #include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modPwdChg.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/startup.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "platform/settings/settings.h"
@@ -72,26 +74,28 @@ namespace {
 bool takeHandOver(const HandOver &handed, const Hooks &hooks)
 {
     const QString empId = handed.userId.trimmed();
-    QString password = handed.password.trimmed();
-    const modLogin::Outcome outcome = modEnrolLogin::Check(empId, password).outcome;
+    const QString handedPassword = handed.password.trimmed();
+    const modLogin::Outcome outcome = modEnrolLogin::Check(empId, handedPassword).outcome;
+    std::optional<QString> chosen;
     if (outcome == modLogin::Outcome::MustChoosePassword) {
-        // As his own password change would, the saved login of Horadesk takes the new one.
-        modMain::UserId = empId;
-        const std::optional<QString> chosen = hooks.choosePassword ? hooks.choosePassword(empId, password)
-                                                                   : std::nullopt;
-        modMain::UserId.clear();
+        chosen = hooks.choosePassword ? hooks.choosePassword(empId, handedPassword) : std::nullopt;
         if (!chosen) {
             modMain::Proceed = false;
             return false;
         }
-        password = chosen->trimmed();
     } else if (outcome != modLogin::Outcome::LoggedIn) {
         return false;
     }
     modMain::CompCode = handed.compCode;
     modMain::UserId = empId;
-    modMain::UserPwd = password;
+    modMain::UserPwd = chosen ? chosen->trimmed() : handedPassword;
     modMain::UserName = handed.name;
+    if (chosen) {
+        // As his own password change would: the saved login of Horadesk takes the new one, and the
+        // server, which still holds the old one for him, hears of it.
+        modPwdChg::FollowLogin(modMain::UserPwd);
+        modServerCarry::CarryNow(empId, handedPassword);
+    }
     return true;
 }
 

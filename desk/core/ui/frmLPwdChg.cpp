@@ -79,10 +79,8 @@ void frmLPwdChg::onOK()
         // The password is changed either way; only the saved login that the other program
         // takes over keeps the old one, so that program asks for the password instead.
         if (change == modPwdChg::Change::ChangedStoreFailed)
-            platform::ui::prompter().message(
-                QStringLiteral("암호는 변경되었습니다. 다만 사용자 설정에 새 암호를 저장할 수 없어, "
-                               "다른 프로그램을 열 때 암호를 다시 입력해야 합니다."),
-                platform::ui::MessageIcon::Warning, windowTitle());
+            platform::ui::prompter().message(modPwdChg::StoreFailedText, platform::ui::MessageIcon::Warning,
+                                             windowTitle());
         accept();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "desk/core/modLogin.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modUtil.h"
 #include "platform/ui/inputs.h"
@@ -64,7 +65,13 @@ modLogin::Outcome frmLPwdNew::logInChoosing(QWidget *parent, const QString &empI
     if (outcome != modLogin::Outcome::MustChoosePassword)
         return outcome;
     const auto chosen = choose(parent, empId, password);
-    return chosen ? login(*chosen) : outcome;
+    if (!chosen)
+        return outcome;
+    const modLogin::Outcome chosenOutcome = login(*chosen);
+    // The server still holds the old password for his login there.
+    if (chosenOutcome == modLogin::Outcome::LoggedIn)
+        modServerCarry::CarryNow(modMain::UserId, password.trimmed());
+    return chosenOutcome;
 }
 
 void frmLPwdNew::onOK()

@@ -24,7 +24,8 @@ public:
     static std::optional<QString> choose(QWidget *parent, const QString &empId, const QString &oldPassword);
 
     // A login whose typed password may open only the choice of a new one: login(password), then,
-    // for MustChoosePassword, the choice over parent and login(the chosen password). The last
+    // for MustChoosePassword, the choice over parent and login(the chosen password), which once
+    // it holds carries the choice to the Portico server (modServerCarry::CarryNow). The last
     // outcome; MustChoosePassword still when the choice was abandoned. Throws what login throws.
     static modLogin::Outcome logInChoosing(QWidget *parent, const QString &empId, const QString &password,
                                            const std::function<modLogin::Outcome(const QString &password)> &login);

@@ -2,6 +2,7 @@
 // dispatch, and the ways the start ends.
 #include "desk/core/menu_rights.h"
 #include "desk/core/modLogin.h"
+#include "desk/core/modServerCarry.h"
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -344,10 +346,16 @@ TEST_F(EnrolStartTest, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
 
 // An all-rights row an earlier import made, where no other all-rights login remained at the upgrade:
 // handed over with its old password, it chooses a new one before any window opens (Horadesk's saved
-// login takes it); an abandoned choice opens nothing.
+// login takes it, and once he is taken over the Portico server, which holds the old one, is to hear
+// of it); an abandoned choice opens nothing.
 TEST_F(EnrolStartTest, AHandedOverOldPasswordChoosesANewOneFirst)
 {
-    setModel(QStringLiteral("30"));
+    setModel(QStringLiteral("5001"));
+    QStringList carried;
+    modServerCarry::SetCarrier([&carried](const QString &empId, const QString &previous) {
+        carried << empId + u'/' + previous + u'/' + modMain::UserId + u'/' + modMain::UserPwd;
+    });
+    const auto carrier = qScopeGuard([] { modServerCarry::SetCarrier({}); });
     db().exec(QStringLiteral("update TMaster set isview = 0 where empid = '900'"));
     db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid) "
                              "values('00001', '2001', '가져옴', ?1, 'E05001', '2020-01-01', '2001')"),
@@ -380,6 +388,8 @@ TEST_F(EnrolStartTest, AHandedOverOldPasswordChoosesANewOneFirst)
     EXPECT_EQ(modMain::UserId, QStringLiteral("2001"));
     EXPECT_EQ(modMain::UserPwd, QStringLiteral("5678"));
     EXPECT_EQ(handOverStore.value(QStringLiteral("LogPW")), QStringLiteral("5678"));
+    EXPECT_EQ(carried, QStringList{QStringLiteral("2001/4321/2001/5678")});
+    EXPECT_EQ(count(QStringLiteral("select kept from TServerCarry where empid='2001'")), 1);
     EXPECT_EQ(modEnrolLogin::Check(QStringLiteral("2001"), QStringLiteral("4321")).outcome, modLogin::Outcome::WrongPassword);
 }
 
