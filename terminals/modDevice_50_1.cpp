@@ -126,17 +126,36 @@ void RememberServerPassword(const QString &empid, const QString &previous)
         previousPasswords()[empid] = previous;
 }
 
-bool Login()
+void ForgetServerPasswords()
 {
+    previousPasswords().clear();
+}
+
+bool Login(bool *withPrevious)
+{
+    if (withPrevious)
+        *withPrevious = false;
     // His own change of password that has not reached the server yet: the server still takes the
     // previous one (another PC may have carried it since, and the new one is tried then).
     if (const auto previous = previousPasswords().find(modMain::UserId); previous != previousPasswords().end()) {
         server().login(modMain::UserId, previous->second, 2);
-        if (server().loginState() == 1)
+        if (server().loginState() == 1) {
+            if (withPrevious)
+                *withPrevious = true;
             return true;
+        }
     }
     server().login(modMain::UserId, modMain::UserPwd, 2);
     return server().loginState() == 1;
+}
+
+bool LoginWithPrevious(const QString &previous)
+{
+    server().login(modMain::UserId, previous, 2);
+    if (server().loginState() != 1)
+        return false;
+    RememberServerPassword(modMain::UserId, previous);
+    return true;
 }
 
 bool ServerWorkAllowed(ServerWork work)
@@ -304,9 +323,28 @@ Outcome carryRightsOf(const QString &empid, qint64 times)
 
 } // namespace
 
-void KeepForServer(const QString &empid)
+bool OwnChangeKept()
 {
-    modServerCarry::Keep(db(), empid);
+    return modServerCarry::TimesKept(db(), modMain::UserId) > 0;
+}
+
+Outcome CarryOwnPassword()
+{
+    portico::Client &s = server();
+    const QString empid = modMain::UserId;
+    const qint64 times = modServerCarry::TimesKept(db(), empid);
+    // The default PIN, which opens no server login, is never sent.
+    const std::optional<QString> password = horadeskPassword(empid);
+    if (!password)
+        return {false, QString()};
+    s.setOwnPassword(*password);
+    if (s.lastError() != 0)
+        return {false, statusText(s)};
+    previousPasswords().erase(empid);
+    portico::User self = s.loadUser(empid);
+    if (s.lastError() == 0 && !MatchHoradeskRights(self))
+        modServerCarry::Carried(db(), empid, times);
+    return {};
 }
 
 QString CarryWithdrawnRights()

@@ -30,6 +30,12 @@ portico::Client &server();
 // Whether the client exists, is connected and logged in.
 bool IsLoggedIn();
 
+// What a change on the server came to: ok, or not with the message telling why.
+struct Outcome {
+    bool ok = true;
+    QString message;
+};
+
 // ---- Connecting -------------------------------------------------------------------------------
 
 enum class ConnectResult { Connected, NotSetUp, LinkLost, Failed };
@@ -41,12 +47,31 @@ struct ConnectOutcome {
 // (modError::ConfirmedServerAddress). Throws std::invalid_argument when the port is not a number.
 ConnectOutcome Connect();
 // Logs in with modMain::UserId and modMain::UserPwd (mode 2), or first with the password the server
-// still holds for him (RememberServerPassword); true when the login state is 1.
-bool Login();
+// still holds for him (RememberServerPassword); true when the login state is 1. withPrevious, when
+// given, tells whether the login took that password: his change is then still to be carried
+// (CarryOwnPassword).
+bool Login(bool *withPrevious = nullptr);
+// Logs in as modMain::UserId with previous, the password the server still holds for him by his
+// word; true when the login state is 1, and previous is then remembered (RememberServerPassword).
+bool LoginWithPrevious(const QString &previous);
 // empid changed his own password from previous, and the change has not reached the server yet:
 // until a carry of his number goes through, his logins of this run try previous first. Kept in
 // memory only.
 void RememberServerPassword(const QString &empid, const QString &previous);
+// Forgets what RememberServerPassword keeps, as the program's end does.
+void ForgetServerPasswords();
+// Whether a change of modMain::UserId's own number waits for the server (modServerCarry): when
+// his login is refused, the server may still hold the password he had before. Throws
+// platform::db::DbError.
+bool OwnChangeKept();
+// His own change of password carried over the client's login as modMain::UserId (made with the
+// password the server still held): the server takes the password Horadesk holds for him now
+// (setOwnPassword, which any login may ask), and his logins no longer try the previous one. He is
+// kept for the server no longer when the server then gives him what Horadesk does; a change of his
+// rights that his own login cannot make waits for the next all-rights connect. Not ok when nothing
+// was carried, with the server's refusal (empty when Horadesk holds no password the server takes:
+// the default PIN). Throws platform::db::DbError.
+Outcome CarryOwnPassword();
 
 // The work a connection is made for. A server login gives its user the server's powers: an
 // administrator's (level 1) everything, a log reader's the nodes and the access logs of the nodes
@@ -103,8 +128,6 @@ bool MatchHoradeskRights(portico::User &user);
 // has him. Empty when all went through, else the message naming each number the server kept with
 // its reason. Throws platform::db::DbError.
 QString CarryWithdrawnRights();
-// modServerCarry::Keep on the main connection. Throws platform::db::DbError.
-void KeepForServer(const QString &empid);
 // Why a save's rights (or a password) did not reach the server: the server keeps the old ones
 // until the next connect of an all-rights administrator, which carries the change kept in the file.
 QString RightsNotCarriedText(const QString &empid);
@@ -154,10 +177,6 @@ bool IsNodeReady(int nodeId);
 // expiry date to date; the leaver keeps no server rights (no administrator, no marks). ok false: the server refused the change (message says why). ok true
 // with a message: some nodes kept the user; the retirement goes on. A user the server does
 // not know has nothing to change there.
-struct Outcome {
-    bool ok = true;
-    QString message;
-};
 Outcome RemoveUserFromNodes(const QString &empid, const QString &date);
 // A re-entry: lifts the expiry date the retire set on the server. Not ok, with the message, when
 // the server refused; ok when the server does not know the user.

@@ -14,7 +14,7 @@
 #include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRetire.h"
 #include "desk/terminals/ui/porticoUserSync.h"
-#include "desk/terminals/ui/register_remote.h"
+#include "portico/windows/ui/register.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
 #include "portico/server/testing/impostor.h"
@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -196,6 +197,30 @@ protected:
 
     std::unique_ptr<modEmpRetire::TerminalUserSync> m_previousSync;
 };
+
+// The next connect's question for the password the server still holds, answered as a person does:
+// the password typed and 확인 clicked, or 취소 for an empty answer. asked, when given, is set once
+// the question was shown.
+void answerServerPassword(const QString &answer, bool *asked = nullptr)
+{
+    platform::testing::whenShown("frmServerPwd", [answer, asked](QWidget *question) {
+        if (asked)
+            *asked = true;
+        if (answer.isEmpty()) {
+            platform::testing::clickButton(question->findChild<QPushButton *>(QStringLiteral("cmdCancel")));
+            return;
+        }
+        platform::testing::typeKeys(question->findChild<QLineEdit *>(QStringLiteral("txtOldPwd")), answer);
+        platform::testing::clickButton(question->findChild<QPushButton *>(QStringLiteral("cmdOK")));
+    });
+}
+
+// The program ends and starts again: nothing of the run is left but the data file.
+void restartProgram()
+{
+    ReleaseServerObjects();
+    ForgetServerPasswords();
+}
 
 // 관리자 관리 driven as a person does: the administrator picked from the list, his level chosen
 // (or the delete button), the question answered Yes.
@@ -392,6 +417,9 @@ TEST_F(ServerRights, AnAdministratorMadeInTheAdministratorWindowGetsTheServerAcc
     EXPECT_TRUE(prompts().texts().contains(RightsNotCarriedText(QStringLiteral("5003"))));
     restartServer();
     actAs(QStringLiteral("5003"), QStringLiteral("6666"));
+    // A change of his number waits: he is asked for a password the server may still hold, and
+    // having none he cancels, which is told as the refusal it answered.
+    answerServerPassword(QString());
     EXPECT_FALSE(ConnectServer(ServerWork::Logs));
     EXPECT_EQ(prompts().lastText(), LogReaderRefusedText);
 
@@ -492,60 +520,119 @@ void changeOwnPassword(const QString &oldPassword, const QString &newPassword)
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
 }
 
+enum class Carried { AtOnce, ByTheNextAllRightsConnect, ByHisConnectAfterARestart };
+
+std::ostream &operator<<(std::ostream &os, Carried carried)
+{
+    const char *names[] = {"at once", "by the next all-rights connect", "by his connect after a restart"};
+    return os << names[int(carried)];
+}
+
+struct OwnChange {
+    const char *empid, *level;
+    ServerLogin login;   // what his server login gives, before the change and after it
+    ServerWork work;     // what his own connect is for
+    Carried carried;
+};
+
 // 암호 변경 reaches the server: from then on the old password is refused there and the new one logs
-// in with his rights. An all-rights administrator's change is carried at once while the server
-// can be reached. A 근태관리자's cannot be (the server lets nobody below its administrators change
-// an account that logs in there), nor anybody's while the server is away: the change waits in the
-// file, he is told so, his own work of this run goes on with the password the server still holds,
-// and the next all-rights connect carries it (his own, for an all-rights administrator).
+// in with his rights. While the server can be reached the change goes at once, for a lower
+// administrator too, who logs in with the password the server still holds and sets his new one
+// himself. While it is away the change waits in the file and he is told so; the next all-rights
+// connect carries it, and so does his own connect after the program started again, which asks him
+// once for the password the server still holds. From then on his connects ask nothing.
 TEST_F(ServerRights, APasswordChangeReachesTheServer)
 {
-    const LevelLogin cases[] = {{"9001", "E05001", "", ServerLogin::Administrator},
-                                {"5003", "E05003", "", ServerLogin::LogReader}};
+    const OwnChange cases[] = {
+        {"9001", "E05001", ServerLogin::Administrator, ServerWork::Setup, Carried::AtOnce},
+        {"9001", "E05001", ServerLogin::Administrator, ServerWork::Setup, Carried::ByTheNextAllRightsConnect},
+        {"9001", "E05001", ServerLogin::Administrator, ServerWork::Setup, Carried::ByHisConnectAfterARestart},
+        {"5003", "E05003", ServerLogin::LogReader, ServerWork::Logs, Carried::AtOnce},
+        {"5003", "E05003", ServerLogin::LogReader, ServerWork::Logs, Carried::ByTheNextAllRightsConnect},
+        {"5003", "E05003", ServerLogin::LogReader, ServerWork::Logs, Carried::ByHisConnectAfterARestart},
+        {"5002", "E05002", ServerLogin::UserManager, ServerWork::Users, Carried::AtOnce},
+        {"5002", "E05002", ServerLogin::UserManager, ServerWork::Users, Carried::ByHisConnectAfterARestart},
+    };
     const QString before = QStringLiteral("4321"), after = QStringLiteral("8765");
-    for (const LevelLogin &c : cases)
-        for (const bool reachable : {true, false}) {
-            const QString empid = QLatin1String(c.empid);
-            const bool allRights = QLatin1String(c.level) == AllRights;
-            SCOPED_TRACE(std::string(c.level) + (reachable ? ", server up" : ", server down"));
-            db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
-            db().exec(QStringLiteral("delete from Temp"));
-            startWithLogs();
-            addPerson(empid, QLatin1String(c.level), allRights ? 1 : 2, before);
-            actAs(empid, before);
-            prompts().clear();
-            prompts().setDefaultAnswer(true);
-            if (!reachable)
-                m_server.stop();
-
-            changeOwnPassword(before, after);
-
-            EXPECT_EQ(modAdminData::Load(db(), empid)->password, after);
-            const bool atOnce = reachable && allRights;
-            EXPECT_EQ(prompts().texts().contains(RightsNotCarriedText(empid)), !atOnce)
-                << prompts().texts().join(u'|').toStdString();
-            if (!reachable)
-                restartServer();
-            if (!atOnce) {
-                EXPECT_EQ(serverLogin(empid, before), c.login) << "till the next all-rights connect";
-                ReleaseServerObjects();
-                ASSERT_TRUE(EnsureConnected(allRights ? ServerWork::Setup : ServerWork::Logs))
-                    << prompts().texts().join(u'|').toStdString();
-                if (!allRights) {
-                    EXPECT_EQ(1, DownloadAccessLogs(QDate(2024, 3, 1), QDate(2024, 3, 1), 0).count);
-                    actAs(QStringLiteral("900"), QStringLiteral("1234"));
-                    connect();
-                }
-            }
-            EXPECT_EQ(serverLogin(empid, before), ServerLogin::Nobody);
-            EXPECT_EQ(serverLogin(empid, after), c.login);
-            EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
-            actAs(empid, after);
-            EXPECT_TRUE(EnsureConnected(allRights ? ServerWork::Setup : ServerWork::Logs))
-                << prompts().texts().join(u'|').toStdString();
-            ReleaseServerObjects();
+    for (const OwnChange &c : cases) {
+        const QString empid = QLatin1String(c.empid);
+        const bool allRights = QLatin1String(c.level) == AllRights;
+        const bool atOnce = c.carried == Carried::AtOnce;
+        std::ostringstream trace;
+        trace << c.level << ", " << c.carried;
+        SCOPED_TRACE(trace.str());
+        db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+        db().exec(QStringLiteral("delete from Temp"));
+        db().exec(QStringLiteral("delete from TServerCarry"));
+        startWithLogs();
+        addPerson(empid, QLatin1String(c.level), allRights ? 1 : 2, before);
+        actAs(empid, before);
+        prompts().clear();
+        prompts().setDefaultAnswer(true);
+        if (!atOnce)
             m_server.stop();
+
+        changeOwnPassword(before, after);
+
+        EXPECT_EQ(modAdminData::Load(db(), empid)->password, after);
+        EXPECT_EQ(modMain::UserPwd, after) << "his login follows";
+        EXPECT_EQ(prompts().texts().contains(RightsNotCarriedText(empid)), !atOnce)
+            << prompts().texts().join(u'|').toStdString();
+        if (!atOnce) {
+            restartServer();
+            EXPECT_EQ(serverLogin(empid, before), c.login) << "till it is carried";
+            if (c.carried == Carried::ByTheNextAllRightsConnect) {
+                actAs(QStringLiteral("900"), QStringLiteral("1234"));
+                connect();
+            } else {
+                restartProgram();
+                actAs(empid, after);
+                bool asked = false;
+                answerServerPassword(before, &asked);
+                ASSERT_TRUE(EnsureConnected(c.work)) << prompts().texts().join(u'|').toStdString();
+                EXPECT_TRUE(asked);
+            }
         }
+        EXPECT_EQ(serverLogin(empid, before), ServerLogin::Nobody);
+        EXPECT_EQ(serverLogin(empid, after), c.login);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+        restartProgram();
+        actAs(empid, after);
+        prompts().clear();
+        EXPECT_TRUE(EnsureConnected(c.work)) << prompts().texts().join(u'|').toStdString();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(u'|').toStdString();
+        restartProgram();
+        m_server.stop();
+    }
+}
+
+// The question of a refused connect turned down: a wrong answer is told as a refused password, a
+// cancel as the refusal it answered. Neither changes anything: the server keeps the old password
+// and the change waits in the file.
+TEST_F(ServerRights, AConnectsQuestionTurnedDownChangesNothing)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
+    actAs(QStringLiteral("5003"), QStringLiteral("4321"));
+    modServerCarry::SetCarrier({});   // the program ends before its carry
+    changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+    const struct {
+        const char *answer;
+        QString told;
+    } answers[] = {{"1111", PasswordRefusedText}, {"", LogReaderRefusedText}};
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.answer);
+        restartProgram();
+        actAs(QStringLiteral("5003"), QStringLiteral("8765"));
+        prompts().clear();
+        bool asked = false;
+        answerServerPassword(QLatin1String(a.answer), &asked);
+        EXPECT_FALSE(ConnectServer(ServerWork::Logs));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(prompts().texts(), QStringList{a.told});
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid='5003'")), 1);
+        EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("4321")), ServerLogin::LogReader);
+    }
 }
 
 // Horadesk gives a mark only with the password it holds for the number: a 근태관리자 whom a user

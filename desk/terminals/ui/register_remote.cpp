@@ -1,7 +1,6 @@
 #include "desk/terminals/ui/register_remote.h"
 
 #include "desk/core/menu_rights.h"
-#include "desk/core/modServerCarry.h"
 #include "desk/core/screens.h"
 #include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
@@ -12,34 +11,9 @@
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
 #include "desk/terminals/ui/frmLFileDataDown_70.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
+#include "portico/windows/ui/register.h"
 #include "desk/terminals/ui/porticoUserSync.h"
 #include "platform/ui/prompter.h"
-
-namespace {
-
-// A change of rights or of a password just committed with its keep: an all-rights administrator's
-// login carries it at once. The server lets nobody below its administrator change an account that
-// logs in there, so a lower administrator's own change of password waits in the file for the next
-// all-rights connect, and he is told so; till then his logins of this run use the password the
-// server still holds.
-void carryToServer(const QString &empid, const QString &previousPassword)
-{
-    modDevice_50_1::RememberServerPassword(empid, previousPassword);
-    bool allRights = false;
-    if (!modError::Trap([&] { allRights = modDevice_50_1::ServerWorkAllowed(modDevice_50_1::ServerWork::Setup); }))
-        return;
-    if (allRights)
-        modDevice_50_1::CarryRightsNow(empid);
-    else
-        platform::ui::info(modDevice_50_1::RightsNotCarriedText(empid));
-}
-
-} // namespace
-
-void installServerCarry()
-{
-    modServerCarry::SetCarrier(carryToServer);
-}
 
 void registerRemoteTerminalScreens()
 {

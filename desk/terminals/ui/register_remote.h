@@ -3,6 +3,3 @@
 #pragma once
 
 void registerRemoteTerminalScreens();
-// The carry of a change of rights or of a password to the Portico server right after its save
-// (modServerCarry::SetCarrier), part of registerRemoteTerminalScreens.
-void installServerCarry();

@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         modDevice_50_1::ReleaseServerObjects();
+        modDevice_50_1::ForgetServerPasswords();
         modDevice_50_1::SetClientFactory({});
         modDevice_50_1::SetFirstRunWizard({});
         m_server.stop();

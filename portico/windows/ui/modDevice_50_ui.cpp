@@ -8,6 +8,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
 #include "portico/client/serverprogram.h"
+#include "portico/windows/ui/frmServerPwd.h"
 
 #include <QApplication>
 #include <QDate>
@@ -83,6 +84,50 @@ QString AddressAwaitingConfirmation()
     return AddressAwaitsConfirmationText(changed.name, changed.port, confirmed.name, confirmed.port);
 }
 
+namespace {
+
+// Tells what a carry of empid's change came to when it did not go through: the server's words, and
+// that the server keeps the old rights and password until the next all-rights connect.
+void tellNotCarried(const Outcome &outcome, const QString &empid)
+{
+    if (!outcome.message.isEmpty())
+        platform::ui::info(outcome.message);
+    if (!outcome.ok)
+        platform::ui::info(RightsNotCarriedText(empid));
+}
+
+// The login of ConnectServer. A login refused while a change of his number waits for the server
+// asks him once for the password the server still holds (his previous one, when the change was of
+// his password); a login with that password carries his change at once, a wrong one is told as a
+// refused password. False, with the user told why, when he is not logged in (a cancelled question
+// is told as the refusal it answered; the change stays kept).
+bool logIn(bool allRights)
+{
+    bool withPrevious = false;
+    bool in = Login(&withPrevious);
+    if (!in && server().lastError() == portico::ErrLoginRefused && OwnChangeKept())
+        if (const std::optional<QString> previous = frmServerPwd::ask(modMain::UserId)) {
+            in = withPrevious = LoginWithPrevious(*previous);
+            if (!in) {
+                platform::ui::info(LoginRefusedText(server().lastError(), server().lastErrorText()));
+                return false;
+            }
+        }
+    if (!in) {
+        const qint32 error = server().lastError();
+        if (error == portico::ErrLoginRefused)
+            platform::ui::info(allRights ? ServerPasswordDiffersText : LogReaderRefusedText);
+        else
+            platform::ui::info(LoginRefusedText(error, server().lastErrorText()));
+        return false;
+    }
+    if (withPrevious)
+        tellNotCarried(CarryOwnPassword(), modMain::UserId);
+    return true;
+}
+
+} // namespace
+
 bool ConnectServer(ServerWork work)
 {
     try {
@@ -121,26 +166,21 @@ bool ConnectServer(ServerWork work)
             break;
         }
         const bool allRights = ServerWorkAllowed(ServerWork::Setup);
-        if (Login()) {
-            if (const QString refusal = SessionRefusal(); !refusal.isEmpty()) {
-                // The server still holds him as its administrator: that login serves only to lower
-                // him to his Horadesk level, after which he logs in again with what it gives.
-                if (!CarryRightsOf(modMain::UserId).ok || !Login() || !SessionRefusal().isEmpty()) {
-                    server().disconnect();
-                    platform::ui::info(refusal);
-                    return false;
-                }
+        if (!logIn(allRights))
+            return false;
+        if (const QString refusal = SessionRefusal(); !refusal.isEmpty()) {
+            // The server still holds him as its administrator: that login serves only to lower
+            // him to his Horadesk level, after which he logs in again with what it gives.
+            if (!CarryRightsOf(modMain::UserId).ok || !Login() || !SessionRefusal().isEmpty()) {
+                server().disconnect();
+                platform::ui::info(refusal);
+                return false;
             }
-            if (allRights)
-                if (const QString kept = CarryWithdrawnRights(); !kept.isEmpty())
-                    platform::ui::info(kept);
-            return true;
         }
-        const qint32 error = server().lastError();
-        if (error == portico::ErrLoginRefused)
-            platform::ui::info(allRights ? ServerPasswordDiffersText : LogReaderRefusedText);
-        else
-            platform::ui::info(LoginRefusedText(error, server().lastErrorText()));
+        if (allRights)
+            if (const QString kept = CarryWithdrawnRights(); !kept.isEmpty())
+                platform::ui::info(kept);
+        return true;
     } catch (const std::exception &e) {
         modError::ShowError(e);
     }
@@ -172,27 +212,27 @@ bool EnsureConnected(ServerWork work)
     return false;
 }
 
-void CarryRightsNow(const QString &empid)
+void CarryToServer(const QString &empid, const QString &previousPassword)
 {
-    if (desk::menus::terminalFamily(modMain::DeviceCode) != 50)
+    RememberServerPassword(empid, previousPassword);
+    bool allRights = false;
+    if (!modError::Trap([&] { allRights = ServerWorkAllowed(ServerWork::Setup); }))
         return;
     Outcome outcome{false, QString()};
-    // Kept in the file first: a carry that does not go through, or a program that ends before
-    // it, leaves the change for the next all-rights connect.
-    if (!modError::Trap([&] { KeepForServer(empid); }))
-        return;
-    if (EnsureConnected(ServerWork::Setup)) {
-        try {
-            outcome = CarryRightsOf(empid);
-        } catch (const std::exception &e) {
-            modError::ShowError(e);
-            outcome.ok = false;
+    if (allRights) {
+        if (EnsureConnected(ServerWork::Setup))
+            modError::Trap([&] { outcome = CarryRightsOf(empid); });
+    } else if (empid == modMain::UserId && !previousPassword.isEmpty()) {
+        // His own change: a connect logs in with the password the server still holds and carries
+        // it there, telling when that fails; a link logged in already carries it at once.
+        if (!IsLoggedIn()) {
+            if (!ConnectForOwnWork())
+                platform::ui::info(RightsNotCarriedText(empid));
+            return;
         }
+        modError::Trap([&] { outcome = CarryOwnPassword(); });
     }
-    if (!outcome.message.isEmpty())
-        platform::ui::info(outcome.message);
-    if (!outcome.ok)
-        platform::ui::info(RightsNotCarriedText(empid));
+    tellNotCarried(outcome, empid);
 }
 
 } // namespace modDevice_50_1

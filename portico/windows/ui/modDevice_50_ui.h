@@ -14,7 +14,9 @@ namespace modDevice_50_1 {
 // Connects and logs in for work; on any failure the user is told why and the result is false.
 // The address is the confirmed one (ConfirmServerChange first). A server not yet set up goes to
 // the first-run wizard (others are told to ask an all-rights administrator); on a set-up one only
-// a user ServerWorkAllowed lets through logs in, and the login is kept only while the server gives
+// a user ServerWorkAllowed lets through logs in (a refused login while a change of his own waits
+// for the server asks him once for the password the server still holds, whose login carries his
+// change: CarryOwnPassword), and the login is kept only while the server gives
 // him no more than Horadesk does (SessionRefusal): one the server still holds as its administrator
 // is lowered to his Horadesk level and logs in again, or is refused when the server keeps him. An
 // all-rights administrator's login then carries the rights of Horadesk to the server
@@ -41,12 +43,14 @@ bool EnsureConnected(ServerWork work = ServerWork::Setup);
 void ConfirmServerChange();
 QString ServerChangeQuestion(const modError::ServerAddress &confirmed, const modError::ServerAddress &changed);
 
-// The server rights of empid as Horadesk has just set them, carried at once on terminal family 50
-// by the acting administrator (CarryRightsOf). The change is kept in the file first
-// (KeepForServer) and ends there once carried; when that cannot be done the user is told that the
-// server keeps the old rights until the next all-rights connect (RightsNotCarriedText), which
-// carries it.
-void CarryRightsNow(const QString &empid);
+// The carry of a change just committed with its keep (modServerCarry's carrier of both programs):
+// the rights and password of empid as Horadesk has just set them go to the server at once. An
+// all-rights administrator carries any number's (CarryRightsOf); anybody carries his own change of
+// password, previousPassword being the one the server still holds, which his logins of this run
+// try first (RememberServerPassword): logged in with it, he sets his new one there himself
+// (CarryOwnPassword). The keep ends once carried; when that cannot be done the user is told that
+// the server keeps the old rights and password (RightsNotCarriedText) until a carry goes through.
+void CarryToServer(const QString &empid, const QString &previousPassword);
 
 // Offers to start the server program again after a lost link (No is the default); starts it
 // only for the two link errors. Does not connect.

@@ -2,10 +2,16 @@
 
 #include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/screens.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "portico/windows/ui/frmDeviceInit_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
+
+void installServerCarry()
+{
+    modServerCarry::SetCarrier(modDevice_50_1::CarryToServer);
+}
 
 void installFirstRunWizard()
 {

@@ -5,3 +5,6 @@
 void registerNetworkDeskScreens();
 // Both programs: a server never set up is set up by the first-run wizard.
 void installFirstRunWizard();
+// Both programs: a change of rights or of a password committed with its keep for the Portico server
+// is carried there at once (modServerCarry's carrier, modDevice_50_1::CarryToServer).
+void installServerCarry();
