@@ -4,16 +4,21 @@
 
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
+#include "desk/core/ui/DravikInfo.h"
+#include "enrol/frame/ui/enrolWindows.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "enrol/network/ui/frmDeviceOpt_50.h"
 #include "enrol/network/ui/frmDeviceOpt_51.h"
 #include "enrol/network/ui/frmDeviceSync_50.h"
 #include "enrol/network/ui/frmDeviceSync_52.h"
+#include "enrol/network/ui/register.h"
 #include "platform/testing/typing.h"
 #include "portico/windows/modServerUser.h"
 
 #include <QCalendarWidget>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 
@@ -430,6 +435,52 @@ TEST_F(EnrolWindow, RetiresOnlyAfterTheHireDateAndTakesTheUserOffItsNodes)
     EXPECT_EQ(0, count(QStringLiteral("select count(*) from Temp where empid='1001'")));
     server().loadUser(QStringLiteral("1001"));
     EXPECT_EQ(portico::ErrNoSuchUser, server().lastError());
+}
+
+// Horaenrol carries a change kept for the Portico server as Horadesk does: an all-rights
+// administrator whose old password opens only the choice of a new one (an earlier import made his
+// row) chooses it at Horaenrol's login, and the server takes it at once, the old one refused there.
+TEST_F(NetworkFixture, HoraenrolCarriesAPasswordChosenAtItsLoginToTheServer)
+{
+    startServer(Nodes);
+    connect();
+    portico::User administrator;
+    administrator.id = QStringLiteral("2001");
+    administrator.name = QStringLiteral("가져옴");
+    administrator.level = 1;
+    administrator.password = QStringLiteral("4321");
+    server().addUser(administrator);
+    ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+    modDevice_50_1::ReleaseServerObjects();
+    db().exec(QStringLiteral("insert into TLOffice(code, name, isview) values('00001', '본사', 1)"));
+    db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, choosecd, admin, insdate, regid) "
+                             "values('00001', '2001', '가져옴', ?1, ?2, 'E05001', '2020-01-01', '2001')"),
+              {modTransper_Att::AwaitingPasswordCode(), modHyDroc::EncodeText(QStringLiteral("4321"), modHyDroc::PasswordKey)});
+    registerNetworkWindows();
+    const auto carrier = qScopeGuard([] { modServerCarry::SetCarrier({}); });
+    desktest::clearLogin();
+    prompts().clear();
+
+    DravikInfo window(nullptr, enrolWindows::EnrolLoginProfile());
+    platform::testing::showActive(&window);
+    platform::testing::typeKeys(child<QLineEdit>(&window, "txtUserName"), QStringLiteral("2001"));
+    platform::testing::typeKeys(child<QLineEdit>(&window, "txtPassword"), QStringLiteral("4321"));
+    platform::testing::whenShown("frmLPwdNew", [](QWidget *choice) {
+        platform::testing::typeKeys(child<QLineEdit>(choice, "txtNewPwd"), QStringLiteral("5678"));
+        platform::testing::typeKeys(child<QLineEdit>(choice, "txtPwdCon"), QStringLiteral("5678"));
+        platform::testing::clickButton(child<QPushButton>(choice, "cmdOK"));
+    });
+    platform::testing::clickButton(child<QPushButton>(&window, "cmdAdmin"));
+    ASSERT_EQ(window.result(), QDialog::Accepted);
+
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+    for (const auto &[password, error] : {std::pair{"4321", portico::ErrLoginRefused}, std::pair{"5678", 0}}) {
+        portico::TcpClient raw(3000);
+        raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        raw.login(QStringLiteral("2001"), QLatin1String(password), 2);
+        EXPECT_EQ(error, raw.lastError()) << password;
+    }
 }
 
 TEST_F(NetworkFixture, TheTerminalsOfOneEmployeeSplitIntoHoldingAndNotHoldingAndAddReportsTheNodesThatRefused)

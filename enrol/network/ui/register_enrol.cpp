@@ -6,5 +6,6 @@
 void registerNetworkWindows()
 {
     installFirstRunWizard();
+    installServerCarry();
     enrolWindows::RegisterFamilyWindow(enrolStart::Family::Model50, [] { return new frmDeviceFinger_50; });
 }
