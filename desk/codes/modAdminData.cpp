@@ -88,7 +88,7 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family)
     // The Portico server takes the password of such a level for his login there: the default PIN
     // an empty box stores is known to everybody. A row awaiting its password may stay awaiting.
     const bool defaultPin = password == modHyDroc::DefaultPin || (password.isEmpty() && !admin.awaitingPassword);
-    if (family == QLatin1String("50") && defaultPin && LevelGetsServerLogin(admin.level))
+    if (family == QLatin1String("50") && defaultPin && HoldsServerLogin(admin.level))
         return Refusal{ServerPasswordText, Field::Password};
     return std::nullopt;
 }
@@ -97,6 +97,11 @@ bool LevelGetsServerLogin(const QString &level)
 {
     return level != modTransper_Att::AllRightsLevel
            && (desk::menus::levelDownloadsLogs(level) || desk::menus::levelManagesUsers(level));
+}
+
+bool HoldsServerLogin(const QString &level)
+{
+    return level == modTransper_Att::AllRightsLevel || LevelGetsServerLogin(level);
 }
 
 bool Exists(Connection &conn, const QString &empid)
@@ -165,16 +170,30 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
     QString stored = modHyDroc::EncodeText(password.isEmpty() ? modHyDroc::DefaultPin : password,
                                            modHyDroc::PasswordKey);
     Transaction tx(conn);
-    if (auto refusal = CheckActing(conn, userId, today))
-        return {std::move(refusal), false};
-    if (auto refusal = CheckKeepsValidAdmin(conn, admin, today))
-        return {std::move(refusal), false};
+    SaveResult result;
+    result.refusal = CheckActing(conn, userId, today);
+    if (!result.refusal)
+        result.refusal = CheckKeepsValidAdmin(conn, admin, today);
+    if (result.refusal)
+        return result;
     const bool add = !Exists(conn, number);
+    const QString before =
+        add ? QString() : conn.scalar(QStringLiteral("SELECT empcd FROM TMaster WHERE empid = ?"), {number}).toString();
     // Only a password given here lets an imported row log in; an empty box gives it none.
-    if (password.isEmpty() && !add
-        && modTransper_Att::AwaitsPassword(
-            conn.scalar(QStringLiteral("SELECT empcd FROM TMaster WHERE empid = ?"), {number}).toString()))
+    if (password.isEmpty() && modTransper_Att::AwaitsPassword(before))
         stored = modTransper_Att::AwaitingPasswordCode();
+    // The default PIN, which everybody knows, opens no server login; the row may have stopped
+    // awaiting its password since the window loaded it.
+    if (stored == modHyDroc::EncodeText(modHyDroc::DefaultPin, modHyDroc::PasswordKey)
+        && modServerCarry::ServerKeepsRights() && HoldsServerLogin(admin.level)) {
+        result.refusal = Refusal{ServerPasswordText, Field::Password};
+        return result;
+    }
+    result.added = add;
+    if (number == userId && !before.isEmpty() && before != stored && !modTransper_Att::AwaitsPassword(before)) {
+        result.ownPasswordBefore = modHyDroc::DecodeText(before, modHyDroc::PasswordKey);
+        result.ownPassword = modHyDroc::DecodeText(stored, modHyDroc::PasswordKey);
+    }
     if (add) {
         conn.exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, empcd, name, admin, tel, email, insdate, enddate, "
                                  "regid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -188,7 +207,7 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
     }
     modServerCarry::Keep(conn, number);
     tx.commit();
-    return {std::nullopt, add};
+    return result;
 }
 
 std::optional<Refusal> CheckDelete(Connection &conn, const QString &empid, const QString &today)

@@ -70,10 +70,10 @@ std::vector<ListRow> List(platform::db::Connection &conn, bool validOnes, const 
 std::optional<Admin> Load(platform::db::Connection &conn, const QString &empid);
 
 // The rules on number and password that depend on the terminal family (the first two
-// characters of the model code). The required fields are the caller's. On family 50 a level that
-// gets a Portico server login (LevelGetsServerLogin) needs a password of its own: an empty box
-// (unless the row awaits its password, admin.awaitingPassword) or the default PIN is refused
-// with ServerPasswordText.
+// characters of the model code). The required fields are the caller's. On family 50 a level whose
+// row gets or holds a Portico server login (HoldsServerLogin) needs a password of its own: an
+// empty box (unless the row awaits its password, admin.awaitingPassword) or the default PIN is
+// refused with ServerPasswordText.
 std::optional<Refusal> CheckInput(const Admin &admin, const QString &family);
 inline const QString ServerPasswordText =
     QStringLiteral("이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 입력 하십시오. "
@@ -82,6 +82,9 @@ inline const QString ServerPasswordText =
 // whose menus hold a log download or the personnel work (the server's own administrators come
 // from its set-up, not from this dialog).
 bool LevelGetsServerLogin(const QString &level);
+// Whether a row of level gets a Portico server login or may hold one: every level that gets one,
+// and all rights, whom the server may hold as its administrator.
+bool HoldsServerLogin(const QString &level);
 
 // True when a row with this number exists, whatever its state.
 bool Exists(platform::db::Connection &conn, const QString &empid);
@@ -107,18 +110,24 @@ inline const QString ActingRightsText =
     QStringLiteral("관리자 관리는 전체관리자만 할 수 있습니다. 현재 로그인한 관리자의 권한이 바뀌었습니다. "
                    "다시 로그인 하십시오. ");
 
-// What a save did: the refusal of CheckKeepsValidAdmin (nothing written then), or whether a
-// row was added rather than changed.
+// What a save did: the refusal (nothing written then), or whether a row was added rather than
+// changed. When the save gave the acting administrator's own row another password, the one it
+// held before (which the Portico server still holds for his login) and the new one, which his
+// login is to follow; both empty otherwise.
 struct SaveResult {
     std::optional<Refusal> refusal;
     bool added = false;
+    QString ownPasswordBefore;
+    QString ownPassword;
 };
 
 // Adds the administrator (compcode and regid userId, the acting administrator) or changes the
 // existing row with its number; an empty password is stored as the default PIN, except that a
 // row awaiting its password keeps awaiting it. CheckActing for
 // userId and the last-administrator check on today run in the same transaction as the write, so
-// no other save can slip between them; so does the keep of the number for the Portico server
+// no other save can slip between them; so do the refusal of the default PIN for a row that gets
+// or holds a Portico server login on family 50 (ServerPasswordText: a row that no longer awaits
+// its password since it was loaded) and the keep of the number for the Portico server
 // (modServerCarry::Keep), whose carry the caller starts once this returned. Throws DbError; on
 // failure nothing is written.
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,

@@ -1,8 +1,11 @@
 #include "desk/codes/modAdminData.h"
 
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "platform/testing/testing.h"
+
+#include <QScopeGuard>
 
 #include <ostream>
 
@@ -124,11 +127,35 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"71", "0123", "123", nullptr}, InputCase{"71", "0123", "", nullptr},
         InputCase{"70", "0123", "123", "관리번호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
         InputCase{"", "0", "1", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."},
-        // Model 50: a level that logs in to the Portico server needs a password of its own.
+        // Model 50: a level that logs in to the Portico server needs a password of its own, all
+        // rights too (the server may hold him as its administrator); a row awaiting its password
+        // may go on awaiting it.
         InputCase{"50", "123", "", kServerPassword, "E05003"}, InputCase{"50", "123", "7395", kServerPassword, "E05005"},
         InputCase{"50", "123", "", kServerPassword, "E05002"}, InputCase{"50", "123", "4321", nullptr, "E05004"},
-        InputCase{"50", "123", "", nullptr, "E05001"}, InputCase{"50", "123", "", nullptr, "E05003", true},
-        InputCase{"71", "123", "", nullptr, "E05003"}));
+        InputCase{"50", "123", "", kServerPassword, "E05001"}, InputCase{"50", "123", "7395", kServerPassword, "E05001"},
+        InputCase{"50", "123", "", nullptr, "E05001", true}, InputCase{"50", "123", "", nullptr, "E05003", true},
+        InputCase{"71", "123", "", nullptr, "E05003"}, InputCase{"30", "123", "", nullptr, "E05001"}));
+
+// The save itself refuses the default PIN on model 50 where the window's check could not see it: a
+// row loaded while it awaited its password, given one on another PC since, saved with the box
+// still empty would store the PIN. Nothing is written, the row keeps the password it was given.
+TEST_F(AdminData, ASaveStoresNoDefaultPinForAServerLoginOnModel50)
+{
+    add(QStringLiteral("5"), QStringLiteral("2026-01-01"), NoEnd);
+    const auto family = qScopeGuard([was = modMain::DeviceCode] { modMain::DeviceCode = was; });
+    modMain::DeviceCode = QStringLiteral("5001");
+    Admin given{QStringLiteral("5"), QStringLiteral("2580"), QStringLiteral("관리자5"), {}, {},
+                QStringLiteral("2026-01-01"), NoEnd, modTransper_Att::AllRightsLevel};
+    ASSERT_FALSE(Save(db(), given, QStringLiteral("00001"), QStringLiteral("5"), kToday).refusal);
+    Admin loadedAwaiting = given;
+    loadedAwaiting.password.clear();
+    loadedAwaiting.awaitingPassword = true;
+    ASSERT_FALSE(CheckInput(loadedAwaiting, QStringLiteral("50")));
+    const auto saved = Save(db(), loadedAwaiting, QStringLiteral("00001"), QStringLiteral("5"), kToday);
+    ASSERT_TRUE(saved.refusal);
+    EXPECT_EQ(saved.refusal->message, QString::fromUtf8(kServerPassword));
+    EXPECT_EQ(Load(db(), QStringLiteral("5"))->password, QStringLiteral("2580"));
+}
 
 TEST_F(AdminData, LastValidAdministratorStays)
 {

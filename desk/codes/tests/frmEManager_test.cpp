@@ -248,6 +248,9 @@ struct SaveCase {
     const char *message;
 };
 
+const char *const kServerPasswordRefusal = "이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 "
+                                    "입력 하십시오. 비워 두거나 기본 암호(7395)로는 저장할 수 없습니다. ";
+
 void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.device << " [" << c.id << "] [" << c.password << "]"; }
 
 class ManagerRefusal : public ManagerWindow, public ::testing::WithParamInterface<SaveCase> {};
@@ -276,6 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"30", "5", "123", "이름", "관리암호를 4자리로 입력 하십시오. "},
                       SaveCase{"70", "05", "", "이름",
                                "관리번호를 0으로 시작하는 번호를 입력 할 수 없습니다. 다시 확인 하십시오. "},
-                      SaveCase{"50", "5", "12", "이름", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."}));
+                      SaveCase{"50", "5", "12", "이름", "관리암호를 입력하시려면 3자리 이상으로 입력하십시오."},
+                      // The level the window opens with, all rights: on model 50 the server may hold
+                      // him as its administrator, and no server login takes the default PIN.
+                      SaveCase{"50", "5", "", "이름", kServerPasswordRefusal},
+                      SaveCase{"50", "5", "7395", "이름", kServerPasswordRefusal}));
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "desk/codes/ui/editButtons.h"
 #include "desk/codes/ui/listgrid.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modPwdChg.h"
 #include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/modError.h"
@@ -317,7 +318,12 @@ void frmEManager::save()
         txtEmpCd->setPlaceholderText(stored->awaitingPassword ? modAdminData::AwaitingPasswordText : QString());
         m_awaitingNumber = stored->awaitingPassword ? stored->empid : QString();
     }
-    modServerCarry::CarryNow(admin.empid);
+    // A new password of his own row: his login follows it, as after 암호 변경, and the server still
+    // holds the one before for him.
+    if (!saved.ownPassword.isEmpty() && !modPwdChg::FollowLogin(saved.ownPassword))
+        platform::ui::prompter().message(modPwdChg::StoreFailedText, platform::ui::MessageIcon::Warning,
+                                         kEManagerCaption);
+    modServerCarry::CarryNow(admin.empid, saved.ownPasswordBefore);
     GetData();
 }
 

@@ -462,8 +462,8 @@ struct LevelLogin {
 };
 
 // No server login takes the default PIN, which everybody knows. On model 50 관리자 관리 asks every
-// level that logs in to the server for a password of its own: an empty box and 7395 are refused
-// and nothing is saved. A row that holds the default PIN all the same (saved so by an earlier
+// level that logs in to the server for a password of its own, all rights too (whom the server may
+// hold as its administrator): an empty box and 7395 are refused and nothing is saved. A row that holds the default PIN all the same (saved so by an earlier
 // build, whose carry gave it a mark) loses its mark at the next all-rights connect.
 TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
 {
@@ -472,8 +472,11 @@ TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
                                  {"5003", "E05003", "근태관리자", ServerLogin::LogReader},
                                  {"5004", "E05004", "급여관리자", ServerLogin::LogReader},
                                  {"5005", "E05005", "식수관리자", ServerLogin::LogReader}};
+    const LevelLogin allRights{"5001", "E05001", "전체관리자", ServerLogin::Administrator};
+    std::vector<LevelLogin> saved(std::begin(levels), std::end(levels));
+    saved.push_back(allRights);
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
-    for (const LevelLogin &l : levels)
+    for (const LevelLogin &l : saved)
         for (const QString &typed : {QString(), modHyDroc::DefaultPin}) {
             const QString empid = QLatin1String(l.empid);
             SCOPED_TRACE(std::string(l.level) + " typed '" + typed.toStdString() + "'");
@@ -632,6 +635,54 @@ TEST_F(ServerRights, AConnectsQuestionTurnedDownChangesNothing)
         EXPECT_EQ(prompts().texts(), QStringList{a.told});
         EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid='5003'")), 1);
         EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("4321")), ServerLogin::LogReader);
+    }
+}
+
+// 관리자 관리 saving the logged-in administrator's own row with a new password: his login follows it
+// as after 암호 변경 (the program-wide password and the saved LogPW), and the server takes it with
+// the password it still holds for him: at once, or, while it is away, at his next connect of the
+// run, which logs in with that password and asks nothing.
+TEST_F(ServerRights, TheAdministratorWindowOnOnesOwnRowChangesTheLoginThereToo)
+{
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "server up" : "server down");
+        db().exec(QStringLiteral("delete from TServerCarry"));
+        db().exec(QStringLiteral("update TMaster set empcd=?1 where empid='900'"),
+                  {modHyDroc::EncodeText(QStringLiteral("1234"), modHyDroc::PasswordKey)});
+        startWithLogs();
+        actAs(QStringLiteral("900"), QStringLiteral("1234"));
+        prompts().clear();
+        prompts().setDefaultAnswer(true);
+        if (!reachable)
+            m_server.stop();
+        {
+            frmEManager w;
+            w.show();
+            auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"));
+            for (int row = 1; row <= grid->maxRows(); ++row)
+                if (grid->text(2, row) == QLatin1String("900"))
+                    emit grid->clickedAt(3, row);
+            platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtEmpCd")), QStringLiteral("2468"));
+            QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        }
+        EXPECT_EQ(modAdminData::Load(db(), QStringLiteral("900"))->password, QStringLiteral("2468"));
+        EXPECT_EQ(modMain::UserPwd, QStringLiteral("2468"));
+        EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("LogPW")), QStringLiteral("2468"));
+        EXPECT_EQ(prompts().texts().contains(RightsNotCarriedText(QStringLiteral("900"))), !reachable)
+            << prompts().texts().join(u'|').toStdString();
+        if (!reachable) {
+            restartServer();
+            EXPECT_EQ(serverLogin(QStringLiteral("900"), QStringLiteral("1234")), ServerLogin::Administrator);
+            ReleaseServerObjects();
+            prompts().clear();
+            ASSERT_TRUE(EnsureConnected(ServerWork::Setup)) << prompts().texts().join(u'|').toStdString();
+            EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(serverLogin(QStringLiteral("900"), QStringLiteral("1234")), ServerLogin::Nobody);
+        EXPECT_EQ(serverLogin(QStringLiteral("900"), QStringLiteral("2468")), ServerLogin::Administrator);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+        restartProgram();
+        m_server.stop();
     }
 }
 
