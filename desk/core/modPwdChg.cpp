@@ -41,6 +41,8 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
         return Refusal{Field::Confirm, policy.confirmLengthText};
     if (n != c)
         return Refusal{Field::Confirm, QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오."), true};
+    if (n == modHyDroc::DefaultPin && policy.table == QLatin1String("TMaster") && modServerCarry::ServerKeepsRights())
+        return Refusal{Field::New, ServerPinText, true};
     return std::nullopt;
 }
 

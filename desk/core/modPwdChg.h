@@ -39,9 +39,13 @@ struct Refusal {
 };
 
 // The rules on the three texts (each taken without surrounding blanks): none empty, each of the
-// policy's minimum to 12 characters, the new one and its confirmation equal.
+// policy's minimum to 12 characters, the new one and its confirmation equal; and where the
+// administrator's password is his Portico server login too (TMaster on terminal family 50), not the
+// default PIN, which no server login takes (ServerPinText).
 std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
                                   const Policy &policy = DeskPolicy());
+inline const QString ServerPinText =
+    QStringLiteral("기본 암호(7395)는 Portico 서버 로그인에 쓸 수 없습니다. 다른 암호를 입력하십시오.");
 
 enum class Change {
     WrongOld,             // the old password does not match: nothing written

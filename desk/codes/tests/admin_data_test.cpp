@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         // may go on awaiting it.
         InputCase{"50", "123", "", kServerPassword, "E05003"}, InputCase{"50", "123", "7395", kServerPassword, "E05005"},
         InputCase{"50", "123", "", kServerPassword, "E05002"}, InputCase{"50", "123", "4321", nullptr, "E05004"},
-        InputCase{"50", "123", "", kServerPassword, "E05001"}, InputCase{"50", "123", "7395", kServerPassword, "E05001"},
+        InputCase{"50", "123", "", kServerPassword, "E05001"},
+        InputCase{"50", "123", "7395", kServerPassword, "E05001"},
         InputCase{"50", "123", "", nullptr, "E05001", true}, InputCase{"50", "123", "", nullptr, "E05003", true},
         InputCase{"71", "123", "", nullptr, "E05003"}, InputCase{"30", "123", "", nullptr, "E05001"}));
 

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
+
+#include <string_view>
 
 namespace {
 
@@ -62,6 +65,16 @@ TEST_F(PwdChgTest, InputRules)
     // Exactly 4 and exactly 12, blanks around not counted.
     EXPECT_FALSE(modPwdChg::CheckInput(QStringLiteral(" 1111 "), QStringLiteral("abcdefghijkl"),
                                        QStringLiteral("abcdefghijkl  ")));
+    // The default PIN, which no Portico server login takes, on terminal family 50 only, where the
+    // administrator's password is his server login too.
+    const auto family = qScopeGuard([was = modMain::DeviceCode] { modMain::DeviceCode = was; });
+    for (const char *model : {"30", "5001"}) {
+        modMain::DeviceCode = QLatin1String(model);
+        const auto refusal =
+            modPwdChg::CheckInput(QStringLiteral("1111"), QStringLiteral(" 7395"), QStringLiteral("7395"));
+        const bool server = model == std::string_view("5001");
+        EXPECT_EQ(refusal ? refusal->message : QString(), server ? modPwdChg::ServerPinText : QString()) << model;
+    }
 }
 
 TEST_F(PwdChgTest, ChangesOnlyTheLoggedInAdministratorAndTheHandOverFollows)

@@ -463,8 +463,9 @@ struct LevelLogin {
 
 // No server login takes the default PIN, which everybody knows. On model 50 관리자 관리 asks every
 // level that logs in to the server for a password of its own, all rights too (whom the server may
-// hold as its administrator): an empty box and 7395 are refused and nothing is saved. A row that holds the default PIN all the same (saved so by an earlier
-// build, whose carry gave it a mark) loses its mark at the next all-rights connect.
+// hold as its administrator): an empty box and 7395 are refused and nothing is saved. A row that
+// holds the default PIN all the same (saved so by an earlier build, whose carry gave it a mark)
+// loses its mark at the next all-rights connect.
 TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
 {
     startWithLogs();

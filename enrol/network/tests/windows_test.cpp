@@ -455,7 +455,8 @@ TEST_F(NetworkFixture, HoraenrolCarriesAPasswordChosenAtItsLoginToTheServer)
     db().exec(QStringLiteral("insert into TLOffice(code, name, isview) values('00001', '본사', 1)"));
     db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, choosecd, admin, insdate, regid) "
                              "values('00001', '2001', '가져옴', ?1, ?2, 'E05001', '2020-01-01', '2001')"),
-              {modTransper_Att::AwaitingPasswordCode(), modHyDroc::EncodeText(QStringLiteral("4321"), modHyDroc::PasswordKey)});
+              {modTransper_Att::AwaitingPasswordCode(),
+               modHyDroc::EncodeText(QStringLiteral("4321"), modHyDroc::PasswordKey)});
     registerNetworkWindows();
     const auto carrier = qScopeGuard([] { modServerCarry::SetCarrier({}); });
     desktest::clearLogin();

@@ -1512,9 +1512,9 @@ QJsonObject ownPassword(const QByteArray &key, const QString &id, const char *pa
     if (*password) {
         const QByteArray verifier = QJsonDocument(secrets::toJson(secrets::makeVerifier(QString::fromLatin1(password))))
                                         .toJson(QJsonDocument::Compact);
+        const QString owner = sealedFor.isEmpty() ? id : sealedFor;
         request.insert(QStringLiteral("verifier"),
-                       secrets::seal(key, verifier,
-                                     secrets::verifierContext(QString::fromLatin1(op), sealedFor.isEmpty() ? id : sealedFor)));
+                       secrets::seal(key, verifier, secrets::verifierContext(QString::fromLatin1(op), owner)));
     }
     return request;
 }
@@ -1551,7 +1551,8 @@ TEST_F(ServerRulesTest, ALoginSetsHisOwnPasswordAndNoOneElses)
             {"another's record", ownPassword(key, QString::fromLatin1(l.other), "5678"), ErrNotPermitted},
             {"none", ownPassword(key, id, ""), ErrBadRequest},
             {"in clear", inClear, ErrBadRequest},
-            {"sealed with another key", ownPassword(secrets::randomBytes(secrets::KeyBytes), id, "5678"), ErrBadRequest},
+            {"sealed with another key", ownPassword(secrets::randomBytes(secrets::KeyBytes), id, "5678"),
+             ErrBadRequest},
             {"sealed for another request", ownPassword(key, id, "5678", "modifyUser"), ErrBadRequest},
             {"sealed for another user", ownPassword(key, id, "5678", "setOwnPassword", QString::fromLatin1(l.other)),
              ErrBadRequest},
