@@ -33,10 +33,11 @@ UserForm administratorForm(const QString &empId)
     return f;
 }
 
+// A 근태관리자 with a password of his own, as a model-50 save asks of a level with a server login.
 modAdminData::Admin lowerAdministrator(const QString &empId)
 {
-    return {empId, {}, QStringLiteral("근태"), {}, {}, QStringLiteral("2020-01-01"), modAdminData::NoEnd,
-            QStringLiteral("E05003")};
+    return {empId, QStringLiteral("5555"), QStringLiteral("근태"), {}, {}, QStringLiteral("2020-01-01"),
+            modAdminData::NoEnd, QStringLiteral("E05003")};
 }
 
 // Every road that gives or changes administrator rights asks the acting administrator's level as
@@ -136,13 +137,7 @@ TEST_F(NetworkFixture, ADemotionInHoradeskReachesTheServer)
     modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("9001"), QStringLiteral("둘째"), AllRights,
                                          QStringLiteral("4321"), QStringLiteral("2020-01-01"));
     connect();
-    portico::User second;
-    second.id = QStringLiteral("9001");
-    second.name = QStringLiteral("둘째");
-    second.level = 1;
-    second.password = QStringLiteral("4321");
-    server().addUser(second);
-    ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+    addServerAdministrator(QStringLiteral("9001"), QStringLiteral("둘째"), QStringLiteral("4321"));
     modDevice_50_1::ReleaseServerObjects();
 
     modAdminData::Admin demoted = *modAdminData::Load(db(), QStringLiteral("9001"));

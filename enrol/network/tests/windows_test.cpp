@@ -444,13 +444,7 @@ TEST_F(NetworkFixture, HoraenrolCarriesAPasswordChosenAtItsLoginToTheServer)
 {
     startServer(Nodes);
     connect();
-    portico::User administrator;
-    administrator.id = QStringLiteral("2001");
-    administrator.name = QStringLiteral("가져옴");
-    administrator.level = 1;
-    administrator.password = QStringLiteral("4321");
-    server().addUser(administrator);
-    ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+    addServerAdministrator(QStringLiteral("2001"), QStringLiteral("가져옴"), QStringLiteral("4321"));
     modDevice_50_1::ReleaseServerObjects();
     db().exec(QStringLiteral("insert into TLOffice(code, name, isview) values('00001', '본사', 1)"));
     db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, choosecd, admin, insdate, regid) "

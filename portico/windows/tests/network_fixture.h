@@ -70,6 +70,18 @@ protected:
         ASSERT_TRUE(modDevice_50_1::ConnectServer()) << prompts().lastText().toStdString();
     }
     portico::Client &server() { return modDevice_50_1::server(); }
+    // Adds an administrator of the server (level 1) with password over the client logged in, as a
+    // client that is not Horadesk may.
+    void addServerAdministrator(const QString &id, const QString &name, const QString &password)
+    {
+        portico::User administrator;
+        administrator.id = id;
+        administrator.name = name;
+        administrator.level = 1;
+        administrator.password = password;
+        server().addUser(administrator);
+        ASSERT_EQ(0, server().lastError()) << server().lastErrorText().toStdString();
+    }
     void addEmployee(const QString &id, const QString &name, int isview = 1)
     {
         db().exec(QStringLiteral("insert into Temp(compcode,empid,name,staff,staffname,paytype,service,insdate,isview) "
