@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
@@ -308,6 +309,20 @@ bool showsWhole(const platform::ui::Grid &grid, int col, const QString &text)
 {
     const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
     return grid.columnWidth(col) - 1 - 2 * margin >= grid.fontMetrics().horizontalAdvance(text);
+}
+
+bool labelsShowWhole(QWidget *window)
+{
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(window))
+            continue;
+        const QRect inWindow(label->mapTo(window, QPoint(0, 0)), label->size());
+        if (!window->rect().contains(inWindow))
+            return false;
+        if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+            return false;
+    }
+    return true;
 }
 
 namespace {

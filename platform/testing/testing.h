@@ -192,5 +192,8 @@ QString grabToPng(class QWidget *widget, const QString &name);
 // Whether a grid column is wide enough to show text whole: the cell's text area (the column
 // less its grid line and the margins the cell keeps on either side) holds the text's advance.
 bool showsWhole(const platform::ui::Grid &grid, int col, const QString &text);
+// Whether every shown label of window shows its whole text: a wrapped one as tall as its lines
+// at its width, each inside the window.
+bool labelsShowWhole(class QWidget *window);
 
 } // namespace platform::testing

@@ -37,10 +37,9 @@ frmLPwdChg::frmLPwdChg(QWidget *parent, const modPwdChg::Policy &policy) : QDial
     form->addRow(platform::ui::captionFor(txtOldPwd, QStringLiteral("이전 암호(&P):"), this), txtOldPwd);
     form->addRow(platform::ui::captionFor(txtNewPwd, QStringLiteral("새 암호(&N):"), this), txtNewPwd);
     form->addRow(platform::ui::captionFor(txtPwdCon, QStringLiteral("암호 확인(&C):"), this), txtPwdCon);
-    const auto buttons = modUtil::LayOutFormDialog(this, form);
+    const auto buttons = modUtil::LayOutFormDialog(this, form, 340);
     cmdOK = buttons.ok;
     cmdCancel = buttons.cancel;
-    setFixedWidth(340);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLPwdChg::onOK);
     // Enter presses "확인", whose silent refusal of an empty box moves the focus on to it.

@@ -40,10 +40,9 @@ frmLPwdNew::frmLPwdNew(QWidget *parent, const QString &empId, const QString &old
     form->addRow(note);
     form->addRow(platform::ui::captionFor(txtNewPwd, QStringLiteral("새 암호(&N):"), this), txtNewPwd);
     form->addRow(platform::ui::captionFor(txtPwdCon, QStringLiteral("암호 확인(&C):"), this), txtPwdCon);
-    const auto buttons = modUtil::LayOutFormDialog(this, form);
+    const auto buttons = modUtil::LayOutFormDialog(this, form, 360);
     cmdOK = buttons.ok;
     cmdCancel = buttons.cancel;
-    setFixedWidth(360);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmLPwdNew::onOK);
     platform::ui::installInputBehaviour(this);

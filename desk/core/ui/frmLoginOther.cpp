@@ -29,10 +29,9 @@ frmLoginOther::frmLoginOther(QWidget *parent) : QDialog(parent)
     auto *form = new QFormLayout;
     form->addRow(platform::ui::captionFor(txtUserName, QStringLiteral("관리번호(&A):"), this), txtUserName);
     form->addRow(platform::ui::captionFor(txtPassword, QStringLiteral("관리암호(&P):"), this), txtPassword);
-    const auto buttons = modUtil::LayOutFormDialog(this, form);
+    const auto buttons = modUtil::LayOutFormDialog(this, form, 320);
     cmdOK = buttons.ok;
     cmdCancel = buttons.cancel;
-    setFixedWidth(320);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         cmdOK->setDefault(false);

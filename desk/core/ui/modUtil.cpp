@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace modUtil {
 
 void SelectAllText(QWidget *control) { platform::ui::selectAllText(control); }
@@ -132,7 +134,7 @@ void OpenOrSayWhere(const QString &path)
                        QDir::toNativeSeparators(path));
 }
 
-OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form)
+OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form, int width)
 {
     auto *ok = new QPushButton(QStringLiteral("확인"), dialog);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -153,6 +155,7 @@ OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form)
     layout->addLayout(form);
     layout->addWidget(rule);
     layout->addLayout(buttons);
+    dialog->setFixedSize(width, std::max(layout->totalHeightForWidth(width), layout->totalMinimumSize().height()));
     return {ok, cancel};
 }
 

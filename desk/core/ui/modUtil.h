@@ -44,8 +44,9 @@ struct OkCancelButtons {
     QPushButton *ok;
     QPushButton *cancel;
 };
-// Lays dialog out as form, a rule, and the two buttons at the right under it.
-OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form);
+// Lays dialog out as form, a rule, and the two buttons at the right under it, and fixes its size
+// at width and the height its rows take at that width (a wrapped note shows every line).
+OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form, int width);
 
 // A hidden text box named name: list screens keep the sort keys that pick their print
 // header variant in two of these.

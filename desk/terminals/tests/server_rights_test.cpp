@@ -206,6 +206,7 @@ void answerServerPassword(const QString &answer, bool *asked = nullptr)
     platform::testing::whenShown("frmServerPwd", [answer, asked](QWidget *question) {
         if (asked)
             *asked = true;
+        EXPECT_TRUE(platform::testing::labelsShowWhole(question));
         if (answer.isEmpty()) {
             platform::testing::clickButton(question->findChild<QPushButton *>(QStringLiteral("cmdCancel")));
             return;

@@ -31,8 +31,7 @@ frmServerPwd::frmServerPwd(QWidget *parent, const QString &empId) : QDialog(pare
     auto *form = new QFormLayout;
     form->addRow(note);
     form->addRow(platform::ui::captionFor(txtOldPwd, QStringLiteral("이전 암호(&P):"), this), txtOldPwd);
-    const auto buttons = modUtil::LayOutFormDialog(this, form);
-    setFixedWidth(380);
+    const auto buttons = modUtil::LayOutFormDialog(this, form, 380);
 
     connect(buttons.ok, &QPushButton::clicked, this, &frmServerPwd::onOK);
     platform::ui::installInputBehaviour(this);
