@@ -837,7 +837,9 @@ void RunHold::checkNotRestored()
 
 bool RunHold::othersRunning() const { return !m_share || m_share->othersRunning(); }
 
-BatchRun::BatchRun(Connection &conn, RunOptions options) : m_conn(conn), m_options(std::move(options))
+BatchRun::BatchRun(Connection &conn, RunOptions options)
+    : m_conn(conn), m_options(std::move(options)), m_hold(std::make_unique<RunHold>(conn)),
+      m_mark(std::make_unique<RunMark>(conn))
 {
     if (m_options.batchRows < 1)
         m_options.batchRows = 1;
@@ -873,11 +875,6 @@ void BatchRun::beginRow()
 
 void BatchRun::beginBatch()
 {
-    // Taken as the run is made.
-    if (!m_hold)
-        m_hold = std::make_unique<RunHold>(m_conn);
-    if (!m_mark)
-        m_mark = std::make_unique<RunMark>(m_conn);
     // A batch starts after the file was let go of: it must still be the file the run began on.
     m_conn.followShare();
     m_hold->checkNotRestored();
@@ -906,8 +903,7 @@ void BatchRun::pause()
 {
     using namespace std::chrono;
     m_conn.followShare();
-    if (m_hold)
-        m_hold->follow();
+    m_hold->follow();
     const auto start = steady_clock::now();
     std::this_thread::sleep_for(milliseconds(kGapMs));
     const ShareFile *share = m_conn.share();
@@ -946,8 +942,7 @@ void BatchRun::commit()
 void BatchRun::finish()
 {
     commitBatch(true);
-    if (m_mark)
-        m_mark->removeNow();   // no last batch carried it away
+    m_mark->removeNow();   // no last batch carried it away
 }
 
 void BatchRun::commitBatch(bool last)

@@ -467,7 +467,7 @@ public:
     }
 
 private:
-    // Takes the run's hold (on its first batch) and opens a batch with the run's mark checked.
+    // Opens a batch with the run's hold and mark checked: the file is still the one the run began on.
     void beginBatch();
     // Lets go of the file after a hold, for as long as a writer elsewhere waits for it.
     void pause();
