@@ -21,7 +21,7 @@ Basis loadBasis(Connection &conn)
         b.a6 = rows.front().value(0).toInt();
         b.b6 = rows.front().value(1).toInt();
     }
-    b.unit = modCdLt::GetOutingRule();
+    b.unit = modCdLt::GetOutingRule(conn);
     return b;
 }
 
