@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -146,6 +148,60 @@ TEST_F(PayAttendance, ADayFigureAtTheEdgeOfSixtyFourBitsIsSummedAsTheQuerySumsIt
             EXPECT_EQ(got[std::size_t(i)], grouped.integer(i + 1)) << "sum " << i + 1;
     }
     EXPECT_EQ(employees, int(days.size()));
+}
+
+// Days of every mix of small, negative and extreme whole numbers (a null among them), one
+// employee each: the figures worked out for a day of whole numbers are the query's for every
+// combination, and a day whose figures leave 64 bits is the query's too.
+TEST_F(PayAttendance, EveryMixOfWholeNumbersGivesTheFiguresOfTheQuery)
+{
+    const std::vector<QVariant> values{QVariant::fromValue(std::numeric_limits<qint64>::min()),
+                                       QVariant::fromValue(-(qint64(1) << 62)),
+                                       QVariant::fromValue(qint64(-481)),
+                                       QVariant::fromValue(qint64(-1)),
+                                       QVariant::fromValue(qint64(0)),
+                                       QVariant::fromValue(qint64(1)),
+                                       QVariant::fromValue(qint64(480)),
+                                       QVariant::fromValue(qint64(1) << 62),
+                                       QVariant::fromValue(std::numeric_limits<qint64>::max()),
+                                       QVariant()};
+    const QString columns = QStringLiteral("spatime,alptime,jobtime,gostime,alltime,ovetime,etctime,lattime,eartime,"
+                                           "holdate,mindate,plstime");
+    constexpr int kDays = 2000;
+    std::mt19937 pick(20260203);
+    {
+        platform::db::Transaction tx(db());
+        auto day = db().prepare(QStringLiteral("insert into TEAttend(attid,attdate,%1) "
+                                               "values(?1,'2026-02-03',?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)")
+                                    .arg(columns));
+        for (int d = 0; d < kDays; ++d) {
+            const QString id = QString::number(10000 + d);
+            addEmployee(id, QStringLiteral("사원"));
+            std::vector<QVariant> row{id};
+            for (int c = 0; c < 12; ++c)
+                row.push_back(values[pick() % values.size()]);
+            day.bindAll(row);
+            day.execute();
+            day.reset();
+        }
+        tx.commit();
+    }
+    modPayCalc::AttendanceReader reader(db(), period);
+    auto grouped = db().prepare(kGroupedSums);
+    grouped.bindAll({period.start, period.end});
+    int employees = 0;
+    int differing = 0;
+    while (grouped.next()) {
+        ++employees;
+        const std::array<qint64, 17> got = figures(reader.read(grouped.text(0)));
+        for (int i = 0; i < 17; ++i) {
+            if (got[std::size_t(i)] != grouped.integer(i + 1) && ++differing <= 5)
+                ADD_FAILURE() << grouped.text(0).toStdString() << " sum " << i + 1 << ": " << got[std::size_t(i)]
+                              << " against " << grouped.integer(i + 1);
+        }
+    }
+    EXPECT_EQ(employees, kDays);
+    EXPECT_EQ(differing, 0);
 }
 
 // Whether a sum that leaves 64 bits fails turns, as in the query, on the order of the days: one
