@@ -146,7 +146,12 @@ bool Login(bool *withPrevious)
         }
     }
     server().login(modMain::UserId, modMain::UserPwd, 2);
-    return server().loginState() == 1;
+    if (server().loginState() != 1)
+        return false;
+    // The server takes his new password already (another PC carried it): the previous one would
+    // only count there as a wrong password at each later login.
+    previousPasswords().erase(modMain::UserId);
+    return true;
 }
 
 bool LoginWithPrevious(const QString &previous)
