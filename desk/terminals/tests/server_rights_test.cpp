@@ -790,6 +790,28 @@ TEST_F(ServerRights, AWithdrawalWhoseCarryLostTheLinkIsKeptUntilTheNextConnect)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
 }
 
+// A save whose carry has to connect first: the connect carries what waits, this change among
+// them, and the carry asks the server nothing more. When the server refuses it, the refusal is told
+// once, with the note that the change waits in the file.
+TEST_F(ServerRights, ACarryThatConnectsFirstCarriesTheChangeOnce)
+{
+    const QString who = QStringLiteral("9001");
+    startWithLogs();
+    addPerson(who, AllRights, 1, QStringLiteral("4321"), false);
+    restartServerWithFaults(QStringLiteral(R"({"modifyUser": %1})").arg(portico::ErrBadRequest));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    prompts().clear();
+    prompts().setDefaultAnswer(true);
+    manage(who, QStringLiteral("근태관리자"));
+    const QStringList told = prompts().texts().mid(1);   // after the save's question
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Horadesk의 관리자 권한을 Portico 서버에 반영하지 못하였습니다: 9001 "
+                                                "(서버가 요청을 거부하였습니다.)"),
+                                 RightsNotCarriedText(who)}))
+        << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid=?1"), {who}), 1);
+    EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator) << "till it is carried";
+}
+
 // A client through which, at every write of a user, another PC keeps a change of that user (as a
 // save there would), after the carry read what waits and before it ends the wait.
 class KeptMeanwhile : public portico::TcpClient {
