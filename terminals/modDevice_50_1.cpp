@@ -15,6 +15,7 @@
 #include "platform/input/stored.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -146,7 +147,12 @@ bool Login(bool *withPrevious)
         }
     }
     server().login(modMain::UserId, modMain::UserPwd, 2);
-    return server().loginState() == 1;
+    if (server().loginState() != 1)
+        return false;
+    // The server takes his new password already (another PC carried it): the previous one would
+    // only count there as a wrong password at each later login.
+    previousPasswords().erase(modMain::UserId);
+    return true;
 }
 
 bool LoginWithPrevious(const QString &previous)
@@ -259,12 +265,16 @@ bool MatchHoradeskRights(portico::User &user)
 
 namespace {
 
-// Whether Horadesk holds or held empid as an administrator: a TMaster row in any state (current,
+// The numbers Horadesk holds or held as administrators: a TMaster row in any state (current,
 // ended or withdrawn). The server's other users (its own administrators, those another client
-// added, numbers Horadesk knows as plain employees) are left as the server has them.
-bool heldAsAdministrator(const QString &empid)
+// added, numbers Horadesk knows as plain employees) are left as the server has them. Read once
+// for the whole list of server users, which holds every employee.
+QSet<QString> heldAsAdministrators()
 {
-    return db().scalar(QStringLiteral("select count(*) from TMaster where empid = ?1"), {empid}).toLongLong() > 0;
+    QSet<QString> held;
+    for (const auto &row : db().rows(QStringLiteral("select empid from TMaster")))
+        held.insert(row.text(QStringLiteral("empid")));
+    return held;
 }
 
 // The carry of empid that read times went through: he is kept no longer (unless another change
@@ -357,9 +367,10 @@ QString CarryWithdrawnRights()
     const auto isKept = [&](const QString &empid) {
         return std::any_of(kept.begin(), kept.end(), [&](const auto &k) { return k.first == empid; });
     };
+    const QSet<QString> administrators = heldAsAdministrators();
     QStringList failed;
     for (portico::User user : users) {
-        if (isKept(user.id) || !heldAsAdministrator(user.id) || !MatchHoradeskRights(user))
+        if (isKept(user.id) || !administrators.contains(user.id) || !MatchHoradeskRights(user))
             continue;
         s.modifyUser(user);
         if (s.lastError() != 0)

@@ -49,7 +49,7 @@ ConnectOutcome Connect();
 // Logs in with modMain::UserId and modMain::UserPwd (mode 2), or first with the password the server
 // still holds for him (RememberServerPassword); true when the login state is 1. withPrevious, when
 // given, tells whether the login took that password: his change is then still to be carried
-// (CarryOwnPassword).
+// (CarryOwnPassword). A login with UserPwd forgets the previous one: the server holds it no more.
 bool Login(bool *withPrevious = nullptr);
 // Logs in as modMain::UserId with previous, the password the server still holds for him by his
 // word; true when the login state is 1, and previous is then remembered (RememberServerPassword).

@@ -640,6 +640,50 @@ TEST_F(ServerRights, AConnectsQuestionTurnedDownChangesNothing)
     }
 }
 
+// Another PC carried his change while this run still held the password the server had before: his
+// next connect finds the old one refused and logs in with the new one, and from then on his
+// connects of the run send the server no password it no longer takes (each would count there as a
+// wrong one).
+TEST_F(ServerRights, APreviousPasswordAnotherPcCarriedIsTriedNoMore)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
+    actAs(QStringLiteral("5003"), QStringLiteral("4321"));
+    prompts().setDefaultAnswer(true);
+    m_server.stop();
+    changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+    restartServer();
+    {
+        // The other PC's all-rights connect: the server takes the new password, the keep ends.
+        portico::TcpClient other(3000);
+        other.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        other.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+        portico::User user = other.loadUser(QStringLiteral("5003"));
+        user.password = QStringLiteral("8765");
+        other.modifyUser(user);
+        ASSERT_EQ(0, other.lastError()) << other.lastErrorText().toStdString();
+        db().exec(QStringLiteral("delete from TServerCarry where empid='5003'"));
+    }
+    struct CountingClient : portico::TcpClient {
+        explicit CountingClient(QStringList *tried) : TcpClient(3000), m_tried(tried) {}
+        void login(const QString &userId, const QString &password, int mode) override
+        {
+            *m_tried << password;
+            TcpClient::login(userId, password, mode);
+        }
+        QStringList *m_tried;
+    };
+    QStringList tried;
+    SetClientFactory([&tried] { return std::make_unique<CountingClient>(&tried); });
+    for (int connect = 1; connect <= 2; ++connect) {
+        actAs(QStringLiteral("5003"), QStringLiteral("8765"));
+        prompts().clear();
+        ASSERT_TRUE(EnsureConnected(ServerWork::Logs)) << prompts().texts().join(u'|').toStdString();
+        EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(tried, (QStringList{QStringLiteral("4321"), QStringLiteral("8765"), QStringLiteral("8765")}));
+}
+
 // 관리자 관리 saving the logged-in administrator's own row with a new password: his login follows it
 // as after 암호 변경 (the program-wide password and the saved LogPW), and the server takes it with
 // the password it still holds for him: at once, or, while it is away, at his next connect of the
@@ -744,6 +788,28 @@ TEST_F(ServerRights, AWithdrawalWhoseCarryLostTheLinkIsKeptUntilTheNextConnect)
     connect();
     EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Nobody);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+}
+
+// A save whose carry has to connect first: the connect carries what waits, this change among
+// them, and the carry asks the server nothing more. When the server refuses it, the refusal is told
+// once, with the note that the change waits in the file.
+TEST_F(ServerRights, ACarryThatConnectsFirstCarriesTheChangeOnce)
+{
+    const QString who = QStringLiteral("9001");
+    startWithLogs();
+    addPerson(who, AllRights, 1, QStringLiteral("4321"), false);
+    restartServerWithFaults(QStringLiteral(R"({"modifyUser": %1})").arg(portico::ErrBadRequest));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    prompts().clear();
+    prompts().setDefaultAnswer(true);
+    manage(who, QStringLiteral("근태관리자"));
+    const QStringList told = prompts().texts().mid(1);   // after the save's question
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Horadesk의 관리자 권한을 Portico 서버에 반영하지 못하였습니다: 9001 "
+                                                "(서버가 요청을 거부하였습니다.)"),
+                                 RightsNotCarriedText(who)}))
+        << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid=?1"), {who}), 1);
+    EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator) << "till it is carried";
 }
 
 // A client through which, at every write of a user, another PC keeps a change of that user (as a

@@ -13,7 +13,6 @@
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "portico/windows/ui/register.h"
 #include "desk/terminals/ui/porticoUserSync.h"
-#include "platform/ui/prompter.h"
 
 void registerRemoteTerminalScreens()
 {

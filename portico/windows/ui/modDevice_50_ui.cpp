@@ -2,6 +2,7 @@
 
 #include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
+#include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/modError.h"
 #include "terminals/modDevice_50_1.h"
@@ -220,8 +221,14 @@ void CarryToServer(const QString &empid, const QString &previousPassword)
         return;
     Outcome outcome{false, QString()};
     if (allRights) {
+        // A connect made for the carry carries every number kept, this one among them, and tells
+        // what it could not: a link logged in already carries this one alone.
+        const bool loggedIn = IsLoggedIn();
         if (EnsureConnected(ServerWork::Setup))
-            modError::Trap([&] { outcome = CarryRightsOf(empid); });
+            modError::Trap([&] {
+                outcome = loggedIn ? CarryRightsOf(empid)
+                                   : Outcome{modServerCarry::TimesKept(modMain::DbConn(), empid) == 0, QString()};
+            });
     } else if (empid == modMain::UserId && !previousPassword.isEmpty()) {
         // His own change: a connect logs in with the password the server still holds and carries
         // it there, telling when that fails; a link logged in already carries it at once.

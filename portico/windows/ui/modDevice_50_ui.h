@@ -45,7 +45,8 @@ QString ServerChangeQuestion(const modError::ServerAddress &confirmed, const mod
 
 // The carry of a change just committed with its keep (modServerCarry's carrier of both programs):
 // the rights and password of empid as Horadesk has just set them go to the server at once. An
-// all-rights administrator carries any number's (CarryRightsOf); anybody carries his own change of
+// all-rights administrator carries any number's (CarryRightsOf, or the connect it makes first,
+// which carries every number kept: CarryWithdrawnRights); anybody carries his own change of
 // password, previousPassword being the one the server still holds, which his logins of this run
 // try first (RememberServerPassword): logged in with it, he sets his new one there himself
 // (CarryOwnPassword). The keep ends once carried; when that cannot be done the user is told that
