@@ -212,6 +212,10 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
 
 std::optional<Refusal> CheckDelete(Connection &conn, const QString &empid, const QString &today)
 {
+    // A number Horadesk does not hold is nobody's to delete: its carry would lower whoever the
+    // server holds under it.
+    if (!Exists(conn, empid))
+        return Refusal{NoSuchAdministratorText.arg(empid), Field::Number};
     if (!OtherValidExists(conn, empid, today))
         return Refusal{LastAdminMessage(), std::nullopt};
     if (modTransper_Att::IsLastAllRightsAdministrator(conn, empid.trimmed(), today))

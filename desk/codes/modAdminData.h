@@ -133,13 +133,16 @@ struct SaveResult {
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today);
 
-// The refusal of deleting empid: no other administrator, or no all-rights administrator,
-// would remain valid on today. Nothing when allowed.
+// The refusal of deleting empid: no row under that number (NoSuchAdministratorText), or no other
+// administrator, or no all-rights administrator, would remain valid on today. Nothing when allowed.
 std::optional<Refusal> CheckDelete(platform::db::Connection &conn, const QString &empid, const QString &today);
+inline const QString NoSuchAdministratorText =
+    QStringLiteral("관리번호 [%1]은(는) 관리자 정보에 없습니다. 다시 확인 하십시오. ");
 
 // Deletes the administrator unless CheckActing for actingUserId or CheckDelete refuses, in the
 // same transaction, which also keeps the number for the Portico server (modServerCarry::Keep);
-// returns the refusal then. Throws DbError, with nothing deleted.
+// returns the refusal then (a row deleted on another PC meanwhile too: nothing is kept, as the
+// server is lowered only for numbers Horadesk held). Throws DbError, with nothing deleted.
 std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &actingUserId,
                               const QString &today);
 

@@ -1002,6 +1002,34 @@ TEST_F(ServerRights, AnEmployeesNumberNeverLowersAServerAdministrator)
     EXPECT_EQ(serverLogin(QStringLiteral("8000"), QStringLiteral("8888")), ServerLogin::Administrator);
 }
 
+// 관리자 관리 deletes only a number Horadesk holds: another number typed over the loaded one, one the
+// server holds as its administrator (another client added him), is refused, nothing is kept for the
+// server, and the server leaves him its administrator.
+TEST_F(ServerRights, ADeleteOfANumberHoradeskDoesNotHoldLowersNobody)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5002"), QStringLiteral("E05002"), 2, QStringLiteral("5555"));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    addServerUser(QStringLiteral("8000"), 1, QStringLiteral("8888"));
+    prompts().clear();
+    prompts().setDefaultAnswer(true);
+
+    frmEManager w;
+    w.show();
+    auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"));
+    for (int row = 1; row <= grid->maxRows(); ++row)
+        if (grid->text(2, row) == QLatin1String("5002"))
+            emit grid->clickedAt(3, row);
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID")), QStringLiteral("8000"));
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
+
+    EXPECT_EQ(prompts().lastText(), modAdminData::NoSuchAdministratorText.arg(QStringLiteral("8000")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+    EXPECT_EQ(serverLogin(QStringLiteral("8000"), QStringLiteral("8888")), ServerLogin::Administrator);
+    EXPECT_TRUE(modAdminData::Exists(db(), QStringLiteral("5002")));
+}
+
 struct ReaderCase {
     const char *level;
     std::vector<int> reads;   // the nodes whose punches his login gets
