@@ -93,15 +93,10 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family)
     return std::nullopt;
 }
 
-bool LevelGetsServerLogin(const QString &level)
-{
-    return level != modTransper_Att::AllRightsLevel
-           && (desk::menus::levelDownloadsLogs(level) || desk::menus::levelManagesUsers(level));
-}
-
 bool HoldsServerLogin(const QString &level)
 {
-    return level == modTransper_Att::AllRightsLevel || LevelGetsServerLogin(level);
+    return level == modTransper_Att::AllRightsLevel || desk::menus::levelDownloadsLogs(level)
+           || desk::menus::levelManagesUsers(level);
 }
 
 bool Exists(Connection &conn, const QString &empid)

@@ -78,12 +78,9 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family);
 inline const QString ServerPasswordText =
     QStringLiteral("이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 입력 하십시오. "
                    "비워 두거나 기본 암호(7395)로는 저장할 수 없습니다. ");
-// Whether an administrator of level logs in to the Portico server: every level below all rights
-// whose menus hold a log download or the personnel work (the server's own administrators come
-// from its set-up, not from this dialog).
-bool LevelGetsServerLogin(const QString &level);
-// Whether a row of level gets a Portico server login or may hold one: every level that gets one,
-// and all rights, whom the server may hold as its administrator.
+// Whether a row of level gets a Portico server login or may hold one: every level whose menus hold
+// a log download or the personnel work, and all rights, whom the server may hold as its
+// administrator.
 bool HoldsServerLogin(const QString &level);
 
 // True when a row with this number exists, whatever its state.
