@@ -223,17 +223,25 @@ void restartProgram()
     ForgetServerPasswords();
 }
 
-// 관리자 관리 driven as a person does: the administrator picked from the list, his level chosen
-// (or the delete button), the question answered Yes.
-void manage(const QString &empid, const QString &levelName)
+// 관리자 관리 shown, with empid picked from its list.
+void pickAdministrator(frmEManager &w, const QString &empid)
 {
-    frmEManager w;
     w.show();
     auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"));
     for (int row = 1; row <= grid->maxRows(); ++row)
         if (grid->text(2, row) == empid)
             emit grid->clickedAt(3, row);
     ASSERT_EQ(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID"))->text(), empid);
+}
+
+// 관리자 관리 driven as a person does: the administrator picked from the list, his level chosen
+// (or the delete button), the question answered Yes.
+void manage(const QString &empid, const QString &levelName)
+{
+    frmEManager w;
+    pickAdministrator(w, empid);
+    if (::testing::Test::HasFatalFailure())
+        return;
     if (levelName.isEmpty()) {
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
         return;
@@ -659,11 +667,7 @@ TEST_F(ServerRights, TheAdministratorWindowOnOnesOwnRowChangesTheLoginThereToo)
             m_server.stop();
         {
             frmEManager w;
-            w.show();
-            auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"));
-            for (int row = 1; row <= grid->maxRows(); ++row)
-                if (grid->text(2, row) == QLatin1String("900"))
-                    emit grid->clickedAt(3, row);
+            pickAdministrator(w, QStringLiteral("900"));
             platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtEmpCd")), QStringLiteral("2468"));
             QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
         }
@@ -1016,11 +1020,7 @@ TEST_F(ServerRights, ADeleteOfANumberHoradeskDoesNotHoldLowersNobody)
     prompts().setDefaultAnswer(true);
 
     frmEManager w;
-    w.show();
-    auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"));
-    for (int row = 1; row <= grid->maxRows(); ++row)
-        if (grid->text(2, row) == QLatin1String("5002"))
-            emit grid->clickedAt(3, row);
+    pickAdministrator(w, QStringLiteral("5002"));
     platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID")), QStringLiteral("8000"));
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
 
