@@ -93,15 +93,10 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family)
     return std::nullopt;
 }
 
-bool LevelGetsServerLogin(const QString &level)
-{
-    return level != modTransper_Att::AllRightsLevel
-           && (desk::menus::levelDownloadsLogs(level) || desk::menus::levelManagesUsers(level));
-}
-
 bool HoldsServerLogin(const QString &level)
 {
-    return level == modTransper_Att::AllRightsLevel || LevelGetsServerLogin(level);
+    return level == modTransper_Att::AllRightsLevel || desk::menus::levelDownloadsLogs(level)
+           || desk::menus::levelManagesUsers(level);
 }
 
 bool Exists(Connection &conn, const QString &empid)
@@ -212,6 +207,10 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
 
 std::optional<Refusal> CheckDelete(Connection &conn, const QString &empid, const QString &today)
 {
+    // A number Horadesk does not hold is nobody's to delete: its carry would lower whoever the
+    // server holds under it.
+    if (!Exists(conn, empid))
+        return Refusal{NoSuchAdministratorText.arg(empid), Field::Number};
     if (!OtherValidExists(conn, empid, today))
         return Refusal{LastAdminMessage(), std::nullopt};
     if (modTransper_Att::IsLastAllRightsAdministrator(conn, empid.trimmed(), today))

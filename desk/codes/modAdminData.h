@@ -78,12 +78,9 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family);
 inline const QString ServerPasswordText =
     QStringLiteral("이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 입력 하십시오. "
                    "비워 두거나 기본 암호(7395)로는 저장할 수 없습니다. ");
-// Whether an administrator of level logs in to the Portico server: every level below all rights
-// whose menus hold a log download or the personnel work (the server's own administrators come
-// from its set-up, not from this dialog).
-bool LevelGetsServerLogin(const QString &level);
-// Whether a row of level gets a Portico server login or may hold one: every level that gets one,
-// and all rights, whom the server may hold as its administrator.
+// Whether a row of level gets a Portico server login or may hold one: every level whose menus hold
+// a log download or the personnel work, and all rights, whom the server may hold as its
+// administrator.
 bool HoldsServerLogin(const QString &level);
 
 // True when a row with this number exists, whatever its state.
@@ -133,13 +130,16 @@ struct SaveResult {
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today);
 
-// The refusal of deleting empid: no other administrator, or no all-rights administrator,
-// would remain valid on today. Nothing when allowed.
+// The refusal of deleting empid: no row under that number (NoSuchAdministratorText), or no other
+// administrator, or no all-rights administrator, would remain valid on today. Nothing when allowed.
 std::optional<Refusal> CheckDelete(platform::db::Connection &conn, const QString &empid, const QString &today);
+inline const QString NoSuchAdministratorText =
+    QStringLiteral("관리번호 [%1]은(는) 관리자 정보에 없습니다. 다시 확인 하십시오. ");
 
 // Deletes the administrator unless CheckActing for actingUserId or CheckDelete refuses, in the
 // same transaction, which also keeps the number for the Portico server (modServerCarry::Keep);
-// returns the refusal then. Throws DbError, with nothing deleted.
+// returns the refusal then (a row deleted on another PC meanwhile too: nothing is kept, as the
+// server is lowered only for numbers Horadesk held). Throws DbError, with nothing deleted.
 std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &actingUserId,
                               const QString &today);
 

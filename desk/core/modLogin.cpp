@@ -120,10 +120,9 @@ std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, con
 {
     const QString n = newPassword.trimmed(), c = confirm.trimmed();
     const modPwdChg::Policy &policy = modPwdChg::DeskPolicy();
-    const auto badLength = [&policy](const QString &text) { return text.size() < policy.minLength || text.size() > 12; };
     if (n.isEmpty())
         return ChoiceRefusal{0, QStringLiteral("새 암호을(를) 입력하십시오.")};
-    if (badLength(n))
+    if (!modPwdChg::FitsLength(policy, n))
         return ChoiceRefusal{0, policy.newLengthText};
     if (n == oldPassword.trimmed())
         return ChoiceRefusal{0, OldPasswordAgainText};
@@ -132,7 +131,7 @@ std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, con
     if (c.isEmpty())
         return ChoiceRefusal{1, QStringLiteral("암호 확인을(를) 입력하십시오.")};
     if (n != c)
-        return ChoiceRefusal{1, QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오.")};
+        return ChoiceRefusal{1, modPwdChg::MismatchText};
     return std::nullopt;
 }
 

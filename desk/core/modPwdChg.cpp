@@ -22,10 +22,14 @@ const Policy &DeskPolicy()
     return policy;
 }
 
+bool FitsLength(const Policy &policy, const QString &text)
+{
+    return text.size() >= policy.minLength && text.size() <= 12;
+}
+
 std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
                                   const Policy &policy)
 {
-    const auto badLength = [&policy](const QString &text) { return text.size() < policy.minLength || text.size() > 12; };
     const QString o = oldPwd.trimmed(), n = newPwd.trimmed(), c = confirm.trimmed();
     if (o.isEmpty())
         return Refusal{Field::Old, QString()};
@@ -33,14 +37,14 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
         return Refusal{Field::New, QString()};
     if (c.isEmpty())
         return Refusal{Field::Confirm, QString()};
-    if (badLength(o))
+    if (!FitsLength(policy, o))
         return Refusal{Field::Old, policy.oldLengthText};
-    if (badLength(n))
+    if (!FitsLength(policy, n))
         return Refusal{Field::New, policy.newLengthText};
-    if (badLength(c))
+    if (!FitsLength(policy, c))
         return Refusal{Field::Confirm, policy.confirmLengthText};
     if (n != c)
-        return Refusal{Field::Confirm, QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오."), true};
+        return Refusal{Field::Confirm, MismatchText, true};
     if (n == modHyDroc::DefaultPin && policy.table == QLatin1String("TMaster") && modServerCarry::ServerKeepsRights())
         return Refusal{Field::New, ServerPinText, true};
     return std::nullopt;

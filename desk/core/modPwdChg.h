@@ -38,10 +38,14 @@ struct Refusal {
     bool info = false;
 };
 
+// Whether text, taken as it is, has the policy's minimum to 12 characters.
+bool FitsLength(const Policy &policy, const QString &text);
+inline const QString MismatchText = QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오.");
+
 // The rules on the three texts (each taken without surrounding blanks): none empty, each of the
-// policy's minimum to 12 characters, the new one and its confirmation equal; and where the
-// administrator's password is his Portico server login too (TMaster on terminal family 50), not the
-// default PIN, which no server login takes (ServerPinText).
+// policy's minimum to 12 characters (FitsLength), the new one and its confirmation equal
+// (MismatchText); and where the administrator's password is his Portico server login too (TMaster
+// on terminal family 50), not the default PIN, which no server login takes (ServerPinText).
 std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
                                   const Policy &policy = DeskPolicy());
 inline const QString ServerPinText =

@@ -91,9 +91,11 @@ bool takeHandOver(const HandOver &handed, const Hooks &hooks)
     modMain::UserPwd = chosen ? chosen->trimmed() : handedPassword;
     modMain::UserName = handed.name;
     if (chosen) {
-        // As his own password change would: the saved login of Horadesk takes the new one, and the
-        // server, which still holds the old one for him, hears of it.
-        modPwdChg::FollowLogin(modMain::UserPwd);
+        // As his own password change would: the saved login of Horadesk takes the new one (or he
+        // is told that the next hand-over will ask for it), and the server, which still holds the
+        // old one for him, hears of it.
+        if (!modPwdChg::FollowLogin(modMain::UserPwd))
+            hooks.inform(modPwdChg::StoreFailedText);
         modServerCarry::CarryNow(empId, handedPassword);
     }
     return true;

@@ -190,6 +190,20 @@ TEST_F(AdminData, LastValidAdministratorStays)
     EXPECT_FALSE(Exists(db(), QStringLiteral("1")));
 }
 
+// A delete whose number has no row (deleted on another PC since the window loaded it) is refused
+// inside its transaction, and on model 50 keeps nothing for the server to lower.
+TEST_F(AdminData, ADeleteOfANumberWithNoRowIsRefusedAndKeepsNothing)
+{
+    add(QStringLiteral("1"), QStringLiteral("2026-01-01"), NoEnd);
+    add(QStringLiteral("2"), QStringLiteral("2026-01-01"), NoEnd);
+    const auto family = qScopeGuard([was = modMain::DeviceCode] { modMain::DeviceCode = was; });
+    modMain::DeviceCode = QStringLiteral("5001");
+    const auto refusal = Delete(db(), QStringLiteral("3"), QStringLiteral("1"), kToday);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, NoSuchAdministratorText.arg(QStringLiteral("3")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TServerCarry")).toInt(), 0);
+}
+
 TEST_F(AdminData, LastValidAllRightsAdministratorStays)
 {
     add(QStringLiteral("1"), QStringLiteral("2026-01-01"), NoEnd);

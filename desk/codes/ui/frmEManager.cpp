@@ -332,7 +332,7 @@ void frmEManager::remove()
     if (!modUtil::CheckRequiredText(txtEmpID, QStringLiteral("관리번호")))
         return;
     auto &conn = modMain::DbConn();
-    const QString number = txtEmpID->text();
+    const QString number = txtEmpID->text().trimmed();
     if (const auto refusal = modAdminData::CheckDelete(conn, number, today())) {
         showRefusal(*refusal);
         return;

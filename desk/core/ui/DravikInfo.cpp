@@ -83,10 +83,8 @@ DravikInfo::DravikInfo(QWidget *parent, LoginProfile profile) : QDialog(parent),
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
     txtUserName->setMaxLength(15);
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword = modUtil::PasswordBox(this, QStringLiteral("txtPassword"));
     txtPassword->setMaxLength(15);
-    txtPassword->setEchoMode(QLineEdit::Password);
     cmdAdmin = new QPushButton(QStringLiteral("로그인"), this);
     cmdAdmin->setObjectName(QStringLiteral("cmdAdmin"));
     cmdCancel = new QPushButton(QStringLiteral("취소"), this);

@@ -11,27 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QLineEdit *passwordBox(QWidget *parent, const char *name)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setEchoMode(QLineEdit::Password);
-    return box;
-}
-
-} // namespace
-
 frmLPwdChg::frmLPwdChg(QWidget *parent, const modPwdChg::Policy &policy) : QDialog(parent), m_policy(policy)
 {
     setObjectName(QStringLiteral("frmLPwdChg"));
     setWindowTitle(modMain::UserName + QStringLiteral("(") + modMain::UserId + QStringLiteral(")님의 암호변경 "));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    txtOldPwd = passwordBox(this, "txtOldPwd");
-    txtNewPwd = passwordBox(this, "txtNewPwd");
-    txtPwdCon = passwordBox(this, "txtPwdCon");
+    txtOldPwd = modUtil::PasswordBox(this, QStringLiteral("txtOldPwd"));
+    txtNewPwd = modUtil::PasswordBox(this, QStringLiteral("txtNewPwd"));
+    txtPwdCon = modUtil::PasswordBox(this, QStringLiteral("txtPwdCon"));
 
     auto *form = new QFormLayout;
     form->addRow(platform::ui::captionFor(txtOldPwd, QStringLiteral("이전 암호(&P):"), this), txtOldPwd);

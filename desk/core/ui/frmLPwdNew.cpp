@@ -27,14 +27,8 @@ frmLPwdNew::frmLPwdNew(QWidget *parent, const QString &empId, const QString &old
                             this);
     note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);
-    const auto passwordBox = [this](const char *name) {
-        auto *box = new QLineEdit(this);
-        box->setObjectName(QLatin1String(name));
-        box->setEchoMode(QLineEdit::Password);
-        return box;
-    };
-    txtNewPwd = passwordBox("txtNewPwd");
-    txtPwdCon = passwordBox("txtPwdCon");
+    txtNewPwd = modUtil::PasswordBox(this, QStringLiteral("txtNewPwd"));
+    txtPwdCon = modUtil::PasswordBox(this, QStringLiteral("txtPwdCon"));
 
     auto *form = new QFormLayout;
     form->addRow(note);

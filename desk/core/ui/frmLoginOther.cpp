@@ -22,9 +22,7 @@ frmLoginOther::frmLoginOther(QWidget *parent) : QDialog(parent)
 
     txtUserName = new QLineEdit(this);
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
-    txtPassword = new QLineEdit(this);
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword = modUtil::PasswordBox(this, QStringLiteral("txtPassword"));
 
     auto *form = new QFormLayout;
     form->addRow(platform::ui::captionFor(txtUserName, QStringLiteral("관리번호(&A):"), this), txtUserName);

@@ -70,6 +70,14 @@ QLineEdit *HiddenTextBox(QWidget *parent, const QString &name)
     return box;
 }
 
+QLineEdit *PasswordBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+
 namespace {
 std::function<bool(const QString &)> &programRunner()
 {

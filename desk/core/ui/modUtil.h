@@ -51,6 +51,8 @@ OkCancelButtons LayOutFormDialog(QDialog *dialog, QFormLayout *form, int width);
 // A hidden text box named name: list screens keep the sort keys that pick their print
 // header variant in two of these.
 QLineEdit *HiddenTextBox(QWidget *parent, const QString &name);
+// A text box named name that shows its text masked, as the password dialogs have them.
+QLineEdit *PasswordBox(QWidget *parent, const QString &name);
 
 // Opens a file or folder with the desktop's default program; false when that fails (for
 // instance when the desktop has no program for the file).

@@ -223,17 +223,25 @@ void restartProgram()
     ForgetServerPasswords();
 }
 
-// 관리자 관리 driven as a person does: the administrator picked from the list, his level chosen
-// (or the delete button), the question answered Yes.
-void manage(const QString &empid, const QString &levelName)
+// 관리자 관리 shown, with empid picked from its list.
+void pickAdministrator(frmEManager &w, const QString &empid)
 {
-    frmEManager w;
     w.show();
     auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"));
     for (int row = 1; row <= grid->maxRows(); ++row)
         if (grid->text(2, row) == empid)
             emit grid->clickedAt(3, row);
     ASSERT_EQ(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID"))->text(), empid);
+}
+
+// 관리자 관리 driven as a person does: the administrator picked from the list, his level chosen
+// (or the delete button), the question answered Yes.
+void manage(const QString &empid, const QString &levelName)
+{
+    frmEManager w;
+    pickAdministrator(w, empid);
+    if (::testing::Test::HasFatalFailure())
+        return;
     if (levelName.isEmpty()) {
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
         return;
@@ -703,11 +711,7 @@ TEST_F(ServerRights, TheAdministratorWindowOnOnesOwnRowChangesTheLoginThereToo)
             m_server.stop();
         {
             frmEManager w;
-            w.show();
-            auto *grid = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"));
-            for (int row = 1; row <= grid->maxRows(); ++row)
-                if (grid->text(2, row) == QLatin1String("900"))
-                    emit grid->clickedAt(3, row);
+            pickAdministrator(w, QStringLiteral("900"));
             platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtEmpCd")), QStringLiteral("2468"));
             QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
         }
@@ -1066,6 +1070,30 @@ TEST_F(ServerRights, AnEmployeesNumberNeverLowersAServerAdministrator)
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();
     EXPECT_EQ(serverLogin(QStringLiteral("8000"), QStringLiteral("8888")), ServerLogin::Administrator);
+}
+
+// 관리자 관리 deletes only a number Horadesk holds: another number typed over the loaded one, one the
+// server holds as its administrator (another client added him), is refused, nothing is kept for the
+// server, and the server leaves him its administrator.
+TEST_F(ServerRights, ADeleteOfANumberHoradeskDoesNotHoldLowersNobody)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5002"), QStringLiteral("E05002"), 2, QStringLiteral("5555"));
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    addServerUser(QStringLiteral("8000"), 1, QStringLiteral("8888"));
+    prompts().clear();
+    prompts().setDefaultAnswer(true);
+
+    frmEManager w;
+    pickAdministrator(w, QStringLiteral("5002"));
+    platform::testing::typeKeys(w.findChild<QLineEdit *>(QStringLiteral("txtEmpID")), QStringLiteral("8000"));
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDelete")), Qt::LeftButton);
+
+    EXPECT_EQ(prompts().lastText(), modAdminData::NoSuchAdministratorText.arg(QStringLiteral("8000")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+    EXPECT_EQ(serverLogin(QStringLiteral("8000"), QStringLiteral("8888")), ServerLogin::Administrator);
+    EXPECT_TRUE(modAdminData::Exists(db(), QStringLiteral("5002")));
 }
 
 struct ReaderCase {

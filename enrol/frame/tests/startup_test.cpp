@@ -1,8 +1,11 @@
 // Start-up of the registration program: the hand-over from Horadesk, the login path, the model
 // dispatch, and the ways the start ends.
 #include "desk/core/menu_rights.h"
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
+#include "desk/core/modPwdChg.h"
 #include "desk/core/modServerCarry.h"
+#include "desk/core/modTransper_Att.h"
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
@@ -391,6 +394,29 @@ TEST_F(EnrolStartTest, AHandedOverOldPasswordChoosesANewOneFirst)
     EXPECT_EQ(carried, QStringList{QStringLiteral("2001/4321/2001/5678")});
     EXPECT_EQ(count(QStringLiteral("select kept from TServerCarry where empid='2001'")), 1);
     EXPECT_EQ(modEnrolLogin::Check(QStringLiteral("2001"), QStringLiteral("4321")).outcome, modLogin::Outcome::WrongPassword);
+    EXPECT_TRUE(informed.isEmpty()) << informed.join(u'|').toStdString();
+
+    // A saved login that cannot take the new password is told, as after 암호 변경; the start goes on.
+    db().exec(QStringLiteral("update TMaster set empcd = ?1, choosecd = ?2 where empid = '2001'"),
+              {modTransper_Att::AwaitingPasswordCode(), modHyDroc::EncodeText(QStringLiteral("4321"), modHyDroc::PasswordKey)});
+    startup::releaseInstanceLock();
+    modMain::CloseDatabase();
+    desktest::clearLogin();
+    handOver(QStringLiteral("00001"));
+    handOverStore.setValue(QStringLiteral("LogID"), QStringLiteral("2001"));
+    handOverStore.setValue(QStringLiteral("LogPW"), QStringLiteral("4321"));
+    const QString folder = QFileInfo(handOverStore.path()).absolutePath();
+    hooks.choosePassword = [&](const QString &empId, const QString &old) -> std::optional<QString> {
+        // A file stands where the per-user store's folder belongs.
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);
+        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(modLogin::ChooseFirstPassword(modMain::DbConn(), empId, old, QStringLiteral("5678")));
+        return QStringLiteral("5678");
+    };
+    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
+    QFile::remove(folder);
+    EXPECT_EQ(informed, QStringList{modPwdChg::StoreFailedText});
 }
 
 TEST(EnrolDispatch, FamilyOfModelCode)
