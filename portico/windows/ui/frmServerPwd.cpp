@@ -24,9 +24,7 @@ frmServerPwd::frmServerPwd(QWidget *parent, const QString &empId) : QDialog(pare
                             this);
     note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);
-    txtOldPwd = new QLineEdit(this);
-    txtOldPwd->setObjectName(QStringLiteral("txtOldPwd"));
-    txtOldPwd->setEchoMode(QLineEdit::Password);
+    txtOldPwd = modUtil::PasswordBox(this, QStringLiteral("txtOldPwd"));
 
     auto *form = new QFormLayout;
     form->addRow(note);
