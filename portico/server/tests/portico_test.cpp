@@ -762,14 +762,13 @@ public:
         m_socket.waitForConnected(3000);
     }
     RawLink(const char *from, int port) : RawLink(QString::fromLatin1(from), port) {}
-    // Plaintext sealed and sent now (the handshake first, if it is not done yet).
+    // Plaintext sealed and sent now, the handshake first; when the server has not taken the link
+    // yet, once the handshake is done.
     void sendPlain(const QByteArray &plain)
     {
-        if (!open(5000) || plain.isEmpty())
-            return;
-        m_channel->send(plain);
-        m_socket.write(m_channel->takeOutgoing());
-        m_socket.flush();
+        m_queued += plain;
+        open(3000);
+        sendQueued();
     }
     void send(const QJsonObject &request) { sendPlain(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n'); }
     // The first half of a login: the number, and the client's first message. Without a password
@@ -840,12 +839,21 @@ public:
         m_channel->advance(std::numeric_limits<qsizetype>::max());
         if (const QByteArray out = m_channel->takeOutgoing(); !out.isEmpty())
             m_socket.write(out);
+        sendQueued();
     }
     QTcpSocket &socket() { return m_socket; }
     tls::Channel &channel() { return *m_channel; }
 
 private:
     bool hasLine() const { return m_channel->plaintext().contains('\n'); }
+    void sendQueued()
+    {
+        if (m_channel->state() != tls::Channel::State::Open || m_queued.isEmpty())
+            return;
+        m_channel->send(std::exchange(m_queued, QByteArray()));
+        m_socket.write(m_channel->takeOutgoing());
+        m_socket.flush();
+    }
     // The handshake, done within ms; false when it did not complete.
     bool open(int ms)
     {
@@ -870,6 +878,7 @@ private:
 
     QTcpSocket m_socket;
     std::unique_ptr<tls::Channel> m_channel;
+    QByteArray m_queued;
     std::unique_ptr<secrets::ScramClient> m_scram;
     bool m_guess = false;
 };
@@ -947,6 +956,7 @@ TEST_F(PorticoTest, APasswordCostsTheSameToCheckWhateverTheNumber)
     std::vector<std::unique_ptr<TcpClient>> links;
     for (int i = 0; i < 3; ++i) {
         links.push_back(std::make_unique<TcpClient>(3000));
+        links.back()->setServerKey(m_server.fingerprint());
         links.back()->connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     }
     links[0]->login(QStringLiteral("7777"), QStringLiteral("0000"), 2);   // the first login sets up what each uses
@@ -1280,7 +1290,7 @@ TEST_F(PorticoTest, AStateFileThatCannotBeWrittenKeepsTheOldOneWholeAndUndoesThe
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(old, file.readAll());
-    EXPECT_EQ((QStringList{QStringLiteral("ptserver.json"), QStringLiteral("ptserver.lock")}),
+    EXPECT_EQ((QStringList{QStringLiteral("ptserver.json"), QStringLiteral("ptserver.key"), QStringLiteral("ptserver.lock")}),
               QDir(m_home.filePath(QStringLiteral("SERVER"))).entryList(QDir::Files | QDir::Hidden, QDir::Name));
     // The server goes on, without the change it could not keep.
     m_client.loadUser(grown.id);
@@ -1376,7 +1386,7 @@ TEST_F(PorticoTest, AServerIsReachedOnlyWithTheKeyThisPcKeeps)
     LocalServer renewed;
     ASSERT_TRUE(renewed.start(ServerProgram, m_home.path())) << renewed.errorText().toStdString();
     ASSERT_NE(first, renewed.fingerprint());
-    EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner,
+    EXPECT_EQ(QFile::ReadUser | QFile::WriteUser,
               QFile::permissions(m_home.filePath(QStringLiteral("SERVER/ptserver.key"))) & 0x0FFF);
     m_client.setServerKey(first);
     m_client.connectTo(QStringLiteral("127.0.0.1"), renewed.port());
@@ -1877,9 +1887,10 @@ TEST_F(OperationsWalk, AnUnknownNumberIsChallengedAsAKnownOneAndFailsAtTheProof)
         EXPECT_TRUE(server.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error));
         EXPECT_TRUE(server.save(&error));   // the earlier password converted, and the server's secret kept
         server::Session session;
+        session.channelBinding = secrets::randomBytes(32);
         const QJsonObject answer = server.handle(session, {{QStringLiteral("op"), QStringLiteral("login")},
                                                            {QStringLiteral("user"), QString::fromLatin1(id)},
-                                                           {QStringLiteral("first"), QStringLiteral("n,,n=%1,r=abc").arg(QString::fromLatin1(id))}})
+                                                           {QStringLiteral("first"), QStringLiteral("p=tls-exporter,,n=%1,r=abc").arg(QString::fromLatin1(id))}})
                                        .answer;
         // "r=nonce,s=salt,i=rounds": the salt and rounds
         const QStringList fields =
