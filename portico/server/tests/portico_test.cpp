@@ -1907,6 +1907,53 @@ TEST_F(ServerRulesTest, ALoginSetsHisOwnPasswordAndNoOneElses)
     }
 }
 
+// A login is checked against what the server holds when its proof comes, and only one bound to its
+// link is taken: a proof against a verifier the user changed meanwhile fails; a user who gives no
+// login is challenged only with the stand-in, so that his terminals' right PIN answers exactly as
+// a wrong one does; a first message without the link's tls-exporter binding is refused.
+TEST_F(ServerRulesTest, ALoginIsCheckedAgainstTheVerifierHeldNowAndBoundToItsLink)
+{
+    server::Session changer;
+    changer.address = QStringLiteral("127.0.0.1");
+    ASSERT_EQ(0, errorOf(login(changer, QStringLiteral("900"), QStringLiteral("1234"))));
+    server::Session late;
+    late.address = QStringLiteral("127.0.0.2");
+    late.channelBinding = secrets::randomBytes(32);
+    secrets::ScramClient scram(QStringLiteral("900"), QStringLiteral("1234"), late.channelBinding);
+    const QJsonObject challenge = request(late, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                 {QStringLiteral("user"), QStringLiteral("900")},
+                                                 {QStringLiteral("first"), scram.first()}});
+    ASSERT_EQ(0, errorOf(challenge));
+    ASSERT_EQ(0, errorOf(request(changer, ownPassword(QStringLiteral("900"), "5678"))));
+    const QJsonObject result = challenge.value(QStringLiteral("result")).toObject();
+    const auto final = scram.answer(result.value(QStringLiteral("challenge")).toString(),
+                                    !result.value(QStringLiteral("saslprep")).toBool(true), 1);
+    ASSERT_TRUE(final);
+    const QJsonObject proof = request(late, {{QStringLiteral("op"), QStringLiteral("loginProof")},
+                                             {QStringLiteral("final"), *final}});
+    EXPECT_EQ(ErrLoginRefused, errorOf(proof));
+    EXPECT_FALSE(proof.contains(QStringLiteral("signature")));
+    EXPECT_FALSE(late.loggedIn);
+
+    // A terminal user's PIN, tried first from an address that is not guessing.
+    ASSERT_EQ(0, errorOf(request(changer, {{QStringLiteral("op"), QStringLiteral("modifyUser")},
+                                           {QStringLiteral("user"), userSetting("1001", 2, "2468")}})));
+    const QJsonObject right = login(QStringLiteral("127.0.0.3"), QStringLiteral("1001"), QStringLiteral("2468"));
+    const QJsonObject wrong = login(QStringLiteral("127.0.0.3"), QStringLiteral("1001"), QStringLiteral("1357"));
+    EXPECT_EQ(ErrLoginRefused, errorOf(right));
+    EXPECT_EQ(wrong, right);
+
+    for (const char *header : {"n,,", "y,,", "p=tls-unique,,"}) {
+        server::Session unbound;
+        unbound.channelBinding = secrets::randomBytes(32);
+        const QJsonObject answer = request(unbound, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                     {QStringLiteral("user"), QStringLiteral("900")},
+                                                     {QStringLiteral("first"), QString::fromLatin1(header) +
+                                                                                   QStringLiteral("n=900,r=abcdefghijkl")}});
+        EXPECT_EQ(ErrBadRequest, errorOf(answer)) << header;
+    }
+}
+
 // ---- Who reaches what: every operation for every level ----------------------------------------------
 
 // One request of each operation, about node 1 and user 1004, who gives no login.
