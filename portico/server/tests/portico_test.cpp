@@ -1883,8 +1883,8 @@ protected:
 // or a node's master is refused with nothing changed, as an administrator's link reads it back.
 TEST_F(ReachWalk, AReachThatStopsAtSomeUsersReachesThoseAndNoOther)
 {
-    const QStringList others{QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("901"), QStringLiteral("1014"),
-                             QStringLiteral("1004")};
+    // Marked users and a node's master.
+    const QStringList outside{QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("901"), QStringLiteral("1014")};
     int walked = 0;
     for (const ops::Operation &op : ops::all()) {
         const Reaches *promised = promisedFor(op);
@@ -1899,9 +1899,9 @@ TEST_F(ReachWalk, AReachThatStopsAtSomeUsersReachesThoseAndNoOther)
             const QString inside = reach == 'O'                 ? QString::fromLatin1(login)
                                    : &op == &ops::AddUser ? QStringLiteral("1005")
                                                                 : QStringLiteral("1004");
+            // His own reaches no other, not even one who gives no login.
+            const QStringList others = reach == 'O' ? outside + QStringList{QStringLiteral("1004")} : outside;
             for (const QString &target : QStringList{inside} + others) {
-                if (reach == 'U' && target == QLatin1String("1004"))
-                    continue;
                 SCOPED_TRACE(std::string(op.name) + " by " + login + " about " + target.toStdString());
                 ++walked;
                 const auto server = start(login);
