@@ -50,7 +50,7 @@ Named namedIn(const Operation &op, const QJsonObject &request)
     case Target::None:
         return {};
     case Target::UserNumber:
-        return {user.toString()};
+        return {user.toString(), std::nullopt, false};
     case Target::UserAsMade: {
         const User made = protocol::userFrom(user.toObject());
         return {made.id, made};

@@ -1,6 +1,7 @@
-// Who may call each operation of the Portico server, and what he reaches of it: one entry per
-// operation, which the server's dispatch reads beside each handler and a client reads to tell
-// what a server login gives.
+// Who may call each operation of the Portico server, what he reaches of it, where its request
+// names the user it is about and whether it changes what the server holds: one line per operation
+// in one list, from which the server's handlers, its checks and state writes and the client's
+// requests come, and which a client reads to tell what a server login gives.
 #pragma once
 
 #include "portico/client/client.h"

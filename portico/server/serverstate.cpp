@@ -573,7 +573,7 @@ int nodeOf(const QJsonObject &request) { return request.value(KeyNode).toInt(); 
 
 } // namespace
 
-// The answer of each operation past the login, one function each: the handler its line of the
+// The answer of each operation, one function each: the handler its line of the
 // operations' list names (portico/client/operations.h). Who may call it, and whom it reaches, is
 // that line's entry, which dispatch applies before the handler runs; a handler reads its request
 // only for its work.
@@ -946,7 +946,6 @@ Reply ServerState::Ops::logs(ServerState &s, Session &session, const QJsonObject
         list.append(portico::protocol::toJson(r));
     return ok(list);
 }
-
 
 Reply ServerState::dispatch(Session &session, const ops::Operation &op, const QJsonObject &request)
 {

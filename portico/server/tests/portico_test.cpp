@@ -730,6 +730,72 @@ TEST_F(PorticoTest, AUserManagerManagesOnlyTheUsersWhoGiveNoLogin)
     EXPECT_EQ(1, again.loginState()) << "the administrator's password stayed";
 }
 
+// A node's master is no user manager's to touch, whatever the client asks of him: his fingerprint,
+// his PIN, his master flag, his place on the nodes, his record. What the user manager may change of
+// a user who gives no login stays changed once the server has started again.
+TEST_F(PorticoTest, AUserManagerLeavesANodesMasterAlone)
+{
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
+        {"id": "1001", "level": 2, "password": "55", "userManager": true},
+        {"id": "1003", "level": 2, "fingerprint": "QUFBQQ=="},
+        {"id": "1004", "level": 2, "name": "반장", "password": "4321", "fingerprint": "QUFBQQ=="}],
+        "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {"1004": true, "1003": false}},
+                  {"id": 2, "name": "후문", "status": 0, "users": {"1004": false}}]})"));
+    startServer();
+    // The verifier the state file keeps of his PIN.
+    const auto pinOf1004 = [&] {
+        QFile file(m_home.filePath(QStringLiteral("SERVER/ptserver.json")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QJsonValue &user : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("users")).toArray())
+            if (user.toObject().value(QStringLiteral("id")).toString() == QLatin1String("1004"))
+                return user.toObject().value(QStringLiteral("verifier")).toObject();
+        return QJsonObject();
+    };
+    const QJsonObject pinBefore = pinOf1004();
+    ASSERT_FALSE(pinBefore.isEmpty());
+    TcpClient manager(3000);
+    manager.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    manager.login(QStringLiteral("1001"), QStringLiteral("55"), 2);
+    ASSERT_EQ(1, manager.loginState());
+    User renamed = manager.loadUser(QStringLiteral("1004"));
+    ASSERT_EQ(0, manager.lastError()) << "he reads every user";
+    renamed.name = QStringLiteral("바뀐이름");
+    User newPin = renamed;
+    newPin.name = QStringLiteral("반장");
+    newPin.password = QStringLiteral("9999");
+    const std::vector<std::pair<const char *, std::function<void()>>> refused{
+        {"read his fingerprint", [&] { manager.fingerprintData(QStringLiteral("1004")); }},
+        {"replace his fingerprint", [&] { manager.storeFingerprintData(QStringLiteral("1004"), QStringLiteral("QkJCQg==")); }},
+        {"set his PIN", [&] { manager.modifyUser(newPin); }},
+        {"rename him", [&] { manager.modifyUser(renamed); }},
+        {"clear his flag by putting him on the node again", [&] { manager.addUserToNode(1, QStringLiteral("1004"), false); }},
+        {"clear his flag", [&] { manager.setMasterOnNode(1, QStringLiteral("1004"), false); }},
+        {"take him off another node", [&] { manager.removeUserFromNode(2, QStringLiteral("1004")); }},
+        {"delete him", [&] { manager.deleteUser(QStringLiteral("1004")); }},
+    };
+    for (const auto &[name, request] : refused) {
+        request();
+        EXPECT_EQ(ErrNotPermitted, manager.lastError()) << name;
+    }
+    manager.storeFingerprintData(QStringLiteral("1003"), QStringLiteral("QkJCQg=="));
+    EXPECT_EQ(0, manager.lastError()) << manager.lastErrorText().toStdString();
+    manager.removeUserFromNode(1, QStringLiteral("1003"));
+    EXPECT_EQ(0, manager.lastError()) << manager.lastErrorText().toStdString();
+
+    m_server.stop();
+    startServer();
+    connectAsAdmin();
+    EXPECT_EQ(QStringLiteral("QUFBQQ=="), m_client.fingerprintData(QStringLiteral("1004")));
+    EXPECT_EQ(QStringLiteral("반장"), m_client.loadUser(QStringLiteral("1004")).name);
+    const std::vector<Node> held = m_client.nodesHoldingUser(QStringLiteral("1004"));
+    ASSERT_EQ(2u, held.size());
+    EXPECT_TRUE(held[0].master);
+    EXPECT_FALSE(held[1].master);
+    EXPECT_EQ(QStringLiteral("QkJCQg=="), m_client.fingerprintData(QStringLiteral("1003")));
+    EXPECT_TRUE(m_client.nodesHoldingUser(QStringLiteral("1003")).empty());
+    EXPECT_EQ(pinBefore, pinOf1004()) << "his PIN stayed";
+}
+
 qint32 errorOf(const QJsonObject &answer)
 {
     return qint32(answer.value(QStringLiteral("error")).toDouble());
