@@ -1,18 +1,12 @@
 #include "portico/client/operations.h"
 
+#include "portico/client/protocol.h"
+
 #include <algorithm>
-#include <array>
 
 namespace portico::ops {
 
 namespace {
-
-constexpr std::array<const Operation *, 28> Every{
-    &Hello,       &Login,         &LoginProof,     &Settings,          &SaveSettings, &Nodes,
-    &NodesOfUser, &ReadNode,      &RegisterNode,   &WriteNode,         &DeleteNode,   &ReadNodeSettings,
-    &WriteNodeSettings, &SyncNode, &UsersOfNode,   &AddUserToNode,     &RemoveUserFromNode, &SetMaster,
-    &Users,       &LoadUser,      &SetOwnPassword, &AddUser,           &ModifyUser,   &DeleteUser,
-    &Fingerprint, &StoreFingerprint, &Groups,      &Logs};
 
 bool before(const QDate &today, const QDate &expiry)
 {
@@ -37,16 +31,34 @@ bool within(Reach reach, Reach bound)
 
 } // namespace
 
-std::span<const Operation *const> all()
+std::span<const Operation> all()
 {
-    return Every;
+    return detail::Table;
 }
 
 const Operation *find(const QString &name)
 {
-    const auto it = std::find_if(Every.begin(), Every.end(),
-                                 [&](const Operation *op) { return name == QLatin1String(op->name); });
-    return it == Every.end() ? nullptr : *it;
+    const auto it = std::find_if(std::begin(detail::Table), std::end(detail::Table),
+                                 [&](const Operation &op) { return name == QLatin1String(op.name); });
+    return it == std::end(detail::Table) ? nullptr : it;
+}
+
+Named namedIn(const Operation &op, const QJsonObject &request)
+{
+    const QJsonValue user = request.value(QStringLiteral("user"));
+    switch (op.target) {
+    case Target::None:
+        return {};
+    case Target::UserNumber:
+        return {user.toString(), std::nullopt, false};
+    case Target::UserAsMade: {
+        const User made = protocol::userFrom(user.toObject());
+        return {made.id, made};
+    }
+    case Target::UserOnNode:
+        return {user.toString(), std::nullopt, request.value(QStringLiteral("master")).toBool()};
+    }
+    return {};
 }
 
 Rights rightsOf(const User &user, const QDate &today)
@@ -67,9 +79,9 @@ bool reachesBeyond(const User &held, const User &given, const QDate &today)
 {
     const Rights heldRights = rightsOf(held, today);
     const Rights givenRights = rightsOf(given, today);
-    return std::any_of(Every.begin(), Every.end(), [&](const Operation *op) {
-        const Reach reach = reachOf(*op, heldRights);
-        const Reach bound = reachOf(*op, givenRights);
+    return std::any_of(std::begin(detail::Table), std::end(detail::Table), [&](const Operation &op) {
+        const Reach reach = reachOf(op, heldRights);
+        const Reach bound = reachOf(op, givenRights);
         if (!within(reach, bound))
             return true;
         return reach == OwnLogNodes && bound == OwnLogNodes &&

@@ -1,13 +1,17 @@
-// Who may call each operation of the Portico server, and what he reaches of it: one entry per
-// operation, which the server's dispatch reads beside each handler and a client reads to tell
-// what a server login gives.
+// Who may call each operation of the Portico server, what he reaches of it, where its request
+// names the user it is about and whether it changes what the server holds: one line per operation
+// in one list, from which the server's handlers, its checks and state writes and the client's
+// requests come, and which a client reads to tell what a server login gives.
 #pragma once
 
 #include "portico/client/client.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
+#include <optional>
 #include <span>
 
 namespace portico::ops {
@@ -18,15 +22,27 @@ enum class Reach {
     All,           // everything the operation gives
     OwnRecord,     // his own record only; another's is refused
     OwnLogNodes,   // the logs of the nodes his mark names (logNodes); the others' are left out
-    UnmarkedUsers, // only users who give no login (neither level 1 nor marked), never making one so,
-                   // never a node's master
+    UnmarkedUsers, // only users who give no login (neither level 1 nor marked) and are no node's
+                   // master, never making one so
+};
+using enum Reach;
+
+// Where a request names the user it is about. The server reads the user there, and only there,
+// for a reach that stops at some users (OwnRecord, UnmarkedUsers), before the operation runs.
+enum class Target {
+    None,         // names no user
+    UserNumber,   // "user": his number
+    UserAsMade,   // "user": the user as the request makes him, an object with his number in "id"
+    UserOnNode,   // "user": his number; "master": whether the request makes him the node's master
 };
 
 struct Operation {
     const char *name;
+    Target target;
     // Any link may ask it, logged in or not (hello and the two steps of a login).
     bool beforeLogin;
-    // It may change what the server holds (a change is written to the state file).
+    // It may change what the server holds: the server writes its state file after it, and after
+    // nothing else.
     bool changes;
     // The link that set the server up may still take its first administrator back after it
     // (a first-run wizard whose later step failed); anything else ends that.
@@ -38,42 +54,91 @@ struct Operation {
     Reach userManager;     // a user below level 1 marked `userManager`
 };
 
-using enum Reach;
+// Every operation, once. Each line gives the entry's name here (ops::Settings), the server's
+// handler (ServerState::Ops::settings, whose name is the operation's name on the link) and the
+// entry. The server's dispatch and state writes, the client's requests and the tests all come from
+// this list: an operation the server has no handler for, or a handler without a line here, does
+// not build.
+//     entry               handler              target      before changes keeps  administrator logReader    userManager
+#define PORTICO_OPERATIONS(X) \
+    X(Hello,              hello,              None,       true,  false,  false, All,          All,         All)           \
+    X(Login,              login,              None,       true,  false,  true,  All,          All,         All)           \
+    X(LoginProof,         loginProof,         None,       true,  false,  true,  All,          All,         All)           \
+    X(Settings,           settings,           None,       false, false,  false, All,          None,        All)           \
+    X(SaveSettings,       saveSettings,       None,       false, true,   false, All,          None,        None)          \
+    X(Nodes,              nodes,              None,       false, false,  false, All,          All,         All)           \
+    X(NodesOfUser,        nodesOfUser,        UserNumber, false, false,  false, All,          None,        All)           \
+    X(ReadNode,           readNode,           None,       false, false,  false, All,          All,         All)           \
+    X(RegisterNode,       registerNode,       None,       false, true,   false, All,          None,        None)          \
+    X(WriteNode,          writeNode,          None,       false, true,   false, All,          None,        None)          \
+    X(DeleteNode,         deleteNode,         None,       false, true,   false, All,          None,        None)          \
+    X(ReadNodeSettings,   readNodeSettings,   None,       false, false,  false, All,          None,        None)          \
+    X(WriteNodeSettings,  writeNodeSettings,  None,       false, true,   false, All,          None,        None)          \
+    X(SyncNode,           syncNode,           None,       false, true,   false, All,          None,        None)          \
+    X(UsersOfNode,        usersOfNode,        None,       false, false,  false, All,          None,        All)           \
+    X(AddUserToNode,      addUserToNode,      UserOnNode, false, true,   false, All,          None,        UnmarkedUsers) \
+    X(RemoveUserFromNode, removeUserFromNode, UserNumber, false, true,   false, All,          None,        UnmarkedUsers) \
+    X(SetMaster,          setMaster,          UserOnNode, false, true,   false, All,          None,        None)          \
+    X(Users,              users,              None,       false, false,  false, All,          None,        All)           \
+    X(LoadUser,           loadUser,           UserNumber, false, false,  false, All,          OwnRecord,   All)           \
+    X(SetOwnPassword,     setOwnPassword,     UserNumber, false, true,   false, OwnRecord,    OwnRecord,   OwnRecord)     \
+    X(AddUser,            addUser,            UserAsMade, false, true,   false, All,          None,        UnmarkedUsers) \
+    X(ModifyUser,         modifyUser,         UserAsMade, false, true,   false, All,          None,        UnmarkedUsers) \
+    X(DeleteUser,         deleteUser,         UserNumber, false, true,   true,  All,          None,        UnmarkedUsers) \
+    X(Fingerprint,        fingerprint,        UserNumber, false, false,  false, All,          None,        UnmarkedUsers) \
+    X(StoreFingerprint,   storeFingerprint,   UserNumber, false, true,   true,  All,          None,        UnmarkedUsers) \
+    X(Groups,             groups,             None,       false, false,  false, All,          None,        All)           \
+    X(Logs,               logs,               None,       false, false,  false, All,          OwnLogNodes, None)
 
-// One entry per operation:                    name                  before  changes keeps   administrator logReader    userManager
-inline constexpr Operation Hello{              "hello",              true,   false,  false,  All,          All,         All};
-inline constexpr Operation Login{              "login",              true,   false,  true,   All,          All,         All};
-inline constexpr Operation LoginProof{         "loginProof",         true,   false,  true,   All,          All,         All};
-inline constexpr Operation Settings{           "settings",           false,  false,  false,  All,          None,        All};
-inline constexpr Operation SaveSettings{       "saveSettings",       false,  true,   false,  All,          None,        None};
-inline constexpr Operation Nodes{              "nodes",              false,  false,  false,  All,          All,         All};
-inline constexpr Operation NodesOfUser{        "nodesOfUser",        false,  false,  false,  All,          None,        All};
-inline constexpr Operation ReadNode{           "readNode",           false,  false,  false,  All,          All,         All};
-inline constexpr Operation RegisterNode{       "registerNode",       false,  true,   false,  All,          None,        None};
-inline constexpr Operation WriteNode{          "writeNode",          false,  true,   false,  All,          None,        None};
-inline constexpr Operation DeleteNode{         "deleteNode",         false,  true,   false,  All,          None,        None};
-inline constexpr Operation ReadNodeSettings{   "readNodeSettings",   false,  false,  false,  All,          None,        None};
-inline constexpr Operation WriteNodeSettings{  "writeNodeSettings",  false,  true,   false,  All,          None,        None};
-inline constexpr Operation SyncNode{           "syncNode",           false,  true,   false,  All,          None,        None};
-inline constexpr Operation UsersOfNode{        "usersOfNode",        false,  false,  false,  All,          None,        All};
-inline constexpr Operation AddUserToNode{      "addUserToNode",      false,  true,   false,  All,          None,        UnmarkedUsers};
-inline constexpr Operation RemoveUserFromNode{ "removeUserFromNode", false,  true,   false,  All,          None,        UnmarkedUsers};
-inline constexpr Operation SetMaster{          "setMaster",          false,  true,   false,  All,          None,        None};
-inline constexpr Operation Users{              "users",              false,  false,  false,  All,          None,        All};
-inline constexpr Operation LoadUser{           "loadUser",           false,  false,  false,  All,          OwnRecord,   All};
-inline constexpr Operation SetOwnPassword{     "setOwnPassword",     false,  true,   false,  OwnRecord,    OwnRecord,   OwnRecord};
-inline constexpr Operation AddUser{            "addUser",            false,  true,   false,  All,          None,        UnmarkedUsers};
-inline constexpr Operation ModifyUser{         "modifyUser",         false,  true,   false,  All,          None,        UnmarkedUsers};
-inline constexpr Operation DeleteUser{         "deleteUser",         false,  true,   true,   All,          None,        UnmarkedUsers};
-inline constexpr Operation Fingerprint{        "fingerprint",        false,  false,  false,  All,          None,        UnmarkedUsers};
-inline constexpr Operation StoreFingerprint{   "storeFingerprint",   false,  true,   true,   All,          None,        UnmarkedUsers};
-inline constexpr Operation Groups{             "groups",             false,  false,  false,  All,          None,        All};
-inline constexpr Operation Logs{               "logs",               false,  false,  false,  All,          OwnLogNodes, None};
+namespace detail {
+#define PORTICO_OPERATION_ENTRY(entry, handler, target, before, changes, keeps, administrator, logReader, userManager) \
+    Operation{#handler, Target::target, before, changes, keeps, Reach::administrator, Reach::logReader,                \
+              Reach::userManager},
+inline constexpr Operation Table[] = {PORTICO_OPERATIONS(PORTICO_OPERATION_ENTRY)};
+#undef PORTICO_OPERATION_ENTRY
 
-// Every operation the server knows.
-std::span<const Operation *const> all();
+#define PORTICO_OPERATION_POSITION(entry, ...) entry,
+enum Position : std::size_t { PORTICO_OPERATIONS(PORTICO_OPERATION_POSITION) Count };
+#undef PORTICO_OPERATION_POSITION
+} // namespace detail
+
+// ops::Hello, ops::Login, ...: each operation's entry by its name.
+#define PORTICO_OPERATION_NAME(entry, ...) inline constexpr const Operation &entry = detail::Table[detail::entry];
+PORTICO_OPERATIONS(PORTICO_OPERATION_NAME)
+#undef PORTICO_OPERATION_NAME
+
+// How many operations there are, and the place of each in all() (and in the server's handlers).
+inline constexpr std::size_t Count = detail::Count;
+constexpr std::size_t positionOf(const Operation &op) { return std::size_t(&op - detail::Table); }
+
+// A reach that stops at some users has a user to stop at.
+constexpr bool namesItsUsers(const Operation &op)
+{
+    for (const Reach reach : {op.administrator, op.logReader, op.userManager})
+        if ((reach == Reach::OwnRecord || reach == Reach::UnmarkedUsers) && op.target == Target::None)
+            return false;
+    return true;
+}
+static_assert([] {
+    for (const Operation &op : detail::Table)
+        if (!namesItsUsers(op))
+            return false;
+    return true;
+}(), "an operation whose reach stops at some users says where its request names the user");
+
+// Every operation the server knows, in the order of the list.
+std::span<const Operation> all();
 // The operation of that name; null for one the server does not know.
 const Operation *find(const QString &name);
+
+// The user a request names, read where its operation's entry says: his number, the user as the
+// request makes him (UserAsMade), and whether it makes him a node's master (UserOnNode).
+struct Named {
+    QString id;
+    std::optional<User> made;
+    bool makesMaster = false;
+};
+Named namedIn(const Operation &op, const QJsonObject &request);
 
 // The rights a login holds on the day: an administrator's while he is of level 1, a log reader's
 // and a user manager's while he is below it and marked; each only before his expiry date (the

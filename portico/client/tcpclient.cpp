@@ -31,6 +31,12 @@ std::vector<T> listFrom(const QJsonValue &value, F from)
 const QString PasswordCaption = QStringLiteral("암호");
 const QString NotConnectedText = QStringLiteral("서버에 연결되어 있지 않습니다.");
 
+// The operation's name on the link, from its entry in the operations' list.
+QString nameOf(const ops::Operation &op)
+{
+    return QLatin1String(op.name);
+}
+
 QString partName(NodePart part)
 {
     return QString::number(int(part));
@@ -290,118 +296,118 @@ std::optional<QJsonObject> TcpClient::userRequest(const User &user)
 
 ServerSettings TcpClient::serverSettings()
 {
-    return settingsFrom(call(QStringLiteral("settings")).toObject());
+    return settingsFrom(call(nameOf(ops::Settings)).toObject());
 }
 
 void TcpClient::saveServerSettings(const ServerSettings &settings)
 {
-    call(QStringLiteral("saveSettings"), {{QStringLiteral("settings"), toJson(settings)}});
+    call(nameOf(ops::SaveSettings), {{QStringLiteral("settings"), toJson(settings)}});
 }
 
 std::vector<Node> TcpClient::nodes()
 {
-    return listFrom<Node>(call(QStringLiteral("nodes")), nodeFrom);
+    return listFrom<Node>(call(nameOf(ops::Nodes)), nodeFrom);
 }
 
 std::vector<Node> TcpClient::nodesHoldingUser(const QString &userId)
 {
-    return listFrom<Node>(call(QStringLiteral("nodesOfUser"), {{QStringLiteral("user"), userId}}), nodeFrom);
+    return listFrom<Node>(call(nameOf(ops::NodesOfUser), {{QStringLiteral("user"), userId}}), nodeFrom);
 }
 
 Node TcpClient::readNode(int nodeId)
 {
-    return nodeFrom(call(QStringLiteral("readNode"), {{QStringLiteral("node"), nodeId}}).toObject());
+    return nodeFrom(call(nameOf(ops::ReadNode), {{QStringLiteral("node"), nodeId}}).toObject());
 }
 
 NodeValues TcpClient::readNodeSettings(int nodeId, NodePart part)
 {
-    return valuesFrom(call(QStringLiteral("readNodeSettings"),
+    return valuesFrom(call(nameOf(ops::ReadNodeSettings),
                            {{QStringLiteral("node"), nodeId}, {QStringLiteral("part"), partName(part)}})
                           .toObject());
 }
 
 void TcpClient::writeNode(const Node &node)
 {
-    call(QStringLiteral("writeNode"), {{QStringLiteral("node"), toJson(node)}});
+    call(nameOf(ops::WriteNode), {{QStringLiteral("node"), toJson(node)}});
 }
 
 void TcpClient::writeNodeSettings(int nodeId, NodePart part, const NodeValues &values)
 {
-    call(QStringLiteral("writeNodeSettings"), {{QStringLiteral("node"), nodeId},
+    call(nameOf(ops::WriteNodeSettings), {{QStringLiteral("node"), nodeId},
                                                {QStringLiteral("part"), partName(part)},
                                                {QStringLiteral("values"), toJson(values)}});
 }
 
 void TcpClient::registerNode(const Node &node)
 {
-    call(QStringLiteral("registerNode"), {{QStringLiteral("node"), toJson(node)}});
+    call(nameOf(ops::RegisterNode), {{QStringLiteral("node"), toJson(node)}});
 }
 
 void TcpClient::deleteNode(int nodeId)
 {
-    call(QStringLiteral("deleteNode"), {{QStringLiteral("node"), nodeId}});
+    call(nameOf(ops::DeleteNode), {{QStringLiteral("node"), nodeId}});
 }
 
 void TcpClient::addUserToNode(int nodeId, const QString &userId, bool master)
 {
-    call(QStringLiteral("addUserToNode"),
+    call(nameOf(ops::AddUserToNode),
          {{QStringLiteral("node"), nodeId}, {QStringLiteral("user"), userId}, {QStringLiteral("master"), master}});
 }
 
 void TcpClient::removeUserFromNode(int nodeId, const QString &userId)
 {
-    call(QStringLiteral("removeUserFromNode"), {{QStringLiteral("node"), nodeId}, {QStringLiteral("user"), userId}});
+    call(nameOf(ops::RemoveUserFromNode), {{QStringLiteral("node"), nodeId}, {QStringLiteral("user"), userId}});
 }
 
 void TcpClient::setMasterOnNode(int nodeId, const QString &userId, bool master)
 {
-    call(QStringLiteral("setMaster"),
+    call(nameOf(ops::SetMaster),
          {{QStringLiteral("node"), nodeId}, {QStringLiteral("user"), userId}, {QStringLiteral("master"), master}});
 }
 
 SyncResult TcpClient::syncNodeUsers(int nodeId)
 {
-    const QJsonObject result = call(QStringLiteral("syncNode"), {{QStringLiteral("node"), nodeId}}).toObject();
+    const QJsonObject result = call(nameOf(ops::SyncNode), {{QStringLiteral("node"), nodeId}}).toObject();
     return {result.value(QStringLiteral("synced")).toInt(), result.value(QStringLiteral("failed")).toInt()};
 }
 
 std::vector<User> TcpClient::users()
 {
-    return listFrom<User>(call(QStringLiteral("users")), userFrom);
+    return listFrom<User>(call(nameOf(ops::Users)), userFrom);
 }
 
 std::vector<User> TcpClient::usersOfNode(int nodeId)
 {
-    return listFrom<User>(call(QStringLiteral("usersOfNode"), {{QStringLiteral("node"), nodeId}}), userFrom);
+    return listFrom<User>(call(nameOf(ops::UsersOfNode), {{QStringLiteral("node"), nodeId}}), userFrom);
 }
 
 User TcpClient::loadUser(const QString &userId)
 {
-    return userFrom(call(QStringLiteral("loadUser"), {{QStringLiteral("user"), userId}}).toObject());
+    return userFrom(call(nameOf(ops::LoadUser), {{QStringLiteral("user"), userId}}).toObject());
 }
 
 void TcpClient::addUser(const User &user)
 {
-    const QString op = QLatin1String(ops::AddUser.name);
+    const QString op = nameOf(ops::AddUser);
     if (const auto json = userRequest(user))
         call(op, {{QStringLiteral("user"), *json}});
 }
 
 void TcpClient::modifyUser(const User &user)
 {
-    const QString op = QLatin1String(ops::ModifyUser.name);
+    const QString op = nameOf(ops::ModifyUser);
     if (const auto json = userRequest(user))
         call(op, {{QStringLiteral("user"), *json}});
 }
 
 void TcpClient::deleteUser(const QString &userId)
 {
-    call(QStringLiteral("deleteUser"), {{QStringLiteral("user"), userId}});
+    call(nameOf(ops::DeleteUser), {{QStringLiteral("user"), userId}});
 }
 
 void TcpClient::setOwnPassword(const QString &password)
 {
-    const QString op = QLatin1String(ops::SetOwnPassword.name);
+    const QString op = nameOf(ops::SetOwnPassword);
     QJsonObject args{{QStringLiteral("user"), m_userId}};
     // No password sends none, which the server refuses as it refuses any request that sets none.
     if (!password.isEmpty()) {
@@ -415,23 +421,23 @@ void TcpClient::setOwnPassword(const QString &password)
 
 QString TcpClient::fingerprintData(const QString &userId)
 {
-    return call(QStringLiteral("fingerprint"), {{QStringLiteral("user"), userId}}).toString();
+    return call(nameOf(ops::Fingerprint), {{QStringLiteral("user"), userId}}).toString();
 }
 
 void TcpClient::storeFingerprintData(const QString &userId, const QString &data)
 {
-    call(QStringLiteral("storeFingerprint"), {{QStringLiteral("user"), userId}, {QStringLiteral("data"), data}});
+    call(nameOf(ops::StoreFingerprint), {{QStringLiteral("user"), userId}, {QStringLiteral("data"), data}});
 }
 
 std::vector<Group> TcpClient::groups()
 {
-    return listFrom<Group>(call(QStringLiteral("groups")), groupFrom);
+    return listFrom<Group>(call(nameOf(ops::Groups)), groupFrom);
 }
 
 std::vector<LogRecord> TcpClient::logs(const QDateTime &from, const QDateTime &to)
 {
     return listFrom<LogRecord>(
-        call(QStringLiteral("logs"), {{QStringLiteral("from"), stampText(from)}, {QStringLiteral("to"), stampText(to)}}),
+        call(nameOf(ops::Logs), {{QStringLiteral("from"), stampText(from)}, {QStringLiteral("to"), stampText(to)}}),
         logFrom);
 }
 

@@ -82,7 +82,8 @@ const QString KeyPassword = QStringLiteral("password");
 
 const QString ReaderRefusalText = QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을 읽는 일만 할 수 있습니다.");
 const QString ManagerRefusalText =
-    QStringLiteral("로그인한 사용자는 관리자가 아닌 사용자의 등록, 수정, 삭제와 지문 관리만 할 수 있습니다.");
+    QStringLiteral("로그인한 사용자는 관리자가 아닌 사용자의 등록, 수정, 삭제와 지문 관리만 할 수 있습니다. "
+                   "단말기의 마스터는 관리자만 다룹니다.");
 
 // A user who gives a login: an administrator, a log reader or a user manager.
 bool marked(const User &user)
@@ -367,10 +368,14 @@ Reply ServerState::handle(Session &session, const QJsonObject &request)
     }
     if (const QString caption = overlongField(request); !caption.isEmpty())
         return refuse(ErrFieldTooLong, tooLongText(caption));
-    const Reply reply = dispatch(session, op, request);
     const ops::Operation *operation = ops::find(op);
-    if (reply.dropLink || reply.answer.value(QStringLiteral("error")).toDouble() != 0 || !operation ||
-        !operation->changes)
+    if (!operation || !operation->keepsTakeBack)
+        session.setUpAdministrator.clear();
+    if (!operation)
+        return refuse(ErrBadRequest, QStringLiteral("알 수 없는 요청입니다: ") + op);
+    const Reply reply = dispatch(session, *operation, request);
+    // Its entry says whether the operation changes anything: only then is the state written.
+    if (reply.dropLink || reply.answer.value(QStringLiteral("error")).toDouble() != 0 || !operation->changes)
         return reply;
     const QByteArray changed = serialized();
     if (changed == m_saved)
@@ -571,69 +576,21 @@ int nodeOf(const QJsonObject &request) { return request.value(KeyNode).toInt(); 
 
 } // namespace
 
-// The answer of each operation past the login, one function each, found by the operation's name.
+// The answer of each operation, one function each: the handler its line of the
+// operations' list names (portico/client/operations.h). Who may call it, and whom it reaches, is
+// that line's entry, which dispatch applies before the handler runs; a handler reads its request
+// only for its work.
 struct ServerState::Ops {
     using Handler = Reply (*)(ServerState &, Session &, const QJsonObject &);
+#define PORTICO_HANDLER(entry, handler, ...) static Reply handler(ServerState &, Session &, const QJsonObject &);
+    PORTICO_OPERATIONS(PORTICO_HANDLER)
+#undef PORTICO_HANDLER
 
-    // Each operation beside its handler: who may call it and what he reaches is the operation's
-    // entry (portico/client/operations.h), which dispatch reads before the handler runs.
-    struct Entry {
-        const ops::Operation &op;
-        Handler handler;
-    };
-    static const Entry *find(const QString &name)
-    {
-        static const Entry entries[] = {
-            {ops::Hello, hello},
-            {ops::Login, login},
-            {ops::LoginProof, loginProof},
-            {ops::Settings, settings},
-            {ops::SaveSettings, saveSettings},
-            {ops::Nodes, nodes},
-            {ops::NodesOfUser, nodesOfUser},
-            {ops::RegisterNode, registerNode},
-            {ops::WriteNode, writeNode},
-            {ops::UsersOfNode, usersOfNode},
-            {ops::ReadNode, readNode},
-            {ops::DeleteNode, deleteNode},
-            {ops::ReadNodeSettings, readNodeSettings},
-            {ops::WriteNodeSettings, writeNodeSettings},
-            {ops::SyncNode, syncNode},
-            {ops::RemoveUserFromNode, removeUserFromNode},
-            {ops::AddUserToNode, addUserToNode},
-            {ops::SetMaster, setMaster},
-            {ops::Users, users},
-            {ops::AddUser, addUser},
-            {ops::ModifyUser, modifyUser},
-            {ops::LoadUser, loadUser},
-            {ops::SetOwnPassword, setOwnPassword},
-            {ops::Fingerprint, fingerprint},
-            {ops::StoreFingerprint, storeFingerprint},
-            {ops::DeleteUser, deleteUser},
-            {ops::Groups, groups},
-            {ops::Logs, logs},
-        };
-        const auto it = std::find_if(std::begin(entries), std::end(entries),
-                                     [&](const Entry &e) { return name == QLatin1String(e.op.name); });
-        return it == std::end(entries) ? nullptr : it;
-    }
-
-    static Reply hello(ServerState &s, Session &session, const QJsonObject &request) { return s.hello(session, request); }
-    static Reply login(ServerState &s, Session &session, const QJsonObject &request) { return s.login(session, request); }
-    static Reply loginProof(ServerState &s, Session &session, const QJsonObject &request)
-    {
-        return s.loginProof(session, request);
-    }
-
-    static Reply settings(ServerState &s, Session &, const QJsonObject &) { return ok(portico::protocol::toJson(s.m_settings)); }
-
-    static Reply saveSettings(ServerState &s, Session &, const QJsonObject &request)
-    {
-        s.m_settings = settingsFrom(request.value(QStringLiteral("settings")).toObject());
-        if (s.m_groups.empty())
-            s.m_groups.push_back({1, QStringLiteral("기본그룹")});
-        return ok();
-    }
+    // Each operation's handler, at its entry's place in the list.
+#define PORTICO_HANDLER(entry, handler, ...) &handler,
+    static constexpr Handler Handlers[] = {PORTICO_OPERATIONS(PORTICO_HANDLER)};
+#undef PORTICO_HANDLER
+    static_assert(std::size(Handlers) == ops::Count);
 
     // Every node, or (ofUser) those that hold the request's user, with his master flag there.
     static Reply listNodes(ServerState &s, const QJsonObject &request, bool ofUser)
@@ -652,55 +609,6 @@ struct ServerState::Ops {
         }
         return ok(list);
     }
-    static Reply nodes(ServerState &s, Session &, const QJsonObject &request) { return listNodes(s, request, false); }
-    static Reply nodesOfUser(ServerState &s, Session &, const QJsonObject &request) { return listNodes(s, request, true); }
-
-    static Reply registerNode(ServerState &s, Session &, const QJsonObject &request)
-    {
-        const Node n = nodeFrom(request.value(KeyNode).toObject());
-        if (n.id <= 0)
-            return refuse(ErrBadRequest, QStringLiteral("단말기 번호가 올바르지 않습니다."));
-        if (NodeRecord *seen = s.node(n.id)) {
-            if (seen->node.registered)
-                return refuse(ErrNodeExists, QStringLiteral("이미 등록된 단말기입니다."));
-            // A node the server sees keeps its state, address and users; it gets its name.
-            seen->node.name = n.name;
-            seen->node.description = n.description;
-            seen->node.registered = true;
-            return ok();
-        }
-        s.m_nodes[n.id].node = n;
-        s.m_nodes[n.id].node.registered = true;
-        return ok();
-    }
-
-    static Reply writeNode(ServerState &s, Session &, const QJsonObject &request)
-    {
-        const Node n = nodeFrom(request.value(KeyNode).toObject());
-        NodeRecord *record = s.node(n.id);
-        if (!record)
-            return noNode();
-        if (!reachable(record->node))
-            return unreachable();
-        record->node.name = n.name;
-        record->node.description = n.description;
-        return ok();
-    }
-
-    static Reply usersOfNode(ServerState &s, Session &, const QJsonObject &request)
-    {
-        NodeRecord *record = s.node(nodeOf(request));
-        if (!record)
-            return noNode();
-        QJsonArray list;
-        for (const auto &[id, master] : record->users) {
-            User u = s.m_users.count(id) ? s.m_users[id].user : User{};
-            u.id = id;
-            u.master = master;
-            list.append(portico::protocol::toJson(u));
-        }
-        return ok(list);
-    }
 
     // Operations on one node: the request's node must be there, and for most of them reachable.
     using NodeWork = Reply (*)(ServerState &, NodeRecord &, const QJsonObject &);
@@ -714,73 +622,12 @@ struct ServerState::Ops {
         return work(s, *record, request);
     }
 
-    static Reply readNode(ServerState &s, Session &, const QJsonObject &request)
-    {
-        return onNode(s, request, false, [](ServerState &, NodeRecord &record, const QJsonObject &) {
-            return ok(portico::protocol::toJson(record.node));
-        });
-    }
-
-    static Reply deleteNode(ServerState &s, Session &, const QJsonObject &request)
-    {
-        return onNode(s, request, false, [](ServerState &state, NodeRecord &record, const QJsonObject &r) {
-            if (!record.users.empty())
-                return refuse(ErrNodeHasUsers, QStringLiteral("사용자가 있는 단말기는 삭제할 수 없습니다."));
-            state.m_nodes.erase(nodeOf(r));
-            return ok();
-        });
-    }
-
-    static Reply readNodeSettings(ServerState &s, Session &, const QJsonObject &request)
-    {
-        return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
-            const bool sensor = r.value(QStringLiteral("part")).toString() == QLatin1String("3");
-            // What was never written reads as the node's own default.
-            NodeValues values = sensor ? defaultSensorSettings() : defaultNodeOptions();
-            for (auto [key, value] : (sensor ? record.sensor : record.options).asKeyValueRange())
-                values.insert(key, value);
-            return ok(portico::protocol::toJson(values));
-        });
-    }
-
-    static Reply writeNodeSettings(ServerState &s, Session &, const QJsonObject &request)
-    {
-        return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
-            const bool sensor = r.value(QStringLiteral("part")).toString() == QLatin1String("3");
-            const QJsonObject values = r.value(QStringLiteral("values")).toObject();
-            if (const QString bad = badNodeValue(values, sensor ? defaultSensorSettings() : defaultNodeOptions());
-                !bad.isEmpty())
-                return refuse(ErrBadRequest, QStringLiteral("단말기 설정값이 올바르지 않습니다: ") + bad);
-            (sensor ? record.sensor : record.options) = valuesFrom(values);
-            return ok();
-        });
-    }
-
-    static Reply syncNode(ServerState &s, Session &, const QJsonObject &request)
-    {
-        return onNode(s, request, true, [](ServerState &state, NodeRecord &record, const QJsonObject &) {
-            record.node.statusExt = 0;
-            int synced = 0;
-            for (const auto &[id, master] : record.users)
-                synced += state.m_users.count(id) ? 1 : 0;
-            return ok(QJsonObject{{QStringLiteral("synced"), synced},
-                                  {QStringLiteral("failed"), int(record.users.size()) - synced}});
-        });
-    }
-
-    static Reply removeUserFromNode(ServerState &s, Session &, const QJsonObject &request)
-    {
-        return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
-            record.users.erase(userOf(r));
-            return ok();
-        });
-    }
-
     // Adds the request's user to the node, or (setMaster) changes the master flag of one it holds.
     static Reply putUserOnNode(ServerState &s, const QJsonObject &request, bool adds)
     {
         return onNode(s, request, true, adds ? NodeWork(putUser<true>) : NodeWork(putUser<false>));
     }
+
     template <bool Adds>
     static Reply putUser(ServerState &state, NodeRecord &record, const QJsonObject &r)
     {
@@ -793,172 +640,330 @@ struct ServerState::Ops {
             return noUser();
         return ok();
     }
-    static Reply addUserToNode(ServerState &s, Session &, const QJsonObject &request) { return putUserOnNode(s, request, true); }
-    static Reply setMaster(ServerState &s, Session &, const QJsonObject &request) { return putUserOnNode(s, request, false); }
-
-    static Reply users(ServerState &s, Session &, const QJsonObject &)
-    {
-        QJsonArray list;
-        for (const auto &[id, record] : s.m_users)
-            list.append(portico::protocol::toJson(record.user));
-        return ok(list);
-    }
-
-    static Reply addUser(ServerState &s, Session &session, const QJsonObject &request)
-    {
-        const QJsonObject json = request.value(KeyUser).toObject();
-        User u = userFrom(json);
-        if (const QString fault = s.userIdFault(u.id); !fault.isEmpty())
-            return refuse(ErrUserIdLength, fault);
-        if (s.user(u.id))
-            return refuse(ErrUserExists, QStringLiteral("이미 등록된 사원번호입니다."));
-        // The first administrator is the last one too: an end date would lock everyone out then.
-        if (!s.isSetUp() && u.level == 1 && !endless(u.expiry))
-            return lastAdministrator();
-        QString refusal;
-        const auto verifier = s.verifierIn(json, &refusal);
-        if (!refusal.isEmpty())
-            return refuse(ErrBadRequest, refusal);
-        if (u.level == 1 && !verifier)
-            return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
-        if (s.logsInWithDefaultPin(u, verifier, nullptr))
-            return refuse(ErrBadRequest, DefaultPinText);
-        if (!u.registered.isValid())
-            u.registered = QDateTime::currentDateTime();
-        const bool setsUp = !s.isSetUp();
-        s.m_users[u.id] = UserRecord{u, QString(), verifier.value_or(secrets::Verifier{})};
-        if (setsUp && s.isSetUp())
-            session.setUpAdministrator = u.id;
-        return ok();
-    }
-
-    static Reply modifyUser(ServerState &s, Session &, const QJsonObject &request)
-    {
-        const QJsonObject json = request.value(KeyUser).toObject();
-        const User u = userFrom(json);
-        UserRecord *record = s.user(u.id);
-        if (!record)
-            return noUser();
-        // Nor is he given an end date that will come, unless he had that very one already.
-        if (s.isLastAdministrator(u.id) && (!ops::rightsOf(u, QDate::currentDate()).administrator ||
-                                            (!endless(u.expiry) && u.expiry != record->user.expiry)))
-            return lastAdministrator();
-        QString refusal;
-        const auto verifier = s.verifierIn(json, &refusal);
-        if (!refusal.isEmpty())
-            return refuse(ErrBadRequest, refusal);
-        if (u.level == 1 && !verifier && record->verifier.isEmpty())
-            return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
-        if (s.logsInWithDefaultPin(u, verifier, record))
-            return refuse(ErrBadRequest, DefaultPinText);
-        const QDateTime registered = record->user.registered;
-        // No password in the request keeps the stored one: the server never hands it out, so a
-        // user read, changed and written back arrives without it.
-        if (verifier)
-            record->verifier = *verifier;
-        record->user = u;
-        record->user.registered = registered;
-        return ok();
-    }
-
-    // The logged-in user's own new password: his record alone (the operation's reach holds the
-    // request to it), as a verifier as every password comes, never the default PIN.
-    static Reply setOwnPassword(ServerState &s, Session &session, const QJsonObject &request)
-    {
-        UserRecord *record = s.user(session.userId);
-        if (!record)
-            return noUser();
-        const QJsonObject own{{QStringLiteral("id"), session.userId}, {KeyVerifier, request.value(KeyVerifier)}};
-        QString refusal;
-        const auto verifier = s.verifierIn(own, &refusal);
-        if (!refusal.isEmpty())
-            return refuse(ErrBadRequest, refusal);
-        if (!verifier)
-            return refuse(ErrBadRequest, NoNewPasswordText);
-        if (s.logsInWithDefaultPin(record->user, verifier, record))
-            return refuse(ErrBadRequest, DefaultPinText);
-        record->verifier = *verifier;
-        return ok();
-    }
-
-    static Reply loadUser(ServerState &s, Session &, const QJsonObject &request)
-    {
-        const UserRecord *record = s.user(userOf(request));
-        return record ? ok(portico::protocol::toJson(record->user)) : noUser();
-    }
-
-    static Reply fingerprint(ServerState &s, Session &, const QJsonObject &request)
-    {
-        const UserRecord *record = s.user(userOf(request));
-        return record ? ok(record->fingerprint) : noUser();
-    }
-
-    static Reply storeFingerprint(ServerState &s, Session &, const QJsonObject &request)
-    {
-        UserRecord *record = s.user(userOf(request));
-        if (!record)
-            return noUser();
-        const QString data = request.value(QStringLiteral("data")).toString();
-        if (s.m_settings.fingersPerUser > 0 &&
-            data.split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > s.m_settings.fingersPerUser)
-            return refuse(ErrTooManyFingers, QStringLiteral("설정된 지문등록수보다 많은 지문입니다."));
-        if (!fingerprintFits(data, MaxFingers))
-            return refuse(ErrFieldTooLong, QStringLiteral("지문 데이터가 올바르지 않거나 너무 큽니다."));
-        record->fingerprint = data;
-        return ok();
-    }
-
-    static Reply deleteUser(ServerState &s, Session &session, const QJsonObject &request)
-    {
-        const QString userId = userOf(request);
-        if (!s.user(userId))
-            return noUser();
-        if (s.isLastAdministrator(userId) && userId != session.setUpAdministrator)
-            return lastAdministrator();
-        session.setUpAdministrator.clear();
-        s.m_users.erase(userId);
-        for (auto &[id, n] : s.m_nodes)
-            n.users.erase(userId);
-        return ok();
-    }
-
-    static Reply groups(ServerState &s, Session &, const QJsonObject &)
-    {
-        QJsonArray list;
-        for (const Group &g : s.m_groups)
-            list.append(portico::protocol::toJson(g));
-        return ok(list);
-    }
-
-    // The period's logs that the login may read: what the others' nodes hold is left out, not
-    // refused, so that a reader's download takes his own nodes' logs.
-    static Reply logs(ServerState &s, Session &session, const QJsonObject &request)
-    {
-        const QDateTime from = stampFrom(request.value(QStringLiteral("from")).toString());
-        const QDateTime to = stampFrom(request.value(QStringLiteral("to")).toString());
-        std::vector<LogRecord> found;
-        for (const LogRecord &r : s.m_logs)
-            if (r.time >= from && r.time <= to && s.readsLogsOf(session, r.nodeId))
-                found.push_back(r);
-        std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.time < b.time; });
-        QJsonArray list;
-        for (const LogRecord &r : found)
-            list.append(portico::protocol::toJson(r));
-        return ok(list);
-    }
 };
 
-Reply ServerState::dispatch(Session &session, const QString &op, const QJsonObject &request)
+Reply ServerState::Ops::hello(ServerState &s, Session &session, const QJsonObject &request)
 {
-    const Ops::Entry *entry = Ops::find(op);
-    if (!entry || !entry->op.keepsTakeBack)
-        session.setUpAdministrator.clear();
-    if (!entry)
-        return refuse(ErrBadRequest, QStringLiteral("알 수 없는 요청입니다: ") + op);
-    if (!entry->op.beforeLogin)
-        if (std::optional<Reply> refused = refusal(session, entry->op, request))
+    return s.hello(session, request);
+}
+
+Reply ServerState::Ops::login(ServerState &s, Session &session, const QJsonObject &request)
+{
+    return s.login(session, request);
+}
+
+Reply ServerState::Ops::loginProof(ServerState &s, Session &session, const QJsonObject &request)
+{
+    return s.loginProof(session, request);
+}
+
+Reply ServerState::Ops::settings(ServerState &s, Session &, const QJsonObject &)
+{
+    return ok(portico::protocol::toJson(s.m_settings));
+}
+
+Reply ServerState::Ops::saveSettings(ServerState &s, Session &, const QJsonObject &request)
+{
+    s.m_settings = settingsFrom(request.value(QStringLiteral("settings")).toObject());
+    if (s.m_groups.empty())
+        s.m_groups.push_back({1, QStringLiteral("기본그룹")});
+    return ok();
+}
+
+Reply ServerState::Ops::nodes(ServerState &s, Session &, const QJsonObject &request)
+{
+    return listNodes(s, request, false);
+}
+
+Reply ServerState::Ops::nodesOfUser(ServerState &s, Session &, const QJsonObject &request)
+{
+    return listNodes(s, request, true);
+}
+
+Reply ServerState::Ops::registerNode(ServerState &s, Session &, const QJsonObject &request)
+{
+    const Node n = nodeFrom(request.value(KeyNode).toObject());
+    if (n.id <= 0)
+        return refuse(ErrBadRequest, QStringLiteral("단말기 번호가 올바르지 않습니다."));
+    if (NodeRecord *seen = s.node(n.id)) {
+        if (seen->node.registered)
+            return refuse(ErrNodeExists, QStringLiteral("이미 등록된 단말기입니다."));
+        // A node the server sees keeps its state, address and users; it gets its name.
+        seen->node.name = n.name;
+        seen->node.description = n.description;
+        seen->node.registered = true;
+        return ok();
+    }
+    s.m_nodes[n.id].node = n;
+    s.m_nodes[n.id].node.registered = true;
+    return ok();
+}
+
+Reply ServerState::Ops::writeNode(ServerState &s, Session &, const QJsonObject &request)
+{
+    const Node n = nodeFrom(request.value(KeyNode).toObject());
+    NodeRecord *record = s.node(n.id);
+    if (!record)
+        return noNode();
+    if (!reachable(record->node))
+        return unreachable();
+    record->node.name = n.name;
+    record->node.description = n.description;
+    return ok();
+}
+
+Reply ServerState::Ops::usersOfNode(ServerState &s, Session &, const QJsonObject &request)
+{
+    NodeRecord *record = s.node(nodeOf(request));
+    if (!record)
+        return noNode();
+    QJsonArray list;
+    for (const auto &[id, master] : record->users) {
+        User u = s.m_users.count(id) ? s.m_users[id].user : User{};
+        u.id = id;
+        u.master = master;
+        list.append(portico::protocol::toJson(u));
+    }
+    return ok(list);
+}
+
+Reply ServerState::Ops::readNode(ServerState &s, Session &, const QJsonObject &request)
+{
+    return onNode(s, request, false, [](ServerState &, NodeRecord &record, const QJsonObject &) {
+        return ok(portico::protocol::toJson(record.node));
+    });
+}
+
+Reply ServerState::Ops::deleteNode(ServerState &s, Session &, const QJsonObject &request)
+{
+    return onNode(s, request, false, [](ServerState &state, NodeRecord &record, const QJsonObject &r) {
+        if (!record.users.empty())
+            return refuse(ErrNodeHasUsers, QStringLiteral("사용자가 있는 단말기는 삭제할 수 없습니다."));
+        state.m_nodes.erase(nodeOf(r));
+        return ok();
+    });
+}
+
+Reply ServerState::Ops::readNodeSettings(ServerState &s, Session &, const QJsonObject &request)
+{
+    return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
+        const bool sensor = r.value(QStringLiteral("part")).toString() == QLatin1String("3");
+        // What was never written reads as the node's own default.
+        NodeValues values = sensor ? defaultSensorSettings() : defaultNodeOptions();
+        for (auto [key, value] : (sensor ? record.sensor : record.options).asKeyValueRange())
+            values.insert(key, value);
+        return ok(portico::protocol::toJson(values));
+    });
+}
+
+Reply ServerState::Ops::writeNodeSettings(ServerState &s, Session &, const QJsonObject &request)
+{
+    return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
+        const bool sensor = r.value(QStringLiteral("part")).toString() == QLatin1String("3");
+        const QJsonObject values = r.value(QStringLiteral("values")).toObject();
+        if (const QString bad = badNodeValue(values, sensor ? defaultSensorSettings() : defaultNodeOptions());
+            !bad.isEmpty())
+            return refuse(ErrBadRequest, QStringLiteral("단말기 설정값이 올바르지 않습니다: ") + bad);
+        (sensor ? record.sensor : record.options) = valuesFrom(values);
+        return ok();
+    });
+}
+
+Reply ServerState::Ops::syncNode(ServerState &s, Session &, const QJsonObject &request)
+{
+    return onNode(s, request, true, [](ServerState &state, NodeRecord &record, const QJsonObject &) {
+        record.node.statusExt = 0;
+        int synced = 0;
+        for (const auto &[id, master] : record.users)
+            synced += state.m_users.count(id) ? 1 : 0;
+        return ok(QJsonObject{{QStringLiteral("synced"), synced},
+                              {QStringLiteral("failed"), int(record.users.size()) - synced}});
+    });
+}
+
+Reply ServerState::Ops::removeUserFromNode(ServerState &s, Session &, const QJsonObject &request)
+{
+    return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
+        record.users.erase(userOf(r));
+        return ok();
+    });
+}
+
+Reply ServerState::Ops::addUserToNode(ServerState &s, Session &, const QJsonObject &request)
+{
+    return putUserOnNode(s, request, true);
+}
+
+Reply ServerState::Ops::setMaster(ServerState &s, Session &, const QJsonObject &request)
+{
+    return putUserOnNode(s, request, false);
+}
+
+Reply ServerState::Ops::users(ServerState &s, Session &, const QJsonObject &)
+{
+    QJsonArray list;
+    for (const auto &[id, record] : s.m_users)
+        list.append(portico::protocol::toJson(record.user));
+    return ok(list);
+}
+
+Reply ServerState::Ops::addUser(ServerState &s, Session &session, const QJsonObject &request)
+{
+    const QJsonObject json = request.value(KeyUser).toObject();
+    User u = userFrom(json);
+    if (const QString fault = s.userIdFault(u.id); !fault.isEmpty())
+        return refuse(ErrUserIdLength, fault);
+    if (s.user(u.id))
+        return refuse(ErrUserExists, QStringLiteral("이미 등록된 사원번호입니다."));
+    // The first administrator is the last one too: an end date would lock everyone out then.
+    if (!s.isSetUp() && u.level == 1 && !endless(u.expiry))
+        return lastAdministrator();
+    QString refusal;
+    const auto verifier = s.verifierIn(json, &refusal);
+    if (!refusal.isEmpty())
+        return refuse(ErrBadRequest, refusal);
+    if (u.level == 1 && !verifier)
+        return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
+    if (s.logsInWithDefaultPin(u, verifier, nullptr))
+        return refuse(ErrBadRequest, DefaultPinText);
+    if (!u.registered.isValid())
+        u.registered = QDateTime::currentDateTime();
+    const bool setsUp = !s.isSetUp();
+    s.m_users[u.id] = UserRecord{u, QString(), verifier.value_or(secrets::Verifier{})};
+    if (setsUp && s.isSetUp())
+        session.setUpAdministrator = u.id;
+    return ok();
+}
+
+Reply ServerState::Ops::modifyUser(ServerState &s, Session &session, const QJsonObject &request)
+{
+    const QJsonObject json = request.value(KeyUser).toObject();
+    const User u = userFrom(json);
+    UserRecord *record = s.user(u.id);
+    if (!record)
+        return noUser();
+    // Nor is he given an end date that will come, unless he had that very one already.
+    if (s.isLastAdministrator(u.id) && (!ops::rightsOf(u, QDate::currentDate()).administrator ||
+                                        (!endless(u.expiry) && u.expiry != record->user.expiry)))
+        return lastAdministrator();
+    QString refusal;
+    const auto verifier = s.verifierIn(json, &refusal);
+    if (!refusal.isEmpty())
+        return refuse(ErrBadRequest, refusal);
+    if (u.level == 1 && !verifier && record->verifier.isEmpty())
+        return refuse(ErrBadRequest, AdministratorWithoutPasswordText);
+    if (s.logsInWithDefaultPin(u, verifier, record))
+        return refuse(ErrBadRequest, DefaultPinText);
+    const QDateTime registered = record->user.registered;
+    // No password in the request keeps the stored one: the server never hands it out, so a
+    // user read, changed and written back arrives without it.
+    if (verifier)
+        record->verifier = *verifier;
+    record->user = u;
+    record->user.registered = registered;
+    return ok();
+}
+
+// The logged-in user's own new password: his record alone (the operation's reach holds the
+// request to it), as a verifier as every password comes, never the default PIN.
+Reply ServerState::Ops::setOwnPassword(ServerState &s, Session &session, const QJsonObject &request)
+{
+    UserRecord *record = s.user(session.userId);
+    if (!record)
+        return noUser();
+    const QJsonObject own{{QStringLiteral("id"), session.userId}, {KeyVerifier, request.value(KeyVerifier)}};
+    QString refusal;
+    const auto verifier = s.verifierIn(own, &refusal);
+    if (!refusal.isEmpty())
+        return refuse(ErrBadRequest, refusal);
+    if (!verifier)
+        return refuse(ErrBadRequest, NoNewPasswordText);
+    if (s.logsInWithDefaultPin(record->user, verifier, record))
+        return refuse(ErrBadRequest, DefaultPinText);
+    record->verifier = *verifier;
+    return ok();
+}
+
+Reply ServerState::Ops::loadUser(ServerState &s, Session &, const QJsonObject &request)
+{
+    const UserRecord *record = s.user(userOf(request));
+    return record ? ok(portico::protocol::toJson(record->user)) : noUser();
+}
+
+Reply ServerState::Ops::fingerprint(ServerState &s, Session &, const QJsonObject &request)
+{
+    const UserRecord *record = s.user(userOf(request));
+    return record ? ok(record->fingerprint) : noUser();
+}
+
+Reply ServerState::Ops::storeFingerprint(ServerState &s, Session &, const QJsonObject &request)
+{
+    UserRecord *record = s.user(userOf(request));
+    if (!record)
+        return noUser();
+    const QString data = request.value(QStringLiteral("data")).toString();
+    if (s.m_settings.fingersPerUser > 0 &&
+        data.split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > s.m_settings.fingersPerUser)
+        return refuse(ErrTooManyFingers, QStringLiteral("설정된 지문등록수보다 많은 지문입니다."));
+    if (!fingerprintFits(data, MaxFingers))
+        return refuse(ErrFieldTooLong, QStringLiteral("지문 데이터가 올바르지 않거나 너무 큽니다."));
+    record->fingerprint = data;
+    return ok();
+}
+
+Reply ServerState::Ops::deleteUser(ServerState &s, Session &session, const QJsonObject &request)
+{
+    const QString userId = userOf(request);
+    if (!s.user(userId))
+        return noUser();
+    if (s.isLastAdministrator(userId) && userId != session.setUpAdministrator)
+        return lastAdministrator();
+    session.setUpAdministrator.clear();
+    s.m_users.erase(userId);
+    for (auto &[id, n] : s.m_nodes)
+        n.users.erase(userId);
+    return ok();
+}
+
+Reply ServerState::Ops::groups(ServerState &s, Session &, const QJsonObject &)
+{
+    QJsonArray list;
+    for (const Group &g : s.m_groups)
+        list.append(portico::protocol::toJson(g));
+    return ok(list);
+}
+
+// The period's logs that the login may read: what the others' nodes hold is left out, not
+// refused, so that a reader's download takes his own nodes' logs.
+Reply ServerState::Ops::logs(ServerState &s, Session &session, const QJsonObject &request)
+{
+    const QDateTime from = stampFrom(request.value(QStringLiteral("from")).toString());
+    const QDateTime to = stampFrom(request.value(QStringLiteral("to")).toString());
+    std::vector<LogRecord> found;
+    for (const LogRecord &r : s.m_logs)
+        if (r.time >= from && r.time <= to && s.readsLogsOf(session, r.nodeId))
+            found.push_back(r);
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.time < b.time; });
+    QJsonArray list;
+    for (const LogRecord &r : found)
+        list.append(portico::protocol::toJson(r));
+    return ok(list);
+}
+
+Reply ServerState::dispatch(Session &session, const ops::Operation &op, const QJsonObject &request)
+{
+    if (!op.beforeLogin)
+        if (std::optional<Reply> refused = refusal(session, op, request))
             return *refused;
-    return entry->handler(*this, session, request);
+    return Ops::Handlers[ops::positionOf(op)](*this, session, request);
+}
+
+bool ServerState::mastersANode(const QString &id) const
+{
+    return std::any_of(m_nodes.begin(), m_nodes.end(), [&](const auto &n) {
+        const auto held = n.second.users.find(id);
+        return held != n.second.users.end() && held->second;
+    });
 }
 
 std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation &op, const QJsonObject &request)
@@ -973,6 +978,8 @@ std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation
         session.loggedIn = false;
         return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
     }
+    // The user the request is about, read where the operation's entry says, and nowhere else.
+    const ops::Named named = ops::namedIn(op, request);
     bool reaches = false;
     switch (ops::reachOf(op, rights)) {
     case ops::None:
@@ -982,16 +989,14 @@ std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation
         reaches = true;
         break;
     case ops::OwnRecord:
-        reaches = request.value(KeyUser).toString() == session.userId;
+        reaches = named.id == session.userId;
         break;
     case ops::UnmarkedUsers: {
-        // The user asked about, as he stands and as the request would make him: neither may give
-        // a login, and nobody becomes a node's master.
-        const QJsonValue asked = request.value(KeyUser);
-        const UserRecord *target = user(asked.isObject() ? asked.toObject().value(QStringLiteral("id")).toString()
-                                                         : asked.toString());
-        reaches = !(target && marked(target->user)) && !(asked.isObject() && marked(userFrom(asked.toObject()))) &&
-                  !request.value(QStringLiteral("master")).toBool();
+        // Neither as he stands nor as the request would make him may he give a login, and he is
+        // nobody's master on any node, nor made one.
+        const UserRecord *target = user(named.id);
+        reaches = !(target && (marked(target->user) || mastersANode(named.id))) &&
+                  !(named.made && marked(*named.made)) && !named.makesMaster;
         break;
     }
     }

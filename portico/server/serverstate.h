@@ -107,8 +107,9 @@ public:
 private:
     // The answer of each operation, found with its rights (serverstate.cpp).
     struct Ops;
-    Reply dispatch(Session &session, const QString &op, const QJsonObject &request);
-    // The refusal of op for the link, by the rights its user holds now; nothing when it may go on.
+    Reply dispatch(Session &session, const ops::Operation &op, const QJsonObject &request);
+    // The refusal of op for the link, by the rights its user holds now and the user the request
+    // names where op's entry says; nothing when it may go on.
     std::optional<Reply> refusal(Session &session, const ops::Operation &op, const QJsonObject &request);
     Reply hello(Session &session, const QJsonObject &request);
     Reply login(Session &session, const QJsonObject &request);
@@ -130,6 +131,8 @@ private:
     ops::Rights rightsOf(const QString &id) const;
     // Whether the login of session may read the access logs of the node, by its reach of the logs.
     bool readsLogsOf(const Session &session, int nodeId) const;
+    // Whether the user is the master of any node.
+    bool mastersANode(const QString &id) const;
     // Whether the user is the only valid administrator, so that no change may end his rights.
     bool isLastAdministrator(const QString &id) const;
     QJsonObject toJson() const;

@@ -743,6 +743,73 @@ TEST_F(PorticoTest, AUserManagerManagesOnlyTheUsersWhoGiveNoLogin)
     EXPECT_EQ(1, again.loginState()) << "the administrator's password stayed";
 }
 
+// A node's master is no user manager's to touch, whatever the client asks of him: his fingerprint,
+// his PIN, his master flag, his place on the nodes, his record. What the user manager may change of
+// a user who gives no login stays changed once the server has started again.
+TEST_F(PorticoTest, AUserManagerLeavesANodesMasterAlone)
+{
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "password": "1234"},
+        {"id": "1001", "level": 2, "password": "55", "userManager": true},
+        {"id": "1003", "level": 2, "fingerprint": "QUFBQQ=="},
+        {"id": "1004", "level": 2, "name": "반장", "password": "4321", "fingerprint": "QUFBQQ=="}],
+        "nodes": [{"id": 1, "name": "정문", "status": 0, "users": {"1004": true, "1003": false}},
+                  {"id": 2, "name": "후문", "status": 0, "users": {"1004": false}}]})"));
+    startServer();
+    // The verifier the state file keeps of his PIN.
+    const auto pinOf1004 = [&] {
+        QFile file(m_home.filePath(QStringLiteral("SERVER/ptserver.json")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QJsonValue &user : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("users")).toArray())
+            if (user.toObject().value(QStringLiteral("id")).toString() == QLatin1String("1004"))
+                return user.toObject().value(QStringLiteral("verifier")).toObject();
+        return QJsonObject();
+    };
+    const QJsonObject pinBefore = pinOf1004();
+    ASSERT_FALSE(pinBefore.isEmpty());
+    TcpClient manager(3000);
+    manager.setServerKey(m_server.fingerprint());
+    manager.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    manager.login(QStringLiteral("1001"), QStringLiteral("55"), 2);
+    ASSERT_EQ(1, manager.loginState());
+    User renamed = manager.loadUser(QStringLiteral("1004"));
+    ASSERT_EQ(0, manager.lastError()) << "he reads every user";
+    renamed.name = QStringLiteral("바뀐이름");
+    User newPin = renamed;
+    newPin.name = QStringLiteral("반장");
+    newPin.password = QStringLiteral("9999");
+    const std::vector<std::pair<const char *, std::function<void()>>> refused{
+        {"read his fingerprint", [&] { manager.fingerprintData(QStringLiteral("1004")); }},
+        {"replace his fingerprint", [&] { manager.storeFingerprintData(QStringLiteral("1004"), QStringLiteral("QkJCQg==")); }},
+        {"set his PIN", [&] { manager.modifyUser(newPin); }},
+        {"rename him", [&] { manager.modifyUser(renamed); }},
+        {"clear his flag by putting him on the node again", [&] { manager.addUserToNode(1, QStringLiteral("1004"), false); }},
+        {"clear his flag", [&] { manager.setMasterOnNode(1, QStringLiteral("1004"), false); }},
+        {"take him off another node", [&] { manager.removeUserFromNode(2, QStringLiteral("1004")); }},
+        {"delete him", [&] { manager.deleteUser(QStringLiteral("1004")); }},
+    };
+    for (const auto &[name, request] : refused) {
+        request();
+        EXPECT_EQ(ErrNotPermitted, manager.lastError()) << name;
+    }
+    manager.storeFingerprintData(QStringLiteral("1003"), QStringLiteral("QkJCQg=="));
+    EXPECT_EQ(0, manager.lastError()) << manager.lastErrorText().toStdString();
+    manager.removeUserFromNode(1, QStringLiteral("1003"));
+    EXPECT_EQ(0, manager.lastError()) << manager.lastErrorText().toStdString();
+
+    m_server.stop();
+    startServer();
+    connectAsAdmin();
+    EXPECT_EQ(QStringLiteral("QUFBQQ=="), m_client.fingerprintData(QStringLiteral("1004")));
+    EXPECT_EQ(QStringLiteral("반장"), m_client.loadUser(QStringLiteral("1004")).name);
+    const std::vector<Node> held = m_client.nodesHoldingUser(QStringLiteral("1004"));
+    ASSERT_EQ(2u, held.size());
+    EXPECT_TRUE(held[0].master);
+    EXPECT_FALSE(held[1].master);
+    EXPECT_EQ(QStringLiteral("QkJCQg=="), m_client.fingerprintData(QStringLiteral("1003")));
+    EXPECT_TRUE(m_client.nodesHoldingUser(QStringLiteral("1003")).empty());
+    EXPECT_EQ(pinBefore, pinOf1004()) << "his PIN stayed";
+}
+
 qint32 errorOf(const QJsonObject &answer)
 {
     return qint32(answer.value(QStringLiteral("error")).toDouble());
@@ -2064,12 +2131,22 @@ protected:
     QTemporaryDir m_home;
 };
 
+// The promise for op; null for an operation the documentation promises nothing of.
+const Reaches *promisedFor(const ops::Operation &op)
+{
+    const auto it = std::find_if(std::begin(Promised), std::end(Promised),
+                                 [&](const Reaches &r) { return std::string_view(r.op) == op.name; });
+    return it == std::end(Promised) ? nullptr : it;
+}
+
 TEST_F(OperationsWalk, EveryOperationReachesWhatEachLevelIsPromised)
 {
-    // Every operation the server knows is walked, and only those.
-    ASSERT_EQ(std::size(Promised) + 3, ops::all().size());
+    // Every operation the server knows is walked, and each promise is of one it knows.
+    for (const Reaches &r : Promised)
+        EXPECT_NE(nullptr, ops::find(QString::fromLatin1(r.op))) << r.op;
     const QDate today = QDate::currentDate();
-    for (const ops::Operation *op : ops::all()) {
+    for (const ops::Operation &entry : ops::all()) {
+        const ops::Operation *op = &entry;
         const QString name = QString::fromLatin1(op->name);
         SCOPED_TRACE(op->name);
         const QJsonObject request = sampleRequest(name);
@@ -2078,9 +2155,8 @@ TEST_F(OperationsWalk, EveryOperationReachesWhatEachLevelIsPromised)
         EXPECT_EQ(!op->beforeLogin, errorOf(ask(true, nullptr, request)) == ErrNotLoggedIn);
         if (op->beforeLogin)
             continue;
-        const auto promised = std::find_if(std::begin(Promised), std::end(Promised),
-                                           [&](const Reaches &r) { return name == QLatin1String(r.op); });
-        ASSERT_NE(promised, std::end(Promised));
+        const Reaches *promised = promisedFor(*op);
+        ASSERT_NE(nullptr, promised);
         const struct {
             const char *id;
             char reach;
@@ -2126,6 +2202,212 @@ TEST_F(OperationsWalk, AScopedReachStopsAtItsScope)
     for (const QJsonObject &request : {aboutAdministrator, makesReader, master})
         EXPECT_EQ(ErrNotPermitted, errorOf(ask(true, "1002", request))) << request.value(QStringLiteral("op")).toString().toStdString();
     EXPECT_EQ(0, errorOf(ask(true, "1002", readsAdministrator))) << "he reads every user";
+}
+
+// ---- Whom a reach that stops at some users reaches, and what the state file holds after each change -------
+
+// op's request about the user id: the user where op's
+// entry says the request names him (asRead: him as an administrator reads him, empty for a number
+// nobody holds), and what the request gives him such that it changes what the server holds when
+// the entry says it changes anything.
+QJsonObject requestAbout(const ops::Operation &op, const QString &id, QJsonObject asRead)
+{
+    if (&op == &ops::SetOwnPassword)
+        return ownPassword(id, "5678");
+    QJsonObject request = sampleRequest(QString::fromLatin1(op.name));
+    const std::pair<const ops::Operation *, QJsonObject> changes[] = {
+        {&ops::SaveSettings, {{QStringLiteral("settings"), QJsonObject{{QStringLiteral("fingersPerUser"), 3}}}}},
+        {&ops::WriteNode, {{QStringLiteral("node"), QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("새정문")}}}}},
+        {&ops::DeleteNode, {{QStringLiteral("node"), 3}}},
+        {&ops::WriteNodeSettings, {{QStringLiteral("values"), QJsonObject{{option::WarningBeep, 0}}}}},
+        {&ops::AddUserToNode, {{QStringLiteral("node"), 3}}},
+        {&ops::SetMaster, {{QStringLiteral("master"), true}}},
+        {&ops::StoreFingerprint, {{QStringLiteral("data"), QStringLiteral("QkJCQg==")}}},
+    };
+    for (const auto &[changing, arguments] : changes)
+        if (changing == &op)
+            for (auto it = arguments.begin(); it != arguments.end(); ++it)
+                request.insert(it.key(), it.value());
+    switch (op.target) {
+    case ops::Target::None:
+        break;
+    case ops::Target::UserOnNode:
+        if (!request.contains(QStringLiteral("master")))
+            request.insert(QStringLiteral("master"), false);
+        [[fallthrough]];
+    case ops::Target::UserNumber:
+        request.insert(QStringLiteral("user"), id);
+        break;
+    case ops::Target::UserAsMade:
+        if (asRead.isEmpty())
+            asRead = {{QStringLiteral("id"), id}, {QStringLiteral("level"), 2}};
+        asRead.insert(QStringLiteral("name"), QStringLiteral("바뀐이름"));
+        request.insert(QStringLiteral("user"), asRead);
+        break;
+    }
+    return request;
+}
+
+class ReachWalk : public ::testing::Test {
+protected:
+    // Administrators 900 and 901, log readers 1001 and 1011, user managers 1002 and 1012; 1004 and
+    // 1014 give no login, but 1014 is node 2's master. Everyone but 1014 is on node 1 (out of step),
+    // and each has a fingerprint; node 3 holds nobody. Verifiers of one round: the walk logs in
+    // some hundred times.
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        const QString verifier = QString::fromUtf8(
+            QJsonDocument(secrets::toJson(secrets::verifierOf(QStringLiteral("1234"), "walk-salt-bytes!", 1)))
+                .toJson(QJsonDocument::Compact));
+        m_state = QStringLiteral(R"({"settings": {"fingersPerUser": 2},
+            "users": [
+            {"id": "900", "level": 1, "verifier": %1, "fingerprint": "QUFBQQ=="},
+            {"id": "901", "level": 1, "verifier": %1, "fingerprint": "QUFBQQ=="},
+            {"id": "1001", "level": 2, "logs": true, "logNodes": [1], "verifier": %1, "fingerprint": "QUFBQQ=="},
+            {"id": "1011", "level": 2, "logs": true, "logNodes": [1], "verifier": %1, "fingerprint": "QUFBQQ=="},
+            {"id": "1002", "level": 2, "userManager": true, "verifier": %1, "fingerprint": "QUFBQQ=="},
+            {"id": "1012", "level": 2, "userManager": true, "verifier": %1, "fingerprint": "QUFBQQ=="},
+            {"id": "1004", "level": 2, "fingerprint": "QUFBQQ=="},
+            {"id": "1014", "level": 2, "fingerprint": "QUFBQQ=="}],
+            "nodes": [{"id": 1, "status": 0, "statusExt": 1, "users": {"900": false, "901": false, "1001": false,
+                       "1011": false, "1002": false, "1012": false, "1004": false, "1014": false}},
+                      {"id": 2, "status": 0, "users": {"1014": true}},
+                      {"id": 3, "status": 0, "users": {}}],
+            "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1004", "key": 1}]})")
+                      .arg(verifier);
+    }
+    // A server of that state, with an administrator's link (900) and the link of id.
+    struct Server {
+        server::ServerState state;
+        server::Session administrator, login;
+    };
+    std::unique_ptr<Server> start(const char *id)
+    {
+        auto server = std::make_unique<Server>();
+        QString error;
+        EXPECT_TRUE(writeServerState(m_home.path(), m_state, &error)) << error.toStdString();
+        EXPECT_TRUE(server->state.load(statePath(), &error)) << error.toStdString();
+        for (auto [session, who] : {std::pair{&server->administrator, "900"}, std::pair{&server->login, id}}) {
+            session->address = QStringLiteral("127.0.0.1");
+            EXPECT_EQ(0, errorOf(loginIn(server->state, *session, QString::fromLatin1(who), QStringLiteral("1234")))) << who;
+        }
+        return server;
+    }
+    QString statePath() const { return m_home.filePath(QStringLiteral("SERVER/ptserver.json")); }
+    // What the state file holds now.
+    QByteArray onDisk() const
+    {
+        QFile file(statePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // What the server holds, as its file holds it once written.
+    QByteArray held(server::ServerState &state)
+    {
+        QString error;
+        EXPECT_TRUE(state.save(&error)) << error.toStdString();
+        return onDisk();
+    }
+    // What an administrator's link reads of every user: the users, and each one's fingerprint and
+    // nodes with his master flag there.
+    static QJsonObject readBack(Server &server)
+    {
+        const auto ask = [&](const QString &op, const QString &id = QString()) {
+            return server.state.handle(server.administrator, {{QStringLiteral("op"), op}, {QStringLiteral("user"), id}})
+                .answer.value(QStringLiteral("result"));
+        };
+        QJsonObject seen{{QStringLiteral("users"), ask(QString::fromLatin1(ops::Users.name))}};
+        for (const QJsonValue &user : seen.value(QStringLiteral("users")).toArray()) {
+            const QString id = user.toObject().value(QStringLiteral("id")).toString();
+            seen.insert(QStringLiteral("fingerprint ") + id, ask(QString::fromLatin1(ops::Fingerprint.name), id));
+            seen.insert(QStringLiteral("nodes ") + id, ask(QString::fromLatin1(ops::NodesOfUser.name), id));
+        }
+        return seen;
+    }
+
+    QTemporaryDir m_home;
+    QString m_state;
+};
+
+// For every reach that stops at some users, each kind of user, named where the operation's entry
+// says: the user inside the reach is reached, and a marked one (log reader, user manager, level 1)
+// or a node's master is refused with nothing changed, as an administrator's link reads it back.
+TEST_F(ReachWalk, AReachThatStopsAtSomeUsersReachesThoseAndNoOther)
+{
+    // Marked users and a node's master.
+    const QStringList outside{QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("901"), QStringLiteral("1014")};
+    int walked = 0;
+    for (const ops::Operation &op : ops::all()) {
+        const Reaches *promised = promisedFor(op);
+        if (!promised)
+            continue;
+        const std::pair<const char *, char> logins[] = {
+            {"900", promised->administrator}, {"1001", promised->logReader}, {"1002", promised->userManager}};
+        for (const auto &[login, reach] : logins) {
+            if (reach != 'U' && reach != 'O')
+                continue;
+            // 'U': users who give no login and master no node (a new number for addUser); 'O': his own.
+            const QString inside = reach == 'O'                 ? QString::fromLatin1(login)
+                                   : &op == &ops::AddUser ? QStringLiteral("1005")
+                                                                : QStringLiteral("1004");
+            // His own reaches no other, not even one who gives no login.
+            const QStringList others = reach == 'O' ? outside + QStringList{QStringLiteral("1004")} : outside;
+            for (const QString &target : QStringList{inside} + others) {
+                SCOPED_TRACE(std::string(op.name) + " by " + login + " about " + target.toStdString());
+                ++walked;
+                const auto server = start(login);
+                const QJsonObject asRead =
+                    server->state.handle(server->administrator, {{QStringLiteral("op"), QStringLiteral("loadUser")},
+                                                                 {QStringLiteral("user"), target}})
+                        .answer.value(QStringLiteral("result"))
+                        .toObject();
+                const QJsonObject before = readBack(*server);
+                const QByteArray heldBefore = held(server->state);
+                const QJsonObject answer =
+                    server->state.handle(server->login, requestAbout(op, target, asRead)).answer;
+                if (target == inside) {
+                    EXPECT_EQ(0, errorOf(answer)) << answer.value(QStringLiteral("text")).toString().toStdString();
+                    if (op.changes) {
+                        EXPECT_NE(heldBefore, held(server->state)) << "his change is made";
+                    } else {
+                        EXPECT_FALSE(answer.value(QStringLiteral("result")).toVariant().toString().isEmpty() &&
+                                     answer.value(QStringLiteral("result")).toObject().isEmpty())
+                            << "what he asked is read";
+                    }
+                } else {
+                    EXPECT_EQ(ErrNotPermitted, errorOf(answer));
+                    EXPECT_EQ(before, readBack(*server));
+                    EXPECT_EQ(heldBefore, held(server->state));
+                }
+            }
+        }
+    }
+    EXPECT_LT(0, walked);
+}
+
+// An operation's change is in the state file when it is answered, so a server started again serves
+// it: the server writes after every operation whose entry says it changes anything, and each of
+// them, asked to change something, does.
+TEST_F(ReachWalk, EveryChangeIsInTheStateFileWhenItIsAnswered)
+{
+    for (const ops::Operation &op : ops::all()) {
+        SCOPED_TRACE(op.name);
+        const auto server = start("900");
+        const QByteArray before = held(server->state);
+        const QJsonObject answer =
+            server->state.handle(server->administrator,
+                                 requestAbout(op, &op == &ops::AddUser ? QStringLiteral("1005")
+                                                  : &op == &ops::SetOwnPassword ? QStringLiteral("900")
+                                                                                : QStringLiteral("1004"),
+                                              {}))
+                .answer;
+        if (!op.beforeLogin) {
+            EXPECT_EQ(0, errorOf(answer)) << answer.value(QStringLiteral("text")).toString().toStdString();
+        }
+        const QByteArray written = onDisk();
+        EXPECT_EQ(held(server->state), written) << "what the server holds is what its file holds";
+        EXPECT_EQ(op.changes, written != before) << "it changes what the server holds exactly when its entry says so";
+    }
 }
 
 TEST(Operations, ALoginReachesBeyondAnotherWhereAnyOperationGivesItMore)
