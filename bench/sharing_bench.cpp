@@ -20,6 +20,13 @@ namespace {
 
 using namespace std::chrono;
 using platform::db::BatchRun;
+
+// The run measured: a kind of run of its own, as every run is one.
+class BenchRun : public platform::db::Run<BenchRun> {
+public:
+    static constexpr char RunName[] = "bench run";
+    BenchRun(platform::db::Connection &conn, platform::db::RunOptions options) : Run(conn, std::move(options)) {}
+};
 using platform::db::Connection;
 
 constexpr int kRows = 400000;
@@ -45,7 +52,7 @@ double longRun(const QString &path, milliseconds hold)
     const auto start = steady_clock::now();
     platform::db::RunOptions options;
     options.hold = hold;
-    BatchRun run(conn, options);
+    BenchRun run(conn, options);
     for (int i = 0; i < kRows; ++i) {
         run.row([&] {
             conn.exec(QStringLiteral("INSERT INTO q (d, n) VALUES (?1, ?2)"),

@@ -7,7 +7,7 @@
 namespace modTransper_Att {
 
 PeopleImport::PeopleImport(Saved saved, platform::db::RunOptions options)
-    : m_saved(std::move(saved)), m_batch(modMain::DbConn(), std::move(options))
+    : Run(modMain::DbConn(), std::move(options)), m_saved(std::move(saved))
 {
 }
 
@@ -15,7 +15,7 @@ bool PeopleImport::save(const std::function<bool()> &save, const QString &key)
 {
     bool saved = false;
     try {
-        saved = m_batch.row(save);
+        saved = batch().row(save);
     } catch (...) {
         forgetLostBatch();
         throw;
@@ -23,7 +23,7 @@ bool PeopleImport::save(const std::function<bool()> &save, const QString &key)
     if (saved && !key.isEmpty())
         m_waiting.push_back(key);
     // A row that returned with no batch open committed it, this person with it.
-    if (!m_batch.batchOpen())
+    if (!batchOpen())
         handOver();
     return saved;
 }
@@ -31,7 +31,7 @@ bool PeopleImport::save(const std::function<bool()> &save, const QString &key)
 void PeopleImport::finish()
 {
     forgetLostBatch();
-    m_batch.finish();
+    batch().finish();
     handOver();
 }
 
@@ -47,7 +47,7 @@ void PeopleImport::settle() noexcept
 void PeopleImport::forgetLostBatch()
 {
     const auto &db = modMain::DbConn();
-    if (!(m_batch.batchOpen() && db.isOpen() && db.inTransaction()))
+    if (!(batchOpen() && db.isOpen() && db.inTransaction()))
         m_waiting.clear();
 }
 

@@ -16,8 +16,10 @@ namespace modTransper_Att {
 // one each. It is a long run (platform::db::BatchRun), holding the file from its making: a restore
 // is refused while it runs, and a file replaced under it stops it at its next batch. A crash loses
 // at most the open batch. Make one only when there is somebody to import: the making costs a commit.
-class PeopleImport {
+class PeopleImport : private platform::db::Run<PeopleImport> {
 public:
+    static constexpr char RunName[] = "user import";
+
     // Told the keys of the people of each batch once that batch is in the file (the outside
     // database marks them taken): never a person whose batch was lost. A failure it throws passes
     // to the caller of save() or finish(); the people are saved all the same.
@@ -56,7 +58,6 @@ private:
     void handOver();
 
     Saved m_saved;
-    platform::db::BatchRun m_batch;
     std::vector<QString> m_waiting;
 };
 

@@ -32,7 +32,7 @@ QString clock(int minutes)
 
 DutyFill::DutyFill(platform::db::Connection &conn, const QString &optionCode, QString first, QString last, int mode,
                    int weekly, platform::db::RunOptions options)
-    : m_batch(conn, options.committingEachRow()), m_conn(conn), m_q(conn),
+    : Run(conn, options.committingEachRow()), m_conn(conn), m_q(conn),
       m_first(std::move(first)), m_last(std::move(last)), m_mode(mode), m_weekly(weekly)
 {
     const auto rows =
@@ -46,7 +46,7 @@ DutyFill::DutyFill(platform::db::Connection &conn, const QString &optionCode, QS
 FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
 {
     FillOutcome out;
-    const modDutyCell::RowEnd row = modDutyCell::RunRow(m_batch, m_conn, [&](QString &lastDate) {
+    const modDutyCell::RowEnd row = modDutyCell::RunRow(batch(), m_conn, [&](QString &lastDate) {
         try {
             fill(empid, hireDate, out, lastDate);
         } catch (const Stop &stop) {

@@ -28,8 +28,10 @@ struct FillOutcome {
 // shift-choice tolerance A6 + B6 of the attendance option set optionCode ("T" for the batch
 // registration; both 0 when the set is missing) from it; each employee is one row of the run,
 // committed by himself. options: the run's batches.
-class DutyFill {
+class DutyFill : private platform::db::Run<DutyFill> {
 public:
+    static constexpr char RunName[] = "batch registration";
+
     // Throws platform::db::RunStopped while a restore holds the file, DbError.
     DutyFill(platform::db::Connection &conn, const QString &optionCode, QString first, QString last, int mode,
              int weekly, platform::db::RunOptions options = {});
@@ -40,8 +42,7 @@ public:
 private:
     void fill(const QString &empid, const QString &hireDate, FillOutcome &out, QString &lastDate);
 
-    // Made first: the run holds the file before anything below reads it.
-    platform::db::BatchRun m_batch;
+    // Read once the run, its base, holds the file.
     platform::db::Connection &m_conn;
     attendcalc::QueryCache m_q;
     int m_A6 = 0, m_B6 = 0;

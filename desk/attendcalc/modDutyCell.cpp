@@ -80,7 +80,7 @@ CalcSettings readCalcSettings(platform::db::Connection &conn, const QString &sta
 
 DutyCalc::DutyCalc(platform::db::Connection &conn, QString start, QString end, int recordKind,
                    platform::db::RunOptions options)
-    : m_batch(conn, std::move(options)), m_conn(conn), m_q(conn), m_start(std::move(start)), m_end(std::move(end)),
+    : Run(conn, std::move(options)), m_conn(conn), m_q(conn), m_start(std::move(start)), m_end(std::move(end)),
       m_recordKind(recordKind), m_settings(readCalcSettings(conn, m_start, m_end))
 {
 }
@@ -156,11 +156,11 @@ RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
 Outcome DutyCalc::GetCal(const QString &empid)
 {
     Outcome out;
-    const RowEnd row = RunRow(m_batch, m_conn, [&](QString &lastDate) { calculate(empid, out, lastDate); });
+    const RowEnd row = RunRow(batch(), m_conn, [&](QString &lastDate) { calculate(empid, out, lastDate); });
     out.networkError = row.networkError;
     out.stopped = row.stopped;
     if (row.inBatch) {
-        if (!m_batch.batchOpen())
+        if (!batchOpen())
             m_undone.committed();
         else if (out.result == 1 && !row.failure)
             m_undone.stored(empid);
@@ -186,9 +186,9 @@ Outcome DutyCalc::commitBatch(bool last)
     Outcome out;
     try {
         if (last)
-            m_batch.finish();
+            batch().finish();
         else
-            m_batch.commit();
+            batch().commit();
         m_undone.committed();
     } catch (const std::exception &e) {
         out.problems.push_back(classify(e, QString(), out.networkError));

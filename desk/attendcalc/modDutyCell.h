@@ -88,8 +88,10 @@ RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
 // employees are committed in batches (platform::db::BatchRun), so an employee is never split
 // between two commits nor mixed with another PC's run; when an error stops an employee, the rows
 // written before it stay written. The last batch is committed by finish() or when the run ends.
-class DutyCalc {
+class DutyCalc : private platform::db::Run<DutyCalc> {
 public:
+    static constexpr char RunName[] = "work-time calculation";
+
     // Holds the file (its mark in it) and then reads the run's settings (CalcSettings) from it:
     // rows are never worked out with the settings of a file put in the run's place, which stops the
     // run instead. options: the run's batches. Throws platform::db::RunStopped while a restore
@@ -109,8 +111,7 @@ private:
     void calculate(const QString &empid, Outcome &out, QString &lastDate);
     Outcome commitBatch(bool last);
 
-    // Made first: the run holds the file before anything below reads it.
-    platform::db::BatchRun m_batch;
+    // Read once the run, its base, holds the file.
     platform::db::Connection &m_conn;
     attendcalc::QueryCache m_q;
     QString m_start;

@@ -122,14 +122,14 @@ void registerDays(Connection &conn, const Registration &request, RegistrationRun
 } // namespace
 
 PeriodRegistration::PeriodRegistration(Connection &conn, platform::db::RunOptions options)
-    : m_batch(conn, options.committingEachRow()), m_conn(conn)
+    : Run(conn, options.committingEachRow()), m_conn(conn)
 {
 }
 
 void PeriodRegistration::add(const Registration &request, RegistrationRun &run)
 {
     try {
-        m_batch.row([&] { registerDays(m_conn, request, run); });
+        batch().row([&] { registerDays(m_conn, request, run); });
     } catch (...) {
         run.written = 0;
         throw;

@@ -78,8 +78,10 @@ struct RegistrationRun {
 // file from its making, so that a file put in its place stops it rather than taking the
 // employees after while those before are gone with the file replaced. Each employee is one row
 // of the run, committed by himself.
-class PeriodRegistration {
+class PeriodRegistration : private platform::db::Run<PeriodRegistration> {
 public:
+    static constexpr char RunName[] = "absence registration";
+
     // options: the run's batches. Throws platform::db::RunStopped while a restore holds the file,
     // DbError.
     explicit PeriodRegistration(platform::db::Connection &conn, platform::db::RunOptions options = {});
@@ -91,8 +93,6 @@ public:
     void add(const Registration &request, RegistrationRun &run);
 
 private:
-    // Made first: the run holds the file before anything reads it.
-    platform::db::BatchRun m_batch;
     platform::db::Connection &m_conn;
 };
 

@@ -88,15 +88,15 @@ void settleEmployee(Connection &conn, const QString &empid, const QString &from,
 } // namespace
 
 Settlement::Settlement(platform::db::RunOptions options)
-    : m_batch(modMain::DbConn(), options.committingEachRow()), m_basis(loadBasis(modMain::DbConn()))
+    : Run(modMain::DbConn(), options.committingEachRow()), m_basis(loadBasis(modMain::DbConn()))
 {
 }
 
 Run Settlement::settle(const QString &empid, const QString &from, const QString &to, int kind)
 {
-    Run run;
+    modEGoesCalc::Run run;
     Connection &conn = modMain::DbConn();
-    const modDutyCell::RowEnd row = modDutyCell::RunRow(m_batch, conn, [&](QString &day) {
+    const modDutyCell::RowEnd row = modDutyCell::RunRow(batch(), conn, [&](QString &day) {
         settleEmployee(conn, empid, from, to, kind, m_basis, run, day);
     });
     run.networkError = row.networkError;

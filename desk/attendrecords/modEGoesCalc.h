@@ -36,8 +36,10 @@ struct Run {
 // it holds the file from its making (platform::db::BatchRun) and then reads the standard settings
 // from it, so that no interval is settled with the settings of a file put in the run's place,
 // which stops the run instead. Each employee is one row of the run, committed by himself.
-class Settlement {
+class Settlement : private platform::db::Run<Settlement> {
 public:
+    static constexpr char RunName[] = "outing settlement";
+
     // options: the run's batches. Throws platform::db::RunStopped while a restore holds the file,
     // DbError.
     explicit Settlement(platform::db::RunOptions options = {});
@@ -48,11 +50,10 @@ public:
     // [from, to], in the order of go-out date and time. The work setting and shift definitions in
     // force on to serve the whole period. Stops at the first problem or failure; the intervals
     // settled before it stay settled, each together with its day's outing minutes.
-    Run settle(const QString &empid, const QString &from, const QString &to, int kind);
+    modEGoesCalc::Run settle(const QString &empid, const QString &from, const QString &to, int kind);
 
 private:
-    // Made first: the run holds the file before anything below reads it.
-    platform::db::BatchRun m_batch;
+    // Read once the run, its base, holds the file.
     Basis m_basis;
 };
 

@@ -87,9 +87,12 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family)
         return Refusal{QStringLiteral("관리암호를 입력하시려면 3자리 이상으로 입력하십시오."), std::nullopt, false};
     // The Portico server takes the password of such a level for his login there: the default PIN
     // an empty box stores is known to everybody. A row awaiting its password may stay awaiting.
-    const bool defaultPin = password == modHyDroc::DefaultPin || (password.isEmpty() && !admin.awaitingPassword);
-    if (family == QLatin1String("50") && defaultPin && HoldsServerLogin(admin.level))
-        return Refusal{ServerPasswordText, Field::Password};
+    if (family == QLatin1String("50") && HoldsServerLogin(admin.level)) {
+        if (password == modHyDroc::DefaultPin)
+            return Refusal{modHyDroc::DefaultPinText, Field::Password};
+        if (password.isEmpty() && !admin.awaitingPassword)
+            return Refusal{ServerPasswordText, Field::Password};
+    }
     return std::nullopt;
 }
 
@@ -181,7 +184,7 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
     // awaiting its password since the window loaded it.
     if (stored == modHyDroc::EncodeText(modHyDroc::DefaultPin, modHyDroc::PasswordKey)
         && modServerCarry::ServerKeepsRights() && HoldsServerLogin(admin.level)) {
-        result.refusal = Refusal{ServerPasswordText, Field::Password};
+        result.refusal = Refusal{password.isEmpty() ? ServerPasswordText : modHyDroc::DefaultPinText, Field::Password};
         return result;
     }
     result.added = add;
@@ -200,7 +203,6 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
                   {stored, admin.name.trimmed(), admin.level, admin.tel.trimmed(), admin.email.trimmed(), admin.insdate,
                    admin.enddate, number});
     }
-    modServerCarry::Keep(conn, number);
     tx.commit();
     return result;
 }
@@ -226,7 +228,6 @@ std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QStr
     if (auto refusal = CheckDelete(conn, empid, today))
         return refusal;
     conn.exec(QStringLiteral("DELETE FROM TMaster WHERE empid = ?"), {empid});
-    modServerCarry::Keep(conn, empid);
     tx.commit();
     return std::nullopt;
 }

@@ -72,12 +72,11 @@ std::optional<Admin> Load(platform::db::Connection &conn, const QString &empid);
 // The rules on number and password that depend on the terminal family (the first two
 // characters of the model code). The required fields are the caller's. On family 50 a level whose
 // row gets or holds a Portico server login (HoldsServerLogin) needs a password of its own: an
-// empty box (unless the row awaits its password, admin.awaitingPassword) or the default PIN is
-// refused with ServerPasswordText.
+// empty box (unless the row awaits its password, admin.awaitingPassword) is refused with
+// ServerPasswordText, the default PIN with modHyDroc::DefaultPinText.
 std::optional<Refusal> CheckInput(const Admin &admin, const QString &family);
 inline const QString ServerPasswordText =
-    QStringLiteral("이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 입력 하십시오. "
-                   "비워 두거나 기본 암호(7395)로는 저장할 수 없습니다. ");
+    QStringLiteral("이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 입력 하십시오. ");
 // Whether a row of level gets a Portico server login or may hold one: every level whose menus hold
 // a log download or the personnel work, and all rights, whom the server may hold as its
 // administrator.
@@ -124,8 +123,8 @@ struct SaveResult {
 // userId and the last-administrator check on today run in the same transaction as the write, so
 // no other save can slip between them; so do the refusal of the default PIN for a row that gets
 // or holds a Portico server login on family 50 (ServerPasswordText: a row that no longer awaits
-// its password since it was loaded) and the keep of the number for the Portico server
-// (modServerCarry::Keep), whose carry the caller starts once this returned. Throws DbError; on
+// its password since it was loaded) and the keep of the number for the Portico server (which the
+// file writes with the row), whose carry the caller starts once this returned. Throws DbError; on
 // failure nothing is written.
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today);
@@ -137,8 +136,8 @@ inline const QString NoSuchAdministratorText =
     QStringLiteral("관리번호 [%1]은(는) 관리자 정보에 없습니다. 다시 확인 하십시오. ");
 
 // Deletes the administrator unless CheckActing for actingUserId or CheckDelete refuses, in the
-// same transaction, which also keeps the number for the Portico server (modServerCarry::Keep);
-// returns the refusal then (a row deleted on another PC meanwhile too: nothing is kept, as the
+// same transaction, which also keeps the number for the Portico server (the file writes it with
+// the delete); returns the refusal then (a row deleted on another PC meanwhile too: nothing is kept, as the
 // server is lowered only for numbers Horadesk held). Throws DbError, with nothing deleted.
 std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &actingUserId,
                               const QString &today);

@@ -111,6 +111,18 @@ int UnprocessedHistoryRows(platform::db::Connection &conn, int btype)
                    .toLongLong());
 }
 
+namespace {
+
+// A walk of the queue of one record type, history or meals: a run holding the file before it
+// reads the queue.
+class QueueRun : public platform::db::Run<QueueRun> {
+public:
+    static constexpr char RunName[] = "history queue";
+    QueueRun(platform::db::Connection &conn, platform::db::RunOptions options) : Run(conn, std::move(options)) {}
+};
+
+} // namespace
+
 int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink &progress,
                         const std::function<HistoryMark(const HistoryRow &)> &handle, platform::db::RunOptions options)
 {
@@ -121,7 +133,7 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
     // The run holds the file, and its mark is in it, before the queue is read: a file put in the
     // run's place after the rows were read stops the run at its first batch, instead of getting
     // the rows of the file it replaced.
-    platform::db::BatchRun batch(conn, std::move(options));
+    QueueRun batch(conn, std::move(options));
     const int total = UnprocessedHistoryRows(conn, btype);
     if (total == 0)
         return 0;

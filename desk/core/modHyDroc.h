@@ -3,6 +3,8 @@
 // Horaenrol stores the same forms, so the two programs must agree character for character.
 #pragma once
 
+#include "platform/input/pin.h"
+
 #include <QString>
 
 namespace modHyDroc {
@@ -21,7 +23,9 @@ QString DecodeText(const QString &text, const QString &key);
 // The key of administrator passwords, employee PINs and card numbers.
 inline const QString PasswordKey = QStringLiteral("qj");
 
-// The PIN stored for an empty password or PIN box.
-inline const QString DefaultPin = QStringLiteral("7395");
+// The PIN stored for an empty password or PIN box (platform::input::DefaultPin), and its refusal
+// wherever a password of one's own is asked for.
+inline const QString &DefaultPin = platform::input::DefaultPin;
+inline const QString &DefaultPinText = platform::input::DefaultPinRefusedText;
 
 } // namespace modHyDroc

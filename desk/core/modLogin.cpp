@@ -127,7 +127,7 @@ std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, con
     if (n == oldPassword.trimmed())
         return ChoiceRefusal{0, OldPasswordAgainText};
     if (n == modHyDroc::DefaultPin)
-        return ChoiceRefusal{0, DefaultPinText};
+        return ChoiceRefusal{0, modHyDroc::DefaultPinText};
     if (c.isEmpty())
         return ChoiceRefusal{1, QStringLiteral("암호 확인을(를) 입력하십시오.")};
     if (n != c)

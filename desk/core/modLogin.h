@@ -71,8 +71,6 @@ std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, con
                                                  const QString &confirm);
 inline const QString OldPasswordAgainText =
     QStringLiteral("이전 암호는 다시 쓸 수 없습니다. 다른 암호를 입력하십시오.");
-inline const QString DefaultPinText =
-    QStringLiteral("기본 암호(7395)는 쓸 수 없습니다. 다른 암호를 입력하십시오.");
 
 // Saves newPassword for empId, whose oldPassword opens only the choice of a new one, through the
 // password change's own store (modPwdChg::StorePassword, in TMaster, kept for the Portico server),

@@ -46,7 +46,7 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
     if (n != c)
         return Refusal{Field::Confirm, MismatchText, true};
     if (n == modHyDroc::DefaultPin && policy.table == QLatin1String("TMaster") && modServerCarry::ServerKeepsRights())
-        return Refusal{Field::New, ServerPinText, true};
+        return Refusal{Field::New, modHyDroc::DefaultPinText, true};
     return std::nullopt;
 }
 
@@ -61,10 +61,8 @@ bool StorePassword(platform::db::Connection &conn, const QString &userId, const 
         return false;
     conn.exec(QStringLiteral("UPDATE %1 SET empcd = ? WHERE empid = ?").arg(policy.table),
               {modHyDroc::EncodeText(newPwd.trimmed(), modHyDroc::PasswordKey), userId});
-    // The administrator's password is his login on the Portico server too: the change waits in the
-    // file, written with it, until the server has heard of it.
-    if (policy.table == QLatin1String("TMaster"))
-        modServerCarry::Keep(conn, userId);
+    // The administrator's password is his login on the Portico server too: the file keeps the change
+    // for the server in the same statement (TServerCarry), until the server has heard of it.
     tx.commit();
     return true;
 }

@@ -45,11 +45,9 @@ inline const QString MismatchText = QStringLiteral("새암호와 확인암호가
 // The rules on the three texts (each taken without surrounding blanks): none empty, each of the
 // policy's minimum to 12 characters (FitsLength), the new one and its confirmation equal
 // (MismatchText); and where the administrator's password is his Portico server login too (TMaster
-// on terminal family 50), not the default PIN, which no server login takes (ServerPinText).
+// on terminal family 50), not the default PIN, which no server login takes (modHyDroc::DefaultPinText).
 std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
                                   const Policy &policy = DeskPolicy());
-inline const QString ServerPinText =
-    QStringLiteral("기본 암호(7395)는 Portico 서버 로그인에 쓸 수 없습니다. 다른 암호를 입력하십시오.");
 
 enum class Change {
     WrongOld,             // the old password does not match: nothing written
@@ -62,9 +60,9 @@ enum class Change {
 // one transaction. When the policy follows the login and userId is the logged-in administrator,
 // the login follows (FollowLogin), so the next hand-over carries the new one; a store that cannot
 // be written does not undo the change (ChangedStoreFailed). An administrator's password (TMaster)
-// is also his Portico server login: the same transaction keeps the number for the server
-// (modServerCarry::Keep), and the change is then carried with the old password, which the server
-// still holds for his own login (modServerCarry::CarryNow, which tells the user when it cannot).
+// is also his Portico server login: the file keeps the number for the server with the change, and
+// the change is then carried with the old password, which the server still holds for his own
+// login (modServerCarry::CarryNow, which tells the user when it cannot).
 // Throws DbError, with nothing written.
 Change ChangePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
                       const QString &newPwd, const Policy &policy = DeskPolicy());

@@ -1,8 +1,11 @@
-// What the Portico server of terminal family 50 is still to hear of: a change Horadesk made to
-// the rights or the password of a number waits in TServerCarry, written in the same transaction
-// as the change itself, until a carry of that number's rights goes through (at once after the
-// change, or at the next connect of an all-rights administrator). A program that ends between the
-// change and the carry leaves the number waiting, never the change without it.
+// What the Portico server of terminal family 50 is still to hear of: a change of the rights or the
+// password of a number waits in TServerCarry until a carry of that number's rights goes through
+// (at once after the change, or at the next connect of an all-rights administrator). The file
+// writes the wait itself, in the statement that adds, removes or writes the number's administrator
+// row (its password, level, dates or state; platform::db::kServerKeepTriggers), whichever program
+// or road writes it. A program that ends between the change and the carry leaves the number
+// waiting, never the change without it. On the other families nothing carries the waits: they stay,
+// one row a number, until the terminals are of family 50.
 #pragma once
 
 #include "platform/db/db.h"
@@ -19,9 +22,9 @@ namespace modServerCarry {
 // of modMain::DeviceCode): only there is a change kept for the server.
 bool ServerKeepsRights();
 
-// Keeps empid for the server where ServerKeepsRights(): a change of his rights or password it is
-// still to hear of. Runs in the caller's transaction, so the change and its keep are written
-// together or not at all. Throws platform::db::DbError.
+// Keeps empid for the server where ServerKeepsRights(), as the file does by itself at every change
+// of his administrator row: for a change the server is to hear of that is made elsewhere. Runs in
+// the caller's transaction. Throws platform::db::DbError.
 void Keep(platform::db::Connection &conn, const QString &empid);
 
 // The numbers kept, each with how often it was kept, in number order.

@@ -581,7 +581,7 @@ platform::db::RunOptions wholeRunABatch(platform::db::RunOptions options)
 } // namespace
 
 PayRun::PayRun(const QString &payMonth, QString userId, platform::db::RunOptions options)
-    : m_batch(db(), wholeRunABatch(std::move(options))), m_context(monthContext(payMonth)), m_userId(std::move(userId))
+    : Run(db(), wholeRunABatch(std::move(options))), m_context(monthContext(payMonth)), m_userId(std::move(userId))
 {
 }
 
@@ -590,16 +590,16 @@ PayRun::~PayRun() = default;
 QString PayRun::calculate(const QString &empId)
 {
     // A connection reopened since the last employee has dropped the run's batch.
-    if (m_batch.batchOpen() && !db().inTransaction())
+    if (batchOpen() && !db().inTransaction())
         undoStored(kNetworkError);
     try {
-        if (!m_batch.batchOpen())
+        if (!batchOpen())
             m_inputs.reset();
-        m_batch.beginRow();
+        beginRow();
         if (!m_inputs)
             m_inputs = std::make_unique<MonthInputs>(readMonthInputs(m_context, m_userId));
         const QString remark = calculateWith(empId, m_context, *m_inputs);
-        m_batch.endRow();
+        endRow();
         if (remark.isEmpty())
             m_undone.stored(empId);
         return remark;
@@ -630,9 +630,9 @@ void PayRun::commit(bool last)
 {
     try {
         if (last)
-            m_batch.finish();
+            batch().finish();
         else
-            m_batch.commit();
+            batch().commit();
     } catch (const platform::db::DbError &e) {
         undoStored(remarkFor(e));
         throw;

@@ -113,8 +113,10 @@ QString remarkFor(const platform::db::DbError &error);
 // records are written in one batch that finish() commits, each employee all or nothing (its
 // record is one statement), so a run costs one commit instead of one per employee; the run keeps
 // the file meanwhile.
-class PayRun {
+class PayRun : private platform::db::Run<PayRun> {
 public:
+    static constexpr char RunName[] = "pay run";
+
     // options: the run's seam for tests (its batches are the run's own). Throws
     // platform::db::RunStopped while a restore holds the file, DbError.
     PayRun(const QString &payMonth, QString userId, platform::db::RunOptions options = {});
@@ -150,8 +152,7 @@ private:
     void commit(bool last);
     void undoStored(const QString &remark);
 
-    // Made first: the run holds the file before anything below reads it.
-    platform::db::BatchRun m_batch;
+    // Read once the run, its base, holds the file.
     MonthContext m_context;
     QString m_userId;
     std::unique_ptr<MonthInputs> m_inputs;   // read in the open batch, dropped with it

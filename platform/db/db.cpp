@@ -837,6 +837,31 @@ void RunHold::checkNotRestored()
 
 bool RunHold::othersRunning() const { return !m_share || m_share->othersRunning(); }
 
+namespace {
+
+std::vector<QString> &runKinds()
+{
+    static std::vector<QString> kinds;
+    return kinds;
+}
+
+} // namespace
+
+bool detail::joinRunKinds(const char *name)
+{
+    const QString kind = QString::fromUtf8(name);
+    auto &kinds = runKinds();
+    const auto at = std::lower_bound(kinds.begin(), kinds.end(), kind);
+    if (at == kinds.end() || *at != kind)
+        kinds.insert(at, kind);
+    return true;
+}
+
+std::vector<QString> RunKinds()
+{
+    return runKinds();
+}
+
 BatchRun::BatchRun(Connection &conn, RunOptions options)
     : m_conn(conn), m_options(std::move(options)), m_hold(std::make_unique<RunHold>(conn)),
       m_mark(std::make_unique<RunMark>(conn))

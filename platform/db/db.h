@@ -414,16 +414,21 @@ struct RunOptions {
 // moves the run's hold and its watch for waiters to the one at the path, where restores and savers
 // meet. A run that may have nothing to do looks before it makes itself (a look that decides only
 // whether to start) and reads again once made: an empty queue costs no hold and no commit.
+// Every run is made as a kind of run (Run<Kind>, below), never as a bare BatchRun: the hold is
+// then the base of the run, built before any member of it can read.
 class BatchRun {
 public:
     static constexpr int kHoldMs = RunOptions::kHoldMs;
     static constexpr int kPauseMs = RunOptions::kPauseMs;
     static constexpr int kGapMs = RunOptions::kGapMs;
 
+protected:
     // Takes the run's hold and writes its mark in a commit of its own, before the run reads
     // anything. Throws RunStopped while a restore holds the file or when the side file cannot be
     // opened, DbError; nothing is then held or written.
     explicit BatchRun(Connection &conn, RunOptions options = {});
+
+public:
     // Commits the open batch as the run's last (finish()); when that commit fails its rows stay
     // undone.
     ~BatchRun();
@@ -490,6 +495,29 @@ private:
     bool m_held = false;
     // Batches of rows opened so far (RunOptions::beforeBatch).
     int m_batches = 0;
+};
+
+// The kinds of run the program holds, by the names they give (Kind::RunName), in name order.
+// A kind joins by being a run (Run<Kind>), as the program starts: a walk over every kind of run
+// misses none that the program links.
+std::vector<QString> RunKinds();
+
+namespace detail {
+bool joinRunKinds(const char *name);
+}
+
+// A kind of long run: Kind derives from Run<Kind> (privately, as its batches are its own), so the
+// run's hold is taken before any member of Kind is built, and gives its name as
+// `static constexpr char RunName[]`. Its batches are reached through batch().
+template <class Kind>
+class Run : public BatchRun {
+protected:
+    explicit Run(Connection &conn, RunOptions options = {}) : BatchRun(conn, std::move(options)) { (void)joined; }
+
+    BatchRun &batch() { return *this; }
+
+private:
+    static inline const bool joined = detail::joinRunKinds(Kind::RunName);
 };
 
 } // namespace platform::db

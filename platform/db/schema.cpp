@@ -273,6 +273,40 @@ void markImportedAdministrators(Connection &conn, const UpgradeContext &context)
         conn.exec(QStringLiteral("INSERT INTO TAdminNotice (kind, count) VALUES (?1, ?2)"), {kAwaitingPasswordNotice, lost});
 }
 
+// The keep of one number for the Portico server, as a trigger's statements write it (who: new.empid
+// or old.empid; when: a condition on the row, or 1): counted on where it waits already.
+QString keepStatements(const QString &who, const QString &when = QStringLiteral("1"))
+{
+    return QStringLiteral("UPDATE TServerCarry SET kept = kept + 1 WHERE empid = %1 AND (%2); "
+                          "INSERT INTO TServerCarry (empid, kept) SELECT %1, 1 WHERE %1 IS NOT NULL AND (%2) "
+                          "AND NOT EXISTS (SELECT 1 FROM TServerCarry WHERE empid = %1); ")
+        .arg(who, when);
+}
+
+// The file keeps every number whose administrator row is added, removed, or written with its
+// password, level, dates or state (kServerKeepTriggers), in the statement that writes the row: a
+// write that cannot keep writes nothing. A statement that sets those columns keeps the number even
+// when it leaves them as they were: a save of the row asks its carry again.
+void createServerKeepTriggers(Connection &conn)
+{
+    conn.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS TMaster_keep_insert AFTER INSERT ON TMaster BEGIN %1END; "
+                                   "CREATE TRIGGER IF NOT EXISTS TMaster_keep_update "
+                                   "AFTER UPDATE OF empid, empcd, admin, insdate, enddate, isview ON TMaster BEGIN %2%3END; "
+                                   "CREATE TRIGGER IF NOT EXISTS TMaster_keep_delete AFTER DELETE ON TMaster BEGIN %4END;")
+                        .arg(keepStatements(QStringLiteral("new.empid")), keepStatements(QStringLiteral("new.empid")),
+                             keepStatements(QStringLiteral("old.empid"), QStringLiteral("old.empid IS NOT new.empid")),
+                             keepStatements(QStringLiteral("old.empid"))));
+}
+
+// 8, after the declaration's part: the file keeps its administrators' changes for the server by
+// itself (createServerKeepTriggers). The rows that wait for a password are kept once: the step of
+// version 7 took their login before any keep was written, and the server may still give them one.
+void keepAdministratorChangesInTheFile(Connection &conn, const UpgradeContext &)
+{
+    createServerKeepTriggers(conn);
+    conn.exec(QStringLiteral("UPDATE TMaster SET empcd = empcd WHERE empcd = ?1"), {kAwaitingPasswordCode});
+}
+
 // The step of a version: what the declaration gives that version (applyDeclaredStep), with work
 // of its own before and after.
 struct UpgradeStep {
@@ -290,6 +324,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {5},
     {6},
     {7, nullptr, markImportedAdministrators},
+    {8, nullptr, keepAdministratorChangesInTheFile},
 };
 
 constexpr bool stepsReachSchemaVersion()
@@ -407,6 +442,7 @@ void createSchema(Connection &conn)
         });
     }
     insertShippedRows(conn);
+    createServerKeepTriggers(conn);
     setFileVersion(conn, schemaVersion());
     tx.commit();
 }

@@ -16,7 +16,7 @@ enum class ColumnType { Text, Integer, Real, Blob };
 // The schema version that a new file gets; PRAGMA user_version records it. Every table, column
 // and index of the declaration says the version it came in, and the upgrade has a step for each
 // version up to this one (checked where the steps are listed).
-inline constexpr int kSchemaVersion = 7;
+inline constexpr int kSchemaVersion = 8;
 constexpr int schemaVersion() { return kSchemaVersion; }
 
 // A column as a table lists it, without the versions of its life: those are given where the
@@ -134,6 +134,14 @@ inline const QString kAwaitingPasswordCode = QChar(0x1F) + QStringLiteral(":7=8"
 inline const QString kAwaitingPasswordNotice = QStringLiteral("awaitingPassword");
 
 // What an upgrade is told that the file itself may not hold.
+// The version from which the file keeps, by itself, every change of an administrator row's
+// password, level, dates or state for the Portico server (triggers on TMaster writing TServerCarry
+// in the change's own statement): no road of any program can change those without the keep.
+inline constexpr int kServerKeepTriggersSince = 8;
+// The names of those triggers.
+inline constexpr const char *kServerKeepTriggers[] = {"TMaster_keep_insert", "TMaster_keep_update",
+                                                       "TMaster_keep_delete"};
+
 struct UpgradeContext {
     // The number of the administrator whom this PC's first run made (its settings keep it): his
     // row is no import's, whatever password he chose. Empty when this PC's settings do not say.

@@ -41,6 +41,9 @@ void rebuildAsVersion(Connection &conn, const Table &t, int version)
 void makeOldVersion(Connection &conn, int version, const std::vector<Table> &tables)
 {
     Transaction tx(conn);
+    if (version < platform::db::kServerKeepTriggersSince)
+        for (const char *trigger : platform::db::kServerKeepTriggers)
+            conn.execScript(QStringLiteral("drop trigger if exists ") + QLatin1String(trigger));
     for (const auto &index : conn.rows(QStringLiteral("select name from sqlite_master where type = 'index' "
                                                       "and sql is not null")))
         conn.execScript(QStringLiteral("drop index ") + index.text(QStringLiteral("name")));

@@ -4,6 +4,7 @@
 #include "portico/server/scramserver.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
+#include "platform/input/pin.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ secrets::Verifier verifierOfHash(const QString &stored)
 }
 
 // The PIN terminals give a user nobody chose a password for: it opens no server account.
-const QString DefaultPin = QStringLiteral("7395");
+using platform::input::DefaultPin;
 const QString DefaultPinText =
     QStringLiteral("기본 PIN(7395)은 서버 암호로 사용할 수 없습니다. 다른 암호를 입력 하십시오.");
 

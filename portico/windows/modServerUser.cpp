@@ -16,8 +16,6 @@ namespace modDevice_50_2 {
 
 namespace {
 
-const QString DefaultPin = QStringLiteral("7395");
-
 bool digitsOnly(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
@@ -173,7 +171,7 @@ void writeUser(const UserForm &form, const portico::User &saved, int fingerCount
     auto &conn = modMain::DbConn();
     const QString empId = form.empId.trimmed();
     const QString name = form.name.trimmed();
-    const QString empcd = modHyDroc::EncodeText(saved.password.isEmpty() ? DefaultPin : saved.password,
+    const QString empcd = modHyDroc::EncodeText(saved.password.isEmpty() ? modHyDroc::DefaultPin : saved.password,
                                                 modHyDroc::PasswordKey);
     const QString barcode = modHyDroc::EncodeText(QString::number(saved.card), modHyDroc::PasswordKey);
     const QString level = QString::number(saved.level);

@@ -94,7 +94,8 @@ void PrintTo(const InputCase &c, std::ostream *os)
 }
 
 const char *const kServerPassword = "이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 "
-                                    "입력 하십시오. 비워 두거나 기본 암호(7395)로는 저장할 수 없습니다. ";
+                                    "입력 하십시오. ";
+const char *const kDefaultPin = "기본 암호(7395)는 쓸 수 없습니다. 다른 암호를 입력하십시오.";
 
 class AdminInput : public ::testing::TestWithParam<InputCase> {};
 
@@ -130,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Model 50: a level that logs in to the Portico server needs a password of its own, all
         // rights too (the server may hold him as its administrator); a row awaiting its password
         // may go on awaiting it.
-        InputCase{"50", "123", "", kServerPassword, "E05003"}, InputCase{"50", "123", "7395", kServerPassword, "E05005"},
+        InputCase{"50", "123", "", kServerPassword, "E05003"}, InputCase{"50", "123", "7395", kDefaultPin, "E05005"},
         InputCase{"50", "123", "", kServerPassword, "E05002"}, InputCase{"50", "123", "4321", nullptr, "E05004"},
         InputCase{"50", "123", "", kServerPassword, "E05001"},
-        InputCase{"50", "123", "7395", kServerPassword, "E05001"},
+        InputCase{"50", "123", "7395", kDefaultPin, "E05001"},
         InputCase{"50", "123", "", nullptr, "E05001", true}, InputCase{"50", "123", "", nullptr, "E05003", true},
         InputCase{"71", "123", "", nullptr, "E05003"}, InputCase{"30", "123", "", nullptr, "E05001"}));
 
@@ -198,6 +199,7 @@ TEST_F(AdminData, ADeleteOfANumberWithNoRowIsRefusedAndKeepsNothing)
     add(QStringLiteral("2"), QStringLiteral("2026-01-01"), NoEnd);
     const auto family = qScopeGuard([was = modMain::DeviceCode] { modMain::DeviceCode = was; });
     modMain::DeviceCode = QStringLiteral("5001");
+    db().exec(QStringLiteral("DELETE FROM TServerCarry"));
     const auto refusal = Delete(db(), QStringLiteral("3"), QStringLiteral("1"), kToday);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->message, NoSuchAdministratorText.arg(QStringLiteral("3")));

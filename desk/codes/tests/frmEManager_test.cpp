@@ -249,7 +249,8 @@ struct SaveCase {
 };
 
 const char *const kServerPasswordRefusal = "이 관리권한에는 Portico 서버 로그인이 주어집니다. 서버 로그인에 쓰일 관리암호를 "
-                                    "입력 하십시오. 비워 두거나 기본 암호(7395)로는 저장할 수 없습니다. ";
+                                           "입력 하십시오. ";
+const char *const kDefaultPinRefusal = "기본 암호(7395)는 쓸 수 없습니다. 다른 암호를 입력하십시오.";
 
 void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.device << " [" << c.id << "] [" << c.password << "]"; }
 
@@ -283,6 +284,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // The level the window opens with, all rights: on model 50 the server may hold
                       // him as its administrator, and no server login takes the default PIN.
                       SaveCase{"50", "5", "", "이름", kServerPasswordRefusal},
-                      SaveCase{"50", "5", "7395", "이름", kServerPasswordRefusal}));
+                      SaveCase{"50", "5", "7395", "이름", kDefaultPinRefusal}));
 
 } // namespace

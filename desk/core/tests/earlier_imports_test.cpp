@@ -202,7 +202,7 @@ TEST(ChosenPassword, TheNewPasswordTypedTwiceIsNeitherTheOldOneNorTheDefaultPin)
         {"567", "567", 0, policy.newLengthText},
         {"1234567890123", "1234567890123", 0, policy.newLengthText},
         {" 4321 ", "4321", 0, modLogin::OldPasswordAgainText},
-        {"7395", "7395", 0, modLogin::DefaultPinText},
+        {"7395", "7395", 0, modHyDroc::DefaultPinText},
         {"5678", "", 1, QStringLiteral("암호 확인을(를) 입력하십시오.")},
         {"5678", "5679", 1, QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오.")},
         {"5678", " 5678 ", 0, QString()},

@@ -1,5 +1,6 @@
 #include "admin_fixture.h"
 
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modPwdChg.h"
 #include "desk/core/ui/frmLPwdChg.h"
@@ -73,7 +74,7 @@ TEST_F(PwdChgTest, InputRules)
         const auto refusal =
             modPwdChg::CheckInput(QStringLiteral("1111"), QStringLiteral(" 7395"), QStringLiteral("7395"));
         const bool server = model == std::string_view("5001");
-        EXPECT_EQ(refusal ? refusal->message : QString(), server ? modPwdChg::ServerPinText : QString()) << model;
+        EXPECT_EQ(refusal ? refusal->message : QString(), server ? modHyDroc::DefaultPinText : QString()) << model;
     }
 }
 

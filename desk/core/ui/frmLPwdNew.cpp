@@ -1,5 +1,6 @@
 #include "desk/core/ui/frmLPwdNew.h"
 
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modServerCarry.h"
@@ -21,9 +22,9 @@ frmLPwdNew::frmLPwdNew(QWidget *parent, const QString &empId, const QString &old
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     auto *note = new QLabel(QStringLiteral("관리번호 [%1]은(는) 새 암호를 정해야 로그인할 수 있습니다. "
-                                           "새 암호를 두 번 입력하십시오. 이전 암호와 기본 암호(7395)는 쓸 수 "
+                                           "새 암호를 두 번 입력하십시오. 이전 암호와 기본 암호(%2)는 쓸 수 "
                                            "없습니다.")
-                                .arg(m_empId),
+                                .arg(m_empId, modHyDroc::DefaultPin),
                             this);
     note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "desk/employees/ui/frmEmpMod.h"
 
+#include "desk/core/modHyDroc.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/frmMain.h"
@@ -167,7 +168,7 @@ void frmEmpMod::Get_Data()
         EmpFields *f = m_fields;
         f->txtEmpID->setText(e.empid);
         f->txtName->setText(e.name);
-        f->txtEmpCD->setText(empModFamily() == 30 && e.password == QStringLiteral("7395") ? QString() : e.password);
+        f->txtEmpCD->setText(empModFamily() == 30 && e.password == modHyDroc::DefaultPin ? QString() : e.password);
         f->txtJumin->setText(e.jumin);
         f->txtTel->setText(e.tel);
         f->txtZip->setText(e.zip);

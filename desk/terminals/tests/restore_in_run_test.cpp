@@ -1,4 +1,5 @@
-// Every long run that writes in batches holds its file, its mark in it, before its first read; and
+// Every kind of long run the program holds (as the runs themselves tell: platform::db::RunKinds)
+// holds its file, its mark in it, before its first read; and
 // with another file put in its place right after it read what it starts from (before its first
 // batch of rows) and, for a run of several batches, between two of them, by each road a file can
 // be replaced: this build's restore is refused and the run ends as a clean run on its own file;
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,8 +109,10 @@ const char *const kQueueLook = "select 1 from TEHistory where btype=?1 and isvie
 // (restored true), so that the two differ where the run reads; run runs it over the program's
 // connection with options and gives the stop's message when it stopped; written is what it
 // writes. A run of several batches opens one per row with options.batchRows 1. look is the one
-// read the run makes before it holds its file, if any.
+// read the run makes before it holds its file, if any. kind: the kind of run it is, by the name it
+// gives (platform::db::Run).
 struct LongRun {
+    const char *kind;
     const char *name;
     bool severalBatches;
     const char *look;
@@ -120,7 +124,7 @@ struct LongRun {
 const std::vector<LongRun> &longRuns()
 {
     static const std::vector<LongRun> runs = {
-        {"history processing", true, kQueueLook,
+        {"history queue", "history processing", true, kQueueLook,
          [](Connection &conn, bool restored) {
              // The same punch numbers, of other employees and days.
              const QStringList people = restored ? QStringList{QStringLiteral("4"), QStringLiteral("5")} : kEmployees;
@@ -146,7 +150,7 @@ const std::vector<LongRun> &longRuns()
                                   "order by attid, outdate, outtime"}) +
                     historyMarks(conn);
          }},
-        {"meal run", true, kQueueLook,
+        {"history queue", "meal run", true, kQueueLook,
          [](Connection &conn, bool restored) {
              const QString date = restored ? QStringLiteral("2026-03-09") : QStringLiteral("2026-03-02");
              for (const char *empid : {"1001", "1002", "1003"}) {
@@ -163,7 +167,7 @@ const std::vector<LongRun> &longRuns()
                                   "order by num"}) +
                     historyMarks(conn);
          }},
-        {"work-time calculation", true, nullptr,
+        {"work-time calculation", "work-time calculation", true, nullptr,
          [](Connection &conn, bool restored) {
              // The same days; the file the run starts on rounds regular work down to half hours.
              if (!restored)
@@ -181,7 +185,7 @@ const std::vector<LongRun> &longRuns()
              return rowsOf(conn, {"select attid, attdate, timekey, jobtime, lattime, eartime, ovetime, alltime from "
                                   "TEAttend order by attid, attdate"});
          }},
-        {"batch registration", true, nullptr,
+        {"batch registration", "batch registration", true, nullptr,
          [](Connection &conn, bool restored) {
              // Days off the fill leaves alone, in the file put in the run's place only.
              if (restored)
@@ -199,7 +203,7 @@ const std::vector<LongRun> &longRuns()
              return rowsOf(conn, {"select attid, attdate, atttime, enddate, endtime, holdate, timekey from TEAttend "
                                   "order by attid, attdate"});
          }},
-        {"outing settlement", true, nullptr,
+        {"outing settlement", "outing settlement", true, nullptr,
          [](Connection &conn, bool restored) {
              if (restored) {
                  outing(conn, "1", "2026-03-03", "09:30:00", "12:30:00");
@@ -219,7 +223,7 @@ const std::vector<LongRun> &longRuns()
              return rowsOf(conn, {"select attid, moddate, outtime, jobtime, timekey from TESalDuty order by attid, moddate",
                                   "select attid, attdate, gostime from TEAttend order by attid, attdate"});
          }},
-        {"absence registration", true, nullptr,
+        {"absence registration", "absence registration", true, nullptr,
          [](Connection &conn, bool restored) {
              if (restored)
                  dayRow(conn, QStringLiteral("1"), QStringLiteral("2026-03-04"));
@@ -238,7 +242,7 @@ const std::vector<LongRun> &longRuns()
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, attdate, atttime, holdate, attetc from TEAttend order by attid, attdate"});
          }},
-        {"pay run", false, nullptr,
+        {"pay run", "pay run", false, nullptr,
          [](Connection &conn, bool restored) {
              // The same employees, rule and bases; the file put in the run's place closes its
              // months on the 25th, so its work period of March is another one.
@@ -265,7 +269,7 @@ const std::vector<LongRun> &longRuns()
          [](Connection &conn) {
              return rowsOf(conn, {"select empid, insdate, workdate, workpay, sumpay6 from TEIncome order by empid"});
          }},
-        {"user import", true, nullptr,
+        {"user import", "user import", true, nullptr,
          [](Connection &conn, bool restored) {
              conn.exec(QStringLiteral("insert into Temp (compcode, empid, name, insdate, isview, regid) "
                                       "values ('00001', ?1, '이전사원', '2000-01-01', 1, 'admin')"),
@@ -296,6 +300,47 @@ const std::vector<LongRun> &longRuns()
     return runs;
 }
 
+// The runs the tests below walk: the cases of every kind of run the program holds, as the kinds
+// themselves tell (platform::db::RunKinds), not as a list kept here. A kind without a case in the
+// table above comes as a case of its own that has no run, which fails.
+const std::vector<const LongRun *> &runsOfEachKind()
+{
+    static const std::vector<const LongRun *> runs = [] {
+        static std::vector<std::unique_ptr<LongRun>> untested;
+        static std::vector<QByteArray> kindNames;
+        std::vector<const LongRun *> out;
+        for (const QString &kind : platform::db::RunKinds()) {
+            const std::size_t before = out.size();
+            for (const LongRun &run : longRuns())
+                if (kind == QLatin1String(run.kind))
+                    out.push_back(&run);
+            if (out.size() == before) {
+                kindNames.push_back(kind.toUtf8());
+                untested.push_back(std::make_unique<LongRun>(LongRun{kindNames.back().constData(),
+                                                                     kindNames.back().constData(), false, nullptr, {}, {}, {}}));
+                out.push_back(untested.back().get());
+            }
+        }
+        return out;
+    }();
+    return runs;
+}
+
+// A case whose run is no kind of run the program holds (a run that stopped being one) would be
+// walked by nothing above.
+TEST(RunKinds, EveryCaseIsOfAKindOfRunTheProgramHolds)
+{
+    const std::vector<QString> kinds = platform::db::RunKinds();
+    for (const LongRun &run : longRuns())
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), QLatin1String(run.kind)), kinds.end()) << run.name;
+}
+
+std::string runName(const LongRun &run)
+{
+    QString name = QString::fromUtf8(run.name);
+    return name.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).toStdString();
+}
+
 // How the other file comes into the run's place.
 enum class Road { ThisBuildsRestore, EngineBackup, PlainCopy };
 
@@ -314,11 +359,11 @@ void PrintTo(const Case &c, std::ostream *os)
 std::vector<Case> cases()
 {
     std::vector<Case> out;
-    for (const LongRun &run : longRuns())
+    for (const LongRun *run : runsOfEachKind())
         for (const Road road : {Road::ThisBuildsRestore, Road::EngineBackup, Road::PlainCopy})
             for (const int batch : {1, 2})
-                if (batch == 1 || run.severalBatches)
-                    out.push_back({&run, road, batch});
+                if (batch == 1 || run->severalBatches)
+                    out.push_back({run, road, batch});
     return out;
 }
 
@@ -432,6 +477,7 @@ class HoldBeforeRead : public LongRunFixture, public ::testing::WithParamInterfa
 TEST_P(HoldBeforeRead, TheRunHoldsItsFileWithItsMarkInItBeforeItsFirstRead)
 {
     const LongRun &run = *GetParam();
+    ASSERT_TRUE(run.run) << "no case tells how to run the kind of run " << run.kind;
     {
         platform::db::Transaction tx(db());
         run.seed(db(), false);
@@ -449,16 +495,8 @@ TEST_P(HoldBeforeRead, TheRunHoldsItsFileWithItsMarkInItBeforeItsFirstRead)
     EXPECT_TRUE(first.marked) << "no run's mark was in the file at the run's first read: " << first.sql.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachLongRun, HoldBeforeRead, ::testing::ValuesIn([] {
-                             std::vector<const LongRun *> runs;
-                             for (const LongRun &run : longRuns())
-                                 runs.push_back(&run);
-                             return runs;
-                         }()),
-                         [](const ::testing::TestParamInfo<const LongRun *> &info) {
-                             QString name = QString::fromLatin1(info.param->name);
-                             return name.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(EachLongRun, HoldBeforeRead, ::testing::ValuesIn(runsOfEachKind()),
+                         [](const ::testing::TestParamInfo<const LongRun *> &info) { return runName(*info.param); });
 
 class RestoreInRun : public LongRunFixture, public ::testing::WithParamInterface<Case> {};
 
@@ -468,6 +506,7 @@ TEST_P(RestoreInRun, IsRefusedOrStopsTheRunWritingNothingIntoTheFilePutInItsPlac
 {
     const Case &c = GetParam();
     const LongRun &run = *c.run;
+    ASSERT_TRUE(run.run) << "no case tells how to run the kind of run " << run.kind;
     const QString common = copyAs(QStringLiteral(".common"));
     const QString restored = seeded(run, common, true);
     const QStringList asRestored = run.written(db());
@@ -514,8 +553,7 @@ TEST_P(RestoreInRun, IsRefusedOrStopsTheRunWritingNothingIntoTheFilePutInItsPlac
 std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
     static const char *const roads[] = {"ThisBuildsRestore", "EngineBackup", "PlainCopy"};
-    QString name = QString::fromLatin1(info.param.run->name);
-    name.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    const QString name = QString::fromStdString(runName(*info.param.run));
     return (name + QLatin1Char('_') + QLatin1String(roads[int(info.param.road)]) +
             QStringLiteral("_BeforeBatch%1").arg(info.param.batch))
         .toStdString();

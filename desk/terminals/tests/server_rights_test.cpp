@@ -7,6 +7,7 @@
 #include "desk/codes/ui/frmEManager.h"
 #include "desk/core/modError.h"
 #include "desk/core/modHyDroc.h"
+#include "desk/core/modLogin.h"
 #include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/frmLPwdChg.h"
@@ -14,6 +15,7 @@
 #include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRetire.h"
 #include "desk/terminals/ui/porticoUserSync.h"
+#include "portico/windows/modServerUser.h"
 #include "portico/windows/ui/register.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
@@ -25,10 +27,15 @@
 #include <QCalendarWidget>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -64,6 +71,7 @@ protected:
         db().exec(QStringLiteral("delete from TMaster"));
         modTransper_Att::InsertAdministrator(modMain::CompCode, QStringLiteral("900"), QStringLiteral("전체"), AllRights,
                                              QStringLiteral("1234"), QStringLiteral("2020-01-01"));
+        db().exec(QStringLiteral("delete from TServerCarry"));   // the server's own administrator already
     }
     void TearDown() override
     {
@@ -125,6 +133,8 @@ protected:
             addEmployee(empid, QStringLiteral("관리자") + empid);
         modTransper_Att::InsertAdministrator(modMain::CompCode, empid, QStringLiteral("관리자") + empid, level, password,
                                              QStringLiteral("2020-01-01"));
+        // The server gets him below as the test plants him there, not by the carry of his new row.
+        db().exec(QStringLiteral("delete from TServerCarry where empid=?1"), {empid});
         actAs(QStringLiteral("900"), QStringLiteral("1234"));
         connect();
         addServerUser(empid, serverLevel, password);
@@ -492,7 +502,8 @@ TEST_F(ServerRights, NoServerLoginTakesTheDefaultPin)
             SCOPED_TRACE(std::string(l.level) + " typed '" + typed.toStdString() + "'");
             prompts().clear();
             addInWindow(empid, typed, QString::fromUtf8(l.levelName));
-            EXPECT_EQ(prompts().texts(), QStringList{modAdminData::ServerPasswordText});
+            EXPECT_EQ(prompts().texts(), QStringList{typed.isEmpty() ? modAdminData::ServerPasswordText
+                                                                     : modHyDroc::DefaultPinText});
             EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid=?1"), {empid}), 0);
             EXPECT_EQ(serverLogin(empid, modHyDroc::DefaultPin), ServerLogin::Nobody);
         }
@@ -913,6 +924,349 @@ TEST_F(ServerRights, AChangeIsKeptForTheServerInItsOwnTransaction)
     SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     connect();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+}
+
+// A client that tells, at every login it sends, the number and the password, and through which,
+// at the server's answer to a user's setting of his own password, another PC changes what the
+// file holds for that user (meanwhile, when given).
+class WatchedClient : public portico::TcpClient {
+public:
+    WatchedClient(QStringList *logins, std::function<void()> meanwhile = {})
+        : TcpClient(3000), m_logins(logins), m_meanwhile(std::move(meanwhile))
+    {
+    }
+    void login(const QString &userId, const QString &password, int mode) override
+    {
+        if (m_logins)
+            *m_logins << userId + QLatin1Char(':') + password;
+        TcpClient::login(userId, password, mode);
+    }
+    void setOwnPassword(const QString &password) override
+    {
+        TcpClient::setOwnPassword(password);
+        if (m_meanwhile)
+            m_meanwhile();
+    }
+
+private:
+    QStringList *m_logins;
+    std::function<void()> m_meanwhile;
+};
+
+QString scrambled(const QString &password) { return modHyDroc::EncodeText(password, modHyDroc::PasswordKey); }
+
+struct MeanwhileCase {
+    const char *name;
+    const char *otherPc;                  // what another PC writes into 5003's row meanwhile
+    QString password;                     // his password once the next all-rights connect carried it
+    ServerLogin login;                    // what his server login then gives
+};
+
+// His own connect carries the password he changed while the server was away; another PC changes
+// his row while the server answers that carry (a new password given in 관리자 관리, a lowering):
+// his carry ends only the wait it read, and the other PC's change waits for the next all-rights
+// connect, which carries it.
+TEST_F(ServerRights, AnOwnPasswordCarryEndsOnlyTheWaitItRead)
+{
+    const MeanwhileCase cases[] = {
+        {"a new password", "update TMaster set empcd=?1 where empid='5003'", QStringLiteral("5678"),
+         ServerLogin::LogReader},
+        {"a lowering", "update TMaster set admin='E05002' where empid='5003' and ?1 is not null",
+         QStringLiteral("8765"), ServerLogin::UserManager},
+    };
+    for (const MeanwhileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+        db().exec(QStringLiteral("delete from Temp"));
+        db().exec(QStringLiteral("delete from TServerCarry"));
+        startWithLogs();
+        addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
+        actAs(QStringLiteral("5003"), QStringLiteral("4321"));
+        prompts().setDefaultAnswer(true);
+        m_server.stop();
+        changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+        restartServer();
+        restartProgram();
+
+        SetClientFactory([&c] {
+            return std::make_unique<WatchedClient>(nullptr, [&c] {
+                modMain::DbConn().exec(QString::fromLatin1(c.otherPc), {scrambled(QStringLiteral("5678"))});
+            });
+        });
+        actAs(QStringLiteral("5003"), QStringLiteral("8765"));
+        answerServerPassword(QStringLiteral("4321"));
+        ConnectServer(ServerWork::Logs);
+        EXPECT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("8765")), ServerLogin::LogReader)
+            << "his own change carried";
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid='5003'")), 1)
+            << "the other PC's change was dropped";
+
+        SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
+        actAs(QStringLiteral("900"), QStringLiteral("1234"));
+        connect();
+        EXPECT_EQ(serverLogin(QStringLiteral("5003"), c.password), c.login);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+        restartProgram();
+        m_server.stop();
+    }
+}
+
+// Once this PC carried his change of password (by the all-rights connect of another administrator
+// of the run, or by his own connect with the password the server still held), his later connects
+// of the run log in with his new password alone: the old one would count as a wrong one there.
+TEST_F(ServerRights, APreviousPasswordThisPcCarriedIsTriedNoMore)
+{
+    for (const bool byAllRights : {true, false}) {
+        SCOPED_TRACE(byAllRights ? "carried by an all-rights connect" : "carried by his own connect");
+        db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+        db().exec(QStringLiteral("delete from Temp"));
+        db().exec(QStringLiteral("delete from TServerCarry"));
+        startWithLogs();
+        addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
+        actAs(QStringLiteral("5003"), QStringLiteral("4321"));
+        prompts().setDefaultAnswer(true);
+        m_server.stop();
+        changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));   // his run keeps 4321 for the server
+        restartServer();
+        if (byAllRights) {
+            actAs(QStringLiteral("900"), QStringLiteral("1234"));
+            connect();
+            ASSERT_EQ(serverLogin(QStringLiteral("5003"), QStringLiteral("8765")), ServerLogin::LogReader);
+        }
+        QStringList logins;
+        SetClientFactory([&logins] { return std::make_unique<WatchedClient>(&logins); });
+        for (int connect = 1; connect <= 2; ++connect) {
+            actAs(QStringLiteral("5003"), QStringLiteral("8765"));
+            prompts().clear();
+            ASSERT_TRUE(EnsureConnected(ServerWork::Logs)) << prompts().texts().join(u'|').toStdString();
+        }
+        const QStringList expected = byAllRights
+                                         ? QStringList{QStringLiteral("5003:8765"), QStringLiteral("5003:8765")}
+                                         : QStringList{QStringLiteral("5003:4321"), QStringLiteral("5003:8765")};
+        EXPECT_EQ(logins, expected);
+        SetClientFactory([] { return std::make_unique<portico::TcpClient>(3000); });
+        restartProgram();
+        m_server.stop();
+    }
+}
+
+// Cancels the previous-password question whenever it shows while the watch lives.
+class QuestionWatch {
+public:
+    QuestionWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("frmServerPwd"))
+                return;
+            asked = true;
+            platform::testing::clickButton(modal->findChild<QPushButton *>(QStringLiteral("cmdCancel")));
+        });
+        m_timer.start(10);
+    }
+    bool asked = false;
+
+private:
+    QTimer m_timer;
+};
+
+// The password the server still holds, given at the question of his connect, serves the rest of
+// the run: when the carry of his new one fails there, his next connect logs in with it again and
+// asks nothing.
+TEST_F(ServerRights, AnAnswerToThePreviousPasswordQuestionServesTheRun)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
+    actAs(QStringLiteral("5003"), QStringLiteral("4321"));
+    modServerCarry::SetCarrier({});   // the program ends before its carry
+    changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+    installServerCarry();
+    restartServerWithFaults(QStringLiteral(R"({"setOwnPassword": %1})").arg(portico::ErrBadRequest));
+    restartProgram();
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first connect" : "the next connect");
+        ReleaseServerObjects();
+        actAs(QStringLiteral("5003"), QStringLiteral("8765"));
+        prompts().clear();
+        bool asked = false;
+        std::optional<QuestionWatch> watch;
+        if (first)
+            answerServerPassword(QStringLiteral("4321"), &asked);
+        else
+            watch.emplace();
+        EXPECT_TRUE(ConnectServer(ServerWork::Logs)) << prompts().texts().join(u'|').toStdString();
+        EXPECT_EQ(asked || (watch && watch->asked), first);
+        EXPECT_TRUE(prompts().texts().contains(RightsNotCarriedText(QStringLiteral("5003"))))
+            << prompts().texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid='5003'")), 1);
+}
+
+// A row an earlier build stored with the default PIN, which the server held as its administrator
+// with another password, lowered in the file: the next all-rights connect lowers him there too,
+// with no password (the default PIN opens no server login), tells nothing and keeps nothing.
+TEST_F(ServerRights, ALoweringOfARowHoldingTheDefaultPinReachesTheServer)
+{
+    startWithLogs();
+    addPerson(QStringLiteral("9001"), AllRights, 1, QStringLiteral("4321"), false);
+    db().exec(QStringLiteral("update TMaster set empcd=?1, admin='E05003' where empid='9001'"),
+              {scrambled(modHyDroc::DefaultPin)});
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid='9001'")), 1);
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    prompts().clear();
+    connect();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
+    for (const QString &password : {QStringLiteral("4321"), modHyDroc::DefaultPin})
+        EXPECT_EQ(serverLogin(QStringLiteral("9001"), password), ServerLogin::Nobody) << password.toStdString();
+}
+
+struct WritingRoad {
+    const char *name;
+    std::function<void(const QString &who)> prepare;   // before the wait is cleared
+    std::function<void(const QString &who)> take;
+};
+
+// Every road that writes an administrator row's password, level, dates or state, and a statement
+// no road knows, leaves the number waiting for the server in the file: no carry is needed for it
+// (none is installed), and none of them names the wait.
+TEST_F(ServerRights, EveryWriteOfAnAdministratorRowWaitsForTheServer)
+{
+    const QString who = QStringLiteral("5003");
+    const auto asActing = [](const QString &) { actAs(QStringLiteral("900"), QStringLiteral("1234")); };
+    const std::vector<WritingRoad> roads{
+        {"관리자 관리 save", asActing, [](const QString &w) { manage(w, QStringLiteral("인사관리자")); }},
+        {"관리자 관리 delete", asActing, [](const QString &w) { manage(w, QString()); }},
+        {"암호 변경", [](const QString &w) { actAs(w, QStringLiteral("4321")); },
+         [](const QString &) { changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765")); }},
+        {"암호 지정",
+         [](const QString &w) {
+             modMain::DbConn().exec(QStringLiteral("update TMaster set choosecd=empcd, empcd=?1 where empid=?2"),
+                                    {modTransper_Att::AwaitingPasswordCode(), w});
+         },
+         [](const QString &w) {
+             ASSERT_TRUE(modLogin::ChooseFirstPassword(modMain::DbConn(), w, QStringLiteral("4321"),
+                                                       QStringLiteral("8765")));
+         }},
+        {"사원정보관리 retire", asActing,
+         [](const QString &w) {
+             ASSERT_TRUE(modEmpRetire::retireEmployee(modEmpRetire::Origin::List, w, QStringLiteral("2020-01-01"),
+                                                      modError::DateText(QDate::currentDate()), QStringLiteral("900"),
+                                                      modMain::DeviceCode));
+         }},
+        {"사원정보관리 delete", asActing,
+         [](const QString &w) {
+             ASSERT_TRUE(modEmpRetire::deleteEmployee(w, QStringLiteral("900"), modMain::DeviceCode));
+         }},
+        {"사원별 지문등록관리 save as 사용자", asActing,
+         [](const QString &w) {
+             modDevice_50_2::UserForm form;
+             form.empId = w;
+             form.name = QStringLiteral("관리자") + w;
+             form.level = 2;
+             portico::User saved;
+             saved.id = w;
+             saved.name = form.name;
+             saved.level = 2;
+             saved.password = QStringLiteral("4321");
+             modDevice_50_2::SaveUser(form, saved, 0, false, QStringLiteral("900"));
+         }},
+        {"a statement of no road", [](const QString &) {},
+         [](const QString &w) {
+             modMain::DbConn().exec(QStringLiteral("update TMaster set enddate='2020-12-31' where empid=?1"), {w});
+         }},
+        // Last: the upgrade takes the login of every row an import made (its own number as regid,
+        // as InsertAdministrator leaves it), 900's too.
+        {"the upgrade from version 6", [](const QString &) {}, [this](const QString &) { reopenAsVersion(6); }},
+    };
+    startWithLogs();
+    modServerCarry::SetCarrier({});
+    prompts().setDefaultAnswer(true);
+    for (const WritingRoad &road : roads) {
+        SCOPED_TRACE(road.name);
+        db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
+        db().exec(QStringLiteral("delete from Temp"));
+        addEmployee(who, QStringLiteral("관리자") + who);
+        modTransper_Att::InsertAdministrator(modMain::CompCode, who, QStringLiteral("관리자") + who,
+                                             QStringLiteral("E05003"), QStringLiteral("4321"), QStringLiteral("2020-01-01"));
+        road.prepare(who);
+        db().exec(QStringLiteral("delete from TServerCarry"));
+        prompts().clear();
+        road.take(who);
+        EXPECT_GE(count(QStringLiteral("select count(*) from TServerCarry where empid=?1"), {who}), 1)
+            << prompts().texts().join(u'|').toStdString();
+        ReleaseServerObjects();
+    }
+}
+
+// Where the program that is killed between a change and its carry finds the data file.
+const char *const kKilledProgramFile = "HORALUX_KILLED_PROGRAM_FILE";
+const QByteArray kChangedSignal = "HORALUX-CHANGE-MADE";
+
+// The program that is killed (run by the test after this one, as a process of its own): 관리자
+// 관리 on the data file it is given lowers 9001 to 근태관리자 and, at the carry, says so and waits
+// to be killed. Skipped when run by itself.
+TEST_F(ServerRights, KilledProgramLowersAnAdministrator)
+{
+    const QByteArray file = qgetenv(kKilledProgramFile);
+    if (file.isEmpty())
+        GTEST_SKIP() << "the program that AChangeWhoseProgramWasKilledBeforeItsCarry kills";
+    modMain::CloseDatabase();
+    modMain::DbPath = QString::fromLocal8Bit(file);
+    ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    prompts().setDefaultAnswer(true);
+    modServerCarry::SetCarrier([](const QString &, const QString &) {
+        std::cout << kChangedSignal.constData() << std::endl;
+        for (;;)
+            ::pause();
+    });
+    manage(QStringLiteral("9001"), QStringLiteral("근태관리자"));
+    FAIL() << "the change went through without its carry: " << prompts().texts().join(u'|').toStdString();
+}
+
+// A program killed (SIGKILL) right after 관리자 관리 lowered an administrator, before the carry of
+// the change could start: the change is in the file with its wait, the server still holds the old
+// rights, and the next all-rights connect lowers him there.
+TEST_F(ServerRights, AChangeWhoseProgramWasKilledBeforeItsCarryIsCarriedAtTheNextConnect)
+{
+    const QString who = QStringLiteral("9001");
+    startWithLogs();
+    addPerson(who, AllRights, 1, QStringLiteral("4321"), false);
+    ReleaseServerObjects();
+
+    QTemporaryDir childTemp;   // the killed program's own files, removed with this test's
+    ASSERT_TRUE(childTemp.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kKilledProgramFile), modMain::DbPath);
+    environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=ServerRights.KilledProgramLowersAnAdministrator")});
+    ASSERT_TRUE(program.waitForStarted()) << program.errorString().toStdString();
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains(kChangedSignal) && program.state() == QProcess::Running && waited.elapsed() < 60000)
+        if (program.waitForReadyRead(1000))
+            said += program.readAllStandardOutput();
+    said += program.readAllStandardOutput();
+    program.kill();   // SIGKILL
+    program.waitForFinished();
+    ASSERT_TRUE(said.contains(kChangedSignal)) << said.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(horadeskLevel(who), QStringLiteral("E05003"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid=?1"), {who}), 1);
+    EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::Administrator) << "carried by the killed program";
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    prompts().clear();
+    connect();
+    EXPECT_TRUE(prompts().texts().isEmpty()) << prompts().texts().join(u'|').toStdString();
+    EXPECT_EQ(serverLogin(who, QStringLiteral("4321")), ServerLogin::LogReader);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
 }
 

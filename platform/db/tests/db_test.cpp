@@ -28,6 +28,13 @@ using namespace platform::db;
 
 namespace {
 
+// A kind of run of its own, as every run is one: the layer's runs tested bare.
+class TestRun : public Run<TestRun> {
+public:
+    static constexpr char RunName[] = "test run";
+    explicit TestRun(Connection &conn, RunOptions options = {}) : Run(conn, std::move(options)) {}
+};
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -334,7 +341,7 @@ TEST_F(DbTest, BatchRunCommitsEveryBatchAndTheRowsBeforeAFailure)
         run.endRow();
     };
     try {
-        BatchRun run(conn, batchesOf(3));
+        TestRun run(conn, batchesOf(3));
         for (int k = 1; k <= 4; ++k)
             addRow(run, k);
         EXPECT_EQ(committed(), 3);   // the first batch; the fourth row waits for the next
@@ -351,7 +358,7 @@ TEST_F(DbTest, BatchRunCommitsEveryBatchAndTheRowsBeforeAFailure)
     conn.execScript(QStringLiteral("CREATE TRIGGER give_up BEFORE INSERT ON t WHEN new.k = 9 "
                                    "BEGIN SELECT raise(rollback, 'gone'); END"));
     try {
-        BatchRun run(conn, batchesOf(10));
+        TestRun run(conn, batchesOf(10));
         addRow(run, 5);
         addRow(run, 9);
     } catch (const DbError &) {
@@ -364,7 +371,7 @@ TEST_F(DbTest, BatchRunUndoesARowNotTakenAndGoesOnAfterTheEngineDroppedItsBatch)
 {
     Connection reader;
     reader.open(path, 1);
-    BatchRun run(conn, batchesOf(3));
+    TestRun run(conn, batchesOf(3));
     const auto add = [&](int k, bool take) {
         return run.row([&] {
             conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k});
@@ -398,7 +405,7 @@ TEST_F(DbTest, BatchRunUndoesARowNotTakenAndGoesOnAfterTheEngineDroppedItsBatch)
 TEST_F(DbTest, ARunAndARestoreHoldEachOtherOffAndARestoredFileStopsTheRun)
 {
     {
-        BatchRun run(conn, batchesOf(100));
+        TestRun run(conn, batchesOf(100));
         run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); });
         ShareFile restore(path);
         ASSERT_TRUE(restore.isOpen());
@@ -408,7 +415,7 @@ TEST_F(DbTest, ARunAndARestoreHoldEachOtherOffAndARestoredFileStopsTheRun)
         ShareFile restore(path);
         ASSERT_TRUE(restore.holdForRestore());   // the run has ended
         try {
-            BatchRun run(conn, batchesOf(100));
+            TestRun run(conn, batchesOf(100));
             FAIL() << "a run was made while the file was being restored";
         } catch (const RunStopped &e) {
             EXPECT_EQ(e.kind(), DbError::Kind::General);
@@ -419,7 +426,7 @@ TEST_F(DbTest, ARunAndARestoreHoldEachOtherOffAndARestoredFileStopsTheRun)
 
     // A restore that could not see the run (a file system without these locks) is still found
     // when the run has let go of the file: what it committed stays, nothing after is written.
-    BatchRun run(conn, batchesOf(100, std::chrono::milliseconds(0)));
+    TestRun run(conn, batchesOf(100, std::chrono::milliseconds(0)));
     EXPECT_TRUE(run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (2)")); }));
     ShareFile other(path);
     ASSERT_TRUE(other.countRestore());
@@ -449,7 +456,7 @@ void copyPages(const QString &to, const QString &from)
 TEST_F(DbTest, ARunStopsAtItsNextBatchWhenAnyProgramPutAnotherFileInItsPlace)
 {
     const QString copy = dir.path() + QStringLiteral("/copy.db");
-    BatchRun run(conn, batchesOf(2));
+    TestRun run(conn, batchesOf(2));
     const auto add = [&](int k) { run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k}); }); };
     add(1);
     add(2);
@@ -479,11 +486,11 @@ TEST_F(DbTest, MarksOfKilledRunsAreClearedOnlyWhenNoOtherRunHoldsTheFile)
     Connection other;
     other.open(path, 1);
     {
-        BatchRun first(conn, batchesOf(1));
+        TestRun first(conn, batchesOf(1));
         EXPECT_TRUE(first.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)")); }));
         EXPECT_EQ(marks(), 1);
         other.exec(QStringLiteral("INSERT INTO TRunMark (token) VALUES ('killed meanwhile')"));
-        BatchRun second(other, batchesOf(1));
+        TestRun second(other, batchesOf(1));
         EXPECT_TRUE(second.row([&] { other.exec(QStringLiteral("INSERT INTO t (k) VALUES (2)")); }));
         EXPECT_EQ(marks(), 3);
         EXPECT_TRUE(first.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (3)")); }));
@@ -508,7 +515,7 @@ TEST_F(DbTest, ARunHoldsItsFileFromItsMakingAndStopsAtTheBatchAfterAnotherIsPutI
             if (batch == replacedBefore)
                 copyPages(path, copy);
         };
-        BatchRun run(conn, options);
+        TestRun run(conn, options);
         ShareFile restore(path);
         ASSERT_TRUE(restore.isOpen());
         EXPECT_FALSE(restore.holdForRestore());
@@ -549,7 +556,7 @@ TEST_F(DbTest, TheRunMarkIsWrittenAndRemovedInsideTheRunsBatches)
         commits = 0;
         std::vector<int> seen;
         {
-            BatchRun run(conn, batchesOf(3));
+            TestRun run(conn, batchesOf(3));
             EXPECT_EQ(commits, 1);
             EXPECT_EQ(marks(), 1);
             for (int k = 0; k < c.rows; ++k) {
@@ -575,7 +582,7 @@ TEST_F(DbTest, ARunThatCannotOpenItsSideFileSaysSoAndDoesNotStart)
     c.open(file, 1);
     c.execScript(createTableSql(*findTable(QStringLiteral("TRunMark"))) + QStringLiteral("; CREATE TABLE t (k)"));
     try {
-        BatchRun run(c, batchesOf(10));
+        TestRun run(c, batchesOf(10));
         FAIL() << "the run started unseen";
     } catch (const RunStopped &e) {
         EXPECT_TRUE(e.message().contains(file + QStringLiteral(".lock"))) << e.message().toStdString();
@@ -636,7 +643,7 @@ TEST_F(DbTest, TwoLongRunsLetASaveInAfterTheHoldUnderWay)
     const auto longRun = [&](int id) {
         Connection own;
         own.open(path, 60);
-        BatchRun run(own, batchesOf(1000000, std::chrono::milliseconds(30)));
+        TestRun run(own, batchesOf(1000000, std::chrono::milliseconds(30)));
         int hold = 0;
         while (!over) {
             const bool starts = !run.batchOpen();
@@ -694,7 +701,7 @@ TEST_F(DbTest, ARunMeetsSaversAndRestoresOnASideFileMadeAnewAfterItsDeletion)
     Connection openedBefore;
     openedBefore.open(path, 60);
     // No hold at all: every row ends its batch with a pause.
-    BatchRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
+    TestRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
     const auto add = [&](const std::function<void()> &meanwhile) {
         run.row([&] {
             conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')"));
@@ -749,7 +756,7 @@ TEST_F(DbTest, ARunMeetsSaversAndRestoresOnASideFileMadeAnewAfterItsDeletion)
     EXPECT_FALSE(conn.inTransaction());
     EXPECT_EQ(count(QStringLiteral("t")), committed);
 
-    BatchRun next(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
+    TestRun next(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
     EXPECT_TRUE(next.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('next')")); }));
     ASSERT_TRUE(QFile::remove(side));
     ASSERT_TRUE(QDir().mkpath(side));
@@ -768,7 +775,7 @@ TEST_F(DbTest, ARunMeetsSaversAndRestoresOnASideFileMadeAnewAfterItsDeletion)
 TEST_F(DbTest, ARunMakesItsDeletedSideFileAnewAtItsNextBatch)
 {
     const QString side = path + QStringLiteral(".lock");
-    BatchRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
+    TestRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
     const auto add = [&] { run.row([&] { conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('row')")); }); };
     add();
     ASSERT_TRUE(QFile::remove(side));
@@ -783,7 +790,7 @@ TEST_F(DbTest, ARunMakesItsDeletedSideFileAnewAtItsNextBatch)
 // next batch. The waiters say so on the side file as other PCs would.
 TEST_F(DbTest, ARunLetsWaitingSavesInFirstAndThenAWaitingRun)
 {
-    BatchRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
+    TestRun run(conn, batchesOf(1000000, std::chrono::milliseconds(0)));
     std::atomic<bool> runLetIn{false};
     std::thread waiters;
     run.row([&] {

@@ -403,7 +403,7 @@ IndexSet fileIndexes(Connection &conn)
 
 // What a file holds, to compare two files, an entry for each thing a difference is named by:
 // "table <name>", "column <table>.<name>" (its place, type, not null, default and place in the key,
-// 0 for none), "index <name>" as fileIndexes() tells it.
+// 0 for none), "index <name>" as fileIndexes() tells it, "trigger <name>" (its table and statement).
 IndexSet fileSchema(Connection &conn)
 {
     IndexSet found;
@@ -422,6 +422,10 @@ IndexSet fileSchema(Connection &conn)
                 parts.join(QLatin1Char(' ')).toStdString();
         }
     }
+    for (const auto &trigger : conn.rows(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger'")))
+        found["trigger " + trigger.text(QStringLiteral("name")).toStdString()] =
+            (trigger.text(QStringLiteral("tbl_name")) + QLatin1Char(' ') + trigger.text(QStringLiteral("sql")).simplified())
+                .toStdString();
     return found;
 }
 
@@ -744,7 +748,8 @@ std::string recordShipped(Connection &conn, const QString &folder)
                        " held, as that version's own build made it. One entry a line:\n"
                        "#   table <name>\n"
                        "#   column <table>.<name> = <place> <type> <not null> <default> <place in the key, 0: none>\n"
-                       "#   index <name> = <table> [unique] (<columns>)\n";
+                       "#   index <name> = <table> [unique] (<columns>)\n"
+                       "#   trigger <name> = <table> <its statement>\n";
     for (const auto &[key, value] : fileSchema(conn))
         text += value.empty() ? key + "\n" : key + " = " + value + "\n";
     if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush())
@@ -765,6 +770,7 @@ const std::map<int, std::string> kShippedDigests{
     {5, "cb2b354af02d110f6489e8c846f640a8ed26f192b3183d80a9dd714ee08a6243"},
     {6, "726e45b83d0f590b7ce399b77eda62e293c02848a558cd4c0204e607a1acc2e3"},
     {7, "703ec3bbc73dcc6602dedf523e91690aee780bddcdd7ce85be4b754b53a795fd"},
+    {8, "40d634df505e16bae420e4068072b925cbf4c6089b343153a1d2498ee82ae3c9"},
     // A new version's digest goes on the next line.
 };
 
