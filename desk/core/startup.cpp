@@ -171,6 +171,8 @@ void keepConfirmedIdentity()
         if (!identity.isEmpty() && identity != modError::ConfirmedDatabaseIdentity())
             modError::KeepConfirmedDatabaseIdentity(identity);
     } catch (const platform::settings::WriteError &) {
+    } catch (const platform::db::DbError &) {
+        // Read at the next start; the start goes on with the file it opened.
     }
 }
 
