@@ -361,4 +361,11 @@ int TerminalKeyToMealKey(int key)
     }
 }
 
+QString ConfirmedDatabaseIdentity() { return ReadIni(QStringLiteral("SERVER"), ConfirmedDatabaseKey).trimmed(); }
+
+void KeepConfirmedDatabaseIdentity(const QString &identity)
+{
+    WriteIniKeys(QStringLiteral("SERVER"), {{ConfirmedDatabaseKey, identity}});
+}
+
 } // namespace modError

@@ -159,6 +159,17 @@ QString LastDayOfMonth(const QString &date);
 int MealKeyToTerminalKey(int key);
 int TerminalKeyToMealKey(int key);
 
+// ---- The confirmed database's identity ----
+
+// The identity (platform::db::databaseIdentity) of the database this PC opened at its confirmed
+// address, kept beside that address (S_ConfirmedDb of section SERVER): a name corrected at the start
+// opens only a file holding it. Empty while the PC has none (settings of an earlier build, a PC
+// that never opened a database of version 8 or later).
+inline const QString ConfirmedDatabaseKey = QStringLiteral("S_ConfirmedDb");
+QString ConfirmedDatabaseIdentity();
+// Keeps identity as the confirmed database's; throws platform::settings::WriteError.
+void KeepConfirmedDatabaseIdentity(const QString &identity);
+
 // ---- Shared date helpers ----
 
 // A stored day "yyyy-mm-dd" (platform::input::storedDate); an invalid QDate for any other text.

@@ -88,14 +88,17 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     }
     const auto &row = rows.front();
     const QString empId = row.text(QStringLiteral("empid"));
-    if (modTransper_Att::PasswordOpensOnlyChoice(row.text(QStringLiteral("empcd")), row.text(QStringLiteral("choosecd")),
-                                                 password))
-        return Outcome::MustChoosePassword;
-    if (!modTransper_Att::PasswordOpensLogin(row.text(QStringLiteral("empcd")), password)) {
+    const Outcome outcome = OutcomeOf(modTransper_Att::WhatPasswordOpens(
+        modTransper_Att::ReadStoredLogin(db(), empId, row.text(QStringLiteral("empcd")), row.text(QStringLiteral("choosecd")),
+                                         row.text(QStringLiteral("admin"))),
+        password));
+    if (outcome == Outcome::MustChoosePassword)
+        return outcome;
+    if (outcome != Outcome::LoggedIn) {
         if (announce)
-            announce(Outcome::WrongPassword);
+            announce(outcome);
         WriteLog(compCode, WrongPasswordCode, empId);
-        return Outcome::WrongPassword;
+        return outcome;
     }
     modMain::LastLogin = row.text(QStringLiteral("lastlog"));
     modMain::UserId = empId;
@@ -113,6 +116,33 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     WriteLog(compCode, LoggedInCode, modMain::UserId);
     tx.commit();
     return Outcome::LoggedIn;
+}
+
+QString RefusalText(Outcome refusal)
+{
+    switch (refusal) {
+    case Outcome::NoAccount:
+        return QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. ");
+    case Outcome::FirstRunUndecided:
+        return modTransper_Att::FirstRunUndecidedText;
+    default:
+        return QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오.");
+    }
+}
+
+Outcome OutcomeOf(modTransper_Att::PasswordOpens opens)
+{
+    switch (opens) {
+    case modTransper_Att::PasswordOpens::Login:
+        return Outcome::LoggedIn;
+    case modTransper_Att::PasswordOpens::OnlyChoice:
+        return Outcome::MustChoosePassword;
+    case modTransper_Att::PasswordOpens::FirstRunUndecided:
+        return Outcome::FirstRunUndecided;
+    case modTransper_Att::PasswordOpens::Nothing:
+        break;
+    }
+    return Outcome::WrongPassword;
 }
 
 std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, const QString &newPassword,
@@ -139,18 +169,31 @@ bool ChooseFirstPassword(platform::db::Connection &conn, const QString &empId, c
                          const QString &newPassword)
 {
     platform::db::Transaction tx(conn);
+    const QString old = oldPassword.trimmed();
     // The old password goes back into its place only inside this transaction, so that the password
     // change checks and replaces it as it does any other; the row must be as the login read it.
-    if (conn.exec(QStringLiteral("update TMaster set empcd = choosecd, choosecd = null "
-                                 "where empid = ?1 and empcd = ?2 and choosecd = ?3"),
-                  {empId, modTransper_Att::AwaitingPasswordCode(),
-                   modHyDroc::EncodeText(oldPassword.trimmed(), modHyDroc::PasswordKey)})
-        == 0)
+    const bool waited = conn.exec(QStringLiteral("update TMaster set empcd = choosecd, choosecd = null "
+                                                 "where empid = ?1 and empcd = ?2 and choosecd = ?3"),
+                                  {empId, modTransper_Att::AwaitingPasswordCode(),
+                                   modHyDroc::EncodeText(old, modHyDroc::PasswordKey)})
+                        > 0;
+    // Else an all-rights row whose password is the default PIN, or a row of those the first-run
+    // decision waits for where nobody else could log in, still so (the password change checks the
+    // old password).
+    const QString day = modError::DateText(QDate::currentDate());
+    const bool alone = !waited && platform::db::firstRunWaitFor(conn, empId, day) == platform::db::FirstRunWait::Alone;
+    if (!waited && !alone
+        && (old != modHyDroc::DefaultPin
+            || modTransper_Att::CurrentLevel(conn, empId, day) != modTransper_Att::AllRightsLevel))
         return false;
     if (!modPwdChg::StorePassword(conn, empId, oldPassword, newPassword, modPwdChg::DeskPolicy()))
         return false;
-    conn.exec(QStringLiteral("update TAdminNotice set count = count - 1 where kind = ?1 and count > 0"),
-              {platform::db::kAwaitingPasswordNotice});
+    // Its holder chose it: the row waits no more, as one saved in 관리자 관리 would not.
+    if (alone)
+        conn.exec(QStringLiteral("update TMaster set regid = null where empid = ?1"), {empId});
+    if (waited)
+        conn.exec(QStringLiteral("update TAdminNotice set count = count - 1 where kind = ?1 and count > 0"),
+                  {platform::db::kAwaitingPasswordNotice});
     tx.commit();
     return true;
 }

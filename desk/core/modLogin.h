@@ -2,6 +2,7 @@
 // DravikInfo does behind its buttons, callable without the window.
 #pragma once
 
+#include "desk/core/modTransper_Att.h"
 #include "platform/db/db.h"
 
 #include <QString>
@@ -37,7 +38,13 @@ void CreateFirstAdministrator(const QString &compCode);
 // MustChoosePassword: the password typed opens only the choice of a new one
 // (modTransper_Att::PasswordOpensOnlyChoice); nothing else opens until it is saved
 // (ChooseFirstPassword), and the login is then made with the new one.
-enum class Outcome { LoggedIn, WrongPassword, NoAccount, MustChoosePassword };
+// FirstRunUndecided: the row's own password, while the file waits to tell the first run's row
+// (modTransper_Att::FirstRunUndecidedText); refused as a wrong password is.
+enum class Outcome { LoggedIn, WrongPassword, NoAccount, MustChoosePassword, FirstRunUndecided };
+// The message of a refused login (NoAccount, WrongPassword, FirstRunUndecided).
+QString RefusalText(Outcome refusal);
+// The outcome of what modTransper_Att::WhatPasswordOpens says.
+Outcome OutcomeOf(modTransper_Att::PasswordOpens opens);
 
 // The results written into TLog.login.
 inline const QString LoggedInCode = QStringLiteral("AT");
@@ -72,7 +79,9 @@ std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, con
 inline const QString OldPasswordAgainText =
     QStringLiteral("이전 암호는 다시 쓸 수 없습니다. 다른 암호를 입력하십시오.");
 
-// Saves newPassword for empId, whose oldPassword opens only the choice of a new one, through the
+// Saves newPassword for empId, whose oldPassword opens only the choice of a new one (the old
+// password an upgrade kept in choosecd, the default PIN of an all-rights row, or the row's own while
+// its first-run decision waits and nobody else could log in; such a row then waits no more), through the
 // password change's own store (modPwdChg::StorePassword, in TMaster, kept for the Portico server),
 // in one transaction with the check that the row is still as the login read it. The upgrade's note
 // then counts one row fewer. False, with nothing written, when the row was changed meanwhile

@@ -71,6 +71,30 @@ bool PasswordOpensOnlyChoice(const QString &storedEmpcd, const QString &storedCh
            && modHyDroc::DecodeText(storedChoosecd, modHyDroc::PasswordKey) == typed.trimmed();
 }
 
+PasswordOpens WhatPasswordOpens(const StoredLogin &row, const QString &typed)
+{
+    const bool opensLogin = PasswordOpensLogin(row.empcd, typed);
+    if (row.firstRunWait == platform::db::FirstRunWait::Alone)
+        return opensLogin ? PasswordOpens::OnlyChoice : PasswordOpens::Nothing;
+    if (row.firstRunWait == platform::db::FirstRunWait::Waits)
+        return opensLogin ? PasswordOpens::FirstRunUndecided : PasswordOpens::Nothing;
+    if (PasswordOpensOnlyChoice(row.empcd, row.choosecd, typed))
+        return PasswordOpens::OnlyChoice;
+    if (!opensLogin)
+        return PasswordOpens::Nothing;
+    // Known to all: it gives no all-rights login, whoever stored it.
+    if (row.level == AllRightsLevel && typed.trimmed() == modHyDroc::DefaultPin)
+        return PasswordOpens::OnlyChoice;
+    return PasswordOpens::Login;
+}
+
+StoredLogin ReadStoredLogin(platform::db::Connection &conn, const QString &empId, const QString &empcd,
+                            const QString &choosecd, const QString &level)
+{
+    return {empcd, choosecd, level,
+            platform::db::firstRunWaitFor(conn, empId, modError::DateText(QDate::currentDate()))};
+}
+
 QString TerminalPassword(const QString &storedEmpcd)
 {
     return AwaitsPassword(storedEmpcd) ? modHyDroc::DefaultPin : modHyDroc::DecodeText(storedEmpcd, modHyDroc::PasswordKey);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
 
 #include <QString>
 
@@ -38,6 +39,30 @@ QString InsertFirstAdministrator(const QString &compCode, const QString &empId, 
 // storedEmpcd and storedChoosecd: the row awaits its password and keeps that old one in choosecd
 // (an earlier import's all-rights row where no other all-rights login remained at the upgrade).
 bool PasswordOpensOnlyChoice(const QString &storedEmpcd, const QString &storedChoosecd, const QString &typed);
+// What a typed password opens for an administrator row, the one rule of every login (Horadesk's,
+// 다른 이름으로 로그인, Horaenrol's and the hand-over Horaenrol takes): a row whose first-run
+// decision waits (platform::db::firstRunWaitFor) opens nothing, and its own password is told so
+// (FirstRunUndecided), unless nobody else could log in to give passwords (Alone): then its own
+// opens only the choice of a new one; a row whose old password opens only the choice
+// (PasswordOpensOnlyChoice), and an all-rights row whose password is the default PIN, whoever set
+// it, open only the choice of a new one (OnlyChoice); otherwise PasswordOpensLogin.
+enum class PasswordOpens { Nothing, Login, OnlyChoice, FirstRunUndecided };
+struct StoredLogin {
+    QString empcd;
+    QString choosecd;
+    QString level;   // admin
+    platform::db::FirstRunWait firstRunWait = platform::db::FirstRunWait::None;
+};
+PasswordOpens WhatPasswordOpens(const StoredLogin &row, const QString &typed);
+// StoredLogin of empId's row as the login read it. Throws platform::db::DbError.
+StoredLogin ReadStoredLogin(platform::db::Connection &conn, const QString &empId, const QString &empcd,
+                            const QString &choosecd, const QString &level);
+// What the login of a row whose first-run decision waits is told.
+inline const QString FirstRunUndecidedText =
+    QStringLiteral("이 관리자가 처음 설치 때 만든 관리자인지 이전 버전에서 가져온 관리자인지 데이터 파일만으로는 알 수 "
+                   "없어, 처음 설치한 PC에서 프로그램을 실행할 때까지 저장된 암호로 로그인할 수 없습니다. 그 PC에서 "
+                   "프로그램을 한 번 실행하거나, 다른 전체관리자가 관리자 관리에서 암호를 지정하십시오. ");
+
 // Adds the TMaster row of an administrator an import found (InsertAdministrator's row) with no
 // password anybody chose: it logs in nobody until 관리자 관리 gives it one. Throws
 // platform::db::DbError.

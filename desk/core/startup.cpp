@@ -6,6 +6,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/modTstData.h"
+#include "platform/db/schema.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 #include "platform/net/hostinfo.h"
@@ -154,6 +155,35 @@ QString databasePathOf(const QString &server)
     return QStringLiteral("/mnt/") + server + QStringLiteral("/Hora-050101/Horalux.db");
 }
 
+QString &correctedFileRefusal()
+{
+    static QString text;
+    return text;
+}
+
+// The database opened at the confirmed address is the office's: the PC keeps its identity (the
+// first time, or anew after a restore or a change of the confirmed address). A settings file that
+// cannot be written keeps what it held; the next start tries again.
+void keepConfirmedIdentity()
+{
+    try {
+        const QString identity = platform::db::databaseIdentity(modMain::DbConn());
+        if (!identity.isEmpty() && identity != modError::ConfirmedDatabaseIdentity())
+            modError::KeepConfirmedDatabaseIdentity(identity);
+    } catch (const platform::settings::WriteError &) {
+    } catch (const platform::db::DbError &) {
+        // Read at the next start; the start goes on with the file it opened.
+    }
+}
+
+// Whether the file at path, at a corrected name, may be the database this PC confirmed: a PC that
+// keeps an identity opens only a file holding it (one that is not there opens nothing anyway).
+bool mayBeConfirmedDatabase(const QString &path)
+{
+    const QString kept = modError::ConfirmedDatabaseIdentity();
+    return kept.isEmpty() || !QFileInfo::exists(path) || platform::db::databaseIdentityAt(path) == kept;
+}
+
 // The second attempt of the start, after its server dialog: a name saved there opens its own file
 // for this start, an existing one only, so that nobody makes a new file, and so a new set of
 // administrators, by typing a name; the login decides whether it stays (SettleCorrectedServer).
@@ -165,6 +195,10 @@ void openAfterServerDialog(bool saved)
         return;
     }
     modMain::DbPath = databasePathOf(corrected);
+    if (!mayBeConfirmedDatabase(modMain::DbPath)) {
+        correctedFileRefusal() = ForeignDatabaseText.arg(corrected, modError::ConfirmedServerAddress().name);
+        return;
+    }
     if (modMain::OpenDatabase(false))
         correctedName() = corrected;
 }
@@ -174,6 +208,7 @@ void openAfterServerDialog(bool saved)
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
 {
     correctedName().clear();
+    correctedFileRefusal().clear();
     if (!modMain::DbConn().isOpen())
         modMain::OpenDatabase();
     if (!modMain::DbConn().isOpen()) {
@@ -182,7 +217,18 @@ bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
         if (!modMain::DbConn().isOpen())
             openAfterServerDialog(modError::ServerSettingsSaves() != saves);
     }
+    if (modMain::DbConn().isOpen() && correctedName().isEmpty())
+        keepConfirmedIdentity();
     return modMain::DbConn().isOpen();
+}
+
+QString CorrectedFileRefusal() { return correctedFileRefusal(); }
+
+QString CorrectedServerNote()
+{
+    if (correctedName().isEmpty())
+        return QString();
+    return CorrectedForThisStartText.arg(correctedName(), modError::ConfirmedServerAddress().name);
 }
 
 QString CorrectedServerName() { return correctedName(); }
@@ -208,6 +254,7 @@ Settlement SettleCorrectedServer(const QString &userId)
     // The name is the database's; the port the passwords go to waits for his next connect's question.
     try {
         modError::ConfirmServerAddress({corrected, confirmed.port});
+        keepConfirmedIdentity();
     } catch (const platform::settings::WriteError &e) {
         return {true, QString::fromUtf8(e.what())};
     }
@@ -289,13 +336,18 @@ Result run(const Hooks &hooks)
         TightenPersonalFiles();
         RemoveLeftovers();
         if (!OpenDatabaseOrAskServer(hooks.serverDialog)) {
-            hooks.inform(NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
+            const QString refusal = CorrectedFileRefusal();
+            hooks.inform(!refusal.isEmpty()
+                             ? refusal
+                             : NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
             return Result::Ended;
         }
         if (const QString refusal = CorrectedServerRefusal(); !refusal.isEmpty()) {
             hooks.inform(refusal);
             return Result::Ended;
         }
+        if (const QString note = CorrectedServerNote(); !note.isEmpty())
+            hooks.inform(note);
         LoadAliases();
         if (!modCdLt::HasCompany()) {
             modMain::DialogOk = hooks.firstRun();

@@ -66,6 +66,22 @@ void releaseInstanceLock();
 // name. False when even that failed. Both programs' starts open it so.
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog);
 
+// Why OpenDatabaseOrAskServer opened nothing at the name corrected in its server dialog: the file
+// there holds another identity than the database this PC confirmed (ForeignDatabaseText); empty
+// otherwise. A PC that keeps no identity yet cannot tell, and opens it as before.
+QString CorrectedFileRefusal();
+inline const QString ForeignDatabaseText =
+    QStringLiteral("서버 주소 %1의 데이터 파일은 이 PC가 쓰던 데이터 파일(확인된 서버 주소 %2)과 다른 파일이어서 열지 "
+                   "않았습니다. 다른 사업장의 파일이거나 이 버전의 프로그램이 열기 전에 복사한 파일입니다. 확인된 서버 "
+                   "주소 %2은(는) 그대로 두고 프로그램을 마칩니다. ");
+// What the start tells when it opened the database at a corrected name (CorrectedServerName): it
+// is opened for this start only, and the name is kept once an all-rights administrator of that
+// file logs in. Empty otherwise.
+QString CorrectedServerNote();
+inline const QString CorrectedForThisStartText =
+    QStringLiteral("확인된 서버 주소 %2에 연결할 수 없어 서버 주소 %1의 데이터 파일을 이번 실행에만 엽니다. 그 파일의 "
+                   "전체관리자가 로그인해야 서버 주소 %1이(가) 확인되어 다음 실행부터 쓰입니다. ");
+
 // The name corrected in this start's server dialog whose database OpenDatabaseOrAskServer opened,
 // while no login there has confirmed it; empty otherwise.
 QString CorrectedServerName();

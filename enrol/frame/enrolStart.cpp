@@ -119,7 +119,8 @@ Result run(const Hooks &hooks)
         startup::TightenPersonalFiles();
         startup::RemoveLeftovers();
         if (!startup::OpenDatabaseOrAskServer(hooks.serverDialog)) {
-            hooks.inform(NoServerText);
+            const QString refusal = startup::CorrectedFileRefusal();
+            hooks.inform(refusal.isEmpty() ? NoServerText : refusal);
             return Result::Ended;
         }
         try {
@@ -136,6 +137,8 @@ Result run(const Hooks &hooks)
             hooks.inform(refusal);
             return Result::Ended;
         }
+        if (const QString note = startup::CorrectedServerNote(); !note.isEmpty())
+            hooks.inform(note);
         // A name corrected in this start's server dialog is confirmed by a login typed there only.
         if (handed.compCode.isEmpty() || !startup::CorrectedServerName().isEmpty() || !takeHandOver(handed, hooks)) {
             if (!modMain::Proceed)

@@ -30,18 +30,17 @@ std::vector<modCdLt::ComboEntry> Workplaces()
 Match Check(const QString &typedId, const QString &typedPassword)
 {
     const QString day = modError::DateText(QDate::currentDate());
-    const auto rows = db().rows(QStringLiteral("select empid, empcd, choosecd, name from TMaster "
+    const auto rows = db().rows(QStringLiteral("select empid, empcd, choosecd, admin, name from TMaster "
                                                "where empid = ? and isview >= 1 and insdate <= ? and enddate >= ?"),
                                 {typedId.trimmed(), day, day});
     if (rows.empty())
         return {};
     const auto &row = rows.front();
     const QString empcd = row.text(QStringLiteral("empcd"));
-    const modLogin::Outcome outcome =
-        modTransper_Att::PasswordOpensLogin(empcd, typedPassword) ? modLogin::Outcome::LoggedIn
-        : modTransper_Att::PasswordOpensOnlyChoice(empcd, row.text(QStringLiteral("choosecd")), typedPassword)
-            ? modLogin::Outcome::MustChoosePassword
-            : modLogin::Outcome::WrongPassword;
+    const modLogin::Outcome outcome = modLogin::OutcomeOf(modTransper_Att::WhatPasswordOpens(
+        modTransper_Att::ReadStoredLogin(db(), row.text(QStringLiteral("empid")), empcd,
+                                         row.text(QStringLiteral("choosecd")), row.text(QStringLiteral("admin"))),
+        typedPassword));
     return {outcome, row.text(QStringLiteral("empid")), row.text(QStringLiteral("name"))};
 }
 

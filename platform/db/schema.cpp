@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -230,19 +231,32 @@ void markRepeatedHistory(Connection &conn, const UpgradeContext &)
               {kRepeatedHistoryRow, kRepeatedHistoryText});
 }
 
-// 7, after the declaration's part: the administrator rows that an earlier build's import made (their
-// own number as regid) lose the login they came with, whatever its password (the default PIN, a
-// terminal's own), as the rows imports make now: they wait for a password (kAwaitingPasswordCode).
-// The first-run administrator, as this PC's settings name him (recorded in firstrun from now on),
-// and rows saved in 관리자 관리 (the acting administrator in regid) keep theirs. Where no other
-// all-rights login would remain, each current all-rights one of those rows keeps its old password
-// in choosecd: it opens only the choice of a new one. The note tells the first all-rights login how
-// many rows lost a login and still wait; an ended or removed row had none to lose.
-void markImportedAdministrators(Connection &conn, const UpgradeContext &context)
+// The first-run administrator's row among the candidates: the one context names, or none when it
+// names none of them (then the step cannot tell them apart).
+bool namesCandidate(Connection &conn, const UpgradeContext &context)
 {
-    if (!context.firstRunAdministrator.trimmed().isEmpty())
+    const QString named = context.firstRunAdministrator.trimmed();
+    return !named.isEmpty()
+           && conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE empid = ?1 AND ") + firstRunCandidateSql(),
+                          {named})
+                      .toInt()
+                  > 0;
+}
+
+// The decision of 7 once the first-run administrator is known (firstRunAdministrator, or none
+// among the candidates): the administrator rows that an earlier build's import made (their own
+// number as regid) lose the login they came with, whatever its password (the default PIN, a
+// terminal's own), as the rows imports make now: they wait for a password (kAwaitingPasswordCode).
+// The first-run administrator (recorded in firstrun from now on) and rows saved in 관리자 관리 (the
+// acting administrator in regid) keep theirs. Where no other all-rights login would remain, each
+// current all-rights one of those rows keeps its old password in choosecd: it opens only the
+// choice of a new one. The note tells the first all-rights login how many rows lost a login and
+// still wait; an ended or removed row had none to lose.
+void markImportedRows(Connection &conn, const QString &firstRunAdministrator)
+{
+    if (!firstRunAdministrator.isEmpty())
         conn.exec(QStringLiteral("UPDATE TMaster SET firstrun = 1 WHERE empid = ?1 AND coalesce(regid, '') = empid"),
-                  {context.firstRunAdministrator.trimmed()});
+                  {firstRunAdministrator});
     // ?1 the mark, ?2 today.
     const QString imported =
         QStringLiteral("(coalesce(regid, '') = empid AND coalesce(firstrun, 0) = 0 AND coalesce(empcd, '') <> ?1)");
@@ -298,13 +312,46 @@ void createServerKeepTriggers(Connection &conn)
                              keepStatements(QStringLiteral("old.empid"))));
 }
 
-// 8, after the declaration's part: the file keeps its administrators' changes for the server by
-// itself (createServerKeepTriggers). The rows that wait for a password are kept once: the step of
+// The file keeps its administrators' changes for the server by itself (part of the step of
+// version 8:  createServerKeepTriggers). The rows that wait for a password are kept once: the step of
 // version 7 took their login before any keep was written, and the server may still give them one.
 void keepAdministratorChangesInTheFile(Connection &conn, const UpgradeContext &)
 {
     createServerKeepTriggers(conn);
     conn.exec(QStringLiteral("UPDATE TMaster SET empcd = empcd WHERE empcd = ?1"), {kAwaitingPasswordCode});
+}
+
+// 7, after the declaration's part: the rows an earlier build's import made are told from the first
+// run's by the number this PC's settings keep, and only when it names one of the rows that may be
+// either (the file itself does not say which of them the first run made; another PC, or a restore
+// of an earlier backup elsewhere, may carry the step). A PC that cannot tell marks none of them and
+// leaves the decision to one that can (kFirstRunUndecidedNotice, decideFirstRun). A file without
+// such rows has nothing to tell.
+void markImportedAdministrators(Connection &conn, const UpgradeContext &context)
+{
+    const bool anyCandidate =
+        conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE ") + firstRunCandidateSql()).toInt() > 0;
+    if (!anyCandidate || namesCandidate(conn, context)) {
+        markImportedRows(conn, anyCandidate ? context.firstRunAdministrator.trimmed() : QString());
+        return;
+    }
+    conn.exec(QStringLiteral("INSERT OR REPLACE INTO TAdminNotice (kind, count) VALUES (?1, 0)"),
+              {kFirstRunUndecidedNotice});
+}
+
+// The file's identity, which no earlier version had (part of the step of version 8).
+void giveIdentity(Connection &conn, const UpgradeContext &)
+{
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM TDbIdentity")).toInt() == 0)
+        conn.exec(QStringLiteral("INSERT INTO TDbIdentity (ident) VALUES (?1)"),
+                  {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+}
+
+// 8, after the declaration's part: the file's identity, and the keeps the file writes by itself.
+void upgradeTo8(Connection &conn, const UpgradeContext &context)
+{
+    giveIdentity(conn, context);
+    keepAdministratorChangesInTheFile(conn, context);
 }
 
 // The step of a version: what the declaration gives that version (applyDeclaredStep), with work
@@ -324,7 +371,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {5},
     {6},
     {7, nullptr, markImportedAdministrators},
-    {8, nullptr, keepAdministratorChangesInTheFile},
+    {8, nullptr, upgradeTo8},
 };
 
 constexpr bool stepsReachSchemaVersion()
@@ -346,6 +393,79 @@ void setFileVersion(Connection &conn, int version)
 }
 
 } // namespace
+
+QString firstRunCandidateSql()
+{
+    return QStringLiteral("(coalesce(regid, '') = empid AND coalesce(firstrun, 0) = 0 AND coalesce(empcd, '') <> '%1')")
+        .arg(kAwaitingPasswordCode);
+}
+
+FirstRunWait firstRunWaitFor(Connection &conn, const QString &empId, const QString &today)
+{
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE empid = ?1 AND ") + firstRunCandidateSql()
+                        + QStringLiteral(" AND EXISTS (SELECT 1 FROM TAdminNotice WHERE kind = ?2)"),
+                    {empId.trimmed(), kFirstRunUndecidedNotice})
+            .toInt()
+        == 0)
+        return FirstRunWait::None;
+    const QString allRightsToday =
+        QStringLiteral("admin = 'E05001' AND isview >= 1 AND insdate <= ?1 AND enddate >= ?1");
+    const bool allRights =
+        conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE empid = ?2 AND ") + allRightsToday,
+                    {today, empId.trimmed()})
+            .toInt()
+        > 0;
+    const bool othersLogIn =
+        conn.scalar(QStringLiteral("SELECT count(*) FROM TMaster WHERE %1 AND coalesce(empcd, '') <> ?2 AND NOT %3")
+                        .arg(allRightsToday, firstRunCandidateSql()),
+                    {today, kAwaitingPasswordCode})
+            .toInt()
+        > 0;
+    return allRights && !othersLogIn ? FirstRunWait::Alone : FirstRunWait::Waits;
+}
+
+namespace {
+
+bool firstRunUndecided(Connection &conn)
+{
+    return !conn.scalar(QStringLiteral("SELECT count FROM TAdminNotice WHERE kind = ?1"), {kFirstRunUndecidedNotice})
+                .isNull();
+}
+
+} // namespace
+
+void decideFirstRun(Connection &conn, const UpgradeContext &context)
+{
+    if (!firstRunUndecided(conn) || !namesCandidate(conn, context))
+        return;
+    Transaction tx(conn);
+    // Read again under the write lock: another PC may have decided meanwhile.
+    if (!firstRunUndecided(conn) || !namesCandidate(conn, context))
+        return;
+    markImportedRows(conn, context.firstRunAdministrator.trimmed());
+    conn.exec(QStringLiteral("DELETE FROM TAdminNotice WHERE kind = ?1"), {kFirstRunUndecidedNotice});
+    tx.commit();
+}
+
+QString databaseIdentity(Connection &conn)
+{
+    if (conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'TDbIdentity'"))
+            .toInt()
+        == 0)
+        return QString();
+    return conn.scalar(QStringLiteral("SELECT ident FROM TDbIdentity LIMIT 1")).toString();
+}
+
+QString databaseIdentityAt(const QString &path)
+{
+    try {
+        Connection conn;
+        conn.openCopy(path, true);
+        return databaseIdentity(conn);
+    } catch (const DbError &) {
+        return QString();
+    }
+}
 
 NewerSchemaError::NewerSchemaError(int fileVersion, int programVersion)
     : std::runtime_error(QStringLiteral("데이터 파일의 버전(%1)이 프로그램의 버전(%2)보다 새롭습니다. 프로그램을 새 "
@@ -388,6 +508,19 @@ UpgradeError anotherUpgrading()
                                        "프로그램을 다시 실행 하십시오."));
 }
 
+} // namespace
+
+QString upgradeStoppedText(int fromVersion, int nowVersion)
+{
+    if (nowVersion <= fromVersion)
+        return QStringLiteral("데이터 파일은 그대로 있습니다.");
+    return QStringLiteral("데이터 파일은 버전 %1에서 버전 %2까지 바뀌었고, 나머지는 다음 실행 때 바뀝니다.")
+        .arg(fromVersion)
+        .arg(nowVersion);
+}
+
+namespace {
+
 // The upgrade's failures whose cause is the file's own side, named for what they are.
 void upgradeNamingItsCause(Connection &conn, int fromVersion, const UpgradeContext &context)
 {
@@ -399,7 +532,7 @@ void upgradeNamingItsCause(Connection &conn, int fromVersion, const UpgradeConte
             throw UpgradeError(UpgradeError::Cause::DiskFull,
                                platform::files::roomNeededText(QStringLiteral("데이터 파일을 새 버전으로 바꾸지 못했습니다"),
                                                                QStringLiteral("데이터 파일이"), folder, upgradeRoom(conn))
-                                   + QStringLiteral(" 데이터 파일은 그대로 있습니다."));
+                                   + QLatin1Char(' ') + upgradeStoppedText(fromVersion, fileVersion(conn)));
         }
         // The file is older than the program and held past the time-out: another PC of this
         // build is bringing it up.
@@ -443,6 +576,7 @@ void createSchema(Connection &conn)
     }
     insertShippedRows(conn);
     createServerKeepTriggers(conn);
+    giveIdentity(conn, {});
     setFileVersion(conn, schemaVersion());
     tx.commit();
 }
@@ -480,6 +614,13 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
             createSchema(conn);
         else if (version < schemaVersion())
             upgradeNamingItsCause(conn, version, context);
+        try {
+            decideFirstRun(conn, context);
+        } catch (const DbError &e) {
+            // Held by another PC's work: the decision waits for the next open.
+            if (!isBusy(e))
+                throw;
+        }
     } catch (const DbError &e) {
         conn.close();
         // Held past the time-out before its version could even be read: another PC's upgrade

@@ -104,7 +104,8 @@ private:
 
 // An upgrade that could not finish for a cause on the file's own side: its disk has not the room
 // the upgrade needs, or another PC holds the file while it brings it to the new version. The file
-// is kept at the version before the step. what() is the message for the user; no server setting
+// is kept at the version before the step that stopped; the message says whether that is the
+// version it had (steps before it may have been made). what() is the message for the user; no server setting
 // would help.
 class UpgradeError : public std::runtime_error {
 public:
@@ -133,6 +134,22 @@ inline const QString kAwaitingPasswordCode = QChar(0x1F) + QStringLiteral(":7=8"
 // count is how many current rows lost theirs and still wait.
 inline const QString kAwaitingPasswordNotice = QStringLiteral("awaitingPassword");
 
+// The kind of the TAdminNotice row that says the version-7 step could not tell the first run's row
+// among the rows that may be an earlier import's (firstRunCandidateSql): none of them was marked,
+// and none logs in with its stored password until a PC whose settings name one of them decides
+// (decideFirstRun), at its next open of the file.
+inline const QString kFirstRunUndecidedNotice = QStringLiteral("firstRunUndecided");
+// The condition, over TMaster's columns, of a row that may be the first run's or an earlier build's
+// import's: its own number as regid, not marked as the first run's and not awaiting a password.
+QString firstRunCandidateSql();
+// Whether the file waits for the first run's row to be told (kFirstRunUndecidedNotice) and empId's
+// row is one of the rows it may be: None when not; Waits when it is; Alone when, besides, the row
+// holds all rights on today ("yyyy-mm-dd") and no all-rights row outside the candidates can log in
+// then (so that nobody could give passwords: the row's own opens only the choice of a new one).
+// Throws DbError.
+enum class FirstRunWait { None, Waits, Alone };
+FirstRunWait firstRunWaitFor(Connection &conn, const QString &empId, const QString &today);
+
 // What an upgrade is told that the file itself may not hold.
 // The version from which the file keeps, by itself, every change of an administrator row's
 // password, level, dates or state for the Portico server (triggers on TMaster writing TServerCarry
@@ -145,8 +162,21 @@ inline constexpr const char *kServerKeepTriggers[] = {"TMaster_keep_insert", "TM
 struct UpgradeContext {
     // The number of the administrator whom this PC's first run made (its settings keep it): his
     // row is no import's, whatever password he chose. Empty when this PC's settings do not say.
+    // The step of 7 takes it only when it names a candidate row (firstRunCandidateSql); otherwise
+    // it leaves the decision to a PC that can tell.
     QString firstRunAdministrator;
 };
+
+// When the file waits for its first run's row and context names one of the candidate rows: the
+// decision the version-7 step would have made, in one transaction taken under the write lock
+// (another PC may have made it meanwhile). openDatabase calls it at every open. Throws DbError.
+void decideFirstRun(Connection &conn, const UpgradeContext &context);
+
+// The database's identity (TDbIdentity), empty for a file before version 8. Throws DbError.
+QString databaseIdentity(Connection &conn);
+// The identity of the database file at path, read without changing it; empty when the file has
+// none (a file before version 8, or one that is no database). Throws nothing.
+QString databaseIdentityAt(const QString &path);
 
 // Every table of the system.
 const std::vector<Table> &schemaTables();
@@ -165,6 +195,10 @@ QString createIndexSql(const Table &table, const Index &index, bool unique, int 
 // upgrades it. Throws DbError otherwise.
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Place place = Connection::Place::Local, const UpgradeContext &context = {});
+
+// What a full disk's message says of the file's version: that it is as it was (nowVersion the
+// version the upgrade began from), or the version the steps made before the stop brought it to.
+QString upgradeStoppedText(int fromVersion, int nowVersion);
 
 // The room the rest of the upgrade of conn's file may need beside it, in whole megabytes rounded
 // up (at least one): what a disk that stopped the upgrade is told to make (roomNeededText).

@@ -53,6 +53,11 @@ void addCoreTables(std::vector<Table> &tables)
                       {"kind"},
                       6});
 
+    // The database's identity: one row, a random text written when the file is made (by the step of
+    // 8 for an older file). A PC keeps it beside the address it confirmed, and a file at another
+    // address that holds another identity is not its office's database.
+    tables.push_back({"TDbIdentity", columnsSince(8, {{"ident", T::Text, nullptr, true}}), {"ident"}, 8});
+
     tables.push_back({"TLOffice",
                       columnsSince(1, {rowNumber(), text("code"), text("name"), integer("paydate", "0"),
                                        text("regname"), isview()}),
@@ -351,6 +356,8 @@ void addEnrolmentTables(std::vector<Table> &tables)
 // 7: administrator rows an earlier build's import made lose the login they came with and wait for a
 // password, or, where no other all-rights login would remain, open only the choice of a new one; the
 // first run's row is marked as such.
+// 8: the database's identity; where the PC that carried the step of 7 could not tell the first run's
+// row, the file says that the decision waits for a PC that can.
 
 const std::vector<Table> &schemaTables()
 {

@@ -16,6 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <thread>
+
 namespace {
 
 using modLogin::Outcome;
@@ -110,7 +115,11 @@ TEST_F(EarlierImports, RowsAnEarlierImportMadeLoseTheLoginTheyCameWith)
 
         for (const auto &r : rows)
             EXPECT_EQ(login(r.empid, r.password), r.after) << r.empid;
-        EXPECT_EQ(login("1000", f.firstRunPassword), Outcome::LoggedIn) << "the first run's row";
+        // The default PIN an earlier import gave him opens only the choice of a new one.
+        EXPECT_EQ(login("1000", f.firstRunPassword),
+                  QLatin1String(f.firstRunPassword) == modHyDroc::DefaultPin ? Outcome::MustChoosePassword
+                                                                              : Outcome::LoggedIn)
+            << "the first run's row";
         EXPECT_EQ(count(QStringLiteral("select firstrun from TMaster where empid = '1000'")), 1);
         EXPECT_EQ(notice("2003"), QString()) << "told to a login that cannot give passwords";
         EXPECT_EQ(notice("1000"), modTransper_Att::AwaitingPasswordsNoticeText(f.told));
@@ -120,7 +129,10 @@ TEST_F(EarlierImports, RowsAnEarlierImportMadeLoseTheLoginTheyCameWith)
 
 // Where no all-rights login but an import's would remain at the upgrade, each current all-rights
 // row of an import keeps its old password for one thing: the choice of a new one. Lower rows and
-// ended ones wait as elsewhere; the first-run administrator lowered keeps his own login.
+// ended ones wait as elsewhere; the first-run administrator lowered keeps his own login. Where no
+// PC can tell the first run's row (it was deleted, or [LOGID] names none), the rows wait undecided
+// and, with nobody else to give passwords, an all-rights one's own opens only the choice; once one
+// has chosen, the others wait for him.
 TEST_F(EarlierImports, WhereNoOtherAllRightsLoginRemainsTheOldPasswordOpensOnlyTheChoice)
 {
     const struct {
@@ -129,15 +141,18 @@ TEST_F(EarlierImports, WhereNoOtherAllRightsLoginRemainsTheOldPasswordOpensOnlyT
         QString value;
         bool settingsNameHim;
         Outcome firstRun;
+        bool decided = true;
     } shapes[] = {
         {"first run retired", "update TMaster set isview = 0, enddate = ?1 where empid = '1000'", day(-1), true,
          Outcome::NoAccount},
-        {"first run deleted", "delete from TMaster where empid = ?1", QStringLiteral("1000"), true, Outcome::NoAccount},
+        {"first run deleted", "delete from TMaster where empid = ?1", QStringLiteral("1000"), true, Outcome::NoAccount,
+         false},
         {"first run lowered", "update TMaster set admin = 'E05003' where empid = ?1", QStringLiteral("1000"), true,
          Outcome::LoggedIn},
         {"first run not started", "update TMaster set insdate = ?1 where empid = '1000'", day(1), true,
          Outcome::NoAccount},
-        {"imports only", "delete from TMaster where empid = ?1", QStringLiteral("1000"), false, Outcome::NoAccount},
+        {"imports only", "delete from TMaster where empid = ?1", QStringLiteral("1000"), false, Outcome::NoAccount,
+         false},
     };
     for (const auto &s : shapes) {
         SCOPED_TRACE(s.what);
@@ -155,7 +170,8 @@ TEST_F(EarlierImports, WhereNoOtherAllRightsLoginRemainsTheOldPasswordOpensOnlyT
 
         EXPECT_EQ(login("2001", "7395"), Outcome::MustChoosePassword);
         EXPECT_EQ(login("2002", "4321"), Outcome::MustChoosePassword);
-        EXPECT_EQ(login("2003", "7395"), Outcome::WrongPassword);
+        const Outcome waiting = s.decided ? Outcome::WrongPassword : Outcome::FirstRunUndecided;
+        EXPECT_EQ(login("2003", "7395"), waiting);
         EXPECT_EQ(login("2004", "7395"), Outcome::NoAccount);
         EXPECT_EQ(login("2001", "4321"), Outcome::WrongPassword) << "another row's old password";
         EXPECT_EQ(login("1000", "1234"), s.firstRun);
@@ -168,8 +184,13 @@ TEST_F(EarlierImports, WhereNoOtherAllRightsLoginRemainsTheOldPasswordOpensOnlyT
                                                   QStringLiteral(" 5678 ")));
         EXPECT_EQ(login("2001", "7395"), Outcome::WrongPassword);
         EXPECT_EQ(login("2001", "5678"), Outcome::LoggedIn);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where choosecd is not null")), 1) << "2002's";
-        EXPECT_EQ(notice("2001"), modTransper_Att::AwaitingPasswordsNoticeText(2)) << "2002 and 2003 wait";
+        if (s.decided) {
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where choosecd is not null")), 1) << "2002's";
+            EXPECT_EQ(notice("2001"), modTransper_Att::AwaitingPasswordsNoticeText(2)) << "2002 and 2003 wait";
+        } else {
+            EXPECT_EQ(login("2002", "4321"), Outcome::FirstRunUndecided) << "2001 can give passwords now";
+            EXPECT_EQ(notice("2001"), QString());
+        }
         modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, QStringLiteral("1000"));
     }
 }
@@ -178,7 +199,7 @@ TEST_F(EarlierImports, WhereNoOtherAllRightsLoginRemainsTheOldPasswordOpensOnlyT
 // 관리자 관리), or asked with another old password, nothing is written.
 TEST_F(EarlierImports, AChoiceForARowChangedMeanwhileWritesNothing)
 {
-    db().exec(QStringLiteral("delete from TMaster where empid = '1000'"));
+    db().exec(QStringLiteral("update TMaster set admin = 'E05003' where empid = '1000'"));
     earlierRow("2001", "E05001", "2001", "7395");
     reopenAsVersion(5);
     ASSERT_EQ(login("2001", "7395"), Outcome::MustChoosePassword);
@@ -187,6 +208,177 @@ TEST_F(EarlierImports, AChoiceForARowChangedMeanwhileWritesNothing)
     EXPECT_FALSE(modLogin::ChooseFirstPassword(db(), QStringLiteral("2001"), QStringLiteral("7395"), QStringLiteral("5678")));
     EXPECT_EQ(login("2001", "9999"), Outcome::LoggedIn);
     EXPECT_EQ(login("2001", "5678"), Outcome::WrongPassword);
+}
+
+// After the upgrade no all-rights row logs in with the default PIN, whoever stored it: the first-run
+// row an earlier import overwrote with it, an import's row a PC's [LOGID] named, a row saved in
+// 관리자 관리 with an empty box. It opens only the choice of a new one, which then logs in; a lower
+// row keeps it.
+TEST_F(EarlierImports, TheDefaultPinOpensOnlyTheChoiceForAnAllRightsRow)
+{
+    const struct {
+        const char *logid;
+        std::vector<std::pair<const char *, Outcome>> logins;   // with 7395
+    } cases[] = {
+        {"1000",
+         {{"1000", Outcome::MustChoosePassword},
+          {"2001", Outcome::WrongPassword},
+          {"2003", Outcome::MustChoosePassword},
+          {"2005", Outcome::LoggedIn}}},
+        {"2001",
+         {{"2001", Outcome::MustChoosePassword},
+          {"1000", Outcome::WrongPassword},
+          {"2003", Outcome::MustChoosePassword},
+          {"2005", Outcome::LoggedIn}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.logid);
+        db().exec(QStringLiteral("delete from TMaster"));
+        earlierRow("1000", "E05001", "1000", "7395");
+        earlierRow("2001", "E05001", "2001", "7395");
+        earlierRow("2003", "E05001", "1000", "7395");
+        earlierRow("2005", "E05002", "1000", "7395");
+        modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, QLatin1String(c.logid));
+        reopenAsVersion(5);
+        for (const auto &[empid, outcome] : c.logins)
+            EXPECT_EQ(login(empid, "7395"), outcome) << empid;
+        ASSERT_TRUE(modLogin::ChooseFirstPassword(db(), QStringLiteral("2003"), QStringLiteral("7395"),
+                                                  QStringLiteral("5678")));
+        EXPECT_EQ(login("2003", "5678"), Outcome::LoggedIn);
+        EXPECT_EQ(login("2003", "7395"), Outcome::WrongPassword);
+        EXPECT_FALSE(modLogin::ChooseFirstPassword(db(), QStringLiteral("2005"), QStringLiteral("7395"),
+                                                   QStringLiteral("5678")))
+            << "a lower row's default PIN is no choice";
+    }
+    modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, QStringLiteral("1000"));
+}
+
+// PCs sharing one file of the build before, each told what its own settings hold: the first-run PC
+// ([LOGID] naming his row), PCs without [LOGID], and one whose [LOGID] names a number the file
+// does not hold.
+class PcsOnOneFile : public EarlierImports {
+protected:
+    void SetUp() override
+    {
+        EarlierImports::SetUp();
+        earlierRow("2001", "E05001", "2001", "7395");   // an earlier import's, the default PIN
+        earlierRow("2004", "E05001", "2004", "4321");   // an earlier import's, a terminal's own
+        earlierRow("2003", "E05001", "1000", "5555");   // saved in 관리자 관리 by 1000
+        platform::testing::makeOldVersion(db(), 6);
+        db().close();
+        modMain::CloseDatabase();
+        earlier = dbPath() + QStringLiteral(".earlier");
+        QFile::remove(earlier);
+        ASSERT_TRUE(QFile::copy(dbPath(), earlier));
+    }
+    void TearDown() override
+    {
+        QFile::remove(earlier);
+        EarlierImports::TearDown();
+    }
+
+    // The earlier file back in place, as a restore of the backup taken before the update leaves it.
+    void restoreEarlier()
+    {
+        QFile::remove(dbPath());
+        ASSERT_TRUE(QFile::copy(earlier, dbPath()));
+    }
+    // One PC's open of the file (the upgrade runs there, told its settings' [LOGID]).
+    void openOn(const QString &logid)
+    {
+        platform::db::Connection conn;
+        platform::db::openDatabase(conn, dbPath(), 30, platform::db::Connection::Place::Local, {logid});
+    }
+    void openAtOnce(const std::vector<QString> &pcs)
+    {
+        std::latch start(std::ptrdiff_t(pcs.size()));
+        std::vector<std::thread> threads;
+        std::atomic<int> failures = 0;
+        for (const QString &logid : pcs)
+            threads.emplace_back([&, logid] {
+                start.arrive_and_wait();
+                try {
+                    openOn(logid);
+                } catch (const std::exception &) {
+                    ++failures;
+                }
+            });
+        for (std::thread &t : threads)
+            t.join();
+        EXPECT_EQ(failures, 0);
+    }
+    // The logins on this PC (no [LOGID]), through the program's own connection.
+    void loginsHere(bool decided)
+    {
+        modError::WriteIniKeys(QStringLiteral("LOGID"), {{QStringLiteral("V_Vers"), QString()}});
+        ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+        EXPECT_EQ(login("1000", "1234"), decided ? Outcome::LoggedIn : Outcome::FirstRunUndecided);
+        EXPECT_EQ(login("2001", "7395"), decided ? Outcome::WrongPassword : Outcome::FirstRunUndecided);
+        EXPECT_EQ(login("2004", "4321"), decided ? Outcome::WrongPassword : Outcome::FirstRunUndecided);
+        EXPECT_EQ(login("2004", "1111"), Outcome::WrongPassword);
+        EXPECT_EQ(login("2003", "5555"), Outcome::LoggedIn) << "no import's row";
+        EXPECT_EQ(modMain::DbConn()
+                      .scalar(QStringLiteral("select count(*) from TAdminNotice where kind = ?1"),
+                              {platform::db::kFirstRunUndecidedNotice})
+                      .toInt(),
+                  decided ? 0 : 1);
+        modMain::CloseDatabase();
+        modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, QStringLiteral("1000"));
+    }
+
+    QString earlier;
+    const QString firstRunPc = QStringLiteral("1000");
+    const QString otherPc;                                  // no [LOGID]
+    const QString strangerPc = QStringLiteral("7777");     // [LOGID] of another file's first run
+};
+
+// Whichever PC opens the file first, one after another or at once: the row the first run made keeps
+// its login once the first-run PC has opened it, and until then no candidate row logs in with its
+// stored password (its own is told why) while a row saved in 관리자 관리 logs in. Neither a PC
+// without [LOGID] nor one naming no candidate decides.
+TEST_F(PcsOnOneFile, TheFirstRunRowIsDecidedByThePcThatCanTellItInEveryOrder)
+{
+    std::vector<QString> pcs{firstRunPc, otherPc, strangerPc};
+    std::sort(pcs.begin(), pcs.end());
+    do {
+        SCOPED_TRACE((QStringLiteral("in turn: ") + QStringList(pcs.begin(), pcs.end()).join(u',')).toStdString());
+        restoreEarlier();
+        for (const QString &pc : pcs)
+            openOn(pc);
+        loginsHere(true);
+    } while (std::next_permutation(pcs.begin(), pcs.end()));
+
+    const std::vector<std::vector<QString>> together{
+        {firstRunPc, otherPc}, {otherPc, firstRunPc}, {firstRunPc, otherPc, strangerPc}, {otherPc, strangerPc, firstRunPc}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &group : together) {
+            SCOPED_TRACE((QStringLiteral("at once: ") + QStringList(group.begin(), group.end()).join(u',')).toStdString());
+            restoreEarlier();
+            openAtOnce(group);
+            loginsHere(true);
+        }
+    }
+
+    SCOPED_TRACE("no PC that can tell");
+    restoreEarlier();
+    openAtOnce({otherPc, strangerPc});
+    loginsHere(false);
+    openOn(firstRunPc);
+    loginsHere(true);
+}
+
+// A backup from before the update restored on a PC without [LOGID] after the first-run PC had
+// decided: the file waits again, nothing is lost, and the first-run PC's next open decides it anew.
+TEST_F(PcsOnOneFile, ARestoreOfAnEarlierBackupOnAnotherPcWaitsForTheFirstRunPc)
+{
+    restoreEarlier();
+    openOn(firstRunPc);
+    loginsHere(true);
+    restoreEarlier();
+    openOn(otherPc);
+    loginsHere(false);
+    openOn(firstRunPc);
+    loginsHere(true);
 }
 
 TEST(ChosenPassword, TheNewPasswordTypedTwiceIsNeitherTheOldOneNorTheDefaultPin)

@@ -391,11 +391,15 @@ TEST_F(Startup, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
         QString confirmed;
     } cases[] = {
         {"127.0.0.1", "2000", startup::Result::Ended,
-         {startup::LowerLoginAtCorrectedText.arg(QStringLiteral("127.0.0.1"), gone)}, gone},
-        {"127.0.0.1", "", startup::Result::Ended, {}, gone},
+         {startup::CorrectedForThisStartText.arg(QStringLiteral("127.0.0.1"), gone),
+          startup::LowerLoginAtCorrectedText.arg(QStringLiteral("127.0.0.1"), gone)},
+         gone},
+        {"127.0.0.1", "", startup::Result::Ended, {startup::CorrectedForThisStartText.arg(QStringLiteral("127.0.0.1"), gone)},
+         gone},
         {"../tmp", "1000", startup::Result::Ended, {QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[14]")},
          gone},
-        {"127.0.0.1", "1000", startup::Result::Running, {}, QStringLiteral("127.0.0.1")},
+        {"127.0.0.1", "1000", startup::Result::Running,
+         {startup::CorrectedForThisStartText.arg(QStringLiteral("127.0.0.1"), gone)}, QStringLiteral("127.0.0.1")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.login);
@@ -427,6 +431,73 @@ TEST_F(Startup, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
     const int dialogs = serverDialogs;
     EXPECT_EQ(startup::run(hooks), startup::Result::Running);
     EXPECT_EQ(serverDialogs, dialogs) << "the confirmed name opens at the next start";
+}
+
+// A file placed at a corrected name, with an all-rights administrator of its own, is not the office's
+// database this PC confirmed (kept at its first open): it opens nothing and is not written, and the
+// start says why, whether it holds an identity of its own or none (a file of an earlier version).
+// The office's own file at that name opens for this start, saying so, and an all-rights login of
+// it keeps the name.
+TEST_F(Startup, ACorrectedNameOpensOnlyTheDatabaseThisPcConfirmed)
+{
+    ASSERT_EQ(startup::run(hooks), startup::Result::Running);   // this PC's file, administrator 1000
+    const QString own = platform::db::databaseIdentity(modMain::DbConn());
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_EQ(ini(QStringLiteral("SERVER"), modError::ConfirmedDatabaseKey), own) << "kept at the first open";
+    const QString file = modMain::LocalDatabasePath();
+    const QString aside = file + QStringLiteral(".office");
+    const QString gone = QStringLiteral("fileserver-not-here");
+    hooks.login = [this] {
+        ++logins;
+        modLogin::Login(QStringLiteral("00001"), QStringLiteral("1000"), QStringLiteral("1234"));
+    };
+    hooks.serverDialog = [this] {
+        ++serverDialogs;
+        modMain::ServerName = QStringLiteral("127.0.0.1");
+        modError::SaveServerSettings();
+        startup::ResolveDatabasePath();
+    };
+    const auto startAtGoneServer = [&] {
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        coretest::resetProgramValues();
+        IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), gone},
+                                                   {modError::ConfirmedNameKey, gone},
+                                                   {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+        messages.clear();
+        logins = 0;
+        return startup::run(hooks);
+    };
+    startup::releaseInstanceLock();
+    modMain::CloseDatabase();
+    ASSERT_TRUE(QFile::rename(file, aside));
+    for (const int version : {platform::db::schemaVersion(), 7}) {
+        SCOPED_TRACE(version);
+        {
+            platform::db::Connection planted;
+            platform::db::openDatabase(planted, file, 5);
+            planted.exec(QStringLiteral("insert into TLOffice(code, name) values('00001', '남의 사업장')"));
+            planted.exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, regid, firstrun) "
+                                        "values('00001', '1000', 'x', ?1, 'E05001', '2020-01-01', '1000', 1)"),
+                         {modHyDroc::EncodeText(QStringLiteral("1234"), modHyDroc::PasswordKey)});
+            if (version < platform::db::schemaVersion())
+                platform::testing::makeOldVersion(planted, version);
+        }
+        const QByteArray before = platform::testing::fileBytes(file);
+        EXPECT_EQ(startAtGoneServer(), startup::Result::Ended);
+        EXPECT_EQ(messages, QStringList{startup::ForeignDatabaseText.arg(QStringLiteral("127.0.0.1"), gone)});
+        EXPECT_EQ(logins, 0);
+        EXPECT_FALSE(modMain::DbConn().isOpen());
+        EXPECT_EQ(platform::testing::fileBytes(file), before) << "the planted file is not written";
+        EXPECT_EQ(modError::ConfirmedServerAddress().name, gone);
+        EXPECT_EQ(ini(QStringLiteral("SERVER"), modError::ConfirmedDatabaseKey), own);
+        ASSERT_TRUE(QFile::remove(file));
+    }
+    ASSERT_TRUE(QFile::rename(aside, file));
+    EXPECT_EQ(startAtGoneServer(), startup::Result::Running);
+    EXPECT_EQ(messages, QStringList{startup::CorrectedForThisStartText.arg(QStringLiteral("127.0.0.1"), gone)});
+    EXPECT_EQ(modError::ConfirmedServerAddress().name, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ini(QStringLiteral("SERVER"), modError::ConfirmedDatabaseKey), own);
 }
 
 // The name changed at the login window and never confirmed: the next start opens the confirmed

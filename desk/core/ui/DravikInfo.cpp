@@ -250,10 +250,7 @@ void DravikInfo::Match_Info()
     const auto announce = [title](modLogin::Outcome refusal) {
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        platform::ui::prompter().message(refusal == modLogin::Outcome::NoAccount
-                                             ? QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. ")
-                                             : QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오."),
-                                         platform::ui::MessageIcon::Information, title);
+        platform::ui::prompter().message(modLogin::RefusalText(refusal), platform::ui::MessageIcon::Information, title);
     };
     auto outcome = modLogin::Outcome::NoAccount;
     if (!modError::Trap([&] {
@@ -269,6 +266,7 @@ void DravikInfo::Match_Info()
         txtUserName->setFocus();
         break;
     case modLogin::Outcome::WrongPassword:
+    case modLogin::Outcome::FirstRunUndecided:
     case modLogin::Outcome::MustChoosePassword:
         cmdAdmin->setDefault(true);
         // A password whose choice was abandoned is typed again to open it again.

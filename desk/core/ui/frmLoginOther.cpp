@@ -61,11 +61,12 @@ void frmLoginOther::GetMatchPass(const QString &compCode)
         txtPassword->setFocus();
         break;
     case modLogin::Outcome::NoAccount:
-        platform::ui::info(QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. "));
+        platform::ui::info(modLogin::RefusalText(outcome));
         txtUserName->setFocus();
         break;
     case modLogin::Outcome::WrongPassword:
-        platform::ui::info(QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오."));
+    case modLogin::Outcome::FirstRunUndecided:
+        platform::ui::info(modLogin::RefusalText(outcome));
         cmdOK->setDefault(true);
         txtPassword->setFocus();
         txtPassword->selectAll();

@@ -318,9 +318,12 @@ TEST_F(EnrolStartTest, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
         QStringList told;
         QString confirmed;
     } cases[] = {
-        {"950", enrolStart::Result::Ended, {startup::LowerLoginAtCorrectedText.arg(QStringLiteral("127.0.0.1"), gone)},
+        {"950", enrolStart::Result::Ended,
+         {startup::CorrectedForThisStartText.arg(QStringLiteral("127.0.0.1"), gone),
+          startup::LowerLoginAtCorrectedText.arg(QStringLiteral("127.0.0.1"), gone)},
          gone},
-        {"900", enrolStart::Result::Running, {}, QStringLiteral("127.0.0.1")},
+        {"900", enrolStart::Result::Running, {startup::CorrectedForThisStartText.arg(QStringLiteral("127.0.0.1"), gone)},
+         QStringLiteral("127.0.0.1")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.login);
@@ -345,6 +348,31 @@ TEST_F(EnrolStartTest, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
         EXPECT_EQ(modError::ConfirmedServerAddress(), (modError::ServerAddress{c.confirmed, QStringLiteral("7331")}));
         EXPECT_EQ(opened.size(), c.result == enrolStart::Result::Running ? 1u : 0u);
     }
+
+    // Another office's file placed there, with an all-rights row of its own: refused as Horadesk does.
+    startup::releaseInstanceLock();
+    modMain::CloseDatabase();
+    desktest::clearLogin();
+    informed.clear();
+    const QString path = modMain::LocalDatabasePath();
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".office")));
+    {
+        platform::db::Connection planted;
+        platform::db::openDatabase(planted, path, 5);
+        planted.exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate) "
+                                    "values('00001', '900', 'x', ?1, 'E05001', '2020-01-01')"),
+                     {modHyDroc::EncodeText(QStringLiteral("1234"), modHyDroc::PasswordKey)});
+    }
+    platform::settings::IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), gone},
+                                                                   {modError::ConfirmedNameKey, gone},
+                                                                   {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+    const int before = logins;
+    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+    EXPECT_EQ(informed, QStringList{startup::ForeignDatabaseText.arg(QStringLiteral("127.0.0.1"), gone)});
+    EXPECT_EQ(logins, before);
+    EXPECT_EQ(modError::ConfirmedServerAddress().name, gone);
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".office"), path));
 }
 
 // An all-rights row an earlier import made, where no other all-rights login remained at the upgrade:

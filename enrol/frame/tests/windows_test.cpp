@@ -2,6 +2,7 @@
 // window and its operations' error paths, the synchronisation's check before it deletes, the
 // terminal settings (and their refusal of another terminal on the cable), the scanner window and
 // the scanner settings dialog.
+#include "desk/core/modError.h"
 #include "desk/core/ui/frmLPwdChg.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
@@ -102,7 +103,9 @@ TEST_F(EnrolWindowTest, LoginWindowAsksForEmptyFieldsAndNamesTheRefusal)
 
 // Horaenrol lets in the rows an earlier import made as Horadesk does after the upgrade: none with the
 // password it came with; where no other all-rights login remains, an all-rights one's old password
-// opens only the choice of a new one. A row saved by another administrator keeps its login.
+// opens only the choice of a new one. A row saved by another administrator keeps its login. Upgraded
+// on a PC without [LOGID], the rows that may be the first run's wait, saying so, and the
+// default PIN of an all-rights row opens only the choice.
 TEST_F(EnrolWindowTest, RowsAnEarlierImportMadeLogInAsInHoradesk)
 {
     const auto imported = [this](const char *empid, const char *level, const char *regid, const char *password) {
@@ -112,20 +115,33 @@ TEST_F(EnrolWindowTest, RowsAnEarlierImportMadeLogInAsInHoradesk)
                    QLatin1String(level), QLatin1String(regid)});
     };
     using modLogin::Outcome;
-    for (const bool othersLogIn : {true, false}) {
-        SCOPED_TRACE(othersLogIn);
+    const struct {
+        bool othersLogIn;
+        const char *logid;
+        Outcome allRights, lower, adminPin;
+    } cases[] = {
+        {true, "1000", Outcome::WrongPassword, Outcome::WrongPassword, Outcome::MustChoosePassword},
+        {false, "1000", Outcome::MustChoosePassword, Outcome::WrongPassword, Outcome::NoAccount},
+        {true, "", Outcome::FirstRunUndecided, Outcome::FirstRunUndecided, Outcome::MustChoosePassword},
+        {false, "", Outcome::MustChoosePassword, Outcome::FirstRunUndecided, Outcome::NoAccount},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.othersLogIn << " [" << c.logid << "]");
         db().exec(QStringLiteral("delete from TMaster where empid <> '900'"));
-        db().exec(QStringLiteral("update TMaster set isview = ?1 where empid = '900'"), {othersLogIn ? 1 : 0});
+        db().exec(QStringLiteral("update TMaster set isview = ?1, empcd = ?2 where empid = '900'"),
+                  {c.othersLogIn ? 1 : 0, modHyDroc::EncodeText(modHyDroc::DefaultPin, modHyDroc::PasswordKey)});
+        modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, QLatin1String(c.logid));
+        imported("1000", "E05003", "1000", "1234");   // the first run's, lowered
         imported("2001", "E05001", "2001", "7395");
         imported("2002", "E05001", "2002", "4321");
         imported("2003", "E05002", "2003", "7395");
         imported("2004", "E05003", "900", "7395");
         reopenAsVersion(5);
-        const Outcome allRights = othersLogIn ? Outcome::WrongPassword : Outcome::MustChoosePassword;
-        const std::pair<const char *, Outcome> logins[] = {{"2001", allRights},
-                                                          {"2002", allRights},
-                                                          {"2003", Outcome::WrongPassword},
-                                                          {"2004", Outcome::LoggedIn}};
+        const std::pair<const char *, Outcome> logins[] = {{"2001", c.allRights},
+                                                          {"2002", c.allRights},
+                                                          {"2003", c.lower},
+                                                          {"2004", Outcome::LoggedIn},
+                                                          {"900", c.adminPin}};
         for (const auto &[empid, outcome] : logins) {
             const char *password = QLatin1String(empid) == QLatin1String("2002") ? "4321" : "7395";
             EXPECT_EQ(modEnrolLogin::Check(QLatin1String(empid), QLatin1String(password)).outcome, outcome) << empid;

@@ -118,6 +118,7 @@ const ExpectedTable kExpectedTables[] = {
     {"TFingers", "ID empid fingerID fingers nmaster devices isview"},
     {"TRunMark", "token batch"},
     {"TAdminNotice", "kind count"},
+    {"TDbIdentity", "ident"},
     {"TServerCarry", "empid kept"},
 };
 
@@ -770,7 +771,7 @@ const std::map<int, std::string> kShippedDigests{
     {5, "cb2b354af02d110f6489e8c846f640a8ed26f192b3183d80a9dd714ee08a6243"},
     {6, "726e45b83d0f590b7ce399b77eda62e293c02848a558cd4c0204e607a1acc2e3"},
     {7, "703ec3bbc73dcc6602dedf523e91690aee780bddcdd7ce85be4b754b53a795fd"},
-    {8, "40d634df505e16bae420e4068072b925cbf4c6089b343153a1d2498ee82ae3c9"},
+    {8, "9e7b4d52730fc68fbc22f14a0a37c3f87e51af019d19f6f6960947dff9218a30"},
     // A new version's digest goes on the next line.
 };
 
@@ -1152,6 +1153,78 @@ TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
     EXPECT_LE(room, (named.captured(1).toLongLong() + 1) << 20) << "more room than the message names";
     EXPECT_EQ(again.toStdString(), "");
     EXPECT_EQ(version, schemaVersion());
+}
+
+// A disk that runs full after one or more steps of an upgrade leaves the file at the version the
+// last finished step made: the message says the file is as it was only when no step finished, and
+// otherwise names the version it reached. Tried with the room growing from none to what the whole
+// upgrade needs, so that the stop falls before the first step and after later ones.
+TEST_F(SchemaTest, AnUpgradeStoppedByAFullDiskNamesTheVersionTheFileHas)
+{
+    const QString source = dbPath() + QStringLiteral(".v1");
+    {
+        Connection conn;
+        openDatabase(conn, source, 5);
+        Transaction tx(conn);
+        Statement punch = conn.prepare(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, "
+                                                      "hardno, isview) VALUES (?1, ?2, ?3, 16, '1', 1)"));
+        for (int e = 0; e < 100; ++e) {
+            for (int d = 0; d < 100; ++d) {
+                for (const char *time : {"08:00:00", "18:00:00"}) {
+                    punch.bindAll({QString::number(1000 + e),
+                                   QDate(2026, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd")),
+                                   QLatin1String(time)})
+                        .execute();
+                    punch.reset();
+                }
+            }
+        }
+        tx.commit();
+        platform::testing::makeOldVersion(conn, 1);
+        conn.execScript(QStringLiteral("VACUUM"));
+    }
+    const qint64 size = QFileInfo(source).size();
+    const QString folder = dbPath() + QStringLiteral(".disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::set<int> stoppedAt;
+    for (qint64 room = 0; room <= 3 * size; room += size / 6) {
+        SCOPED_TRACE(testing::Message() << "room " << room << " of " << size);
+        platform::testing::SmallDisk small(folder, size + room + (16 << 10));
+        if (!small.mounted())
+            GTEST_SKIP() << "mounting a small file system is not permitted here";
+        const QString file = folder + QStringLiteral("/Horalux.db");
+        ASSERT_TRUE(QFile::copy(source, file));
+        QString message;
+        try {
+            Connection conn;
+            openDatabase(conn, file, 5);
+        } catch (const UpgradeError &e) {
+            EXPECT_EQ(e.cause(), UpgradeError::Cause::DiskFull);
+            message = QString::fromUtf8(e.what());
+        }
+        int version = 0;
+        {
+            Connection look;
+            look.openCopy(file, true);
+            version = look.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        }
+        small.unmount();
+        if (message.isEmpty()) {
+            EXPECT_EQ(version, schemaVersion());
+            break;
+        }
+        stoppedAt.insert(version);
+        if (version == 1) {
+            EXPECT_TRUE(message.endsWith(QStringLiteral(" 데이터 파일은 그대로 있습니다."))) << message.toStdString();
+        } else {
+            EXPECT_TRUE(message.endsWith(
+                QStringLiteral(" 데이터 파일은 버전 1에서 버전 %1까지 바뀌었고, 나머지는 다음 실행 때 바뀝니다.").arg(version)))
+                << message.toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("그대로"))) << message.toStdString();
+        }
+    }
+    EXPECT_TRUE(stoppedAt.count(1)) << "no stop before the first step";
+    EXPECT_GT(stoppedAt.size(), 1u) << "no stop after a step";
 }
 
 // The room a full disk is told to make covers what the rest of the upgrade may need (twice the file
