@@ -1,6 +1,7 @@
 // The model-30 link, unit number, registered kind, last download dates and the downloads.
 #include "terminals/modDevice_30_1.h"
 
+#include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "terminals/history.h"
 #include "terminals/modTerminalRegister.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -294,6 +296,8 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
     }
     if (count <= 0)
         return result;
+    // The storing has a count and words of its own: the transfer's ended at the whole log.
+    progress.showStep(modError::kStepStoring);
     progress.startBar(count);
     result = ImportTimeLogFile(progress, path, count, number, kind);
     progress.showStep(3);
@@ -315,8 +319,32 @@ UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &
     access.allMasters = [](const QString &path, std::int32_t &count) {
         return int(vexclient::VEX_GetAllMasterInfo(path, count));
     };
-    access.storePerson = StorePersonWith(save);
+    // The terminal the window read must answer before the fetches, between two people and after
+    // the last; every person's templates are read from it before anyone is stored.
+    std::optional<UnitOnLink> other;
+    access.sameTerminal = [&] {
+        const UnitOnLink found = CheckUnitOnLink(unit);
+        if (!found.same)
+            other = found;
+        return found.same;
+    };
+    std::map<std::pair<int, std::int32_t>, FetchedFingerprint> fingerprints;
+    access.fetchPerson = [&](const TerminalUserRecord &r) {
+        fingerprints[{r.level, r.userId}] = FetchFingerprint(r.level, r.userId);
+        return true;
+    };
+    // A person of the lists is stored with what was fetched for him; one fetched for nobody (no
+    // such record) keeps "not delivered" rather than reading the link again.
+    access.storePerson = StorePersonWith(save, [&](const TerminalUserRecord &r) {
+        const auto found = fingerprints.find({r.level, r.userId});
+        return found == fingerprints.end() ? FetchedFingerprint{} : found->second;
+    });
     const userDownload30::Outcome outcome = userDownload30::DownloadUsers(progress, mode, unit, access, now);
+    if (outcome.otherTerminal) {
+        UserDownload refused;
+        refused.otherUnit = other;
+        return refused;
+    }
     // The people are saved; a date that can't be kept only means the next download starts earlier.
     if (!outcome.dateKept)
         throw std::runtime_error("사용자 내려받기 일자를 저장하지 못했습니다. 다음 내려받기는 이전 일자부터 시작합니다.");

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace modDevice_30_1 {
 
@@ -124,24 +125,42 @@ struct UserDownload {
     qint64 failed = 0;         // people whose save failed (each reported by the saver)
     QDate usersSince;          // the first day the users' list was asked for (mode 0)
     QString diskFull;          // the download folder, when its full disk kept a list from arriving
+    // The terminal on the link when it was not unit (or did not tell its number) before the
+    // fetches, between two people or after the last: nothing was stored.
+    std::optional<UnitOnLink> otherUnit;
 };
 
 // Downloads the users registered since unit's last user download (mode 0), or every
 // administrator (mode 1), into a new Use_ file and imports it through save (the shared download
-// of userDownload30). Unit's last user download moves to today only after a mode-0 download that
+// of userDownload30). unit is the terminal the window read (empty: one without a number): the
+// terminal on the link must report it before the lists are fetched, before each person's
+// templates are read and after the last, and every person's templates are read before anyone is
+// stored, so a cable moved to another terminal stores nothing (otherUnit says what answered). Unit's last user download moves to today only after a mode-0 download that
 // read someone and stored everyone, so the people that failed come again next time (a store that can't
 // be written throws after the import). The caller holds the link open. A database failure other than a person's refusal
 // throws (the saver rethrows it).
 UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &unit, const PersonSaver &save,
                            const QDateTime &now = QDateTime::currentDateTime());
-// The way Horadesk stores one person of a downloaded list: through save, then, when saved, his
-// fingerprints from the terminal on the open link (StoreFingerprint). Database failures throw.
-std::function<userDownload30::Stored(const TerminalUserRecord &)> StorePersonWith(const PersonSaver &save);
+// What the terminal gave for a person's fingerprints (VEX_GetFingerPrintData: 0 the block holds
+// two templates, 1 none, 2 not delivered).
+struct FetchedFingerprint {
+    std::int32_t delivered = 2;
+    FingerprintBlock block {};
+};
+FetchedFingerprint FetchFingerprint(int level, std::int32_t number);
 
-// Fetches the person's fingerprint block and stores its two 400-byte templates in TFingers
-// (family of the configured model, nmaster = level), then the person's authentication mode.
-// 1 stored or no fingerprint; -2 not delivered. A database failure throws platform::db::DbError
-// and keeps nothing of the person's change.
+// The way Horadesk stores one person of a downloaded list: through save, then, when saved, his
+// fingerprints as fetched (given the person, his fetch; none: StoreFingerprint reads them from the
+// terminal on the open link). Database failures throw.
+using FetchedOf = std::function<std::optional<FetchedFingerprint>(const TerminalUserRecord &)>;
+std::function<userDownload30::Stored(const TerminalUserRecord &)> StorePersonWith(const PersonSaver &save,
+                                                                                 const FetchedOf &fetched = {});
+
+// Stores the person's fetched fingerprint block's two 400-byte templates in TFingers (family of
+// the configured model, nmaster = level), then the person's authentication mode. 1 stored or no
+// fingerprint; -2 not delivered. A database failure throws platform::db::DbError and keeps
+// nothing of the person's change. Without fetched, the block is fetched from the open link first.
+int StoreFingerprint(int level, std::int32_t number, const QString &password, const FetchedFingerprint &fetched);
 int StoreFingerprint(int level, std::int32_t number, const QString &password);
 
 // The conversions of the terminal's records.

@@ -118,10 +118,22 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
     return result;
 }
 
+FetchedFingerprint FetchFingerprint(int level, std::int32_t number)
+{
+    FetchedFingerprint fetched;
+    fetched.delivered = vexclient::VEX_GetFingerPrintData(level, number, fetched.block);
+    return fetched;
+}
+
 int StoreFingerprint(int level, std::int32_t number, const QString &password)
 {
-    FingerprintBlock block {};
-    const std::int32_t delivered = vexclient::VEX_GetFingerPrintData(level, number, block);
+    return StoreFingerprint(level, number, password, FetchFingerprint(level, number));
+}
+
+int StoreFingerprint(int level, std::int32_t number, const QString &password, const FetchedFingerprint &fetched)
+{
+    const FingerprintBlock &block = fetched.block;
+    const std::int32_t delivered = fetched.delivered;
     const int mode = password.isEmpty() ? 1 : 2;
     const QString table = level == 0 ? QStringLiteral("Temp") : QStringLiteral("TMaster");
     const QString empid = QString::number(number);
@@ -151,15 +163,20 @@ int StoreFingerprint(int level, std::int32_t number, const QString &password)
     return 1;
 }
 
-std::function<userDownload30::Stored(const TerminalUserRecord &)> StorePersonWith(const PersonSaver &save)
+std::function<userDownload30::Stored(const TerminalUserRecord &)> StorePersonWith(const PersonSaver &save,
+                                                                                 const FetchedOf &fetched)
 {
-    return [save](const TerminalUserRecord &r) {
+    return [save, fetched](const TerminalUserRecord &r) {
         const QDateTime registered = DecodePackedDateTime(r.registered);
         const QString password = PasswordOf(r);
         if (save(QString::number(r.userId), password, r.level,
                  registered.isValid() ? registered.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString()) != 1)
             return userDownload30::Stored::Failed;
-        StoreFingerprint(r.level, r.userId, password);
+        const std::optional<FetchedFingerprint> block = fetched ? fetched(r) : std::nullopt;
+        if (block)
+            StoreFingerprint(r.level, r.userId, password, *block);
+        else
+            StoreFingerprint(r.level, r.userId, password);
         return userDownload30::Stored::Yes;
     };
 }

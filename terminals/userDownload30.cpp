@@ -102,6 +102,15 @@ Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString 
         return result == kFetchDone;
     };
 
+    // The terminal asked for is on the link before anything is fetched.
+    const auto otherTerminal = [&] {
+        if (!access.sameTerminal || access.sameTerminal())
+            return false;
+        outcome.otherTerminal = true;
+        return true;
+    };
+    if (otherTerminal())
+        return outcome;
     bool usersRead = false;
     if (mode == 0 || mode == 2) {
         QDate from = platform::input::storedDate(store.value(UserInfoKey(unit)));
@@ -120,6 +129,28 @@ Outcome DownloadUsers(desk::TransferProgress &progress, int mode, const QString 
 
     for (const FetchedUserList &list : lists)
         outcome.count += qMax<qint64>(0, list.count);
+    // Each person's templates are read between two answers of the terminal's number, and only once
+    // all of them were is anyone stored: a cable moved meanwhile leaves the file as it was.
+    if (access.fetchPerson && outcome.count > 0) {
+        progress.startBar(int(outcome.count));
+        for (const FetchedUserList &list : lists) {
+            if (list.count <= 0)
+                continue;
+            const QByteArray bytes = readDownload(list.path);
+            const qint64 records = std::min<qint64>(list.count, bytes.size() / qint64(sizeof(TerminalUserRecord)));
+            for (qint64 i = 0; i < records; ++i) {
+                if (otherTerminal())
+                    return outcome;
+                if (!access.fetchPerson(recordAt<TerminalUserRecord>(bytes, i))) {
+                    outcome.linkLost = true;
+                    return outcome;
+                }
+                progress.advanceBar();
+            }
+        }
+    }
+    if (otherTerminal())
+        return outcome;
     if (outcome.count > 0) {
         progress.startBar(int(outcome.count));
         // Everyone stored is in the file before the date moves past him.

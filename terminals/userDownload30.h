@@ -42,12 +42,22 @@ struct Access {
     // changed stays only when it answers Yes. An exception ends the import and passes to the
     // caller, after the people stored before it were committed.
     std::function<Stored(const TerminalUserRecord &record)> storePerson;
+    // When given, whether the terminal on the link is still the one the download is for: asked
+    // before the lists are fetched, before each person's fetch and after the last. A cable moved
+    // to another terminal meanwhile ends the download with nothing stored (otherTerminal).
+    std::function<bool()> sameTerminal;
+    // When given, reads from the terminal what storePerson will store of the person (his
+    // templates) and keeps it for storePerson: every person is fetched before anyone is stored, so
+    // that what is stored was read between two answers of sameTerminal. False when the link broke:
+    // nothing is stored.
+    std::function<bool(const TerminalUserRecord &record)> fetchPerson;
 };
 
 // The outcome of a download.
 struct Outcome {
     bool downloaded = false;  // the terminal delivered a list (which may be empty)
     bool linkLost = false;    // the link broke during a fetch or an import
+    bool otherTerminal = false;   // sameTerminal said no: nothing was stored
     qint64 count = 0;         // records in the lists
     qint64 stored = 0;        // people stored
     qint64 failed = 0;        // people not stored
@@ -61,7 +71,7 @@ QString UserInfoKey(const QString &unit);
 
 // Fetches the users registered since unit's date (mode 0; ten years back when none is kept),
 // every administrator (mode 1) or both (mode 2), and imports them. The bar runs over all the
-// records. The date moves to today only when the users' list was delivered and held someone, the
+// records (with fetchPerson, once as they are fetched and once as they are stored). The date moves to today only when the users' list was delivered and held someone, the
 // link held and everyone was stored: a list of nobody leaves it where it was. A fetch the
 // terminal did not deliver because the download folder's disk is full names the folder in
 // diskFull. The caller holds the link open. A download folder that

@@ -168,6 +168,15 @@ VEXCOM_API int32_t VEX_LastPortError(char *text, int32_t size)
     return error;
 }
 
+VEXCOM_API int32_t VEX_LastPortName(char *text, int32_t size)
+{
+    const TerminalPort &port = TerminalPort::instance();
+    const std::string name = port.lastError() ? port.errorPort() : std::string();
+    if (text && size > 0)
+        std::snprintf(text, size_t(size), "%s", name.c_str());
+    return int32_t(name.size());
+}
+
 VEXCOM_API int32_t VEX_GetFwVersion(int32_t *version)
 {
     if (!version)

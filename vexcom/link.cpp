@@ -169,10 +169,15 @@ int TerminalPort::ScanAndOpen()
     // a port that opened but stayed silent leaves the system nothing to say.
     int reason = 0;
     bool opened = false;
+    m_errorPort.clear();
     const auto tried = [&](bool open) {
         opened = opened || open;
-        if (!open && (reason == 0 || reason == ENOENT))
+        if (!open && (reason == 0 || reason == ENOENT)) {
+            // The port the reason is of: the first one of a search where no port is there.
+            if (reason != m_lastError)
+                m_errorPort = m_name;
             reason = m_lastError;
+        }
     };
     const bool storedOpen = OpenComPort(stored);
     tried(storedOpen);
@@ -195,6 +200,8 @@ int TerminalPort::ScanAndOpen()
         CloseComPort();
     }
     m_lastError = opened && reason == ENOENT ? 0 : reason;
+    if (m_lastError == 0)
+        m_errorPort.clear();
     return 1;
 }
 

@@ -76,6 +76,8 @@ public:
     int storedIndex() const { return m_storedIndex; }
     void setStoredIndex(int index) { m_storedIndex = index; }
     int lastError() const { return m_lastError; }
+    // The port lastError() is of (its path); empty when lastError() is 0.
+    const std::string &errorPort() const { return m_errorPort; }
     std::string portName() const { return m_name; }
     // Only for tests: another table of operations (nullptr restores the real one).
     void setOps(const PortOps *ops) { m_ops = ops ? ops : &posixPortOps(); }
@@ -99,6 +101,7 @@ private:
     int m_storedIndex = 2;
     int m_lastError = 0;
     std::string m_name;
+    std::string m_errorPort;
 };
 
 } // namespace vexcom

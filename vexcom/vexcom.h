@@ -73,6 +73,17 @@ VEXCOM_API int32_t VEX_ClosePort(void);
 VEXCOM_API int32_t VEX_LastPortError(char *text, int32_t size);
 
 /**
+ * The port VEX_LastPortError's reason is of: its path (for VEX_OpenPort's search in which no
+ * port is there, the first one tried).
+ * @param text    out: the path, cut to size - 1 bytes and NUL-terminated; "" when
+ *                VEX_LastPortError gives 0.
+ * @param size    bytes text may take; nothing is written when 0 or less.
+ * @return the length of the whole path, 0 when there is none.
+ * Thread: one call at a time; no other VEX_ call may run meanwhile.
+ */
+VEXCOM_API int32_t VEX_LastPortName(char *text, int32_t size);
+
+/**
  * Link check: command 1, 5 seconds.
  * @return 0 the terminal answered as a model-30 terminal; 2 otherwise.
  * Thread: one call at a time; no other VEX_ call may run meanwhile.

@@ -217,8 +217,12 @@ std::optional<QString> RunStopMessage(const std::exception &failure, bool made)
 
 QString RunStopText(const QString &message, const QString &counts)
 {
+    if (RunWorkLost(message))
+        return message;
     return message + QStringLiteral("\r\n\r\n") + counts;
 }
+
+bool RunWorkLost(const QString &stopMessage) { return stopMessage == platform::db::restoredRunText(); }
 
 ErrorReport DescribeError(const QString &description, qint64 number)
 {
@@ -296,6 +300,8 @@ QString TransferStepText(int step)
     case 4: return QStringLiteral("≫ 단말기 인증기록 전송완료...");
     case 5: return QStringLiteral("≫ 근무기록 전송 중...");
     case 6: return QStringLiteral("≫ 근무기록 전송완료...");
+    case kStepStoring: return QStringLiteral("≫ 단말기 인증기록 저장 중...");
+    case kStepFailed: return QStringLiteral("≫ 단말기 인증기록 전송 실패...");
     default: return {};
     }
 }

@@ -117,8 +117,13 @@ QString FailureRemark(const std::exception &error);
 // and any other failure of one row go on.
 std::optional<QString> RunStopMessage(const std::exception &failure, bool made);
 // What a window tells of a stopped run: the stop's message, then what the run did before it in
-// the window's own words (counts, such as "진행/전체 : 0012 / 0030").
+// the window's own words (counts, such as "진행/전체 : 0012 / 0030"). A run whose file was
+// replaced under it (RunWorkLost) is told by the stop's message alone: what it did is not in the
+// file, and no count of it may read as kept.
 QString RunStopText(const QString &message, const QString &counts);
+// Whether a run's stop message is that of a file replaced under it (platform::db::restoredRunText()):
+// the run's work went with that file, and the window tells no result of it.
+bool RunWorkLost(const QString &stopMessage);
 inline const QString DiskFullRemark = QStringLiteral("디스크 공간 부족");
 inline const QString RestoreStopRemark = QStringLiteral("데이터 파일 복원으로 중단");
 inline const QString SideFileStopRemark = QStringLiteral("잠금 파일 오류로 중단");
@@ -145,8 +150,11 @@ QString FormatMinutesAlways(const QVariant &minutes, int decimal = 0);
 // The grid symbol of a day's time key (last two characters): ①②③④ for 1-4, ⓗ 10, ⓐ 20, ⓢ 30.
 QString DutyCodeSymbol(const QString &code);
 
-// The progress text of a log-download step 0..6; empty for any other step.
+// The progress text of a log-download step 0..8 (7: the fetched records are stored, 8: the
+// download failed); empty for any other step.
 QString TransferStepText(int step);
+inline constexpr int kStepStoring = 7;
+inline constexpr int kStepFailed = 8;
 
 // Date parts: mode 1 "MM<sep>DD", 2 "DD", 3 "yyyy<sep>MM<sep>DD", other "yy<sep>MM<sep>DD";
 // a text that is not a date gives empty text.

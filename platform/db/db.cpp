@@ -782,11 +782,14 @@ RunStopped::RunStopped(const QString &reason, Cause cause)
 {
 }
 
-void stopRestoredRun()
+QString restoredRunText()
 {
-    stopRun(QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다. 그때까지 처리한 자료만 "
-                           "저장되었으며, 복원된 자료로 다시 실행 하십시오."));
+    return QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다. 이 작업에서 처리한 자료는 복원되기 "
+                          "전의 데이터 파일과 함께 없어졌으며 복원된 데이터 파일에는 없습니다. 선택한 자료 전체를 "
+                          "처음부터 다시 실행 하십시오.");
 }
+
+void stopRestoredRun() { stopRun(restoredRunText()); }
 
 RunHold::RunHold(const Connection &conn)
 {

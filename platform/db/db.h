@@ -66,6 +66,11 @@ private:
     Cause m_cause;
 };
 
+// What a run stopped because its file was replaced under it says (a restore, a copy): what it
+// wrote went with the file that was replaced, so none of it is in the file now, and the whole
+// selection must be run again. The one text of that stop, wherever a window tells it.
+QString restoredRunText();
+
 // "데이터 파일에 쓸 수 없습니다(읽기 전용): <path>", what a write refused by a read-only database
 // file or folder says wherever it is shown.
 QString readOnlyText(const QString &path);

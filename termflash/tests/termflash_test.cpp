@@ -2,6 +2,7 @@
 #include "termflash/termflashdlg.h"
 
 #include "platform/testing/testing.h"
+#include "vexcom/client/vexclient.h"
 #include "vexcom/sim/device.h"
 #include "vexcom/vexcom.h"
 
@@ -192,9 +193,10 @@ TEST_F(TermflashTest, NoTerminalStopsAtFiveAndCancelledBrowseKeepsThePathButRese
     const QString chosen = writeFirmware(QStringLiteral("a.frm"), VEX_FIRMWARE_FILE_SIZE);
     browse(chosen);
     click("cmdUpgrade");
-    // With the system's reason: no port is there.
+    // With the reason: no port is there.
     EXPECT_EQ(m_script.messages, QStringList {text("USB 포트를 열 수 없습니다.\n연결을 확인하십시오.\n")
-                                              + QString::fromLocal8Bit(std::strerror(ENOENT))});
+                                              + vexclient::PortFailureText()});
+    EXPECT_TRUE(vexclient::PortFailureText().contains(QStringLiteral("이(가) 없고")));
     EXPECT_EQ(m_progress->value(), 5);
 
     click("cmdBrowse"); // the operator cancels the file dialog

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -39,12 +40,34 @@ std::int32_t VEX_OpenPort() { return ::VEX_OpenPort(); }
 std::int32_t VEX_CheckConnection() { return ::VEX_CheckConnection(); }
 std::int32_t VEX_ClosePort() { return ::VEX_ClosePort(); }
 
+QString PortFailureText()
+{
+    const int error = ::VEX_LastPortError(nullptr, 0);
+    if (error == 0)
+        return QString();
+    char name[512] = "";
+    ::VEX_LastPortName(name, sizeof name);
+    const QString port = QFile::decodeName(name);
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("포트 %1 이(가) 없고, 다른 포트(COM3 ~ COM64)도 없습니다. 단말기가 연결된 포트를 확인 "
+                              "하십시오.")
+            .arg(port);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("포트 %1 을(를) 열 권한이 없습니다. 이 사용자에게 포트를 쓸 권한(dialout 그룹)을 주십시오.")
+            .arg(port);
+    case EBUSY:
+        return QStringLiteral("포트 %1 을(를) 다른 프로그램이 쓰고 있습니다. 그 프로그램을 닫고 다시 하십시오.").arg(port);
+    default:
+        return QStringLiteral("포트 %1 을(를) 열 수 없습니다(시스템 오류 %2).").arg(port).arg(error);
+    }
+}
+
 QString WithPortFailure(const QString &message)
 {
-    char text[256] = "";
-    if (::VEX_LastPortError(text, sizeof text) == 0)
-        return message;
-    return message + QLatin1Char('\n') + QString::fromLocal8Bit(text);
+    const QString failure = PortFailureText();
+    return failure.isEmpty() ? message : message + QLatin1Char('\n') + failure;
 }
 
 std::int32_t VEX_GetUnitId(std::int32_t &unitId)

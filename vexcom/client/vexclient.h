@@ -23,9 +23,12 @@ std::int32_t VEX_OpenPort();
 std::int32_t VEX_CheckConnection();
 // Closes the port; harmless when none is open.
 std::int32_t VEX_ClosePort();
-// message, and under it the system's reason the port last failed (VEX_LastPortError) when there
-// is one: what a program says when VEX_OpenPort found no terminal.
+// message, and under it why the port last failed (PortFailureText) when a port did: what a
+// program says when VEX_OpenPort found no terminal.
 QString WithPortFailure(const QString &message);
+// The reason VEX_OpenPort's search last failed in Korean words, naming the port it is of
+// (VEX_LastPortName); empty when no port failed (a port opened but no terminal answered).
+QString PortFailureText();
 
 // Reads the unit number: the first 32-bit value (offset 16) of the system-information record.
 // A negative number means the terminal has none. unitId is written only on 0.

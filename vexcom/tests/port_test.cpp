@@ -161,14 +161,19 @@ TEST(PortSearch, FailedOpenKeepsTheErrorWithThePort)
 TEST(PortSearch, AFailedSearchTellsTheSystemsReason)
 {
     PortDir dir;
+    vexcom::TerminalPort::instance().setStoredIndex(2);
     char text[128] = "unchanged";
     EXPECT_EQ(VEX_OpenPort(), 1);
     EXPECT_EQ(VEX_LastPortError(text, sizeof text), ENOENT);
     EXPECT_STREQ(text, std::strerror(ENOENT));
+    EXPECT_EQ(VEX_LastPortName(text, sizeof text), std::int32_t(dir.file("COM3").size()));
+    EXPECT_EQ(std::string(text), dir.file("COM3")) << "the first port tried";
 
     writeFile(dir.file("COM9"), {1, 2, 3}); // there, but no serial line
     EXPECT_EQ(VEX_OpenPort(), 1);
     EXPECT_EQ(VEX_LastPortError(nullptr, 0), ENOTTY);
+    EXPECT_EQ(VEX_LastPortName(text, sizeof text), std::int32_t(dir.file("COM9").size()));
+    EXPECT_EQ(std::string(text), dir.file("COM9")) << "the port that is there";
     char shortText[5] = "xxxx";
     EXPECT_EQ(VEX_LastPortError(shortText, sizeof shortText), ENOTTY);
     EXPECT_EQ(std::string(shortText), std::string(std::strerror(ENOTTY)).substr(0, 4));
@@ -181,6 +186,8 @@ TEST(PortSearch, AFailedSearchTellsTheSystemsReason)
     EXPECT_EQ(VEX_OpenPort(), 1);
     vexcom::TerminalPort::instance().setSecondMs(1000);
     EXPECT_EQ(VEX_LastPortError(text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(VEX_LastPortName(text, sizeof text), 0);
     EXPECT_STREQ(text, "");
 
     vexsim::Device answering;
@@ -203,8 +210,8 @@ TEST(SharedLibrary, ExportsTheVexFunctionsAndHidesEverythingElse)
         "VEX_GetTimeLog", "VEX_GetTimeLogWithProgress", "VEX_AddTimeLog", "VEX_DeleteAllTimeLog", "VEX_GetOption", "VEX_SetOption",
         "VEX_SetIntegration", "VEX_EraseFirmware", "VEX_UpgradeFirmware", "VEX_EraseProductInfo",
         "VEX_WriteDeviceInfo", "VEX_ReadDeviceInfo", "VEX_WriteManufactureDate", "VEX_ReadManufactureDate",
-        "VEX_TestKeypad", "VEX_TestFlash", "VEX_InitFlash", "VEX_LastPortError"};
-    EXPECT_EQ(std::size(names), 44u);
+        "VEX_TestKeypad", "VEX_TestFlash", "VEX_InitFlash", "VEX_LastPortError", "VEX_LastPortName"};
+    EXPECT_EQ(std::size(names), 45u);
     for (const char *name : names)
         EXPECT_NE(dlsym(lib, name), nullptr) << name;
     dlclose(lib);

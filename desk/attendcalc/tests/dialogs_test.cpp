@@ -104,6 +104,15 @@ TEST_F(DialogTest, CalculationListsTicksRefusesAndRuns)
     EXPECT_TRUE(modMain::Proceed);
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(attend(QStringLiteral("101"), QStringLiteral("2026-03-02")).integer(QStringLiteral("lattime")), 10);
+    // The notes read as written, and the error list shows every column, its remark whole.
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label5"))->text(), QStringLiteral("▣ 시간계산은 근무설정 및 개인설정에 준함."));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label3"))->text(),
+              QStringLiteral("▣ 근무설정을 하지 않은 경우에는 계산이 안 됨"));
+    const int lastColumn = w.fpSpread2->model()->columnCount() - 1;
+    EXPECT_LE(w.fpSpread2->columnViewportPosition(lastColumn) + w.fpSpread2->columnWidth(lastColumn),
+              w.fpSpread2->viewport()->width());
+    EXPECT_TRUE(platform::testing::showsWhole(*w.fpSpread2, 4, QStringLiteral("개인설정 오류")));
+    EXPECT_TRUE(platform::testing::labelsShowWhole(&w));
     platform::testing::grabToPng(&w, QStringLiteral("frmEDutyCell"));
 
     // Declining the question changes nothing and leaves the flag as the caller set it.

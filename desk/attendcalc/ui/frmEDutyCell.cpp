@@ -28,8 +28,8 @@ desk::TickDialogSetup eDutyCellSetup()
     desk::TickDialogSetup s;
     s.caption = QStringLiteral("근무계산");
     s.heading = QStringLiteral("계산기준");
-    s.notes = {QStringLiteral("▣ 시간계산은은 근무설정 및 개인설정에 준함."),
-               QStringLiteral("▣ 근무설정을 하지 않은 경우에는 계산이 않됨")};
+    s.notes = {QStringLiteral("▣ 시간계산은 근무설정 및 개인설정에 준함."),
+               QStringLiteral("▣ 근무설정을 하지 않은 경우에는 계산이 안 됨")};
     s.noteNames = {QStringLiteral("Label5"), QStringLiteral("Label3")};
     s.departmentName = "cmbSearch2";
     s.serviceName = "cmbSearch3";
@@ -113,7 +113,7 @@ void frmEDutyCell::cmdActive_Click()
             LetData(rowOf[lost.empId], lost.empId, QString(), lost.remark);
         return int(outcome.undone.size());
     };
-    runTicked(
+    const std::optional<QString> stopped = runTicked(
         [&](int row, const QString &empid) {
             if (!run) {
                 try {
@@ -135,6 +135,10 @@ void frmEDutyCell::cmdActive_Click()
             const modDutyCell::Outcome outcome = run->end();
             return EmployeeDone{0, outcome.networkError, undone(outcome)};
         });
+    modMain::Proceed = true;
+    // What the run did went with the file replaced under it: the stop said so, and no result is told.
+    if (stopped && modError::RunWorkLost(*stopped))
+        return;
     const QString text =
         lblCount2->text() != lblCount1->text()
             ? QStringLiteral("계산결과 다음과 같습니다.\r\n전체건수 : ") + grouped(lblCount2->text()) +
@@ -142,5 +146,4 @@ void frmEDutyCell::cmdActive_Click()
                   QStringLiteral("\r\n\r\n오류확인 오류목록에서 내용을 확인 하십시오. ")
             : QStringLiteral("선택한 사원의 근무시간 계산이 정상적으로 처리 하였습니다. ");
     platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());
-    modMain::Proceed = true;
 }

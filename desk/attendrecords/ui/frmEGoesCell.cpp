@@ -22,7 +22,7 @@ desk::TickDialogSetup spec()
     desk::TickDialogSetup s;
     s.caption = QStringLiteral("외근계산");
     s.heading = QStringLiteral("계산기준");
-    s.notes = {QStringLiteral("▣ 외근정산은 회사정보의 정산에 준함."), QStringLiteral("▣ 근무설정을 하지 않은 경우에는 계산이 않됨")};
+    s.notes = {QStringLiteral("▣ 외근정산은 회사정보의 정산에 준함."), QStringLiteral("▣ 근무설정을 하지 않은 경우에는 계산이 안 됨")};
     s.noteNames = {QStringLiteral("Label5"), QStringLiteral("Label3")};
     s.departmentName = "cmbSearch2";
     s.serviceName = "cmbSearch3";

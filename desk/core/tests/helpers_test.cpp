@@ -138,7 +138,8 @@ TEST(Formatting, DatesSymbolsAndKeys)
     for (const auto &t : term)
         EXPECT_EQ(modError::TerminalKeyToMealKey(t[0]), t[1]) << t[0];
     EXPECT_EQ(modError::TransferStepText(1), QStringLiteral("≫ 단말기 -> PC 전송 중..."));
-    EXPECT_EQ(modError::TransferStepText(7), QString());
+    EXPECT_EQ(modError::TransferStepText(modError::kStepStoring), QStringLiteral("≫ 단말기 인증기록 저장 중..."));
+    EXPECT_EQ(modError::TransferStepText(9), QString());
 }
 
 TEST(Formatting, ErrorTexts)

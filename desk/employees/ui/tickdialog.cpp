@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 namespace desk {
@@ -38,6 +41,19 @@ QLabel *label(QWidget *parent, const QString &text, const char *name, const QStr
     if (!style.isEmpty())
         l->setStyleSheet(style);
     return l;
+}
+
+// The width at which grid shows every one of its columns whole, with its frame and its vertical
+// scroll bar.
+int wholeWidth(const Grid *grid)
+{
+    int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+    if (!grid->verticalHeader()->isHidden())
+        width += grid->verticalHeader()->width();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c))
+            width += grid->columnWidth(c);
+    return width;
 }
 
 } // namespace
@@ -177,6 +193,18 @@ void TickDialog::finish()
         fpSpread1->setOperationMode(platform::ui::OperationMode::ReadOnly);
         fpSpread2->setOperationMode(platform::ui::OperationMode::ReadOnly);
     });
+    fitLists();
+}
+
+void TickDialog::fitLists()
+{
+    fpSpread1->setMinimumWidth(wholeWidth(fpSpread1));
+    fpSpread2->setMinimumWidth(wholeWidth(fpSpread2));
+    QSize wanted = size().expandedTo(sizeHint()).expandedTo(minimumSizeHint());
+    if (const QScreen *shown = screen())
+        wanted = wanted.boundedTo(shown->availableSize());
+    if (wanted != size())
+        resize(wanted);
 }
 
 void TickDialog::search(int state)
@@ -238,7 +266,7 @@ bool TickDialog::checkPeriod(QString &start, QString &end)
     return false;
 }
 
-void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
+std::optional<QString> TickDialog::runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
                            const std::function<void()> &forget, const std::function<EmployeeDone()> &finish)
 {
     fpSpread2->setMaxRows(0);
@@ -264,12 +292,14 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
             showCount();
     };
     const int rows = fpSpread1->maxRows();
+    std::optional<QString> stopped;
     for (int r = 1; r <= rows; ++r) {
         if (fpSpread1->text(1, r) != QStringLiteral("1"))
             continue;
         const EmployeeDone outcome = work(r, fpSpread1->text(2, r));
         count(outcome);
         if (outcome.stopped) {
+            stopped = outcome.stopped;
             showCount();
             platform::ui::prompter().message(modError::RunStopText(*outcome.stopped, QStringLiteral("진행/전체 : ") +
                                                                           lblCount1->text() + QStringLiteral(" / ") +
@@ -281,7 +311,9 @@ void TickDialog::runTicked(const std::function<EmployeeDone(int row, const QStri
     if (finish)
         count(finish());
     showCount();
+    fitLists();
     setRunning(false);
+    return stopped;
 }
 
 TickDialog::EmployeeDone TickDialog::notStarted(const std::exception &error,

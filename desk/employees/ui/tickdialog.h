@@ -73,6 +73,10 @@ protected:
     QFormLayout *runForm = nullptr;
     // Fills the filter combos, sets up both lists and the dates; call last in the constructor.
     void finish();
+    // Widens the dialog, where the screen has room, until both lists show all their columns: a
+    // column widens for its widest text (a long remark in the error list). runTicked calls it
+    // when the run ends.
+    void fitLists();
 
     // Lists the employees of state (Temp.isview) under the filters, unticked: number,
     // department and name after the tick column, then the hire date when the list has a fifth
@@ -98,8 +102,9 @@ protected:
     // kProgressMs or so, and always once when the run ends. A lost connection is shown and the
     // connection reopened; forget then drops what work holds of the old connection. A run stopped
     // for its file's sake is told with the counts of what it did before (done and total, as the
-    // counters show them), and the rows left are passed.
-    void runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
+    // counters show them; none when its file was replaced under it), and the rows left are passed.
+    // Returns the stop's message when the run stopped.
+    std::optional<QString> runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
                    const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});
     // What work reports when the run it makes for its first employee (or after a lost connection)
     // could not be made: list gets the failure's remark for that employee; a lost connection is

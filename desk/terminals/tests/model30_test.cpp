@@ -7,6 +7,7 @@
 #include "terminals/userDownload30.h"
 #include "commitProbe.h"
 #include "terminalsFixture.h"
+#include "vexcom/commands.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,14 @@ protected:
                        .join(QLatin1Char('|'));
         return out;
     }
+    // Whether the terminal was asked for its log since the requests were last cleared.
+    bool logRequested()
+    {
+        for (const std::uint32_t command : sim->device().commands())
+            if (command == vexcom::CmdLogRange || command == vexcom::CmdLogChunk)
+                return true;
+        return false;
+    }
     QString lastDownload(const QString &unit)
     {
         return db().scalar(QStringLiteral("select comcode||'/'||regdate from TInitLog where mechine=?1"), {unit}).toString();
@@ -162,7 +171,7 @@ TEST_F(Model30Test, DownloadFromTheTerminalStoresTheRangeAndRemembersTheEndDate)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where btype=1 and hardno='7' and isview=0")), 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where empid in ('11','15')")), 0);
     EXPECT_EQ(lastDownload(QStringLiteral("7")), QStringLiteral("00001/") + today.addDays(-1).toString(Qt::ISODate));
-    EXPECT_EQ(progress.steps, (std::vector<int> {1, 3, 4}));
+    EXPECT_EQ(progress.steps, (std::vector<int> {1, 7, 3, 4}));
     EXPECT_EQ(logFiles(), QStringList {QFileInfo(result.file).fileName()});
     EXPECT_TRUE(QFileInfo(result.file).fileName().startsWith(QStringLiteral("Log_")));
 
@@ -265,10 +274,14 @@ TEST_F(Model30Test, AnotherTerminalOnTheLinkIsRefusedByTheNumberItReports)
         terminal([&](vexsim::Terminal &t) { t.sysInfo.words[0] = c.before; });
         CableMoved progress(*sim);
         progress.during = c.during;
+        sim->device().clearRequests();
         const LogResult result = DownloadTimeLogs(progress, QStringLiteral("1"), 0, today, today, today);
         EXPECT_EQ(result.refusal, c.refusal);
         EXPECT_TRUE(result.otherUnit);
         EXPECT_EQ((std::pair{result.stored, result.fresh}), (std::pair{qint64(0), qint64(0)}));
+        // Another terminal on the link before the transfer is refused before it: none of its log is read.
+        if (c.before != 1)
+            EXPECT_FALSE(logRequested()) << "the log of another terminal was transferred";
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
@@ -279,6 +292,42 @@ TEST_F(Model30Test, AnotherTerminalOnTheLinkIsRefusedByTheNumberItReports)
     const LogResult result = DownloadTimeLogs(progress, QStringLiteral("2"), 0, today, today, today);
     EXPECT_EQ((std::tuple{result.stored, result.fresh, result.otherUnit}), (std::tuple{qint64(1), qint64(1), false}));
     EXPECT_EQ(historyRows(), QStringList{QStringLiteral("12|%1|08:00:00|16|0|2|0").arg(today.toString(Qt::ISODate))});
+}
+
+// A terminal that does not tell its number, before the transfer (silent) or after it (refusing the
+// request), is not taken for the unit asked for: nothing of its log is stored under that unit, and
+// the download ends with its failure (before the transfer: without reading the log).
+TEST_F(Model30Test, ATerminalThatDoesNotTellItsNumberIsRefused)
+{
+    const QDate today = QDate::currentDate();
+    // Makes the terminal refuse the unit-number request once the transfer has begun.
+    struct StopsTelling : CountingProgress {
+        explicit StopsTelling(vexsim::SimulatedPort &sim) : sim(sim) {}
+        void transferred(int done, int) override
+        {
+            if (done == 0)
+                sim.with([](vexsim::Terminal &t) { t.behaviour.refuseOn = vexcom::CmdGetSysInfo; });
+        }
+        vexsim::SimulatedPort &sim;
+    };
+    for (const bool beforeTransfer : {true, false}) {
+        SCOPED_TRACE(beforeTransfer ? "silent before the transfer" : "refusing after the transfer");
+        terminal([&](vexsim::Terminal &t) {
+            t = vexsim::Terminal();
+            t.sysInfo.words[0] = 1;
+            t.loadLog(0, {logRecord(12, 1, QDateTime(today, QTime(8, 0)))});
+            t.behaviour.silentOn = beforeTransfer ? std::uint32_t(vexcom::CmdGetSysInfo) : 0u;
+        });
+        sim->device().clearRequests();
+        StopsTelling progress(*sim);
+        const LogResult result = DownloadTimeLogs(progress, QStringLiteral("1"), 0, today, today, today);
+        EXPECT_EQ(result.refusal, LogDownloadFailedText);
+        EXPECT_EQ(result.stored, 0);
+        EXPECT_EQ(logRequested(), !beforeTransfer);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
+    EXPECT_TRUE(logFiles().isEmpty());
 }
 
 // A full disk under LogFile keeps the log from arriving: the result names that disk, not the
@@ -383,8 +432,10 @@ TEST_F(Model30Test, UnitNumberOnTheLink)
     sim.reset();
     QString why;
     EXPECT_FALSE(OpenTerminal(&why));
-    EXPECT_EQ(why, NoTerminalText + QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(ENOENT)))
-        << "with the system's reason: no port is there";
+    // Why, in the program's words, naming the port tried first (COM3, where the terminal was):
+    // no port is there.
+    EXPECT_EQ(why, NoTerminalText + QStringLiteral("\n포트 /dev/ttyS2 이(가) 없고, 다른 포트(COM3 ~ COM64)도 없습니다. "
+                                                   "단말기가 연결된 포트를 확인 하십시오."));
 }
 
 // A person as the outside-database import saves one, reduced to what these tests read back.
@@ -418,6 +469,7 @@ TEST_F(Model30Test, UserDownloadEndsInEmployeesAdministratorsAndTemplates)
                 p.finger = block;
             return p;
         };
+        t.sysInfo.words[0] = 7;
         t.users = {person(101, 0, "1234", true), person(102, 0, "", true), person(103, 0, "5678", false)};
         t.masters = {person(900, 2, "12345678", true)};
     });
@@ -455,6 +507,7 @@ TEST_F(Model30Test, APartialUserDownloadKeepsTheDate)
 {
     const QDateTime now(QDate(2026, 3, 12), QTime(10, 0));
     terminal([&](vexsim::Terminal &t) {
+        t.sysInfo.words[0] = 7;
         for (std::int32_t id : {101, 102, 103}) {
             vexsim::Person p;
             p.record.userId = id;
@@ -499,6 +552,7 @@ TEST_F(Model30Test, ManyUsersAreSavedInBatchesAndAFailureKeepsEarlierBatches)
     constexpr int kUsers = 1100, kFailing = 1050;
     const QDateTime now(QDate(2026, 3, 12), QTime(10, 0));
     terminal([&](vexsim::Terminal &t) {
+        t.sysInfo.words[0] = 7;
         for (int i = 0; i < kUsers; ++i) {
             vexsim::Person p;
             p.record.userId = 10000 + i;

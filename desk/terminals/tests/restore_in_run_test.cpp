@@ -500,7 +500,11 @@ INSTANTIATE_TEST_SUITE_P(EachLongRun, HoldBeforeRead, ::testing::ValuesIn(runsOf
 
 class RestoreInRun : public LongRunFixture, public ::testing::WithParamInterface<Case> {};
 
-const QString kReplacedText = QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다.");
+// A stopped run's work went with the file replaced under it: the stop says so and asks for the whole
+// selection again, never to go on from where it stopped.
+const QString kReplacedText = QStringLiteral(
+    "작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다. 이 작업에서 처리한 자료는 복원되기 전의 데이터 파일과 함께 "
+    "없어졌으며 복원된 데이터 파일에는 없습니다. 선택한 자료 전체를 처음부터 다시 실행 하십시오.");
 
 TEST_P(RestoreInRun, IsRefusedOrStopsTheRunWritingNothingIntoTheFilePutInItsPlace)
 {
@@ -545,7 +549,7 @@ TEST_P(RestoreInRun, IsRefusedOrStopsTheRunWritingNothingIntoTheFilePutInItsPlac
         EXPECT_EQ(text(run.written(db())), text(cleanOnOriginal));
     } else {
         ASSERT_TRUE(stopped) << "the run went on in the file put in its place";
-        EXPECT_TRUE(stopped->startsWith(kReplacedText)) << stopped->toStdString();
+        EXPECT_EQ(*stopped, kReplacedText);
         EXPECT_EQ(text(run.written(db())), text(asRestored)) << "the stopped run wrote into the file put in its place";
     }
 }
@@ -564,7 +568,8 @@ INSTANTIATE_TEST_SUITE_P(EachLongRunAndRoad, RestoreInRun, ::testing::ValuesIn(c
 // A window of a long run over ticked employees, opened with the run's own rows, its employees 1
 // and 2 listed and ticked and its period set; run presses its run button (the question answered
 // Yes). stopBatch: the batch the other file comes before (the second employee's; the pay run has
-// one batch only); stopCounts, what the window tells the run did before that, and startCounts what
+// one batch only); stopCounts, the counters' words for what the run did before that (work the
+// replaced file took, which the window must not tell as done), and startCounts what
 // it tells when the run could not start (empty: the window tells the refusal alone); remarks, the
 // column of the error list that holds the remark.
 struct RunWindow {
@@ -670,11 +675,11 @@ protected:
     }
 };
 
-// A run the window could not make while a restore held the file, and one stopped at the batch
-// after another file was put in its place: the window tells the stop with the counts of what the
-// run did before it, lists the employee it stopped at with the stop's remark and takes no employee
-// after him.
-TEST_P(WindowOfRun, TellsAStoppedRunWithTheCountsOfWhatItDid)
+// A run the window could not make while a restore held the file: the window tells the refusal with
+// its counts. One stopped at the batch after another file was put in its place: the window tells
+// the stop alone (what the run did is not in the file, so no count or result of it is shown), lists
+// the employee it stopped at with the stop's remark and takes no employee after him.
+TEST_P(WindowOfRun, TellsAStoppedRunAndNoCountOfWorkTheReplacedFileTook)
 {
     const RunWindow &c = GetParam();
     const auto counted = [](const QString &message, const char *counts) {
@@ -704,11 +709,11 @@ TEST_P(WindowOfRun, TellsAStoppedRunWithTheCountsOfWhatItDid)
     c.setOptions(*w, options);
     prompts().clear();
     c.press(*w);
-    EXPECT_TRUE(prompts().texts().contains(counted(
-        QStringLiteral("작업 중에 데이터 파일이 복원되어 작업을 중단하였습니다. 그때까지 처리한 자료만 저장되었으며, 복원된 "
-                       "자료로 다시 실행 하십시오."),
-        c.stopCounts)))
-        << prompts().texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts().texts().contains(kReplacedText)) << prompts().texts().join(u'\n').toStdString();
+    for (const QString &told : prompts().texts())
+        EXPECT_FALSE(told.contains(QString::fromUtf8(c.stopCounts)) || told.contains(QStringLiteral("건수")) ||
+                     told.contains(QStringLiteral("정상")))
+            << "a count or result of the lost work was told: " << told.toStdString();
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(remarks(*w).last(), QStringLiteral("데이터 파일 복원으로 중단"));
     EXPECT_EQ(text(rowsOf(db(), {"select * from TEAttend order by num", "select * from TESalDuty order by num",

@@ -11,6 +11,7 @@
 #include "desk/terminals/ui/frmLDeviceSet_30.h"
 #include "desk/terminals/ui/frmLFileDataDown_30.h"
 #include "terminalsFixture.h"
+#include "vexcom/commands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <atomic>
 #include <map>
 #include <ostream>
 #include <set>
@@ -298,13 +300,13 @@ TEST_F(WindowsTest, TheBarAndTheCountMoveThroughTheTransferTheStoringAndTheProce
     struct Sampled : frmLFileDataDown_30 {
         struct Sample {
             int value, maximum;
-            QString done, total;
+            QString done, total, step;
         };
         std::map<QString, std::vector<Sample>> phases;
         void sample(const QString &phase)
         {
             const auto *bar = findChild<QProgressBar *>(QStringLiteral("pB"));
-            phases[phase].push_back({bar->value(), bar->maximum(), lblCount2->text(), lblCount1->text()});
+            phases[phase].push_back({bar->value(), bar->maximum(), lblCount2->text(), lblCount1->text(), lblName->text()});
         }
         void transferred(int done, int total) override
         {
@@ -328,6 +330,10 @@ TEST_F(WindowsTest, TheBarAndTheCountMoveThroughTheTransferTheStoringAndTheProce
     prompts().answer(true);
     click(&w, "cmdSave");
     ASSERT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=1")), kRecords);
+    // Each phase counts from 0 under words of its own.
+    const std::map<std::string, QString> steps{{"transfer", modError::TransferStepText(1)},
+                                               {"storing", modError::TransferStepText(modError::kStepStoring)},
+                                               {"processing", modError::TransferStepText(5)}};
     for (const char *phase : {"transfer", "storing", "processing"}) {
         SCOPED_TRACE(phase);
         const auto &samples = w.phases[QString::fromLatin1(phase)];
@@ -335,6 +341,7 @@ TEST_F(WindowsTest, TheBarAndTheCountMoveThroughTheTransferTheStoringAndTheProce
         std::set<int> shown;
         int last = 0;
         for (const auto &s : samples) {
+            EXPECT_EQ(s.step, steps.at(phase));
             EXPECT_EQ(s.maximum, kRecords);
             EXPECT_EQ(s.total, QStringLiteral("6,000"));
             EXPECT_EQ(s.done, QLocale(QLocale::English).toString(s.value));
@@ -346,6 +353,66 @@ TEST_F(WindowsTest, TheBarAndTheCountMoveThroughTheTransferTheStoringAndTheProce
         // A step is a 200th of the records at most: the transfer reports every hundred records.
         EXPECT_GE(shown.size(), std::string_view(phase) == "transfer" ? std::size_t(kRecords / 100) : std::size_t(200));
     }
+}
+
+// A download that fetches nothing shows its failure: neither the full bar, "전송완료" and counts of
+// the download before it nor the half bar of its own broken transfer stay.
+TEST_F(WindowsTest, AFailedDownloadShowsItsFailureNotTheBarOfTheOneBefore)
+{
+    const QDate day = QDate::currentDate().addDays(-1);
+    terminal([&](vexsim::Terminal &t) {
+        std::vector<TimeLogRecord> records;
+        for (int i = 0; i < 3000; ++i)
+            records.push_back(logRecord(10000 + i, 1, QDateTime(day, QTime(8, 0).addSecs(i))));
+        t.loadLog(0, records);
+    });
+    desk::SetAttendanceProcessor([](desk::ProgressSink &sink, int type) { modAtdCals::ApplyHistory(sink, type); });
+    // The terminal's log chunks go wrong (announcing records they do not carry) once the transfer
+    // is under way, when asked to.
+    struct Breaking : frmLFileDataDown_30 {
+        explicit Breaking(vexsim::SimulatedPort &sim) : sim(sim) {}
+        void transferred(int done, int total) override
+        {
+            frmLFileDataDown_30::transferred(done, total);
+            if (breakAt > 0 && done >= breakAt)
+                sim.with([](vexsim::Terminal &t) { t.behaviour.inflateCountBy = 1; });
+        }
+        vexsim::SimulatedPort &sim;
+        int breakAt = 0;
+    } w(*sim);
+    w.show();
+    // What the bar, its counts and its step label show.
+    const auto shown = [&] {
+        const auto *bar = child<QProgressBar>(&w, "pB");
+        return QStringList{QStringLiteral("%1/%2").arg(bar->value()).arg(bar->maximum()), label(&w, "lblCount2"),
+                           label(&w, "lblCount1"), label(&w, "lblName")};
+    };
+    const QStringList failed{QStringLiteral("0/1"), QStringLiteral("0000"), QStringLiteral("0000"),
+                             QStringLiteral("≫ 단말기 인증기록 전송 실패...")};
+    const auto download = [&] {
+        prompts().clear();
+        prompts().answer(true);
+        click(&w, "cmdSave");
+    };
+    download();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 3000);
+    ASSERT_EQ(shown(), (QStringList{QStringLiteral("3000/3000"), QStringLiteral("3,000"), QStringLiteral("3,000"),
+                                    QStringLiteral("≫ 단말기 인증기록 전송완료...")}));
+
+    // Refused: another terminal on the cable.
+    terminal([](vexsim::Terminal &t) { t.sysInfo.words[0] = 8; });
+    download();
+    EXPECT_EQ(prompts().lastText(), modDevice_30_1::OtherUnitLogText(7, 8));
+    EXPECT_EQ(shown(), failed);
+
+    // Failed: the transfer breaks off halfway (the window now reads unit 8).
+    ASSERT_EQ(child<QLineEdit>(&w, "txtID")->text(), QStringLiteral("8"));
+    w.breakAt = 1500;
+    download();
+    EXPECT_EQ(prompts().lastText(), modDevice_30_1::LogDownloadFailedText);
+    EXPECT_EQ(shown(), failed);
+    grabToPng(&w, QStringLiteral("frmLFileDataDown_30_failed"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 3000);
 }
 
 TEST_F(WindowsTest, RefusalsBeforeAnythingIsFetched)
@@ -552,9 +619,71 @@ INSTANTIATE_TEST_SUITE_P(
                   "연결된 단말기에 장비번호가 없습니다. 1번 단말기가 아니므로 장비번호를 설정하지 않았습니다. 이 창을 닫고 "
                   "장비설정..을 다시 눌러 연결된 단말기를 확인 하십시오. "},
         CableCase{"UserLoad", CableWindow::UserLoad, 1, 2,
-                  "연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 사용자 정보를 읽지 않았습니다. 사원정보 읽기를 "
-                  "다시 하십시오. "}),
+                  "연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 사용자 정보를 저장하지 않았습니다. 사원정보 "
+                  "읽기를 다시 하십시오. "}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// 사원정보 읽기 of 40 users whose cable moves to another terminal (unit 2, holding the first 20 of
+// them with templates of its own and 20 others) right after the reply to the n-th fingerprint
+// request: nothing is stored, the message names the terminal that answered, and the unit's user
+// date stays, so the next read fetches them all. Unmoved, all 40 come with their templates.
+TEST_F(WindowsTest, AUserReadThatReachedAnotherTerminalStoresNothing)
+{
+    constexpr int kUsers = 40;
+    const auto people = [](std::int32_t first, std::uint8_t mark) {
+        std::vector<vexsim::Person> out;
+        for (std::int32_t id = first; id < first + kUsers; ++id) {
+            vexsim::Person p;
+            p.record.userId = id;
+            p.record.registered = vexsim::packMoment(2026, 3, 2, 9, 0, 0);
+            p.finger = FingerprintBlock{};
+            std::fill(std::begin(p.finger->data), std::end(p.finger->data), mark);
+            out.push_back(p);
+        }
+        return out;
+    };
+    const QString other = QStringLiteral("연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 사용자 정보를 저장하지 "
+                                         "않았습니다. 사원정보 읽기를 다시 하십시오. ");
+    for (const int movedAfter : {1, 10, kUsers, 0}) {
+        SCOPED_TRACE(movedAfter);
+        db().exec(QStringLiteral("delete from Temp"));
+        db().exec(QStringLiteral("delete from TFingers"));
+        platform::settings::UserStore().setValue(QStringLiteral("UserInfo_1"), QStringLiteral("2026-03-01"));
+        terminal([&](vexsim::Terminal &t) {
+            t = vexsim::Terminal();
+            t.sysInfo.words[0] = 1;
+            t.users = people(1001, 0x11);
+        });
+        std::atomic<int> fingerprints = 0;   // counted on the terminal's thread
+        sim->device().setObserver([&](const vexsim::Frame &request) {
+            if (request.command != vexcom::CmdFingerprint || ++fingerprints != movedAfter)
+                return;
+            sim->with([&](vexsim::Terminal &t) {
+                t = vexsim::Terminal();
+                t.sysInfo.words[0] = 2;
+                t.users = people(1021, 0x22);
+            });
+        });
+        prompts().clear();
+        frmLDataLoad w;
+        w.Timer1->stop();
+        w.GetProcess();
+        sim->device().setObserver({});
+        const QString date = platform::settings::UserStore().value(QStringLiteral("UserInfo_1"));
+        if (movedAfter == 0) {
+            EXPECT_EQ(count(QStringLiteral("select count(*) from Temp")), kUsers);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TFingers where hex(fingerID) like '1111%'")), 2 * kUsers);
+            EXPECT_NE(date, QStringLiteral("2026-03-01"));
+            continue;
+        }
+        EXPECT_GE(fingerprints, movedAfter) << "the read ended before the cable moved";
+        EXPECT_EQ(prompts().lastText(), other);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Temp")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TFingers")), 0);
+        EXPECT_EQ(date, QStringLiteral("2026-03-01"));
+        EXPECT_TRUE(logFiles().isEmpty());
+    }
+}
 
 TEST_F(WindowsTest, TerminalListEditsKindsWithinTheLimitAndWritesNumbers)
 {

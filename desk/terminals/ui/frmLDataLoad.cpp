@@ -23,8 +23,8 @@
 
 namespace {
 
-// What the users' read did not do when the cable led to another terminal than the one read first.
-const QString kUsersNotReadRest = QStringLiteral("사용자 정보를 읽지 않았습니다. 사원정보 읽기를 다시 하십시오. ");
+// What the read did not do when the cable led to another terminal than the one read first.
+const QString kUsersNotReadRest = QStringLiteral("사용자 정보를 저장하지 않았습니다. 사원정보 읽기를 다시 하십시오. ");
 
 QProgressBar *bar(QWidget *parent, const char *name)
 {
@@ -86,26 +86,24 @@ void loadFromModel30(QProgressBar *admins, QProgressBar *users, int &added)
         QApplication::processEvents();
         modDevice_30_1::CloseTerminal();
     }
-    // True when the download folder's disk is full: the next list would find it full too.
+    // True when the download folder's disk is full or another terminal answered: the next list
+    // would meet the same.
     const auto download = [&](QProgressBar *bar, int mode, const QString &unitText) {
         if (!modDevice_30_1::OpenTerminal())
             return false;
         BarProgress progress(bar);
-        bool diskFull = false;
+        bool stop = false;
         modError::Trap([&] {
-            // The users' date is kept under the number read first: another terminal put on the
-            // cable since would move that date past users of the first one never read.
-            if (mode == 0) {
-                const modDevice_30_1::UnitOnLink found = modDevice_30_1::CheckUnitOnLink(unitText);
-                if (!found.same) {
-                    platform::ui::warn(found.read ? modDevice_30_1::OtherUnitText(unitText, found.reported, kUsersNotReadRest)
-                                                  : UserDownloadFailedText);
-                    return;
-                }
-            }
+            // Both lists are of the terminal whose number was read first, and the users' date is
+            // kept under that number: another terminal put on the cable since (before the read or
+            // during it) would give its people and templates and move that date past users of the
+            // first one never read. The download stores nothing then.
             const auto outcome = modDevice_30_1::DownloadUsers(progress, mode, unitText, saveTerminalPerson);
-            diskFull = !outcome.diskFull.isEmpty();
-            if (diskFull)
+            stop = !outcome.diskFull.isEmpty() || outcome.otherUnit;
+            if (const auto &other = outcome.otherUnit)
+                platform::ui::warn(other->read ? modDevice_30_1::OtherUnitText(unitText, other->reported, kUsersNotReadRest)
+                                               : UserDownloadFailedText);
+            else if (!outcome.diskFull.isEmpty())
                 platform::ui::warn(UserDownloadDiskFullText.arg(outcome.diskFull));
             else if (!outcome.downloaded)
                 platform::ui::warn(UserDownloadFailedText);
@@ -114,9 +112,9 @@ void loadFromModel30(QProgressBar *admins, QProgressBar *users, int &added)
         });
         QApplication::processEvents();
         modDevice_30_1::CloseTerminal();
-        return diskFull;
+        return stop;
     };
-    if (!download(admins, 1, QStringLiteral("0")))
+    if (!download(admins, 1, unit))
         download(users, 0, unit);
 }
 

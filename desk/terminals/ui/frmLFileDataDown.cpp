@@ -316,11 +316,17 @@ void frmLFileDataDown::save()
         return;
     setBusy(true);
     try {
-        GetSendData();
+        try {
+            GetSendData();
+        } catch (...) {
+            showFailed();
+            throw;
+        }
         m_tally.reset();
         if (m_failure) {
             // A fetch that failed ends with why, never as one that found nothing; nothing was
             // stored, and the rows of earlier downloads wait for the next one.
+            showFailed();
             if (!m_failure->isEmpty())
                 notice(*m_failure);
         } else {
@@ -369,6 +375,17 @@ void frmLFileDataDown::startCount(int total)
     m_nextShown = 0;
     m_shown.invalidate();
     showCount(0, true);
+}
+
+void frmLFileDataDown::showFailed()
+{
+    m_total = 0;
+    m_done = 0;
+    pB->setRange(0, 1);
+    pB->setValue(0);
+    lblCount1->setText(fourZeros());
+    lblCount2->setText(fourZeros());
+    showStep(modError::kStepFailed);
 }
 
 void frmLFileDataDown::showCount(int done, bool now)

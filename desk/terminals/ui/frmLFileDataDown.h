@@ -127,6 +127,9 @@ private:
     void reloadCaller();
     // The bar and the count labels over a phase (transfer, storing, processing) of total records.
     void startCount(int total);
+    // A download that fetched nothing: the bar empty, the counts at zero and the step label saying
+    // it failed, whatever an earlier download or this one's transfer showed.
+    void showFailed();
     // done of the phase's records: shown, and the window repainted, when the count has moved by
     // a step since it was last shown, when it has not been shown for kProgressIntervalMs, and at
     // the end; so the bar moves by the records, whatever the machine's speed.

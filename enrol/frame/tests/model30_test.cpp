@@ -237,6 +237,7 @@ TEST_F(Model30Test, BothProgramsGoThroughOneUserDownload)
 {
     for (std::int32_t id : {401, 402, 403})
         sim.addPerson(false, id, "1");
+    sim.device.with([](vexsim::Terminal &t) { t.sysInfo.words[0] = 8; });
     class SharedDownloadBar final : public desk::TransferProgress {
     public:
         void showStep(int) override {}
