@@ -48,10 +48,13 @@ void setTemplatesInUse(const QString &empid, const QString &family, bool inUse)
 }
 
 // The employee key column of a table, or nullptr when the table holds no employee rows.
-// Administrator accounts share the number space but are no employee records.
+// Administrator accounts share the number space but are no employee records; nor is a change the
+// Portico server is still to hear of (TServerCarry), which waits whatever Horadesk still holds.
 const char *employeeColumn(const platform::db::Table &table)
 {
-    if (QString::fromLatin1(table.name).compare(QStringLiteral("TMaster"), Qt::CaseInsensitive) == 0)
+    const QString name = QString::fromLatin1(table.name);
+    if (name.compare(QStringLiteral("TMaster"), Qt::CaseInsensitive) == 0
+        || name.compare(QStringLiteral("TServerCarry"), Qt::CaseInsensitive) == 0)
         return nullptr;
     for (const auto &column : table.columns) {
         if (!platform::db::columnInVersion(table, column, platform::db::kSchemaVersion))

@@ -136,9 +136,12 @@ inline void pointAtPorticoStandIn()
 // leaves him: imports and withdrawals act within his rights.
 inline void actAsAdministrator(const QString &level = modTransper_Att::AllRightsLevel)
 {
-    if (modMain::DbConn().scalar(QStringLiteral("select count(*) from TMaster where empid=?1"), {modMain::UserId}).toInt() == 0)
+    if (modMain::DbConn().scalar(QStringLiteral("select count(*) from TMaster where empid=?1"), {modMain::UserId}).toInt() == 0) {
         modTransper_Att::InsertAdministrator(modMain::CompCode, modMain::UserId, QStringLiteral("관리자"), level,
                                              QStringLiteral("1234"), QStringLiteral("2000-01-01"));
+        // The server holds him as he is: nothing of his row waits for it.
+        modMain::DbConn().exec(QStringLiteral("delete from TServerCarry where empid=?1"), {modMain::UserId});
+    }
 }
 
 // Base is the fixture underneath: AppFixture, or one of its descendants with set-up of its own.

@@ -85,12 +85,12 @@ TEST_F(EmployeeRetire, RetireWithoutAFamilyLeavesTheTemplates)
 }
 
 // Every table that carries an employee number, filled for two employees; the deletion of one
-// must leave no row of it anywhere and every row of the other.
+// must leave no row of it anywhere and every row of the other, but his administrator account and
+// the change of it the Portico server is still to hear of.
 TEST_F(EmployeeRetire, DeleteRemovesTheEmployeeFromEveryTable)
 {
     addEmployee(QStringLiteral("5"), QStringLiteral("김"), 0);
     addEmployee(QStringLiteral("6"), QStringLiteral("이"), 0);
-    db().exec(QStringLiteral("insert into TMaster(empid,name) values('5','관리자')"));
 
     std::vector<std::pair<QString, QString>> keyed;
     for (const auto &table : platform::db::schemaTables()) {
@@ -108,13 +108,14 @@ TEST_F(EmployeeRetire, DeleteRemovesTheEmployeeFromEveryTable)
         }
     }
     ASSERT_GE(keyed.size(), 13u);
+    db().exec(QStringLiteral("insert into TMaster(empid,name) values('5','관리자')"));   // waits for the server too
 
     modEmpRetire::deleteEverywhere(QStringLiteral("5"));
 
     for (const auto &[table, column] : keyed) {
         const auto sql = QStringLiteral("select count(*) from %1 where %2=?1").arg(table, column);
-        if (table == QStringLiteral("TMaster")) {
-            EXPECT_EQ(count(sql, {QStringLiteral("5")}), 1) << "administrator accounts stay";
+        if (table == QStringLiteral("TMaster") || table == QStringLiteral("TServerCarry")) {
+            EXPECT_EQ(count(sql, {QStringLiteral("5")}), 1) << "administrator accounts and their waits stay";
             continue;
         }
         EXPECT_EQ(count(sql, {QStringLiteral("5")}), 0) << table.toStdString();

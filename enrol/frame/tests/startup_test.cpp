@@ -420,7 +420,7 @@ TEST_F(EnrolStartTest, AHandedOverOldPasswordChoosesANewOneFirst)
     EXPECT_EQ(modMain::UserPwd, QStringLiteral("5678"));
     EXPECT_EQ(handOverStore.value(QStringLiteral("LogPW")), QStringLiteral("5678"));
     EXPECT_EQ(carried, QStringList{QStringLiteral("2001/4321/2001/5678")});
-    EXPECT_EQ(count(QStringLiteral("select kept from TServerCarry where empid='2001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry where empid='2001'")), 1) << "waits for the server";
     EXPECT_EQ(modEnrolLogin::Check(QStringLiteral("2001"), QStringLiteral("4321")).outcome, modLogin::Outcome::WrongPassword);
     EXPECT_TRUE(informed.isEmpty()) << informed.join(u'|').toStdString();
 
