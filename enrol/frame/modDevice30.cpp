@@ -9,6 +9,9 @@
 #include <QDateTime>
 
 #include <limits>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace modDevice30 {
 
@@ -56,7 +59,11 @@ class EnrolUserBar final : public desk::TransferProgress {
 public:
     explicit EnrolUserBar(const Progress &progress) : m_progress(progress) {}
     void showStep(int) override {}
-    void startBar(int maximum) override { m_total = maximum; }
+    void startBar(int maximum) override
+    {
+        m_total = maximum;
+        m_done = 0;
+    }
     void advanceBar() override
     {
         if (m_progress)
@@ -226,6 +233,27 @@ Removed DeleteUserEntry(int kind, std::int32_t id)
 
 QString UserInfoKey(const QString &unitId) { return userDownload30::UserInfoKey(unitId); }
 
+QString OtherUnitUsersText(const QString &unitId, std::int32_t reported, const QString &done, const QString &action)
+{
+    return modDevice_30_1::OtherUnitText(unitId, reported,
+                                         QStringLiteral("사용자 정보를 저장하지 않았습니다. ") + done +
+                                             QStringLiteral("%1를 다시 하십시오. ").arg(action));
+}
+
+namespace {
+
+// What the terminal gave for one person's templates (link().fingerprint's result and block).
+struct FetchedBlock {
+    int result = term30::Refused;
+    term30::FingerBlock block;
+};
+
+// Keeps fetched as the person's TFingers rows and sets his finger count and authentication type
+// (StoreFingerprint without the fetch).
+int StoreFetchedFingerprint(int kind, const QString &empId, const QString &password, const FetchedBlock &fetched);
+
+} // namespace
+
 ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &progress, const ErrorSink &onError)
 {
     userDownload30::Access access;
@@ -233,20 +261,42 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
         return link().usersInPeriod(from, to, path, count);
     };
     access.allMasters = [](const QString &path, std::int32_t &count) { return link().allMasters(path, count); };
-    // The person, then the templates the terminal holds for him, all or nothing. A refused row is
-    // his alone; any other failure of the database ends the import (it may have taken back the
-    // people of the open batch).
+    // The terminal the window read must answer before the fetches, between two people and after
+    // the last; every person's templates are read from it before anyone is stored.
+    std::optional<modDevice_30_1::UnitOnLink> other;
+    access.sameTerminal = [&] {
+        const auto found = CheckUnitOnLink(unitId);
+        if (!found.same)
+            other = found;
+        return found.same;
+    };
+    std::map<std::pair<int, std::int32_t>, FetchedBlock> fetched;
+    const auto kindOf = [](const term30::UserRecord &r) { return r.level == 0 ? 0 : 1; };
+    const auto recordOf = [](const TerminalUserRecord &record) {
+        return term30::FromBytes(QByteArray(reinterpret_cast<const char *>(&record), sizeof record).constData());
+    };
+    access.fetchPerson = [&](const TerminalUserRecord &record) {
+        const term30::UserRecord r = recordOf(record);
+        FetchedBlock block;
+        block.result = link().fingerprint(kindOf(r), r.userId, block.block);
+        fetched[{kindOf(r), r.userId}] = block;
+        return block.result != term30::NoLink;
+    };
+    // The person, then the templates read for him, all or nothing. A refused row is his alone;
+    // any other failure of the database ends the import (it may have taken back the people of the
+    // open batch).
     int added = 0;
-    access.storePerson = [&onError, &added](const TerminalUserRecord &record) {
-        const term30::UserRecord r =
-            term30::FromBytes(QByteArray(reinterpret_cast<const char *>(&record), sizeof record).constData());
+    access.storePerson = [&](const TerminalUserRecord &record) {
+        const term30::UserRecord r = recordOf(record);
         const QString id = QString::number(r.userId);
         const QString password = term30::PasswordText(r.password).trimmed();
         try {
             if (modTransper::SaveImportedEmployee(id, QString(), password, r.level,
                                                   term30::Unpack(r.registered).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))))
                 ++added;
-            if (StoreFingerprint(r.level == 0 ? 0 : 1, id, password) == term30::NoLink)
+            const auto found = fetched.find({kindOf(r), r.userId});
+            if (StoreFetchedFingerprint(kindOf(r), id, password,
+                                        found == fetched.end() ? FetchedBlock{} : found->second) == term30::NoLink)
                 return userDownload30::Stored::LinkLost;
             return userDownload30::Stored::Yes;
         } catch (const platform::db::DbError &e) {
@@ -266,13 +316,24 @@ ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &pro
     summary.linkLost = outcome.linkLost;
     summary.downloaded = outcome.downloaded;
     summary.administratorsAdded = added;
+    if (outcome.otherTerminal)
+        summary.otherUnit = other;
     return summary;
 }
 
 int StoreFingerprint(int kind, const QString &empId, const QString &password)
 {
-    term30::FingerBlock block;
-    const int result = link().fingerprint(kind, std::int32_t(empId.toLongLong()), block);
+    FetchedBlock fetched;
+    fetched.result = link().fingerprint(kind, std::int32_t(empId.toLongLong()), fetched.block);
+    return StoreFetchedFingerprint(kind, empId, password, fetched);
+}
+
+namespace {
+
+int StoreFetchedFingerprint(int kind, const QString &empId, const QString &password, const FetchedBlock &fetched)
+{
+    const int result = fetched.result;
+    const term30::FingerBlock &block = fetched.block;
     if (result == term30::NoLink)
         return result;
     const QString table = personTable(kind);
@@ -307,5 +368,7 @@ int StoreFingerprint(int kind, const QString &empId, const QString &password)
     tx.commit();
     return term30::Done;
 }
+
+} // namespace
 
 } // namespace modDevice30

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace modDevice30 {
 
@@ -86,6 +87,9 @@ struct ImportSummary {
     bool linkLost = false;
     bool downloaded = false; // the terminal answered the download
     int administratorsAdded = 0; // new administrator rows, each awaiting its password
+    // The terminal on the link when it was not unitId (or did not tell its number) before the
+    // lists, before a person's templates or after the last: nothing was stored.
+    std::optional<modDevice_30_1::UnitOnLink> otherUnit;
 };
 // Called after each record with the number done; the window moves its progress bar.
 using Progress = std::function<void(int done, int total)>;
@@ -95,11 +99,19 @@ using ErrorSink = std::function<void(const platform::db::DbError &)>;
 // Fetches the users registered since the date saved for unitId (mode 0; ten years back when
 // none is saved), every administrator (mode 1) or both (mode 2) into a file under LogFile/,
 // stores every person with the templates the terminal holds for him (in batches, each person
-// all or nothing), and deletes the file (the shared download of userDownload30). After a user
+// all or nothing), and deletes the file (the shared download of userDownload30). unitId is the
+// terminal the window read (empty: one without a number): the terminal on the link must report it
+// before the lists are fetched, before each person's templates are read and after the last, and
+// every person's templates are read before anyone is stored, so a cable moved to another terminal
+// stores nothing and keeps the date (otherUnit says what answered). After a user
 // download that stored everyone the saved date becomes today. A file that can't be read throws
 // std::runtime_error; a failure of the database other than a refused row throws
 // platform::db::DbError, the people stored before it kept.
 ImportSummary DownloadUsers(int mode, const QString &unitId, const Progress &progress, const ErrorSink &onError);
+
+// The refusal of a user download that reached another terminal than unitId: names the terminal
+// that answered, says nothing was stored (then done, when not empty) and asks for action again.
+QString OtherUnitUsersText(const QString &unitId, std::int32_t reported, const QString &done, const QString &action);
 
 // The per-user key of the date from which the next user download starts.
 QString UserInfoKey(const QString &unitId);

@@ -10,7 +10,7 @@ namespace modNode {
 QString StatusText(int status, int statusExt, StatusTexts texts)
 {
     static const std::array<const char *, 15> management{
-        "연결",         "연결끊김",          "등록않됨",       "준비중",         "INVALID NODEID",
+        "연결",         "연결끊김",          "등록 안 됨",     "준비중",         "INVALID NODEID",
         "자리수 오류",  "지문수 오류",       "MACADDR_NOTMATCHED", "사용자수 오류", "TIME_RESTRICTED",
         "CALLBACK_ERROR", "데이터 오류",     "연결 오류",      "CONFLICT_NODEID", "INVALID_FIRMWAREVERSION"};
     if (status == 0 && statusExt > 1)

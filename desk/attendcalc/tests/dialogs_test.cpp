@@ -122,6 +122,30 @@ TEST_F(DialogTest, CalculationListsTicksRefusesAndRuns)
     EXPECT_FALSE(modMain::Proceed);
 }
 
+// An error list long enough to scroll, with a long name in it: the dialog widens until the list
+// shows every column, 오류구분 whole beside the scroll bar.
+TEST_F(DialogTest, TheErrorListShowsEveryColumnWhenItScrolls)
+{
+    for (int e = 201; e <= 240; ++e)
+        addEmployee(QString::number(e), e == 240 ? QStringLiteral("황보가나다라마바사아자차카") : QStringLiteral("사원"));
+    frmEDutyCell w;
+    w.show();
+    w.GetData();
+    setPeriod(w, "2026-03-01", "2026-03-10");
+    w.chkAll->click();
+    prompts().answer(true);
+    w.cmdActive_Click();
+    ASSERT_EQ(w.fpSpread2->maxRows(), 41);
+    // Each list's last column ends inside its view, and each list inside the dialog.
+    for (platform::ui::Grid *list : {w.fpSpread1, w.fpSpread2}) {
+        const int last = list->model()->columnCount() - 1;
+        EXPECT_LE(list->columnViewportPosition(last) + list->columnWidth(last), list->viewport()->width())
+            << list->accessibleName().toStdString();
+        EXPECT_LE(list->mapTo(&w, QPoint(list->width(), 0)).x(), w.width()) << list->accessibleName().toStdString();
+    }
+    platform::testing::grabToPng(&w, QStringLiteral("frmEDutyCell_errors"));
+}
+
 // Employees are committed in batches: one whose calculation a failure took back with the open
 // batch is listed and not counted, never reported as calculated.
 TEST_F(DialogTest, CalculationCountsNoEmployeeAFailureTookBack)

@@ -71,7 +71,7 @@ frmEAbsMod::frmEAbsMod(QWidget *parent) : QDialog(parent)
 
 void frmEAbsMod::buildUi()
 {
-    auto *Label5 = attendui::noteLabel(this, QStringLiteral("▣ 휴일등록은 이미기록된 일자는 기록 않됨."), "Label5");
+    auto *Label5 = attendui::noteLabel(this, QStringLiteral("▣ 휴일등록은 이미기록된 일자는 기록 안 됨."), "Label5");
     auto *Label3 = attendui::noteLabel(this, QStringLiteral("▣ 휴무등록은 기본 등록시간은 00:00:00로 등록"), "Label3");
     lblName = new QLabel(this);
     lblName->setObjectName(QStringLiteral("lblName"));

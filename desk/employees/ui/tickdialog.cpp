@@ -200,6 +200,8 @@ void TickDialog::fitLists()
 {
     fpSpread1->setMinimumWidth(wholeWidth(fpSpread1));
     fpSpread2->setMinimumWidth(wholeWidth(fpSpread2));
+    // The dialog's minimum follows its lists now, not at the layout's next turn.
+    layout()->activate();
     QSize wanted = size().expandedTo(sizeHint()).expandedTo(minimumSizeHint());
     if (const QScreen *shown = screen())
         wanted = wanted.boundedTo(shown->availableSize());

@@ -158,6 +158,7 @@ TEST_F(Model30Test, ImportStoresPersonsWithTheirTemplatesAndRemovesTheFile)
     sim.addPerson(false, 201, "4321", 'x', 'y');
     sim.addPerson(false, 202, "", 'z', 0);
     sim.addPerson(true, 301, "55", 0, 0);
+    sim.device.with([](vexsim::Terminal &t) { t.sysInfo.words[0] = 5; });
     db().exec(QStringLiteral("insert into Temp(compcode, empid, name, empcd, isview) values('00001','201','홍길동',?,1)"),
               {modHyDroc::EncodeText(QStringLiteral("1111"), modHyDroc::PasswordKey)});
 
@@ -166,7 +167,7 @@ TEST_F(Model30Test, ImportStoresPersonsWithTheirTemplatesAndRemovesTheFile)
     EXPECT_EQ(summary.count, 3);
     EXPECT_EQ(summary.stored, 3);
     EXPECT_EQ(summary.failed, 0);
-    EXPECT_EQ(progressCalls, 3);
+    EXPECT_EQ(progressCalls, 6) << "once as each person is read, once as he is stored";
 
     // The existing employee keeps his name and gets the terminal's password.
     const auto kept = db().rows(QStringLiteral("select name, empcd, isview, finger, plusF1 from Temp where empid='201'"));
@@ -197,6 +198,7 @@ TEST_F(Model30Test, ImportGoesOnAfterAPersonFailsAndReportsIt)
 {
     sim.addPerson(false, 401, "1");
     sim.addPerson(false, 402, "2");
+    sim.device.with([](vexsim::Terminal &t) { t.sysInfo.words[0] = 6; });
     // A row the database refuses: the number is taken as a unique key already in another form.
     db().exec(QStringLiteral("create trigger refuse401 before insert on Temp when new.empid='401' "
                              "begin select raise(abort, 'refused'); end"));
@@ -216,6 +218,7 @@ TEST_F(Model30Test, ADatabaseFailureEndsTheImportAndKeepsThoseBefore)
 {
     for (std::int32_t id : {701, 702, 703})
         sim.addPerson(false, id, "1", 'a', 'b');
+    sim.device.with([](vexsim::Terminal &t) { t.sysInfo.words[0] = 7; });
     const auto fail = [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_error_code(context, SQLITE_ERROR); };
     ASSERT_EQ(sqlite3_create_function(modMain::DbConn().handle(), "fail_now", 0, SQLITE_UTF8, nullptr, fail, nullptr, nullptr),
               SQLITE_OK);

@@ -16,14 +16,17 @@
 #include "enrol/frame/ui/modDevice_10_x.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
+#include "vexcom/commands.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 
+#include <atomic>
 #include <tuple>
 
 namespace {
@@ -321,6 +324,83 @@ TEST_F(EnrolWindowTest, SynchronisationChecksEveryRowBeforeItDeletes)
     EXPECT_EQ(link.count("addUser"), 1);
     EXPECT_EQ(child<QLabel>(&window, "lblFlow")->text(), QStringLiteral("단말기 동기화(U : 1, M : 0) 완료"));
     EXPECT_EQ(link.count("close"), link.openCount);
+}
+
+// 사용자 동기화 and 가져오기 of 40 users whose cable moves to another terminal (unit 2, holding
+// the last 20 of them with templates of its own and 20 others) right after the reply to the n-th
+// fingerprint request: nothing is stored, the message names the terminal that answered, neither
+// terminal is emptied and the unit's user date stays. Unmoved, all 40 come with their templates.
+TEST_F(EnrolWindowTest, AUserReadThatReachedAnotherTerminalStoresNothing)
+{
+    constexpr int kUsers = 40;
+    setModel(QStringLiteral("30"));
+    enroltest::SimTerminal sim;
+    const auto people = [](std::int32_t first, std::uint8_t mark) {
+        std::vector<vexsim::Person> out;
+        for (std::int32_t id = first; id < first + kUsers; ++id) {
+            vexsim::Person p;
+            p.record.userId = id;
+            p.record.registered = term30::Pack(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+            p.finger = FingerprintBlock{};
+            std::fill(std::begin(p.finger->data), std::end(p.finger->data), mark);
+            out.push_back(p);
+        }
+        return out;
+    };
+    const auto terminalHolding = [&](std::int32_t unit, std::int32_t first, std::uint8_t mark) {
+        sim.device.with([&](vexsim::Terminal &t) {
+            t = vexsim::Terminal();
+            t.sysInfo.words[0] = unit;
+            t.users = people(first, mark);
+        });
+    };
+    const auto usersOn = [&] { return sim.device.with([](vexsim::Terminal &t) { return int(t.users.size()); }); };
+    const struct {
+        const char *window, *again;
+    } roads[] = {{"사용자 동기화", "단말기는 바뀌지 않았습니다. 사용자 동기화를"}, {"가져오기", "가져오기를"}};
+    prompts().setDefaultAnswer(true);
+    for (const auto &road : roads) {
+        for (const int movedAfter : {1, 10, kUsers, 0}) {
+            SCOPED_TRACE(std::string(road.window) + " " + std::to_string(movedAfter));
+            db().exec(QStringLiteral("delete from Temp"));
+            db().exec(QStringLiteral("delete from TFingers"));
+            addEmployee(QStringLiteral("9000"), QStringLiteral("갑"));
+            platform::settings::UserStore(QStringLiteral("Horalux"))
+                .setValue(QStringLiteral("UserInfo_1"), QStringLiteral("2026-03-01"));
+            terminalHolding(1, 1001, 0x11);
+            std::atomic<int> fingerprints = 0;   // counted on the terminal's thread
+            sim.device.setObserver([&](const vexsim::Frame &request) {
+                if (request.command == vexcom::CmdFingerprint && ++fingerprints == movedAfter)
+                    terminalHolding(2, 1021, 0x22);
+            });
+            prompts().clear();
+            if (road.window == std::string("가져오기")) {
+                frmDeviceFinger_30 window;
+                click(&window, "cmdInsTool");
+            } else {
+                frmLDataSync_30 window;
+                child<QCheckBox>(&window, "chkAll")->click();
+                click(&window, "cmdSync");
+            }
+            sim.device.setObserver({});
+            const QString date = platform::settings::UserStore(QStringLiteral("Horalux")).value(QStringLiteral("UserInfo_1"));
+            if (movedAfter == 0) {
+                EXPECT_EQ(count(QStringLiteral("select count(*) from Temp")), kUsers + 1);
+                EXPECT_EQ(count(QStringLiteral("select count(*) from TFingers where hex(fingerID) like '1111%'")), 2 * kUsers);
+                EXPECT_EQ(date, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                continue;
+            }
+            EXPECT_GE(fingerprints, movedAfter) << "the read ended before the cable moved";
+            EXPECT_EQ(prompts().lastText(), QStringLiteral("연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 사용자 "
+                                                           "정보를 저장하지 않았습니다. %1 다시 하십시오. ")
+                                                .arg(QString::fromUtf8(road.again)));
+            EXPECT_EQ(count(QStringLiteral("select count(*) from Temp")), 1);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from TFingers")), 0);
+            EXPECT_EQ(date, QStringLiteral("2026-03-01"));
+            EXPECT_EQ(usersOn(), kUsers) << "the terminal on the cable keeps its users";
+            EXPECT_TRUE(QDir(platform::settings::programPath(QStringLiteral("LogFile"))).entryList(QDir::Files).isEmpty());
+        }
+    }
 }
 
 TEST_F(EnrolWindowTest, TerminalSettingsSendTheUnshownOptionWordBack)

@@ -154,14 +154,30 @@ void frmDeviceFinger_30::cmdInsTool_Click()
     SetBusy(true);
     const QString unit = modDevice30::GetUnitId();
     QApplication::processEvents();
-    platform::settings::UserStore(QStringLiteral("Horalux"))
-        .setValue(modDevice30::UserInfoKey(unit), QDate::currentDate().addMonths(-120).toString(QStringLiteral("yyyy-MM-dd")));
+    // The import reads everyone of the terminal; another terminal answering keeps the date it had.
+    const platform::settings::UserStore store(QStringLiteral("Horalux"));
+    const QString userDateKey = modDevice30::UserInfoKey(unit);
+    const QString userDate = store.value(userDateKey);
+    store.setValue(userDateKey, QDate::currentDate().addMonths(-120).toString(QStringLiteral("yyyy-MM-dd")));
     modDevice30::ImportSummary summary;
     const bool ran = modError::Trap([&] { summary = term30ui::DownloadWithProgress(cmbInsTool->currentIndex(), unit, pB1); });
     pB1->hide();
     SetBusy(false);
     if (!ran)
         return;
+    if (const auto &other = summary.otherUnit) {
+        if (userDate.isEmpty())
+            store.remove(userDateKey);
+        else
+            store.setValue(userDateKey, userDate);
+        if (other->read)
+            platform::ui::prompter().message(
+                modDevice30::OtherUnitUsersText(unit, other->reported, QString(), QStringLiteral("가져오기")),
+                platform::ui::MessageIcon::Warning, windowTitle());
+        else
+            term30ui::WarnNoLink(windowTitle());
+        return;
+    }
     if (summary.linkLost) {
         term30ui::WarnNoLink(windowTitle());
         return;

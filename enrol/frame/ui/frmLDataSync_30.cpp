@@ -213,7 +213,20 @@ void frmLDataSync_30::cmdSync_Click()
     modError::Trap([&] {
         lblFlow->setText(kindText + QStringLiteral(" 동기화 중 ..[단말기->서버]"));
         QApplication::processEvents();
-        const auto summary = term30ui::DownloadWithProgress(admins ? 1 : 0, modDevice30::GetUnitId(), pB1);
+        const QString unit = modDevice30::GetUnitId();
+        const auto summary = term30ui::DownloadWithProgress(admins ? 1 : 0, unit, pB1);
+        // A cable moved to another terminal during the read: nothing was stored, and neither
+        // terminal is emptied.
+        if (const auto &other = summary.otherUnit) {
+            if (other->read)
+                platform::ui::prompter().message(
+                    modDevice30::OtherUnitUsersText(unit, other->reported, QStringLiteral("단말기는 바뀌지 않았습니다. "),
+                                                    QStringLiteral("사용자 동기화")),
+                    platform::ui::MessageIcon::Warning, windowTitle());
+            else
+                term30ui::WarnNoLink(windowTitle());
+            return;
+        }
         // The terminal's own persons must be safe in the database before its list is emptied.
         if (summary.linkLost || summary.failed > 0 || !summary.downloaded) {
             if (summary.linkLost || !summary.downloaded)
