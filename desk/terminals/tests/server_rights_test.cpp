@@ -83,7 +83,7 @@ protected:
             "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1001", "key": 1}]})");
         ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
             << m_server.errorText().toStdString();
-        modMain::ServerPort = QString::number(m_server.port());
+        desktest::useLocalServer(m_server.port(), m_server.fingerprint());
         registerTerminal(1, modTransper_Att::KindAttendance);
     }
     static void registerTerminal(int node, int kind)
@@ -97,7 +97,7 @@ protected:
     {
         ASSERT_TRUE(m_server.start(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path()))
             << m_server.errorText().toStdString();
-        modMain::ServerPort = QString::number(m_server.port());
+        desktest::useLocalServer(m_server.port(), m_server.fingerprint());
     }
     // Stops the server and starts it again on the state it kept, answering each operation of
     // faults (a JSON object: operation -> error number; {} for none) with its error.
@@ -158,6 +158,7 @@ protected:
     ServerLogin serverLogin(const QString &empid, const QString &password)
     {
         portico::TcpClient raw(3000);
+        raw.setServerKey(m_server.fingerprint());
         raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         raw.login(empid, password, 2);
         if (raw.loginState() != 1)
@@ -176,6 +177,7 @@ protected:
     std::optional<std::vector<int>> nodesRead(const QString &empid, const QString &password)
     {
         portico::TcpClient raw(3000);
+        raw.setServerKey(m_server.fingerprint());
         raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         raw.login(empid, password, 2);
         if (raw.loginState() != 1)
@@ -664,6 +666,7 @@ TEST_F(ServerRights, APreviousPasswordAnotherPcCarriedIsTriedNoMore)
     {
         // The other PC's all-rights connect: the server takes the new password, the keep ends.
         portico::TcpClient other(3000);
+        other.setServerKey(m_server.fingerprint());
         other.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         other.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
         portico::User user = other.loadUser(QStringLiteral("5003"));
@@ -1117,7 +1120,7 @@ TEST_F(ServerRights, ALogReaderReadsTheTerminalsHisLevelServes)
                  {"node": 3, "time": "2024-03-01 13:00:00", "user": "1001", "key": 1}]})");
     ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
         << m_server.errorText().toStdString();
-    modMain::ServerPort = QString::number(m_server.port());
+    desktest::useLocalServer(m_server.port(), m_server.fingerprint());
     registerTerminal(1, modTransper_Att::KindAttendance);
     registerTerminal(2, modTransper_Att::KindMeals);
     registerTerminal(3, modTransper_Att::KindAccess);
