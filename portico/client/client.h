@@ -3,6 +3,7 @@
 // Every call leaves lastError() (0 success) and lastErrorText(); a refusal throws nothing.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QMap>
 #include <QString>
@@ -21,6 +22,9 @@ inline constexpr qint32 ErrServerUnproven = 0x20010105;
 inline const QString ServerUnprovenText = QStringLiteral(
     "연결한 상대가 Portico 서버임을 증명하지 못하였습니다. 서버 주소에서 다른 프로그램이 응답하고 있을 수 "
     "있으므로 연결을 끊었습니다. 서버 주소와 서버 프로그램을 확인 하십시오. ");
+// Client side: a server answered, but this PC keeps no key for it; nothing was sent
+// (seenServerKey() holds the key it showed).
+inline constexpr qint32 ErrServerKeyNotKept = 0x20010106;
 // Refusals of the server; callers show the text that comes with them.
 inline constexpr qint32 ErrNotLoggedIn = 0x30010001;
 inline constexpr qint32 ErrLoginRefused = 0x30010002;
@@ -164,6 +168,12 @@ public:
     virtual bool isConnected() const = 0;
     virtual qint32 lastError() const = 0;
     virtual QString lastErrorText() const = 0;
+    // The server's key this PC keeps, as the SHA-256 fingerprint of its public key (32 bytes);
+    // empty: none kept, and a connect then sends nothing after the TLS handshake.
+    virtual void setServerKey(const QByteArray &fingerprint) { (void)fingerprint; }
+    // The fingerprint of the key the other side showed at the last connect; empty when no TLS
+    // handshake reached that far.
+    virtual QByteArray seenServerKey() const { return {}; }
 
     virtual ServerSettings serverSettings() = 0;
     virtual void saveServerSettings(const ServerSettings &settings) = 0;

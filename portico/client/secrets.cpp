@@ -2,11 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <gnutls/crypto.h>
 #include <gsasl.h>
-#include <nettle/chacha-poly1305.h>
-#include <nettle/curve25519.h>
-#include <nettle/hmac.h>
-#include <nettle/memops.h>
 
 #include <algorithm>
 #include <vector>
@@ -15,8 +12,6 @@ namespace portico::secrets {
 
 namespace {
 
-constexpr int NonceBytes = CHACHA_POLY1305_NONCE_SIZE;
-constexpr int TagBytes = CHACHA_POLY1305_DIGEST_SIZE;
 constexpr qsizetype MinSaltBytes = 8;
 constexpr qsizetype MaxSaltBytes = 64;
 
@@ -24,8 +19,18 @@ const QString KeySalt = QStringLiteral("salt");
 const QString KeyIterations = QStringLiteral("iterations");
 const QString KeyStored = QStringLiteral("storedKey");
 const QString KeyServer = QStringLiteral("serverKey");
-const QString KeyNonce = QStringLiteral("nonce");
-const QString KeyBox = QStringLiteral("box");
+const QString KeyUnprepared = QStringLiteral("unprepared");
+
+// Whether a and b hold the same bytes, in a time that does not tell where they differ.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
 
 // Bytes of base 64 from the wire or the state file; nothing for text that is not base 64.
 std::optional<QByteArray> fromBase64(const QJsonValue &value)
@@ -86,22 +91,40 @@ Verifier verifierOfSalted(const QByteArray &saltedPassword, const QByteArray &sa
         gsasl_scram_secrets_from_salted_password(GSASL_HASH_SHA256, saltedPassword.constData(), client, server,
                                                  stored) != GSASL_OK)
         return {};
-    return {salt, iterations, QByteArray(stored, KeyBytes), QByteArray(server, KeyBytes)};
+    return {salt, iterations, QByteArray(stored, KeyBytes), QByteArray(server, KeyBytes), true};
+}
+
+QByteArray saltedUnprepared(const QString &password, const QByteArray &salt, int iterations)
+{
+    const QByteArray bytes = password.toUtf8();
+    const gnutls_datum_t key{reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData())), unsigned(bytes.size())};
+    const gnutls_datum_t saltDatum{reinterpret_cast<unsigned char *>(const_cast<char *>(salt.constData())),
+                                   unsigned(salt.size())};
+    QByteArray salted(KeyBytes, Qt::Uninitialized);
+    if (iterations <= 0 || gnutls_pbkdf2(GNUTLS_MAC_SHA256, &key, &saltDatum, unsigned(iterations), salted.data(),
+                                         size_t(salted.size())) != 0)
+        return {};
+    return salted;
 }
 
 bool isPasswordOf(const Verifier &verifier, const QString &password)
 {
-    const Verifier typed = verifierOf(password, verifier.salt, verifier.iterations);
-    return !typed.isEmpty() && typed.storedKey.size() == verifier.storedKey.size() &&
-           memeql_sec(typed.storedKey.constData(), verifier.storedKey.constData(), size_t(KeyBytes));
+    const Verifier typed = verifier.unprepared
+                               ? verifierOfSalted(saltedUnprepared(password, verifier.salt, verifier.iterations),
+                                                  verifier.salt, verifier.iterations)
+                               : verifierOf(password, verifier.salt, verifier.iterations);
+    return !typed.isEmpty() && sameBytes(typed.storedKey, verifier.storedKey);
 }
 
 QJsonObject toJson(const Verifier &verifier)
 {
-    return {{KeySalt, base64(verifier.salt)},
-            {KeyIterations, verifier.iterations},
-            {KeyStored, base64(verifier.storedKey)},
-            {KeyServer, base64(verifier.serverKey)}};
+    QJsonObject json{{KeySalt, base64(verifier.salt)},
+                     {KeyIterations, verifier.iterations},
+                     {KeyStored, base64(verifier.storedKey)},
+                     {KeyServer, base64(verifier.serverKey)}};
+    if (verifier.unprepared)
+        json.insert(KeyUnprepared, true);
+    return json;
 }
 
 Verifier verifierFrom(const QJsonObject &json, int minIterations, int maxIterations)
@@ -111,7 +134,8 @@ Verifier verifierFrom(const QJsonObject &json, int minIterations, int maxIterati
     const auto server = fromBase64(json.value(KeyServer));
     if (!salt || !stored || !server)
         return {};
-    Verifier verifier{*salt, json.value(KeyIterations).toInt(), *stored, *server};
+    Verifier verifier{*salt, json.value(KeyIterations).toInt(), *stored, *server,
+                      json.value(KeyUnprepared).toBool()};
     return verifier.isWellFormed(minIterations, maxIterations) ? verifier : Verifier{};
 }
 
@@ -147,11 +171,10 @@ int step(Gsasl_session *session, const QByteArray &input, QByteArray *output)
 
 QByteArray hmac(const QByteArray &key, const QByteArray &message)
 {
-    hmac_sha256_ctx ctx;
-    hmac_sha256_set_key(&ctx, size_t(key.size()), reinterpret_cast<const uint8_t *>(key.constData()));
-    hmac_sha256_update(&ctx, size_t(message.size()), reinterpret_cast<const uint8_t *>(message.constData()));
-    QByteArray digest(SHA256_DIGEST_SIZE, Qt::Uninitialized);
-    hmac_sha256_digest(&ctx, SHA256_DIGEST_SIZE, reinterpret_cast<uint8_t *>(digest.data()));
+    QByteArray digest(KeyBytes, Qt::Uninitialized);
+    if (gnutls_hmac_fast(GNUTLS_MAC_SHA256, key.constData(), size_t(key.size()), message.constData(),
+                         size_t(message.size()), digest.data()) != 0)
+        return {};
     return digest;
 }
 
@@ -164,14 +187,16 @@ QByteArray randomBytes(int count)
 
 // ---- The client's side of a login ---------------------------------------------------------------
 
-ScramClient::ScramClient(const QString &userId, const QString &password)
+ScramClient::ScramClient(const QString &userId, const QString &password, const QByteArray &channelBinding)
+    : m_password(password)
 {
-    if (!sasl() || gsasl_client_start(sasl(), Mechanism, &m_session) != GSASL_OK) {
+    if (channelBinding.isEmpty() || !sasl() || gsasl_client_start(sasl(), Mechanism, &m_session) != GSASL_OK) {
         m_session = nullptr;
         return;
     }
     gsasl_property_set(m_session, GSASL_AUTHID, userId.toUtf8().constData());
     gsasl_property_set(m_session, GSASL_PASSWORD, password.toUtf8().constData());
+    gsasl_property_set(m_session, GSASL_CB_TLS_EXPORTER, channelBinding.toBase64().constData());
 }
 
 ScramClient::~ScramClient()
@@ -182,23 +207,31 @@ ScramClient::~ScramClient()
 
 QString ScramClient::first()
 {
-    if (!m_session || step(m_session, QByteArray(), &m_first) != GSASL_NEEDS_MORE)
+    if (!m_session || step(m_session, QByteArray(), &m_first) != GSASL_NEEDS_MORE || !m_first.startsWith(BindingHeader))
         m_first.clear();
     return QString::fromUtf8(m_first);
 }
 
-std::optional<QString> ScramClient::answer(const QString &challenge, int minIterations)
+std::optional<QString> ScramClient::answer(const QString &challenge, bool unprepared)
 {
-    m_challenge = challenge.toUtf8();
-    const int rounds = roundsOf(m_challenge);
-    if (!m_session || m_first.isEmpty() || rounds < minIterations || rounds > MaxIterations ||
-        step(m_session, m_challenge, &m_final) != GSASL_NEEDS_MORE)
+    const QByteArray text = challenge.toUtf8();
+    const int rounds = roundsOf(text);
+    if (!m_session || m_first.isEmpty() || !m_final.isEmpty() || rounds < Iterations || rounds > MaxIterations)
         return std::nullopt;
-    // The library keeps the salted password it derived: the ServerKey follows from it.
-    const QByteArray salted = QByteArray::fromHex(gsasl_property_fast(m_session, GSASL_SCRAM_SALTED_PASSWORD));
-    m_serverKey = verifierOfSalted(salted, QByteArray(), rounds).serverKey;
-    if (m_serverKey.isEmpty())
+    if (unprepared) {
+        QByteArray salt;
+        for (const QByteArray &field : text.split(','))
+            if (field.startsWith("s="))
+                salt = QByteArray::fromBase64(field.mid(2));
+        const QByteArray salted = saltedUnprepared(m_password, salt, rounds);
+        if (salt.isEmpty() || salted.isEmpty())
+            return std::nullopt;
+        gsasl_property_set(m_session, GSASL_SCRAM_SALTED_PASSWORD, salted.toHex().constData());
+    }
+    if (step(m_session, text, &m_final) != GSASL_NEEDS_MORE) {
+        m_final.clear();
         return std::nullopt;
+    }
     return QString::fromUtf8(m_final);
 }
 
@@ -207,92 +240,6 @@ bool ScramClient::proves(const QString &signature)
     if (!m_proven && m_session && !m_final.isEmpty())
         m_proven = step(m_session, signature.toUtf8(), nullptr) == GSASL_OK;
     return m_proven;
-}
-
-QByteArray ScramClient::transcript() const
-{
-    return transcriptOf(m_first, m_challenge, m_final);
-}
-
-QByteArray transcriptOf(const QByteArray &first, const QByteArray &challenge, const QByteArray &final)
-{
-    return first + '\n' + challenge + '\n' + final;
-}
-
-// ---- Sealing ------------------------------------------------------------------------------------
-
-KeyPair newKeyPair()
-{
-    KeyPair pair{randomBytes(CURVE25519_SIZE), QByteArray(CURVE25519_SIZE, Qt::Uninitialized)};
-    curve25519_mul_g(reinterpret_cast<uint8_t *>(pair.publicKey.data()),
-                     reinterpret_cast<const uint8_t *>(pair.secretKey.constData()));
-    return pair;
-}
-
-QByteArray agree(const QByteArray &ownSecret, const QByteArray &peerPublic)
-{
-    if (ownSecret.size() != CURVE25519_SIZE || peerPublic.size() != CURVE25519_SIZE)
-        return {};
-    QByteArray agreed(CURVE25519_SIZE, Qt::Uninitialized);
-    curve25519_mul(reinterpret_cast<uint8_t *>(agreed.data()), reinterpret_cast<const uint8_t *>(ownSecret.constData()),
-                   reinterpret_cast<const uint8_t *>(peerPublic.constData()));
-    // A point of small order gives all zeros, whatever the other side's secret: no secret at all.
-    if (std::all_of(agreed.begin(), agreed.end(), [](char byte) { return byte == 0; }))
-        return {};
-    return agreed;
-}
-
-QByteArray setUpKey(const QByteArray &agreed, const QByteArray &clientPublic, const QByteArray &serverPublic)
-{
-    return hmac(agreed, QByteArrayLiteral("portico set-up seal\n") + clientPublic + serverPublic);
-}
-
-QByteArray loginKey(const QByteArray &serverKey, const QByteArray &agreed, const QByteArray &transcript)
-{
-    return hmac(serverKey, QByteArrayLiteral("portico login seal\n") + char(agreed.size()) + agreed + transcript);
-}
-
-QJsonObject seal(const QByteArray &key, const QByteArray &plain, const QByteArray &context)
-{
-    if (key.size() != CHACHA_POLY1305_KEY_SIZE)
-        return {};
-    const QByteArray nonce = randomBytes(NonceBytes);
-    chacha_poly1305_ctx ctx;
-    chacha_poly1305_set_key(&ctx, reinterpret_cast<const uint8_t *>(key.constData()));
-    chacha_poly1305_set_nonce(&ctx, reinterpret_cast<const uint8_t *>(nonce.constData()));
-    chacha_poly1305_update(&ctx, size_t(context.size()), reinterpret_cast<const uint8_t *>(context.constData()));
-    QByteArray box(plain.size() + TagBytes, Qt::Uninitialized);
-    chacha_poly1305_encrypt(&ctx, size_t(plain.size()), reinterpret_cast<uint8_t *>(box.data()),
-                            reinterpret_cast<const uint8_t *>(plain.constData()));
-    chacha_poly1305_digest(&ctx, TagBytes, reinterpret_cast<uint8_t *>(box.data() + plain.size()));
-    return {{KeyNonce, base64(nonce)}, {KeyBox, base64(box)}};
-}
-
-std::optional<QByteArray> open(const QByteArray &key, const QJsonObject &sealed, const QByteArray &context)
-{
-    const auto nonce = fromBase64(sealed.value(KeyNonce));
-    const auto box = fromBase64(sealed.value(KeyBox));
-    if (key.size() != CHACHA_POLY1305_KEY_SIZE || !nonce || nonce->size() != NonceBytes || !box ||
-        box->size() < TagBytes)
-        return std::nullopt;
-    const qsizetype length = box->size() - TagBytes;
-    chacha_poly1305_ctx ctx;
-    chacha_poly1305_set_key(&ctx, reinterpret_cast<const uint8_t *>(key.constData()));
-    chacha_poly1305_set_nonce(&ctx, reinterpret_cast<const uint8_t *>(nonce->constData()));
-    chacha_poly1305_update(&ctx, size_t(context.size()), reinterpret_cast<const uint8_t *>(context.constData()));
-    QByteArray plain(length, Qt::Uninitialized);
-    chacha_poly1305_decrypt(&ctx, size_t(length), reinterpret_cast<uint8_t *>(plain.data()),
-                            reinterpret_cast<const uint8_t *>(box->constData()));
-    uint8_t tag[TagBytes];
-    chacha_poly1305_digest(&ctx, TagBytes, tag);
-    if (!memeql_sec(tag, box->constData() + length, TagBytes))
-        return std::nullopt;
-    return plain;
-}
-
-QByteArray verifierContext(const QString &op, const QString &userId)
-{
-    return op.toUtf8() + '\n' + userId.toUtf8();
 }
 
 } // namespace portico::secrets

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 
+#include <limits>
+
 namespace portico {
 
 using namespace protocol;
@@ -48,60 +50,123 @@ void TcpClient::fail(qint32 error, const QString &text)
 
 bool TcpClient::isConnected() const
 {
-    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState && m_channel &&
+           m_channel->state() == tls::Channel::State::Open;
 }
 
-void TcpClient::unproven()
+void TcpClient::unproven(const QString &more)
 {
     if (m_socket)
         m_socket->abort();
     disconnect();
-    fail(ErrServerUnproven, ServerUnprovenText);
+    fail(ErrServerUnproven, ServerUnprovenText + more);
+}
+
+void TcpClient::broken(const QString &text)
+{
+    fail(ErrLinkBroken, text);
+    m_loginState = 0;
+    m_userId.clear();
+    if (m_socket)
+        m_socket->abort();
+    m_socket.reset();
+    m_channel.reset();
+}
+
+void TcpClient::flush()
+{
+    if (const QByteArray out = m_channel->takeOutgoing(); !out.isEmpty())
+        m_socket->write(out);
+}
+
+bool TcpClient::handshake()
+{
+    m_channel = tls::Channel::client(m_keptKey);
+    QDeadlineTimer deadline(m_timeout);
+    for (;;) {
+        const tls::Channel::State state = m_channel->advance(0);
+        flush();
+        m_seenKey = m_channel->seenKey();
+        if (state == tls::Channel::State::Open)
+            break;
+        if (state == tls::Channel::State::Failed) {
+            // Another key than the one kept: whoever answers is not this PC's server.
+            if (!m_seenKey.isEmpty() && !m_keptKey.isEmpty() && m_seenKey != m_keptKey) {
+                unproven(QStringLiteral("이 PC에 보관된 서버 키의 지문은 %1 이지만, 연결한 상대가 보인 키의 지문은 %2 입니다.")
+                             .arg(tls::fingerprintText(m_keptKey), tls::fingerprintText(m_seenKey)));
+                return false;
+            }
+            broken(QStringLiteral("서버와 보안 연결을 맺지 못하였습니다. 서버 주소와 서버 프로그램을 확인 하십시오. (") +
+                   m_channel->errorText() + QLatin1Char(')'));
+            return false;
+        }
+        if (deadline.hasExpired() ||
+            (!m_socket->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))) &&
+             m_socket->bytesAvailable() == 0)) {
+            broken(QStringLiteral("서버의 응답이 없습니다."));
+            return false;
+        }
+        m_channel->received(m_socket->readAll());
+    }
+    // A server this PC keeps no key for: nothing goes to it until its key is confirmed.
+    if (m_keptKey.isEmpty()) {
+        m_socket->abort();
+        disconnect();
+        fail(ErrServerKeyNotKept,
+             QStringLiteral("이 PC에는 서버의 키가 보관되어 있지 않아 서버에 아무것도 보내지 않았습니다. 서버가 보인 키의 "
+                            "지문은 %1 입니다. 모든 권한을 가진 관리자가 서버설정에서 이 지문을 확인해야 연결할 수 "
+                            "있습니다.")
+                 .arg(tls::fingerprintText(m_seenKey)));
+        return false;
+    }
+    return true;
 }
 
 void TcpClient::connectTo(const QString &host, int port)
 {
     disconnect();
+    m_seenKey.clear();
     m_socket = std::make_unique<QTcpSocket>();
-    m_buffer.clear();
     m_socket->connectToHost(host, quint16(port));
     if (port <= 0 || port > 65535 || !m_socket->waitForConnected(m_timeout)) {
         fail(ErrLinkDown, QStringLiteral("서버에 연결할 수 없습니다. (") + m_socket->errorString() + QLatin1Char(')'));
         m_socket.reset();
         return;
     }
-    const secrets::KeyPair pair = secrets::newKeyPair();
-    const QJsonObject answer =
-        exchange(QLatin1String(ops::Hello.name), {{QStringLiteral("key"), QString::fromLatin1(pair.publicKey.toBase64())}});
-    if (m_error != 0 && m_error != ErrNotSetUp)
+    if (!handshake())
         return;
-    // The server's half of the link's key: a program that gives none is not the server.
-    const QByteArray serverPublic = QByteArray::fromBase64(answer.value(QStringLiteral("key")).toString().toLatin1());
-    m_agreed = secrets::agree(pair.secretKey, serverPublic);
-    if (m_agreed.isEmpty()) {
-        unproven();
-        return;
-    }
-    m_setUpKey = secrets::setUpKey(m_agreed, pair.publicKey, serverPublic);
+    exchange(QLatin1String(ops::Hello.name));
 }
 
 void TcpClient::login(const QString &userId, const QString &password, int mode)
 {
     m_loginState = 0;
-    m_loginKey.clear();
     m_userId.clear();
     if (password.size() > MaxFieldLength) {
         fail(ErrFieldTooLong, tooLongText(PasswordCaption));
         return;
     }
-    secrets::ScramClient scram(userId, password);
+    if (!isConnected()) {
+        fail(ErrLinkDown, NotConnectedText);
+        return;
+    }
+    // The login is bound to this TLS link: relayed onto another, it fails.
+    const QByteArray binding = m_channel->channelBinding();
+    if (binding.isEmpty()) {
+        broken(QStringLiteral("서버와의 보안 연결에 로그인을 묶을 수 없습니다."));
+        return;
+    }
+    secrets::ScramClient scram(userId, password, binding);
     const QJsonObject challenge = call(QLatin1String(ops::Login.name), {{QStringLiteral("user"), userId},
                                                                          {QStringLiteral("mode"), mode},
                                                                          {QStringLiteral("first"), scram.first()}})
                                       .toObject();
     if (m_error != 0)
         return;
-    const auto final = scram.answer(challenge.value(QStringLiteral("challenge")).toString());
+    // A verifier an earlier server made from the password without SASLprep takes the password
+    // as typed.
+    const bool unprepared = challenge.value(QStringLiteral("saslprep")).toBool(true) == false;
+    const auto final = scram.answer(challenge.value(QStringLiteral("challenge")).toString(), unprepared);
     if (!final) {
         unproven();
         return;
@@ -115,10 +180,16 @@ void TcpClient::login(const QString &userId, const QString &password, int mode)
         unproven();
         return;
     }
-    if (m_error == 0) {
-        m_loginState = 1;
-        m_loginKey = secrets::loginKey(scram.serverKey(), m_agreed, scram.transcript());
-        m_userId = userId;
+    if (m_error != 0)
+        return;
+    m_loginState = 1;
+    m_userId = userId;
+    // That verifier is replaced by one of today's making while the password is at hand; the
+    // login stands whatever comes of it, and the next login tries again.
+    if (unprepared && !secrets::makeVerifier(password).isEmpty()) {
+        setOwnPassword(password);
+        if (m_loginState == 1)
+            fail(0, answer.value(QStringLiteral("text")).toString());
     }
 }
 
@@ -126,9 +197,7 @@ void TcpClient::disconnect()
 {
     m_loginState = 0;
     m_userId.clear();
-    m_agreed.clear();
-    m_setUpKey.clear();
-    m_loginKey.clear();
+    m_channel.reset();
     if (m_socket) {
         m_socket->disconnectFromHost();
         if (m_socket->state() != QAbstractSocket::UnconnectedState)
@@ -139,43 +208,51 @@ void TcpClient::disconnect()
 
 QJsonObject TcpClient::exchange(const QString &op, QJsonObject args)
 {
-    if (!m_socket) {
+    if (!m_socket || !m_channel) {
         fail(ErrLinkDown, NotConnectedText);
         return {};
     }
     args.insert(QStringLiteral("op"), op);
-    m_socket->write(line(args));
+    if (!m_channel->send(line(args))) {
+        broken(QStringLiteral("서버와의 보안 연결이 끊어졌습니다. (") + m_channel->errorText() + QLatin1Char(')'));
+        return {};
+    }
+    flush();
     QDeadlineTimer deadline(m_timeout);
-    int newline = -1;
+    qsizetype newline = -1;
     for (;;) {
-        m_buffer += m_socket->readAll();
-        newline = int(m_buffer.indexOf('\n'));
-        if (newline >= 0 || deadline.hasExpired())
+        const tls::Channel::State state = m_channel->advance(std::numeric_limits<qsizetype>::max());
+        flush();
+        newline = m_channel->plaintext().indexOf('\n');
+        if (newline >= 0 || state == tls::Channel::State::Failed || deadline.hasExpired())
             break;
         // False on a time-out and when the server closed the link.
-        if (!m_socket->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))) {
-            m_buffer += m_socket->readAll();
-            newline = int(m_buffer.indexOf('\n'));
+        const bool more = m_socket->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        m_channel->received(m_socket->readAll());
+        if (!more) {
+            m_channel->advance(std::numeric_limits<qsizetype>::max());
+            newline = m_channel->plaintext().indexOf('\n');
             break;
         }
     }
     if (newline < 0) {
-        fail(ErrLinkBroken, QStringLiteral("서버의 응답이 없습니다."));
-        m_loginState = 0;
-        m_loginKey.clear();
-        m_socket->abort();
-        m_socket.reset();
+        // A record that does not open was changed, replayed or put in on the way: nothing of it
+        // is taken, and the link is given up.
+        if (m_channel->state() == tls::Channel::State::Failed)
+            broken(QStringLiteral("서버와 주고받은 내용이 도중에 바뀌었거나 연결이 끊어져 연결을 끊었습니다. (") +
+                   m_channel->errorText() + QLatin1Char(')'));
+        else
+            broken(QStringLiteral("서버의 응답이 없습니다."));
         return {};
     }
-    const QByteArray answerLine = m_buffer.left(newline);
-    m_buffer.remove(0, newline + 1);
+    QByteArray &plain = m_channel->plaintext();
+    const QByteArray answerLine = plain.left(newline);
+    plain.remove(0, newline + 1);
     const QJsonObject answer = QJsonDocument::fromJson(answerLine).object();
     fail(qint32(answer.value(QStringLiteral("error")).toDouble()), answer.value(QStringLiteral("text")).toString());
     // The server ends a login whose user lost his rights; the client follows it.
-    if (m_error == ErrNotLoggedIn) {
+    if (m_error == ErrNotLoggedIn)
         m_loginState = 0;
-        m_loginKey.clear();
-    }
     return answer;
 }
 
@@ -185,33 +262,29 @@ QJsonValue TcpClient::call(const QString &op, QJsonObject args)
     return m_error == 0 ? answer.value(QStringLiteral("result")) : QJsonValue(QJsonValue::Undefined);
 }
 
-std::optional<QJsonObject> TcpClient::sealedVerifier(const QString &op, const QString &userId, const QString &password)
+std::optional<QJsonObject> TcpClient::verifierOf(const QString &password)
 {
     if (password.size() > MaxFieldLength) {
         fail(ErrFieldTooLong, tooLongText(PasswordCaption));
         return std::nullopt;
     }
-    // Sealed as the server opens it: with the login's key once logged in, before that with the
-    // link's own (which the server takes only before its set-up).
-    const QByteArray key = m_loginState == 1 ? m_loginKey : m_setUpKey;
-    if (!m_socket || key.isEmpty()) {
-        fail(ErrLinkDown, NotConnectedText);
+    const secrets::Verifier verifier = secrets::makeVerifier(password);
+    if (verifier.isEmpty()) {
+        fail(ErrBadRequest, QStringLiteral("암호에 쓸 수 없는 문자가 있습니다. 다른 암호를 입력 하십시오."));
         return std::nullopt;
     }
-    const QByteArray verifier =
-        QJsonDocument(secrets::toJson(secrets::makeVerifier(password))).toJson(QJsonDocument::Compact);
-    return secrets::seal(key, verifier, secrets::verifierContext(op, userId));
+    return secrets::toJson(verifier);
 }
 
-std::optional<QJsonObject> TcpClient::userRequest(const QString &op, const User &user)
+std::optional<QJsonObject> TcpClient::userRequest(const User &user)
 {
     QJsonObject json = toJson(user);
     if (user.password.isEmpty())
         return json;
-    const auto sealed = sealedVerifier(op, user.id, user.password);
-    if (!sealed)
+    const auto verifier = verifierOf(user.password);
+    if (!verifier)
         return std::nullopt;
-    json.insert(QStringLiteral("verifier"), *sealed);
+    json.insert(QStringLiteral("verifier"), *verifier);
     return json;
 }
 
@@ -310,14 +383,14 @@ User TcpClient::loadUser(const QString &userId)
 void TcpClient::addUser(const User &user)
 {
     const QString op = QLatin1String(ops::AddUser.name);
-    if (const auto json = userRequest(op, user))
+    if (const auto json = userRequest(user))
         call(op, {{QStringLiteral("user"), *json}});
 }
 
 void TcpClient::modifyUser(const User &user)
 {
     const QString op = QLatin1String(ops::ModifyUser.name);
-    if (const auto json = userRequest(op, user))
+    if (const auto json = userRequest(user))
         call(op, {{QStringLiteral("user"), *json}});
 }
 
@@ -332,10 +405,10 @@ void TcpClient::setOwnPassword(const QString &password)
     QJsonObject args{{QStringLiteral("user"), m_userId}};
     // No password sends none, which the server refuses as it refuses any request that sets none.
     if (!password.isEmpty()) {
-        const auto sealed = sealedVerifier(op, m_userId, password);
-        if (!sealed)
+        const auto verifier = verifierOf(password);
+        if (!verifier)
             return;
-        args.insert(QStringLiteral("verifier"), *sealed);
+        args.insert(QStringLiteral("verifier"), *verifier);
     }
     call(op, args);
 }

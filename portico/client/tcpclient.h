@@ -1,10 +1,12 @@
-// The Portico client over TCP, speaking the line protocol of protocol.h. Calls block until the
-// server answers or the time-out passes (a broken link, ErrLinkBroken). No password crosses the
-// link: the login is a SCRAM-SHA-256 exchange in which the server proves itself too, and a
-// password set for a user goes as its verifier, sealed with a key only the two ends hold.
+// The Portico client over TCP, speaking the line protocol of protocol.h inside TLS 1.3 with the
+// server whose key this PC keeps. Calls block until the server answers or the time-out passes (a
+// broken link, ErrLinkBroken). No password crosses the link: the login is a SCRAM-SHA-256-PLUS
+// exchange bound to the TLS link, in which the server proves itself too, and a password set for
+// a user goes as its verifier.
 #pragma once
 
 #include "portico/client/client.h"
+#include "portico/client/tlslink.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -29,6 +31,8 @@ public:
     bool isConnected() const override;
     qint32 lastError() const override { return m_error; }
     QString lastErrorText() const override { return m_text; }
+    void setServerKey(const QByteArray &fingerprint) override { m_keptKey = fingerprint; }
+    QByteArray seenServerKey() const override { return m_seenKey; }
 
     ServerSettings serverSettings() override;
     void saveServerSettings(const ServerSettings &settings) override;
@@ -66,22 +70,27 @@ private:
     // exchange's "result", or undefined when the call failed (lastError() says why).
     QJsonValue call(const QString &op, QJsonObject args = {});
     void fail(qint32 error, const QString &text);
-    // What answered could not prove itself the server: ErrServerUnproven, and the link is closed.
-    void unproven();
-    // The user as a request that sets him carries him: the password, when one is set, as its
-    // verifier sealed with the link's key for op.
-    std::optional<QJsonObject> userRequest(const QString &op, const User &user);
-    // The verifier of password, sealed with the link's key for op and userId; nothing, with the
-    // error set, when the password is too long or the link holds no key.
-    std::optional<QJsonObject> sealedVerifier(const QString &op, const QString &userId, const QString &password);
+    // What answered could not prove itself the server: ErrServerUnproven (with more, when given,
+    // after the usual text), and the link is closed.
+    void unproven(const QString &more = QString());
+    // The link failed or fell silent: ErrLinkBroken with text, and the link is closed.
+    void broken(const QString &text);
+    // The TLS handshake with the server whose key is kept; false, with the error set and the link
+    // closed, when it did not complete with that key.
+    bool handshake();
+    // Sends what the channel has for the server.
+    void flush();
+    // The user as a request that sets him carries him: the password, when one is set, as a fresh
+    // verifier of it.
+    std::optional<QJsonObject> userRequest(const User &user);
+    // A fresh verifier of password, as a request carries it; nothing, with the error set, when the
+    // password is too long or one its characters cannot make.
+    std::optional<QJsonObject> verifierOf(const QString &password);
 
     std::unique_ptr<QTcpSocket> m_socket;
-    QByteArray m_buffer;
-    // The secret agreed with the server at hello and the key it gives, which seals a verifier
-    // before a login; the key of the proven login, which seals them after it.
-    QByteArray m_agreed;
-    QByteArray m_setUpKey;
-    QByteArray m_loginKey;
+    std::unique_ptr<tls::Channel> m_channel;
+    QByteArray m_keptKey;
+    QByteArray m_seenKey;
     int m_timeout;
     qint32 m_error = 0;
     QString m_text;

@@ -22,6 +22,8 @@ namespace {
 constexpr int ReservedDescriptors = 16;
 // After a failed accept, the wait before the next try when no link closes first.
 constexpr int AcceptRetryMs = 1000;
+// The bytes taken from a socket into its channel at a time (a few records).
+constexpr qint64 ReadChunk = 64 * 1024;
 
 // The links the process can hold before it runs out of descriptors.
 int descriptorRoom()
@@ -52,8 +54,8 @@ QString addressKey(const QHostAddress &peer)
     return QHostAddress(bytes).toString() + QStringLiteral("/64");
 }
 
-Listener::Listener(ServerState &state, const LinkLimits &limits, QObject *parent)
-    : QObject(parent), m_state(state), m_limits(limits), m_maxLinks(std::min(limits.maxLinks, descriptorRoom())),
+Listener::Listener(ServerState &state, std::shared_ptr<tls::ServerKey> key, const LinkLimits &limits, QObject *parent)
+    : QObject(parent), m_state(state), m_key(std::move(key)), m_limits(limits), m_maxLinks(std::min(limits.maxLinks, descriptorRoom())),
       m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &Listener::accept);
@@ -87,9 +89,10 @@ void Listener::accept()
             return;
         const QString address = addressKey(socket->peerAddress());
         makeRoomFor(address);
-        // What the link sends beyond one line's worth stays with the sender until it is read.
-        socket->setReadBufferSize(MaxLineBytes + 1);
-        auto link = std::make_shared<Link>(Link{socket, new QTimer(socket), new QTimer(socket), {}, false});
+        // What the link sends beyond what its channel takes stays with the sender until it is read.
+        socket->setReadBufferSize(ReadChunk);
+        auto link = std::make_shared<Link>(
+            Link{socket, new QTimer(socket), new QTimer(socket), tls::Channel::server(m_key), {}, false});
         link->session.address = address;
         link->idle->setSingleShot(true);
         link->loginDeadline->setSingleShot(true);
@@ -197,12 +200,49 @@ void Listener::restartIdle(Link &link)
     link.idle->start(int(std::min<qint64>(ms, INT_MAX)));
 }
 
+bool Listener::pump(Link &link)
+{
+    tls::Channel &channel = *link.channel;
+    for (;;) {
+        const tls::Channel::State state = channel.advance(MaxLineBytes + 1);
+        if (const QByteArray out = channel.takeOutgoing(); !out.isEmpty())
+            link.socket->write(out);
+        if (state == tls::Channel::State::Failed)
+            return false;
+        const QByteArray &plain = channel.plaintext();
+        if (plain.contains('\n') || plain.size() > MaxLineBytes || link.socket->bytesAvailable() == 0)
+            return true;
+        channel.received(link.socket->read(ReadChunk));
+    }
+}
+
 void Listener::serve(const std::shared_ptr<Link> &link)
 {
     QTcpSocket *socket = link->socket;
+    // Every byte goes through the channel: a handshake that fails, a record that does not open
+    // (bytes changed, replayed or put in on the way) drops the link.
+    if (!pump(*link)) {
+        drop(socket);
+        return;
+    }
+    // The login is bound to the link's own TLS session.
+    if (link->session.channelBinding.isEmpty() && link->channel->state() == tls::Channel::State::Open)
+        link->session.channelBinding = link->channel->channelBinding();
+    QByteArray &plain = link->channel->plaintext();
     // A peer that leaves a line's worth of answers unread gets no further answers until it reads.
-    while (!link->answerHeld && socket->bytesToWrite() <= MaxLineBytes && socket->canReadLine()) {
-        const QJsonObject request = QJsonDocument::fromJson(socket->readLine()).object();
+    while (!link->answerHeld && socket->bytesToWrite() <= MaxLineBytes) {
+        qsizetype newline = plain.indexOf('\n');
+        if (newline < 0) {
+            if (!pump(*link)) {
+                drop(socket);
+                return;
+            }
+            newline = plain.indexOf('\n');
+            if (newline < 0)
+                break;
+        }
+        const QJsonObject request = QJsonDocument::fromJson(plain.left(newline + 1)).object();
+        plain.remove(0, newline + 1);
         const Reply reply = m_state.handle(link->session, request);
         restartIdle(*link);
         // A link that lost its login has its time to log in again; one logged in has no deadline.
@@ -215,22 +255,31 @@ void Listener::serve(const std::shared_ptr<Link> &link)
             return;
         }
         if (reply.delayMs <= 0) {
-            socket->write(protocol::line(reply.answer));
+            answer(*link, reply.answer);
             continue;
         }
         // The peer waits for the server now: its silence does not count until the answer goes.
         link->answerHeld = true;
         link->idle->stop();
         QTimer::singleShot(reply.delayMs, socket, [this, link, answer = reply.answer] {
-            link->socket->write(protocol::line(answer));
+            this->answer(*link, answer);
             link->answerHeld = false;
             restartIdle(*link);
             serve(link);
         });
     }
-    // A full buffer without a line end is a line past the limit.
-    if (!socket->canReadLine() && socket->bytesAvailable() > MaxLineBytes)
+    // A line's worth of plaintext without a line end is a line past the limit.
+    if (!plain.contains('\n') && plain.size() > MaxLineBytes)
         drop(socket);
+}
+
+void Listener::answer(Link &link, const QJsonObject &answer)
+{
+    if (!link.channel->send(protocol::line(answer))) {
+        drop(link.socket);
+        return;
+    }
+    link.socket->write(link.channel->takeOutgoing());
 }
 
 } // namespace portico::server

@@ -1,6 +1,7 @@
 // The Portico stand-in's network side: accepts links and answers one request line at a time.
 #pragma once
 
+#include "portico/client/tlslink.h"
 #include "portico/server/serverstate.h"
 
 #include <QHostAddress>
@@ -15,7 +16,7 @@ class QTimer;
 
 namespace portico::server {
 
-// The longest request line a link may send, in bytes; a longer one drops the link.
+// The longest request line a link may send, in bytes of plaintext; a longer one drops the link.
 inline constexpr qint64 MaxLineBytes = 1024 * 1024;
 
 // How many links the server keeps and how long a link may stay without logging in or silent.
@@ -25,7 +26,7 @@ inline constexpr qint64 MaxLineBytes = 1024 * 1024;
 // on a set-up server that has not logged in within loginWithinMs is closed whatever it sends. A
 // silent link is one that sends no complete line: it is closed after idleBeforeLoginMs until it
 // has logged in, after idleAfterLoginMs once it has. The time an answer is held back is not the
-// link's silence.
+// link's silence. A link whose TLS handshake has not completed is one not logged in.
 struct LinkLimits {
     int maxLinks = 64;
     int maxLinksPerAddress = 8;
@@ -41,7 +42,9 @@ QString addressKey(const QHostAddress &peer);
 class Listener : public QObject {
     Q_OBJECT
 public:
-    explicit Listener(ServerState &state, const LinkLimits &limits = {}, QObject *parent = nullptr);
+    // Every link runs in TLS 1.3 with key's certificate.
+    Listener(ServerState &state, std::shared_ptr<tls::ServerKey> key, const LinkLimits &limits = {},
+             QObject *parent = nullptr);
     // Listens on address:port (port 0: a free one); false with the reason when it cannot.
     bool listen(const QHostAddress &address, quint16 port, QString *error);
     quint16 port() const;
@@ -51,6 +54,7 @@ private:
         QTcpSocket *socket;
         QTimer *idle;
         QTimer *loginDeadline;
+        std::unique_ptr<tls::Channel> channel;
         Session session;
         bool answerHeld = false;   // the link's answer is held back; its next lines wait
     };
@@ -70,11 +74,18 @@ private:
     // Answers the complete lines the link has sent, up to an answer held back or until the peer
     // has read what is waiting for it.
     void serve(const std::shared_ptr<Link> &link);
+    // Takes what the link has sent into its channel until the channel holds a complete line or
+    // a line's worth of plaintext, or has nothing more to read; sends what the channel has for
+    // the peer. False when the channel failed (the link is to be dropped).
+    bool pump(Link &link);
+    // Sends answer on the link's channel.
+    void answer(Link &link, const QJsonObject &answer);
     void restartIdle(Link &link);
     // Closes a link of a set-up server that is not logged in when its time to log in is over.
     void loginDue(const std::shared_ptr<Link> &link);
 
     ServerState &m_state;
+    std::shared_ptr<tls::ServerKey> m_key;
     LinkLimits m_limits;
     int m_maxLinks;   // the limit above, lowered to what the descriptors allow
     QTcpServer *m_server;

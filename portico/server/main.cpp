@@ -13,10 +13,13 @@
 //                                            NODES connected terminals (default 2), then end
 //   ptserver --log NODE USER "yyyy-mm-dd hh:mm:ss" KEY
 //                                            add one access record, then end
+//   ptserver --fingerprint                   print the fingerprint of the server's key, then end
 //
+// The server's key pair is SERVER/ptserver.key, made by the first of these to find none.
 // One process at a time works on a state folder: it holds SERVER/ptserver.lock while it runs.
 #include "portico/client/protocol.h"
 #include "portico/server/listener.h"
+#include "portico/server/serverkey.h"
 #include "portico/server/serverstate.h"
 #include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
@@ -103,6 +106,16 @@ int main(int argc, char *argv[])
     if (state.converted() && !state.save(&error))
         return fail(error);
 
+    // The key every link's handshake shows: made at the set-up, kept ever after.
+    const auto key = portico::server::loadServerKey(
+        platform::settings::programPath(QStringLiteral("SERVER/ptserver.key")), &error);
+    if (!key)
+        return fail(error);
+    if (args.value(0) == QLatin1String("--fingerprint")) {
+        std::printf("%s\n", portico::tls::fingerprintText(key->fingerprint()).toLatin1().constData());
+        return 0;
+    }
+
     if (args.value(0) == QLatin1String("--setup")) {
         if (args.size() < 3)
             return fail(QStringLiteral("usage: ptserver --setup ADMIN PASSWORD [NODES]"));
@@ -148,7 +161,7 @@ int main(int argc, char *argv[])
     if (address.isNull())
         address = QHostAddress::Any;
 
-    portico::server::Listener listener(state, limits);
+    portico::server::Listener listener(state, key, limits);
     if (!listener.listen(address, quint16(port), &error) &&
         !(address != QHostAddress::Any && listener.listen(QHostAddress::Any, quint16(port), &error)))
         return fail(error);

@@ -13,9 +13,9 @@ void setBase64(Gsasl_session *session, Gsasl_property property, const QByteArray
 
 } // namespace
 
-ScramServer::ScramServer(const secrets::Verifier &verifier) : m_verifier(verifier)
+ScramServer::ScramServer(const secrets::Verifier &verifier, const QByteArray &channelBinding) : m_verifier(verifier)
 {
-    if (!secrets::sasl() || gsasl_server_start(secrets::sasl(), secrets::Mechanism, &m_session) != GSASL_OK) {
+    if (channelBinding.isEmpty() || !secrets::sasl() || gsasl_server_start(secrets::sasl(), secrets::Mechanism, &m_session) != GSASL_OK) {
         m_session = nullptr;
         return;
     }
@@ -24,6 +24,7 @@ ScramServer::ScramServer(const secrets::Verifier &verifier) : m_verifier(verifie
     setBase64(m_session, GSASL_SCRAM_SALT, verifier.salt);
     setBase64(m_session, GSASL_SCRAM_STOREDKEY, verifier.storedKey);
     setBase64(m_session, GSASL_SCRAM_SERVERKEY, verifier.serverKey);
+    setBase64(m_session, GSASL_CB_TLS_EXPORTER, channelBinding);
 }
 
 ScramServer::~ScramServer()
@@ -34,10 +35,11 @@ ScramServer::~ScramServer()
 
 std::optional<QString> ScramServer::challenge(const QString &first, const QString &userId)
 {
-    if (!m_session || !m_first.isEmpty())
+    const QByteArray message = first.toUtf8();
+    // A client that does not bind its login to the link is refused, whatever else it offers.
+    if (!m_session || !m_challenge.isEmpty() || !message.startsWith(secrets::BindingHeader))
         return std::nullopt;
-    m_first = first.toUtf8();
-    const int rc = secrets::step(m_session, m_first, &m_challenge);
+    const int rc = secrets::step(m_session, message, &m_challenge);
     const char *named = gsasl_property_fast(m_session, GSASL_AUTHID);
     if (rc != GSASL_NEEDS_MORE || !named || QString::fromUtf8(named) != userId)
         return std::nullopt;
@@ -46,19 +48,14 @@ std::optional<QString> ScramServer::challenge(const QString &first, const QStrin
 
 bool ScramServer::proves(const QString &final, QString *signature)
 {
-    if (!m_session || m_challenge.isEmpty() || !m_final.isEmpty())
+    if (!m_session || m_challenge.isEmpty() || m_answered)
         return false;
-    m_final = final.toUtf8();
+    m_answered = true;
     QByteArray output;
-    const int rc = secrets::step(m_session, m_final, &output);
+    const int rc = secrets::step(m_session, final.toUtf8(), &output);
     if (signature)
         *signature = QString::fromUtf8(output);
     return rc == GSASL_OK;
-}
-
-QByteArray ScramServer::transcript() const
-{
-    return secrets::transcriptOf(m_first, m_challenge, m_final);
 }
 
 } // namespace portico::server

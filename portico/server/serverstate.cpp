@@ -46,9 +46,12 @@ bool hasAdministrator(const std::map<QString, UserRecord> &users)
 }
 
 // An earlier server kept a password as "pbkdf2-sha256$ROUNDS$SALT$KEY" (salt and key in base
-// 64): its KEY is PBKDF2-HMAC-SHA256 of the password, 32 bytes, which is SCRAM's salted password
-// for that salt and rounds, so the verifier follows from it without the password. Empty for text
-// that is not such a hash.
+// 64): its KEY is PBKDF2-HMAC-SHA256 of the password's bytes as typed, 32 bytes, which is SCRAM's
+// salted password for that salt and rounds, so the verifier follows from it without the password.
+// SCRAM salts the password after SASLprep, which changes some (full-width letters, compatibility
+// jamo, a no-break space): the verifier is marked unprepared, the client is told so at the login
+// and derives from the password as typed, and then sets a verifier of today's making. Empty for
+// text that is not such a hash.
 secrets::Verifier verifierOfHash(const QString &stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
@@ -420,23 +423,21 @@ secrets::Verifier ServerState::loginVerifier(const QString &id) const
     // The same salt and rounds at every try, as a user's own: nothing tells a number that does not
     // log in from one that does before the proof.
     const QByteArray number = id.toUtf8();
-    return {secrets::hmac(m_loginSecret, "salt\n" + number).left(secrets::SaltBytes), secrets::Iterations,
-            secrets::hmac(m_loginSecret, "stored\n" + number), secrets::hmac(m_loginSecret, "server\n" + number)};
+    secrets::Verifier standIn{secrets::hmac(m_loginSecret, "salt\n" + number).left(secrets::SaltBytes),
+                              secrets::Iterations, secrets::hmac(m_loginSecret, "stored\n" + number),
+                              secrets::hmac(m_loginSecret, "server\n" + number)};
+    // While some logins still have an earlier server's verifier, made without SASLprep, about as
+    // many stand-ins say so as well, each always the same.
+    const bool unpreparedLeft = std::any_of(m_users.begin(), m_users.end(), [](const auto &u) {
+        return marked(u.second.user) && u.second.verifier.unprepared;
+    });
+    standIn.unprepared = unpreparedLeft && (secrets::hmac(m_loginSecret, "unprepared\n" + number).at(0) & 1);
+    return standIn;
 }
 
-Reply ServerState::hello(Session &session, const QJsonObject &request)
+Reply ServerState::hello(Session &, const QJsonObject &)
 {
-    // The link's own key pair: the secret it agrees with the client keeps the verifiers the
-    // first-run wizard sends from a listener.
-    const secrets::KeyPair pair = secrets::newKeyPair();
-    const auto peer = QByteArray::fromBase64Encoding(request.value(QStringLiteral("key")).toString().toLatin1(),
-                                                     QByteArray::AbortOnBase64DecodingErrors);
-    session.agreed = peer ? secrets::agree(pair.secretKey, peer.decoded) : QByteArray();
-    session.setUpKey = session.agreed.isEmpty() ? QByteArray()
-                                                : secrets::setUpKey(session.agreed, peer.decoded, pair.publicKey);
-    Reply reply = isSetUp() ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
-    reply.answer.insert(QStringLiteral("key"), QString::fromLatin1(pair.publicKey.toBase64()));
-    return reply;
+    return isSetUp() ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
 }
 
 namespace {
@@ -461,20 +462,26 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
 {
     session.loggedIn = false;
     session.userId.clear();
-    session.loginKey.clear();
     session.pendingLogin.reset();
     if (!isSetUp())
         return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
     const QString id = request.value(KeyUser).toString();
     if (!m_guard.mayCheck(id, session.address, m_clock ? m_clock() : steadyMs()))
         return held(m_loginDelayMs);
-    auto scram = std::make_shared<ScramServer>(loginVerifier(id));
+    const secrets::Verifier verifier = loginVerifier(id);
+    auto scram = std::make_shared<ScramServer>(verifier, session.channelBinding);
     const auto challenge = scram->challenge(request.value(QStringLiteral("first")).toString(), id);
     if (!challenge)
-        return refuse(ErrBadRequest, QStringLiteral("로그인 요청이 올바르지 않습니다."));
+        return refuse(ErrBadRequest, QStringLiteral("로그인 요청이 올바르지 않습니다. 서버와의 보안 연결에 묶인 "
+                                                    "로그인만 받습니다."));
     session.pendingLogin = std::move(scram);
     session.pendingUserId = id;
-    return ok(QJsonObject{{QStringLiteral("challenge"), *challenge}});
+    QJsonObject result{{QStringLiteral("challenge"), *challenge}};
+    // A verifier an earlier server made without SASLprep: the client derives from the password
+    // as typed.
+    if (verifier.unprepared)
+        result.insert(QStringLiteral("saslprep"), false);
+    return ok(result);
 }
 
 Reply ServerState::loginProof(Session &session, const QJsonObject &request)
@@ -496,7 +503,6 @@ Reply ServerState::loginProof(Session &session, const QJsonObject &request)
         m_guard.succeeded(session.address);
         session.loggedIn = true;
         session.userId = id;
-        session.loginKey = secrets::loginKey(u->verifier.serverKey, session.agreed, scram->transcript());
         Reply reply = ok();
         reply.answer.insert(QStringLiteral("signature"), signature);
         return reply;
@@ -513,21 +519,18 @@ Reply ServerState::loginProof(Session &session, const QJsonObject &request)
     return refuse(ErrLoginRefused, QStringLiteral("관리자 번호 또는 암호가 맞지 않습니다."));
 }
 
-std::optional<secrets::Verifier> ServerState::verifierIn(const Session &session, const QString &op,
-                                                         const QJsonObject &user, QString *refusal) const
+std::optional<secrets::Verifier> ServerState::verifierIn(const QJsonObject &user, QString *refusal) const
 {
-    const QJsonValue sealed = user.value(KeyVerifier);
-    if (sealed.isUndefined() && !user.contains(KeyPassword))
+    const QJsonValue given = user.value(KeyVerifier);
+    if (given.isUndefined() && !user.contains(KeyPassword))
         return std::nullopt;
-    // Before the set-up the key the link agreed at hello; afterwards only a proven login's.
-    const QByteArray key = session.loggedIn ? session.loginKey : isSetUp() ? QByteArray() : session.setUpKey;
-    const auto plain = key.isEmpty() ? std::nullopt
-                                     : secrets::open(key, sealed.toObject(),
-                                                     secrets::verifierContext(op, user.value(QStringLiteral("id")).toString()));
-    const secrets::Verifier verifier =
-        plain ? secrets::verifierFrom(QJsonDocument::fromJson(*plain).object()) : secrets::Verifier{};
+    // A verifier of today's making, with the rounds a client takes: never a password, never one
+    // of fewer rounds nor one marked unprepared.
+    secrets::Verifier verifier = secrets::verifierFrom(given.toObject(), secrets::Iterations);
+    if (verifier.unprepared)
+        verifier = {};
     if (verifier.isEmpty())
-        *refusal = QStringLiteral("암호는 이 연결의 키로 봉인된 검증값으로만 받습니다. 다시 연결 하십시오.");
+        *refusal = QStringLiteral("암호는 새 솔트로 만든 검증값으로만 받습니다. 프로그램을 확인 하십시오.");
     return verifier;
 }
 
@@ -813,7 +816,7 @@ struct ServerState::Ops {
         if (!s.isSetUp() && u.level == 1 && !endless(u.expiry))
             return lastAdministrator();
         QString refusal;
-        const auto verifier = s.verifierIn(session, QLatin1String(ops::AddUser.name), json, &refusal);
+        const auto verifier = s.verifierIn(json, &refusal);
         if (!refusal.isEmpty())
             return refuse(ErrBadRequest, refusal);
         if (u.level == 1 && !verifier)
@@ -829,7 +832,7 @@ struct ServerState::Ops {
         return ok();
     }
 
-    static Reply modifyUser(ServerState &s, Session &session, const QJsonObject &request)
+    static Reply modifyUser(ServerState &s, Session &, const QJsonObject &request)
     {
         const QJsonObject json = request.value(KeyUser).toObject();
         const User u = userFrom(json);
@@ -841,7 +844,7 @@ struct ServerState::Ops {
                                             (!endless(u.expiry) && u.expiry != record->user.expiry)))
             return lastAdministrator();
         QString refusal;
-        const auto verifier = s.verifierIn(session, QLatin1String(ops::ModifyUser.name), json, &refusal);
+        const auto verifier = s.verifierIn(json, &refusal);
         if (!refusal.isEmpty())
             return refuse(ErrBadRequest, refusal);
         if (u.level == 1 && !verifier && record->verifier.isEmpty())
@@ -859,7 +862,7 @@ struct ServerState::Ops {
     }
 
     // The logged-in user's own new password: his record alone (the operation's reach holds the
-    // request to it), the verifier sealed as every password comes, never the default PIN.
+    // request to it), as a verifier as every password comes, never the default PIN.
     static Reply setOwnPassword(ServerState &s, Session &session, const QJsonObject &request)
     {
         UserRecord *record = s.user(session.userId);
@@ -867,7 +870,7 @@ struct ServerState::Ops {
             return noUser();
         const QJsonObject own{{QStringLiteral("id"), session.userId}, {KeyVerifier, request.value(KeyVerifier)}};
         QString refusal;
-        const auto verifier = s.verifierIn(session, QLatin1String(ops::SetOwnPassword.name), own, &refusal);
+        const auto verifier = s.verifierIn(own, &refusal);
         if (!refusal.isEmpty())
             return refuse(ErrBadRequest, refusal);
         if (!verifier)
@@ -968,7 +971,6 @@ std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation
     const ops::Rights rights = rightsOf(session.userId);
     if (!rights.any()) {
         session.loggedIn = false;
-        session.loginKey.clear();
         return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
     }
     bool reaches = false;

@@ -44,11 +44,8 @@ struct Session {
     // later steps fail may take him back (log in, store his fingerprint, delete him), but only
     // before the link asks anything else.
     QString setUpAdministrator;
-    // The secret the link agreed at hello and the key it gives, which seals the verifiers a link
-    // sets before the server is set up; the key of the link's proven login, which seals them after.
-    QByteArray agreed;
-    QByteArray setUpKey;
-    QByteArray loginKey;
+    // The tls-exporter channel binding of the link's TLS session, which a login must be bound to.
+    QByteArray channelBinding;
     // A login whose challenge went out and whose proof has not come yet.
     std::shared_ptr<ScramServer> pendingLogin;
     QString pendingUserId;
@@ -117,12 +114,12 @@ private:
     Reply login(Session &session, const QJsonObject &request);
     Reply loginProof(Session &session, const QJsonObject &request);
     // The verifier a login of id is checked against: his own when he may log in with one, else a
-    // stand-in from the server's secret that looks the same and never matches.
+    // stand-in from the server's secret that looks the same and never matches (a user who gives no
+    // login is never checked against his own: his terminals' PIN is nobody's to try here).
     secrets::Verifier loginVerifier(const QString &id) const;
     // The verifier a request sets for its user: none asked (nothing), refused (the reason in
-    // refusal), or the one it carries sealed with the link's key.
-    std::optional<secrets::Verifier> verifierIn(const Session &session, const QString &op, const QJsonObject &user,
-                                                QString *refusal) const;
+    // refusal), or the one it carries.
+    std::optional<secrets::Verifier> verifierIn(const QJsonObject &user, QString *refusal) const;
     // Whether user, kept with given (his new verifier; none keeps before's), would log in with the
     // default PIN: no server login takes it.
     bool logsInWithDefaultPin(const User &user, const std::optional<secrets::Verifier> &given,

@@ -1,5 +1,6 @@
 #include "portico/server/testing/serverprocess.h"
 
+#include "portico/server/serverkey.h"
 #include "portico/server/serverstate.h"
 
 #include <QProcess>
@@ -44,6 +45,9 @@ bool LocalServer::start(const QString &program, const QString &home, const QStri
         const auto match = listening.match(QString::fromUtf8(output));
         if (match.hasMatch()) {
             m_port = match.captured(1).toInt();
+            // The server made its key before it listened.
+            const auto key = server::loadServerKey(home + QStringLiteral("/SERVER/ptserver.key"), &m_error);
+            m_fingerprint = key ? key->fingerprint() : QByteArray();
             return true;
         }
     }
@@ -67,6 +71,7 @@ void LocalServer::stop()
         m_process.reset();
     }
     m_port = 0;
+    m_fingerprint.clear();
 }
 
 } // namespace portico

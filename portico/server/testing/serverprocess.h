@@ -2,6 +2,7 @@
 // machine, with its state in a program folder they choose.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,11 +30,14 @@ public:
     bool startWithState(const QString &program, const QString &home, const QString &state);
     void stop();
     int port() const { return m_port; }
+    // The running server's key fingerprint (SHA-256 of its public key), read after start.
+    QByteArray fingerprint() const { return m_fingerprint; }
     QString errorText() const { return m_error; }
 
 private:
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
+    QByteArray m_fingerprint;
     QString m_error;
 };
 
