@@ -212,11 +212,11 @@ QString ScramClient::first()
     return QString::fromUtf8(m_first);
 }
 
-std::optional<QString> ScramClient::answer(const QString &challenge, bool unprepared)
+std::optional<QString> ScramClient::answer(const QString &challenge, bool unprepared, int minIterations)
 {
     const QByteArray text = challenge.toUtf8();
     const int rounds = roundsOf(text);
-    if (!m_session || m_first.isEmpty() || !m_final.isEmpty() || rounds < Iterations || rounds > MaxIterations)
+    if (!m_session || m_first.isEmpty() || !m_final.isEmpty() || rounds < minIterations || rounds > MaxIterations)
         return std::nullopt;
     if (unprepared) {
         QByteArray salt;

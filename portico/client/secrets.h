@@ -86,9 +86,10 @@ public:
     // The client-first message; empty when the library failed or there is no binding.
     QString first();
     // The client-final message for the server-first challenge; nothing for a challenge that is
-    // not one (fewer rounds than Iterations or more than MaxIterations, another nonce). For an
-    // unprepared verifier the salted password comes from the password as typed.
-    std::optional<QString> answer(const QString &challenge, bool unprepared = false);
+    // not one (fewer rounds than minIterations or more than MaxIterations, another nonce). For an
+    // unprepared verifier the salted password comes from the password as typed. Only tests of the
+    // server's own rules take fewer rounds than Iterations.
+    std::optional<QString> answer(const QString &challenge, bool unprepared = false, int minIterations = Iterations);
     // Whether signature (server-final) proves that the server holds the password's verifier.
     bool proves(const QString &signature);
 

@@ -15,7 +15,8 @@
 
 namespace portico {
 
-Impostor::Impostor(const Script &script) : m_script(script)
+Impostor::Impostor(const Script &script)
+    : m_script(script), m_key(tls::ServerKey::fromPem(tls::ServerKey::makePem(), nullptr))
 {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -42,10 +43,20 @@ QByteArray Impostor::received() const
     return m_received;
 }
 
+QByteArray Impostor::fingerprint() const
+{
+    return m_key->fingerprint();
+}
+
 std::vector<QJsonObject> Impostor::requests() const
 {
+    QByteArray plain;
+    {
+        std::lock_guard lock(m_mutex);
+        plain = m_plain;
+    }
     std::vector<QJsonObject> parsed;
-    for (const QByteArray &line : received().split('\n'))
+    for (const QByteArray &line : plain.split('\n'))
         if (!line.isEmpty())
             parsed.push_back(QJsonDocument::fromJson(line).object());
     return parsed;
@@ -57,8 +68,6 @@ QByteArray Impostor::answer(const QJsonObject &request) const
     QJsonObject answer{{QStringLiteral("error"), 0}, {QStringLiteral("text"), QString()}};
     if (op == QLatin1String("hello")) {
         answer.insert(QStringLiteral("error"), double(m_script.helloError));
-        if (m_script.givesKey)
-            answer.insert(QStringLiteral("key"), QString::fromLatin1(secrets::newKeyPair().publicKey.toBase64()));
     } else if (op == QLatin1String("login")) {
         // A challenge of its own: the client's nonce and more, a salt and rounds it made up.
         QString nonce;
@@ -69,7 +78,7 @@ QByteArray Impostor::answer(const QJsonObject &request) const
                       QJsonObject{{QStringLiteral("challenge"),
                                    QStringLiteral("r=%1impostor,s=%2,i=%3")
                                        .arg(nonce, QString::fromLatin1(secrets::randomBytes(16).toBase64()))
-                                       .arg(secrets::MinIterations)}});
+                                       .arg(secrets::Iterations)}});
     } else if (op == QLatin1String("loginProof")) {
         if (!m_script.proofAnswer.isEmpty())
             return QJsonDocument(m_script.proofAnswer).toJson(QJsonDocument::Compact) + '\n';
@@ -84,7 +93,11 @@ QByteArray Impostor::answer(const QJsonObject &request) const
 void Impostor::serve()
 {
     std::vector<pollfd> fds{{m_fd, POLLIN, 0}};
-    std::map<int, QByteArray> pending;
+    struct Peer {
+        std::unique_ptr<tls::Channel> channel;
+        QByteArray lines;
+    };
+    std::map<int, Peer> peers;
     while (!m_stop) {
         if (::poll(fds.data(), fds.size(), 50) <= 0)
             continue;
@@ -92,27 +105,42 @@ void Impostor::serve()
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
                 continue;
             if (i == 0) {
-                fds.push_back({::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC), POLLIN, 0});
+                const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+                fds.push_back({fd, POLLIN, 0});
+                peers[fd].channel = m_script.speaksTls ? tls::Channel::server(m_key) : nullptr;
                 ++m_links;
                 continue;
             }
             char buffer[4096];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n <= 0) {
-                pending.erase(fds[i].fd);
+                peers.erase(fds[i].fd);
                 ::close(fds[i].fd);
                 fds[i].fd = -1;
                 continue;
             }
+            Peer &peer = peers[fds[i].fd];
+            QByteArray plain(buffer, n);
+            if (peer.channel) {
+                peer.channel->received(plain);
+                peer.channel->advance(1 << 20);
+                plain = std::exchange(peer.channel->plaintext(), QByteArray());
+                const QByteArray out = peer.channel->takeOutgoing();
+                (void)!::write(fds[i].fd, out.constData(), size_t(out.size()));
+            }
             {
                 std::lock_guard lock(m_mutex);
                 m_received.append(buffer, n);
+                m_plain.append(plain);
             }
-            QByteArray &lines = pending[fds[i].fd];
-            lines.append(buffer, n);
-            for (qsizetype end = lines.indexOf('\n'); end >= 0; end = lines.indexOf('\n')) {
-                const QByteArray reply = answer(QJsonDocument::fromJson(lines.left(end)).object());
-                lines.remove(0, end + 1);
+            peer.lines.append(plain);
+            for (qsizetype end = peer.lines.indexOf('\n'); end >= 0; end = peer.lines.indexOf('\n')) {
+                QByteArray reply = answer(QJsonDocument::fromJson(peer.lines.left(end)).object());
+                peer.lines.remove(0, end + 1);
+                if (peer.channel) {
+                    peer.channel->send(reply);
+                    reply = peer.channel->takeOutgoing();
+                }
                 (void)!::write(fds[i].fd, reply.constData(), size_t(reply.size()));
             }
         }

@@ -1,13 +1,17 @@
-// For tests only: a program of another local user listening at the server's address. It answers
-// hello as the server does, with a key of its own, and then whatever it can: a challenge of its
-// own making to a login, and to the proof an answer the test chooses. It keeps every byte it
-// receives. It runs on a thread of its own, since the client's calls block the test's.
+// For tests only: a program of another local user listening at the server's address. It speaks
+// TLS with a key of its own (or, if told, the line protocol in clear), answers hello as the
+// server does, and then whatever it can: a challenge of its own making to a login, and to the
+// proof an answer the test chooses. It keeps every byte it receives and every request line it
+// could read. It runs on a thread of its own, since the client's calls block the test's.
 #pragma once
 
 #include <QByteArray>
 #include <QJsonObject>
 
+#include "portico/client/tlslink.h"
+
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,7 +21,7 @@ namespace portico {
 class Impostor {
 public:
     struct Script {
-        bool givesKey = true;                 // hello carries a public key, as the server's does
+        bool speaksTls = true;                // false: the line protocol in clear
         qint32 helloError = 0;                // ErrNotSetUp: it claims a server never set up
         // The answer to the login's proof: by default a login that went through, with a
         // signature it made up.
@@ -34,8 +38,10 @@ public:
     int links() const { return m_links; }
     // Every byte received so far, on all links.
     QByteArray received() const;
-    // The requests received so far, one JSON object each, in order.
+    // The requests it could read so far, one JSON object each, in order.
     std::vector<QJsonObject> requests() const;
+    // The fingerprint of the key it shows.
+    QByteArray fingerprint() const;
 
 private:
     void serve();
@@ -48,6 +54,8 @@ private:
     std::atomic<int> m_links{0};
     mutable std::mutex m_mutex;
     QByteArray m_received;
+    QByteArray m_plain;   // what it could read of it
+    std::shared_ptr<tls::ServerKey> m_key;
     std::thread m_thread;
 };
 

@@ -2,6 +2,7 @@
 #include "portico/client/protocol.h"
 #include "portico/client/secrets.h"
 #include "portico/client/tcpclient.h"
+#include "portico/client/tlslink.h"
 #include "portico/server/listener.h"
 #include "portico/server/serverstate.h"
 #include "portico/server/testing/impostor.h"
@@ -64,14 +65,14 @@ const char *const SetUpState = R"({
 })";
 
 // state with each password written as the verifier a server of this build keeps, of the fewest
-// rounds a client takes: a test that logs in by hand spends little of a link's time on them.
+// rounds a client takes.
 QString withVerifiers(const QString &state)
 {
     static const QRegularExpression password(QStringLiteral(R"re("password": "([^"]*)")re"));
     QString result = state;
     for (QRegularExpressionMatch match = password.match(result); match.hasMatch(); match = password.match(result)) {
         const secrets::Verifier verifier =
-            secrets::verifierOf(match.captured(1), secrets::randomBytes(secrets::SaltBytes), secrets::MinIterations);
+            secrets::verifierOf(match.captured(1), secrets::randomBytes(secrets::SaltBytes), secrets::Iterations);
         result.replace(match.capturedStart(), match.capturedLength(),
                        QStringLiteral("\"verifier\": ") +
                            QString::fromUtf8(QJsonDocument(secrets::toJson(verifier)).toJson(QJsonDocument::Compact)));
@@ -95,6 +96,8 @@ protected:
     void startServer(const QStringList &args = {})
     {
         ASSERT_TRUE(m_server.start(ServerProgram, m_home.path(), args)) << m_server.errorText().toStdString();
+        // This PC keeps the server's key, as a confirmed address does.
+        m_client.setServerKey(m_server.fingerprint());
     }
     void connectAsAdmin()
     {
@@ -127,6 +130,7 @@ TEST_F(PorticoTest, AServerNeverSetUpIsSetUpByTheFirstAdministratorAndThenLogsHi
     m_client.addUser(visitor);
     ASSERT_EQ(0, m_client.lastError());
     TcpClient second(3000);
+    second.setServerKey(m_server.fingerprint());
     second.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     EXPECT_EQ(ErrNotSetUp, second.lastError());
     User admin;
@@ -187,6 +191,7 @@ TEST_F(PorticoTest, NoServerListeningIsALinkDownAndASilentServerABrokenLink)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const quint16 port = silent.serverPort();
     TcpClient quick(200);
+    quick.setServerKey(m_server.fingerprint());
     quick.connectTo(QStringLiteral("127.0.0.1"), port);   // accepted, never answered
     EXPECT_EQ(ErrLinkBroken, quick.lastError());
     silent.close();
@@ -305,6 +310,7 @@ TEST_F(PorticoTest, TheStateFileIsItsOwnersAndKeepsOnlyVerifiersAndBringsEarlier
     m_server.stop();
     startServer();
     TcpClient fresh(3000);
+    fresh.setServerKey(m_server.fingerprint());
     fresh.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     for (const auto &[id, password, state] :
          {std::tuple{"2002", "86420975", 1}, std::tuple{"2002", "8642097", 0}, std::tuple{"900", "1234", 1},
@@ -484,6 +490,7 @@ TEST_F(PorticoTest, TheLastAdministratorWhoCanLogInIsNeitherDeletedNorDemotedNor
     EXPECT_EQ(QDate(9999, 12, 31), kept.expiry);
     // The server stays set up and closed to strangers.
     TcpClient stranger(3000);
+    stranger.setServerKey(m_server.fingerprint());
     stranger.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     EXPECT_EQ(0, stranger.lastError());
     stranger.users();
@@ -520,6 +527,7 @@ TEST_F(PorticoTest, TheLinkThatSetTheServerUpMayTakeItsAdministratorBackOnlyBefo
     m_client.deleteUser(admin.id);
     EXPECT_EQ(0, m_client.lastError());
     TcpClient next(3000);
+    next.setServerKey(m_server.fingerprint());
     next.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     EXPECT_EQ(ErrNotSetUp, next.lastError());
 
@@ -560,6 +568,7 @@ TEST_F(PorticoTest, ALinkLosesItsRightsOnTheNextRequestOnceItsAdministratorLoses
         m_client.addUser(admin);
         ASSERT_EQ(0, m_client.lastError());
         TcpClient other(3000);
+        other.setServerKey(m_server.fingerprint());
         other.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         other.login(admin.id, admin.password, 2);
         ASSERT_EQ(1, other.loginState());
@@ -599,6 +608,7 @@ TEST_F(PorticoTest, ALogReaderReadsTheNodesAndTheLogsOfHisNodesAndNothingElse)
     const QDateTime from(QDate(2024, 3, 1), QTime(0, 0)), to(QDate(2024, 3, 2), QTime(0, 0));
     EXPECT_EQ(2u, m_client.logs(from, to).size()) << "an administrator reads every node's";
     TcpClient reader(3000);
+    reader.setServerKey(m_server.fingerprint());
     reader.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     for (const char *nobody : {"1002", "1003", "1004"}) {
         reader.login(QString::fromLatin1(nobody), QStringLiteral("55"), 2);
@@ -668,6 +678,7 @@ TEST_F(PorticoTest, AUserManagerManagesOnlyTheUsersWhoGiveNoLogin)
     startServer();
     connectAsAdmin();
     TcpClient manager(3000);
+    manager.setServerKey(m_server.fingerprint());
     manager.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     manager.login(QStringLiteral("1005"), QStringLiteral("55"), 2);
     EXPECT_NE(1, manager.loginState()) << "his end date has come";
@@ -725,6 +736,7 @@ TEST_F(PorticoTest, AUserManagerManagesOnlyTheUsersWhoGiveNoLogin)
     EXPECT_EQ(ErrNoSuchUser, (m_client.loadUser(QStringLiteral("1004")), m_client.lastError()));
     EXPECT_TRUE(m_client.usersOfNode(1).empty());
     TcpClient again(3000);
+    again.setServerKey(m_server.fingerprint());
     again.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     again.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
     EXPECT_EQ(1, again.loginState()) << "the administrator's password stayed";
@@ -735,11 +747,12 @@ qint32 errorOf(const QJsonObject &answer)
     return qint32(answer.value(QStringLiteral("error")).toDouble());
 }
 
-// A link from a chosen address of this machine, speaking the line protocol by hand.
+// A link from a chosen address of this machine, speaking the line protocol by hand inside its
+// own TLS session (it takes whatever key the server shows).
 class RawLink {
 public:
     // From an IPv6 address the link goes to the IPv6 loopback, else to 127.0.0.1.
-    RawLink(const QString &from, int port)
+    RawLink(const QString &from, int port) : m_channel(tls::Channel::client({}))
     {
         const QHostAddress source(from);
         m_socket.bind(source);
@@ -749,19 +762,24 @@ public:
         m_socket.waitForConnected(3000);
     }
     RawLink(const char *from, int port) : RawLink(QString::fromLatin1(from), port) {}
-    // Sent now, not when the link is next read from.
-    void send(const QJsonObject &request)
+    // Plaintext sealed and sent now, the handshake first; when the server has not taken the link
+    // yet, once the handshake is done.
+    void sendPlain(const QByteArray &plain)
     {
-        m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-        m_socket.flush();
+        m_queued += plain;
+        open(3000);
+        sendQueued();
     }
+    void send(const QJsonObject &request) { sendPlain(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n'); }
     // The first half of a login: the number, and the client's first message. Without a password
     // it is a guess, whose proof is made up: nothing is worked out between the challenge and it,
     // so the link is never silent for as long as a machine takes to work.
     void beginLogin(const char *id, const char *password = nullptr)
     {
+        open(5000);
         m_scram = std::make_unique<secrets::ScramClient>(QString::fromLatin1(id),
-                                                         QString::fromLatin1(password ? password : ""));
+                                                         QString::fromLatin1(password ? password : ""),
+                                                         m_channel->channelBinding());
         m_guess = !password;
         send({{QStringLiteral("op"), QStringLiteral("login")},
               {QStringLiteral("user"), QString::fromLatin1(id)},
@@ -777,8 +795,9 @@ public:
         const QString sent =
             challenge->value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString();
         const QString nonce = sent.section(QLatin1Char(','), 0, 0);   // "r=..."
-        const auto final = m_guess ? std::optional(QStringLiteral("c=biws,%1,p=%2")
-                                                       .arg(nonce, QString::fromLatin1(QByteArray(32, '\0').toBase64())))
+        const auto final = m_guess ? std::optional(QStringLiteral("c=%1,%2,p=%3")
+                                                       .arg(QString::fromLatin1(bindingField()), nonce,
+                                                            QString::fromLatin1(QByteArray(32, '\0').toBase64())))
                                    : m_scram->answer(sent);
         send({{QStringLiteral("op"), QStringLiteral("loginProof")}, {QStringLiteral("final"), final.value_or(QString())}});
         return answer(5000);
@@ -793,26 +812,73 @@ public:
     {
         QElapsedTimer waited;
         waited.start();
-        while (!m_socket.canReadLine() && waited.elapsed() < ms && m_socket.state() == QAbstractSocket::ConnectedState)
-            m_socket.waitForReadyRead(20);
-        if (!m_socket.canReadLine())
+        while (!hasLine() && waited.elapsed() < ms && m_socket.state() == QAbstractSocket::ConnectedState &&
+               m_channel->state() != tls::Channel::State::Failed)
+            read(20);
+        if (!hasLine())
             return std::nullopt;
-        return QJsonDocument::fromJson(m_socket.readLine()).object();
+        QByteArray &plain = m_channel->plaintext();
+        const qsizetype end = plain.indexOf('\n');
+        const QJsonObject answer = QJsonDocument::fromJson(plain.left(end)).object();
+        plain.remove(0, end + 1);
+        return answer;
     }
     bool closedWithin(int ms)
     {
         QElapsedTimer waited;
         waited.start();
-        while (m_socket.state() != QAbstractSocket::UnconnectedState && waited.elapsed() < ms) {
-            m_socket.waitForReadyRead(20);
-            m_socket.readAll();
-        }
+        while (m_socket.state() != QAbstractSocket::UnconnectedState && waited.elapsed() < ms)
+            read(20);
         return m_socket.state() == QAbstractSocket::UnconnectedState;
     }
+    // Waits up to ms for bytes and takes them into the channel.
+    void read(int ms)
+    {
+        m_socket.waitForReadyRead(ms);
+        m_channel->received(m_socket.readAll());
+        m_channel->advance(std::numeric_limits<qsizetype>::max());
+        if (const QByteArray out = m_channel->takeOutgoing(); !out.isEmpty())
+            m_socket.write(out);
+        sendQueued();
+    }
     QTcpSocket &socket() { return m_socket; }
+    tls::Channel &channel() { return *m_channel; }
 
 private:
+    bool hasLine() const { return m_channel->plaintext().contains('\n'); }
+    void sendQueued()
+    {
+        if (m_channel->state() != tls::Channel::State::Open || m_queued.isEmpty())
+            return;
+        m_channel->send(std::exchange(m_queued, QByteArray()));
+        m_socket.write(m_channel->takeOutgoing());
+        m_socket.flush();
+    }
+    // The handshake, done within ms; false when it did not complete.
+    bool open(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_channel->state() == tls::Channel::State::Handshaking && waited.elapsed() < ms &&
+               m_socket.state() == QAbstractSocket::ConnectedState) {
+            m_channel->advance(0);
+            if (const QByteArray out = m_channel->takeOutgoing(); !out.isEmpty())
+                m_socket.write(out);
+            if (m_channel->state() != tls::Channel::State::Handshaking)
+                break;
+            read(20);
+        }
+        return m_channel->state() == tls::Channel::State::Open;
+    }
+    // The channel binding field of a client-final message ("c=" of the GS2 header and the binding).
+    QByteArray bindingField() const
+    {
+        return (QByteArray(secrets::BindingHeader) + ',' + m_channel->channelBinding()).toBase64();
+    }
+
     QTcpSocket m_socket;
+    std::unique_ptr<tls::Channel> m_channel;
+    QByteArray m_queued;
     std::unique_ptr<secrets::ScramClient> m_scram;
     bool m_guess = false;
 };
@@ -863,6 +929,8 @@ TEST_P(PorticoAttackTest, TheAdministratorLogsInFromHisOwnAddressWhileOthersGues
     EXPECT_GT(held, 0);
 
     TcpClient admin(5000);   // the client's own time-out
+
+    admin.setServerKey(m_server.fingerprint());
     admin.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     ASSERT_EQ(0, admin.lastError());
     admin.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
@@ -888,6 +956,7 @@ TEST_F(PorticoTest, APasswordCostsTheSameToCheckWhateverTheNumber)
     std::vector<std::unique_ptr<TcpClient>> links;
     for (int i = 0; i < 3; ++i) {
         links.push_back(std::make_unique<TcpClient>(3000));
+        links.back()->setServerKey(m_server.fingerprint());
         links.back()->connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     }
     links[0]->login(QStringLiteral("7777"), QStringLiteral("0000"), 2);   // the first login sets up what each uses
@@ -1022,8 +1091,8 @@ TEST_P(PorticoIdleTest, ALinkThatSendsNoCompleteLineIsClosed)
         ASSERT_EQ(0, errorOf(link.login("900", "1234").value_or(QJsonObject{})));
     }
     while (link.socket().state() != QAbstractSocket::UnconnectedState && waited.elapsed() < 10000) {
-        link.socket().write(c.sends);
-        link.socket().waitForReadyRead(50);
+        link.sendPlain(c.sends);
+        link.read(50);
     }
     EXPECT_EQ(QAbstractSocket::UnconnectedState, link.socket().state());
     EXPECT_GE(waited.elapsed(), c.stillOpenAfterMs);
@@ -1221,7 +1290,7 @@ TEST_F(PorticoTest, AStateFileThatCannotBeWrittenKeepsTheOldOneWholeAndUndoesThe
 
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(old, file.readAll());
-    EXPECT_EQ((QStringList{QStringLiteral("ptserver.json"), QStringLiteral("ptserver.lock")}),
+    EXPECT_EQ((QStringList{QStringLiteral("ptserver.json"), QStringLiteral("ptserver.key"), QStringLiteral("ptserver.lock")}),
               QDir(m_home.filePath(QStringLiteral("SERVER"))).entryList(QDir::Files | QDir::Hidden, QDir::Name));
     // The server goes on, without the change it could not keep.
     m_client.loadUser(grown.id);
@@ -1234,74 +1303,112 @@ TEST_F(PorticoTest, AStateFileThatCannotBeWrittenKeepsTheOldOneWholeAndUndoesThe
 struct ImpostorCase {
     const char *name;
     Impostor::Script script;
-    bool takenForServer;   // it answered hello as the server does: the connect goes through
+    qint32 error;   // what the connect ends with
 };
 
 class PorticoImpostorTest : public PorticoTest, public ::testing::WithParamInterface<ImpostorCase> {};
 
-// Another local user listens at the server's address while the server is away. Whatever he answers,
-// he gets no password and no verifier, what he gets does not log in to the real server with the
-// same account, and the client says that what answered could not prove itself the server: never
-// that it is logged in, and it sends nothing further there.
-TEST_P(PorticoImpostorTest, AProgramAtTheAddressThatIsNotTheServerGetsNothingItCanUse)
+// Another local user listens at the server's address while the server is away, with a key of his
+// own or none. Whatever he would answer, nothing reaches him: no request line, no password, no
+// verifier; the client says that what answered could not prove itself the server, naming the key
+// kept and the key shown, and is neither connected nor logged in.
+TEST_P(PorticoImpostorTest, AProgramAtTheAddressWithAnotherKeyGetsNothing)
 {
     writeSetUpState();   // the real server, administrator 900 with password 1234
     startServer();
     Impostor impostor(GetParam().script);
     TcpClient client(3000);
+    client.setServerKey(m_server.fingerprint());
     client.connectTo(QStringLiteral("127.0.0.1"), impostor.port());
-    if (GetParam().takenForServer) {
-        ASSERT_EQ(0, client.lastError()) << client.lastErrorText().toStdString();
-        client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    EXPECT_EQ(GetParam().error, client.lastError()) << client.lastErrorText().toStdString();
+    if (GetParam().error == ErrServerUnproven) {
+        EXPECT_TRUE(client.lastErrorText().startsWith(ServerUnprovenText));
+        EXPECT_TRUE(client.lastErrorText().contains(tls::fingerprintText(m_server.fingerprint())));
+        EXPECT_TRUE(client.lastErrorText().contains(tls::fingerprintText(impostor.fingerprint())));
+        EXPECT_EQ(impostor.fingerprint(), client.seenServerKey());
     }
-    EXPECT_EQ(ErrServerUnproven, client.lastError());
-    EXPECT_EQ(ServerUnprovenText, client.lastErrorText());
-    EXPECT_EQ(0, client.loginState());
     EXPECT_FALSE(client.isConnected());
+    client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    EXPECT_EQ(0, client.loginState());
     User second = secondAdministrator();
     client.addUser(second);
     EXPECT_EQ(ErrLinkDown, client.lastError());
 
+    EXPECT_EQ(1, impostor.links());
     const QByteArray received = impostor.received();
-    for (const char *secret : {"1234", "86420975", "\"password\"", "\"verifier\"", "storedKey", "serverKey"})
+    for (const char *secret : {"1234", "86420975", "900", "\"op\"", "\"password\"", "\"verifier\"", "storedKey"})
         EXPECT_FALSE(received.contains(secret)) << secret;
-    QJsonObject first, proof;
-    for (const QJsonObject &request : impostor.requests()) {
-        const QString op = request.value(QStringLiteral("op")).toString();
-        EXPECT_TRUE(op == QLatin1String("hello") || op == QLatin1String("login") || op == QLatin1String("loginProof"))
-            << op.toStdString();
-        if (op == QLatin1String("login"))
-            first = request;
-        else if (op == QLatin1String("loginProof"))
-            proof = request;
-    }
-    if (proof.isEmpty())
-        return;
-    // The login it took, sent to the real server as it came: refused.
-    RawLink replay("127.0.0.1", m_server.port());
-    replay.send(first);
-    const auto challenge = replay.answer();
-    ASSERT_TRUE(challenge);
-    ASSERT_EQ(0, errorOf(*challenge));
-    replay.send(proof);
-    const auto answer = replay.answer();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(ErrLoginRefused, errorOf(*answer));
-    replay.send({{QStringLiteral("op"), QStringLiteral("users")}});
-    EXPECT_EQ(ErrNotLoggedIn, errorOf(replay.answer().value_or(QJsonObject{})));
+    for (const QJsonObject &request : impostor.requests())
+        EXPECT_FALSE(request.contains(QStringLiteral("op")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Impostors, PorticoImpostorTest,
     ::testing::Values(
-        ImpostorCase{"AMadeUpSignature", {}, true},
-        ImpostorCase{"NoSignature", {true, 0, {{QStringLiteral("error"), 0}, {QStringLiteral("text"), QString()}}}, true},
-        ImpostorCase{"AnExpiryItCannotProve",
-                     {true, 0, {{QStringLiteral("error"), double(ErrLoginExpired)},
-                                {QStringLiteral("text"), QStringLiteral("사용 기간이 끝난 관리자입니다. 만기일자: 2020-01-01")}}},
-                     true},
-        ImpostorCase{"NoKeyAtHello", {false, 0, {}}, false}),
+        ImpostorCase{"AnsweringSuccess", {}, ErrServerUnproven},
+        ImpostorCase{"AnsweringRefusal",
+                     {true, 0, {{QStringLiteral("error"), double(ErrLoginRefused)}, {QStringLiteral("text"), QString()}}},
+                     ErrServerUnproven},
+        ImpostorCase{"AnsweringNotSetUp", {true, ErrNotSetUp, {}}, ErrServerUnproven},
+        ImpostorCase{"InClear", {false, 0, {}}, ErrLinkBroken}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A PC that keeps no key for the server sends it nothing, and tells the key it saw; a server whose
+// key changed is refused until this PC keeps the new one.
+TEST_F(PorticoTest, AServerIsReachedOnlyWithTheKeyThisPcKeeps)
+{
+    writeSetUpState();
+    startServer();
+    const QByteArray first = m_server.fingerprint();
+    ASSERT_EQ(32, first.size());
+    EXPECT_EQ(first, tls::fingerprintFrom(tls::fingerprintText(first)));
+    EXPECT_EQ(first, tls::fingerprintFrom(tls::fingerprintText(first).toLower().replace(QLatin1Char(' '), QLatin1Char(':'))));
+    EXPECT_TRUE(tls::fingerprintFrom(QStringLiteral("12AB")).isEmpty());
+
+    Impostor listener;
+    TcpClient unkept(3000);
+    unkept.connectTo(QStringLiteral("127.0.0.1"), listener.port());
+    EXPECT_EQ(ErrServerKeyNotKept, unkept.lastError());
+    EXPECT_TRUE(unkept.lastErrorText().contains(tls::fingerprintText(listener.fingerprint())));
+    EXPECT_EQ(listener.fingerprint(), unkept.seenServerKey());
+    EXPECT_FALSE(unkept.isConnected());
+    EXPECT_TRUE(listener.requests().empty());
+    unkept.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    EXPECT_EQ(ErrServerKeyNotKept, unkept.lastError());
+    EXPECT_EQ(first, unkept.seenServerKey());
+
+    // The same key after a restart; a new one after the key file went.
+    m_server.stop();
+    startServer();
+    EXPECT_EQ(first, m_server.fingerprint());
+    m_server.stop();
+    ASSERT_TRUE(QFile::remove(m_home.filePath(QStringLiteral("SERVER/ptserver.key"))));
+    LocalServer renewed;
+    ASSERT_TRUE(renewed.start(ServerProgram, m_home.path())) << renewed.errorText().toStdString();
+    ASSERT_NE(first, renewed.fingerprint());
+    EXPECT_EQ(QFile::ReadUser | QFile::WriteUser,
+              QFile::permissions(m_home.filePath(QStringLiteral("SERVER/ptserver.key"))) & 0x0FFF);
+    m_client.setServerKey(first);
+    m_client.connectTo(QStringLiteral("127.0.0.1"), renewed.port());
+    EXPECT_EQ(ErrServerUnproven, m_client.lastError());
+    EXPECT_EQ(renewed.fingerprint(), m_client.seenServerKey());
+    m_client.setServerKey(m_client.seenServerKey());
+    m_client.connectTo(QStringLiteral("127.0.0.1"), renewed.port());
+    ASSERT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
+    m_client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    EXPECT_EQ(1, m_client.loginState());
+
+    // ptserver --fingerprint prints the key's fingerprint.
+    renewed.stop();
+    QProcess print;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HORALUX_HOME"), m_home.path());
+    print.setProcessEnvironment(env);
+    print.start(ServerProgram, {QStringLiteral("--fingerprint")});
+    ASSERT_TRUE(print.waitForFinished(10000));
+    EXPECT_EQ(0, print.exitCode());
+    EXPECT_EQ(tls::fingerprintText(m_client.seenServerKey()) + QLatin1Char('\n'), QString::fromLatin1(print.readAllStandardOutput()));
+}
 
 // ---- The server's rules run in this process, on a clock the test moves ---------------------------
 
@@ -1318,15 +1425,19 @@ QString quickHash(const char *password)
 // that ends it.
 QJsonObject loginIn(server::ServerState &state, server::Session &session, const QString &id, const QString &password)
 {
-    secrets::ScramClient scram(id, password);
+    // The link's TLS session, as the listener hands it over.
+    if (session.channelBinding.isEmpty())
+        session.channelBinding = secrets::randomBytes(32);
+    secrets::ScramClient scram(id, password, session.channelBinding);
     const QJsonObject challenge = state.handle(session, {{QStringLiteral("op"), QStringLiteral("login")},
                                                          {QStringLiteral("user"), id},
                                                          {QStringLiteral("first"), scram.first()}})
                                       .answer;
     if (errorOf(challenge) != 0)
         return challenge;
-    const auto final = scram.answer(
-        challenge.value(QStringLiteral("result")).toObject().value(QStringLiteral("challenge")).toString(), 1);
+    const QJsonObject result = challenge.value(QStringLiteral("result")).toObject();
+    const auto final = scram.answer(result.value(QStringLiteral("challenge")).toString(),
+                                    !result.value(QStringLiteral("saslprep")).toBool(true), 1);
     return state.handle(session, {{QStringLiteral("op"), QStringLiteral("loginProof")},
                                   {QStringLiteral("final"), final.value_or(QString())}})
         .answer;
@@ -1436,26 +1547,26 @@ INSTANTIATE_TEST_SUITE_P(Expiry, ServerExpiryTest,
                                            ExpiryCase{"Wrong", false, "0000", ErrLoginRefused}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A user written with a password, as the client sends him on a link whose seal key is key: the
-// verifier sealed for op and the user (sealedFor: another user's number).
-QJsonObject userSetting(const QByteArray &key, const char *op, const char *id, int level, const char *password,
-                        const char *sealedFor = nullptr)
+// A password's verifier as a client makes it: a fresh salt, and rounds (by default the client's).
+QJsonObject verifierJson(const char *password, int rounds = secrets::Iterations)
+{
+    return secrets::toJson(
+        secrets::verifierOf(QString::fromLatin1(password), secrets::randomBytes(secrets::SaltBytes), rounds));
+}
+
+// A user written with a password, as the client sends him: with the verifier of it, if any.
+QJsonObject userSetting(const char *id, int level, const char *password)
 {
     User u;
     u.id = QString::fromLatin1(id);
     u.level = level;
     QJsonObject json = protocol::toJson(u);
-    if (*password) {
-        const QByteArray verifier = QJsonDocument(secrets::toJson(secrets::makeVerifier(QString::fromLatin1(password))))
-                                        .toJson(QJsonDocument::Compact);
-        json.insert(QStringLiteral("verifier"),
-                    secrets::seal(key, verifier,
-                                  secrets::verifierContext(QString::fromLatin1(op), QString::fromLatin1(sealedFor ? sealedFor : id))));
-    }
+    if (*password)
+        json.insert(QStringLiteral("verifier"), verifierJson(password));
     return json;
 }
 
-TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlySealed)
+TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlyAsAVerifierOfTodaysMaking)
 {
     // One stored without a password by an older server does not log in, with none or any.
     for (const char *password : {"", "0000"})
@@ -1464,32 +1575,34 @@ TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlySe
     server::Session session;
     session.address = QStringLiteral("127.0.0.1");
     ASSERT_EQ(0, errorOf(login(session, QStringLiteral("900"), QStringLiteral("1234"))));
-    ASSERT_EQ(secrets::KeyBytes, session.loginKey.size());
-    const QByteArray key = session.loginKey;
-    const QByteArray otherKey = secrets::randomBytes(secrets::KeyBytes);
     // A password for a user of level 2 is not needed: only how it comes can refuse it.
-    QJsonObject inClear = userSetting(key, "modifyUser", "1001", 2, "");
+    QJsonObject inClear = userSetting("1001", 2, "");
     inClear.insert(QStringLiteral("password"), QStringLiteral("2468"));
+    QJsonObject fewRounds = userSetting("1001", 2, "");
+    fewRounds.insert(QStringLiteral("verifier"), verifierJson("2468", secrets::Iterations - 1));
+    QJsonObject unprepared = userSetting("1001", 2, "");
+    QJsonObject marked = verifierJson("2468");
+    marked.insert(QStringLiteral("unprepared"), true);
+    unprepared.insert(QStringLiteral("verifier"), marked);
     const struct {
         const char *name;
         const char *op;
         QJsonObject user;
         qint32 error;
     } cases[] = {
-        {"an administrator without", "addUser", userSetting(key, "addUser", "2002", 1, ""), ErrBadRequest},
-        {"an administrator with", "addUser", userSetting(key, "addUser", "2002", 1, "5678"), 0},
-        {"keeps his password", "modifyUser", userSetting(key, "modifyUser", "2002", 1, ""), 0},
-        {"made one without", "modifyUser", userSetting(key, "modifyUser", "1001", 1, ""), ErrBadRequest},
+        {"an administrator without", "addUser", userSetting("2002", 1, ""), ErrBadRequest},
+        {"an administrator with", "addUser", userSetting("2002", 1, "5678"), 0},
+        {"keeps his password", "modifyUser", userSetting("2002", 1, ""), 0},
+        {"made one without", "modifyUser", userSetting("1001", 1, ""), ErrBadRequest},
         {"the password in clear", "modifyUser", inClear, ErrBadRequest},
-        {"sealed with another key", "modifyUser", userSetting(otherKey, "modifyUser", "1001", 2, "2468"), ErrBadRequest},
-        {"sealed for another user", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "2468", "2002"), ErrBadRequest},
-        {"sealed for another request", "modifyUser", userSetting(key, "addUser", "1001", 2, "2468"), ErrBadRequest},
+        {"a verifier of fewer rounds than a client makes", "modifyUser", fewRounds, ErrBadRequest},
+        {"a verifier marked as an earlier server's", "modifyUser", unprepared, ErrBadRequest},
         // The default PIN opens no login, but stays a terminal user's own PIN.
-        {"an administrator with the default PIN", "modifyUser", userSetting(key, "modifyUser", "1001", 1, "7395"),
+        {"an administrator with the default PIN", "modifyUser", userSetting("1001", 1, "7395"),
          ErrBadRequest},
-        {"a user with the default PIN", "modifyUser", userSetting(key, "modifyUser", "1001", 2, "7395"), 0},
-        {"made one with the PIN he has", "modifyUser", userSetting(key, "modifyUser", "1001", 1, ""), ErrBadRequest},
-        {"made one with", "modifyUser", userSetting(key, "modifyUser", "1001", 1, "2468"), 0},
+        {"a user with the default PIN", "modifyUser", userSetting("1001", 2, "7395"), 0},
+        {"made one with the PIN he has", "modifyUser", userSetting("1001", 1, ""), ErrBadRequest},
+        {"made one with", "modifyUser", userSetting("1001", 1, "2468"), 0},
     };
     for (const auto &c : cases) {
         const QJsonObject answer =
@@ -1503,31 +1616,25 @@ TEST_F(ServerRulesTest, NoAdministratorIsWithoutAPasswordAndAPasswordComesOnlySe
     EXPECT_FALSE(m_state.setUp(QStringLiteral("602"), QStringLiteral("7395"), 0).isEmpty());
 }
 
-// A request of setOwnPassword for the record of id: the new password's verifier sealed under key
-// for op and sealedFor (none: id); no verifier for an empty password.
-QJsonObject ownPassword(const QByteArray &key, const QString &id, const char *password,
-                        const char *op = "setOwnPassword", const QString &sealedFor = QString())
+// A request of setOwnPassword for the record of id: the new password's verifier; none for an empty
+// password.
+QJsonObject ownPassword(const QString &id, const char *password)
 {
     QJsonObject request{{QStringLiteral("op"), QStringLiteral("setOwnPassword")}, {QStringLiteral("user"), id}};
-    if (*password) {
-        const QByteArray verifier = QJsonDocument(secrets::toJson(secrets::makeVerifier(QString::fromLatin1(password))))
-                                        .toJson(QJsonDocument::Compact);
-        const QString owner = sealedFor.isEmpty() ? id : sealedFor;
-        request.insert(QStringLiteral("verifier"),
-                       secrets::seal(key, verifier, secrets::verifierContext(QString::fromLatin1(op), owner)));
-    }
+    if (*password)
+        request.insert(QStringLiteral("verifier"), verifierJson(password));
     return request;
 }
 
-// Every login sets his own password, and only his own: it comes sealed with his login's key for that
-// request and his number, never as the default PIN, and from then on the old one is refused and the
+// Every login sets his own password, and only his own: it comes as a verifier, never as the
+// default PIN, and from then on the old one is refused and the
 // new one logs in with the rights he had.
 TEST_F(ServerRulesTest, ALoginSetsHisOwnPasswordAndNoOneElses)
 {
     server::Session administrator;
     administrator.address = QStringLiteral("127.0.0.1");
     ASSERT_EQ(0, errorOf(login(administrator, QStringLiteral("900"), QStringLiteral("1234"))));
-    QJsonObject reader = userSetting(administrator.loginKey, "modifyUser", "1001", 2, "2468");
+    QJsonObject reader = userSetting("1001", 2, "2468");
     reader.insert(QStringLiteral("logs"), true);
     ASSERT_EQ(0, errorOf(request(administrator, {{QStringLiteral("op"), QStringLiteral("modifyUser")},
                                                  {QStringLiteral("user"), reader}})));
@@ -1540,24 +1647,18 @@ TEST_F(ServerRulesTest, ALoginSetsHisOwnPasswordAndNoOneElses)
         server::Session session;
         session.address = QStringLiteral("127.0.0.1");
         ASSERT_EQ(0, errorOf(login(session, id, QString::fromLatin1(l.before))));
-        const QByteArray key = session.loginKey;
-        QJsonObject inClear = ownPassword(key, id, "");
+        QJsonObject inClear = ownPassword(id, "");
         inClear.insert(QStringLiteral("password"), QStringLiteral("5678"));
         const struct {
             const char *name;
             QJsonObject request;
             qint32 error;
         } cases[] = {
-            {"another's record", ownPassword(key, QString::fromLatin1(l.other), "5678"), ErrNotPermitted},
-            {"none", ownPassword(key, id, ""), ErrBadRequest},
+            {"another's record", ownPassword(QString::fromLatin1(l.other), "5678"), ErrNotPermitted},
+            {"none", ownPassword(id, ""), ErrBadRequest},
             {"in clear", inClear, ErrBadRequest},
-            {"sealed with another key", ownPassword(secrets::randomBytes(secrets::KeyBytes), id, "5678"),
-             ErrBadRequest},
-            {"sealed for another request", ownPassword(key, id, "5678", "modifyUser"), ErrBadRequest},
-            {"sealed for another user", ownPassword(key, id, "5678", "setOwnPassword", QString::fromLatin1(l.other)),
-             ErrBadRequest},
-            {"the default PIN", ownPassword(key, id, "7395"), ErrBadRequest},
-            {"his own", ownPassword(key, id, "5678"), 0},
+            {"the default PIN", ownPassword(id, "7395"), ErrBadRequest},
+            {"his own", ownPassword(id, "5678"), 0},
         };
         for (const auto &c : cases)
             EXPECT_EQ(c.error, errorOf(request(session, c.request))) << c.name;
@@ -1786,9 +1887,10 @@ TEST_F(OperationsWalk, AnUnknownNumberIsChallengedAsAKnownOneAndFailsAtTheProof)
         EXPECT_TRUE(server.load(m_home.filePath(QStringLiteral("SERVER/ptserver.json")), &error));
         EXPECT_TRUE(server.save(&error));   // the earlier password converted, and the server's secret kept
         server::Session session;
+        session.channelBinding = secrets::randomBytes(32);
         const QJsonObject answer = server.handle(session, {{QStringLiteral("op"), QStringLiteral("login")},
                                                            {QStringLiteral("user"), QString::fromLatin1(id)},
-                                                           {QStringLiteral("first"), QStringLiteral("n,,n=%1,r=abc").arg(QString::fromLatin1(id))}})
+                                                           {QStringLiteral("first"), QStringLiteral("p=tls-exporter,,n=%1,r=abc").arg(QString::fromLatin1(id))}})
                                        .answer;
         // "r=nonce,s=salt,i=rounds": the salt and rounds
         const QStringList fields =
