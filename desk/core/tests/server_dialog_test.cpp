@@ -242,11 +242,12 @@ TEST_F(ServerDialogAfterLogin, TheKeyIsKeptOnlyWithTheAddressAnAllRightsAdminist
             return c.answer;
         });
         frmSystem d;
-        platform::testing::typeKeys(box(d, "txtMainIP"), QLatin1String(c.name));
+        platform::testing::typeKeys(d.findChild<QLineEdit *>(QStringLiteral("txtMainIP")), QLatin1String(c.name));
         platform::testing::clickButton(d.findChild<QPushButton *>(QStringLiteral("cmdSave")));
         frmSystem::SetServerKeyQuestion({});
-        EXPECT_EQ(asked, c.asked ? QList{modError::ServerAddress{QLatin1String(c.name), before.port}}
-                                 : QList<modError::ServerAddress>());
+        const QList<modError::ServerAddress> expected =
+            c.asked ? QList{modError::ServerAddress{QLatin1String(c.name), before.port}} : QList<modError::ServerAddress>();
+        EXPECT_TRUE(asked == expected);
         EXPECT_EQ(d.result(), c.saved ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(platform::settings::IniFile().read(QStringLiteral("SERVER"), QStringLiteral("S_Name")),
                   c.saved ? QLatin1String(c.name) : before.name);

@@ -3,6 +3,7 @@
 // accepts that one in 서버설정, and settings kept before keys were keep one at his next connect.
 #include "portico/windows/tests/network_fixture.h"
 
+#include "desk/core/menu_rights.h"
 #include "desk/core/modError.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/ui/frmSystem.h"

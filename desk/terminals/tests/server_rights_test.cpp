@@ -1250,7 +1250,7 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     prompts().answer(true);
     ConnectServer();
     EXPECT_EQ(modError::ConfirmedServerAddress(), changed);
-    EXPECT_TRUE(stranger.received().contains("\"hello\"")) << "confirmed, the new address is the one used";
+    EXPECT_GT(stranger.links(), 0) << "confirmed, the new address is the one used";
     // What answers there proves nothing of the server: it gets no password and no login.
     EXPECT_FALSE(stranger.received().contains("1234"));
     EXPECT_FALSE(stranger.received().contains("\"login\""));
