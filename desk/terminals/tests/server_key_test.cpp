@@ -88,14 +88,18 @@ protected:
         ReleaseServerObjects();
         writeSettings();
     }
-    // The settings file names the server's address as confirmed, as Horadesk's start leaves it.
+    // The settings file names the server's address as confirmed, as Horadesk's start leaves it,
+    // with the key kept until now (a server started again comes back on another port).
     void writeSettings()
     {
+        const QByteArray key = modError::ConfirmedServerKey();
         const modError::ServerAddress address{QStringLiteral("127.0.0.1"), modMain::ServerPort};
         platform::settings::IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), address.name},
                                                                        {QStringLiteral("S_Port"), address.port},
                                                                        {QStringLiteral("S_Time"), QStringLiteral("5")}});
         modError::ConfirmServerAddress(address);
+        if (!key.isEmpty())
+            modError::KeepServerKey(key);
     }
     static void actAs(const QString &empid, const QString &password)
     {

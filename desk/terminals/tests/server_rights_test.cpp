@@ -1210,7 +1210,7 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     connect();   // carries 5003's log reading
     // A stranger's listener on a loopback port: it takes every link, keeps what arrives and
     // answers as the server would, but with no key of its own.
-    portico::Impostor stranger({false, 0, {}});
+    portico::Impostor stranger;
     // A settings file of an earlier build, read at the start: the address it names is confirmed.
     const modError::ServerAddress confirmed{QStringLiteral("127.0.0.1"), QString::number(m_server.port())};
     platform::settings::IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), confirmed.name},
@@ -1246,15 +1246,23 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     EXPECT_EQ(stranger.links(), 0);
     EXPECT_TRUE(stranger.received().isEmpty());
 
+    // Confirmed, the new address is the one used, and its key is asked anew: the administrator,
+    // shown a fingerprint that is not his server's, declines it.
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     prompts().answer(true);
-    ConnectServer();
+    bool asked = false;
+    platform::testing::whenShown("frmServerKey", [&](QWidget *question) {
+        asked = true;
+        platform::testing::clickButton(question->findChild<QPushButton *>(QStringLiteral("cmdCancel")));
+    });
+    EXPECT_FALSE(ConnectServer());
     EXPECT_EQ(modError::ConfirmedServerAddress(), changed);
-    EXPECT_GT(stranger.links(), 0) << "confirmed, the new address is the one used";
+    EXPECT_TRUE(asked);
+    EXPECT_GT(stranger.links(), 0);
+    EXPECT_TRUE(modError::ConfirmedServerKey().isEmpty());
     // What answers there proves nothing of the server: it gets no password and no login.
     EXPECT_FALSE(stranger.received().contains("1234"));
-    EXPECT_FALSE(stranger.received().contains("\"login\""));
-    EXPECT_EQ(prompts().lastText(), ConnectFailedText(portico::ErrServerUnproven));
+    EXPECT_TRUE(stranger.requests().empty());
 }
 
 } // namespace
