@@ -18,12 +18,11 @@ namespace portico::secrets {
 // message starts with this header.
 inline constexpr const char *Mechanism = "SCRAM-SHA-256-PLUS";
 inline constexpr const char *BindingHeader = "p=tls-exporter,";
-// Rounds of PBKDF2 of a new verifier, and the fewest a client takes in a challenge (the stand-in
-// verifiers use them, as an earlier server's hashes did): fewer would make a stolen verifier
-// cheap to guess from. The state file may hold verifiers of MinIterations up; more than
-// MaxIterations would let a stranger make the other side work for nothing.
+// Rounds of PBKDF2 of a new verifier, and the fewest a client takes in a challenge or the server
+// in a verifier set for a user (the stand-in verifiers use them, as an earlier build's hashes
+// did): fewer would make a stolen verifier cheap to guess from. More than MaxIterations would let
+// a stranger make the other side work for nothing.
 inline constexpr int Iterations = 20000;
-inline constexpr int MinIterations = 4096;
 inline constexpr int MaxIterations = 100000;
 inline constexpr int SaltBytes = 16;
 inline constexpr int KeyBytes = 32;
@@ -42,7 +41,7 @@ struct Verifier {
 
     bool isEmpty() const { return storedKey.isEmpty(); }
     // A salt, rounds and keys of the sizes a verifier has.
-    bool isWellFormed(int minIterations = MinIterations, int maxIterations = MaxIterations) const;
+    bool isWellFormed(int minIterations = Iterations, int maxIterations = MaxIterations) const;
     friend bool operator==(const Verifier &, const Verifier &) = default;
 };
 
@@ -62,7 +61,7 @@ QByteArray saltedUnprepared(const QString &password, const QByteArray &salt, int
 // The verifier's salt, rounds and keys (and, for the state file, whether it is unprepared).
 QJsonObject toJson(const Verifier &verifier);
 // Empty when json is not a well-formed verifier.
-Verifier verifierFrom(const QJsonObject &json, int minIterations = MinIterations, int maxIterations = MaxIterations);
+Verifier verifierFrom(const QJsonObject &json, int minIterations = Iterations, int maxIterations = MaxIterations);
 
 // The process's GNU SASL handle; null when the library could not start.
 Gsasl *sasl();

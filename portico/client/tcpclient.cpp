@@ -235,9 +235,9 @@ QJsonObject TcpClient::exchange(const QString &op, QJsonObject args)
             break;
         }
     }
-    if (newline < 0) {
-        // A record that does not open was changed, replayed or put in on the way: nothing of it
-        // is taken, and the link is given up.
+    // A record that does not open was changed, replayed or put in on the way: nothing that came
+    // with it is taken, and the link is given up.
+    if (newline < 0 || m_channel->state() == tls::Channel::State::Failed) {
         if (m_channel->state() == tls::Channel::State::Failed)
             broken(QStringLiteral("서버와 주고받은 내용이 도중에 바뀌었거나 연결이 끊어져 연결을 끊었습니다. (") +
                    m_channel->errorText() + QLatin1Char(')'));

@@ -323,16 +323,20 @@ Channel::State Channel::advance(qsizetype maxPlain)
         m_state = State::Open;
     }
     char buffer[RecordBytes];
+    // Warnings in a row that bring no data: a peer that sends only those is given up on, so that
+    // no link holds the other side in this loop.
+    int warnings = 0;
     while (m_state == State::Open && m_plain.size() < maxPlain) {
         const ssize_t rc = gnutls_record_recv(session, buffer, sizeof buffer);
         if (rc > 0) {
+            warnings = 0;
             m_plain.append(buffer, qsizetype(rc));
         } else if (rc == 0) {
             m_errorText = QStringLiteral("the peer closed the channel");
             m_state = State::Failed;
         } else if (rc == GNUTLS_E_AGAIN || rc == GNUTLS_E_INTERRUPTED) {
             break;
-        } else if (gnutls_error_is_fatal(int(rc))) {
+        } else if (gnutls_error_is_fatal(int(rc)) || ++warnings > 16) {
             fail(int(rc));
         } else if (pendingBytes() == 0 && gnutls_record_check_pending(session) == 0) {
             break;

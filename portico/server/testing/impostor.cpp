@@ -15,6 +15,68 @@
 
 namespace portico {
 
+namespace {
+
+// The man in the middle's own link to the server.
+struct Upstream {
+    int fd = -1;
+    std::unique_ptr<tls::Channel> channel;
+
+    ~Upstream()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Sends what the channel has and waits up to ms for the server's bytes.
+    void pump(int ms)
+    {
+        const QByteArray out = channel->takeOutgoing();
+        (void)!::write(fd, out.constData(), size_t(out.size()));
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, ms) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                channel->received(QByteArray(buffer, n));
+        }
+        channel->advance(1 << 20);
+    }
+    bool open(int port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(quint16(port));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            return false;
+        channel = tls::Channel::client({});
+        for (int i = 0; i < 100 && channel->state() == tls::Channel::State::Handshaking; ++i) {
+            channel->advance(0);
+            pump(30);
+        }
+        return channel->state() == tls::Channel::State::Open;
+    }
+    // The server's answer line to line; empty when none came.
+    QByteArray ask(const QByteArray &line)
+    {
+        channel->send(line);
+        for (int i = 0; i < 100 && !channel->plaintext().contains('\n') &&
+                        channel->state() == tls::Channel::State::Open;
+             ++i)
+            pump(30);
+        QByteArray &plain = channel->plaintext();
+        const qsizetype end = plain.indexOf('\n');
+        if (end < 0)
+            return {};
+        const QByteArray answer = plain.left(end + 1);
+        plain.remove(0, end + 1);
+        return answer;
+    }
+};
+
+} // namespace
+
 Impostor::Impostor(const Script &script)
     : m_script(script), m_key(tls::ServerKey::fromPem(tls::ServerKey::makePem(), nullptr))
 {
@@ -41,6 +103,12 @@ QByteArray Impostor::received() const
 {
     std::lock_guard lock(m_mutex);
     return m_received;
+}
+
+std::vector<QJsonObject> Impostor::afterLogin() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_afterLogin;
 }
 
 QByteArray Impostor::fingerprint() const
@@ -96,6 +164,7 @@ void Impostor::serve()
     struct Peer {
         std::unique_ptr<tls::Channel> channel;
         QByteArray lines;
+        std::unique_ptr<Upstream> upstream;
     };
     std::map<int, Peer> peers;
     while (!m_stop) {
@@ -108,6 +177,10 @@ void Impostor::serve()
                 const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
                 fds.push_back({fd, POLLIN, 0});
                 peers[fd].channel = m_script.speaksTls ? tls::Channel::server(m_key) : nullptr;
+                if (m_script.relayTo > 0) {
+                    peers[fd].upstream = std::make_unique<Upstream>();
+                    peers[fd].upstream->open(m_script.relayTo);
+                }
                 ++m_links;
                 continue;
             }
@@ -135,8 +208,14 @@ void Impostor::serve()
             }
             peer.lines.append(plain);
             for (qsizetype end = peer.lines.indexOf('\n'); end >= 0; end = peer.lines.indexOf('\n')) {
-                QByteArray reply = answer(QJsonDocument::fromJson(peer.lines.left(end)).object());
+                const QJsonObject request = QJsonDocument::fromJson(peer.lines.left(end)).object();
+                QByteArray reply = peer.upstream ? peer.upstream->ask(peer.lines.left(end + 1)) : answer(request);
                 peer.lines.remove(0, end + 1);
+                if (peer.upstream && request.value(QStringLiteral("op")).toString() == QLatin1String("loginProof")) {
+                    const QByteArray users = peer.upstream->ask(R"({"op":"users"})" "\n");
+                    std::lock_guard lock(m_mutex);
+                    m_afterLogin.push_back(QJsonDocument::fromJson(users).object());
+                }
                 if (peer.channel) {
                     peer.channel->send(reply);
                     reply = peer.channel->takeOutgoing();

@@ -26,6 +26,11 @@ public:
         // The answer to the login's proof: by default a login that went through, with a
         // signature it made up.
         QJsonObject proofAnswer;
+        // Not 0: it is a man in the middle, which takes every request line out of its own TLS
+        // session with the client and asks it of the server at 127.0.0.1:relayTo on a TLS
+        // session of its own, answering what the server answers; after a login's proof it asks
+        // for the users on its own.
+        int relayTo = 0;
     };
     explicit Impostor(const Script &script);
     Impostor() : Impostor(Script{}) {}
@@ -42,6 +47,8 @@ public:
     std::vector<QJsonObject> requests() const;
     // The fingerprint of the key it shows.
     QByteArray fingerprint() const;
+    // As a man in the middle: the server's answers to the users it asked for after a login.
+    std::vector<QJsonObject> afterLogin() const;
 
 private:
     void serve();
@@ -55,6 +62,7 @@ private:
     mutable std::mutex m_mutex;
     QByteArray m_received;
     QByteArray m_plain;   // what it could read of it
+    std::vector<QJsonObject> m_afterLogin;
     std::shared_ptr<tls::ServerKey> m_key;
     std::thread m_thread;
 };

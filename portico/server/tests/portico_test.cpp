@@ -6,6 +6,7 @@
 #include "portico/server/listener.h"
 #include "portico/server/serverstate.h"
 #include "portico/server/testing/impostor.h"
+#include "portico/server/testing/relay.h"
 #include "portico/server/testing/serverprocess.h"
 #include "platform/testing/testing.h"
 
@@ -1410,6 +1411,241 @@ TEST_F(PorticoTest, AServerIsReachedOnlyWithTheKeyThisPcKeeps)
     EXPECT_EQ(tls::fingerprintText(m_client.seenServerKey()) + QLatin1Char('\n'), QString::fromLatin1(print.readAllStandardOutput()));
 }
 
+// ---- Someone on the way between the client and the server -------------------------------------
+
+const QDateTime LogsFrom(QDate(2024, 3, 1), QTime(0, 0));
+const QDateTime LogsTo(QDate(2024, 3, 31), QTime(23, 59, 59));
+
+class PorticoRelayTest : public PorticoTest {
+protected:
+    void SetUp() override
+    {
+        PorticoTest::SetUp();
+        writeSetUpState();
+        startServer();
+        m_relay = std::make_unique<Relay>(m_server.port());
+    }
+    void connectThroughRelay()
+    {
+        m_client.connectTo(QStringLiteral("127.0.0.1"), m_relay->port());
+        ASSERT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
+    }
+    // The server's users and logs as a link of its own reads them.
+    std::pair<QStringList, int> serverHolds()
+    {
+        TcpClient direct(3000);
+        direct.setServerKey(m_server.fingerprint());
+        direct.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+        direct.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+        QStringList users;
+        for (const User &u : direct.users())
+            users << u.id + QLatin1Char('/') + u.name + QLatin1Char('/') + QString::number(u.level);
+        return {users, int(direct.logs(LogsFrom, LogsTo).size())};
+    }
+
+    std::unique_ptr<Relay> m_relay;
+};
+
+// A relay that only forwards and records: the link works through it, and nothing it recorded
+// reads as what crossed it (no password, number, name, request or login message); played again
+// on a link of its own, what it recorded changes nothing.
+TEST_F(PorticoRelayTest, ARelayThatRecordsReadsNothingAndItsRecordingReplaysNothing)
+{
+    connectThroughRelay();
+    m_client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    ASSERT_EQ(1, m_client.loginState());
+    EXPECT_EQ(3u, m_client.logs(LogsFrom, LogsTo).size());
+    User u = m_client.loadUser(QStringLiteral("1001"));
+    u.name = QStringLiteral("바뀐이름");
+    u.password = QStringLiteral("86420975");
+    m_client.modifyUser(u);
+    ASSERT_EQ(0, m_client.lastError());
+    m_client.disconnect();
+
+    const QByteArray recorded = m_relay->recorded(Relay::Way::ToServer) + m_relay->recorded(Relay::Way::ToClient);
+    ASSERT_GT(recorded.size(), 1000);
+    for (const QByteArray &clear : {QByteArray("1234"), QByteArray("86420975"), QByteArray("900"), QByteArray("1001"),
+                                    QByteArray("\"op\""), QByteArray("login"), QByteArray("n=9"), QByteArray("r="),
+                                    QByteArray("storedKey"), QStringLiteral("관리자").toUtf8(),
+                                    QStringLiteral("바뀐이름").toUtf8(), QByteArray("2024-03")})
+        EXPECT_FALSE(recorded.contains(clear)) << clear.toStdString();
+
+    // The name set back, then the client's recorded bytes sent again on a link of their own.
+    const auto before = serverHolds();
+    connectAsAdmin();
+    u.name = QStringLiteral("원래이름");
+    u.password.clear();
+    m_client.modifyUser(u);
+    ASSERT_EQ(0, m_client.lastError());
+    const auto restored = serverHolds();
+    ASSERT_NE(before, restored);
+    RawLink replay("127.0.0.1", m_server.port());
+    replay.socket().write(m_relay->recorded(Relay::Way::ToServer));
+    EXPECT_TRUE(replay.closedWithin(5000));
+    EXPECT_EQ(restored, serverHolds());
+}
+
+enum class Touch { FlipToClient, FlipToServer, RepeatToClient, RepeatToServer, InjectToClient, InjectToServer };
+
+struct RelayCase {
+    const char *name;
+    Touch touch;
+    bool atLogin;   // else on a logged-in link, at a log download
+};
+
+class PorticoRelayTouchTest : public PorticoRelayTest, public ::testing::WithParamInterface<RelayCase> {};
+
+// Whatever the relay changes, repeats or puts in, at the login or after it: the request or answer
+// it touched is not taken and is told as a broken link (never as success, never with what the
+// relay made of it), the link ends, and the server holds what it held.
+TEST_P(PorticoRelayTouchTest, EveryRequestOrAnswerARelayTouchesIsRefusedAndTold)
+{
+    const RelayCase &c = GetParam();
+    const auto before = serverHolds();
+    connectThroughRelay();
+    if (!c.atLogin) {
+        m_client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+        ASSERT_EQ(1, m_client.loginState());
+    }
+    const Relay::Way way = c.touch == Touch::FlipToClient || c.touch == Touch::RepeatToClient ||
+                                   c.touch == Touch::InjectToClient
+                               ? Relay::Way::ToClient
+                               : Relay::Way::ToServer;
+    switch (c.touch) {
+    case Touch::FlipToClient:
+    case Touch::FlipToServer:
+        m_relay->flipNext(way);
+        break;
+    case Touch::RepeatToClient:
+    case Touch::RepeatToServer:
+        m_relay->repeatNext(way);
+        break;
+    case Touch::InjectToClient:
+        // An answer of its own, in clear: the login went through, or a log download of its making.
+        m_relay->inject(way, R"({"error":0,"text":"","result":[{"node":1,"time":"2024-03-01 07:55:00","user":"1001","key":1}]})"
+                             "\n");
+        break;
+    case Touch::InjectToServer:
+        // A request of its own, in clear, and the bytes of one the client sent before.
+        m_relay->inject(way, R"({"op":"deleteUser","user":"1001"})" "\n" +
+                                 m_relay->recorded(Relay::Way::ToServer).right(64));
+        break;
+    }
+    // A piece sent twice may come after the call took the first, which is the true one: the
+    // second is then refused at the next call.
+    const bool repeated = c.touch == Touch::RepeatToClient || c.touch == Touch::RepeatToServer;
+    bool wentThrough = false;
+    if (c.atLogin) {
+        m_client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+        wentThrough = m_client.loginState() == 1;
+    } else {
+        const std::vector<LogRecord> logs = m_client.logs(LogsFrom, LogsTo);
+        wentThrough = m_client.lastError() == 0;
+        EXPECT_EQ(wentThrough ? 3u : 0u, logs.size());
+    }
+    if (wentThrough) {
+        ASSERT_TRUE(repeated);
+        m_client.users();
+    }
+    EXPECT_EQ(ErrLinkBroken, m_client.lastError()) << m_client.lastErrorText().toStdString();
+    EXPECT_FALSE(m_client.isConnected());
+    m_client.users();
+    EXPECT_EQ(ErrLinkDown, m_client.lastError());
+    EXPECT_EQ(before, serverHolds());
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, PorticoRelayTouchTest,
+                         ::testing::Values(RelayCase{"AChallengeChanged", Touch::FlipToClient, true},
+                                           RelayCase{"ALoginChanged", Touch::FlipToServer, true},
+                                           RelayCase{"AChallengeRepeated", Touch::RepeatToClient, true},
+                                           RelayCase{"ALoginRepeated", Touch::RepeatToServer, true},
+                                           RelayCase{"ALoginAnswerMadeUp", Touch::InjectToClient, true},
+                                           RelayCase{"ARequestPutInBeforeTheLogin", Touch::InjectToServer, true},
+                                           RelayCase{"ALogDownloadChanged", Touch::FlipToClient, false},
+                                           RelayCase{"ARequestChanged", Touch::FlipToServer, false},
+                                           RelayCase{"ALogDownloadRepeated", Touch::RepeatToClient, false},
+                                           RelayCase{"ARequestRepeated", Touch::RepeatToServer, false},
+                                           RelayCase{"ALogDownloadMadeUp", Touch::InjectToClient, false},
+                                           RelayCase{"ARequestPutInAfterTheLogin", Touch::InjectToServer, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A man in the middle that ends the client's TLS with a key of its own (one this PC was made to
+// keep) and asks the server on a TLS link of its own: the login, bound to the client's session,
+// fails at the server, and the man in the middle holds no logged-in link.
+TEST_F(PorticoTest, ALoginRelayedBetweenTwoTlsLinksFails)
+{
+    writeSetUpState();
+    startServer();
+    Impostor::Script script;
+    script.relayTo = m_server.port();
+    Impostor middle(script);
+    m_client.setServerKey(middle.fingerprint());
+    m_client.connectTo(QStringLiteral("127.0.0.1"), middle.port());
+    ASSERT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
+    m_client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    EXPECT_EQ(0, m_client.loginState());
+    EXPECT_EQ(ErrLoginRefused, m_client.lastError()) << m_client.lastErrorText().toStdString();
+    const auto after = middle.afterLogin();
+    ASSERT_EQ(1u, after.size());
+    EXPECT_EQ(ErrNotLoggedIn, errorOf(after.front()));
+}
+
+// A converted server state: an earlier build hashed the password's bytes as typed, which SCRAM
+// would take only after SASLprep. Each account logs in with its password, is given a verifier of
+// today's making at that login, and logs in with it from then on.
+TEST_F(PorticoTest, ConvertedAccountsLogInWithPasswordsSaslprepChanges)
+{
+    const struct {
+        const char *id;
+        QString password;
+    } accounts[] = {
+        {"901", QStringLiteral("ＡＢＣ１２３４")},                       // full-width letters and digits
+        {"902", QStringLiteral("ㄱㄴㄷ1234")},                           // compatibility jamo
+        {"903", QStringLiteral("pass") + QChar(0x00A0) + QStringLiteral("word")},   // a no-break space
+        {"904", QStringLiteral("2580")},                                 // one SASLprep leaves alone
+    };
+    QStringList users;
+    for (const auto &a : accounts)
+        users << QStringLiteral(R"({"id": "%1", "level": 1, "passwordHash": "%2"})")
+                     .arg(QString::fromLatin1(a.id), earlierHash(a.password.toUtf8().constData()));
+    writeState(QStringLiteral(R"({"users": [%1]})").arg(users.join(QLatin1Char(','))));
+    startServer();
+    const QString statePath = m_home.filePath(QStringLiteral("SERVER/ptserver.json"));
+    const auto unprepared = [&] {
+        QFile file(statePath);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("\"unprepared\"")) : -1;
+    };
+    EXPECT_EQ(4, unprepared());
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    ASSERT_EQ(0, m_client.lastError());
+    for (int round = 0; round < 2; ++round)
+        for (const auto &a : accounts) {
+            SCOPED_TRACE(std::string(a.id) + (round == 0 ? " converted" : " made anew"));
+            m_client.login(QString::fromLatin1(a.id), a.password + QLatin1Char('x'), 2);
+            EXPECT_EQ(ErrLoginRefused, m_client.lastError());
+            m_client.login(QString::fromLatin1(a.id), a.password, 2);
+            EXPECT_EQ(1, m_client.loginState());
+            EXPECT_EQ(0, m_client.lastError()) << m_client.lastErrorText().toStdString();
+        }
+    EXPECT_EQ(0, unprepared());
+}
+
+// The client answers no challenge of fewer rounds than it makes itself: a state file's verifier of
+// one round does not log in, and the client never sends a proof for it.
+TEST_F(PorticoTest, TheClientRefusesAChallengeOfFewerRoundsThanItsOwn)
+{
+    const secrets::Verifier one = secrets::verifierOf(QStringLiteral("1234"), secrets::randomBytes(16), 1);
+    writeState(QStringLiteral(R"({"users": [{"id": "900", "level": 1, "verifier": %1}]})")
+                   .arg(QString::fromUtf8(QJsonDocument(secrets::toJson(one)).toJson(QJsonDocument::Compact))));
+    startServer();
+    m_client.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
+    ASSERT_EQ(0, m_client.lastError());
+    m_client.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
+    EXPECT_EQ(0, m_client.loginState());
+    EXPECT_NE(0, m_client.lastError());
+    EXPECT_FALSE(m_client.isConnected());
+}
+
 // ---- The server's rules run in this process, on a clock the test moves ---------------------------
 
 // A stored password derived in a single round, so that a test may check thousands of them.
@@ -1668,6 +1904,53 @@ TEST_F(ServerRulesTest, ALoginSetsHisOwnPasswordAndNoOneElses)
                                                {QStringLiteral("user"), id}})))
             << "the link that set it stays logged in";
         EXPECT_EQ(0, loginError(QStringLiteral("127.0.0.1"), l.other, l.otherHas)) << "the other's stays his";
+    }
+}
+
+// A login is checked against what the server holds when its proof comes, and only one bound to its
+// link is taken: a proof against a verifier the user changed meanwhile fails; a user who gives no
+// login is challenged only with the stand-in, so that his terminals' right PIN answers exactly as
+// a wrong one does; a first message without the link's tls-exporter binding is refused.
+TEST_F(ServerRulesTest, ALoginIsCheckedAgainstTheVerifierHeldNowAndBoundToItsLink)
+{
+    server::Session changer;
+    changer.address = QStringLiteral("127.0.0.1");
+    ASSERT_EQ(0, errorOf(login(changer, QStringLiteral("900"), QStringLiteral("1234"))));
+    server::Session late;
+    late.address = QStringLiteral("127.0.0.2");
+    late.channelBinding = secrets::randomBytes(32);
+    secrets::ScramClient scram(QStringLiteral("900"), QStringLiteral("1234"), late.channelBinding);
+    const QJsonObject challenge = request(late, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                 {QStringLiteral("user"), QStringLiteral("900")},
+                                                 {QStringLiteral("first"), scram.first()}});
+    ASSERT_EQ(0, errorOf(challenge));
+    ASSERT_EQ(0, errorOf(request(changer, ownPassword(QStringLiteral("900"), "5678"))));
+    const QJsonObject result = challenge.value(QStringLiteral("result")).toObject();
+    const auto final = scram.answer(result.value(QStringLiteral("challenge")).toString(),
+                                    !result.value(QStringLiteral("saslprep")).toBool(true), 1);
+    ASSERT_TRUE(final);
+    const QJsonObject proof = request(late, {{QStringLiteral("op"), QStringLiteral("loginProof")},
+                                             {QStringLiteral("final"), *final}});
+    EXPECT_EQ(ErrLoginRefused, errorOf(proof));
+    EXPECT_FALSE(proof.contains(QStringLiteral("signature")));
+    EXPECT_FALSE(late.loggedIn);
+
+    // A terminal user's PIN, tried first from an address that is not guessing.
+    ASSERT_EQ(0, errorOf(request(changer, {{QStringLiteral("op"), QStringLiteral("modifyUser")},
+                                           {QStringLiteral("user"), userSetting("1001", 2, "2468")}})));
+    const QJsonObject right = login(QStringLiteral("127.0.0.3"), QStringLiteral("1001"), QStringLiteral("2468"));
+    const QJsonObject wrong = login(QStringLiteral("127.0.0.3"), QStringLiteral("1001"), QStringLiteral("1357"));
+    EXPECT_EQ(ErrLoginRefused, errorOf(right));
+    EXPECT_EQ(wrong, right);
+
+    for (const char *header : {"n,,", "y,,", "p=tls-unique,,"}) {
+        server::Session unbound;
+        unbound.channelBinding = secrets::randomBytes(32);
+        const QJsonObject answer = request(unbound, {{QStringLiteral("op"), QStringLiteral("login")},
+                                                     {QStringLiteral("user"), QStringLiteral("900")},
+                                                     {QStringLiteral("first"), QString::fromLatin1(header) +
+                                                                                   QStringLiteral("n=900,r=abcdefghijkl")}});
+        EXPECT_EQ(ErrBadRequest, errorOf(answer)) << header;
     }
 }
 
