@@ -16,8 +16,9 @@ namespace portico {
 inline constexpr qint32 ErrNotSetUp = 0x3001000D;      // the server has not been set up yet
 inline constexpr qint32 ErrLinkDown = 0x20010101;      // no link to the server
 inline constexpr qint32 ErrLinkBroken = 0x20010104;    // the link broke or the server stopped answering
-// What answered at the address could not prove that it is the server (it does not hold the
-// password's verifier): the link was closed and nothing further was sent on it.
+// What answered at the address could not prove that it is the server: it showed another key than
+// the one kept (the text then names both fingerprints after ServerUnprovenText), or does not hold
+// the password's verifier. The link was closed and nothing further was sent on it.
 inline constexpr qint32 ErrServerUnproven = 0x20010105;
 inline const QString ServerUnprovenText = QStringLiteral(
     "연결한 상대가 Portico 서버임을 증명하지 못하였습니다. 서버 주소에서 다른 프로그램이 응답하고 있을 수 "
@@ -74,7 +75,7 @@ struct User {
     int groupId = 0;
     int level = 2;
     // The password to set (addUser, modifyUser; empty keeps the stored one). It never crosses the
-    // link: the client sends the server its verifier, sealed, and the server never hands one out.
+    // link: the client sends the server its verifier, and the server never hands one out.
     QString password;
     qint32 card = 0;        // facility code * 16777216 + card number; 0 for none
     int authMode = 1;
@@ -157,7 +158,8 @@ public:
 
     // Connection and login. lastError() after connectTo is 0 when connected, ErrNotSetUp for a
     // server never set up (connected all the same, for the first-run wizard), ErrLinkDown or
-    // ErrLinkBroken when the link failed. loginState() is 1 once logged in, which takes a server
+    // ErrLinkBroken when the link failed, ErrServerUnproven or ErrServerKeyNotKept when the server's
+    // key is not the one kept (nothing is sent then). loginState() is 1 once logged in, which takes a server
     // that proves it holds the password's verifier: one that cannot ends the login with
     // ErrServerUnproven (also a right password whose expiry date has come, ErrLoginExpired, is
     // told only by a server that proves it).

@@ -1337,7 +1337,7 @@ TEST_P(PorticoImpostorTest, AProgramAtTheAddressWithAnotherKeyGetsNothing)
 
     EXPECT_EQ(1, impostor.links());
     const QByteArray received = impostor.received();
-    for (const char *secret : {"1234", "86420975", "900", "\"op\"", "\"password\"", "\"verifier\"", "storedKey"})
+    for (const char *secret : {"1234", "86420975", "\"900\"", "\"op\"", "\"password\"", "\"verifier\"", "storedKey"})
         EXPECT_FALSE(received.contains(secret)) << secret;
     for (const QJsonObject &request : impostor.requests())
         EXPECT_FALSE(request.contains(QStringLiteral("op")));
@@ -1464,8 +1464,9 @@ TEST_F(PorticoRelayTest, ARelayThatRecordsReadsNothingAndItsRecordingReplaysNoth
 
     const QByteArray recorded = m_relay->recorded(Relay::Way::ToServer) + m_relay->recorded(Relay::Way::ToClient);
     ASSERT_GT(recorded.size(), 1000);
-    for (const QByteArray &clear : {QByteArray("1234"), QByteArray("86420975"), QByteArray("900"), QByteArray("1001"),
-                                    QByteArray("\"op\""), QByteArray("login"), QByteArray("n=9"), QByteArray("r="),
+    // Each long enough that random bytes hold it by chance once in many thousand runs at most.
+    for (const QByteArray &clear : {QByteArray("1234"), QByteArray("86420975"), QByteArray("\"900\""), QByteArray("\"1001\""),
+                                    QByteArray("\"op\""), QByteArray("login"), QByteArray("n=900,r="),
                                     QByteArray("storedKey"), QStringLiteral("관리자").toUtf8(),
                                     QStringLiteral("바뀐이름").toUtf8(), QByteArray("2024-03")})
         EXPECT_FALSE(recorded.contains(clear)) << clear.toStdString();
