@@ -53,15 +53,31 @@ void SetClientFactory(ClientFactory f)
     factory() = std::move(f);
 }
 
-void CreateServerObjects()
+namespace {
+
+std::unique_ptr<portico::Client> newClient()
 {
-    if (factory()) {
-        client() = factory()();
-        return;
-    }
+    if (factory())
+        return factory()();
     bool ok = false;
     const int seconds = modMain::ConnTimeout.trimmed().toInt(&ok);
-    client() = std::make_unique<portico::TcpClient>((ok && seconds > 0 ? seconds : 5) * 1000);
+    return std::make_unique<portico::TcpClient>((ok && seconds > 0 ? seconds : 5) * 1000);
+}
+
+int portOf(const modError::ServerAddress &address)
+{
+    bool ok = false;
+    const int port = address.port.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("서버 포트가 숫자가 아닙니다: " + address.port.toStdString());
+    return port;
+}
+
+} // namespace
+
+void CreateServerObjects()
+{
+    client() = newClient();
 }
 
 void ReleaseServerObjects()
@@ -92,21 +108,45 @@ ConnectOutcome Connect()
 {
     // A password goes only where an all-rights administrator has confirmed.
     const modError::ServerAddress address = modError::ConfirmedServerAddress();
-    bool ok = false;
-    const int port = address.port.toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument("서버 포트가 숫자가 아닙니다: " + address.port.toStdString());
+    const int port = portOf(address);
     if (!client())
         CreateServerObjects();
+    // ... and only to the key kept with that address: with none, nothing is sent at all.
+    client()->setServerKey(modError::ConfirmedServerKey());
     client()->connectTo(address.name, port);
     const qint32 error = client()->lastError();
     if (error == 0)
         return {ConnectResult::Connected, 0};
+    if (error == portico::ErrServerKeyNotKept)
+        return {ConnectResult::KeyNotKept, error};
     if (error == portico::ErrNotSetUp)
         return {ConnectResult::NotSetUp, error};
     if (IsLinkError(error))
         return {ConnectResult::LinkLost, error};
     return {ConnectResult::Failed, error};
+}
+
+QByteArray SeenServerKey(const modError::ServerAddress &address, qint32 *error)
+{
+    const int port = portOf(address);
+    const std::unique_ptr<portico::Client> probe = newClient();
+    probe->setServerKey({});
+    probe->connectTo(address.name, port);
+    const qint32 failure = probe->lastError();
+    const QByteArray seen = failure == portico::ErrServerKeyNotKept ? probe->seenServerKey() : QByteArray();
+    probe->disconnect();
+    if (error)
+        *error = seen.isEmpty() ? (failure != 0 ? failure : portico::ErrServerUnproven) : 0;
+    return seen;
+}
+
+QString KeyDiffersText(const QString &clientText)
+{
+    return portico::ServerUnprovenText + QStringLiteral("\r\n\r\n") + clientText +
+           QStringLiteral("\r\n\r\n아무것도 보내지 않았습니다. 서버 PC를 바꾸었거나 서버의 키를 새로 만들었다면, "
+                          "서버 PC에서 ptserver --fingerprint 가 보여주는 지문을 전체관리자가 서버설정에서 확인하여야 "
+                          "새 키로 연결됩니다. 그렇지 않다면 서버를 흉내 내는 다른 프로그램일 수 있으니 서버관리자에게 "
+                          "알리십시오. ");
 }
 
 namespace {

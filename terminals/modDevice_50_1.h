@@ -4,6 +4,7 @@
 // TEHistory. The windows show the messages these routines return.
 #pragma once
 
+#include "desk/core/modError.h"
 #include "terminals/transferProgress.h"
 #include "portico/client/client.h"
 
@@ -38,14 +39,29 @@ struct Outcome {
 
 // ---- Connecting -------------------------------------------------------------------------------
 
-enum class ConnectResult { Connected, NotSetUp, LinkLost, Failed };
+// KeyNotKept: a server answered at the confirmed address, but the PC keeps no key for it yet and
+// nothing was sent; the client's seenServerKey holds the key it showed.
+enum class ConnectResult { Connected, NotSetUp, LinkLost, Failed, KeyNotKept };
 struct ConnectOutcome {
     ConnectResult result = ConnectResult::Failed;
     qint32 error = 0;
 };
 // Connects the client (created when missing) to the confirmed server address
-// (modError::ConfirmedServerAddress). Throws std::invalid_argument when the port is not a number.
+// (modError::ConfirmedServerAddress) and to the key kept with it (modError::ConfirmedServerKey)
+// alone: every connection of the programs goes this way. Throws std::invalid_argument when the
+// port is not a number.
 ConnectOutcome Connect();
+// The key the server at address shows, read over a link of its own that sends nothing after the
+// handshake (the program-wide client is left as it is); empty, with error set (when given), when
+// nothing answered there with a key. Throws std::invalid_argument when the port is not a number.
+QByteArray SeenServerKey(const modError::ServerAddress &address, qint32 *error = nullptr);
+// A lower administrator's connect while the PC keeps no key for the server: nothing was sent.
+inline const QString KeyNotKeptText = QStringLiteral(
+    "이 PC에는 Portico 서버의 키가 아직 확인되어 있지 않아 서버에 아무것도 보내지 않았습니다. 전체관리자가 이 PC에서 "
+    "한 번 서버에 연결하여 서버의 키(지문)를 확인하여야 연결할 수 있습니다. 전체관리자에게 요청 하십시오. ");
+// A server that showed another key than the one kept: told as unproven, with the client's words
+// naming both fingerprints, and how a new key is taken.
+QString KeyDiffersText(const QString &clientText);
 // Logs in with modMain::UserId and modMain::UserPwd (mode 2), or first with the password the server
 // still holds for him (RememberServerPassword); true when the login state is 1. withPrevious, when
 // given, tells whether the login took that password: his change is then still to be carried

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace modError {
 
@@ -77,6 +78,16 @@ platform::settings::KeyValues confirmedKeys(const ServerAddress &address)
     return {{ConfirmedNameKey, address.name}, {ConfirmedPortKey, address.port}};
 }
 
+// confirmedKeys for an address an administrator confirms: the key kept goes with the address it was
+// seen at, so another address starts with none.
+platform::settings::KeyValues confirmingKeys(const ServerAddress &address)
+{
+    platform::settings::KeyValues keys = confirmedKeys(address);
+    if (ConfirmedServerAddress() != address)
+        keys.push_back({ConfirmedKeyKey, QString()});
+    return keys;
+}
+
 } // namespace
 
 ServerAddress SettingsServerAddress()
@@ -91,7 +102,24 @@ ServerAddress ConfirmedServerAddress()
 
 void ConfirmServerAddress(const ServerAddress &address)
 {
-    WriteIniKeys(QStringLiteral("SERVER"), confirmedKeys(readableAddress(address.name, address.port)));
+    WriteIniKeys(QStringLiteral("SERVER"), confirmingKeys(readableAddress(address.name, address.port)));
+}
+
+QByteArray ConfirmedServerKey()
+{
+    const QString text = ReadIni(QStringLiteral("SERVER"), ConfirmedKeyKey).trimmed();
+    const QByteArray fingerprint = QByteArray::fromHex(text.toLatin1());
+    // A value cut or changed by hand is no key: nothing is kept, and the next all-rights connect asks.
+    if (fingerprint.size() != 32 || fingerprint.toHex() != text.toLatin1().toLower())
+        return {};
+    return fingerprint;
+}
+
+void KeepServerKey(const QByteArray &fingerprint)
+{
+    if (fingerprint.size() != 32)
+        throw std::invalid_argument("서버 키의 지문은 32바이트여야 합니다.");
+    WriteIniKeys(QStringLiteral("SERVER"), {{ConfirmedKeyKey, QString::fromLatin1(fingerprint.toHex())}});
 }
 
 void LoadServerSettings(const QString &section, const QString &portDefault)
@@ -126,7 +154,7 @@ void SaveServerSettings(const QString &section, bool confirmed)
                                          {QStringLiteral("S_Port"), modMain::ServerPort},
                                          {QStringLiteral("S_Time"), modMain::ConnTimeout}};
     if (confirmed) {
-        const auto keys = confirmedKeys(readableAddress(
+        const auto keys = confirmingKeys(readableAddress(
             modMain::ServerName, isNumber(modMain::ServerPort) ? modMain::ServerPort : ServerPortDefault));
         values.insert(values.end(), keys.begin(), keys.end());
     } else if (!storedConfirmedAddress()) {

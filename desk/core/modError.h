@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -75,6 +76,18 @@ ServerAddress SettingsServerAddress();
 ServerAddress ConfirmedServerAddress();
 // Makes address the confirmed one; throws platform::settings::WriteError.
 void ConfirmServerAddress(const ServerAddress &address);
+// The server's key this PC keeps for the confirmed address: the SHA-256 fingerprint of its public
+// key (32 bytes) in S_ConfirmedKey of section SERVER, as hexadecimal text. It is written only when an
+// all-rights administrator, shown the fingerprint, accepts it; every connection of every program of
+// the PC then goes to that key alone. A confirmation of another address drops it: the key of the new
+// one is asked at the next all-rights connect.
+inline const QString ConfirmedKeyKey = QStringLiteral("S_ConfirmedKey");
+// The key kept; empty while none is (a file of an earlier build, a new address) or when the file
+// holds no fingerprint there.
+QByteArray ConfirmedServerKey();
+// Keeps fingerprint (32 bytes) as the confirmed address's key; throws std::invalid_argument for any
+// other length and platform::settings::WriteError.
+void KeepServerKey(const QByteArray &fingerprint);
 // An address as the messages name it, "name:port".
 QString AddressText(const ServerAddress &address);
 // Told when a save of the server settings leaves the address it wrote waiting for confirmation:

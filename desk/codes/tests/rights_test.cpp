@@ -157,6 +157,7 @@ TEST_F(NetworkFixture, ADemotionInHoradeskReachesTheServer)
     modDevice_50_1::ReleaseServerObjects();
 
     portico::TcpClient raw(3000);
+    raw.setServerKey(m_server.fingerprint());
     raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
     raw.login(QStringLiteral("9001"), QStringLiteral("4321"), 2);
     ASSERT_EQ(1, raw.loginState());

@@ -5,6 +5,7 @@
 // before the connection opens (the connection time-out) is set before calling SetUp here.
 #pragma once
 
+#include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "platform/db/schema.h"
@@ -130,6 +131,14 @@ inline void pointAtPorticoStandIn()
     modMain::ServerName = QStringLiteral("127.0.0.1");
     modMain::UserId = QStringLiteral("900");
     modMain::UserPwd = QStringLiteral("1234");
+}
+
+// Points the programs at a Portico server on this machine's port whose key has fingerprint, kept
+// as an all-rights administrator's confirmation keeps it.
+inline void useLocalServer(int port, const QByteArray &fingerprint)
+{
+    modMain::ServerPort = QString::number(port);
+    modError::KeepServerKey(fingerprint);
 }
 
 // Gives modMain::UserId a current administrator row of level (unless he has one), as a login

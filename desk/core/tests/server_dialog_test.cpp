@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+#include <stdexcept>
+
 namespace {
 
 class ServerDialog : public ::testing::Test {
@@ -194,6 +197,86 @@ TEST_F(ServerDialogAfterLogin, OnlyAnAllRightsAdministratorsSaveConfirms)
         EXPECT_EQ(modError::ConfirmedServerAddress(), c.confirms ? saved : before);
         EXPECT_EQ(modMain::DbPath, c.confirms ? QStringLiteral("/mnt/fileserver/Hora-050101/Horalux.db")
                                               : modMain::LocalDatabasePath());
+    }
+}
+
+// The server's key goes with the address an all-rights administrator confirms: his save keeps the
+// key he accepted (the question asked once, with the address he typed), keeps nothing at all when he
+// declines, and leaves a new address without a key when none could be read there; a save that
+// confirms nothing asks nothing and leaves the key as it was.
+TEST_F(ServerDialogAfterLogin, TheKeyIsKeptOnlyWithTheAddressAnAllRightsAdministratorConfirms)
+{
+    for (const auto &[id, level] : {std::pair{"1000", "E05001"}, std::pair{"2000", "E05002"}})
+        modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QLatin1String(id), QStringLiteral("관리"),
+                                             QLatin1String(level), QStringLiteral("1234"), QStringLiteral("2020-01-01"));
+    const QByteArray kept(32, '\x11'), shown(32, '\x22');
+    const modError::ServerAddress before{QStringLiteral("127.0.0.1"), QStringLiteral("7331")};
+    const modError::ServerAddress typed{QStringLiteral("fileserver"), QStringLiteral("7331")};
+    const struct {
+        const char *user;
+        const char *name;                    // typed into the address box
+        std::optional<QByteArray> answer;    // the question's
+        bool asked, saved;
+        modError::ServerAddress confirmed;
+        QByteArray key;
+    } cases[] = {
+        {"1000", "fileserver", shown, true, true, typed, shown},
+        {"1000", "fileserver", std::nullopt, true, false, before, kept},
+        {"1000", "fileserver", QByteArray(), true, true, typed, QByteArray()},
+        {"1000", "127.0.0.1", QByteArray(), true, true, before, kept},
+        {"2000", "fileserver", shown, false, true, before, kept},
+        {"", "fileserver", shown, false, true, before, kept},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.name + (c.answer ? " answered" : " declined"));
+        platform::settings::IniFile().write(QStringLiteral("SERVER"),
+                                            {{QStringLiteral("S_Name"), before.name},
+                                             {QStringLiteral("S_Port"), before.port},
+                                             {modError::ConfirmedNameKey, before.name},
+                                             {modError::ConfirmedPortKey, before.port}});
+        modError::KeepServerKey(kept);
+        modMain::UserId = QLatin1String(c.user);
+        QList<modError::ServerAddress> asked;
+        frmSystem::SetServerKeyQuestion([&](const modError::ServerAddress &address) {
+            asked << address;
+            return c.answer;
+        });
+        frmSystem d;
+        platform::testing::typeKeys(d.findChild<QLineEdit *>(QStringLiteral("txtMainIP")), QLatin1String(c.name));
+        platform::testing::clickButton(d.findChild<QPushButton *>(QStringLiteral("cmdSave")));
+        frmSystem::SetServerKeyQuestion({});
+        const QList<modError::ServerAddress> expected =
+            c.asked ? QList{modError::ServerAddress{QLatin1String(c.name), before.port}} : QList<modError::ServerAddress>();
+        EXPECT_TRUE(asked == expected);
+        EXPECT_EQ(d.result(), c.saved ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(platform::settings::IniFile().read(QStringLiteral("SERVER"), QStringLiteral("S_Name")),
+                  c.saved ? QLatin1String(c.name) : before.name);
+        EXPECT_EQ(modError::ConfirmedServerAddress(), c.confirmed);
+        EXPECT_EQ(modError::ConfirmedServerKey(), c.key);
+    }
+}
+
+// The key kept belongs to the confirmed address: confirming it again keeps the key, another address
+// (also at the next connect's question, or the start's correction of the name) starts without one;
+// a fingerprint that is no whole one in the file is no key.
+TEST_F(ServerDialogAfterLogin, AnotherConfirmedAddressStartsWithoutAKey)
+{
+    const QByteArray key(32, '\x5a');
+    const modError::ServerAddress address{QStringLiteral("127.0.0.1"), QStringLiteral("7331")};
+    modError::ConfirmServerAddress(address);
+    modError::KeepServerKey(key);
+    EXPECT_EQ(platform::settings::IniFile().read(QStringLiteral("SERVER"), modError::ConfirmedKeyKey),
+              QString::fromLatin1(key.toHex()));
+    modError::ConfirmServerAddress(address);
+    EXPECT_EQ(modError::ConfirmedServerKey(), key);
+    modError::ConfirmServerAddress({address.name, QStringLiteral("7332")});
+    EXPECT_TRUE(modError::ConfirmedServerKey().isEmpty());
+
+    EXPECT_THROW(modError::KeepServerKey(key.left(31)), std::invalid_argument);
+    for (const QString &stored : {QString::fromLatin1(key.toHex().left(62)), QStringLiteral("zz") + QString::fromLatin1(key.toHex().mid(2)),
+                                  QString::fromLatin1(key.toHex() + "00")}) {
+        platform::settings::IniFile().write(QStringLiteral("SERVER"), modError::ConfirmedKeyKey, stored);
+        EXPECT_TRUE(modError::ConfirmedServerKey().isEmpty()) << stored.toStdString();
     }
 }
 

@@ -69,6 +69,21 @@ frmSystem::frmSystem(QWidget *parent) : QDialog(parent)
     platform::ui::installInputBehaviour(this);
 }
 
+namespace {
+
+frmSystem::ServerKeyQuestion &serverKeyQuestion()
+{
+    static frmSystem::ServerKeyQuestion installed;
+    return installed;
+}
+
+} // namespace
+
+void frmSystem::SetServerKeyQuestion(ServerKeyQuestion question)
+{
+    serverKeyQuestion() = std::move(question);
+}
+
 void frmSystem::cmdSave_Click()
 {
     // Letters in the port or the time-out would be replaced by defaults at the next start
@@ -95,10 +110,23 @@ void frmSystem::cmdSave_Click()
                                                         modError::DateText(QDate::currentDate()));
         }))
         return;
+    // The address he confirms goes with the server's key there, which he compares first.
+    std::optional<QByteArray> key;
+    if (confirmed && serverKeyQuestion()) {
+        const QString port = txtMainPort->text().trimmed();
+        const modError::ServerAddress address{txtMainIP->text().trimmed(),
+                                              port.isEmpty() ? modError::ServerPortDefault : port};
+        if (!modError::Trap([&] { key = serverKeyQuestion()(address); }) || !key)
+            return;
+    }
     modMain::ServerName = txtMainIP->text().trimmed();
     modMain::ServerPort = txtMainPort->text().trimmed();
     modMain::ConnTimeout = txtMainTime->text().trimmed();
-    if (!modError::Trap([confirmed] { modError::SaveServerSettings(QStringLiteral("SERVER"), confirmed); }))
+    if (!modError::Trap([confirmed, &key] {
+            modError::SaveServerSettings(QStringLiteral("SERVER"), confirmed);
+            if (key && !key->isEmpty())
+                modError::KeepServerKey(*key);
+        }))
         return;
     startup::ResolveDatabasePath();
     const modError::ServerAddress inUse = modError::ConfirmedServerAddress();

@@ -2,7 +2,13 @@
 // connection time-out of section SERVER.
 #pragma once
 
+#include "desk/core/modError.h"
+
+#include <QByteArray>
 #include <QDialog>
+
+#include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -12,6 +18,14 @@ class frmSystem : public QDialog {
 
 public:
     explicit frmSystem(QWidget *parent = nullptr);
+
+    // What an all-rights administrator's save asks before it confirms the address he typed: the
+    // server's key there, shown to him to compare. The key to keep with the address; nothing when he
+    // declined (nothing is saved then); an empty key when none could be read (the address is saved
+    // and its key asked at the next all-rights connect). Without one (a program that shows no
+    // Portico windows), the address is confirmed alone.
+    using ServerKeyQuestion = std::function<std::optional<QByteArray>(const modError::ServerAddress &)>;
+    static void SetServerKeyQuestion(ServerKeyQuestion question);
 
 private:
     void cmdSave_Click();

@@ -128,7 +128,7 @@ protected:
                                       .arg(logs.join(u','));
             ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_home.path(), state))
                 << m_server.errorText().toStdString();
-            modMain::ServerPort = QString::number(m_server.port());
+            desktest::useLocalServer(m_server.port(), m_server.fingerprint());
             break;
         }
         case Family::Outside70:

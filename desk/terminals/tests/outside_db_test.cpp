@@ -637,7 +637,7 @@ public:
                 {"id": "7777", "name": "서버사용자", "level": 1, "password": "5555", "registered": "2024-05-06 10:00:00"}],
                 "nodes": [], "logs": [], "faults": {}})");
             EXPECT_TRUE(m_server.startWithState(serverProgram(), m_serverHome.path(), state)) << m_server.errorText().toStdString();
-            modMain::ServerPort = QString::number(m_server.port());
+            desktest::useLocalServer(m_server.port(), m_server.fingerprint());
         }
         return readServerUsers();
     }
@@ -652,8 +652,9 @@ public:
             setUp.start(serverProgram(), {QStringLiteral("--setup"), Imported, QStringLiteral("5555")});
             EXPECT_TRUE(setUp.waitForFinished(10000) && setUp.exitCode() == 0) << setUp.readAllStandardError().toStdString();
             EXPECT_TRUE(m_server.start(serverProgram(), m_serverHome.path())) << m_server.errorText().toStdString();
-            modMain::ServerPort = QString::number(m_server.port());
+            desktest::useLocalServer(m_server.port(), m_server.fingerprint());
             portico::TcpClient first(3000);
+            first.setServerKey(m_server.fingerprint());
             first.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
             first.login(Imported, QStringLiteral("5555"), 2);
             portico::User user;

@@ -62,11 +62,12 @@ protected:
                                   .arg(administrators, nodes, logs, faults, moreUsers);
         ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
             << m_server.errorText().toStdString();
-        modMain::ServerPort = QString::number(m_server.port());
+        desktest::useLocalServer(m_server.port(), m_server.fingerprint());
     }
     portico::User serverUser(const QString &id)
     {
         portico::TcpClient look(3000);
+        look.setServerKey(m_server.fingerprint());
         look.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         look.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
         return look.loadUser(id);
@@ -108,6 +109,7 @@ TEST_P(PorticoConnect, EachFailureTellsItsCauseAndGivesFalse)
     // Five to a link; each is checked, as ten are from one address before the server holds back.
     for (int sent = 0; sent < c.wrongFirst; sent += 5) {
         portico::TcpClient other(3000);
+        other.setServerKey(m_server.fingerprint());
         other.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         for (int i = 0; i < 5; ++i)
             other.login(QStringLiteral("900"), QStringLiteral("0"), 2);

@@ -91,7 +91,7 @@ protected:
             "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1001", "key": 1}]})");
         ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
             << m_server.errorText().toStdString();
-        modMain::ServerPort = QString::number(m_server.port());
+        desktest::useLocalServer(m_server.port(), m_server.fingerprint());
         registerTerminal(1, modTransper_Att::KindAttendance);
     }
     static void registerTerminal(int node, int kind)
@@ -105,7 +105,7 @@ protected:
     {
         ASSERT_TRUE(m_server.start(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path()))
             << m_server.errorText().toStdString();
-        modMain::ServerPort = QString::number(m_server.port());
+        desktest::useLocalServer(m_server.port(), m_server.fingerprint());
     }
     // Stops the server and starts it again on the state it kept, answering each operation of
     // faults (a JSON object: operation -> error number; {} for none) with its error.
@@ -168,6 +168,7 @@ protected:
     ServerLogin serverLogin(const QString &empid, const QString &password)
     {
         portico::TcpClient raw(3000);
+        raw.setServerKey(m_server.fingerprint());
         raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         raw.login(empid, password, 2);
         if (raw.loginState() != 1)
@@ -186,6 +187,7 @@ protected:
     std::optional<std::vector<int>> nodesRead(const QString &empid, const QString &password)
     {
         portico::TcpClient raw(3000);
+        raw.setServerKey(m_server.fingerprint());
         raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         raw.login(empid, password, 2);
         if (raw.loginState() != 1)
@@ -675,6 +677,7 @@ TEST_F(ServerRights, APreviousPasswordAnotherPcCarriedIsTriedNoMore)
     {
         // The other PC's all-rights connect: the server takes the new password, the keep ends.
         portico::TcpClient other(3000);
+        other.setServerKey(m_server.fingerprint());
         other.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         other.login(QStringLiteral("900"), QStringLiteral("1234"), 2);
         portico::User user = other.loadUser(QStringLiteral("5003"));
@@ -1471,7 +1474,7 @@ TEST_F(ServerRights, ALogReaderReadsTheTerminalsHisLevelServes)
                  {"node": 3, "time": "2024-03-01 13:00:00", "user": "1001", "key": 1}]})");
     ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
         << m_server.errorText().toStdString();
-    modMain::ServerPort = QString::number(m_server.port());
+    desktest::useLocalServer(m_server.port(), m_server.fingerprint());
     registerTerminal(1, modTransper_Att::KindAttendance);
     registerTerminal(2, modTransper_Att::KindMeals);
     registerTerminal(3, modTransper_Att::KindAccess);
@@ -1561,7 +1564,7 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     connect();   // carries 5003's log reading
     // A stranger's listener on a loopback port: it takes every link, keeps what arrives and
     // answers as the server would, but with no key of its own.
-    portico::Impostor stranger({false, 0, {}});
+    portico::Impostor stranger;
     // A settings file of an earlier build, read at the start: the address it names is confirmed.
     const modError::ServerAddress confirmed{QStringLiteral("127.0.0.1"), QString::number(m_server.port())};
     platform::settings::IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), confirmed.name},
@@ -1597,15 +1600,23 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     EXPECT_EQ(stranger.links(), 0);
     EXPECT_TRUE(stranger.received().isEmpty());
 
+    // Confirmed, the new address is the one used, and its key is asked anew: the administrator,
+    // shown a fingerprint that is not his server's, declines it.
     actAs(QStringLiteral("900"), QStringLiteral("1234"));
     prompts().answer(true);
-    ConnectServer();
+    bool asked = false;
+    platform::testing::whenShown("frmServerKey", [&](QWidget *question) {
+        asked = true;
+        platform::testing::clickButton(question->findChild<QPushButton *>(QStringLiteral("cmdCancel")));
+    });
+    EXPECT_FALSE(ConnectServer());
     EXPECT_EQ(modError::ConfirmedServerAddress(), changed);
-    EXPECT_TRUE(stranger.received().contains("\"hello\"")) << "confirmed, the new address is the one used";
+    EXPECT_TRUE(asked);
+    EXPECT_GT(stranger.links(), 0);
+    EXPECT_TRUE(modError::ConfirmedServerKey().isEmpty());
     // What answers there proves nothing of the server: it gets no password and no login.
     EXPECT_FALSE(stranger.received().contains("1234"));
-    EXPECT_FALSE(stranger.received().contains("\"login\""));
-    EXPECT_EQ(prompts().lastText(), ConnectFailedText(portico::ErrServerUnproven));
+    EXPECT_TRUE(stranger.requests().empty());
 }
 
 } // namespace

@@ -31,6 +31,7 @@ void registerRemoteTerminalScreens()
 
     desk::mainwin::ConnectPortico = [] { return modDevice_50_1::ConnectForOwnWork(); };
     installServerCarry();
+    installServerKeyQuestion();
     modEmpRetire::setTerminalUserSync(
         std::make_unique<modDevice_50_1::PorticoUserSync>(modEmpRetire::setTerminalUserSync(nullptr)));
 }

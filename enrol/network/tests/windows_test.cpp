@@ -2,6 +2,7 @@
 // employee, full synchronisation and the two terminal setting windows.
 #include "portico/windows/tests/network_fixture.h"
 
+#include "desk/core/modError.h"
 #include "desk/core/modHyDroc.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modServerCarry.h"
@@ -14,13 +15,18 @@
 #include "enrol/network/ui/frmDeviceSync_50.h"
 #include "enrol/network/ui/frmDeviceSync_52.h"
 #include "enrol/network/ui/register.h"
+#include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
+#include "portico/client/tlslink.h"
 #include "portico/windows/modServerUser.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -409,6 +415,39 @@ TEST_F(EnrolWindow, ALowerAdministratorIsToldTheRuleAndTheMethodBoxesAreNamed)
         EXPECT_EQ(platform::testing::spokenName(&w, QString::fromLatin1(name)), QString::fromUtf8(spoken)) << name;
 }
 
+// Horaenrol connects only to the key kept as Horadesk does: with settings from before keys, a
+// personnel administrator's window sends nothing and says why, and the all-rights administrator's
+// shows him the server's fingerprint and opens once he accepts it, keeping the key.
+TEST_F(EnrolWindow, SettingsFromBeforeKeysAskTheAllRightsAdministratorForTheServersKey)
+{
+    for (const auto &[id, level, password] : {std::tuple{"800", "E05005", "8888"}, std::tuple{"900", "E05001", "1234"}})
+        modTransper_Att::InsertAdministrator(QStringLiteral("00001"), QLatin1String(id), QStringLiteral("관리"),
+                                             QLatin1String(level), QLatin1String(password), QStringLiteral("2020-01-01"));
+    platform::settings::IniFile().write(QStringLiteral("SERVER"), modError::ConfirmedKeyKey, QString());
+    modMain::UserId = QStringLiteral("800");
+    modMain::UserPwd = QStringLiteral("8888");
+    {
+        frmDeviceFinger_50 w;
+        EXPECT_EQ(prompts().lastText(), modDevice_50_1::KeyNotKeptText);
+        EXPECT_FALSE(w.cmdSave->isEnabled());
+        EXPECT_TRUE(modError::ConfirmedServerKey().isEmpty());
+    }
+    modDevice_50_1::ReleaseServerObjects();
+    modMain::UserId = QStringLiteral("900");
+    modMain::UserPwd = QStringLiteral("1234");
+    bool asked = false;
+    platform::testing::whenShown("frmServerKey", [&](QWidget *question) {
+        asked = true;
+        EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("lblSeen"))->text(),
+                  portico::tls::fingerprintText(m_server.fingerprint()));
+        platform::testing::clickButton(question->findChild<QPushButton *>(QStringLiteral("cmdOK")));
+    });
+    frmDeviceFinger_50 w;
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(w.cmdSave->isEnabled()) << prompts().lastText().toStdString();
+    EXPECT_EQ(modError::ConfirmedServerKey(), m_server.fingerprint());
+}
+
 TEST_F(EnrolWindow, RetiresOnlyAfterTheHireDateAndTakesTheUserOffItsNodes)
 {
     frmDeviceFinger_50 w;
@@ -472,6 +511,7 @@ TEST_F(NetworkFixture, HoraenrolCarriesAPasswordChosenAtItsLoginToTheServer)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0);
     for (const auto &[password, error] : {std::pair{"4321", portico::ErrLoginRefused}, std::pair{"5678", 0}}) {
         portico::TcpClient raw(3000);
+        raw.setServerKey(m_server.fingerprint());
         raw.connectTo(QStringLiteral("127.0.0.1"), m_server.port());
         raw.login(QStringLiteral("2001"), QLatin1String(password), 2);
         EXPECT_EQ(error, raw.lastError()) << password;

@@ -7,5 +7,6 @@ void registerNetworkWindows()
 {
     installFirstRunWizard();
     installServerCarry();
+    installServerKeyQuestion();
     enrolWindows::RegisterFamilyWindow(enrolStart::Family::Model50, [] { return new frmDeviceFinger_50; });
 }

@@ -63,7 +63,7 @@ protected:
                                        nodes, faults);
         ASSERT_TRUE(m_server.startWithState(QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver"), m_serverHome.path(), state))
             << m_server.errorText().toStdString();
-        modMain::ServerPort = QString::number(m_server.port());
+        desktest::useLocalServer(m_server.port(), m_server.fingerprint());
     }
     void connect()
     {

@@ -8,7 +8,9 @@
 #include "platform/fingerprint/fingerprint.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
+#include "platform/settings/settings.h"
 #include "portico/client/serverprogram.h"
+#include "portico/client/tlslink.h"
 #include "portico/client/tcpclient.h"
 #include "portico/server/testing/impostor.h"
 #include "portico/windows/modServerUser.h"
@@ -292,22 +294,33 @@ void completeWizard(frmDeviceInit_50 *w, const QString &empId)
     w->btnFinish->click();
 }
 
+// A first run keeps no key yet: the server's fingerprint is shown to compare before the wizard,
+// and the key is kept once he accepts it.
 TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsAdministrator)
 {
     startServer(QStringLiteral("[]"), false);
+    platform::settings::IniFile().write(QStringLiteral("SERVER"), modError::ConfirmedKeyKey, QString());
     installFirstRunWizard();
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
-        ASSERT_NE(nullptr, w);
-        ran = true;
-        // Unticking the password does not hold.
-        w->chkAuthType[1]->click();
-        EXPECT_TRUE(w->chkAuthType[1]->isChecked());
-        completeWizard(w, QStringLiteral("00042"));
+    bool asked = false, ran = false;
+    platform::testing::whenShown("frmServerKey", [&](QWidget *question) {
+        asked = true;
+        EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("lblSeen"))->text(),
+                  portico::tls::fingerprintText(m_server.fingerprint()));
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, w);
+            ran = true;
+            // Unticking the password does not hold.
+            w->chkAuthType[1]->click();
+            EXPECT_TRUE(w->chkAuthType[1]->isChecked());
+            completeWizard(w, QStringLiteral("00042"));
+        });
+        platform::testing::clickButton(question->findChild<QPushButton *>(QStringLiteral("cmdOK")));
     });
     EXPECT_TRUE(modDevice_50_1::ConnectServer()) << prompts().lastText().toStdString();
+    EXPECT_TRUE(asked);
     EXPECT_TRUE(ran);
+    EXPECT_EQ(modError::ConfirmedServerKey(), m_server.fingerprint());
     EXPECT_TRUE(modMain::DialogOk);
     EXPECT_EQ(QStringLiteral("00042"), modMain::UserId);
     EXPECT_EQ(QStringLiteral("5555"), modMain::UserPwd);
@@ -325,8 +338,9 @@ TEST_F(NetworkFixture, AProgramAtTheServersAddressThatCannotProveItselfIsToldAsS
 {
     portico::Impostor impostor;
     modMain::ServerPort = QString::number(impostor.port());
+    modError::KeepServerKey(QByteArray(32, '\x01'));
     EXPECT_FALSE(modDevice_50_1::ConnectServer());
-    EXPECT_EQ(portico::ServerUnprovenText, prompts().lastText());
+    EXPECT_TRUE(prompts().lastText().startsWith(portico::ServerUnprovenText)) << prompts().lastText().toStdString();
     EXPECT_FALSE(modDevice_50_1::IsLoggedIn());
     EXPECT_FALSE(impostor.received().contains(modMain::UserPwd.toUtf8()));
 }

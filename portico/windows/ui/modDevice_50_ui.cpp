@@ -9,6 +9,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
 #include "portico/client/serverprogram.h"
+#include "portico/windows/ui/frmServerKey.h"
 #include "portico/windows/ui/frmServerPwd.h"
 
 #include <QApplication>
@@ -127,13 +128,35 @@ bool logIn(bool allRights)
     return true;
 }
 
+// A connect that found no key kept for the server: an all-rights administrator is shown the key it
+// showed, and keeps it when he accepts (the connect is then made again, to that key); anybody else is
+// told why nothing was sent. True when the key is kept now.
+bool keepShownKey()
+{
+    const QByteArray seen = server().seenServerKey();
+    server().disconnect();
+    if (!ServerWorkAllowed(ServerWork::Setup)) {
+        platform::ui::info(KeyNotKeptText);
+        return false;
+    }
+    if (seen.isEmpty() || !frmServerKey::ask(modError::AddressText(modError::ConfirmedServerAddress()), seen))
+        return false;
+    modError::KeepServerKey(seen);
+    return true;
+}
+
 } // namespace
 
 bool ConnectServer(ServerWork work)
 {
     try {
         ConfirmServerChange();
-        const ConnectOutcome outcome = Connect();
+        ConnectOutcome outcome = Connect();
+        if (outcome.result == ConnectResult::KeyNotKept) {
+            if (!keepShownKey())
+                return false;
+            outcome = Connect();
+        }
         switch (outcome.result) {
         case ConnectResult::NotSetUp:
             if (!ServerWorkAllowed(ServerWork::Setup)) {
@@ -149,14 +172,21 @@ bool ConnectServer(ServerWork work)
                 return false;
             }
             break;
+        case ConnectResult::KeyNotKept:
+            // The key it showed a moment ago was accepted, and now another one answers.
         case ConnectResult::LinkLost:
         case ConnectResult::Failed:
-            if (const QString waiting = AddressAwaitingConfirmation(); !waiting.isEmpty())
+            if (outcome.error == portico::ErrServerUnproven && !server().seenServerKey().isEmpty()
+                && server().seenServerKey() != modError::ConfirmedServerKey())
+                platform::ui::info(KeyDiffersText(server().lastErrorText()));
+            else if (const QString waiting = AddressAwaitingConfirmation(); !waiting.isEmpty())
                 platform::ui::info(waiting);
             else if (outcome.result == ConnectResult::LinkLost)
                 ReconnectPrompt(outcome.error);
             else
-                platform::ui::info(ConnectFailedText(outcome.error));
+                platform::ui::info(ConnectFailedText(outcome.error == portico::ErrServerKeyNotKept
+                                                         ? portico::ErrServerUnproven
+                                                         : outcome.error));
             return false;
         case ConnectResult::Connected:
             if (!ServerWorkAllowed(work)) {
@@ -186,6 +216,29 @@ bool ConnectServer(ServerWork work)
         modError::ShowError(e);
     }
     return false;
+}
+
+std::optional<QByteArray> AskServerKey(const modError::ServerAddress &address)
+{
+    const QByteArray kept = address == modError::ConfirmedServerAddress() ? modError::ConfirmedServerKey() : QByteArray();
+    const QByteArray seen = SeenServerKey(address);
+    if (seen.isEmpty()) {
+        if (kept.isEmpty())
+            platform::ui::info(KeyUnreadText(address));
+        return QByteArray();
+    }
+    if (seen == kept)
+        return seen;
+    if (!frmServerKey::ask(modError::AddressText(address), seen, kept))
+        return std::nullopt;
+    return seen;
+}
+
+QString KeyUnreadText(const modError::ServerAddress &address)
+{
+    return QStringLiteral("%1에서 Portico 서버의 키를 읽지 못하였습니다. 주소는 저장하며, 서버의 키(지문)는 "
+                          "전체관리자가 다음에 서버에 연결할 때 보여드리고 확인받습니다. ")
+        .arg(modError::AddressText(address));
 }
 
 bool ConnectForOwnWork()

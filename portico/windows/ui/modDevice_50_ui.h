@@ -8,12 +8,16 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace modDevice_50_1 {
 
 // Connects and logs in for work; on any failure the user is told why and the result is false.
 // The address is the confirmed one (ConfirmServerChange first). A server not yet set up goes to
-// the first-run wizard (others are told to ask an all-rights administrator); on a set-up one only
+// the first-run wizard (others are told to ask an all-rights administrator); a server the PC keeps
+// no key for shows an all-rights administrator its key to compare and keep (frmServerKey), and is
+// sent nothing for anybody else (KeyNotKeptText); a server showing another key than the one kept is
+// told as unproven with both fingerprints (KeyDiffersText); on a set-up one only
 // a user ServerWorkAllowed lets through logs in (a refused login while a change of his own waits
 // for the server asks him once for the password the server still holds, whose login carries his
 // change: CarryOwnPassword), and the login is kept only while the server gives
@@ -29,6 +33,15 @@ bool ConnectServer(ServerWork work = ServerWork::Setup);
 // the confirmed one and he is not the all-rights administrator who would be asked to confirm it;
 // else empty. Throws platform::db::DbError.
 QString AddressAwaitingConfirmation();
+// 서버설정's question when an all-rights administrator confirms address by saving it: the key the
+// server there shows, for him to compare (frmServerKey, with the key kept until now when the address
+// is the confirmed one and the key another). The key to keep when he accepts it (asked nothing when
+// it is the one kept already); nothing when he cancels, and then nothing is to be saved; empty when
+// no server there showed a key (told KeyUnreadText unless the address keeps one): the address is
+// saved and its key asked at the next all-rights connect. Throws std::invalid_argument for a port
+// that is not a number.
+std::optional<QByteArray> AskServerKey(const modError::ServerAddress &address);
+QString KeyUnreadText(const modError::ServerAddress &address);
 // The main window's connect command: ConnectServer for the least work the level has, the log
 // download when its menus hold one, else the user work.
 bool ConnectForOwnWork();

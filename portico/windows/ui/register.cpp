@@ -4,6 +4,7 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modServerCarry.h"
 #include "desk/core/screens.h"
+#include "desk/core/ui/frmSystem.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "portico/windows/ui/frmDeviceInit_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
@@ -11,6 +12,11 @@
 void installServerCarry()
 {
     modServerCarry::SetCarrier(modDevice_50_1::CarryToServer);
+}
+
+void installServerKeyQuestion()
+{
+    frmSystem::SetServerKeyQuestion(modDevice_50_1::AskServerKey);
 }
 
 void installFirstRunWizard()
