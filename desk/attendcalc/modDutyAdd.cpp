@@ -32,7 +32,7 @@ QString clock(int minutes)
 
 DutyFill::DutyFill(platform::db::Connection &conn, const QString &optionCode, QString first, QString last, int mode,
                    int weekly, platform::db::RunOptions options)
-    : m_batch(conn, options.committingEachRow()), m_conn(conn), m_q(conn),
+    : m_batch(conn, std::move(options)), m_conn(conn), m_tally(m_batch, conn), m_q(conn),
       m_first(std::move(first)), m_last(std::move(last)), m_mode(mode), m_weekly(weekly)
 {
     const auto rows =
@@ -59,6 +59,17 @@ FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
         out.problem = row.failure->text;
     if (out.problem)
         out.days = 0;
+    out.undone = m_tally.ended(empid, out.days, row);
+    return out;
+}
+
+FillOutcome DutyFill::end()
+{
+    FillOutcome out;
+    std::optional<modDutyCell::Problem> failure;
+    out.undone = m_tally.commit(true, failure, out.networkError);
+    if (failure)
+        out.problem = failure->text;
     return out;
 }
 

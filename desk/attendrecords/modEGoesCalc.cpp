@@ -6,6 +6,9 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 
+#include <optional>
+#include <utility>
+
 namespace modEGoesCalc {
 
 using platform::db::Connection;
@@ -88,7 +91,8 @@ void settleEmployee(Connection &conn, const QString &empid, const QString &from,
 } // namespace
 
 Settlement::Settlement(platform::db::RunOptions options)
-    : m_batch(modMain::DbConn(), options.committingEachRow()), m_basis(loadBasis(modMain::DbConn()))
+    : m_batch(modMain::DbConn(), std::move(options)), m_tally(m_batch, modMain::DbConn()),
+      m_basis(loadBasis(modMain::DbConn()))
 {
 }
 
@@ -105,6 +109,17 @@ Run Settlement::settle(const QString &empid, const QString &from, const QString 
         run.problem = row.failure->text;
         run.problemDay = row.failure->date;
     }
+    run.undone = m_tally.ended(empid, row.stopped ? 0 : 1, row);
+    return run;
+}
+
+Run Settlement::end()
+{
+    Run run;
+    std::optional<modDutyCell::Problem> failure;
+    run.undone = m_tally.commit(true, failure, run.networkError);
+    if (failure)
+        run.problem = failure->text;
     return run;
 }
 

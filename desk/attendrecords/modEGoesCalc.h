@@ -3,6 +3,7 @@
 // code, and the day's outing minutes follow.
 #pragma once
 
+#include "desk/attendcalc/modDutyCell.h"
 #include "platform/db/db.h"
 
 #include <QString>
@@ -30,12 +31,17 @@ struct Run {
     // The run stopped for its file's sake (the file was replaced under it): its message. The
     // employees settled before stay settled; the run goes no further.
     std::optional<QString> stopped;
+    // Employees settled before (this one, too, when his batch was taken back) whose settlement a
+    // failure took back with the open batch, each with that failure's remark, to be taken off the
+    // count.
+    modDutyCell::Undone undone;
 };
 
 // One settlement over many employees, on modMain::DbConn(), as the outing-minute refresh runs:
 // it holds the file from its making (platform::db::BatchRun) and then reads the standard settings
 // from it, so that no interval is settled with the settings of a file put in the run's place,
-// which stops the run instead. Each employee is one row of the run, committed by himself.
+// which stops the run instead. Each employee is one row of the run, all or nothing, and the
+// employees are committed in batches.
 class Settlement {
 public:
     // options: the run's batches. Throws platform::db::RunStopped while a restore holds the file,
@@ -49,10 +55,14 @@ public:
     // force on to serve the whole period. Stops at the first problem or failure; the intervals
     // settled before it stay settled, each together with its day's outing minutes.
     Run settle(const QString &empid, const QString &from, const QString &to, int kind);
+    // Ends the run: the open batch committed as the run's last. When that fails, undone lists its
+    // employees, with the failure as the problem (and networkError for a lost connection).
+    Run end();
 
 private:
     // Made first: the run holds the file before anything below reads it.
     platform::db::BatchRun m_batch;
+    modDutyCell::BatchTally m_tally;
     Basis m_basis;
 };
 
