@@ -6,6 +6,7 @@
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -41,18 +42,20 @@ void settleEmployee(Connection &conn, const QString &empid, const QString &from,
     }
     const auto &s = setting.front();
     const QString workCode = s.text(QStringLiteral("code"));
-    const auto intervals = conn.rows(QStringLiteral("select num, moddate, outdate, outtime, insdate, instime from TESalDuty "
-                                                    "where isview = 1 and defset = ? and attid = ? and moddate >= ? and "
-                                                    "moddate <= ? order by outdate, outtime, num"),
-                                     {kind, empid, from, to});
+    // Each interval with its work day's arrival: the settlement writes no arrival, so it is read
+    // with the intervals rather than once an interval.
+    const auto intervals = conn.rows(
+        QStringLiteral("select num, moddate, outdate, outtime, insdate, instime, (select atttime from TEAttend where "
+                       "isview = 1 and attid = TESalDuty.attid and attdate = TESalDuty.moddate and holdate + mindate = 0 "
+                       "order by num limit 1) as arrival from TESalDuty where isview = 1 and defset = ? and attid = ? "
+                       "and moddate >= ? and moddate <= ? order by outdate, outtime, num"),
+        {kind, empid, from, to});
+    // The shifts met so far, by weekday and time code: all are read as in force on to.
+    std::map<std::pair<int, QString>, std::optional<platform::db::Row>> shifts;
     run.intervals = int(intervals.size());
     for (const auto &iv : intervals) {
         day = iv.text(QStringLiteral("moddate"));
-        const QString arrival =
-            conn.scalar(QStringLiteral("select atttime from TEAttend where isview = 1 and attid = ? and attdate = ? and "
-                                       "holdate + mindate = 0 order by num limit 1"),
-                        {empid, day})
-                .toString();
+        const QString arrival = iv.value(QStringLiteral("arrival")).toString();
         if (arrival.isEmpty()) {
             run.problem = QStringLiteral("출근기록 없음");
             run.problemDay = day;
@@ -63,16 +66,25 @@ void settleEmployee(Connection &conn, const QString &empid, const QString &from,
                                                         day + QLatin1Char(' ') + arrival,
                                                         int(s.integer(QStringLiteral("empgroup"))), basis.a6, basis.b6);
         const int weekday = modError::ParseDate(day).dayOfWeek() % 7 + 1;
-        const auto shift = conn.rows(QStringLiteral("select instime, lunstime, lunetime, outtime from TETimeSet where "
-                                                    "datetype like ? and code = ? and timecode = ? and insdate <= ? "
-                                                    "order by insdate desc, num desc limit 1"),
-                                     {QStringLiteral("%%1%").arg(weekday), workCode, timeCode, to});
-        if (shift.empty()) {
+        auto found = shifts.find({weekday, timeCode});
+        if (found == shifts.end()) {
+            // The pattern is built in the statement: a bound pattern of its own would have the
+            // statement prepared anew at every binding.
+            auto rows = conn.rows(QStringLiteral("select instime, lunstime, lunetime, outtime from TETimeSet where "
+                                                 "datetype like '%' || ? || '%' and code = ? and timecode = ? and "
+                                                 "insdate <= ? order by insdate desc, num desc limit 1"),
+                                  {QString::number(weekday), workCode, timeCode, to});
+            std::optional<platform::db::Row> row;
+            if (!rows.empty())
+                row = std::move(rows.front());
+            found = shifts.emplace(std::pair{weekday, timeCode}, std::move(row)).first;
+        }
+        if (!found->second) {
             run.problem = QStringLiteral("근무설정 오류");
             run.problemDay = day;
             return;
         }
-        const auto &t = shift.front();
+        const auto &t = *found->second;
         const int minutes = modAtdCals::GetGoesTime(
             int(t.integer(QStringLiteral("instime"))), int(t.integer(QStringLiteral("lunstime"))),
             int(t.integer(QStringLiteral("lunetime"))), int(t.integer(QStringLiteral("outtime"))), day,
