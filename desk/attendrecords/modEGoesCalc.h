@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <array>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace modEGoesCalc {
 
@@ -19,6 +22,11 @@ struct Basis {
     int b6 = 0;
     int unit = 0;
 };
+
+// The start, lunch start, lunch end and end of the shifts a run has read, by weekday, work code,
+// time code and the date they are in force on (none: no such shift).
+using ShiftKey = std::tuple<int, QString, QString, QString>;
+using Shifts = std::map<ShiftKey, std::optional<std::array<int, 4>>>;
 
 struct Run {
     int intervals = 0;      // intervals of the kind found in the period
@@ -64,6 +72,9 @@ private:
     platform::db::BatchRun m_batch;
     modDutyCell::BatchTally m_tally;
     Basis m_basis;
+
+    // Each shift read once for the whole run, as the standard settings are.
+    Shifts m_shifts;
 };
 
 } // namespace modEGoesCalc
