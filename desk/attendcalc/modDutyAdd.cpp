@@ -124,19 +124,23 @@ void DutyFill::fill(const QString &empid, const QString &hireDate, FillOutcome &
         const QString timeKey =
             modAtdCals::GetTimeKey(m_q, empid, code, times, insdate, d, arrival, empgroup, m_A6, m_B6);
         const int weekday = attendcalc::weekdayOf(day);
-        int instime = 0, lunstime = 0, lunetime = 0, outtime = 0;
-        {
+        // Each shift is read once for the run, as the tolerance is.
+        const ShiftKey key{weekday, code, timeKey};
+        auto found = m_shifts.find(key);
+        if (found == m_shifts.end()) {
             QueryCache::Use st = m_q.run("select instime, lunstime, lunetime, outtime from TETimeSet "
                                          "where datetype like '%'||?1||'%' and code=?2 and timecode=?3 and insdate<=?4 "
                                          "order by insdate desc, num desc limit 1",
                                          {QString::number(weekday), code, timeKey, m_last});
-            if (!st->next())
-                throw Stop{QStringLiteral("근무설정 오류")};
-            instime = attendcalc::fit16(st->integer(0));
-            lunstime = attendcalc::fit16(st->integer(1));
-            lunetime = attendcalc::fit16(st->integer(2));
-            outtime = attendcalc::fit16(st->integer(3));
+            std::optional<std::array<int, 4>> shift;
+            if (st->next())
+                shift = std::array<int, 4>{attendcalc::fit16(st->integer(0)), attendcalc::fit16(st->integer(1)),
+                                           attendcalc::fit16(st->integer(2)), attendcalc::fit16(st->integer(3))};
+            found = m_shifts.emplace(key, shift).first;
         }
+        if (!found->second)
+            throw Stop{QStringLiteral("근무설정 오류")};
+        const auto [instime, lunstime, lunetime, outtime] = *found->second;
         if (m_mode != Departure && missing(arrival))
             arrival = clock(instime);
         if (m_mode != Arrival && missing(endTime)) {

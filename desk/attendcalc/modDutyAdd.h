@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <array>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace modDutyAdd {
 
@@ -57,6 +60,10 @@ private:
     int m_A6 = 0, m_B6 = 0;
     QString m_first, m_last;
     int m_mode, m_weekly;
+    // The start, lunch start, lunch end and end of the shifts read so far, by weekday, work code
+    // and time code (none: no such shift).
+    using ShiftKey = std::tuple<int, QString, QString>;
+    std::map<ShiftKey, std::optional<std::array<int, 4>>> m_shifts;
 };
 
 } // namespace modDutyAdd
