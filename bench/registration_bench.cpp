@@ -276,8 +276,9 @@ void BM_OutingSettlement(benchmark::State &state)
                 int settled = 0;
                 timeSide(sides.run, sides.runCpu, [&] {
                     modEGoesCalc::Settlement settlement;
+                    const QString from = dayText(0), to = dayText(days - 1);
                     for (int e = 0; e < employees; ++e) {
-                        const modEGoesCalc::Run run = settlement.settle(empid(e), dayText(0), dayText(days - 1), 0);
+                        const modEGoesCalc::Run run = settlement.settle(empid(e), from, to, 0);
                         if (!run.problem.isEmpty())
                             std::abort();
                         settled += run.settled;
