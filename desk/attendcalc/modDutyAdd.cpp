@@ -32,7 +32,7 @@ QString clock(int minutes)
 
 DutyFill::DutyFill(platform::db::Connection &conn, const QString &optionCode, QString first, QString last, int mode,
                    int weekly, platform::db::RunOptions options)
-    : Run(conn, options.committingEachRow()), m_conn(conn), m_q(conn),
+    : Run(conn, std::move(options)), m_conn(conn), m_tally(batch(), conn), m_q(conn),
       m_first(std::move(first)), m_last(std::move(last)), m_mode(mode), m_weekly(weekly)
 {
     const auto rows =
@@ -59,6 +59,17 @@ FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
         out.problem = row.failure->text;
     if (out.problem)
         out.days = 0;
+    out.undone = m_tally.ended(empid, out.days, row);
+    return out;
+}
+
+FillOutcome DutyFill::end()
+{
+    FillOutcome out;
+    std::optional<modDutyCell::Problem> failure;
+    out.undone = m_tally.commit(true, failure, out.networkError);
+    if (failure)
+        out.problem = failure->text;
     return out;
 }
 
@@ -113,19 +124,23 @@ void DutyFill::fill(const QString &empid, const QString &hireDate, FillOutcome &
         const QString timeKey =
             modAtdCals::GetTimeKey(m_q, empid, code, times, insdate, d, arrival, empgroup, m_A6, m_B6);
         const int weekday = attendcalc::weekdayOf(day);
-        int instime = 0, lunstime = 0, lunetime = 0, outtime = 0;
-        {
+        // Each shift is read once for the run, as the tolerance is.
+        const ShiftKey key{weekday, code, timeKey};
+        auto found = m_shifts.find(key);
+        if (found == m_shifts.end()) {
             QueryCache::Use st = m_q.run("select instime, lunstime, lunetime, outtime from TETimeSet "
                                          "where datetype like '%'||?1||'%' and code=?2 and timecode=?3 and insdate<=?4 "
                                          "order by insdate desc, num desc limit 1",
                                          {QString::number(weekday), code, timeKey, m_last});
-            if (!st->next())
-                throw Stop{QStringLiteral("근무설정 오류")};
-            instime = attendcalc::fit16(st->integer(0));
-            lunstime = attendcalc::fit16(st->integer(1));
-            lunetime = attendcalc::fit16(st->integer(2));
-            outtime = attendcalc::fit16(st->integer(3));
+            std::optional<std::array<int, 4>> shift;
+            if (st->next())
+                shift = std::array<int, 4>{attendcalc::fit16(st->integer(0)), attendcalc::fit16(st->integer(1)),
+                                           attendcalc::fit16(st->integer(2)), attendcalc::fit16(st->integer(3))};
+            found = m_shifts.emplace(key, shift).first;
         }
+        if (!found->second)
+            throw Stop{QStringLiteral("근무설정 오류")};
+        const auto [instime, lunstime, lunetime, outtime] = *found->second;
         if (m_mode != Departure && missing(arrival))
             arrival = clock(instime);
         if (m_mode != Arrival && missing(endTime)) {

@@ -3,11 +3,15 @@
 // weekly day off. The dialog (ui/frmEDutyAdd) picks the employees and lists the problems.
 #pragma once
 
+#include "desk/attendcalc/modDutyCell.h"
 #include "desk/attendcalc/querycache.h"
 
 #include <QString>
 
+#include <array>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace modDutyAdd {
 
@@ -21,13 +25,17 @@ struct FillOutcome {
     // The run stopped for its file's sake (the file was replaced under it): its message. The
     // employees filled before stay filled; the run goes no further.
     std::optional<QString> stopped;
+    // Employees filled before (this one, too, when his batch was taken back) whose days a failure
+    // took back with the open batch: each with that failure's remark, and their days, to be taken
+    // off the count.
+    modDutyCell::Undone undone;
 };
 
 // One run over a period with a fill mode and the weekly-holiday option (1 adds the credit, in
 // mode Both only). It holds the file from its making (platform::db::BatchRun) and then reads the
 // shift-choice tolerance A6 + B6 of the attendance option set optionCode ("T" for the batch
 // registration; both 0 when the set is missing) from it; each employee is one row of the run,
-// committed by himself. options: the run's batches.
+// all or nothing, and the employees are committed in batches. options: the run's batches.
 class DutyFill : private platform::db::Run<DutyFill> {
 public:
     static constexpr char RunName[] = "batch registration";
@@ -38,16 +46,25 @@ public:
     // Fills the employee's days from the later of first and the hire date to last, each day
     // written before the next is read; the days written before a problem stay written.
     FillOutcome GetCal(const QString &empid, const QString &hireDate);
+    // Ends the run: the open batch committed as the run's last. When that fails, the outcome's
+    // undone lists its employees, with the failure as its problem (and networkError for a lost
+    // connection).
+    FillOutcome end();
 
 private:
     void fill(const QString &empid, const QString &hireDate, FillOutcome &out, QString &lastDate);
 
     // Read once the run, its base, holds the file.
     platform::db::Connection &m_conn;
+    modDutyCell::BatchTally m_tally;
     attendcalc::QueryCache m_q;
     int m_A6 = 0, m_B6 = 0;
     QString m_first, m_last;
     int m_mode, m_weekly;
+    // The start, lunch start, lunch end and end of the shifts read so far, by weekday, work code
+    // and time code (none: no such shift).
+    using ShiftKey = std::tuple<int, QString, QString>;
+    std::map<ShiftKey, std::optional<std::array<int, 4>>> m_shifts;
 };
 
 } // namespace modDutyAdd

@@ -153,6 +153,50 @@ RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
     return end;
 }
 
+Undone BatchTally::ended(const QString &empid, int counted, const RowEnd &row)
+{
+    if (row.inBatch) {
+        if (!m_run.batchOpen()) {
+            m_ledger.committed();   // the row's own batch is committed with it
+            m_openCount = 0;
+        } else if (counted > 0) {
+            m_ledger.stored(empid);
+            m_openCount += counted;
+        }
+    } else if (!m_conn.isOpen() || !m_conn.inTransaction()) {
+        m_ledger.undo(row.failure->text);
+        m_undoneCount += std::exchange(m_openCount, 0);
+    }
+    if (row.networkError) {
+        std::optional<Problem> failure;
+        std::optional<QString> networkError;
+        return commit(false, failure, networkError);
+    }
+    return take();
+}
+
+Undone BatchTally::commit(bool last, std::optional<Problem> &failure, std::optional<QString> &networkError)
+{
+    try {
+        if (last)
+            m_run.finish();
+        else
+            m_run.commit();
+        m_ledger.committed();
+        m_openCount = 0;
+    } catch (const std::exception &e) {
+        failure = classify(e, QString(), networkError);
+        m_ledger.undo(failure->text);
+        m_undoneCount += std::exchange(m_openCount, 0);
+    }
+    return take();
+}
+
+Undone BatchTally::take()
+{
+    return {m_ledger.take(), std::exchange(m_undoneCount, 0)};
+}
+
 Outcome DutyCalc::GetCal(const QString &empid)
 {
     Outcome out;

@@ -84,6 +84,37 @@ struct RowEnd {
 RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
               const std::function<void(QString &lastDate)> &work);
 
+// What a run that commits its employees in batches takes off its window's count: the employees
+// counted before whose rows a failure took back with the open batch, each with that failure's
+// remark, and the sum of what was counted for them.
+struct Undone {
+    std::vector<desk::UndoneEmployee> employees;
+    int count = 0;
+};
+
+// The employees of a run's open batch (rows of run by RunRow, on conn) as its window counted them,
+// and the commits that end its batches: an employee counted is undone when a failure takes his
+// batch back before it is committed.
+class BatchTally {
+public:
+    BatchTally(platform::db::BatchRun &run, platform::db::Connection &conn) : m_run(run), m_conn(conn) {}
+    // After empid's row ended as row, with counted what the window counts for him (0 for none).
+    // After a lost connection the open batch is settled at once: the caller reopens next.
+    Undone ended(const QString &empid, int counted, const RowEnd &row);
+    // Commits the open batch, as the run's last with last (which takes the run's mark with it).
+    // When that fails its employees are undone, and failure (and networkError for a lost
+    // connection) tell the failure.
+    Undone commit(bool last, std::optional<Problem> &failure, std::optional<QString> &networkError);
+
+private:
+    Undone take();
+
+    platform::db::BatchRun &m_run;
+    platform::db::Connection &m_conn;
+    desk::UndoneLedger m_ledger;
+    int m_openCount = 0, m_undoneCount = 0;
+};
+
 // One run over a period: the rows of each employee are recalculated in one savepoint, and the
 // employees are committed in batches (platform::db::BatchRun), so an employee is never split
 // between two commits nor mixed with another PC's run; when an error stops an employee, the rows

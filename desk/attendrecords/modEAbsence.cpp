@@ -3,7 +3,9 @@
 #include "desk/core/employeeFilter.h"
 #include "desk/core/modError.h"
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace modEAbsence {
 
@@ -122,18 +124,33 @@ void registerDays(Connection &conn, const Registration &request, RegistrationRun
 } // namespace
 
 PeriodRegistration::PeriodRegistration(Connection &conn, platform::db::RunOptions options)
-    : Run(conn, options.committingEachRow()), m_conn(conn)
+    : Run(conn, std::move(options)), m_conn(conn), m_tally(batch(), conn)
 {
 }
 
 void PeriodRegistration::add(const Registration &request, RegistrationRun &run)
 {
+    modDutyCell::RowEnd row;
     try {
         batch().row([&] { registerDays(m_conn, request, run); });
-    } catch (...) {
+        row.inBatch = true;
+    } catch (const std::exception &e) {
         run.written = 0;
+        row.failure = modDutyCell::Problem{run.day, modError::FailureRemark(e)};
+        run.undone = m_tally.ended(request.empid, 0, row);
         throw;
     }
+    run.undone = m_tally.ended(request.empid, run.written, row);
+}
+
+modDutyCell::Undone PeriodRegistration::end(QString &failure)
+{
+    std::optional<modDutyCell::Problem> problem;
+    std::optional<QString> networkError;
+    modDutyCell::Undone undone = m_tally.commit(true, problem, networkError);
+    if (problem)
+        failure = problem->text;
+    return undone;
 }
 
 QString EmployeeName(Connection &conn, const QString &empid)

@@ -2,6 +2,7 @@
 // count per reason, registered over a period for chosen employees, changed and deleted.
 #pragma once
 
+#include "desk/attendcalc/modDutyCell.h"
 #include "platform/db/db.h"
 
 #include <QString>
@@ -72,12 +73,16 @@ struct RegistrationRun {
     int written = 0;
     std::vector<Skip> skips;
     QString day;
+    // Employees registered before (this one, too, when his batch was taken back) whose days a
+    // failure took back with the open batch: each with that failure's remark, and their days, to
+    // be taken off the count.
+    modDutyCell::Undone undone;
 };
 
 // A registration over many employees, on conn: a long run (platform::db::BatchRun) that holds the
 // file from its making, so that a file put in its place stops it rather than taking the
 // employees after while those before are gone with the file replaced. Each employee is one row
-// of the run, committed by himself.
+// of the run, all or nothing, and the employees are committed in batches.
 class PeriodRegistration : private platform::db::Run<PeriodRegistration> {
 public:
     static constexpr char RunName[] = "absence registration";
@@ -91,9 +96,13 @@ public:
     // under the run, or std::invalid_argument for a hire date that is no date) nothing of the
     // employee stays and written is 0.
     void add(const Registration &request, RegistrationRun &run);
+    // Ends the run: the open batch committed as the run's last. When that fails, the employees
+    // of the batch are returned undone and failure tells the failure's remark.
+    modDutyCell::Undone end(QString &failure);
 
 private:
     platform::db::Connection &m_conn;
+    modDutyCell::BatchTally m_tally;
 };
 
 // ---- one employee's days ----

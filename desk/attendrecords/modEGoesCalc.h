@@ -3,11 +3,15 @@
 // code, and the day's outing minutes follow.
 #pragma once
 
+#include "desk/attendcalc/modDutyCell.h"
 #include "platform/db/db.h"
 
 #include <QString>
 
+#include <array>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace modEGoesCalc {
 
@@ -18,6 +22,11 @@ struct Basis {
     int b6 = 0;
     int unit = 0;
 };
+
+// The start, lunch start, lunch end and end of the shifts a run has read, by weekday, work code,
+// time code and the date they are in force on (none: no such shift).
+using ShiftKey = std::tuple<int, QString, QString, QString>;
+using Shifts = std::map<ShiftKey, std::optional<std::array<int, 4>>>;
 
 struct Run {
     int intervals = 0;      // intervals of the kind found in the period
@@ -30,12 +39,17 @@ struct Run {
     // The run stopped for its file's sake (the file was replaced under it): its message. The
     // employees settled before stay settled; the run goes no further.
     std::optional<QString> stopped;
+    // Employees settled before (this one, too, when his batch was taken back) whose settlement a
+    // failure took back with the open batch, each with that failure's remark, to be taken off the
+    // count.
+    modDutyCell::Undone undone;
 };
 
 // One settlement over many employees, on modMain::DbConn(), as the outing-minute refresh runs:
 // it holds the file from its making (platform::db::BatchRun) and then reads the standard settings
 // from it, so that no interval is settled with the settings of a file put in the run's place,
-// which stops the run instead. Each employee is one row of the run, committed by himself.
+// which stops the run instead. Each employee is one row of the run, all or nothing, and the
+// employees are committed in batches.
 class Settlement : private platform::db::Run<Settlement> {
 public:
     static constexpr char RunName[] = "outing settlement";
@@ -51,10 +65,17 @@ public:
     // force on to serve the whole period. Stops at the first problem or failure; the intervals
     // settled before it stay settled, each together with its day's outing minutes.
     modEGoesCalc::Run settle(const QString &empid, const QString &from, const QString &to, int kind);
+    // Ends the run: the open batch committed as the run's last. When that fails, undone lists its
+    // employees, with the failure as the problem (and networkError for a lost connection).
+    modEGoesCalc::Run end();
 
 private:
     // Read once the run, its base, holds the file.
+    modDutyCell::BatchTally m_tally;
     Basis m_basis;
+
+    // Each shift read once for the whole run, as the standard settings are.
+    Shifts m_shifts;
 };
 
 } // namespace modEGoesCalc

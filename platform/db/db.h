@@ -386,15 +386,6 @@ struct RunOptions {
     // Tests put another file in the run's place there, or hold two runs at that point; the
     // programs pass none.
     std::function<void(int batch)> beforeBatch;
-
-    // These options with each row committed by itself: for a run whose window counts a row (an
-    // employee) done as soon as it is, so that no later failure takes back a row counted before.
-    RunOptions committingEachRow() const
-    {
-        RunOptions options = *this;
-        options.batchRows = 1;
-        return options;
-    }
 };
 
 // A long run of independent rows or employees (history and meal processing, the work-time

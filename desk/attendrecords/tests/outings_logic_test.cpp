@@ -188,4 +188,37 @@ TEST_F(Settlement, SettlesInsideTheShiftAndStopsAtTheFirstProblem)
     EXPECT_EQ(count(QStringLiteral("select jobtime from TESalDuty where attid='1002'")), 7);
 }
 
+TEST_F(Settlement, DaysOutingMinutesFollowEveryIntervalOfTheDayAndATooLargeSumWritesNothing)
+{
+    // Two intervals of the kind on one day, one already counted, beside one of another kind.
+    const qint64 a = addOuting(QStringLiteral("1001"), QStringLiteral("2026-03-09"), QStringLiteral("2026-03-09"),
+                               QStringLiteral("11:00:00"), QStringLiteral("2026-03-09"), QStringLiteral("14:00:00"), 50);
+    const qint64 b = addOuting(QStringLiteral("1001"), QStringLiteral("2026-03-09"), QStringLiteral("2026-03-09"),
+                               QStringLiteral("15:00:00"), QStringLiteral("2026-03-09"), QStringLiteral("16:00:00"));
+    const qint64 other = addOuting(QStringLiteral("1001"), QStringLiteral("2026-03-09"), QStringLiteral("2026-03-09"),
+                                   QStringLiteral("16:00:00"), QStringLiteral("2026-03-09"), QStringLiteral("17:00:00"), 40);
+    // The next day's sum would not fit the column: that interval is refused whole.
+    const qint64 c = addOuting(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("2026-03-10"),
+                               QStringLiteral("10:00:00"), QStringLiteral("2026-03-10"), QStringLiteral("11:40:00"), 3);
+    const qint64 big = addOuting(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("2026-03-10"),
+                                 QStringLiteral("12:00:00"), QStringLiteral("2026-03-10"), QStringLiteral("13:00:00"), 32700);
+    db().exec(QStringLiteral("update TESalDuty set defset=1, timekey='K' where num in (?, ?)"), {other, big});
+    db().exec(QStringLiteral("update TEAttend set gostime=7"));
+
+    modEGoesCalc::Run run;
+    settle(QStringLiteral("1001"), run);
+    auto jobtime = [&](qint64 num) {
+        return value(QStringLiteral("select jobtime||'|'||timekey from TESalDuty where num=?"), {num});
+    };
+    EXPECT_EQ(run.settled, 2);
+    EXPECT_EQ(run.problemDay, QStringLiteral("2026-03-10"));
+    EXPECT_EQ(run.problem, QStringLiteral("일반접속 오류"));
+    EXPECT_EQ(jobtime(a), QStringLiteral("120|E07001"));
+    EXPECT_EQ(jobtime(b), QStringLiteral("60|E07001"));
+    EXPECT_EQ(jobtime(other), QStringLiteral("40|K"));
+    EXPECT_EQ(gostime(QStringLiteral("1001"), QStringLiteral("2026-03-09")), QStringLiteral("220"));
+    EXPECT_EQ(jobtime(c), QStringLiteral("3|")) << "the refused interval stays as it was";
+    EXPECT_EQ(gostime(QStringLiteral("1001"), QStringLiteral("2026-03-10")), QStringLiteral("7"));
+}
+
 } // namespace

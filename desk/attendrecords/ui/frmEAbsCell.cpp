@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <map>
 #include <optional>
 
 using platform::ui::Grid;
@@ -200,11 +201,20 @@ void frmEAbsCell::onSave()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The run is made for the first employee, and made anew after a lost connection.
     std::optional<modEAbsence::PeriodRegistration> registration;
+    std::map<QString, int> rowOf;
+    // Employees whose days a failure took back with the open batch are listed with that failure
+    // and their days taken off the count.
+    auto undo = [&](const modDutyCell::Undone &undone) {
+        for (const auto &lost : undone.employees)
+            LetData(rowOf[lost.empId], QString(), lost.remark);
+        written -= undone.count;
+    };
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
         if (!fpSpread1->isChecked(1, row))
             continue;
         request.empid = fpSpread1->text(2, row);
         request.hireDate = fpSpread1->text(5, row);
+        rowOf[request.empid] = row;
         modEAbsence::RegistrationRun run;
         std::optional<QString> stopped;
         try {
@@ -221,6 +231,7 @@ void frmEAbsCell::onSave()
         }
         for (const auto &skip : run.skips)
             LetData(row, skip.day, skip.text);
+        undo(run.undone);
         written += run.written;
         lblCount1->setText(attendui::fourDigits(written));
         QApplication::processEvents();
@@ -231,6 +242,11 @@ void frmEAbsCell::onSave()
                 platform::ui::MessageIcon::Error, EAbsCellCaption);
             break;
         }
+    }
+    if (registration) {
+        QString failure;
+        undo(registration->end(failure));
+        lblCount1->setText(attendui::fourDigits(written));
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using paytest::PayFixture;
@@ -191,6 +194,49 @@ TEST_F(PayStore, AFailingEmployeeInTheMiddleOfARunRollsBackAlone)
         EXPECT_EQ(recordValue(QStringLiteral("1004"), month, QStringLiteral("workpay")).toInt(), 2000000);
         db().exec(QStringLiteral("drop trigger fail_1003"));
     }
+}
+
+// A run pays every employee by the settings it read at its start: it keeps the file from its first
+// employee to its finish, however small the batches and short the hold it is given and however
+// long it runs, so a pay base saved on another PC meanwhile waits for the run (here it gives up,
+// busy) and is saved once the run is done; the employees after it are paid as those before.
+TEST_F(PayStore, ARunKeepsTheFileSoASaveElsewhereWaitsAndChangesNoLaterPay)
+{
+    const QStringList ids{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")};
+    for (const QString &id : ids)
+        monthlyEmployee(id);
+    const QString month = QStringLiteral("2026-02-01");
+    platform::db::RunOptions options;
+    options.batchRows = 1;
+    options.hold = std::chrono::milliseconds(1);
+    int batches = 0;
+    options.beforeBatch = [&](int) { ++batches; };
+    platform::db::Connection otherPc;
+    otherPc.open(db().path(), 1);
+    const auto raiseElsewhere = [&] {
+        try {
+            otherPc.exec(QStringLiteral("update TESaleSet set salepay = 3000000"));
+            return true;
+        } catch (const platform::db::DbError &) {
+            return false;
+        }
+    };
+    {
+        modPayCalc::PayRun run(month, QStringLiteral("admin"), options);
+        for (const QString &id : ids) {
+            ASSERT_EQ(run.calculate(id), QString()) << id.toStdString();
+            // Longer than the hold of any other run: one that let go would do so with the next.
+            if (id == ids.front())
+                std::this_thread::sleep_for(std::chrono::milliseconds(platform::db::BatchRun::kHoldMs + 100));
+            else if (id != ids.back())
+                EXPECT_FALSE(raiseElsewhere()) << "saved while the run was under way, after " << id.toStdString();
+        }
+        run.finish();
+    }
+    EXPECT_EQ(batches, 1) << "the run opened a batch again, reading its month anew";
+    for (const QString &id : ids)
+        EXPECT_EQ(recordValue(id, month, QStringLiteral("workpay")).toInt(), 2000000) << id.toStdString();
+    EXPECT_TRUE(raiseElsewhere()) << "the save waited for the run only";
 }
 
 // With closing day 25 the period of January 2027 starts in 2026; the allowances still come

@@ -2,9 +2,13 @@
 // each in its own style.
 #include "platform/print/page.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,51 @@ TEST(TextWidths, AreTheFacesAtEachSizeAndWeightHoweverOftenATextComesBack)
         for (int i = 0; i < 10000; ++i) {
             const auto &[text, points, bold] = texts[std::size_t(i) % texts.size()];
             textWidthMm(QString::number(i), points, bold);
+        }
+    }
+}
+
+// A text measured in one weight is remembered for that weight alone: the other weight of the same
+// text at the same size, measured next, is its own width, whichever weight comes first. The page
+// face's two weights have the same advances, which would hide a width taken for the other weight:
+// the measures are then made again in a child whose only face is one with a wider bold.
+TEST(TextWidths, AreRememberedForEachWeightApart)
+{
+    const QStringList texts{QStringLiteral("Total 합계"), QStringLiteral("WWW 2026-03-10")};
+    if (measuredMm(texts[0], 8, false) == measuredMm(texts[0], 8, true)) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("HORALUX_TEST_WIDER_BOLD")) << "the child's bold is as wide";
+        const QString faces = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+        QTemporaryDir dir;
+        for (const char *file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+            ASSERT_TRUE(QFile::link(faces + QLatin1String(file), dir.filePath(QLatin1String(file)))) << file;
+        QFile conf(dir.filePath(QStringLiteral("fonts.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("<?xml version=\"1.0\"?><fontconfig><dir>%1</dir><cachedir>%1/cache</cachedir>"
+                                  "</fontconfig>")
+                       .arg(dir.path())
+                       .toUtf8());
+        conf.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), conf.fileName());
+        env.insert(QStringLiteral("HORALUX_TEST_WIDER_BOLD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=TextWidths.AreRememberedForEachWeightApart")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    for (const QString &text : texts) {
+        for (const double points : {8.0, 11.5}) {
+            for (const bool boldFirst : {false, true}) {
+                SCOPED_TRACE(text.toStdString() + " " + std::to_string(points) + (boldFirst ? " bold first" : ""));
+                for (const bool bold : {boldFirst, !boldFirst, boldFirst})
+                    EXPECT_DOUBLE_EQ(textWidthMm(text, points, bold), measuredMm(text, points, bold)) << bold;
+            }
         }
     }
 }
