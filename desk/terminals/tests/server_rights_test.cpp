@@ -1179,9 +1179,14 @@ TEST_F(ServerRights, EveryWriteOfAnAdministratorRowWaitsForTheServer)
          [](const QString &w) {
              modMain::DbConn().exec(QStringLiteral("update TMaster set enddate='2020-12-31' where empid=?1"), {w});
          }},
-        // Last: the upgrade takes the login of every row an import made (its own number as regid,
-        // as InsertAdministrator leaves it), 900's too.
-        {"the upgrade from version 6", [](const QString &) {}, [this](const QString &) { reopenAsVersion(6); }},
+        // Last: the upgrade, on the PC whose [LOGID] names the first run's row (900), takes the
+        // login of every other row an import made (its own number as regid, as InsertAdministrator
+        // leaves it).
+        {"the upgrade from version 6", [](const QString &) {},
+         [this](const QString &) {
+             modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, QStringLiteral("900"));
+             reopenAsVersion(6);
+         }},
     };
     startWithLogs();
     modServerCarry::SetCarrier({});
