@@ -143,6 +143,35 @@ void report(benchmark::State &state, const char *run, const Sides &sides, int em
     state.SetIterationTime(sides.run);
 }
 
+// Times a run against its baseline over the rounds the sizes ask, each side on a database of its
+// own that prepare readies; run gives how many employee-days it handled, which must be all.
+template <class Prepare, class RunSide, class Baseline>
+void measure(benchmark::State &state, const char *name, const char *dumpName, Prepare prepare, RunSide run,
+             Baseline baseline)
+{
+    const int employees = int(state.range(0)), days = int(state.range(1)), rounds = int(state.range(2));
+    for (auto _ : state) {
+        Sides sides;
+        for (int round = 0; round < rounds; ++round) {
+            {
+                RunDatabase data(employees);
+                prepare(data, employees, days);
+                int handled = 0;
+                timeSide(sides.run, sides.runCpu, [&] { handled = run(employees, days); });
+                if (handled != employees * days)
+                    std::abort();
+                data.dump(dumpName, employees, days);
+            }
+            RunDatabase data(employees);
+            prepare(data, employees, days);
+            timeSide(sides.baseline, sides.baselineCpu, [&] { baseline(data, employees, days); });
+        }
+        report(state, name, sides, employees, days);
+    }
+}
+
+void nothingMore(RunDatabase &, int, int) {}
+
 // The day rows the batch registration writes in mode Both: arrival and departure of the shift.
 void fillBaseline(RunDatabase &data, int employees, int days)
 {
@@ -164,28 +193,14 @@ void fillBaseline(RunDatabase &data, int employees, int days)
 
 void BM_BatchRegistration(benchmark::State &state)
 {
-    const int employees = int(state.range(0)), days = int(state.range(1)), rounds = int(state.range(2));
-    for (auto _ : state) {
-        Sides sides;
-        for (int round = 0; round < rounds; ++round) {
-            {
-                RunDatabase data(employees);
-                int handled = 0;
-                timeSide(sides.run, sides.runCpu, [&] {
-                    modDutyAdd::DutyFill fill(modMain::DbConn(), QStringLiteral("T"), dayText(0), dayText(days - 1),
-                                              modDutyAdd::Both, 0);
-                    for (int e = 0; e < employees; ++e)
-                        handled += fill.GetCal(empid(e), kHired).days;
-                });
-                if (handled != employees * days)
-                    std::abort();
-                data.dump("fill", employees, days);
-            }
-            RunDatabase data(employees);
-            timeSide(sides.baseline, sides.baselineCpu, [&] { fillBaseline(data, employees, days); });
-        }
-        report(state, "fill", sides, employees, days);
-    }
+    measure(state, "fill", "fill", nothingMore, [](int employees, int days) {
+        modDutyAdd::DutyFill fill(modMain::DbConn(), QStringLiteral("T"), dayText(0), dayText(days - 1),
+                                  modDutyAdd::Both, 0);
+        int handled = 0;
+        for (int e = 0; e < employees; ++e)
+            handled += fill.GetCal(empid(e), kHired).days;
+        return handled;
+    }, fillBaseline);
 }
 
 // The day-off rows of the registration.
@@ -210,37 +225,23 @@ void dayOffBaseline(RunDatabase &data, int employees, int days)
 
 void BM_DayOffRegistration(benchmark::State &state)
 {
-    const int employees = int(state.range(0)), days = int(state.range(1)), rounds = int(state.range(2));
-    for (auto _ : state) {
-        Sides sides;
-        for (int round = 0; round < rounds; ++round) {
-            {
-                RunDatabase data(employees);
-                int written = 0;
-                timeSide(sides.run, sides.runCpu, [&] {
-                    modEAbsence::PeriodRegistration registration(modMain::DbConn());
-                    modEAbsence::Registration request;
-                    request.hireDate = kHired;
-                    request.from = dayText(0);
-                    request.to = dayText(days - 1);
-                    request.kind = modEAbsence::Kind::DayOff;
-                    request.reason = QStringLiteral("연차");
-                    for (int e = 0; e < employees; ++e) {
-                        request.empid = empid(e);
-                        modEAbsence::RegistrationRun run;
-                        registration.add(request, run);
-                        written += run.written;
-                    }
-                });
-                if (written != employees * days)
-                    std::abort();
-                data.dump("dayoff", employees, days);
-            }
-            RunDatabase data(employees);
-            timeSide(sides.baseline, sides.baselineCpu, [&] { dayOffBaseline(data, employees, days); });
+    measure(state, "dayoff", "dayoff", nothingMore, [](int employees, int days) {
+        modEAbsence::PeriodRegistration registration(modMain::DbConn());
+        modEAbsence::Registration request;
+        request.hireDate = kHired;
+        request.from = dayText(0);
+        request.to = dayText(days - 1);
+        request.kind = modEAbsence::Kind::DayOff;
+        request.reason = QStringLiteral("연차");
+        int written = 0;
+        for (int e = 0; e < employees; ++e) {
+            request.empid = empid(e);
+            modEAbsence::RegistrationRun run;
+            registration.add(request, run);
+            written += run.written;
         }
-        report(state, "dayoff", sides, employees, days);
-    }
+        return written;
+    }, dayOffBaseline);
 }
 
 // The interval's minutes and time code, and its day's outing minutes: 47 minutes by the unit.
@@ -266,34 +267,19 @@ void settlementBaseline(RunDatabase &data, int employees, int days)
 
 void BM_OutingSettlement(benchmark::State &state)
 {
-    const int employees = int(state.range(0)), days = int(state.range(1)), rounds = int(state.range(2));
-    for (auto _ : state) {
-        Sides sides;
-        for (int round = 0; round < rounds; ++round) {
-            {
-                RunDatabase data(employees);
-                data.addOutings(employees, days);
-                int settled = 0;
-                timeSide(sides.run, sides.runCpu, [&] {
-                    modEGoesCalc::Settlement settlement;
-                    const QString from = dayText(0), to = dayText(days - 1);
-                    for (int e = 0; e < employees; ++e) {
-                        const modEGoesCalc::Run run = settlement.settle(empid(e), from, to, 0);
-                        if (!run.problem.isEmpty())
-                            std::abort();
-                        settled += run.settled;
-                    }
-                });
-                if (settled != employees * days)
-                    std::abort();
-                data.dump("outing", employees, days);
-            }
-            RunDatabase data(employees);
-            data.addOutings(employees, days);
-            timeSide(sides.baseline, sides.baselineCpu, [&] { settlementBaseline(data, employees, days); });
+    const auto outings = [](RunDatabase &data, int employees, int days) { data.addOutings(employees, days); };
+    measure(state, "settlement", "outing", outings, [](int employees, int days) {
+        modEGoesCalc::Settlement settlement;
+        const QString from = dayText(0), to = dayText(days - 1);
+        int settled = 0;
+        for (int e = 0; e < employees; ++e) {
+            const modEGoesCalc::Run run = settlement.settle(empid(e), from, to, 0);
+            if (!run.problem.isEmpty())
+                std::abort();
+            settled += run.settled;
         }
-        report(state, "settlement", sides, employees, days);
-    }
+        return settled;
+    }, settlementBaseline);
 }
 
 void sizes(benchmark::internal::Benchmark *b)

@@ -1074,6 +1074,29 @@ TEST_F(SchemaTest, AnUpgradeSaysThroughTheSideFileThatItIsUnderWay)
     EXPECT_FALSE(seen.other.othersUpgrading());
 }
 
+// A file of version 1 holding 100 days of arrivals and departures of employees people, compacted:
+// an upgrade of it has a table of some size to rewrite.
+void fillVersionOneWithPunches(Connection &conn, int employees)
+{
+    Transaction tx(conn);
+    Statement punch = conn.prepare(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, "
+                                                  "hardno, isview) VALUES (?1, ?2, ?3, 16, '1', 1)"));
+    for (int e = 0; e < employees; ++e) {
+        for (int d = 0; d < 100; ++d) {
+            for (const char *time : {"08:00:00", "18:00:00"}) {
+                punch.bindAll({QString::number(1000 + e),
+                               QDate(2026, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd")),
+                               QLatin1String(time)})
+                    .execute();
+                punch.reset();
+            }
+        }
+    }
+    tx.commit();
+    platform::testing::makeOldVersion(conn, 1);
+    conn.execScript(QStringLiteral("VACUUM"));
+}
+
 // An old file on a disk without room for its upgrade: the message names the disk and the room to
 // make, the file stays as it was, and once there is that much room the next start finishes the
 // upgrade. The file is several megabytes, so the room named is not just the rounding's.
@@ -1089,23 +1112,7 @@ TEST_F(SchemaTest, AnUpgradeOnAFullDiskNamesTheDiskAndTheRoomItNeeds)
     {
         Connection conn;
         openDatabase(conn, file, 5);
-        Transaction tx(conn);
-        Statement punch = conn.prepare(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, "
-                                                      "hardno, isview) VALUES (?1, ?2, ?3, 16, '1', 1)"));
-        for (int e = 0; e < 300; ++e) {
-            for (int d = 0; d < 100; ++d) {
-                for (const char *time : {"08:00:00", "18:00:00"}) {
-                    punch.bindAll({QString::number(1000 + e),
-                                   QDate(2026, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd")),
-                                   QLatin1String(time)})
-                        .execute();
-                    punch.reset();
-                }
-            }
-        }
-        tx.commit();
-        platform::testing::makeOldVersion(conn, 1);
-        conn.execScript(QStringLiteral("VACUUM"));
+        fillVersionOneWithPunches(conn, 300);
         QFile fill(filler);
         ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(512, 'x');
@@ -1165,23 +1172,7 @@ TEST_F(SchemaTest, AnUpgradeStoppedByAFullDiskNamesTheVersionTheFileHas)
     {
         Connection conn;
         openDatabase(conn, source, 5);
-        Transaction tx(conn);
-        Statement punch = conn.prepare(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime, funckey, "
-                                                      "hardno, isview) VALUES (?1, ?2, ?3, 16, '1', 1)"));
-        for (int e = 0; e < 100; ++e) {
-            for (int d = 0; d < 100; ++d) {
-                for (const char *time : {"08:00:00", "18:00:00"}) {
-                    punch.bindAll({QString::number(1000 + e),
-                                   QDate(2026, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd")),
-                                   QLatin1String(time)})
-                        .execute();
-                    punch.reset();
-                }
-            }
-        }
-        tx.commit();
-        platform::testing::makeOldVersion(conn, 1);
-        conn.execScript(QStringLiteral("VACUUM"));
+        fillVersionOneWithPunches(conn, 100);
     }
     const qint64 size = QFileInfo(source).size();
     const QString folder = dbPath() + QStringLiteral(".disk");
