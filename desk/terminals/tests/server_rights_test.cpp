@@ -62,6 +62,10 @@ std::ostream &operator<<(std::ostream &os, ServerLogin login)
 
 class ServerRights : public NetworkFixture {
 protected:
+    // 5003, a lower administrator, changes his password 4321 to 8765 while the server is away: the
+    // change waits in the file, and his run keeps 4321 for the server.
+    void changeOwnPasswordWithTheServerAway();
+
     void SetUp() override
     {
         NetworkFixture::SetUp();
@@ -546,6 +550,16 @@ void changeOwnPassword(const QString &oldPassword, const QString &newPassword)
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
 }
 
+void ServerRights::changeOwnPasswordWithTheServerAway()
+{
+    startWithLogs();
+    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
+    actAs(QStringLiteral("5003"), QStringLiteral("4321"));
+    prompts().setDefaultAnswer(true);
+    m_server.stop();
+    changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+}
+
 enum class Carried { AtOnce, ByTheNextAllRightsConnect, ByHisConnectAfterARestart };
 
 std::ostream &operator<<(std::ostream &os, Carried carried)
@@ -667,12 +681,7 @@ TEST_F(ServerRights, AConnectsQuestionTurnedDownChangesNothing)
 // wrong one).
 TEST_F(ServerRights, APreviousPasswordAnotherPcCarriedIsTriedNoMore)
 {
-    startWithLogs();
-    addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
-    actAs(QStringLiteral("5003"), QStringLiteral("4321"));
-    prompts().setDefaultAnswer(true);
-    m_server.stop();
-    changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+    changeOwnPasswordWithTheServerAway();
     restartServer();
     {
         // The other PC's all-rights connect: the server takes the new password, the keep ends.
@@ -983,12 +992,7 @@ TEST_F(ServerRights, AnOwnPasswordCarryEndsOnlyTheWaitItRead)
         db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
         db().exec(QStringLiteral("delete from Temp"));
         db().exec(QStringLiteral("delete from TServerCarry"));
-        startWithLogs();
-        addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
-        actAs(QStringLiteral("5003"), QStringLiteral("4321"));
-        prompts().setDefaultAnswer(true);
-        m_server.stop();
-        changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));
+        changeOwnPasswordWithTheServerAway();
         restartServer();
         restartProgram();
 
@@ -1025,12 +1029,7 @@ TEST_F(ServerRights, APreviousPasswordThisPcCarriedIsTriedNoMore)
         db().exec(QStringLiteral("delete from TMaster where empid<>'900'"));
         db().exec(QStringLiteral("delete from Temp"));
         db().exec(QStringLiteral("delete from TServerCarry"));
-        startWithLogs();
-        addPerson(QStringLiteral("5003"), QStringLiteral("E05003"), 2, QStringLiteral("4321"));
-        actAs(QStringLiteral("5003"), QStringLiteral("4321"));
-        prompts().setDefaultAnswer(true);
-        m_server.stop();
-        changeOwnPassword(QStringLiteral("4321"), QStringLiteral("8765"));   // his run keeps 4321 for the server
+        changeOwnPasswordWithTheServerAway();   // his run keeps 4321 for the server
         restartServer();
         if (byAllRights) {
             actAs(QStringLiteral("900"), QStringLiteral("1234"));
