@@ -176,12 +176,20 @@ void keepConfirmedIdentity()
     }
 }
 
-// Whether the file at path, at a corrected name, may be the database this PC confirmed: a PC that
-// keeps an identity opens only a file holding it (one that is not there opens nothing anyway).
-bool mayBeConfirmedDatabase(const QString &path)
+// Why the file at path, at the corrected name, is not opened; empty when it may be the database
+// this PC confirmed. A PC that keeps an identity opens only a file holding it (one that is not
+// there opens nothing anyway); a file that cannot be read now opens nothing either.
+QString correctedFileFault(const QString &path, const QString &corrected)
 {
     const QString kept = modError::ConfirmedDatabaseIdentity();
-    return kept.isEmpty() || !QFileInfo::exists(path) || platform::db::databaseIdentityAt(path) == kept;
+    if (kept.isEmpty() || !QFileInfo::exists(path))
+        return QString();
+    const std::optional<QString> identity = platform::db::databaseIdentityAt(path);
+    if (!identity)
+        return UnreadableDatabaseText.arg(corrected);
+    if (*identity != kept)
+        return ForeignDatabaseText.arg(corrected, modError::ConfirmedServerAddress().name);
+    return QString();
 }
 
 // The second attempt of the start, after its server dialog: a name saved there opens its own file
@@ -195,8 +203,8 @@ void openAfterServerDialog(bool saved)
         return;
     }
     modMain::DbPath = databasePathOf(corrected);
-    if (!mayBeConfirmedDatabase(modMain::DbPath)) {
-        correctedFileRefusal() = ForeignDatabaseText.arg(corrected, modError::ConfirmedServerAddress().name);
+    if (const QString fault = correctedFileFault(modMain::DbPath, corrected); !fault.isEmpty()) {
+        correctedFileRefusal() = fault;
         return;
     }
     if (modMain::OpenDatabase(false))

@@ -67,13 +67,16 @@ void releaseInstanceLock();
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog);
 
 // Why OpenDatabaseOrAskServer opened nothing at the name corrected in its server dialog: the file
-// there holds another identity than the database this PC confirmed (ForeignDatabaseText); empty
-// otherwise. A PC that keeps no identity yet cannot tell, and opens it as before.
+// there holds another identity than the database this PC confirmed (ForeignDatabaseText), or could
+// not be read to tell (UnreadableDatabaseText); empty otherwise. A PC that keeps no identity yet cannot tell, and opens it as before.
 QString CorrectedFileRefusal();
 inline const QString ForeignDatabaseText =
     QStringLiteral("서버 주소 %1의 데이터 파일은 이 PC가 쓰던 데이터 파일(확인된 서버 주소 %2)과 다른 파일이어서 열지 "
                    "않았습니다. 다른 사업장의 파일이거나 이 버전의 프로그램이 열기 전에 복사한 파일입니다. 확인된 서버 "
                    "주소 %2은(는) 그대로 두고 프로그램을 마칩니다. ");
+inline const QString UnreadableDatabaseText =
+    QStringLiteral("서버 주소 %1의 데이터 파일을 지금 읽을 수 없어 이 PC가 쓰던 데이터 파일인지 확인하지 못하였으므로 "
+                   "열지 않았습니다. 잠시 후 프로그램을 다시 실행 하십시오. ");
 // What the start tells when it opened the database at a corrected name (CorrectedServerName): it
 // is opened for this start only, and the name is kept once an all-rights administrator of that
 // file logs in. Empty otherwise.

@@ -456,14 +456,17 @@ QString databaseIdentity(Connection &conn)
     return conn.scalar(QStringLiteral("SELECT ident FROM TDbIdentity LIMIT 1")).toString();
 }
 
-QString databaseIdentityAt(const QString &path)
+std::optional<QString> databaseIdentityAt(const QString &path)
 {
     try {
         Connection conn;
         conn.openCopy(path, true);
         return databaseIdentity(conn);
-    } catch (const DbError &) {
-        return QString();
+    } catch (const DbError &e) {
+        // A file that is no database holds no identity; anything else only could not be read now.
+        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+            return QString();
+        return std::nullopt;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/db/db.h"
 
 #include <QString>
+
+#include <optional>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
@@ -174,9 +176,10 @@ void decideFirstRun(Connection &conn, const UpgradeContext &context);
 
 // The database's identity (TDbIdentity), empty for a file before version 8. Throws DbError.
 QString databaseIdentity(Connection &conn);
-// The identity of the database file at path, read without changing it; empty when the file has
-// none (a file before version 8, or one that is no database). Throws nothing.
-QString databaseIdentityAt(const QString &path);
+// The identity of the database file at path, read without changing it: empty when the file has
+// none (a file before version 8, or one that is no database); nothing when it could not be read
+// now (busy, an I/O failure). Throws nothing.
+std::optional<QString> databaseIdentityAt(const QString &path);
 
 // Every table of the system.
 const std::vector<Table> &schemaTables();

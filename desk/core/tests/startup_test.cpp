@@ -494,6 +494,17 @@ TEST_F(Startup, ACorrectedNameOpensOnlyTheDatabaseThisPcConfirmed)
         ASSERT_TRUE(QFile::remove(file));
     }
     ASSERT_TRUE(QFile::rename(aside, file));
+    {
+        // The office's own file while another program writes it: it cannot be read to tell, so it
+        // opens nothing and the start says so, not that it is another office's file.
+        platform::db::Connection writer;
+        writer.openCopy(file, false);
+        writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        EXPECT_EQ(startAtGoneServer(), startup::Result::Ended);
+        EXPECT_EQ(messages, QStringList{startup::UnreadableDatabaseText.arg(QStringLiteral("127.0.0.1"))});
+        EXPECT_FALSE(modMain::DbConn().isOpen());
+        writer.execScript(QStringLiteral("ROLLBACK"));
+    }
     EXPECT_EQ(startAtGoneServer(), startup::Result::Running);
     EXPECT_EQ(messages, QStringList{startup::CorrectedForThisStartText.arg(QStringLiteral("127.0.0.1"), gone)});
     EXPECT_EQ(modError::ConfirmedServerAddress().name, QStringLiteral("127.0.0.1"));

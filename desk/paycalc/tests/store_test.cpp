@@ -3,6 +3,7 @@
 #include "desk/paycalc/tests/pay_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <thread>
@@ -217,7 +218,10 @@ TEST_F(PayStore, ARunKeepsTheFileSoASaveElsewhereWaitsAndChangesNoLaterPay)
         try {
             otherPc.exec(QStringLiteral("update TESaleSet set salepay = 3000000"));
             return true;
-        } catch (const platform::db::DbError &) {
+        } catch (const platform::db::DbError &e) {
+            // Only the run's hold refuses it: any other failure is the test's own.
+            if (e.code() != SQLITE_BUSY)
+                throw;
             return false;
         }
     };
