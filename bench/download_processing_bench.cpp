@@ -9,6 +9,7 @@
 #include "platform/ui/prompter.h"
 
 #include "bench/measure.h"
+#include "bench/workdatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,23 +48,10 @@ class PunchDatabase {
 public:
     PunchDatabase(bool employees, bool strangers)
     {
-        qputenv("HORALUX_HOME", m_home.path().toUtf8());
-        modMain::DbPath = modMain::LocalDatabasePath();
-        if (!modMain::OpenDatabase())
-            std::abort();
+        benchwork::openWorkDatabase(m_home);
         auto &db = modMain::DbConn();
         platform::db::Transaction tx(db);
-        db.exec(QStringLiteral("insert into TETimeSet (code, timecode, datetype, insdate, instime, lunstime, lunetime, "
-                               "outtime, ovetime, alltime, etctime, endtime, maxove, maxall, part) values ('E07001', "
-                               "'E07001', '1234567', '2026-01-01', 540, 720, 780, 1080, 1080, 1320, 1320, 1800, 240, "
-                               "480, 'Y')"));
-        auto setting = db.prepare(QStringLiteral("insert into TEmpSet (empid, insdate, code, times, empgroup, holiday, "
-                                                 "dummy1) values (?1, '2026-01-01', 'E07001', 'E07001', 0, '10', '10000')"));
-        for (int e = 0; e < kEmployees; ++e) {
-            setting.bindAll({QString::number(100000 + e)});
-            setting.execute();
-            setting.reset();
-        }
+        benchwork::addDayShift(db, kEmployees, [](int e) { return QString::number(100000 + e); });
         if (employees)
             addPunches(db, 100000, kEmployees, kEmployeeDays);
         if (strangers)

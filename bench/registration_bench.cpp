@@ -13,6 +13,7 @@
 // (<run>-<employees>x<days>.txt), for the rows of two builds to be compared.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
+#include "bench/workdatabase.h"
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendrecords/modEAbsence.h"
 #include "desk/attendrecords/modEGoesCalc.h"
@@ -48,25 +49,12 @@ class RunDatabase {
 public:
     explicit RunDatabase(int employees)
     {
-        qputenv("HORALUX_HOME", m_home.path().toUtf8());
-        modMain::DbPath = modMain::LocalDatabasePath();
-        if (!modMain::OpenDatabase())
-            std::abort();
+        benchwork::openWorkDatabase(m_home);
         auto &db = modMain::DbConn();
         platform::db::Transaction tx(db);
-        db.exec(QStringLiteral("insert into TETimeSet (code, timecode, datetype, insdate, instime, lunstime, lunetime, "
-                               "outtime, ovetime, alltime, etctime, endtime, maxove, maxall, part) values ('E07001', "
-                               "'E07001', '1234567', '2026-01-01', 540, 720, 780, 1080, 1080, 1320, 1320, 1800, 240, "
-                               "480, 'Y')"));
+        benchwork::addDayShift(db, employees, empid);
         db.exec(QStringLiteral("delete from TLOption where code = 'C'"));
         db.exec(QStringLiteral("insert into TLOption (code, A3, isview) values ('C', 10, 1)"));
-        auto st = db.prepare(QStringLiteral("insert into TEmpSet (empid, insdate, code, times, empgroup, holiday, "
-                                            "dummy1) values (?1, '2026-01-01', 'E07001', 'E07001', 0, '10', '10000')"));
-        for (int e = 0; e < employees; ++e) {
-            st.bindAll({empid(e)});
-            st.execute();
-            st.reset();
-        }
         tx.commit();
     }
     ~RunDatabase() { modMain::CloseDatabase(); }
