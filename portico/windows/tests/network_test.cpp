@@ -20,6 +20,7 @@
 #include "portico/windows/ui/frmDeviceInit_50.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
 #include "portico/windows/ui/frmDeviceSync_53.h"
+#include "portico/windows/ui/frmServerKey.h"
 #include "portico/windows/ui/register.h"
 
 #include <QApplication>
@@ -705,6 +706,21 @@ TEST_F(NetworkFixture, TheCaptureDialogTurnsThreeTouchesOfEachFingerIntoTemplate
     fingerprint::setManagerFactory([] { return fingerprint::makeSimulatedManager(false); });
     EXPECT_EQ(fingerCapture::ErrNoScanner, fingerCapture::Enrol(nullptr, 1).error);
     fingerprint::setManagerFactory({});
+}
+
+// Enter alone takes no key: the question opens with the focus on 취소, and Enter there, however
+// often, closes it without keeping anything.
+TEST(ServerKeyQuestion, EnterAloneTakesNoKey)
+{
+    frmServerKey question(nullptr, QStringLiteral("127.0.0.1:7331"), QByteArray(32, '\x1a'), {});
+    question.show();
+    QApplication::setActiveWindow(&question);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+    ASSERT_EQ(QApplication::focusWidget(), question.findChild<QPushButton *>(QStringLiteral("cmdCancel")));
+    for (int press = 0; press < 2 && question.isVisible(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(question.isVisible());
+    EXPECT_EQ(question.result(), QDialog::Rejected);
 }
 
 } // namespace
