@@ -2253,8 +2253,8 @@ class ReachWalk : public ::testing::Test {
 protected:
     // Administrators 900 and 901, log readers 1001 and 1011, user managers 1002 and 1012; 1004 and
     // 1014 give no login, but 1014 is node 2's master. Everyone but 1014 is on node 1 (out of step),
-    // and each has a fingerprint; node 3 holds nobody. Verifiers of one round: the walk logs in
-    // some hundred times.
+    // and each has a fingerprint; node 3 holds nobody, and node 4 lists 1015 as its master, of whom
+    // the server holds no record. Verifiers of one round: the walk logs in some hundred times.
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
@@ -2274,7 +2274,8 @@ protected:
             "nodes": [{"id": 1, "status": 0, "statusExt": 1, "users": {"900": false, "901": false, "1001": false,
                        "1011": false, "1002": false, "1012": false, "1004": false, "1014": false}},
                       {"id": 2, "status": 0, "users": {"1014": true}},
-                      {"id": 3, "status": 0, "users": {}}],
+                      {"id": 3, "status": 0, "users": {}},
+                      {"id": 4, "status": 0, "users": {"1015": true}}],
             "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1004", "key": 1}]})")
                       .arg(verifier);
     }
@@ -2332,11 +2333,13 @@ protected:
 
 // For every reach that stops at some users, each kind of user, named where the operation's entry
 // says: the user inside the reach is reached, and a marked one (log reader, user manager, level 1)
-// or a node's master is refused with nothing changed, as an administrator's link reads it back.
+// or a node's master (with a record or without) is refused with nothing changed, as an
+// administrator's link reads it back.
 TEST_F(ReachWalk, AReachThatStopsAtSomeUsersReachesThoseAndNoOther)
 {
-    // Marked users and a node's master.
-    const QStringList outside{QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("901"), QStringLiteral("1014")};
+    // Marked users and a node's masters.
+    const QStringList outside{QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("901"), QStringLiteral("1014"),
+                              QStringLiteral("1015")};
     int walked = 0;
     for (const ops::Operation &op : ops::all()) {
         const Reaches *promised = promisedFor(op);
