@@ -577,6 +577,8 @@ Reply lastAdministrator()
 // user its reach check did not see.
 class Arguments {
 public:
+    // The arguments a handler may read. None of them names a user, and none may: a user comes
+    // only as the target.
     enum Name { Node, Part, Values, Settings, Data, From, To, Verifier, First, Final };
     explicit Arguments(const QJsonObject &request) : m_request(request) {}
     QJsonValue value(Name name) const { return m_request.value(keyOf(name)); }
