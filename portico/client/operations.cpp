@@ -50,13 +50,13 @@ Named namedIn(const Operation &op, const QJsonObject &request)
     case Target::None:
         return {};
     case Target::UserNumber:
-        return {user.toString(), std::nullopt, false};
+        return {user.toString(), std::nullopt, {}, false};
     case Target::UserAsMade: {
         const User made = protocol::userFrom(user.toObject());
-        return {made.id, made};
+        return {made.id, made, user.toObject()};
     }
     case Target::UserOnNode:
-        return {user.toString(), std::nullopt, request.value(QStringLiteral("master")).toBool()};
+        return {user.toString(), std::nullopt, {}, request.value(QStringLiteral("master")).toBool()};
     }
     return {};
 }

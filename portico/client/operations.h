@@ -27,8 +27,10 @@ enum class Reach {
 };
 using enum Reach;
 
-// Where a request names the user it is about. The server reads the user there, and only there,
-// for a reach that stops at some users (OwnRecord, UnmarkedUsers), before the operation runs.
+// Where a request names the user it is about. The server reads the user there, and only there:
+// its check of a reach that stops at some users (OwnRecord, UnmarkedUsers) reads him before the
+// operation runs, and the operation's handler is handed him as its target, with no other way to
+// read a user from the request.
 enum class Target {
     None,         // names no user
     UserNumber,   // "user": his number
@@ -62,7 +64,7 @@ struct Operation {
 //     entry               handler              target      before changes keeps  administrator logReader    userManager
 #define PORTICO_OPERATIONS(X) \
     X(Hello,              hello,              None,       true,  false,  false, All,          All,         All)           \
-    X(Login,              login,              None,       true,  false,  true,  All,          All,         All)           \
+    X(Login,              login,              UserNumber, true,  false,  true,  All,          All,         All)           \
     X(LoginProof,         loginProof,         None,       true,  false,  true,  All,          All,         All)           \
     X(Settings,           settings,           None,       false, false,  false, All,          None,        All)           \
     X(SaveSettings,       saveSettings,       None,       false, true,   false, All,          None,        None)          \
@@ -132,10 +134,12 @@ std::span<const Operation> all();
 const Operation *find(const QString &name);
 
 // The user a request names, read where its operation's entry says: his number, the user as the
-// request makes him (UserAsMade), and whether it makes him a node's master (UserOnNode).
+// request makes him (UserAsMade) with the object that carries him (and the password's verifier it
+// sets), and whether it makes him a node's master (UserOnNode).
 struct Named {
     QString id;
     std::optional<User> made;
+    QJsonObject madeAsSent;
     bool makesMaster = false;
 };
 Named namedIn(const Operation &op, const QJsonObject &request);

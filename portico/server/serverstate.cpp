@@ -441,7 +441,7 @@ secrets::Verifier ServerState::loginVerifier(const QString &id) const
     return standIn;
 }
 
-Reply ServerState::hello(Session &, const QJsonObject &)
+Reply ServerState::hello(Session &)
 {
     return isSetUp() ? ok() : refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
 }
@@ -464,19 +464,18 @@ Reply held(qint64 delayMs)
 // rounds of his verifier), "loginProof" proves the password and gets the server's signature.
 // Past the budget of checks neither looks at anything, right or wrong: the answer says so, and
 // the link waits before it may ask again.
-Reply ServerState::login(Session &session, const QJsonObject &request)
+Reply ServerState::login(Session &session, const QString &id, const QString &first)
 {
     session.loggedIn = false;
     session.userId.clear();
     session.pendingLogin.reset();
     if (!isSetUp())
         return refuse(ErrNotSetUp, QStringLiteral("서버가 아직 설정되지 않았습니다."));
-    const QString id = request.value(KeyUser).toString();
     if (!m_guard.mayCheck(id, session.address, m_clock ? m_clock() : steadyMs()))
         return held(m_loginDelayMs);
     const secrets::Verifier verifier = loginVerifier(id);
     auto scram = std::make_shared<ScramServer>(verifier, session.channelBinding);
-    const auto challenge = scram->challenge(request.value(QStringLiteral("first")).toString(), id);
+    const auto challenge = scram->challenge(first, id);
     if (!challenge)
         return refuse(ErrBadRequest, QStringLiteral("로그인 요청이 올바르지 않습니다. 서버와의 보안 연결에 묶인 "
                                                     "로그인만 받습니다."));
@@ -490,7 +489,7 @@ Reply ServerState::login(Session &session, const QJsonObject &request)
     return ok(result);
 }
 
-Reply ServerState::loginProof(Session &session, const QJsonObject &request)
+Reply ServerState::loginProof(Session &session, const QString &final)
 {
     const std::shared_ptr<ScramServer> scram = std::exchange(session.pendingLogin, nullptr);
     if (!scram)
@@ -501,7 +500,7 @@ Reply ServerState::loginProof(Session &session, const QJsonObject &request)
         return held(m_loginDelayMs);
     const bool guessing = m_guard.isGuessing(session.address, now);
     QString signature;
-    const bool proven = scram->proves(request.value(QStringLiteral("final")).toString(), &signature);
+    const bool proven = scram->proves(final, &signature);
     // Proven against the verifier the number still has: a stand-in never matches.
     const UserRecord *u = user(id);
     const bool matches = proven && u && u->verifier == scram->verifier();
@@ -572,18 +571,55 @@ Reply lastAdministrator()
     return refuse(ErrLastAdministrator, QStringLiteral("서버의 마지막 관리자는 삭제하거나 권한을 낮추거나 만료시킬 수 없습니다."));
 }
 
-QString userOf(const QJsonObject &request) { return request.value(KeyUser).toString(); }
-int nodeOf(const QJsonObject &request) { return request.value(KeyNode).toInt(); }
+// What a handler reads of its request: the arguments that name no user. The user a request is
+// about is read by the dispatcher alone, where the operation's entry says, and handed to the
+// handler as its target; a handler has no other way to name one, so no operation can act on a
+// user its reach check did not see.
+class Arguments {
+public:
+    // The arguments a handler may read. None of them names a user, and none may: a user comes
+    // only as the target.
+    enum Name { Node, Part, Values, Settings, Data, From, To, Verifier, First, Final };
+    explicit Arguments(const QJsonObject &request) : m_request(request) {}
+    QJsonValue value(Name name) const { return m_request.value(keyOf(name)); }
+    // The request's node number ("node").
+    int node() const { return value(Node).toInt(); }
+
+private:
+    static QString keyOf(Name name)
+    {
+        switch (name) {
+        case Node: return KeyNode;
+        case Part: return QStringLiteral("part");
+        case Values: return QStringLiteral("values");
+        case Settings: return QStringLiteral("settings");
+        case Data: return QStringLiteral("data");
+        case From: return QStringLiteral("from");
+        case To: return QStringLiteral("to");
+        case Verifier: return KeyVerifier;
+        case First: return QStringLiteral("first");
+        case Final: return QStringLiteral("final");
+        }
+        return QString();
+    }
+    const QJsonObject &m_request;
+};
+// A key of the handler's own choosing would let it read a user the check never saw.
+template <typename View>
+concept ReadsAnyKey = requires(const View &request, const QString &key) { request.value(key); };
+static_assert(!ReadsAnyKey<Arguments>);
 
 } // namespace
 
 // The answer of each operation, one function each: the handler its line of the
 // operations' list names (portico/client/operations.h). Who may call it, and whom it reaches, is
-// that line's entry, which dispatch applies before the handler runs; a handler reads its request
-// only for its work.
+// that line's entry, which dispatch applies before the handler runs; a handler is handed the user
+// the request is about (target, as the entry names him) and reads the rest of its request only
+// for its work.
 struct ServerState::Ops {
-    using Handler = Reply (*)(ServerState &, Session &, const QJsonObject &);
-#define PORTICO_HANDLER(entry, handler, ...) static Reply handler(ServerState &, Session &, const QJsonObject &);
+    using Handler = Reply (*)(ServerState &, Session &, const Arguments &, const ops::Named &);
+#define PORTICO_HANDLER(entry, handler, ...) \
+    static Reply handler(ServerState &, Session &, const Arguments &, const ops::Named &);
     PORTICO_OPERATIONS(PORTICO_HANDLER)
 #undef PORTICO_HANDLER
 
@@ -593,15 +629,14 @@ struct ServerState::Ops {
 #undef PORTICO_HANDLER
     static_assert(std::size(Handlers) == ops::Count);
 
-    // Every node, or (ofUser) those that hold the request's user, with his master flag there.
-    static Reply listNodes(ServerState &s, const QJsonObject &request, bool ofUser)
+    // Every node, or (of a user) those that hold him, with his master flag there.
+    static Reply listNodes(ServerState &s, const QString *ofUser)
     {
-        const QString userId = userOf(request);
         QJsonArray list;
         for (const auto &[id, record] : s.m_nodes) {
             Node n = record.node;
             if (ofUser) {
-                auto held = record.users.find(userId);
+                auto held = record.users.find(*ofUser);
                 if (held == record.users.end())
                     continue;
                 n.master = held->second;
@@ -612,78 +647,71 @@ struct ServerState::Ops {
     }
 
     // Operations on one node: the request's node must be there, and for most of them reachable.
-    using NodeWork = Reply (*)(ServerState &, NodeRecord &, const QJsonObject &);
-    static Reply onNode(ServerState &s, const QJsonObject &request, bool needsReach, NodeWork work)
+    template <typename Work>
+    static Reply onNode(ServerState &s, const Arguments &request, bool needsReach, Work work)
     {
-        NodeRecord *record = s.node(nodeOf(request));
+        NodeRecord *record = s.node(request.node());
         if (!record)
             return noNode();
         if (needsReach && !reachable(record->node))
             return unreachable();
-        return work(s, *record, request);
+        return work(*record);
     }
 
-    // Adds the request's user to the node, or (setMaster) changes the master flag of one it holds.
-    static Reply putUserOnNode(ServerState &s, const QJsonObject &request, bool adds)
+    // Puts the target on the request's node, or (setMaster) changes the master flag of one it
+    // holds.
+    static Reply putUserOnNode(ServerState &s, const Arguments &request, const ops::Named &target, bool adds)
     {
-        return onNode(s, request, true, adds ? NodeWork(putUser<true>) : NodeWork(putUser<false>));
-    }
-
-    template <bool Adds>
-    static Reply putUser(ServerState &state, NodeRecord &record, const QJsonObject &r)
-    {
-        const QString userId = userOf(r);
-        if (!state.user(userId))
-            return noUser();
-        if (Adds || record.users.count(userId))
-            record.users[userId] = r.value(QStringLiteral("master")).toBool();
-        else
-            return noUser();
-        return ok();
+        return onNode(s, request, true, [&](NodeRecord &record) {
+            if (!s.user(target.id) || (!adds && !record.users.count(target.id)))
+                return noUser();
+            record.users[target.id] = target.makesMaster;
+            return ok();
+        });
     }
 };
 
-Reply ServerState::Ops::hello(ServerState &s, Session &session, const QJsonObject &request)
+Reply ServerState::Ops::hello(ServerState &s, Session &session, const Arguments &, const ops::Named &)
 {
-    return s.hello(session, request);
+    return s.hello(session);
 }
 
-Reply ServerState::Ops::login(ServerState &s, Session &session, const QJsonObject &request)
+Reply ServerState::Ops::login(ServerState &s, Session &session, const Arguments &request, const ops::Named &target)
 {
-    return s.login(session, request);
+    return s.login(session, target.id, request.value(Arguments::First).toString());
 }
 
-Reply ServerState::Ops::loginProof(ServerState &s, Session &session, const QJsonObject &request)
+Reply ServerState::Ops::loginProof(ServerState &s, Session &session, const Arguments &request, const ops::Named &)
 {
-    return s.loginProof(session, request);
+    return s.loginProof(session, request.value(Arguments::Final).toString());
 }
 
-Reply ServerState::Ops::settings(ServerState &s, Session &, const QJsonObject &)
+Reply ServerState::Ops::settings(ServerState &s, Session &, const Arguments &, const ops::Named &)
 {
     return ok(portico::protocol::toJson(s.m_settings));
 }
 
-Reply ServerState::Ops::saveSettings(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::saveSettings(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    s.m_settings = settingsFrom(request.value(QStringLiteral("settings")).toObject());
+    s.m_settings = settingsFrom(request.value(Arguments::Settings).toObject());
     if (s.m_groups.empty())
         s.m_groups.push_back({1, QStringLiteral("기본그룹")});
     return ok();
 }
 
-Reply ServerState::Ops::nodes(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::nodes(ServerState &s, Session &, const Arguments &, const ops::Named &)
 {
-    return listNodes(s, request, false);
+    return listNodes(s, nullptr);
 }
 
-Reply ServerState::Ops::nodesOfUser(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::nodesOfUser(ServerState &s, Session &, const Arguments &, const ops::Named &target)
 {
-    return listNodes(s, request, true);
+    return listNodes(s, &target.id);
 }
 
-Reply ServerState::Ops::registerNode(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::registerNode(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    const Node n = nodeFrom(request.value(KeyNode).toObject());
+    const Node n = nodeFrom(request.value(Arguments::Node).toObject());
     if (n.id <= 0)
         return refuse(ErrBadRequest, QStringLiteral("단말기 번호가 올바르지 않습니다."));
     if (NodeRecord *seen = s.node(n.id)) {
@@ -700,9 +728,9 @@ Reply ServerState::Ops::registerNode(ServerState &s, Session &, const QJsonObjec
     return ok();
 }
 
-Reply ServerState::Ops::writeNode(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::writeNode(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    const Node n = nodeFrom(request.value(KeyNode).toObject());
+    const Node n = nodeFrom(request.value(Arguments::Node).toObject());
     NodeRecord *record = s.node(n.id);
     if (!record)
         return noNode();
@@ -713,9 +741,9 @@ Reply ServerState::Ops::writeNode(ServerState &s, Session &, const QJsonObject &
     return ok();
 }
 
-Reply ServerState::Ops::usersOfNode(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::usersOfNode(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    NodeRecord *record = s.node(nodeOf(request));
+    NodeRecord *record = s.node(request.node());
     if (!record)
         return noNode();
     QJsonArray list;
@@ -728,27 +756,25 @@ Reply ServerState::Ops::usersOfNode(ServerState &s, Session &, const QJsonObject
     return ok(list);
 }
 
-Reply ServerState::Ops::readNode(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::readNode(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    return onNode(s, request, false, [](ServerState &, NodeRecord &record, const QJsonObject &) {
-        return ok(portico::protocol::toJson(record.node));
-    });
+    return onNode(s, request, false, [](NodeRecord &record) { return ok(portico::protocol::toJson(record.node)); });
 }
 
-Reply ServerState::Ops::deleteNode(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::deleteNode(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    return onNode(s, request, false, [](ServerState &state, NodeRecord &record, const QJsonObject &r) {
+    return onNode(s, request, false, [&](NodeRecord &record) {
         if (!record.users.empty())
             return refuse(ErrNodeHasUsers, QStringLiteral("사용자가 있는 단말기는 삭제할 수 없습니다."));
-        state.m_nodes.erase(nodeOf(r));
+        s.m_nodes.erase(request.node());
         return ok();
     });
 }
 
-Reply ServerState::Ops::readNodeSettings(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::readNodeSettings(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
-        const bool sensor = r.value(QStringLiteral("part")).toString() == QLatin1String("3");
+    return onNode(s, request, true, [&](NodeRecord &record) {
+        const bool sensor = request.value(Arguments::Part).toString() == QLatin1String("3");
         // What was never written reads as the node's own default.
         NodeValues values = sensor ? defaultSensorSettings() : defaultNodeOptions();
         for (auto [key, value] : (sensor ? record.sensor : record.options).asKeyValueRange())
@@ -757,11 +783,11 @@ Reply ServerState::Ops::readNodeSettings(ServerState &s, Session &, const QJsonO
     });
 }
 
-Reply ServerState::Ops::writeNodeSettings(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::writeNodeSettings(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
-        const bool sensor = r.value(QStringLiteral("part")).toString() == QLatin1String("3");
-        const QJsonObject values = r.value(QStringLiteral("values")).toObject();
+    return onNode(s, request, true, [&](NodeRecord &record) {
+        const bool sensor = request.value(Arguments::Part).toString() == QLatin1String("3");
+        const QJsonObject values = request.value(Arguments::Values).toObject();
         if (const QString bad = badNodeValue(values, sensor ? defaultSensorSettings() : defaultNodeOptions());
             !bad.isEmpty())
             return refuse(ErrBadRequest, QStringLiteral("단말기 설정값이 올바르지 않습니다: ") + bad);
@@ -770,37 +796,37 @@ Reply ServerState::Ops::writeNodeSettings(ServerState &s, Session &, const QJson
     });
 }
 
-Reply ServerState::Ops::syncNode(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::syncNode(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    return onNode(s, request, true, [](ServerState &state, NodeRecord &record, const QJsonObject &) {
+    return onNode(s, request, true, [&](NodeRecord &record) {
         record.node.statusExt = 0;
         int synced = 0;
         for (const auto &[id, master] : record.users)
-            synced += state.m_users.count(id) ? 1 : 0;
+            synced += s.m_users.count(id) ? 1 : 0;
         return ok(QJsonObject{{QStringLiteral("synced"), synced},
                               {QStringLiteral("failed"), int(record.users.size()) - synced}});
     });
 }
 
-Reply ServerState::Ops::removeUserFromNode(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::removeUserFromNode(ServerState &s, Session &, const Arguments &request, const ops::Named &target)
 {
-    return onNode(s, request, true, [](ServerState &, NodeRecord &record, const QJsonObject &r) {
-        record.users.erase(userOf(r));
+    return onNode(s, request, true, [&](NodeRecord &record) {
+        record.users.erase(target.id);
         return ok();
     });
 }
 
-Reply ServerState::Ops::addUserToNode(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::addUserToNode(ServerState &s, Session &, const Arguments &request, const ops::Named &target)
 {
-    return putUserOnNode(s, request, true);
+    return putUserOnNode(s, request, target, true);
 }
 
-Reply ServerState::Ops::setMaster(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::setMaster(ServerState &s, Session &, const Arguments &request, const ops::Named &target)
 {
-    return putUserOnNode(s, request, false);
+    return putUserOnNode(s, request, target, false);
 }
 
-Reply ServerState::Ops::users(ServerState &s, Session &, const QJsonObject &)
+Reply ServerState::Ops::users(ServerState &s, Session &, const Arguments &, const ops::Named &)
 {
     QJsonArray list;
     for (const auto &[id, record] : s.m_users)
@@ -808,10 +834,9 @@ Reply ServerState::Ops::users(ServerState &s, Session &, const QJsonObject &)
     return ok(list);
 }
 
-Reply ServerState::Ops::addUser(ServerState &s, Session &session, const QJsonObject &request)
+Reply ServerState::Ops::addUser(ServerState &s, Session &session, const Arguments &, const ops::Named &target)
 {
-    const QJsonObject json = request.value(KeyUser).toObject();
-    User u = userFrom(json);
+    User u = target.made.value_or(User{});
     if (const QString fault = s.userIdFault(u.id); !fault.isEmpty())
         return refuse(ErrUserIdLength, fault);
     if (s.user(u.id))
@@ -820,7 +845,7 @@ Reply ServerState::Ops::addUser(ServerState &s, Session &session, const QJsonObj
     if (!s.isSetUp() && u.level == 1 && !endless(u.expiry))
         return lastAdministrator();
     QString refusal;
-    const auto verifier = s.verifierIn(json, &refusal);
+    const auto verifier = s.verifierIn(target.madeAsSent, &refusal);
     if (!refusal.isEmpty())
         return refuse(ErrBadRequest, refusal);
     if (u.level == 1 && !verifier)
@@ -836,10 +861,9 @@ Reply ServerState::Ops::addUser(ServerState &s, Session &session, const QJsonObj
     return ok();
 }
 
-Reply ServerState::Ops::modifyUser(ServerState &s, Session &session, const QJsonObject &request)
+Reply ServerState::Ops::modifyUser(ServerState &s, Session &, const Arguments &, const ops::Named &target)
 {
-    const QJsonObject json = request.value(KeyUser).toObject();
-    const User u = userFrom(json);
+    const User u = target.made.value_or(User{});
     UserRecord *record = s.user(u.id);
     if (!record)
         return noUser();
@@ -848,7 +872,7 @@ Reply ServerState::Ops::modifyUser(ServerState &s, Session &session, const QJson
                                         (!endless(u.expiry) && u.expiry != record->user.expiry)))
         return lastAdministrator();
     QString refusal;
-    const auto verifier = s.verifierIn(json, &refusal);
+    const auto verifier = s.verifierIn(target.madeAsSent, &refusal);
     if (!refusal.isEmpty())
         return refuse(ErrBadRequest, refusal);
     if (u.level == 1 && !verifier && record->verifier.isEmpty())
@@ -865,14 +889,15 @@ Reply ServerState::Ops::modifyUser(ServerState &s, Session &session, const QJson
     return ok();
 }
 
-// The logged-in user's own new password: his record alone (the operation's reach holds the
-// request to it), as a verifier as every password comes, never the default PIN.
-Reply ServerState::Ops::setOwnPassword(ServerState &s, Session &session, const QJsonObject &request)
+// The logged-in user's own new password: his record alone (the operation's reach holds its target
+// to it, and the record changed is the login's own), as a verifier as every password comes, never
+// the default PIN.
+Reply ServerState::Ops::setOwnPassword(ServerState &s, Session &session, const Arguments &request, const ops::Named &)
 {
     UserRecord *record = s.user(session.userId);
     if (!record)
         return noUser();
-    const QJsonObject own{{QStringLiteral("id"), session.userId}, {KeyVerifier, request.value(KeyVerifier)}};
+    const QJsonObject own{{QStringLiteral("id"), session.userId}, {KeyVerifier, request.value(Arguments::Verifier)}};
     QString refusal;
     const auto verifier = s.verifierIn(own, &refusal);
     if (!refusal.isEmpty())
@@ -885,24 +910,24 @@ Reply ServerState::Ops::setOwnPassword(ServerState &s, Session &session, const Q
     return ok();
 }
 
-Reply ServerState::Ops::loadUser(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::loadUser(ServerState &s, Session &, const Arguments &, const ops::Named &target)
 {
-    const UserRecord *record = s.user(userOf(request));
+    const UserRecord *record = s.user(target.id);
     return record ? ok(portico::protocol::toJson(record->user)) : noUser();
 }
 
-Reply ServerState::Ops::fingerprint(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::fingerprint(ServerState &s, Session &, const Arguments &, const ops::Named &target)
 {
-    const UserRecord *record = s.user(userOf(request));
+    const UserRecord *record = s.user(target.id);
     return record ? ok(record->fingerprint) : noUser();
 }
 
-Reply ServerState::Ops::storeFingerprint(ServerState &s, Session &, const QJsonObject &request)
+Reply ServerState::Ops::storeFingerprint(ServerState &s, Session &, const Arguments &request, const ops::Named &target)
 {
-    UserRecord *record = s.user(userOf(request));
+    UserRecord *record = s.user(target.id);
     if (!record)
         return noUser();
-    const QString data = request.value(QStringLiteral("data")).toString();
+    const QString data = request.value(Arguments::Data).toString();
     if (s.m_settings.fingersPerUser > 0 &&
         data.split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > s.m_settings.fingersPerUser)
         return refuse(ErrTooManyFingers, QStringLiteral("설정된 지문등록수보다 많은 지문입니다."));
@@ -912,9 +937,9 @@ Reply ServerState::Ops::storeFingerprint(ServerState &s, Session &, const QJsonO
     return ok();
 }
 
-Reply ServerState::Ops::deleteUser(ServerState &s, Session &session, const QJsonObject &request)
+Reply ServerState::Ops::deleteUser(ServerState &s, Session &session, const Arguments &, const ops::Named &target)
 {
-    const QString userId = userOf(request);
+    const QString &userId = target.id;
     if (!s.user(userId))
         return noUser();
     if (s.isLastAdministrator(userId) && userId != session.setUpAdministrator)
@@ -926,7 +951,7 @@ Reply ServerState::Ops::deleteUser(ServerState &s, Session &session, const QJson
     return ok();
 }
 
-Reply ServerState::Ops::groups(ServerState &s, Session &, const QJsonObject &)
+Reply ServerState::Ops::groups(ServerState &s, Session &, const Arguments &, const ops::Named &)
 {
     QJsonArray list;
     for (const Group &g : s.m_groups)
@@ -936,10 +961,10 @@ Reply ServerState::Ops::groups(ServerState &s, Session &, const QJsonObject &)
 
 // The period's logs that the login may read: what the others' nodes hold is left out, not
 // refused, so that a reader's download takes his own nodes' logs.
-Reply ServerState::Ops::logs(ServerState &s, Session &session, const QJsonObject &request)
+Reply ServerState::Ops::logs(ServerState &s, Session &session, const Arguments &request, const ops::Named &)
 {
-    const QDateTime from = stampFrom(request.value(QStringLiteral("from")).toString());
-    const QDateTime to = stampFrom(request.value(QStringLiteral("to")).toString());
+    const QDateTime from = stampFrom(request.value(Arguments::From).toString());
+    const QDateTime to = stampFrom(request.value(Arguments::To).toString());
     std::vector<LogRecord> found;
     for (const LogRecord &r : s.m_logs)
         if (r.time >= from && r.time <= to && s.readsLogsOf(session, r.nodeId))
@@ -953,10 +978,13 @@ Reply ServerState::Ops::logs(ServerState &s, Session &session, const QJsonObject
 
 Reply ServerState::dispatch(Session &session, const ops::Operation &op, const QJsonObject &request)
 {
+    // The user the request is about, read where the operation's entry says, and nowhere else: the
+    // check and the handler both go by this one reading.
+    const ops::Named target = ops::namedIn(op, request);
     if (!op.beforeLogin)
-        if (std::optional<Reply> refused = refusal(session, op, request))
+        if (std::optional<Reply> refused = refusal(session, op, target))
             return *refused;
-    return Ops::Handlers[ops::positionOf(op)](*this, session, request);
+    return Ops::Handlers[ops::positionOf(op)](*this, session, Arguments(request), target);
 }
 
 bool ServerState::mastersANode(const QString &id) const
@@ -967,7 +995,7 @@ bool ServerState::mastersANode(const QString &id) const
     });
 }
 
-std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation &op, const QJsonObject &request)
+std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation &op, const ops::Named &named)
 {
     // Until the first administrator exists the first-run wizard may set the server up unasked.
     if (!session.loggedIn)
@@ -979,8 +1007,6 @@ std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation
         session.loggedIn = false;
         return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
     }
-    // The user the request is about, read where the operation's entry says, and nowhere else.
-    const ops::Named named = ops::namedIn(op, request);
     bool reaches = false;
     switch (ops::reachOf(op, rights)) {
     case ops::None:
@@ -994,9 +1020,10 @@ std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation
         break;
     case ops::UnmarkedUsers: {
         // Neither as he stands nor as the request would make him may he give a login, and he is
-        // nobody's master on any node, nor made one.
+        // nobody's master on any node, nor made one. A node may list a master the server holds no
+        // record of: he is its master all the same.
         const UserRecord *target = user(named.id);
-        reaches = !(target && (marked(target->user) || mastersANode(named.id))) &&
+        reaches = !(target && marked(target->user)) && !mastersANode(named.id) &&
                   !(named.made && marked(*named.made)) && !named.makesMaster;
         break;
     }

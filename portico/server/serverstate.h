@@ -107,13 +107,17 @@ public:
 private:
     // The answer of each operation, found with its rights (serverstate.cpp).
     struct Ops;
+    // Reads the user request is about where op's entry says, once, checks op's reach with him and
+    // hands him to op's handler as its target.
     Reply dispatch(Session &session, const ops::Operation &op, const QJsonObject &request);
     // The refusal of op for the link, by the rights its user holds now and the user the request
-    // names where op's entry says; nothing when it may go on.
-    std::optional<Reply> refusal(Session &session, const ops::Operation &op, const QJsonObject &request);
-    Reply hello(Session &session, const QJsonObject &request);
-    Reply login(Session &session, const QJsonObject &request);
-    Reply loginProof(Session &session, const QJsonObject &request);
+    // names (named, read where op's entry says); nothing when it may go on.
+    std::optional<Reply> refusal(Session &session, const ops::Operation &op, const ops::Named &named);
+    Reply hello(Session &session);
+    // The first half of a login of the number id, with the client's first message.
+    Reply login(Session &session, const QString &id, const QString &first);
+    // The second half, with the client's final message.
+    Reply loginProof(Session &session, const QString &final);
     // The verifier a login of id is checked against: his own when he may log in with one, else a
     // stand-in from the server's secret that looks the same and never matches (a user who gives no
     // login is never checked against his own: his terminals' PIN is nobody's to try here).

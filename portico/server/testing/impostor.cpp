@@ -146,7 +146,7 @@ QByteArray Impostor::answer(const QJsonObject &request) const
                       QJsonObject{{QStringLiteral("challenge"),
                                    QStringLiteral("r=%1impostor,s=%2,i=%3")
                                        .arg(nonce, QString::fromLatin1(secrets::randomBytes(16).toBase64()))
-                                       .arg(secrets::Iterations)}});
+                                       .arg(m_script.challengeRounds)}});
     } else if (op == QLatin1String("loginProof")) {
         if (!m_script.proofAnswer.isEmpty())
             return QJsonDocument(m_script.proofAnswer).toJson(QJsonDocument::Compact) + '\n';

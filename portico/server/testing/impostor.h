@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+#include "portico/client/secrets.h"
 #include "portico/client/tlslink.h"
 
 #include <atomic>
@@ -31,6 +32,8 @@ public:
         // session of its own, answering what the server answers; after a login's proof it asks
         // for the users on its own.
         int relayTo = 0;
+        // The rounds its challenge names.
+        qint64 challengeRounds = secrets::Iterations;
     };
     explicit Impostor(const Script &script);
     Impostor() : Impostor(Script{}) {}

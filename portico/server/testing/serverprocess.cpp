@@ -37,16 +37,17 @@ bool LocalServer::start(const QString &program, const QString &home, const QStri
         return false;
     }
     // The server names the address and port it took on its first line (an IPv6 address holds
-    // colons of its own).
-    static const QRegularExpression listening(QStringLiteral("listening on .*:(\\d+)\\n"));
+    // colons of its own), and its key's fingerprint on the next.
+    static const QRegularExpression listening(QStringLiteral("listening on .*:(\\d+)\\n.*fingerprint [^\\n]*\\n"));
     QByteArray output;
     while (m_process->waitForReadyRead(10000)) {
         output += m_process->readAllStandardOutput();
         const auto match = listening.match(QString::fromUtf8(output));
         if (match.hasMatch()) {
             m_port = match.captured(1).toInt();
+            m_output = QString::fromUtf8(output);
             // The server made its key before it listened.
-            const auto key = server::loadServerKey(home + QStringLiteral("/SERVER/ptserver.key"), &m_error);
+            const auto key = server::readServerKey(home + QStringLiteral("/SERVER/ptserver.key"), &m_error);
             m_fingerprint = key ? key->fingerprint() : QByteArray();
             return true;
         }
@@ -72,6 +73,7 @@ void LocalServer::stop()
     }
     m_port = 0;
     m_fingerprint.clear();
+    m_output.clear();
 }
 
 } // namespace portico

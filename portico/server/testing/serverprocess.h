@@ -32,12 +32,15 @@ public:
     int port() const { return m_port; }
     // The running server's key fingerprint (SHA-256 of its public key), read after start.
     QByteArray fingerprint() const { return m_fingerprint; }
+    // What the server printed up to the line with its key's fingerprint.
+    QString output() const { return m_output; }
     QString errorText() const { return m_error; }
 
 private:
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
     QByteArray m_fingerprint;
+    QString m_output;
     QString m_error;
 };
 

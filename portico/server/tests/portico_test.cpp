@@ -1478,6 +1478,136 @@ TEST_F(PorticoTest, AServerIsReachedOnlyWithTheKeyThisPcKeeps)
     EXPECT_EQ(tls::fingerprintText(m_client.seenServerKey()) + QLatin1Char('\n'), QString::fromLatin1(print.readAllStandardOutput()));
 }
 
+// ---- The server's key on its own PC ---------------------------------------------------------------
+
+struct ProgramRun {
+    int exitCode = -1;
+    bool served = false;   // it started serving instead of ending
+    QString out, err;
+};
+
+// Runs ptserver on home with args until it ends, or until it names where it listens (then it is
+// stopped): a command line that should end never holds the test.
+ProgramRun runServerProgram(const QString &home, const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HORALUX_HOME"), home);
+    process.setProcessEnvironment(env);
+    process.start(ServerProgram, args);
+    ProgramRun run;
+    if (!process.waitForStarted(10000))
+        return run;
+    while (process.state() == QProcess::Running && process.waitForReadyRead(10000)) {
+        run.out += QString::fromLocal8Bit(process.readAllStandardOutput());
+        if (run.out.contains(QLatin1String("listening on"))) {
+            run.served = true;
+            process.kill();
+        }
+    }
+    process.waitForFinished(10000);
+    run.out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+// What a folder holds: each file's name, mode, time of change and bytes.
+QStringList folderHolds(const QString &folder)
+{
+    QStringList held;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile file(info.filePath());
+        held << QStringLiteral("%1 %2 %3 %4")
+                    .arg(info.fileName())
+                    .arg(int(info.permissions()), 0, 16)
+                    .arg(info.lastModified().toMSecsSinceEpoch())
+                    .arg(QString::fromLatin1(file.open(QIODevice::ReadOnly) ? file.readAll().toBase64() : QByteArray()));
+    }
+    return held;
+}
+
+// The fingerprint an administrator compares is at hand while the server runs: the server prints it
+// at every start (saying when it made the key then), and `--fingerprint` prints the running
+// server's beside it, taking no lock and changing nothing. A folder without a key gets none
+// made, and --help or an unknown option starts nothing.
+TEST_F(PorticoTest, TheFingerprintIsReadBesideARunningServerAndNoKeyIsMadeForIt)
+{
+    const QString folder = m_home.filePath(QStringLiteral("SERVER"));
+    const QString keyPath = m_home.filePath(QStringLiteral("SERVER/ptserver.key"));
+    const ProgramRun none = runServerProgram(m_home.path(), {QStringLiteral("--fingerprint")});
+    EXPECT_NE(0, none.exitCode);
+    EXPECT_TRUE(none.err.contains(QLatin1String("no key")) && none.err.contains(keyPath)) << none.err.toStdString();
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing made";
+
+    const ProgramRun help = runServerProgram(m_home.path(), {QStringLiteral("--help")});
+    EXPECT_EQ(0, help.exitCode);
+    EXPECT_TRUE(help.out.startsWith(QLatin1String("usage: ptserver"))) << help.out.toStdString();
+    for (const QStringList &args : {QStringList{QStringLiteral("--bogus")}, QStringList{QStringLiteral("-h")},
+                                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--login-delay")},
+                                    QStringList{QStringLiteral("--fingerprint"), QStringLiteral("--port")}}) {
+        const ProgramRun unknown = runServerProgram(m_home.path(), args);
+        EXPECT_NE(0, unknown.exitCode) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(unknown.err.contains(QLatin1String("usage: ptserver"))) << unknown.err.toStdString();
+    }
+    EXPECT_FALSE(help.served);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing started, nothing made";
+
+    writeSetUpState();
+    startServer();
+    const QString shown = tls::fingerprintText(m_server.fingerprint());
+    EXPECT_TRUE(m_server.output().contains(QStringLiteral("fingerprint %1 (a new key").arg(shown)))
+        << m_server.output().toStdString();
+    const QStringList before = folderHolds(folder);
+    const ProgramRun beside = runServerProgram(m_home.path(), {QStringLiteral("--fingerprint")});
+    EXPECT_EQ(0, beside.exitCode) << beside.err.toStdString();
+    EXPECT_EQ(shown + QLatin1Char('\n'), beside.out);
+    EXPECT_EQ(before, folderHolds(folder));
+    connectAsAdmin();   // the server serves on, undisturbed
+
+    m_server.stop();
+    startServer();
+    EXPECT_TRUE(m_server.output().contains(QStringLiteral("fingerprint %1\n").arg(shown))) << m_server.output().toStdString();
+}
+
+// The key file, the state file and their folder found open to other users at a start are the
+// owner's alone before anything is served from them; one that is not his to close is refused,
+// named, and nothing starts.
+TEST_F(PorticoTest, AKeyLeftOpenToOthersIsClosedAtTheStartOrRefused)
+{
+    writeSetUpState();
+    startServer();
+    const QByteArray fingerprint = m_server.fingerprint();
+    m_server.stop();
+    const QString folder = m_home.filePath(QStringLiteral("SERVER"));
+    const QString keyPath = m_home.filePath(QStringLiteral("SERVER/ptserver.key"));
+    const QString statePath = m_home.filePath(QStringLiteral("SERVER/ptserver.json"));
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(keyPath).constData(), 0644));
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(statePath).constData(), 0644));
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(folder).constData(), 0755));
+    startServer();
+    EXPECT_EQ(0600, modeOf(keyPath));
+    EXPECT_EQ(0600, modeOf(statePath));
+    EXPECT_EQ(0700, modeOf(folder));
+    EXPECT_EQ(fingerprint, m_server.fingerprint());
+    m_server.stop();
+
+    // Another user's key, open to all: not this server's to close, nor to serve.
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(keyPath).constData(), 0644));
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(keyPath).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "only the superuser can give the key to another user";
+    const ProgramRun refused = runServerProgram(m_home.path(), {QStringLiteral("--port"), QStringLiteral("0")});
+    EXPECT_FALSE(refused.served);
+    EXPECT_NE(0, refused.exitCode);
+    EXPECT_TRUE(refused.err.contains(keyPath)) << refused.err.toStdString();
+    EXPECT_EQ(0644, modeOf(keyPath));
+}
+
 // ---- Someone on the way between the client and the server -------------------------------------
 
 const QDateTime LogsFrom(QDate(2024, 3, 1), QTime(0, 0));
@@ -2253,8 +2383,8 @@ class ReachWalk : public ::testing::Test {
 protected:
     // Administrators 900 and 901, log readers 1001 and 1011, user managers 1002 and 1012; 1004 and
     // 1014 give no login, but 1014 is node 2's master. Everyone but 1014 is on node 1 (out of step),
-    // and each has a fingerprint; node 3 holds nobody. Verifiers of one round: the walk logs in
-    // some hundred times.
+    // and each has a fingerprint; node 3 holds nobody, and node 4 lists 1015 as its master, of whom
+    // the server holds no record. Verifiers of one round: the walk logs in some hundred times.
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
@@ -2274,7 +2404,8 @@ protected:
             "nodes": [{"id": 1, "status": 0, "statusExt": 1, "users": {"900": false, "901": false, "1001": false,
                        "1011": false, "1002": false, "1012": false, "1004": false, "1014": false}},
                       {"id": 2, "status": 0, "users": {"1014": true}},
-                      {"id": 3, "status": 0, "users": {}}],
+                      {"id": 3, "status": 0, "users": {}},
+                      {"id": 4, "status": 0, "users": {"1015": true}}],
             "logs": [{"node": 1, "time": "2024-03-01 08:00:00", "user": "1004", "key": 1}]})")
                       .arg(verifier);
     }
@@ -2332,11 +2463,13 @@ protected:
 
 // For every reach that stops at some users, each kind of user, named where the operation's entry
 // says: the user inside the reach is reached, and a marked one (log reader, user manager, level 1)
-// or a node's master is refused with nothing changed, as an administrator's link reads it back.
+// or a node's master (with a record or without) is refused with nothing changed, as an
+// administrator's link reads it back.
 TEST_F(ReachWalk, AReachThatStopsAtSomeUsersReachesThoseAndNoOther)
 {
-    // Marked users and a node's master.
-    const QStringList outside{QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("901"), QStringLiteral("1014")};
+    // Marked users and a node's masters.
+    const QStringList outside{QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("901"), QStringLiteral("1014"),
+                              QStringLiteral("1015")};
     int walked = 0;
     for (const ops::Operation &op : ops::all()) {
         const Reaches *promised = promisedFor(op);
