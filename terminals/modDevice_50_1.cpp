@@ -9,6 +9,7 @@
 #include "desk/core/modTransper_Att.h"
 #include "terminals/history.h"
 #include "terminals/modTransper_Ext.h"
+#include "platform/db/schema.h"
 #include "platform/settings/settings.h"
 #include "portico/client/operations.h"
 #include "portico/client/tcpclient.h"
@@ -241,22 +242,42 @@ namespace {
 
 platform::db::Connection &db() { return modMain::DbConn(); }
 
+// What the server hears of empid's administrator row valid today: its level and the password
+// Horadesk holds for it. Read through the declaration of the columns the server hears of
+// (platform::db::kServerHeardColumns) and no other, the ones the file keeps for the server at every
+// write: what decides a number's server rights cannot change unkept.
+struct Heard {
+    QString level;                    // empty: no administrator row valid today
+    std::optional<QString> password;  // nothing for a row awaiting its password, an empty one or the default PIN
+};
+
+Heard heardToday(const QString &empid)
+{
+    const QString today = modError::DateText(QDate::currentDate());
+    const auto rows = db().rows(platform::db::serverHeardRowSql(), {empid});
+    if (rows.empty())
+        return {};
+    const auto &row = rows.front();
+    const QVariant isview = row.value(QStringLiteral("isview"));
+    const QVariant from = row.value(QStringLiteral("insdate"));
+    const QVariant to = row.value(QStringLiteral("enddate"));
+    if (isview.isNull() || isview.toLongLong() < 1 || from.isNull() || from.toString() > today || to.isNull()
+        || to.toString() < today)
+        return {};
+    Heard heard{row.text(QStringLiteral("admin")), std::nullopt};
+    const QString empcd = row.text(QStringLiteral("empcd"));
+    if (row.value(QStringLiteral("empcd")).isNull() || modTransper_Att::AwaitsPassword(empcd))
+        return heard;
+    // The default PIN, which an empty box stores, is known to everybody: no server account takes it.
+    const QString password = modHyDroc::DecodeText(empcd, modHyDroc::PasswordKey);
+    if (!password.isEmpty() && password != modHyDroc::DefaultPin)
+        heard.password = password;
+    return heard;
+}
+
 // The password Horadesk holds for empid's administrator row valid today, as his login takes it;
 // nothing for a row awaiting its password, an empty one or none.
-std::optional<QString> horadeskPassword(const QString &empid)
-{
-    const QVariant empcd =
-        db().scalar(QStringLiteral("select empcd from TMaster where empid = ?1 and isview >= 1 "
-                                   "and insdate <= ?2 and enddate >= ?2"),
-                    {empid, modError::DateText(QDate::currentDate())});
-    if (empcd.isNull() || modTransper_Att::AwaitsPassword(empcd.toString()))
-        return std::nullopt;
-    // The default PIN, which an empty box stores, is known to everybody: no server account takes it.
-    const QString password = modHyDroc::DecodeText(empcd.toString(), modHyDroc::PasswordKey);
-    if (password.isEmpty() || password == modHyDroc::DefaultPin)
-        return std::nullopt;
-    return password;
-}
+std::optional<QString> horadeskPassword(const QString &empid) { return heardToday(empid).password; }
 
 bool marked(const portico::User &user)
 {
@@ -283,14 +304,14 @@ void giveLogMark(portico::User &user, const QString &level)
 
 bool MatchHoradeskRights(portico::User &user)
 {
-    QString level = modTransper_Att::CurrentLevel(db(), user.id, modError::DateText(QDate::currentDate()));
+    const Heard heard = heardToday(user.id);
+    QString level = heard.level;
     if (level == modTransper_Att::AllRightsLevel)
         return false;
     // A mark goes to the server only with the password Horadesk holds for the number, so that no
-    // password chosen elsewhere ever logs in with it: a number without one gets none. A number
-    // without an administrator level (most of the server's users) needs no look.
-    std::optional<QString> password;
-    if (!level.isEmpty() && !(password = horadeskPassword(user.id)))
+    // password chosen elsewhere ever logs in with it: a number without one gets none.
+    const std::optional<QString> password = heard.password;
+    if (!password)
         level.clear();
     const portico::User before = user;
     if (user.level == 1)
@@ -330,11 +351,12 @@ void carried(const QString &empid, qint64 times)
 // user.password now carries it.
 bool withAdministratorPassword(portico::User &user)
 {
-    if (user.level != 1
-        || modTransper_Att::CurrentLevel(db(), user.id, modError::DateText(QDate::currentDate()))
-               != modTransper_Att::AllRightsLevel)
+    if (user.level != 1)
         return false;
-    const std::optional<QString> password = horadeskPassword(user.id);
+    const Heard heard = heardToday(user.id);
+    const std::optional<QString> password = heard.password;
+    if (heard.level != modTransper_Att::AllRightsLevel)
+        return false;
     if (password)
         user.password = *password;
     return password.has_value();

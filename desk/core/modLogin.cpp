@@ -124,7 +124,7 @@ QString RefusalText(Outcome refusal)
     case Outcome::NoAccount:
         return QStringLiteral("등록되지 않은 사용자 계정입니다. 다시 입력하십시오. ");
     case Outcome::FirstRunUndecided:
-        return modTransper_Att::FirstRunUndecidedText;
+        return FirstRunWaitText(false);
     default:
         return QStringLiteral("암호가 정확하지 않습니다. 다시 입력하십시오.");
     }
@@ -170,32 +170,67 @@ bool ChooseFirstPassword(platform::db::Connection &conn, const QString &empId, c
 {
     platform::db::Transaction tx(conn);
     const QString old = oldPassword.trimmed();
-    // The old password goes back into its place only inside this transaction, so that the password
-    // change checks and replaces it as it does any other; the row must be as the login read it.
-    const bool waited = conn.exec(QStringLiteral("update TMaster set empcd = choosecd, choosecd = null "
-                                                 "where empid = ?1 and empcd = ?2 and choosecd = ?3"),
-                                  {empId, modTransper_Att::AwaitingPasswordCode(),
-                                   modHyDroc::EncodeText(old, modHyDroc::PasswordKey)})
-                        > 0;
-    // Else an all-rights row whose password is the default PIN, or a row of those the first-run
-    // decision waits for where nobody else could log in, still so (the password change checks the
-    // old password).
-    const QString day = modError::DateText(QDate::currentDate());
-    const bool alone = !waited && platform::db::firstRunWaitFor(conn, empId, day) == platform::db::FirstRunWait::Alone;
-    if (!waited && !alone
-        && (old != modHyDroc::DefaultPin
-            || modTransper_Att::CurrentLevel(conn, empId, day) != modTransper_Att::AllRightsLevel))
+    // The login's own rule, asked again under the write lock: the row must still be as the login
+    // read it, and the old password must still open only the choice.
+    const QString day = today();
+    const auto rows = conn.rows(QStringLiteral("select empcd, choosecd, admin from TMaster where empid = ?1 "
+                                               "and isview >= 1 and insdate <= ?2 and enddate >= ?2"),
+                                {empId, day});
+    if (rows.empty())
         return false;
+    const modTransper_Att::StoredLogin stored = modTransper_Att::ReadStoredLogin(
+        conn, empId, rows.front().text(QStringLiteral("empcd")), rows.front().text(QStringLiteral("choosecd")),
+        rows.front().text(QStringLiteral("admin")));
+    if (modTransper_Att::WhatPasswordOpens(stored, old) != modTransper_Att::PasswordOpens::OnlyChoice)
+        return false;
+    // The old password an upgrade kept goes back into its place only inside this transaction, so
+    // that the password change checks and replaces it as it does any other. Else an all-rights row
+    // whose password is the default PIN, or a row of those the first-run decision waits for where
+    // nobody else could log in.
+    const bool waited = modTransper_Att::PasswordOpensOnlyChoice(stored.empcd, stored.choosecd, old);
+    const bool pending = stored.firstRunWait != platform::db::FirstRunWait::None;
+    if (waited)
+        conn.exec(QStringLiteral("update TMaster set empcd = choosecd, choosecd = null where empid = ?1"), {empId});
     if (!modPwdChg::StorePassword(conn, empId, oldPassword, newPassword, modPwdChg::DeskPolicy()))
         return false;
-    // Its holder chose it: the row waits no more, as one saved in 관리자 관리 would not.
-    if (alone)
+    // Its holder chose it: the row waits no more, as one saved in 관리자 관리 would not, whatever the
+    // decision finds; the first all-rights login after the decision is told.
+    if (pending) {
         conn.exec(QStringLiteral("update TMaster set regid = null where empid = ?1"), {empId});
+        conn.exec(QStringLiteral("insert or replace into TAdminNotice (kind, count) values (?1, 1)"),
+                  {modTransper_Att::kPendingChoiceNotice + empId});
+    }
     if (waited)
         conn.exec(QStringLiteral("update TAdminNotice set count = count - 1 where kind = ?1 and count > 0"),
                   {platform::db::kAwaitingPasswordNotice});
     tx.commit();
     return true;
+}
+
+QString FirstRunWaitText(bool choosing)
+{
+    bool thisPcDecides = false;
+    try {
+        const QString named = modMain::FirstRunAdministrator();
+        thisPcDecides = !named.isEmpty()
+                        && db().scalar(QStringLiteral("select count(*) from TMaster where empid = ?1 and ")
+                                           + platform::db::firstRunCandidateSql(),
+                                       {named})
+                                   .toInt()
+                               > 0;
+    } catch (const platform::db::DbError &) {
+        // Unread, the words of a PC that cannot tell are the safe ones.
+    }
+    if (thisPcDecides)
+        return FirstRunBusyText;
+    return choosing ? FirstRunChoiceText : modTransper_Att::FirstRunUndecidedText;
+}
+
+QString ChoiceReasonText(platform::db::Connection &conn, const QString &empId)
+{
+    return platform::db::firstRunWaitFor(conn, empId, today()) == platform::db::FirstRunWait::Alone
+               ? FirstRunWaitText(true)
+               : QString();
 }
 
 void WriteLog(const QString &compCode, const QString &result, const QString &account)

@@ -79,11 +79,13 @@ std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, con
 inline const QString OldPasswordAgainText =
     QStringLiteral("이전 암호는 다시 쓸 수 없습니다. 다른 암호를 입력하십시오.");
 
-// Saves newPassword for empId, whose oldPassword opens only the choice of a new one (the old
-// password an upgrade kept in choosecd, the default PIN of an all-rights row, or the row's own while
-// its first-run decision waits and nobody else could log in; such a row then waits no more), through the
-// password change's own store (modPwdChg::StorePassword, in TMaster, kept for the Portico server),
-// in one transaction with the check that the row is still as the login read it. The upgrade's note
+// Saves newPassword for empId, whose oldPassword opens only the choice of a new one
+// (modTransper_Att::WhatPasswordOpens: the old password an upgrade kept in choosecd, the default PIN
+// of an all-rights row, or the row's own while its first-run decision waits and nobody else could
+// log in; such a row then waits no more, and the file notes the choice for the first all-rights
+// login after the decision, modTransper_Att::TakePendingChoicesNotice), through the password
+// change's own store (modPwdChg::StorePassword, in TMaster, kept for the Portico server), in one
+// transaction with the check that the row is still as the login read it. The upgrade's note
 // then counts one row fewer. False, with nothing written, when the row was changed meanwhile
 // (another PC gave it a password): the login is to be made again. The change is carried to the
 // server once the login with the new password holds (modServerCarry::CarryNow with oldPassword,
@@ -92,6 +94,26 @@ bool ChooseFirstPassword(platform::db::Connection &conn, const QString &empId, c
                          const QString &newPassword);
 inline const QString ChoiceGoneText =
     QStringLiteral("다른 PC에서 이 관리자의 암호가 바뀌었습니다. 다시 로그인 하십시오. ");
+
+// The words of a login that the first-run decision holds, one text for Horadesk and Horaenrol:
+// choosing, the reason 암호 지정 gives (FirstRunWaitText(true)); else the refusal's. On the PC whose
+// settings name one of the rows the decision waits for, the decision waits only because another PC
+// held the file when this start opened it (FirstRunBusyText): starting again decides it. Elsewhere
+// this PC cannot tell the first-run administrator (FirstRunChoiceText,
+// modTransper_Att::FirstRunUndecidedText): starting once on the first-run PC keeps his password.
+QString FirstRunWaitText(bool choosing);
+inline const QString FirstRunChoiceText =
+    QStringLiteral("이 PC에서는 처음 설치 때 만든 관리자인지 이전 버전에서 가져온 관리자인지 데이터 파일만으로 알 "
+                   "수 없어, 새 암호를 정해야 로그인할 수 있습니다. 처음 설치한 PC에서 프로그램을 한 번 실행하면 "
+                   "처음 설치 때 만든 관리자는 지금의 암호를 그대로 씁니다. ");
+inline const QString FirstRunBusyText =
+    QStringLiteral("이 PC에서 프로그램을 시작할 때 다른 PC가 데이터 파일을 쓰고 있어, 처음 설치 때 만든 관리자를 "
+                   "정하지 못했습니다. 프로그램을 다시 시작하면 처음 설치 때 만든 관리자는 지금의 암호를 그대로 "
+                   "씁니다. ");
+// The reason 암호 지정 gives empId before the choice: FirstRunWaitText(true) when his row's own
+// password opens only the choice because the first-run decision waits, else empty. Throws
+// platform::db::DbError.
+QString ChoiceReasonText(platform::db::Connection &conn, const QString &empId);
 
 // Adds one TLog row: the workplace, this machine's host name and first IPv4 address, the
 // program's version text, the result code and the administrator number.

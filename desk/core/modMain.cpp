@@ -22,15 +22,21 @@ platform::db::Connection &DbConn()
 
 QString LocalDatabasePath() { return platform::settings::programPath(QStringLiteral("Data/Horalux.db")); }
 
+QString FirstRunAdministrator()
+{
+    const platform::settings::IniFile ini;
+    if (ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Name")) != ProductName)
+        return QString();
+    return ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Vers")).trimmed();
+}
+
 namespace {
 
 // What the first run wrote in this PC's settings: the number of the administrator it made.
 platform::db::UpgradeContext upgradeContext()
 {
-    const platform::settings::IniFile ini;
     platform::db::UpgradeContext context;
-    if (ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Name")) == ProductName)
-        context.firstRunAdministrator = ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Vers")).trimmed();
+    context.firstRunAdministrator = FirstRunAdministrator();
     return context;
 }
 

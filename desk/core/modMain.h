@@ -76,6 +76,9 @@ QString LocalDatabasePath();
 // the first-run administrator that this PC's settings name (section LOGID, written by the first run).
 bool OpenDatabase(bool createLocal = true);
 void CloseDatabase();
+// The number of the administrator whom this PC's first run made, as its settings keep it (section
+// LOGID, written by the first run); empty when they name none.
+QString FirstRunAdministrator();
 // The error of the last failed OpenDatabase (code 0 when it succeeded).
 int LastOpenErrorCode();
 QString LastOpenErrorMessage();

@@ -73,17 +73,24 @@ bool PasswordOpensOnlyChoice(const QString &storedEmpcd, const QString &storedCh
 
 PasswordOpens WhatPasswordOpens(const StoredLogin &row, const QString &typed)
 {
-    const bool opensLogin = PasswordOpensLogin(row.empcd, typed);
-    if (row.firstRunWait == platform::db::FirstRunWait::Alone)
-        return opensLogin ? PasswordOpens::OnlyChoice : PasswordOpens::Nothing;
+    const QString password = typed.trimmed();
+    const bool opensLogin = PasswordOpensLogin(row.empcd, password);
+    // Known to all (every import gave it): it gives no all-rights login, whoever stored it.
+    const bool defaultPin = password == modHyDroc::DefaultPin;
+    if (row.firstRunWait == platform::db::FirstRunWait::Alone) {
+        if (!opensLogin)
+            return PasswordOpens::Nothing;
+        // Where another of the rows holds a password somebody chose, he is the one to give
+        // passwords: the default PIN waits for the decision as the rows do elsewhere.
+        return defaultPin && row.anotherCandidateHoldsOwn ? PasswordOpens::FirstRunUndecided : PasswordOpens::OnlyChoice;
+    }
     if (row.firstRunWait == platform::db::FirstRunWait::Waits)
         return opensLogin ? PasswordOpens::FirstRunUndecided : PasswordOpens::Nothing;
-    if (PasswordOpensOnlyChoice(row.empcd, row.choosecd, typed))
+    if (PasswordOpensOnlyChoice(row.empcd, row.choosecd, password))
         return PasswordOpens::OnlyChoice;
     if (!opensLogin)
         return PasswordOpens::Nothing;
-    // Known to all: it gives no all-rights login, whoever stored it.
-    if (row.level == AllRightsLevel && typed.trimmed() == modHyDroc::DefaultPin)
+    if (row.level == AllRightsLevel && defaultPin)
         return PasswordOpens::OnlyChoice;
     return PasswordOpens::Login;
 }
@@ -91,8 +98,19 @@ PasswordOpens WhatPasswordOpens(const StoredLogin &row, const QString &typed)
 StoredLogin ReadStoredLogin(platform::db::Connection &conn, const QString &empId, const QString &empcd,
                             const QString &choosecd, const QString &level)
 {
-    return {empcd, choosecd, level,
-            platform::db::firstRunWaitFor(conn, empId, modError::DateText(QDate::currentDate()))};
+    StoredLogin row{empcd, choosecd, level,
+                    platform::db::firstRunWaitFor(conn, empId, modError::DateText(QDate::currentDate()))};
+    if (row.firstRunWait == platform::db::FirstRunWait::None)
+        return row;
+    for (const auto &other : conn.rows(QStringLiteral("select empcd from TMaster where empid <> ?1 and ")
+                                           + platform::db::firstRunCandidateSql(),
+                                       {empId.trimmed()})) {
+        // The default PIN with blanks around it is the default PIN still.
+        const QString password = modHyDroc::DecodeText(other.text(QStringLiteral("empcd")), modHyDroc::PasswordKey).trimmed();
+        if (!password.isEmpty() && password != modHyDroc::DefaultPin)
+            row.anotherCandidateHoldsOwn = true;
+    }
+    return row;
 }
 
 QString TerminalPassword(const QString &storedEmpcd)
@@ -140,6 +158,56 @@ QString TakeAwaitingPasswordsNotice(platform::db::Connection &conn, const QStrin
     tx.commit();
     // Rows that chose their password at their own login since wait no more.
     return count.toInt() > 0 ? AwaitingPasswordsNoticeText(count.toInt()) : QString();
+}
+
+QString PendingChoicesNoticeText(const QStringList &empIds)
+{
+    QStringList numbers;
+    for (const QString &empId : empIds)
+        numbers << QLatin1Char('[') + empId + QLatin1Char(']');
+    return QStringLiteral("처음 설치한 관리자가 정해지기 전에 관리자 %1이(가) 로그인 창의 암호 지정에서 스스로 암호를 "
+                          "정하고 전체관리자로 로그인할 수 있게 되었습니다. 관리자 관리에서 이 관리자의 권한이 맞는지 "
+                          "확인하십시오. ")
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
+QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &userId, const QString &today)
+{
+    const QString prefix = QStringLiteral("substr(kind, 1, %1) = ?1").arg(kPendingChoiceNotice.size());
+    // Told once the decision is made: until then the rows may still change hands.
+    const auto noted = [&] {
+        QStringList empIds;
+        if (!conn.scalar(QStringLiteral("select count from TAdminNotice where kind = ?1"),
+                         {platform::db::kFirstRunUndecidedNotice})
+                 .isNull())
+            return empIds;
+        for (const auto &note : conn.rows(QStringLiteral("select kind from TAdminNotice where ") + prefix
+                                              + QStringLiteral(" order by kind"),
+                                          {kPendingChoiceNotice}))
+            empIds << note.text(QStringLiteral("kind")).mid(kPendingChoiceNotice.size());
+        return empIds;
+    };
+    // Nearly every login finds none: the write lock is taken only to take some.
+    if (noted().isEmpty() || !HoldsAllRights(conn, userId, today))
+        return QString();
+    platform::db::Transaction tx(conn);
+    // Read again under the write lock: another PC's login may have told them meanwhile.
+    const QStringList empIds = noted();
+    if (empIds.isEmpty())
+        return QString();
+    conn.exec(QStringLiteral("delete from TAdminNotice where ") + prefix, {kPendingChoiceNotice});
+    tx.commit();
+    return PendingChoicesNoticeText(empIds);
+}
+
+QString TakeAdministratorNotices(platform::db::Connection &conn, const QString &userId, const QString &today)
+{
+    QStringList notices;
+    for (const QString &notice :
+         {TakeAwaitingPasswordsNotice(conn, userId, today), TakePendingChoicesNotice(conn, userId, today)})
+        if (!notice.isEmpty())
+            notices << notice;
+    return notices.join(QStringLiteral("\n\n"));
 }
 
 void WithdrawAdministrator(const QString &empId, const QString &actingUserId)

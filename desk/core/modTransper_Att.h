@@ -6,6 +6,7 @@
 #include "platform/db/schema.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace modTransper_Att {
 
@@ -39,19 +40,24 @@ QString InsertFirstAdministrator(const QString &compCode, const QString &empId, 
 // storedEmpcd and storedChoosecd: the row awaits its password and keeps that old one in choosecd
 // (an earlier import's all-rights row where no other all-rights login remained at the upgrade).
 bool PasswordOpensOnlyChoice(const QString &storedEmpcd, const QString &storedChoosecd, const QString &typed);
-// What a typed password opens for an administrator row, the one rule of every login (Horadesk's,
-// 다른 이름으로 로그인, Horaenrol's and the hand-over Horaenrol takes): a row whose first-run
-// decision waits (platform::db::firstRunWaitFor) opens nothing, and its own password is told so
-// (FirstRunUndecided), unless nobody else could log in to give passwords (Alone): then its own
-// opens only the choice of a new one; a row whose old password opens only the choice
-// (PasswordOpensOnlyChoice), and an all-rights row whose password is the default PIN, whoever set
-// it, open only the choice of a new one (OnlyChoice); otherwise PasswordOpensLogin.
+// What a typed password (taken without surrounding blanks) opens for an administrator row, the one
+// rule of every login (Horadesk's, 다른 이름으로 로그인, Horaenrol's and the hand-over Horaenrol
+// takes): a row whose first-run decision waits (platform::db::firstRunWaitFor) opens nothing, and
+// its own password is told so (FirstRunUndecided), unless nobody else could log in to give
+// passwords (Alone): then its own opens only the choice of a new one, save the default PIN while
+// another row the decision waits for holds another password (the default PIN is what imports gave:
+// it is told so too); a row whose old password opens only the choice (PasswordOpensOnlyChoice),
+// and an all-rights row whose password is the default PIN, whoever set it, open only the choice of
+// a new one (OnlyChoice); otherwise PasswordOpensLogin.
 enum class PasswordOpens { Nothing, Login, OnlyChoice, FirstRunUndecided };
 struct StoredLogin {
     QString empcd;
     QString choosecd;
     QString level;   // admin
     platform::db::FirstRunWait firstRunWait = platform::db::FirstRunWait::None;
+    // While the decision waits (firstRunWait not None): another of the rows it waits for holds a
+    // password other than the default PIN.
+    bool anotherCandidateHoldsOwn = false;
 };
 PasswordOpens WhatPasswordOpens(const StoredLogin &row, const QString &typed);
 // StoredLogin of empId's row as the login read it. Throws platform::db::DbError.
@@ -83,6 +89,20 @@ QString AwaitingPasswordsNoticeText(int count);
 // which this takes from the file (so one login on one PC tells it); empty otherwise, and when no row
 // waits any more. Throws platform::db::DbError.
 QString TakeAwaitingPasswordsNotice(platform::db::Connection &conn, const QString &userId, const QString &today);
+// The TAdminNotice kind, followed by the row's number, of a password chosen through 암호 지정 while
+// the first-run decision waited (platform::db::FirstRunWait::Alone): the row keeps the password and
+// all rights whatever the decision finds, and the first all-rights login after it is told.
+inline const QString kPendingChoiceNotice = QStringLiteral("pendingChoice:");
+// What the first all-rights login after the first-run decision is told of the rows (empIds) that
+// took a password through 암호 지정 while the decision waited.
+QString PendingChoicesNoticeText(const QStringList &empIds);
+// PendingChoicesNoticeText when userId holds all rights today, the first-run decision is made and
+// the file notes such choices, which this takes from the file (so one login on one PC tells them);
+// empty otherwise. Throws platform::db::DbError.
+QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &userId, const QString &today);
+// Every note an all-rights login is told once: TakeAwaitingPasswordsNotice, then
+// TakePendingChoicesNotice, one after the other. Throws platform::db::DbError.
+QString TakeAdministratorNotices(platform::db::Connection &conn, const QString &userId, const QString &today);
 
 // Takes the administrator rights of empId away for actingUserId: his TMaster row is hidden
 // (isview 0) and ends the day before today, or earlier when it already ended so. The row stays

@@ -378,7 +378,7 @@ Result run(const Hooks &hooks)
                 return Result::Ended;
         }
         modMain::Today = modError::DateText(QDate::currentDate());
-        if (const QString notice = modTransper_Att::TakeAwaitingPasswordsNotice(modMain::DbConn(), modMain::UserId,
+        if (const QString notice = modTransper_Att::TakeAdministratorNotices(modMain::DbConn(), modMain::UserId,
                                                                                 modMain::Today);
             !notice.isEmpty())
             hooks.inform(notice);

@@ -40,8 +40,8 @@ inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없�
 // when the database cannot be opened, then the message with the error number; a name corrected
 // there is settled by the login, SettleCorrectedServer), the term names, the first-run set-up when
 // there is no workplace, the terminal model code (a failure to read it goes to the error box and
-// leaves the code empty), the login (an all-rights login told the note of the file's upgrade,
-// modTransper_Att::TakeAwaitingPasswordsNotice), and the main window.
+// leaves the code empty), the login (an all-rights login told the notes of the file's upgrade and
+// of its first-run decision, modTransper_Att::TakeAdministratorNotices), and the main window.
 // Running when the main window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 

@@ -297,20 +297,63 @@ QString keepStatements(const QString &who, const QString &when = QStringLiteral(
         .arg(who, when);
 }
 
-// The file keeps every number whose administrator row is added, removed, or written with its
-// password, level, dates or state (kServerKeepTriggers), in the statement that writes the row: a
-// write that cannot keep writes nothing. A statement that sets those columns keeps the number even
-// when it leaves them as they were: a save of the row asks its carry again.
-void createServerKeepTriggers(Connection &conn)
+} // namespace
+
+QString serverHeardRowSql()
 {
-    conn.execScript(QStringLiteral("CREATE TRIGGER IF NOT EXISTS TMaster_keep_insert AFTER INSERT ON TMaster BEGIN %1END; "
-                                   "CREATE TRIGGER IF NOT EXISTS TMaster_keep_update "
-                                   "AFTER UPDATE OF empid, empcd, admin, insdate, enddate, isview ON TMaster BEGIN %2%3END; "
-                                   "CREATE TRIGGER IF NOT EXISTS TMaster_keep_delete AFTER DELETE ON TMaster BEGIN %4END;")
-                        .arg(keepStatements(QStringLiteral("new.empid")), keepStatements(QStringLiteral("new.empid")),
-                             keepStatements(QStringLiteral("old.empid"), QStringLiteral("old.empid IS NOT new.empid")),
-                             keepStatements(QStringLiteral("old.empid"))));
+    QStringList columns;
+    for (const char *column : kServerHeardColumns)
+        columns << QLatin1String(column);
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM TMaster WHERE empid = ?1");
 }
+
+// The file keeps every number whose administrator row is added, removed, or written with one of
+// the columns the server hears of (kServerHeardColumns), in the statement that writes the row: a
+// write that cannot keep writes nothing. A statement that sets those columns keeps the number even
+// when it leaves them as they were: a save of the row asks its carry again. A changed number keeps
+// the number it had too, which the server may still hold.
+std::vector<QString> serverKeepTriggerSql()
+{
+    QStringList heard;
+    for (const char *column : kServerHeardColumns)
+        heard << QLatin1String(column);
+    return {QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON TMaster BEGIN %2END")
+                .arg(QLatin1String(kServerKeepTriggers[0]), keepStatements(QStringLiteral("new.empid"))),
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON TMaster BEGIN %3%4END")
+                .arg(QLatin1String(kServerKeepTriggers[1]), heard.join(QStringLiteral(", ")),
+                     keepStatements(QStringLiteral("new.empid")),
+                     keepStatements(QStringLiteral("old.empid"), QStringLiteral("old.empid IS NOT new.empid"))),
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON TMaster BEGIN %2END")
+                .arg(QLatin1String(kServerKeepTriggers[2]), keepStatements(QStringLiteral("old.empid")))};
+}
+
+namespace {
+
+// Whether the file holds the trigger name with the text this build makes (made).
+bool holdsAsMade(Connection &conn, const char *name, const QString &made)
+{
+    const QVariant stored = conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1"),
+                                        {QLatin1String(name)});
+    return !stored.isNull() && stored.toString() == made;
+}
+
+// The triggers of serverKeepTriggerSql whose stored text is not this build's (or that are missing),
+// dropped and made anew in the caller's transaction. Whether any was.
+bool replaceChangedKeepTriggers(Connection &conn)
+{
+    const std::vector<QString> made = serverKeepTriggerSql();
+    bool replaced = false;
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (holdsAsMade(conn, kServerKeepTriggers[i], made[i]))
+            continue;
+        conn.execScript(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(kServerKeepTriggers[i]));
+        conn.execScript(made[i]);
+        replaced = true;
+    }
+    return replaced;
+}
+
+void createServerKeepTriggers(Connection &conn) { replaceChangedKeepTriggers(conn); }
 
 // The file keeps its administrators' changes for the server by itself (part of the step of
 // version 8:  createServerKeepTriggers). The rows that wait for a password are kept once: the step of
@@ -445,6 +488,24 @@ void decideFirstRun(Connection &conn, const UpgradeContext &context)
     markImportedRows(conn, context.firstRunAdministrator.trimmed());
     conn.exec(QStringLiteral("DELETE FROM TAdminNotice WHERE kind = ?1"), {kFirstRunUndecidedNotice});
     tx.commit();
+}
+
+void renewServerKeepTriggers(Connection &conn)
+{
+    if (fileVersion(conn) < kServerKeepTriggersSince)
+        return;
+    // Read first without a lock: a file whose triggers are this build's, as nearly every open finds
+    // it, is not written.
+    const std::vector<QString> made = serverKeepTriggerSql();
+    bool same = true;
+    for (size_t i = 0; i < made.size() && same; ++i)
+        same = holdsAsMade(conn, kServerKeepTriggers[i], made[i]);
+    if (same)
+        return;
+    Transaction tx(conn);
+    // Read again under the write lock: another PC of this build may have renewed them meanwhile.
+    if (replaceChangedKeepTriggers(conn))
+        tx.commit();
 }
 
 QString databaseIdentity(Connection &conn)
@@ -621,6 +682,14 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
             decideFirstRun(conn, context);
         } catch (const DbError &e) {
             // Held by another PC's work: the decision waits for the next open.
+            if (!isBusy(e))
+                throw;
+        }
+        try {
+            renewServerKeepTriggers(conn);
+        } catch (const DbError &e) {
+            // Held by another PC's work: a PC of this build renewed them at its own open, or this
+            // PC renews them at its next.
             if (!isBusy(e))
                 throw;
         }

@@ -160,6 +160,23 @@ inline constexpr int kServerKeepTriggersSince = 8;
 // The names of those triggers.
 inline constexpr const char *kServerKeepTriggers[] = {"TMaster_keep_insert", "TMaster_keep_update",
                                                        "TMaster_keep_delete"};
+// The columns of an administrator row (TMaster) that the Portico server hears of: his number, his
+// password, level, dates and state. Declared once, for both sides of the rule: the keep triggers
+// are made from it (a write of any of them keeps the number, and a changed number keeps the old
+// one too), and what Horadesk gives the server of a number is read through serverHeardRowSql
+// alone, which selects these columns and no other. A column added here is kept without a second
+// edit; a column the server's rule reads without it here cannot be read.
+inline constexpr const char *kServerHeardColumns[] = {"empid", "empcd", "admin", "insdate", "enddate", "isview"};
+// SELECT of kServerHeardColumns of the TMaster row of the number ?1.
+QString serverHeardRowSql();
+// The CREATE TRIGGER statements of kServerKeepTriggers, in that order, as this build makes them
+// and as sqlite_master keeps their text.
+std::vector<QString> serverKeepTriggerSql();
+// Brings the keep triggers of a file that has them (version kServerKeepTriggersSince on) to this
+// build's text: each one whose stored text differs, or that is missing, is dropped and made anew,
+// all in one transaction taken under the write lock. openDatabase calls it at every open; it
+// writes nothing where every trigger is as this build makes it. Throws DbError.
+void renewServerKeepTriggers(Connection &conn);
 
 struct UpgradeContext {
     // The number of the administrator whom this PC's first run made (its settings keep it): his

@@ -168,28 +168,37 @@ TEST_F(EarlierImports, WhereNoOtherAllRightsLoginRemainsTheOldPasswordOpensOnlyT
             modError::WriteIniKeys(QStringLiteral("LOGID"), {{QStringLiteral("V_Vers"), QString()}});
         reopenAsVersion(5);
 
-        EXPECT_EQ(login("2001", "7395"), Outcome::MustChoosePassword);
-        EXPECT_EQ(login("2002", "4321"), Outcome::MustChoosePassword);
+        // Undecided, the default PIN opens no choice while 2002 holds a password of his own.
         const Outcome waiting = s.decided ? Outcome::WrongPassword : Outcome::FirstRunUndecided;
+        EXPECT_EQ(login("2001", "7395"), s.decided ? Outcome::MustChoosePassword : waiting);
+        EXPECT_EQ(login("2002", "4321"), Outcome::MustChoosePassword);
         EXPECT_EQ(login("2003", "7395"), waiting);
         EXPECT_EQ(login("2004", "7395"), Outcome::NoAccount);
         EXPECT_EQ(login("2001", "4321"), Outcome::WrongPassword) << "another row's old password";
         EXPECT_EQ(login("1000", "1234"), s.firstRun);
+        const char *chooser = s.decided ? "2001" : "2002";
+        const char *old = s.decided ? "7395" : "4321";
+        const char *other = s.decided ? "2002" : "2001";
         const qint64 rowsBefore = logRows();
-        EXPECT_EQ(login("2001", "7395"), Outcome::MustChoosePassword);
+        EXPECT_EQ(login(chooser, old), Outcome::MustChoosePassword);
         EXPECT_EQ(logRows(), rowsBefore) << "the choice writes its row when it logs in";
         EXPECT_TRUE(modMain::UserId.isEmpty());
 
-        ASSERT_TRUE(modLogin::ChooseFirstPassword(db(), QStringLiteral("2001"), QStringLiteral("7395"),
+        if (!s.decided) {
+            EXPECT_FALSE(modLogin::ChooseFirstPassword(db(), QStringLiteral("2001"), QStringLiteral("7395"),
+                                                       QStringLiteral("5678")))
+                << "the choice asks the login's rule again";
+        }
+        ASSERT_TRUE(modLogin::ChooseFirstPassword(db(), QLatin1String(chooser), QLatin1String(old),
                                                   QStringLiteral(" 5678 ")));
-        EXPECT_EQ(login("2001", "7395"), Outcome::WrongPassword);
-        EXPECT_EQ(login("2001", "5678"), Outcome::LoggedIn);
+        EXPECT_EQ(login(chooser, old), Outcome::WrongPassword);
+        EXPECT_EQ(login(chooser, "5678"), Outcome::LoggedIn);
         if (s.decided) {
             EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where choosecd is not null")), 1) << "2002's";
             EXPECT_EQ(notice("2001"), modTransper_Att::AwaitingPasswordsNoticeText(2)) << "2002 and 2003 wait";
         } else {
-            EXPECT_EQ(login("2002", "4321"), Outcome::FirstRunUndecided) << "2001 can give passwords now";
-            EXPECT_EQ(notice("2001"), QString());
+            EXPECT_EQ(login(other, "7395"), Outcome::FirstRunUndecided) << "2002 can give passwords now";
+            EXPECT_EQ(notice(chooser), QString());
         }
         modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, QStringLiteral("1000"));
     }

@@ -21,10 +21,18 @@ frmLPwdNew::frmLPwdNew(QWidget *parent, const QString &empId, const QString &old
     setWindowTitle(QStringLiteral("암호 지정"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    auto *note = new QLabel(QStringLiteral("관리번호 [%1]은(는) 새 암호를 정해야 로그인할 수 있습니다. "
-                                           "새 암호를 두 번 입력하십시오. 이전 암호와 기본 암호(%2)는 쓸 수 "
-                                           "없습니다.")
-                                .arg(m_empId, modHyDroc::DefaultPin),
+    // Why his own password opens only this choice, where the first-run decision is the cause (a
+    // failed read leaves it out: the save that follows tells the failure).
+    QString reason;
+    try {
+        reason = modLogin::ChoiceReasonText(modMain::DbConn(), m_empId);
+    } catch (const platform::db::DbError &) {
+    }
+    auto *note = new QLabel(reason
+                                + QStringLiteral("관리번호 [%1]은(는) 새 암호를 정해야 로그인할 수 있습니다. "
+                                                 "새 암호를 두 번 입력하십시오. 이전 암호와 기본 암호(%2)는 쓸 수 "
+                                                 "없습니다.")
+                                      .arg(m_empId, modHyDroc::DefaultPin),
                             this);
     note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);

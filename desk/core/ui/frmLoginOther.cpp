@@ -74,7 +74,7 @@ void frmLoginOther::GetMatchPass(const QString &compCode)
     case modLogin::Outcome::LoggedIn:
         if (!modLogin::StoreFailure().isEmpty())
             platform::ui::error(modLogin::StoreFailure());
-        if (const QString notice = modTransper_Att::TakeAwaitingPasswordsNotice(
+        if (const QString notice = modTransper_Att::TakeAdministratorNotices(
                 modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate()));
             !notice.isEmpty())
             platform::ui::info(notice);

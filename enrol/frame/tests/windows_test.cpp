@@ -107,8 +107,9 @@ TEST_F(EnrolWindowTest, LoginWindowAsksForEmptyFieldsAndNamesTheRefusal)
 // Horaenrol lets in the rows an earlier import made as Horadesk does after the upgrade: none with the
 // password it came with; where no other all-rights login remains, an all-rights one's old password
 // opens only the choice of a new one. A row saved by another administrator keeps its login. Upgraded
-// on a PC without [LOGID], the rows that may be the first run's wait, saying so, and the
-// default PIN of an all-rights row opens only the choice.
+// on a PC without [LOGID], the rows that may be the first run's wait, saying so (with nobody else to
+// give passwords, a row's own opens only the choice, save the default PIN while 2002 holds his own),
+// and the default PIN of an all-rights row opens only the choice.
 TEST_F(EnrolWindowTest, RowsAnEarlierImportMadeLogInAsInHoradesk)
 {
     const auto imported = [this](const char *empid, const char *level, const char *regid, const char *password) {
@@ -121,12 +122,16 @@ TEST_F(EnrolWindowTest, RowsAnEarlierImportMadeLogInAsInHoradesk)
     const struct {
         bool othersLogIn;
         const char *logid;
-        Outcome allRights, lower, adminPin;
+        Outcome allRightsPin, allRights, lower, adminPin;
     } cases[] = {
-        {true, "1000", Outcome::WrongPassword, Outcome::WrongPassword, Outcome::MustChoosePassword},
-        {false, "1000", Outcome::MustChoosePassword, Outcome::WrongPassword, Outcome::NoAccount},
-        {true, "", Outcome::FirstRunUndecided, Outcome::FirstRunUndecided, Outcome::MustChoosePassword},
-        {false, "", Outcome::MustChoosePassword, Outcome::FirstRunUndecided, Outcome::NoAccount},
+        {true, "1000", Outcome::WrongPassword, Outcome::WrongPassword, Outcome::WrongPassword,
+         Outcome::MustChoosePassword},
+        {false, "1000", Outcome::MustChoosePassword, Outcome::MustChoosePassword, Outcome::WrongPassword,
+         Outcome::NoAccount},
+        {true, "", Outcome::FirstRunUndecided, Outcome::FirstRunUndecided, Outcome::FirstRunUndecided,
+         Outcome::MustChoosePassword},
+        {false, "", Outcome::FirstRunUndecided, Outcome::MustChoosePassword, Outcome::FirstRunUndecided,
+         Outcome::NoAccount},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.othersLogIn << " [" << c.logid << "]");
@@ -140,7 +145,7 @@ TEST_F(EnrolWindowTest, RowsAnEarlierImportMadeLogInAsInHoradesk)
         imported("2003", "E05002", "2003", "7395");
         imported("2004", "E05003", "900", "7395");
         reopenAsVersion(5);
-        const std::pair<const char *, Outcome> logins[] = {{"2001", c.allRights},
+        const std::pair<const char *, Outcome> logins[] = {{"2001", c.allRightsPin},
                                                           {"2002", c.allRights},
                                                           {"2003", c.lower},
                                                           {"2004", Outcome::LoggedIn},
