@@ -102,9 +102,13 @@ StoredLogin ReadStoredLogin(platform::db::Connection &conn, const QString &empId
                     platform::db::firstRunWaitFor(conn, empId, modError::DateText(QDate::currentDate()))};
     if (row.firstRunWait == platform::db::FirstRunWait::None)
         return row;
-    for (const auto &other : conn.rows(QStringLiteral("select empcd from TMaster where empid <> ?1 and ")
+    // Only an all-rights row of today can give passwords in his place: beside a lower one alone,
+    // refusing the default PIN would leave the office without an all-rights login.
+    const QString today = modError::DateText(QDate::currentDate());
+    for (const auto &other : conn.rows(QStringLiteral("select empcd from TMaster where empid <> ?1 and admin = ?2 "
+                                                      "and isview >= 1 and insdate <= ?3 and enddate >= ?3 and ")
                                            + platform::db::firstRunCandidateSql(),
-                                       {empId.trimmed()})) {
+                                       {empId.trimmed(), AllRightsLevel, today})) {
         // The default PIN with blanks around it is the default PIN still.
         const QString password = modHyDroc::DecodeText(other.text(QStringLiteral("empcd")), modHyDroc::PasswordKey).trimmed();
         if (!password.isEmpty() && password != modHyDroc::DefaultPin)

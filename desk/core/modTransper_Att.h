@@ -55,8 +55,8 @@ struct StoredLogin {
     QString choosecd;
     QString level;   // admin
     platform::db::FirstRunWait firstRunWait = platform::db::FirstRunWait::None;
-    // While the decision waits (firstRunWait not None): another of the rows it waits for holds a
-    // password other than the default PIN.
+    // While the decision waits (firstRunWait not None): another of the rows it waits for, of all
+    // rights today, holds a password other than the default PIN.
     bool anotherCandidateHoldsOwn = false;
 };
 PasswordOpens WhatPasswordOpens(const StoredLogin &row, const QString &typed);

@@ -122,6 +122,18 @@ TEST_F(PendingChoice, AChoiceMadeWhileTheDecisionWaitsIsToldAfterIt)
     EXPECT_EQ(notices("2002"), QString()) << "told once";
 }
 
+// Only an all-rights row can give passwords in the default PIN's place: beside a lower row holding
+// its own password, the all-rights row with the default PIN still opens the choice, so the office
+// keeps an all-rights login.
+TEST_F(PendingChoice, ALowerRowsOwnPasswordLeavesTheDefaultPinItsChoice)
+{
+    db().exec(QStringLiteral("delete from TMaster where empid = '1000'"));
+    pendingchoice::addCandidate(db(), "2003", "4321", "E05002");
+    EXPECT_EQ(login("7778", "7395"), Outcome::MustChoosePassword);
+    pendingchoice::addCandidate(db(), "2004", "8765");
+    EXPECT_EQ(login("7778", "7395"), Outcome::FirstRunUndecided);
+}
+
 // The reason 암호 지정 gives, in Horadesk's login: on this PC, which cannot tell the first-run
 // administrator, that the first-run PC keeps his password; on the first-run PC whose start met the
 // file held by another PC (its settings name 1000, the decision still waits), that starting again
