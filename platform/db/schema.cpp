@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::db {
 
@@ -434,10 +435,22 @@ bool firstRunUndecided(Connection &conn)
 
 } // namespace
 
+namespace {
+std::function<void()> &firstRunLockPause()
+{
+    static std::function<void()> pause;
+    return pause;
+}
+} // namespace
+
+void pauseBeforeFirstRunLock(std::function<void()> pause) { firstRunLockPause() = std::move(pause); }
+
 void decideFirstRun(Connection &conn, const UpgradeContext &context)
 {
     if (!firstRunUndecided(conn) || !namesCandidate(conn, context))
         return;
+    if (const std::function<void()> pause = std::exchange(firstRunLockPause(), nullptr))
+        pause();
     Transaction tx(conn);
     // Read again under the write lock: another PC may have decided meanwhile.
     if (!firstRunUndecided(conn) || !namesCandidate(conn, context))

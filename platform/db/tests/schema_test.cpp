@@ -1553,3 +1553,32 @@ TEST_F(SchemaTest, AnUpgradeStoppedByAFullDiskAtAnyPointNamesTheVersionTheFileHa
         EXPECT_EQ(reached.count(schemaVersion()), c.from == 7 ? 1u : 0u);
     }
 }
+
+// Two PCs open a file waiting for its first run's row, each naming another candidate in its
+// settings: the second has read that the file waits when the first decides. It reads again under
+// the write lock and decides nothing: the file keeps the first decision alone.
+TEST_F(SchemaTest, APcThatReadTheWaitBeforeAnotherDecidedDecidesNothing)
+{
+    for (const char *empid : {"1000", "2001"})
+        db().exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, regid, "
+                                 "isview) VALUES ('00001', ?1, 'x', 'x', 'E05001', '2020-01-01', '9999-12-31', ?1, 1)"),
+                  {QLatin1String(empid)});
+    db().exec(QStringLiteral("INSERT INTO TAdminNotice (kind, count) VALUES (?1, 0)"), {kFirstRunUndecidedNotice});
+    Connection first;
+    Connection second;
+    first.open(dbPath());
+    second.open(dbPath());
+    pauseBeforeFirstRunLock([&] { decideFirstRun(first, {QStringLiteral("1000")}); });
+    decideFirstRun(second, {QStringLiteral("2001")});
+    pauseBeforeFirstRunLock(nullptr);
+
+    const auto rows = db().rows(QStringLiteral("SELECT empid, firstrun, empcd FROM TMaster ORDER BY empid"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value(QStringLiteral("firstrun")).toInt(), 1);
+    EXPECT_EQ(rows[0].text(QStringLiteral("empcd")), QStringLiteral("x"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("firstrun")).toInt(), 0) << "decided twice, for another row";
+    EXPECT_EQ(rows[1].text(QStringLiteral("empcd")), kAwaitingPasswordCode);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TAdminNotice WHERE kind = ?1"), {kFirstRunUndecidedNotice})
+                  .toInt(),
+              0);
+}
