@@ -58,6 +58,7 @@ bool refuseOtherUnit(qint64 unit, LogResult &result)
     const UnitOnLink found = CheckUnitOnLink(QString::number(unit));
     if (!found.read) {
         result.refusal = LogDownloadFailedText;
+        result.linkFailed = true;
         return false;
     }
     if (found.same)
@@ -265,8 +266,10 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
     if (path.isEmpty())
         throw std::runtime_error("LogFile 폴더를 만들 수 없습니다.");
     // A terminal that can't be reached says so: the download must not read as one that found nothing.
-    if (!OpenTerminal(&result.refusal))
+    if (!OpenTerminal(&result.refusal)) {
+        result.linkFailed = true;
         return result;
+    }
     // Closes the link on every way out, an exception included.
     struct LinkGuard {
         ~LinkGuard() { CloseTerminal(); }
@@ -284,9 +287,8 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
     if (transfer != 0) {
         removeIfPresent(path);
         // The log had nowhere to go, which is no fault of the terminal.
-        result.refusal = platform::files::isDiskFullError(platform::files::folderWriteFailure(downloadFolder()))
-            ? LogDownloadDiskFullText.arg(downloadFolder())
-            : LogDownloadFailedText;
+        result.linkFailed = !platform::files::isDiskFullError(platform::files::folderWriteFailure(downloadFolder()));
+        result.refusal = result.linkFailed ? LogDownloadFailedText : LogDownloadDiskFullText.arg(downloadFolder());
         return result;
     }
     // A cable moved during the transfer brought another terminal's records.

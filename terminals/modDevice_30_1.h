@@ -81,6 +81,7 @@ struct LogResult {
                           // disk is full (LogDownloadDiskFullText) or the transfer failed
                           // (LogDownloadFailedText)
     bool otherUnit = false;   // the terminal on the link is not the unit asked for
+    bool linkFailed = false;  // the terminal could not be reached, or the exchange with it failed
 };
 
 // The log could not be written: the download folder.

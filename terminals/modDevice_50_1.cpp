@@ -143,11 +143,16 @@ QByteArray SeenServerKey(const modError::ServerAddress &address, qint32 *error)
 
 QString KeyDiffersText(const QString &clientText)
 {
-    return portico::ServerUnprovenText + QStringLiteral("\r\n\r\n") + clientText +
+    // The client's text opens with the same paragraph; it is told once.
+    QString fingerprints = clientText;
+    if (fingerprints.startsWith(portico::ServerUnprovenText))
+        fingerprints.remove(0, portico::ServerUnprovenText.size());
+    // The command on a line of its own, so that no window breaks it.
+    return portico::ServerUnprovenText + QStringLiteral("\r\n\r\n") + fingerprints.trimmed() +
            QStringLiteral("\r\n\r\n아무것도 보내지 않았습니다. 서버 PC를 바꾸었거나 서버의 키를 새로 만들었다면, "
-                          "서버 PC에서 ptserver --fingerprint 가 보여주는 지문을 전체관리자가 서버설정에서 확인하여야 "
-                          "새 키로 연결됩니다. 그렇지 않다면 서버를 흉내 내는 다른 프로그램일 수 있으니 서버관리자에게 "
-                          "알리십시오. ");
+                          "서버 PC에서 아래 명령이 보여주는 지문을 전체관리자가 서버설정에서 확인하여야 새 키로 "
+                          "연결됩니다. 그렇지 않다면 서버를 흉내 내는 다른 프로그램일 수 있으니 서버관리자에게 "
+                          "알리십시오.\r\n\r\nptserver --fingerprint");
 }
 
 namespace {

@@ -198,7 +198,7 @@ QString correctedFileFault(const QString &path, const QString &corrected)
 void openAfterServerDialog(bool saved)
 {
     const QString corrected = modError::SettingsServerAddress().name;
-    if (!saved || corrected == modError::ConfirmedServerAddress().name || modError::ServerNameHoldsPath(corrected)) {
+    if (!saved || !StartTriesSavedName(corrected)) {
         modMain::OpenDatabase();
         return;
     }
@@ -212,6 +212,11 @@ void openAfterServerDialog(bool saved)
 }
 
 } // namespace
+
+bool StartTriesSavedName(const QString &name)
+{
+    return name != modError::ConfirmedServerAddress().name && !modError::ServerNameHoldsPath(name);
+}
 
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
 {

@@ -65,6 +65,9 @@ void releaseInstanceLock();
 // confirmed one (an existing file only; a name holding a path opens nothing), else at the confirmed
 // name. False when even that failed. Both programs' starts open it so.
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog);
+// Whether the start, its server dialog having saved name, opens the database at that name for this
+// start (a name other than the confirmed one, holding no path); the start then tells what came of it.
+bool StartTriesSavedName(const QString &name);
 
 // Why OpenDatabaseOrAskServer opened nothing at the name corrected in its server dialog: the file
 // there holds another identity than the database this PC confirmed (ForeignDatabaseText), or could

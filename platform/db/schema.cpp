@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::db {
 
@@ -477,10 +478,22 @@ bool firstRunUndecided(Connection &conn)
 
 } // namespace
 
+namespace {
+std::function<void()> &firstRunLockPause()
+{
+    static std::function<void()> pause;
+    return pause;
+}
+} // namespace
+
+void pauseBeforeFirstRunLock(std::function<void()> pause) { firstRunLockPause() = std::move(pause); }
+
 void decideFirstRun(Connection &conn, const UpgradeContext &context)
 {
     if (!firstRunUndecided(conn) || !namesCandidate(conn, context))
         return;
+    if (const std::function<void()> pause = std::exchange(firstRunLockPause(), nullptr))
+        pause();
     Transaction tx(conn);
     // Read again under the write lock: another PC may have decided meanwhile.
     if (!firstRunUndecided(conn) || !namesCandidate(conn, context))
@@ -585,19 +598,54 @@ QString upgradeStoppedText(int fromVersion, int nowVersion)
 
 namespace {
 
-// The upgrade's failures whose cause is the file's own side, named for what they are.
-void upgradeNamingItsCause(Connection &conn, int fromVersion, const UpgradeContext &context)
+// The decision of the first-run administrator where this PC can make it; a file held by another
+// PC's work waits for the next open.
+void decideFirstRunUnlessHeld(Connection &conn, const UpgradeContext &context)
 {
     try {
-        upgradeSchema(conn, fromVersion, context);
+        decideFirstRun(conn, context);
     } catch (const DbError &e) {
-        if (e.code() == SQLITE_FULL) {
-            const QString folder = QFileInfo(conn.path()).absolutePath();
-            throw UpgradeError(UpgradeError::Cause::DiskFull,
-                               platform::files::roomNeededText(QStringLiteral("데이터 파일을 새 버전으로 바꾸지 못했습니다"),
-                                                               QStringLiteral("데이터 파일이"), folder, upgradeRoom(conn))
-                                   + QLatin1Char(' ') + upgradeStoppedText(fromVersion, fileVersion(conn)));
-        }
+        if (!isBusy(e))
+            throw;
+    }
+}
+
+// What an upgrade stopped by a full disk tells: the room to make and the version the file holds.
+// That version is read from the file once the failed write's transaction is gone (a step whose
+// commit failed after its journal went is in the file all the same); where the file cannot be
+// read now, the last step this open saw committed names it.
+UpgradeError upgradeStoppedByFullDisk(Connection &conn, int fromVersion, int committed)
+{
+    int now = committed;
+    qint64 room = QFileInfo(conn.path()).size();
+    try {
+        if (conn.inTransaction())
+            conn.exec(QStringLiteral("ROLLBACK"));
+        now = fileVersion(conn);
+        room = upgradeRoom(conn);
+    } catch (const DbError &) {
+    }
+    const QString folder = QFileInfo(conn.path()).absolutePath();
+    return UpgradeError(UpgradeError::Cause::DiskFull,
+                        platform::files::roomNeededText(QStringLiteral("데이터 파일을 새 버전으로 바꾸지 못했습니다"),
+                                                        QStringLiteral("데이터 파일이"), folder, room)
+                            + QLatin1Char(' ') + upgradeStoppedText(fromVersion, now));
+}
+
+void upgradeSteps(Connection &conn, int fromVersion, const UpgradeContext &context, int &committed);
+
+// The upgrade's failures whose cause is the file's own side, named for what they are, wherever in
+// the upgrade they come: a step's own writes, its version, its commit, or the decision of the
+// first-run administrator that ends it.
+void upgradeNamingItsCause(Connection &conn, int fromVersion, const UpgradeContext &context)
+{
+    int committed = fromVersion;
+    try {
+        upgradeSteps(conn, fromVersion, context, committed);
+        decideFirstRunUnlessHeld(conn, context);
+    } catch (const DbError &e) {
+        if (e.isDiskFull())
+            throw upgradeStoppedByFullDisk(conn, fromVersion, committed);
         // The file is older than the program and held past the time-out: another PC of this
         // build is bringing it up.
         if (isBusy(e))
@@ -645,7 +693,10 @@ void createSchema(Connection &conn)
     tx.commit();
 }
 
-void upgradeSchema(Connection &conn, int fromVersion, const UpgradeContext &context)
+namespace {
+
+// The steps after fromVersion; committed follows the version the file has reached.
+void upgradeSteps(Connection &conn, int fromVersion, const UpgradeContext &context, int &committed)
 {
     const UpgradeSignal signal(conn);
     for (const UpgradeStep &step : kUpgradeSteps) {
@@ -653,8 +704,10 @@ void upgradeSchema(Connection &conn, int fromVersion, const UpgradeContext &cont
             continue;
         Transaction tx(conn);
         // Read again under the write lock: another PC opening the same file may have done it.
-        if (fileVersion(conn) >= step.version)
+        if (fileVersion(conn) >= step.version) {
+            committed = step.version;
             continue;
+        }
         if (step.before)
             step.before(conn, context);
         applyDeclaredStep(conn, schemaTables(), step.version);
@@ -662,7 +715,16 @@ void upgradeSchema(Connection &conn, int fromVersion, const UpgradeContext &cont
             step.after(conn, context);
         setFileVersion(conn, step.version);
         tx.commit();
+        committed = step.version;
     }
+}
+
+} // namespace
+
+void upgradeSchema(Connection &conn, int fromVersion, const UpgradeContext &context)
+{
+    int committed = fromVersion;
+    upgradeSteps(conn, fromVersion, context, committed);
 }
 
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds, Connection::Place place,
@@ -678,13 +740,8 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
             createSchema(conn);
         else if (version < schemaVersion())
             upgradeNamingItsCause(conn, version, context);
-        try {
-            decideFirstRun(conn, context);
-        } catch (const DbError &e) {
-            // Held by another PC's work: the decision waits for the next open.
-            if (!isBusy(e))
-                throw;
-        }
+        else
+            decideFirstRunUnlessHeld(conn, context);
         try {
             renewServerKeepTriggers(conn);
         } catch (const DbError &e) {

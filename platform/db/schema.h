@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <initializer_list>
 #include <stdexcept>
@@ -190,6 +191,9 @@ struct UpgradeContext {
 // decision the version-7 step would have made, in one transaction taken under the write lock
 // (another PC may have made it meanwhile). openDatabase calls it at every open. Throws DbError.
 void decideFirstRun(Connection &conn, const UpgradeContext &context);
+// Tests of PCs that decide at once: called once, by the next decideFirstRun that has read that the
+// file waits, before it takes the write lock, so that another PC can decide in between.
+void pauseBeforeFirstRunLock(std::function<void()> pause);
 
 // The database's identity (TDbIdentity), empty for a file before version 8. Throws DbError.
 QString databaseIdentity(Connection &conn);

@@ -98,8 +98,9 @@ bool TcpClient::handshake()
         if (state == tls::Channel::State::Failed) {
             // Another key than the one kept: whoever answers is not this PC's server.
             if (!m_seenKey.isEmpty() && !m_keptKey.isEmpty() && m_seenKey != m_keptKey) {
-                unproven(QStringLiteral("이 PC에 보관된 서버 키의 지문은 %1 이지만, 연결한 상대가 보인 키의 지문은 %2 입니다.")
-                             .arg(tls::fingerprintText(m_keptKey), tls::fingerprintText(m_seenKey)));
+                const QString lineBreak = QStringLiteral("\r\n");
+                unproven(QStringLiteral("\r\n\r\n이 PC에 보관된 서버 키의 지문:\r\n%1\r\n연결한 상대가 보인 키의 지문:\r\n%2")
+                             .arg(tls::fingerprintLines(m_keptKey, lineBreak), tls::fingerprintLines(m_seenKey, lineBreak)));
                 return false;
             }
             broken(QStringLiteral("서버와 보안 연결을 맺지 못하였습니다. 서버 주소와 서버 프로그램을 확인 하십시오. (") +

@@ -1,5 +1,7 @@
 #include "portico/client/tlslink.h"
 
+#include <QStringList>
+
 namespace portico::tls {
 
 QString fingerprintText(const QByteArray &fingerprint)
@@ -12,6 +14,15 @@ QString fingerprintText(const QByteArray &fingerprint)
         text += hex.mid(i, 4);
     }
     return text;
+}
+
+QString fingerprintLines(const QByteArray &fingerprint, const QString &lineBreak)
+{
+    const QStringList groups = fingerprintText(fingerprint).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (groups.isEmpty())
+        return QString();
+    const qsizetype half = (groups.size() + 1) / 2;
+    return groups.mid(0, half).join(QLatin1Char(' ')) + lineBreak + groups.mid(half).join(QLatin1Char(' '));
 }
 
 QByteArray fingerprintFrom(const QString &text)

@@ -10,6 +10,9 @@ namespace portico::tls {
 
 // A fingerprint as people compare it: 64 upper-case hex digits in groups of four separated by spaces.
 QString fingerprintText(const QByteArray &fingerprint);
+// The same in two lines of eight whole groups, joined by lineBreak: a window or a message shows it
+// without breaking a group, and two fingerprints shown so line up group under group.
+QString fingerprintLines(const QByteArray &fingerprint, const QString &lineBreak = QStringLiteral("\n"));
 // The reverse; empty for text that is not one (spaces and colons ignored, case ignored).
 QByteArray fingerprintFrom(const QString &text);
 

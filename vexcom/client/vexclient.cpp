@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,44 @@ std::int32_t VEX_OpenPort() { return ::VEX_OpenPort(); }
 std::int32_t VEX_CheckConnection() { return ::VEX_CheckConnection(); }
 std::int32_t VEX_ClosePort() { return ::VEX_ClosePort(); }
 
+namespace {
+
+// The COM number of a port's path ("$VEXCOM_PORT_DIR/COMn" or "/dev/ttyS<n-1>"); 0 for another.
+int comNumberOf(const QString &path)
+{
+    const QString name = path.section(QLatin1Char('/'), -1);
+    bool ok = false;
+    if (name.startsWith(QLatin1String("COM"))) {
+        const int n = name.mid(3).toInt(&ok);
+        return ok ? n : 0;
+    }
+    if (name.startsWith(QLatin1String("ttyS"))) {
+        const int n = name.mid(4).toInt(&ok);
+        return ok ? n + 1 : 0;
+    }
+    return 0;
+}
+
+// The ports the search tries (COM3 to COM64) besides the named one, as ranges.
+QString otherPortsText(int named)
+{
+    constexpr int first = 3;
+    constexpr int last = 64;
+    const auto range = [](int from, int to) {
+        return from == to ? QStringLiteral("COM%1").arg(from) : QStringLiteral("COM%1 ~ COM%2").arg(from).arg(to);
+    };
+    if (named < first || named > last)
+        return range(first, last);
+    QStringList ranges;
+    if (named > first)
+        ranges << range(first, named - 1);
+    if (named < last)
+        ranges << range(named + 1, last);
+    return ranges.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString PortFailureText()
 {
     const int error = ::VEX_LastPortError(nullptr, 0);
@@ -50,9 +89,8 @@ QString PortFailureText()
     const QString port = QFile::decodeName(name);
     switch (error) {
     case ENOENT:
-        return QStringLiteral("포트 %1 이(가) 없고, 다른 포트(COM3 ~ COM64)도 없습니다. 단말기가 연결된 포트를 확인 "
-                              "하십시오.")
-            .arg(port);
+        return QStringLiteral("포트 %1 이(가) 없고, 다른 포트(%2)도 없습니다. 단말기가 연결된 포트를 확인 하십시오.")
+            .arg(port, otherPortsText(comNumberOf(port)));
     case EACCES:
     case EPERM:
         return QStringLiteral("포트 %1 을(를) 열 권한이 없습니다. 이 사용자에게 포트를 쓸 권한(dialout 그룹)을 주십시오.")

@@ -9,15 +9,19 @@
 #include "desk/core/modTstData.h"
 #include "desk/core/startup.h"
 #include "desk/core/tests/core_fixture.h"
+#include "desk/core/ui/frmSystem.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/typing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <functional>
@@ -431,6 +435,42 @@ TEST_F(Startup, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
     const int dialogs = serverDialogs;
     EXPECT_EQ(startup::run(hooks), startup::Result::Running);
     EXPECT_EQ(serverDialogs, dialogs) << "the confirmed name opens at the next start";
+}
+
+// The start's own 서버설정 saved with a corrected name: the start opens that name's file for this
+// start and says so, and that is the one message; the dialog does not first say that the confirmed
+// address stays in use. Opened from the login window, the same save says that it waits.
+TEST_F(Startup, TheStartsServerDialogSavedWithACorrectedNameGivesOneTrueMessage)
+{
+    ASSERT_EQ(startup::run(hooks), startup::Result::Running);   // this PC's file, administrator 1000
+    const QString gone = QStringLiteral("fileserver-not-here");
+    platform::ui::ScriptedPrompterGuard prompts;
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "the start's dialog" : "the login window's dialog");
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        coretest::resetProgramValues();
+        IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), gone},
+                                                   {modError::ConfirmedNameKey, gone},
+                                                   {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+        hooks.serverDialog = [this, atStart] {
+            ++serverDialogs;
+            frmSystem dialog(nullptr, atStart);
+            platform::testing::typeKeys(dialog.findChild<QLineEdit *>(QStringLiteral("txtMainIP")),
+                                        QStringLiteral("127.0.0.1"));
+            platform::testing::clickButton(dialog.findChild<QPushButton *>(QStringLiteral("cmdSave")));
+        };
+        prompts->clear();
+        messages.clear();
+        EXPECT_EQ(startup::run(hooks), startup::Result::Running);
+        const QString opened = startup::CorrectedForThisStartText.arg(QStringLiteral("127.0.0.1"), gone);
+        const QStringList told =
+            atStart ? QStringList{opened}
+                    : QStringList{modError::AddressWaitsText({QStringLiteral("127.0.0.1"), QStringLiteral("7331")},
+                                                             {gone, QStringLiteral("7331")}),
+                                  opened};
+        EXPECT_EQ(prompts->texts() + messages, told);
+    }
 }
 
 // A file placed at a corrected name, with an all-rights administrator of its own, is not the office's

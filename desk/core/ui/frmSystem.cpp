@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmSystem::frmSystem(QWidget *parent) : QDialog(parent)
+frmSystem::frmSystem(QWidget *parent, bool atStart) : QDialog(parent), m_atStart(atStart)
 {
     setObjectName(QStringLiteral("frmSystem"));
     setWindowTitle(QStringLiteral("서버설정"));
@@ -130,7 +130,11 @@ void frmSystem::cmdSave_Click()
         return;
     startup::ResolveDatabasePath();
     const modError::ServerAddress inUse = modError::ConfirmedServerAddress();
-    if (const modError::ServerAddress saved = modError::SettingsServerAddress(); saved != inUse)
+    // At the start a new name's database is tried for this start at once, and the start says what
+    // came of it: telling here that the confirmed address stays in use would be the first of two
+    // contrary messages.
+    if (const modError::ServerAddress saved = modError::SettingsServerAddress();
+        saved != inUse && !(m_atStart && startup::StartTriesSavedName(saved.name)))
         platform::ui::info(modError::AddressWaitsText(saved, inUse));
     accept();
 }

@@ -17,7 +17,9 @@ class frmSystem : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmSystem(QWidget *parent = nullptr);
+    // atStart: the start's dialog, shown when the database could not be opened; the start then
+    // tries the name saved here and tells what came of it.
+    explicit frmSystem(QWidget *parent = nullptr, bool atStart = false);
 
     // What an all-rights administrator's save asks before it confirms the address he typed: the
     // server's key there, shown to him to compare. The key to keep with the address; nothing when he
@@ -35,4 +37,5 @@ private:
     QLineEdit *txtMainTime;
     QPushButton *cmdSave;
     QPushButton *cmdCancel;
+    bool m_atStart;
 };

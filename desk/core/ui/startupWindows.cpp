@@ -17,7 +17,7 @@ Hooks windowHooks(std::function<void()> openMainWindow)
     };
     hooks.showError = [](const platform::db::DbError &error) { modError::ShowError(error); };
     hooks.serverDialog = [] {
-        frmSystem dialog;
+        frmSystem dialog(nullptr, true);
         dialog.exec();
     };
     hooks.firstRun = [] {

@@ -434,7 +434,7 @@ TEST_F(Model30Test, UnitNumberOnTheLink)
     EXPECT_FALSE(OpenTerminal(&why));
     // Why, in the program's words, naming the port tried first (COM3, where the terminal was):
     // no port is there.
-    EXPECT_EQ(why, NoTerminalText + QStringLiteral("\n포트 /dev/ttyS2 이(가) 없고, 다른 포트(COM3 ~ COM64)도 없습니다. "
+    EXPECT_EQ(why, NoTerminalText + QStringLiteral("\n포트 /dev/ttyS2 이(가) 없고, 다른 포트(COM4 ~ COM64)도 없습니다. "
                                                    "단말기가 연결된 포트를 확인 하십시오."));
 }
 

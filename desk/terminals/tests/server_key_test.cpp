@@ -143,8 +143,11 @@ TEST_F(ServerKey, ANewKeyIsRefusedUntilAnAllRightsAdministratorAcceptsItInServer
         EXPECT_FALSE(IsLoggedIn());
         const QString told = prompts().lastText();
         EXPECT_TRUE(told.startsWith(portico::ServerUnprovenText)) << told.toStdString();
-        EXPECT_TRUE(told.contains(portico::tls::fingerprintText(first))) << told.toStdString();
-        EXPECT_TRUE(told.contains(portico::tls::fingerprintText(second))) << told.toStdString();
+        EXPECT_TRUE(told.contains(portico::tls::fingerprintLines(first, QStringLiteral("\r\n")))) << told.toStdString();
+        EXPECT_TRUE(told.contains(portico::tls::fingerprintLines(second, QStringLiteral("\r\n")))) << told.toStdString();
+        EXPECT_EQ(told.count(portico::ServerUnprovenText), 1) << "its first paragraph told twice";
+        EXPECT_TRUE(told.split(QStringLiteral("\r\n")).contains(QStringLiteral("ptserver --fingerprint")))
+            << "the command not on a line of its own";
         EXPECT_EQ(modError::ConfirmedServerKey(), first);
     }
 
@@ -162,8 +165,8 @@ TEST_F(ServerKey, ANewKeyIsRefusedUntilAnAllRightsAdministratorAcceptsItInServer
         KeyQuestion question(false);
         EXPECT_FALSE(saveServerSettings());
         EXPECT_EQ(question.asked, 1);
-        EXPECT_EQ(question.seen, portico::tls::fingerprintText(second));
-        EXPECT_EQ(question.kept, portico::tls::fingerprintText(first));
+        EXPECT_EQ(question.seen, portico::tls::fingerprintLines(second));
+        EXPECT_EQ(question.kept, portico::tls::fingerprintLines(first));
         EXPECT_TRUE(question.note.contains(QStringLiteral("ptserver --fingerprint")));
         EXPECT_TRUE(question.showsWhole);
         EXPECT_EQ(modError::ConfirmedServerKey(), first);
@@ -208,7 +211,7 @@ TEST_F(ServerKey, SettingsFromBeforeKeysKeepTheKeyAtTheNextAllRightsConnect)
         prompts().clear();
         EXPECT_FALSE(ConnectServer());
         EXPECT_EQ(question.asked, 1);
-        EXPECT_EQ(question.seen, portico::tls::fingerprintText(m_server.fingerprint()));
+        EXPECT_EQ(question.seen, portico::tls::fingerprintLines(m_server.fingerprint()));
         EXPECT_TRUE(question.kept.isEmpty());
         EXPECT_FALSE(IsLoggedIn());
         EXPECT_TRUE(modError::ConfirmedServerKey().isEmpty());
@@ -257,7 +260,7 @@ TEST_F(ServerKey, AProgramWithAnotherKeyAtTheConfirmedAddressGetsNothing)
             EXPECT_FALSE(IsLoggedIn());
             const QString told = prompts().lastText();
             EXPECT_TRUE(told.startsWith(portico::ServerUnprovenText)) << told.toStdString();
-            EXPECT_TRUE(told.contains(portico::tls::fingerprintText(key))) << told.toStdString();
+            EXPECT_TRUE(told.contains(portico::tls::fingerprintLines(key, QStringLiteral("\r\n")))) << told.toStdString();
             EXPECT_TRUE(impostor.requests().empty());
             EXPECT_FALSE(impostor.received().contains(QByteArray(password)));
             EXPECT_EQ(modError::ConfirmedServerKey(), key);

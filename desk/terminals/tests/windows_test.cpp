@@ -242,6 +242,33 @@ TEST_F(WindowsTest, AUnitNumberedFromTheMealWindowGivesMealsAndNoAttendance)
     EXPECT_EQ(attendance.recordCount(), 0);
 }
 
+// The window shows the link's state as the last exchange met it: a download that failed (its port
+// gone, as a terminal unplugged; the exchange broken) says the link failed, not the state found
+// when the window opened; the next download that goes through says the terminal is there.
+TEST_F(WindowsTest, AFailedDownloadShowsTheLinkAsBroken)
+{
+    const QString normal = QStringLiteral("3. 장비연결 상태 : 단말기 정상...");
+    const QString broken = QStringLiteral("3. 장비연결 상태 : 단말기 끊김...");
+    frmLFileDataDown_30 w;
+    ASSERT_EQ(label(&w, "lblVer3"), normal);
+    const auto download = [&] {
+        prompts().clear();
+        prompts().answer(true);
+        click(&w, "cmdSave");
+        return prompts().texts().mid(1);
+    };
+    terminal([](vexsim::Terminal &t) { t.behaviour.rangeAnswer = std::make_pair(-5, 3); });
+    EXPECT_EQ(download(), QStringList{modDevice_30_1::LogDownloadFailedText});
+    EXPECT_EQ(label(&w, "lblVer3"), broken);
+    terminal([](vexsim::Terminal &t) { t.behaviour.rangeAnswer.reset(); });
+    download();
+    EXPECT_EQ(label(&w, "lblVer3"), normal);
+    sim.reset();
+    EXPECT_TRUE(download().value(0).startsWith(modDevice_30_1::NoTerminalText));
+    EXPECT_EQ(label(&w, "lblVer3"), broken);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
+}
+
 // The cable moved from terminal 7 to terminal 8 while the download window showed 7: the window
 // refuses 8's punches, says which terminal is connected and shows that one; downloaded from 8
 // they are stored under 8, and downloaded again they are stored and processed once.
@@ -682,6 +709,62 @@ TEST_F(WindowsTest, AUserReadThatReachedAnotherTerminalStoresNothing)
         EXPECT_EQ(count(QStringLiteral("select count(*) from TFingers")), 0);
         EXPECT_EQ(date, QStringLiteral("2026-03-01"));
         EXPECT_TRUE(logFiles().isEmpty());
+    }
+}
+
+// 사원정보 읽기 whose cable moves to another terminal (unit 2, the same people with templates of its
+// own) right after the n-th person's fingerprint and back to unit 1 right after the next one's: the
+// read asks for the terminal's number between every two people, so it stops at the first question
+// unit 2 answers, stores nothing and names unit 2. Without that question unit 2's templates would
+// be stored under unit 1's people, the check after the last person answered by unit 1 again.
+TEST_F(WindowsTest, AUserReadWhoseCableMovedAndBackBetweenTwoFingerprintsStoresNothing)
+{
+    constexpr int kUsers = 6;
+    const auto people = [](std::uint8_t mark) {
+        std::vector<vexsim::Person> out;
+        for (std::int32_t id = 1001; id < 1001 + kUsers; ++id) {
+            vexsim::Person p;
+            p.record.userId = id;
+            p.record.registered = vexsim::packMoment(2026, 3, 2, 9, 0, 0);
+            p.finger = FingerprintBlock{};
+            std::fill(std::begin(p.finger->data), std::end(p.finger->data), mark);
+            out.push_back(p);
+        }
+        return out;
+    };
+    for (const int movedAfter : {1, 3, kUsers - 1}) {
+        SCOPED_TRACE(movedAfter);
+        platform::settings::UserStore().setValue(QStringLiteral("UserInfo_1"), QStringLiteral("2026-03-01"));
+        terminal([&](vexsim::Terminal &t) {
+            t = vexsim::Terminal();
+            t.sysInfo.words[0] = 1;
+            t.users = people(0x11);
+        });
+        std::atomic<int> fingerprints = 0;   // counted on the terminal's thread
+        sim->device().setObserver([&](const vexsim::Frame &request) {
+            if (request.command != vexcom::CmdFingerprint)
+                return;
+            const int n = ++fingerprints;
+            if (n != movedAfter && n != movedAfter + 1)
+                return;
+            const bool away = n == movedAfter;
+            sim->with([&](vexsim::Terminal &t) {
+                t = vexsim::Terminal();
+                t.sysInfo.words[0] = away ? 2 : 1;
+                t.users = people(away ? 0x22 : 0x11);
+            });
+        });
+        prompts().clear();
+        frmLDataLoad w;
+        w.Timer1->stop();
+        w.GetProcess();
+        sim->device().setObserver({});
+        EXPECT_EQ(fingerprints, movedAfter) << "a fingerprint read from the other terminal";
+        EXPECT_EQ(prompts().lastText(), QStringLiteral("연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 사용자 "
+                                                       "정보를 저장하지 않았습니다. 사원정보 읽기를 다시 하십시오. "));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from Temp")), 0);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TFingers")), 0);
+        EXPECT_EQ(platform::settings::UserStore().value(QStringLiteral("UserInfo_1")), QStringLiteral("2026-03-01"));
     }
 }
 

@@ -112,9 +112,13 @@ qint64 frmLFileDataDown_30::download()
         // kind check, before anything is fetched from it.
         if (result.otherUnit)
             load();
+        // The state shown is the one the last exchange met: no longer the terminal found at load.
+        if (result.linkFailed)
+            lblVer3->setText(QStringLiteral("3. 장비연결 상태 : 단말기 끊김..."));
         reportFailure(result.refusal);
         return 0;
     }
+    lblVer3->setText(QStringLiteral("3. 장비연결 상태 : 단말기 정상..."));
     reportFetched({result.stored, result.fresh,
                    result.skipped > 0
                        ? QStringLiteral("일시가 올바르지 않은 기록 %1건은 저장하지 않았습니다.").arg(result.skipped)

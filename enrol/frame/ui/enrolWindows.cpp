@@ -73,7 +73,7 @@ enrolStart::Hooks windowHooks()
     hooks.inform = [](const QString &text) { platform::ui::info(text); };
     hooks.showError = [](const platform::db::DbError &error) { modError::ShowError(error); };
     hooks.serverDialog = [] {
-        frmSystem dialog;
+        frmSystem dialog(nullptr, true);
         dialog.exec();
     };
     hooks.login = [] {

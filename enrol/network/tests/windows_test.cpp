@@ -439,7 +439,7 @@ TEST_F(EnrolWindow, SettingsFromBeforeKeysAskTheAllRightsAdministratorForTheServ
     platform::testing::whenShown("frmServerKey", [&](QWidget *question) {
         asked = true;
         EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("lblSeen"))->text(),
-                  portico::tls::fingerprintText(m_server.fingerprint()));
+                  portico::tls::fingerprintLines(m_server.fingerprint()));
         platform::testing::clickButton(question->findChild<QPushButton *>(QStringLiteral("cmdOK")));
     });
     frmDeviceFinger_50 w;

@@ -1346,3 +1346,239 @@ TEST_F(SchemaTest, AnUpgradeKilledAtAnyMomentFinishesAtTheNextOpen)
 }
 
 } // namespace
+
+namespace {
+
+// A disk that runs out of room at its nth write that needs room (one that makes a file under the
+// folder longer) and stays full while this lives: every later such write fails too, as the
+// engine's file layer reports a full disk. Without n it counts those writes.
+class DiskFullAt {
+public:
+    explicit DiskFullAt(const QString &folder, int n = 0) : m_folder(QFile::encodeName(folder)), m_n(n)
+    {
+        s_self = this;
+        m_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *m_real;
+        m_vfs.zName = "diskfullat";
+        m_vfs.szOsFile = int(sizeof(File)) + m_real->szOsFile;
+        m_vfs.xOpen = &DiskFullAt::open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~DiskFullAt()
+    {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(m_real, 1);
+        s_self = nullptr;
+    }
+    DiskFullAt(const DiskFullAt &) = delete;
+    DiskFullAt &operator=(const DiskFullAt &) = delete;
+
+    int points() const { return m_count; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file *real;
+        bool watched;
+    };
+    static File *file(sqlite3_file *f) { return reinterpret_cast<File *>(f); }
+    static sqlite3_file *real(sqlite3_file *f) { return file(f)->real; }
+
+    // Whether this point of the disk finds it full.
+    bool full() { return ++m_count >= m_n && m_n > 0; }
+
+    static int write(sqlite3_file *f, const void *bytes, int n, sqlite3_int64 at)
+    {
+        sqlite3_int64 size = 0;
+        if (file(f)->watched && real(f)->pMethods->xFileSize(real(f), &size) == SQLITE_OK && at + n > size) {
+            if (s_self->full())
+                return SQLITE_FULL;
+        }
+        return real(f)->pMethods->xWrite(real(f), bytes, n, at);
+    }
+
+    static int open(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
+    {
+        File *opened = file(f);
+        opened->real = reinterpret_cast<sqlite3_file *>(opened + 1);
+        opened->watched = name && QByteArray(name).startsWith(s_self->m_folder);
+        const int rc = s_self->m_real->xOpen(s_self->m_real, name, opened->real, flags, outFlags);
+        if (rc != SQLITE_OK) {
+            opened->base.pMethods = nullptr;
+            return rc;
+        }
+        static const sqlite3_io_methods methods = {
+            1,
+            [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); },
+            [](sqlite3_file *f, void *b, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), b, n, at); },
+            &DiskFullAt::write,
+            [](sqlite3_file *f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+            [](sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+            [](sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); },
+            [](sqlite3_file *f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+            [](sqlite3_file *f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
+            [](sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+            [](sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+            [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); },
+            [](sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        };
+        opened->base.pMethods = &methods;
+        return SQLITE_OK;
+    }
+
+    static inline DiskFullAt *s_self = nullptr;
+    QByteArray m_folder;
+    int m_n;
+    int m_count = 0;
+    sqlite3_vfs *m_real = nullptr;
+    sqlite3_vfs m_vfs{};
+};
+
+} // namespace
+
+// A disk that runs full at any write of an upgrade (a step's tables, columns and indexes, its rows,
+// the version it writes, the identity, the first-run administrator's decision or the mark that it
+// waits, the journal, the commit) stops it with the full disk's words and the
+// version the file has, and leaves the file whole; the next open with room finishes it. Tried on a
+// version-1 file opened by the first-run PC and by another, and on a version-7 file still waiting
+// for the first-run PC's decision.
+TEST_F(SchemaTest, AnUpgradeStoppedByAFullDiskAtAnyPointNamesTheVersionTheFileHas)
+{
+    const auto administrators = [](Connection &conn) {
+        for (const char *empid : {"1000", "2001"})
+            conn.exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, "
+                                     "regid, isview) VALUES ('00001', ?1, 'x', 'x', 'E05001', '2020-01-01', "
+                                     "'9999-12-31', ?1, 1)"),
+                      {QLatin1String(empid)});
+    };
+    const QString v1 = dbPath() + QStringLiteral(".v1");
+    {
+        Connection conn;
+        openDatabase(conn, v1, 5);
+        administrators(conn);
+        fillVersionOneWithPunches(conn, 1);
+    }
+    const QString v7 = dbPath() + QStringLiteral(".v7");
+    {
+        Connection conn;
+        openDatabase(conn, v7, 5);
+        administrators(conn);
+        conn.exec(QStringLiteral("INSERT INTO TAdminNotice (kind, count) VALUES (?1, 0)"), {kFirstRunUndecidedNotice});
+        platform::testing::makeOldVersion(conn, 7);
+    }
+    const struct {
+        const char *what;
+        QString source;
+        int from;
+        QString logid;
+        bool decided;
+    } cases[] = {
+        {"version 1 on the first-run PC", v1, 1, QStringLiteral("1000"), true},
+        {"version 1 on another PC", v1, 1, QString(), false},
+        {"version 7 waiting, on the first-run PC", v7, 7, QStringLiteral("1000"), true},
+    };
+    const QString folder = dbPath() + QStringLiteral(".disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A disk in memory where one can be mounted: hundreds of upgrades, each flushed.
+    const platform::testing::SmallDisk memory(folder, 64 << 20);
+    const QString file = folder + QStringLiteral("/Horalux.db");
+    const auto fresh = [&](const QString &source) {
+        QFile::remove(file);
+        return QFile::copy(source, file);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int points = 0;
+        {
+            ASSERT_TRUE(fresh(c.source));
+            const DiskFullAt counting(folder);
+            Connection conn;
+            openDatabase(conn, file, 5, Connection::Place::Local, {c.logid});
+            points = counting.points();
+        }
+        EXPECT_GT(points, c.from == 1 ? 100 : 5);
+        std::set<int> reached;
+        for (int n = 1; n <= points; ++n) {
+            SCOPED_TRACE(testing::Message() << "full at point " << n << " of " << points);
+            ASSERT_TRUE(fresh(c.source));
+            QString message;
+            {
+                const DiskFullAt full(folder, n);
+                try {
+                    Connection conn;
+                    openDatabase(conn, file, 5, Connection::Place::Local, {c.logid});
+                } catch (const UpgradeError &e) {
+                    EXPECT_EQ(e.cause(), UpgradeError::Cause::DiskFull);
+                    message = QString::fromUtf8(e.what());
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << "not told as an upgrade stopped by a full disk: " << e.what();
+                    continue;
+                }
+            }
+            int version = 0;
+            {
+                Connection look;   // with room again: a journal left behind is rolled back
+                look.open(file, 5, false);
+                version = look.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+            }
+            Connection after;
+            openDatabase(after, file, 5, Connection::Place::Local, {c.logid});
+            EXPECT_EQ(after.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(after.scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
+            EXPECT_EQ(after.scalar(QStringLiteral("SELECT count(*) FROM TAdminNotice WHERE kind = ?1"),
+                                   {kFirstRunUndecidedNotice})
+                          .toInt(),
+                      c.decided ? 0 : 1);
+            ASSERT_TRUE(message.startsWith(QStringLiteral("디스크 공간이 부족하여 데이터 파일을 새 버전으로 바꾸지 "
+                                                          "못했습니다.")))
+                << message.toStdString();
+            const QRegularExpressionMatch told =
+                QRegularExpression(QStringLiteral(" 데이터 파일은 버전 (\\d+)에서 버전 (\\d+)까지 바뀌었고, 나머지는 "
+                                                  "다음 실행 때 바뀝니다\\.$"))
+                    .match(message);
+            if (version > c.from) {
+                ASSERT_TRUE(told.hasMatch()) << message.toStdString();
+                EXPECT_EQ(told.captured(1).toInt(), c.from);
+                EXPECT_EQ(told.captured(2).toInt(), version);
+            } else {
+                EXPECT_TRUE(message.endsWith(QStringLiteral(" 데이터 파일은 그대로 있습니다."))) << message.toStdString();
+            }
+            reached.insert(version);
+        }
+        // The stops fall before the first step, after every step, and (where a decision is written
+        // after the last step) after the last one.
+        for (int v = c.from; v < schemaVersion(); ++v)
+            EXPECT_TRUE(reached.count(v)) << "no stop at version " << v;
+        EXPECT_EQ(reached.count(schemaVersion()), c.from == 7 ? 1u : 0u);
+    }
+}
+
+// Two PCs open a file waiting for its first run's row, each naming another candidate in its
+// settings: the second has read that the file waits when the first decides. It reads again under
+// the write lock and decides nothing: the file keeps the first decision alone.
+TEST_F(SchemaTest, APcThatReadTheWaitBeforeAnotherDecidedDecidesNothing)
+{
+    for (const char *empid : {"1000", "2001"})
+        db().exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, regid, "
+                                 "isview) VALUES ('00001', ?1, 'x', 'x', 'E05001', '2020-01-01', '9999-12-31', ?1, 1)"),
+                  {QLatin1String(empid)});
+    db().exec(QStringLiteral("INSERT INTO TAdminNotice (kind, count) VALUES (?1, 0)"), {kFirstRunUndecidedNotice});
+    Connection first;
+    Connection second;
+    first.open(dbPath());
+    second.open(dbPath());
+    pauseBeforeFirstRunLock([&] { decideFirstRun(first, {QStringLiteral("1000")}); });
+    decideFirstRun(second, {QStringLiteral("2001")});
+    pauseBeforeFirstRunLock(nullptr);
+
+    const auto rows = db().rows(QStringLiteral("SELECT empid, firstrun, empcd FROM TMaster ORDER BY empid"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value(QStringLiteral("firstrun")).toInt(), 1);
+    EXPECT_EQ(rows[0].text(QStringLiteral("empcd")), QStringLiteral("x"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("firstrun")).toInt(), 0) << "decided twice, for another row";
+    EXPECT_EQ(rows[1].text(QStringLiteral("empcd")), kAwaitingPasswordCode);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TAdminNotice WHERE kind = ?1"), {kFirstRunUndecidedNotice})
+                  .toInt(),
+              0);
+}

@@ -1391,8 +1391,8 @@ TEST_P(PorticoImpostorTest, AProgramAtTheAddressWithAnotherKeyGetsNothing)
     EXPECT_EQ(GetParam().error, client.lastError()) << client.lastErrorText().toStdString();
     if (GetParam().error == ErrServerUnproven) {
         EXPECT_TRUE(client.lastErrorText().startsWith(ServerUnprovenText));
-        EXPECT_TRUE(client.lastErrorText().contains(tls::fingerprintText(m_server.fingerprint())));
-        EXPECT_TRUE(client.lastErrorText().contains(tls::fingerprintText(impostor.fingerprint())));
+        EXPECT_TRUE(client.lastErrorText().contains(tls::fingerprintLines(m_server.fingerprint(), QStringLiteral("\r\n"))));
+        EXPECT_TRUE(client.lastErrorText().contains(tls::fingerprintLines(impostor.fingerprint(), QStringLiteral("\r\n"))));
         EXPECT_EQ(impostor.fingerprint(), client.seenServerKey());
     }
     EXPECT_FALSE(client.isConnected());

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -306,7 +307,7 @@ TEST_F(NetworkFixture, TheFirstRunWizardSetsUpTheServerAndTheProgramLogsInAsItsA
     platform::testing::whenShown("frmServerKey", [&](QWidget *question) {
         asked = true;
         EXPECT_EQ(question->findChild<QLabel *>(QStringLiteral("lblSeen"))->text(),
-                  portico::tls::fingerprintText(m_server.fingerprint()));
+                  portico::tls::fingerprintLines(m_server.fingerprint()));
         QTimer::singleShot(0, [&] {
             auto *w = qobject_cast<frmDeviceInit_50 *>(QApplication::activeModalWidget());
             ASSERT_NE(nullptr, w);
@@ -708,19 +709,90 @@ TEST_F(NetworkFixture, TheCaptureDialogTurnsThreeTouchesOfEachFingerIntoTemplate
     fingerprint::setManagerFactory({});
 }
 
-// Enter alone takes no key: the question opens with the focus on 취소, and Enter there, however
-// often, closes it without keeping anything.
-TEST(ServerKeyQuestion, EnterAloneTakesNoKey)
+// The question by keyboard, as a person answers it: it opens with the focus on 취소; Enter and
+// Space press the button that has the focus, Tab moves it, Esc declines. Only 확인 pressed keeps
+// the key. Shown on the screen the tests run on (offscreen, or a desktop with a window manager).
+TEST(ServerKeyQuestion, EveryKeyAnswersAsTheFocusedButtonSays)
 {
-    frmServerKey question(nullptr, QStringLiteral("127.0.0.1:7331"), QByteArray(32, '\x1a'), {});
+    const struct {
+        std::vector<Qt::Key> keys;
+        bool accepted;
+    } cases[] = {
+        {{Qt::Key_Return}, false},
+        {{Qt::Key_Enter}, false},
+        {{Qt::Key_Space}, false},
+        {{Qt::Key_Escape}, false},
+        {{Qt::Key_Tab, Qt::Key_Return}, true},
+        {{Qt::Key_Tab, Qt::Key_Enter}, true},
+        {{Qt::Key_Tab, Qt::Key_Space}, true},
+        {{Qt::Key_Tab, Qt::Key_Escape}, false},
+        {{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, false},
+        {{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, true},
+    };
+    for (const auto &c : cases) {
+        std::string keys;
+        for (const Qt::Key key : c.keys)
+            keys += QKeySequence(key).toString().toStdString() + " ";
+        SCOPED_TRACE(keys);
+        frmServerKey question(nullptr, QStringLiteral("127.0.0.1:7331"), QByteArray(32, '\x1a'), {});
+        question.show();
+        QApplication::setActiveWindow(&question);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+        ASSERT_EQ(QApplication::focusWidget(), question.findChild<QPushButton *>(QStringLiteral("cmdCancel")));
+        for (const Qt::Key key : c.keys) {
+            ASSERT_TRUE(question.isVisible()) << "closed before the last key";
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        EXPECT_FALSE(question.isVisible());
+        EXPECT_EQ(question.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+// Both fingerprints in fixed-width type, each in two lines of whole groups, one under the other at
+// the same place; the command to run on the server PC on a line of its own; no button to minimise
+// or maximise the question. The picture is kept for a person to look at.
+TEST(ServerKeyQuestion, TheFingerprintsLineUpInWholeGroups)
+{
+    QByteArray seen(32, '\0'), kept(32, '\0');
+    for (int i = 0; i < 32; ++i) {
+        seen[i] = char(0x11 * (i % 16) + i / 16);
+        kept[i] = char(0xB7 + 13 * i);
+    }
+    frmServerKey question(nullptr, QStringLiteral("127.0.0.1:7331"), seen, kept);
     question.show();
-    QApplication::setActiveWindow(&question);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
-    ASSERT_EQ(QApplication::focusWidget(), question.findChild<QPushButton *>(QStringLiteral("cmdCancel")));
-    for (int press = 0; press < 2 && question.isVisible(); ++press)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_FALSE(question.isVisible());
-    EXPECT_EQ(question.result(), QDialog::Rejected);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
+    platform::testing::grabToPng(&question, QStringLiteral("frmServerKey"));
+
+    const QLabel *labels[] = {question.findChild<QLabel *>(QStringLiteral("lblSeen")),
+                              question.findChild<QLabel *>(QStringLiteral("lblKept"))};
+    const QByteArray keys[] = {seen, kept};
+    for (int i = 0; i < 2; ++i) {
+        const QLabel *label = labels[i];
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(QFontInfo(label->font()).fixedPitch());
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), portico::tls::fingerprintText(keys[i]));
+        for (const QString &line : lines) {
+            EXPECT_EQ(line.size(), 8 * 4 + 7) << line.toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->contentsRect().width())
+                << "a line cut: " << line.toStdString();
+        }
+        EXPECT_FALSE(label->wordWrap());
+    }
+    EXPECT_EQ(labels[0]->mapTo(&question, QPoint()).x(), labels[1]->mapTo(&question, QPoint()).x());
+    EXPECT_EQ(labels[0]->font(), labels[1]->font());
+    EXPECT_TRUE(platform::testing::labelsShowWhole(&question));
+    EXPECT_TRUE(question.findChild<QLabel *>(QStringLiteral("lblNote"))
+                    ->text()
+                    .split(QLatin1Char('\n'))
+                    .contains(QStringLiteral("ptserver --fingerprint")));
+
+    const Qt::WindowFlags flags = question.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the window manager's own buttons";
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
 }
 
 } // namespace

@@ -184,6 +184,40 @@ TEST(ClientNoTerminal, OpeningFindsNothingInAnEmptyPortFolder)
     qunsetenv("VEXCOM_PORT_DIR");
 }
 
+// The terminal found last on a port, then no port there at all: the text names that port as
+// missing and the other ports the search tried, without it.
+TEST(ClientNoTerminal, TheMissingPortIsNotNamedAmongTheOtherPorts)
+{
+    const struct {
+        int com;
+        const char *others;
+    } cases[] = {
+        {3, "COM4 ~ COM64"},
+        {4, "COM3, COM5 ~ COM64"},
+        {17, "COM3 ~ COM16, COM18 ~ COM64"},
+        {63, "COM3 ~ COM62, COM64"},
+        {64, "COM3 ~ COM63"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.com);
+        {
+            vexsim::SimulatedPort port(c.com);
+            ASSERT_EQ(vexclient::VEX_OpenPort(), 0);
+            vexclient::VEX_ClosePort();
+        }
+        QTemporaryDir empty;
+        qputenv("VEXCOM_PORT_DIR", QFile::encodeName(empty.path()));
+        EXPECT_NE(vexclient::VEX_OpenPort(), 0);
+        EXPECT_EQ(vexclient::PortFailureText(),
+                  QStringLiteral("포트 %1/COM%2 이(가) 없고, 다른 포트(%3)도 없습니다. 단말기가 연결된 포트를 확인 "
+                                 "하십시오.")
+                      .arg(empty.path())
+                      .arg(c.com)
+                      .arg(QLatin1String(c.others)));
+        qunsetenv("VEXCOM_PORT_DIR");
+    }
+}
+
 TEST(ClientFiles, DownloadNamesCarryTheMomentAndNeverRepeat)
 {
     QTemporaryDir home;
