@@ -1,5 +1,6 @@
 #include "desk/core/modMain.h"
 
+#include "desk/core/modDamage.h"
 #include "platform/db/schema.h"
 #include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
@@ -52,6 +53,9 @@ bool OpenDatabase(bool createLocal)
         lastMessage = platform::db::resultText(lastCode) + QStringLiteral(": ") + DbPath;
         return false;
     }
+    // Looked at before anything (a journal's switch, an upgrade, a login) writes into it.
+    if (file.exists())
+        modDamage::RefuseDamagedFile(DbPath);
     bool ok = false;
     const int timeout = ConnTimeout.toInt(&ok);
     try {

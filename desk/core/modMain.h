@@ -74,6 +74,7 @@ QString LocalDatabasePath();
 // which no server setting would mend (NewerSchemaError, UpgradeError), is thrown for the caller to
 // show. Without createLocal a missing local file is not made either. An upgrade of the file is told
 // the first-run administrator that this PC's settings name (section LOGID, written by the first run).
+// A file found damaged (modDamage::RefuseDamagedFile) is not opened: platform::db::DamagedFileError.
 bool OpenDatabase(bool createLocal = true);
 void CloseDatabase();
 // The error of the last failed OpenDatabase (code 0 when it succeeded).

@@ -1,0 +1,129 @@
+#include "platform/db/damage.h"
+
+#include "platform/db/db.h"
+#include "platform/files/replacingfile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace platform::db {
+
+namespace {
+
+// The most lines of an engine's finding kept: the first ones say what is broken.
+constexpr int kFindingLines = 5;
+
+FileCheck failed(const DbError &e)
+{
+    // A file the engine cannot read as a database at all is told by the open as before; a busy or
+    // missing file cannot be judged now.
+    if (e.code() == SQLITE_CORRUPT)
+        return {FileCheck::State::Damaged, e.message()};
+    return {FileCheck::State::Unknown, personText(e)};
+}
+
+FileCheck checkWith(Connection &conn, const QString &pragma)
+{
+    try {
+        QStringList lines;
+        for (const Row &row : conn.rows(pragma))
+            lines << row.value(0).toString();
+        if (lines == QStringList{QStringLiteral("ok")})
+            return {FileCheck::State::Whole, QString()};
+        return {FileCheck::State::Damaged, lines.mid(0, kFindingLines).join(QLatin1Char('\n'))};
+    } catch (const DbError &e) {
+        return failed(e);
+    }
+}
+
+FileCheck checkFile(const QString &path, const QString &pragma)
+{
+    if (!QFileInfo(path).isFile())
+        return {FileCheck::State::Unknown, QString()};
+    try {
+        Connection conn;
+        conn.openCopy(path, true);
+        return checkWith(conn, pragma);
+    } catch (const DbError &e) {
+        return failed(e);
+    }
+}
+
+} // namespace
+
+FileCheck startCheck(const QString &path, std::chrono::milliseconds budget)
+{
+    if (!QFileInfo(path).isFile())
+        return {FileCheck::State::Unknown, QString()};
+    try {
+        Connection conn;
+        conn.openCopy(path, true);
+        // The engine's check runs as one step, which only an interrupt from another thread ends
+        // early; the watch is done before the connection closes.
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        bool interrupted = false;
+        std::thread watch([&] {
+            std::unique_lock<std::mutex> held(lock);
+            if (!done.wait_for(held, budget, [&] { return finished; })) {
+                interrupted = true;
+                sqlite3_interrupt(conn.handle());
+            }
+        });
+        FileCheck check = checkWith(conn, QStringLiteral("PRAGMA quick_check(1)"));
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            finished = true;
+        }
+        done.notify_one();
+        watch.join();
+        // Out of time before a fault was found: the part checked is whole.
+        if (interrupted && !check.damaged())
+            return {FileCheck::State::Whole, QString()};
+        return check;
+    } catch (const DbError &e) {
+        return failed(e);
+    }
+}
+
+FileCheck wholeCheck(const QString &path) { return checkFile(path, QStringLiteral("PRAGMA integrity_check")); }
+
+FileCheck wholeCheck(Connection &conn) { return checkWith(conn, QStringLiteral("PRAGMA integrity_check")); }
+
+QString damageMarkPath(const QString &dbPath) { return dbPath + QStringLiteral(".damaged"); }
+
+std::optional<QString> damageMark(const QString &dbPath)
+{
+    QFile mark(damageMarkPath(dbPath));
+    if (!mark.exists())
+        return std::nullopt;
+    // Only what the programs wrote there is read, and only as much of it as a finding takes.
+    if (!mark.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(mark.read(4096)).trimmed();
+}
+
+bool markDamaged(const QString &dbPath, const QString &finding)
+{
+    platform::files::ReplacingFile mark(damageMarkPath(dbPath));
+    const QString text =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\n') + finding + QLatin1Char('\n');
+    return mark.open() && mark.write(text.toUtf8()) && mark.commit();
+}
+
+bool clearDamageMark(const QString &dbPath)
+{
+    const QString path = damageMarkPath(dbPath);
+    return QFile::remove(path) || !QFileInfo::exists(path);
+}
+
+} // namespace platform::db
