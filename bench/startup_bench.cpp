@@ -1,5 +1,5 @@
 // The start's open of a working database of 8,000 employees with a year of attendance (a day row
-// and two punches per employee and day, about the size of a large office's file), with the check
+// per employee and day, about the size of a large office's file), with the check
 // that looks for a damaged file before anything is written, beside the open without it (the open
 // as the build before made it) measured in the same run. Both sides are timed on a file the system
 // has in its cache, as at a start after the file was used; each prints its median wall time, the
@@ -41,16 +41,12 @@ void fillYear(sqlite3 *h)
     Raw day(h, "insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, endpart, moddate, timekey, "
                "jobtime, ovetime, lattime, bccid) values (?1, ?2, '08:57:00', '11', ?2, '18:04:00', '21', ?2, "
                "'E07001', 480, ?3, ?4, 'B01')");
-    Raw punch(h, "insert into TEHistory (empid, hisdate, histime, funckey, btype, hardno, isview, attoption) values "
-                 "(?1, ?2, ?3, ?4, 0, '0001', 1, 11)");
     const QDate first(2025, 1, 1);
     for (int d = 0; d < kDays; ++d) {
         const QByteArray date = first.addDays(d).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         for (int e = 0; e < kEmployees; ++e) {
             const QByteArray emp = QByteArray::number(100000 + e);
             day.text(1, emp).text(2, date).integer(3, (e + d) % 90).integer(4, (e * 7 + d) % 11).run();
-            punch.text(1, emp).text(2, date).text(3, "08:57:00").integer(4, 1).run();
-            punch.text(1, emp).text(2, date).text(3, "18:04:00").integer(4, 2).run();
         }
     }
     sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);

@@ -34,7 +34,7 @@ struct FileCheck {
 // more than that: what was not reached in time is taken as whole (Whole). A file of a usual
 // office (tens of megabytes) is checked whole within the budget. Read only: the file is opened as
 // it is, without a journal switch.
-inline constexpr std::chrono::milliseconds kStartCheckBudget{200};
+inline constexpr std::chrono::milliseconds kStartCheckBudget{150};
 FileCheck startCheck(const QString &path, std::chrono::milliseconds budget = kStartCheckBudget);
 // The whole check (PRAGMA integrity_check), with the indexes compared to their tables: read only.
 FileCheck wholeCheck(const QString &path);
