@@ -105,6 +105,7 @@ protected:
 // text says none was found. The finding is remembered for every later start.
 TEST_F(DamagedFile, ABrokenTableIsToldAtTheStartWithTheNewestWholeBackupAndNothingWritten)
 {
+    const QString older = backup(QStringLiteral("2025123000_MX.db"), 5);
     const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
     modMain::CloseDatabase();
     ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
@@ -117,6 +118,8 @@ TEST_F(DamagedFile, ABrokenTableIsToldAtTheStartWithTheNewestWholeBackupAndNothi
     expectRefusedUnwritten(toldStart(whole));
 
     ASSERT_TRUE(QFile::remove(whole));
+    expectRefusedUnwritten(toldStart(older));
+    ASSERT_TRUE(QFile::remove(older));
     expectRefusedUnwritten(modDamage::StartDamagedNoBackupText.arg(dbPath(), folder));
 }
 
