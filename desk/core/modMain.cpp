@@ -1,6 +1,7 @@
 #include "desk/core/modMain.h"
 
 #include "desk/core/modDamage.h"
+#include "desk/core/modError.h"
 #include "platform/db/schema.h"
 #include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
@@ -25,14 +26,63 @@ QString LocalDatabasePath() { return platform::settings::programPath(QStringLite
 
 namespace {
 
-// What the first run wrote in this PC's settings: the number of the administrator it made.
+// The first-run administrator this PC saw decided in a database (section LOGID): the database's
+// path and identity, and his number.
+const QString SeenPathKey = QStringLiteral("S_FirstRunPath");
+const QString SeenDatabaseKey = QStringLiteral("S_FirstRunDb");
+const QString SeenAdministratorKey = QStringLiteral("S_FirstRunId");
+
+// What the first run wrote in this PC's settings: the number of the administrator it made; where
+// they name none, for the database this PC saw decided, the administrator decided there. The database is the one
+// whose identity the file holds, or, for a file without one (a backup from before the update
+// restored in its place), the one this PC saw at the same path: the PC keeps the decision through
+// a restore of an earlier backup, whichever PC restored it.
 platform::db::UpgradeContext upgradeContext()
 {
     const platform::settings::IniFile ini;
     platform::db::UpgradeContext context;
     if (ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Name")) == ProductName)
         context.firstRunAdministrator = ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Vers")).trimmed();
+    const QString seen = ini.read(QStringLiteral("LOGID"), SeenAdministratorKey).trimmed();
+    if (!context.firstRunAdministrator.isEmpty() || seen.isEmpty())
+        return context;
+    const std::optional<QString> identity = platform::db::databaseIdentityAt(DbPath);
+    if (identity
+        && (*identity == ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed()
+            || (identity->isEmpty()
+                && QDir::cleanPath(QFileInfo(DbPath).absoluteFilePath())
+                       == ini.read(QStringLiteral("LOGID"), SeenPathKey).trimmed())))
+        context.firstRunAdministrator = seen;
     return context;
+}
+
+// Keeps the first-run administrator the open file has decided (no longer waiting for a PC that can
+// tell him), with the database he was decided in. A settings file that cannot be written keeps what
+// it held; the next open tries again.
+void keepSeenDecision()
+{
+    try {
+        const QString identity = platform::db::databaseIdentity(DbConn());
+        const QString decided =
+            DbConn()
+                .scalar(QStringLiteral("SELECT empid FROM TMaster WHERE firstrun = 1 AND NOT EXISTS "
+                                       "(SELECT 1 FROM TAdminNotice WHERE kind = ?1) ORDER BY empid LIMIT 1"),
+                        {platform::db::kFirstRunUndecidedNotice})
+                .toString()
+                .trimmed();
+        if (identity.isEmpty() || decided.isEmpty())
+            return;
+        const QString path = QDir::cleanPath(QFileInfo(DbPath).absoluteFilePath());
+        const platform::settings::IniFile ini;
+        if (ini.read(QStringLiteral("LOGID"), SeenAdministratorKey).trimmed() == decided
+            && ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed() == identity
+            && ini.read(QStringLiteral("LOGID"), SeenPathKey).trimmed() == path)
+            return;
+        modError::WriteIniKeys(QStringLiteral("LOGID"),
+                               {{SeenPathKey, path}, {SeenDatabaseKey, identity}, {SeenAdministratorKey, decided}});
+    } catch (const platform::settings::WriteError &) {
+    } catch (const platform::db::DbError &) {
+    }
 }
 
 } // namespace
@@ -63,6 +113,7 @@ bool OpenDatabase(bool createLocal)
                                    local ? platform::db::Connection::Place::Local
                                          : platform::db::Connection::Place::Share,
                                    upgradeContext());
+        keepSeenDecision();
         return true;
     } catch (const platform::db::DbError &e) {
         lastCode = e.code();

@@ -75,6 +75,9 @@ QString LocalDatabasePath();
 // show. Without createLocal a missing local file is not made either. An upgrade of the file is told
 // the first-run administrator that this PC's settings name (section LOGID, written by the first run).
 // A file found damaged (modDamage::RefuseDamagedFile) is not opened: platform::db::DamagedFileError.
+// Where [LOGID] names nobody, the upgrade is told the first-run administrator this PC saw decided in
+// the same database (its identity, or, for a file without one, such as a backup from before the
+// update restored there, the same path); every open keeps the decision the file shows.
 bool OpenDatabase(bool createLocal = true);
 void CloseDatabase();
 // The error of the last failed OpenDatabase (code 0 when it succeeded).
