@@ -27,17 +27,16 @@ QString LocalDatabasePath() { return platform::settings::programPath(QStringLite
 namespace {
 
 // The first-run administrator this PC saw decided in a database (section LOGID): the database's
-// path and identity, and his number.
-const QString SeenPathKey = QStringLiteral("S_FirstRunPath");
+// identity, and his number.
 const QString SeenDatabaseKey = QStringLiteral("S_FirstRunDb");
 const QString SeenAdministratorKey = QStringLiteral("S_FirstRunId");
 
 // What the first run wrote in this PC's settings: the number of the administrator it made; where
-// they name none, for the database this PC saw decided, the administrator decided there. The database is the one
-// whose identity the file holds, or, for a file without one (a backup from before the update
-// restored in its place), the one this PC saw at the same path: the PC keeps the decision through
-// a restore of an earlier backup, whichever PC restored it.
-platform::db::UpgradeContext upgradeContext()
+// they name none, for the database this PC saw decided, the administrator decided there. The
+// database is the one whose identity the file holds, or, for a file without one restored in place
+// of a database (a backup from before the update), the database it replaced: the PC keeps the
+// decision through a restore of an earlier backup.
+platform::db::UpgradeContext upgradeContext(const QString &replaced)
 {
     const platform::settings::IniFile ini;
     platform::db::UpgradeContext context;
@@ -47,11 +46,8 @@ platform::db::UpgradeContext upgradeContext()
     if (!context.firstRunAdministrator.isEmpty() || seen.isEmpty())
         return context;
     const std::optional<QString> identity = platform::db::databaseIdentityAt(DbPath);
-    if (identity
-        && (*identity == ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed()
-            || (identity->isEmpty()
-                && QDir::cleanPath(QFileInfo(DbPath).absoluteFilePath())
-                       == ini.read(QStringLiteral("LOGID"), SeenPathKey).trimmed())))
+    const QString seenIn = ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed();
+    if (identity && (*identity == seenIn || (identity->isEmpty() && !replaced.isEmpty() && replaced == seenIn)))
         context.firstRunAdministrator = seen;
     return context;
 }
@@ -72,14 +68,11 @@ void keepSeenDecision()
                 .trimmed();
         if (identity.isEmpty() || decided.isEmpty())
             return;
-        const QString path = QDir::cleanPath(QFileInfo(DbPath).absoluteFilePath());
         const platform::settings::IniFile ini;
         if (ini.read(QStringLiteral("LOGID"), SeenAdministratorKey).trimmed() == decided
-            && ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed() == identity
-            && ini.read(QStringLiteral("LOGID"), SeenPathKey).trimmed() == path)
+            && ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed() == identity)
             return;
-        modError::WriteIniKeys(QStringLiteral("LOGID"),
-                               {{SeenPathKey, path}, {SeenDatabaseKey, identity}, {SeenAdministratorKey, decided}});
+        modError::WriteIniKeys(QStringLiteral("LOGID"), {{SeenDatabaseKey, identity}, {SeenAdministratorKey, decided}});
     } catch (const platform::settings::WriteError &) {
     } catch (const platform::db::DbError &) {
     }
@@ -87,7 +80,7 @@ void keepSeenDecision()
 
 } // namespace
 
-bool OpenDatabase(bool createLocal)
+bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
 {
     CloseDatabase();
     lastCode = 0;
@@ -112,7 +105,7 @@ bool OpenDatabase(bool createLocal)
         platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5,
                                    local ? platform::db::Connection::Place::Local
                                          : platform::db::Connection::Place::Share,
-                                   upgradeContext());
+                                   upgradeContext(replacedDatabase));
         keepSeenDecision();
         return true;
     } catch (const platform::db::DbError &e) {

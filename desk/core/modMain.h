@@ -76,9 +76,10 @@ QString LocalDatabasePath();
 // the first-run administrator that this PC's settings name (section LOGID, written by the first run).
 // A file found damaged (modDamage::RefuseDamagedFile) is not opened: platform::db::DamagedFileError.
 // Where [LOGID] names nobody, the upgrade is told the first-run administrator this PC saw decided in
-// the same database (its identity, or, for a file without one, such as a backup from before the
-// update restored there, the same path); every open keeps the decision the file shows.
-bool OpenDatabase(bool createLocal = true);
+// the same database: the one whose identity the file holds or, for a file without one, the
+// replacedDatabase it was restored in place of (its identity; a backup from before the update).
+// Every open keeps the decision the file shows.
+bool OpenDatabase(bool createLocal = true, const QString &replacedDatabase = QString());
 void CloseDatabase();
 // The error of the last failed OpenDatabase (code 0 when it succeeded).
 int LastOpenErrorCode();

@@ -330,6 +330,9 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         restored.discard();
         return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), share.failure())};
     }
+    // The database the copy takes the place of: an earlier state of it without an identity of its
+    // own is upgraded as that database.
+    const std::optional<QString> replaced = platform::db::databaseIdentityAt(target);
     modMain::CloseDatabase();
     if (QFileInfo::exists(target)) {
         // A file left in write-ahead mode is folded back into one file first; that needs the file
@@ -345,7 +348,7 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         platform::db::clearDamageMark(target);
     bool reopened = false;
     try {
-        reopened = modMain::OpenDatabase();
+        reopened = modMain::OpenDatabase(true, failure.isEmpty() ? replaced.value_or(QString()) : QString());
     } catch (const platform::db::DamagedFileError &e) {
         // The restore failed on a file found damaged: that is what is told.
         if (failure.isEmpty())
