@@ -151,10 +151,7 @@ TEST_F(DamagedFile, TheStartRestoresTheNamedBackupAndTheDamageIsForgotten)
 {
     const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
     modMain::CloseDatabase();
-    ASSERT_TRUE(platform::testing::breakIndexEntry(dbPath(), "T99A0025"));
-    ASSERT_EQ(start(), startup::Result::Running);
-    logins = 0;
-    EXPECT_FALSE(modTstData::BackupDatabase(folder, QStringLiteral("2026010200_MX.db")).ok);
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
     const QString question = toldStart(whole) + modDamage::RestoreNowText.arg(whole);
 
     const QByteArray before = fileBytes(dbPath());
@@ -171,6 +168,7 @@ TEST_F(DamagedFile, TheStartRestoresTheNamedBackupAndTheDamageIsForgotten)
     EXPECT_EQ(logins, 1);
     EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
     EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole());
+    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode WHERE mcode = 'T99'")).toInt(), 40);
 
     questions.clear();
     EXPECT_EQ(start(), startup::Result::Running);
