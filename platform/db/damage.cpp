@@ -66,6 +66,8 @@ FileCheck startCheck(const QString &path, std::chrono::milliseconds budget)
     try {
         Connection conn;
         conn.openCopy(path, true);
+        // A file another program holds whole is not waited for longer than the budget either.
+        sqlite3_busy_timeout(conn.handle(), int(budget.count()));
         // The engine's check runs as one step, which only an interrupt from another thread ends
         // early; the watch is done before the connection closes.
         std::mutex lock;
