@@ -30,8 +30,10 @@ QString damageText(const QString &found, const QString &none, const QString &dbP
 
 } // namespace
 
-QString LastWholeBackup()
+QString LastWholeBackup(const QString &dbPath)
 {
+    // The one found whole for this damage before, unchanged since, is not checked again.
+    const QString noted = platform::db::notedWholeBackup(dbPath);
     std::vector<modTstData::BackupFile> copies;
     for (const QString &folder : backupFolders()) {
         const auto found = modTstData::ListBackups(folder);
@@ -41,19 +43,31 @@ QString LastWholeBackup()
         return a.modified != b.modified ? a.modified > b.modified : a.path > b.path;
     });
     // Each is checked whole, newest first: a copy made of an already damaged file is passed over.
-    for (const modTstData::BackupFile &copy : copies)
-        if (modTstData::CheckDatabaseFile(copy.path).isEmpty())
-            return QDir::cleanPath(copy.path);
+    for (const modTstData::BackupFile &copy : copies) {
+        const QString path = QDir::cleanPath(copy.path);
+        if (path == noted)
+            return path;
+        if (modTstData::CheckDatabaseFile(copy.path).isEmpty()) {
+            platform::db::noteWholeBackup(dbPath, path);
+            return path;
+        }
+    }
     return QString();
 }
 
 void RefuseDamagedFile(const QString &dbPath)
 {
     if (platform::db::damageMark(dbPath)) {
-        // The file may have been mended or replaced by hand since: only a whole check clears it.
-        if (platform::db::wholeCheck(dbPath).whole()) {
-            platform::db::clearDamageMark(dbPath);
-            return;
+        // A file written since (mended, or replaced by hand) is judged again by the whole check,
+        // which alone clears it; one unchanged is as damaged as it was found.
+        if (!platform::db::damagedFileUnchanged(dbPath)) {
+            const platform::db::FileCheck check = platform::db::wholeCheck(dbPath);
+            if (check.whole()) {
+                platform::db::clearDamageMark(dbPath);
+                return;
+            }
+            if (check.damaged())
+                platform::db::markDamaged(dbPath, check.finding);
         }
     } else {
         const platform::db::FileCheck check = platform::db::startCheck(dbPath);
@@ -62,7 +76,7 @@ void RefuseDamagedFile(const QString &dbPath)
         // Remembered for every later start on every PC; told now whether or not that could be written.
         platform::db::markDamaged(dbPath, check.finding);
     }
-    const QString backup = LastWholeBackup();
+    const QString backup = LastWholeBackup(dbPath);
     throw platform::db::DamagedFileError(damageText(StartDamagedText, StartDamagedNoBackupText, dbPath, backup),
                                          backup);
 }
@@ -78,7 +92,7 @@ QString AfterBackupCheck(const QString &dbPath, bool copyWhole)
     if (!check.damaged())
         return QString();
     platform::db::markDamaged(dbPath, check.finding);
-    return damageText(BackupFoundDamagedText, BackupFoundDamagedNoBackupText, dbPath, LastWholeBackup());
+    return damageText(BackupFoundDamagedText, BackupFoundDamagedNoBackupText, dbPath, LastWholeBackup(dbPath));
 }
 
 } // namespace modDamage

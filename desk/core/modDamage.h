@@ -9,12 +9,13 @@ namespace modDamage {
 
 // The newest copy (by its time, then its name) in the backup folders (the configured one and the
 // default one) that passes the restore's check (modTstData::CheckDatabaseFile, the whole check);
-// empty when none does.
-QString LastWholeBackup();
+// empty when none does. Noted beside the damage of the working file at dbPath, so that the next
+// start does not check it again while it is unchanged.
+QString LastWholeBackup(const QString &dbPath);
 
-// Before the working file at dbPath is opened for writing: when a check remembered it damaged,
-// the whole check again (passing, the memory is cleared and the file opens); otherwise the start's
-// check (platform::db::startCheck), whose finding is remembered. Throws
+// Before the working file at dbPath is opened for writing: when a check remembered it damaged and
+// the file was written since, the whole check again (passing, the memory is cleared and the file
+// opens); otherwise the start's check (platform::db::startCheck), whose finding is remembered. Throws
 // platform::db::DamagedFileError, naming LastWholeBackup(), when the file is damaged.
 void RefuseDamagedFile(const QString &dbPath);
 

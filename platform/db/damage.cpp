@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -111,15 +114,80 @@ std::optional<QString> damageMark(const QString &dbPath)
     // Only what the programs wrote there is read, and only as much of it as a finding takes.
     if (!mark.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromUtf8(mark.read(4096)).trimmed();
+    return QString::fromUtf8(mark.read(8192)).trimmed();
 }
+
+namespace {
+
+const QString WhenKey = QStringLiteral("when: ");
+const QString FileKey = QStringLiteral("file: ");
+const QString BackupKey = QStringLiteral("backup: ");
+
+// The size and the modification time (to the nanosecond) of a file, which every write changes;
+// empty when the file cannot be looked at.
+QString fileStamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return QStringLiteral("%1 %2.%3").arg(qint64(st.st_size)).arg(qint64(st.st_mtim.tv_sec)).arg(qint64(st.st_mtim.tv_nsec));
+}
+
+QStringList markLines(const QString &dbPath)
+{
+    const std::optional<QString> mark = damageMark(dbPath);
+    return mark ? mark->split(QLatin1Char('\n')) : QStringList();
+}
+
+QString markValue(const QStringList &lines, const QString &key)
+{
+    for (const QString &line : lines)
+        if (line.startsWith(key))
+            return line.mid(key.size());
+    return QString();
+}
+
+bool writeMark(const QString &dbPath, const QStringList &lines)
+{
+    platform::files::ReplacingFile mark(damageMarkPath(dbPath));
+    return mark.open() && mark.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) && mark.commit();
+}
+
+} // namespace
 
 bool markDamaged(const QString &dbPath, const QString &finding)
 {
-    platform::files::ReplacingFile mark(damageMarkPath(dbPath));
-    const QString text =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\n') + finding + QLatin1Char('\n');
-    return mark.open() && mark.write(text.toUtf8()) && mark.commit();
+    return writeMark(dbPath, {WhenKey + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                              FileKey + fileStamp(dbPath), finding});
+}
+
+bool damagedFileUnchanged(const QString &dbPath)
+{
+    const QString stamp = markValue(markLines(dbPath), FileKey);
+    return !stamp.isEmpty() && stamp == fileStamp(dbPath);
+}
+
+bool noteWholeBackup(const QString &dbPath, const QString &backup)
+{
+    QStringList lines = markLines(dbPath);
+    if (lines.isEmpty())
+        return false;
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString &line) { return line.startsWith(BackupKey); }),
+                lines.end());
+    lines.insert(std::min<qsizetype>(2, lines.size()), BackupKey + fileStamp(backup) + QLatin1Char(' ') + backup);
+    return writeMark(dbPath, lines);
+}
+
+QString notedWholeBackup(const QString &dbPath)
+{
+    // "<size> <time> <path>": the path is the rest after the stamp's two parts.
+    const QString noted = markValue(markLines(dbPath), BackupKey);
+    const qsizetype first = noted.indexOf(QLatin1Char(' '));
+    const qsizetype second = first < 0 ? -1 : noted.indexOf(QLatin1Char(' '), first + 1);
+    if (second < 0)
+        return QString();
+    const QString path = noted.mid(second + 1);
+    return fileStamp(path) == noted.left(second) ? path : QString();
 }
 
 bool clearDamageMark(const QString &dbPath)

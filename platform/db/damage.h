@@ -47,8 +47,17 @@ QString damageMarkPath(const QString &dbPath);
 // What the remembered check found (its words and when), or nothing when no check is remembered.
 std::optional<QString> damageMark(const QString &dbPath);
 // Remembers finding beside the database, as a kept file of the user's alone (on a share, the
-// share's rights), replacing what was remembered. False when it could not be written.
+// share's rights), replacing what was remembered, with the database file's size and time of change
+// as they are now. False when it could not be written.
 bool markDamaged(const QString &dbPath, const QString &finding);
+// Whether the database file has the size and time of change it had when its damage was remembered:
+// nothing has written it since, so it is still as damaged as it was found.
+bool damagedFileUnchanged(const QString &dbPath);
+// Remembers beside the finding the backup found to check whole, with its size and time of change;
+// false when nothing is remembered or it could not be written.
+bool noteWholeBackup(const QString &dbPath, const QString &backup);
+// The backup noted by noteWholeBackup, while it has the size and time of change it had; else empty.
+QString notedWholeBackup(const QString &dbPath);
 // Forgets what was remembered, once a whole check passed or the file was restored. False when a
 // remembered finding stays.
 bool clearDamageMark(const QString &dbPath);

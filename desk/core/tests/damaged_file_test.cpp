@@ -101,8 +101,9 @@ protected:
 };
 
 // A broken table is seen by the start's own check, which names the newest backup that checks
-// whole: a newer copy made of the damaged file is passed over, and without any whole copy the
-// text says none was found. The finding is remembered for every later start.
+// whole: a newer copy made of the damaged file is passed over, as is the backup named before once
+// it changed, and without any whole copy the text says none was found. The finding is remembered
+// for every later start.
 TEST_F(DamagedFile, ABrokenTableIsToldAtTheStartWithTheNewestWholeBackupAndNothingWritten)
 {
     const QString older = backup(QStringLiteral("2025123000_MX.db"), 5);
@@ -117,7 +118,9 @@ TEST_F(DamagedFile, ABrokenTableIsToldAtTheStartWithTheNewestWholeBackupAndNothi
     EXPECT_TRUE(platform::db::damageMark(dbPath()).has_value());
     expectRefusedUnwritten(toldStart(whole));
 
+    // The backup named before, spoilt since, is checked again and passed over.
     ASSERT_TRUE(QFile::remove(whole));
+    ASSERT_TRUE(QFile::copy(dbPath(), whole));
     expectRefusedUnwritten(toldStart(older));
     ASSERT_TRUE(QFile::remove(older));
     expectRefusedUnwritten(modDamage::StartDamagedNoBackupText.arg(dbPath(), folder));
