@@ -1,11 +1,13 @@
 // The start's open of a working database of 8,000 employees with a year of attendance (a day row
-// per employee and day, about the size of a large office's file), with the check
-// that looks for a damaged file before anything is written, beside the open without it (the open
-// as the build before made it) measured in the same run. Both sides are timed on a file the system
-// has in its cache, as at a start after the file was used; each prints its median wall time, the
-// added milliseconds and the ratio. For scale it also prints what the engine's complete checks
-// cost on the same file (quick_check and integrity_check of every table).
-// With HORALUX_BENCH_FILE=<path>, the file is made there once and taken again by later runs.
+// per employee and day: 2.9 million rows, some 530 MB, more than the 340 MB of a large office's
+// file), with the check that looks for a damaged file before anything is written, beside the open
+// without it (the open as the build before made it), measured in the same run. Both sides are timed
+// on a file the system has in its cache, as at a start after the file was used; the counters are
+// the median wall times, the added milliseconds and the ratio (target: the start no more than a
+// few tenths of a second slower, whatever the file's size). For scale it also prints what the
+// engine's complete checks cost on the same file (quick_check and integrity_check).
+// With HORALUX_BENCH_FILE=<path>/Data/Horalux.db, the file is made there once and taken again by
+// later runs.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
 #include "bench/workdatabase.h"
