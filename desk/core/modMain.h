@@ -74,7 +74,12 @@ QString LocalDatabasePath();
 // which no server setting would mend (NewerSchemaError, UpgradeError), is thrown for the caller to
 // show. Without createLocal a missing local file is not made either. An upgrade of the file is told
 // the first-run administrator that this PC's settings name (section LOGID, written by the first run).
-bool OpenDatabase(bool createLocal = true);
+// A file found damaged (modDamage::RefuseDamagedFile) is not opened: platform::db::DamagedFileError.
+// Where [LOGID] names nobody, the upgrade is told the first-run administrator this PC saw decided in
+// the same database: the one whose identity the file holds or, for a file without one, the
+// replacedDatabase it was restored in place of (its identity; a backup from before the update).
+// Every open keeps the decision the file shows.
+bool OpenDatabase(bool createLocal = true, const QString &replacedDatabase = QString());
 void CloseDatabase();
 // The number of the administrator whom this PC's first run made, as its settings keep it (section
 // LOGID, written by the first run); empty when they name none.

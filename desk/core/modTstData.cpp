@@ -1,7 +1,9 @@
 #include "desk/core/modTstData.h"
 
+#include "desk/core/modDamage.h"
 #include "desk/core/modError.h"
 #include "desk/core/modMain.h"
+#include "platform/db/damage.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
@@ -170,13 +172,12 @@ QString CheckDatabaseFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("파일이 없습니다: %1").arg(path);
-    QStringList integrity, tables;
+    QStringList tables;
     try {
         platform::db::Connection copy;
         copy.openCopy(path, true);
-        integrity = column(copy, QStringLiteral("PRAGMA integrity_check"));
-        if (integrity != QStringList{QStringLiteral("ok")})
-            return QStringLiteral("데이터 파일이 손상되었습니다");
+        if (!platform::db::wholeCheck(copy).whole())
+            return DamagedCopyText;
         tables = column(copy, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
         // A copy made by a newer program would replace the file with one this program cannot open.
         const int version = column(copy, QStringLiteral("PRAGMA user_version")).value(0).toInt();
@@ -220,6 +221,8 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     // is the likely cause whatever words the engine chose; a file held by another program, or a
     // copy that reads back damaged, is told as such.
     bool wrote = true;
+    // Whether the copy read back damaged, or the working file could not even be read whole.
+    bool damaged = false;
     try {
         platform::db::Connection own;
         platform::db::Connection *conn = &modMain::DbConn();
@@ -231,6 +234,7 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     } catch (const platform::db::DbError &e) {
         // The engine names the working file in a full disk's message, though the copy met it.
         full = e.isDiskFull();
+        damaged = e.code() == SQLITE_CORRUPT;
         wrote = e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED;
         // A file another program holds stops the read of the data file, not the copy's write.
         failure = wrote ? QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, platform::db::personText(e))
@@ -240,8 +244,19 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         const QString single = makeSingleFile(temp);
         const QString check = single.isEmpty() ? CheckDatabaseFile(temp) : single;
         wrote = !single.isEmpty();
+        damaged = check == DamagedCopyText;
         if (!check.isEmpty())
             failure = QStringLiteral("백업 파일 검사에 실패하였습니다: %1").arg(check);
+    }
+    // The copy's check is a whole check of what the working file holds: a damage it finds is
+    // remembered beside the file (and the working file closed, so that nothing more is written into
+    // it), a whole copy clears what an earlier check remembered.
+    if (failure.isEmpty() || damaged) {
+        const QString damage = modDamage::AfterBackupCheck(modMain::DbPath, failure.isEmpty());
+        if (!damage.isEmpty()) {
+            modMain::CloseDatabase();
+            failure += QLatin1Char('\n') + damage;
+        }
     }
     if (!failure.isEmpty()) {
         // The copy and the journal the engine left beside it go: nothing stays for a later sweep,
@@ -315,6 +330,9 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         restored.discard();
         return {false, failedOn(QStringLiteral("데이터 파일을 복원할 수 없습니다"), share.path(), share.failure())};
     }
+    // The database the copy takes the place of: an earlier state of it without an identity of its
+    // own is upgraded as that database.
+    const std::optional<QString> replaced = platform::db::databaseIdentityAt(target);
     modMain::CloseDatabase();
     if (QFileInfo::exists(target)) {
         // A file left in write-ahead mode is folded back into one file first; that needs the file
@@ -325,7 +343,17 @@ Result RestoreDatabase(const QString &target, const QString &copy)
         failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, restored.error());
     }
     restored.discard();
-    const bool reopened = modMain::OpenDatabase();
+    // The file holds the checked copy now: what a check found in the file it replaced is forgotten.
+    if (failure.isEmpty())
+        platform::db::clearDamageMark(target);
+    bool reopened = false;
+    try {
+        reopened = modMain::OpenDatabase(true, failure.isEmpty() ? replaced.value_or(QString()) : QString());
+    } catch (const platform::db::DamagedFileError &e) {
+        // The restore failed on a file found damaged: that is what is told.
+        if (failure.isEmpty())
+            failure = QString::fromStdString(e.what());
+    }
     if (!failure.isEmpty())
         return {false, failure};
     if (!reopened)

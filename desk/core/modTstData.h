@@ -46,8 +46,11 @@ std::vector<BackupFile> ListBackups(const QString &folder);
 // Writes a compacted copy of the database (modMain::DbPath, through modMain::DbConn() when it
 // is open) as folder + fileName, replacing a copy of that name only once the new one passed
 // the integrity check. The folder is not created. Leaves the working file and the main
-// connection as they were. A failure leaves nothing of the copy behind (no copy, no journal);
-// on a full disk the reason names that disk and the room a copy needs.
+// connection as they were, except when the copy's check found the working file damaged: that is
+// remembered (modDamage::AfterBackupCheck), the main connection closed and the reason says what to
+// restore; a whole copy clears what an earlier check remembered. A failure leaves nothing of the
+// copy behind (no copy, no journal); on a full disk the reason names that disk and the room a copy
+// needs.
 Result BackupDatabase(const QString &folder, const QString &fileName);
 
 // Creates folder when missing (for the user alone); when it holds more than 60 copies, deletes the oldest until 32
@@ -55,8 +58,10 @@ Result BackupDatabase(const QString &folder, const QString &fileName);
 int PruneBackups(const QString &folder);
 
 // Checks a file that is to become the database: it opens, passes the integrity check and holds
-// the system's tables. Empty text when it does, the reason otherwise.
+// the system's tables. Empty text when it does, the reason otherwise (DamagedCopyText when the
+// integrity check failed).
 QString CheckDatabaseFile(const QString &path);
+inline const QString DamagedCopyText = QStringLiteral("데이터 파일이 손상되었습니다");
 
 // Replaces target (the working file, modMain::DbPath) by the copy: copies it through a
 // descriptor to where only the user can change names (a journal left beside the copy is never

@@ -1,11 +1,13 @@
 #include "desk/core/startup.h"
 
 #include "desk/core/modCdLt.h"
+#include "desk/core/modDamage.h"
 #include "desk/core/modError.h"
 #include "desk/core/modLogin.h"
 #include "desk/core/modMain.h"
 #include "desk/core/modTransper_Att.h"
 #include "desk/core/modTstData.h"
+#include "platform/db/damage.h"
 #include "platform/db/schema.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
@@ -211,6 +213,26 @@ void openAfterServerDialog(bool saved)
         correctedName() = corrected;
 }
 
+// Opens the working file at the confirmed name. One found damaged is not opened: the person is
+// asked whether to restore the newest backup that checks whole, through the program's restore,
+// which holds the file against runs on other PCs and counts the restore for them.
+void openWorkingFile(const std::function<bool(const QString &)> &askRestore)
+{
+    try {
+        modMain::OpenDatabase();
+    } catch (const platform::db::DamagedFileError &e) {
+        if (e.backup().isEmpty() || !askRestore)
+            throw;
+        const QString told = QString::fromStdString(e.what());
+        if (!askRestore(told + modDamage::RestoreNowText.arg(e.backup())))
+            throw platform::db::DamagedFileError(QString(), e.backup());
+        const modTstData::Result restored = modTstData::RestoreDatabase(modMain::DbPath, e.backup());
+        if (!restored.ok)
+            throw platform::db::DamagedFileError(
+                told + QStringLiteral("\n\n데이터가 정상적으로 복원 되지 않았습니다. \n") + restored.reason, e.backup());
+    }
+}
+
 } // namespace
 
 bool StartTriesSavedName(const QString &name)
@@ -218,12 +240,13 @@ bool StartTriesSavedName(const QString &name)
     return name != modError::ConfirmedServerAddress().name && !modError::ServerNameHoldsPath(name);
 }
 
-bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog)
+bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog,
+                             const std::function<bool(const QString &)> &askRestore)
 {
     correctedName().clear();
     correctedFileRefusal().clear();
     if (!modMain::DbConn().isOpen())
-        modMain::OpenDatabase();
+        openWorkingFile(askRestore);
     if (!modMain::DbConn().isOpen()) {
         const int saves = modError::ServerSettingsSaves();
         serverDialog();
@@ -348,7 +371,7 @@ Result run(const Hooks &hooks)
         ResolveDatabasePath();
         TightenPersonalFiles();
         RemoveLeftovers();
-        if (!OpenDatabaseOrAskServer(hooks.serverDialog)) {
+        if (!OpenDatabaseOrAskServer(hooks.serverDialog, hooks.askRestore)) {
             const QString refusal = CorrectedFileRefusal();
             hooks.inform(!refusal.isEmpty()
                              ? refusal
@@ -393,6 +416,10 @@ Result run(const Hooks &hooks)
         return Result::Running;
     } catch (const platform::db::DbError &e) {
         hooks.inform(platform::db::personText(e));
+    } catch (const platform::db::DamagedFileError &e) {
+        // Empty when the question of the restore told it already.
+        if (*e.what())
+            hooks.inform(QString::fromStdString(e.what()));
     } catch (const std::exception &e) {
         hooks.inform(QString::fromLocal8Bit(e.what()));
     }

@@ -23,6 +23,9 @@ struct Hooks {
     std::function<void()> login;
     // Creates and shows the main window (and registers the screens first).
     std::function<void()> openMainWindow;
+    // A yes/no question, modal: whether to restore the backup the text names in place of the
+    // damaged working file (OpenDatabaseOrAskServer). True for yes.
+    std::function<bool(const QString &text)> askRestore;
 };
 
 enum class Result { Running, Ended };
@@ -64,7 +67,13 @@ void releaseInstanceLock();
 // once and tries again: at the name saved there (modError::SaveServerSettings) when it is not the
 // confirmed one (an existing file only; a name holding a path opens nothing), else at the confirmed
 // name. False when even that failed. Both programs' starts open it so.
-bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog);
+// A working file found damaged (modMain::OpenDatabase: platform::db::DamagedFileError) opens
+// nothing and asks no server: with askRestore and a backup that checks whole, the question tells
+// the damage and offers to restore that backup now (modTstData::RestoreDatabase, which opens the
+// restored file); otherwise, when the restore is declined (the error's text is then empty: the
+// question told it) or fails, the DamagedFileError is thrown for the start to tell.
+bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog,
+                             const std::function<bool(const QString &text)> &askRestore = {});
 // Whether the start, its server dialog having saved name, opens the database at that name for this
 // start (a name other than the confirmed one, holding no path); the start then tells what came of it.
 bool StartTriesSavedName(const QString &name);

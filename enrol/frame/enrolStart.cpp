@@ -7,6 +7,7 @@
 #include "desk/core/modPwdChg.h"
 #include "desk/core/modServerCarry.h"
 #include "desk/core/startup.h"
+#include "platform/db/damage.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "platform/settings/settings.h"
 
@@ -118,7 +119,7 @@ Result run(const Hooks &hooks)
         startup::ResolveDatabasePath();
         startup::TightenPersonalFiles();
         startup::RemoveLeftovers();
-        if (!startup::OpenDatabaseOrAskServer(hooks.serverDialog)) {
+        if (!startup::OpenDatabaseOrAskServer(hooks.serverDialog, hooks.askRestore)) {
             const QString refusal = startup::CorrectedFileRefusal();
             hooks.inform(refusal.isEmpty() ? NoServerText : refusal);
             return Result::Ended;
@@ -156,6 +157,10 @@ Result run(const Hooks &hooks)
         return hooks.openWindow(FamilyOf(modMain::DeviceCode)) ? Result::Running : Result::Ended;
     } catch (const platform::db::DbError &e) {
         hooks.inform(platform::db::personText(e));
+    } catch (const platform::db::DamagedFileError &e) {
+        // Empty when the question of the restore told it already.
+        if (*e.what())
+            hooks.inform(QString::fromStdString(e.what()));
     } catch (const std::exception &e) {
         hooks.inform(QString::fromStdString(e.what()));
     }

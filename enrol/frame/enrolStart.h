@@ -37,6 +37,9 @@ struct Hooks {
     std::function<bool(Family family)> openWindow;
     // The moment the hand-over's age is judged at, in milliseconds since the epoch; unset: now.
     std::function<qint64()> nowMs;
+    // Whether to restore the backup the text names in place of the damaged working file, modal
+    // (startup::OpenDatabaseOrAskServer). True for yes.
+    std::function<bool(const QString &text)> askRestore;
 };
 
 enum class Result { Running, Ended };

@@ -7,6 +7,7 @@
 #include "desk/core/modLogin.h"
 #include "desk/core/modPwdChg.h"
 #include "desk/core/modTransper_Att.h"
+#include "desk/core/modTstData.h"
 #include "desk/core/tests/core_fixture.h"
 #include "desk/core/ui/DravikInfo.h"
 #include "desk/core/ui/frmLPwdNew.h"
@@ -388,6 +389,37 @@ TEST_F(PcsOnOneFile, ARestoreOfAnEarlierBackupOnAnotherPcWaitsForTheFirstRunPc)
     loginsHere(false);
     openOn(firstRunPc);
     loginsHere(true);
+}
+
+// PC A (its [LOGID] names 1000) upgrades the shared file and decides; PC B, whose settings name
+// nobody, opened it since; B restores, with the program's own restore, the backup taken before the
+// update: B keeps the decision it saw, so 1000 logs in on B at once and the imports' rows still
+// wait for a password. Two program folders are the two PCs.
+TEST_F(PcsOnOneFile, APcThatSawTheDecisionKeepsItThroughARestoreOfAnEarlierBackup)
+{
+    restoreEarlier();
+    modMain::DbPath = dbPath();
+    ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();   // PC A
+    modMain::CloseDatabase();
+    {
+        const platform::testing::TempHome pcB;
+        ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+        EXPECT_EQ(login("1000", "1234"), Outcome::LoggedIn);
+
+        const modTstData::Result restored = modTstData::RestoreDatabase(dbPath(), earlier);
+        ASSERT_TRUE(restored.ok) << restored.reason.toStdString();
+        EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("PRAGMA user_version")).toInt(),
+                  platform::db::schemaVersion());
+        EXPECT_EQ(login("1000", "1234"), Outcome::LoggedIn);
+        EXPECT_EQ(login("2001", "7395"), Outcome::WrongPassword);
+        EXPECT_EQ(login("2003", "5555"), Outcome::LoggedIn);
+        EXPECT_EQ(modMain::DbConn()
+                      .scalar(QStringLiteral("select count(*) from TAdminNotice where kind = ?1"),
+                              {platform::db::kFirstRunUndecidedNotice})
+                      .toInt(),
+                  0);
+        modMain::CloseDatabase();
+    }
 }
 
 TEST(ChosenPassword, TheNewPasswordTypedTwiceIsNeitherTheOldOneNorTheDefaultPin)

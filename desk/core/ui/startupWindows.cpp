@@ -28,6 +28,9 @@ Hooks windowHooks(std::function<void()> openMainWindow)
         DravikInfo dialog;
         dialog.exec();
     };
+    hooks.askRestore = [](const QString &text) {
+        return platform::ui::prompter().ask(text, modMain::AppTitle, false, platform::ui::MessageIcon::Warning);
+    };
     hooks.openMainWindow = [openMainWindow = std::move(openMainWindow)] {
         modError::EnsureDefaultPhoto();
         openMainWindow();

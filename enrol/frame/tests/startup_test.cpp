@@ -5,11 +5,14 @@
 #include "desk/core/modLogin.h"
 #include "desk/core/modPwdChg.h"
 #include "desk/core/modServerCarry.h"
+#include "desk/core/modDamage.h"
 #include "desk/core/modTransper_Att.h"
+#include "desk/core/modTstData.h"
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "platform/db/schema.h"
+#include "platform/testing/damagedfile.h"
 #include "platform/testing/oldschema.h"
 
 #include <QDateTime>
@@ -257,6 +260,27 @@ TEST_F(EnrolStartTest, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotW
                                                     "프로그램을 새 버전으로 바꾸십시오.")
                                          .arg(platform::db::schemaVersion() + 1)
                                          .arg(platform::db::schemaVersion())});
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
+}
+
+// A damaged file is told by Horaenrol's start in Horadesk's words, through the same open, with
+// the backup to restore, and nothing is written into it.
+TEST_F(EnrolStartTest, ADamagedFileIsToldWithTheBackupToRestoreAndIsNotWritten)
+{
+    const QString folder = modTstData::DefaultBackupFolder();
+    QDir().mkpath(folder);
+    db().close();
+    modMain::DbPath = dbPath();
+    ASSERT_TRUE(modMain::OpenDatabase());
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("2026010100_MX.db")).ok);
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
+    const QByteArray before = platform::testing::fileBytes(dbPath());
+    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+    EXPECT_EQ(informed, QStringList{modDamage::StartDamagedText.arg(
+                            dbPath(), QDir::cleanPath(folder + QStringLiteral("2026010100_MX.db")))});
     EXPECT_EQ(serverDialogs, 0);
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);

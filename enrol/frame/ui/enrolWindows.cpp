@@ -83,6 +83,9 @@ enrolStart::Hooks windowHooks()
     hooks.choosePassword = [](const QString &empId, const QString &oldPassword) {
         return frmLPwdNew::choose(nullptr, empId, oldPassword);
     };
+    hooks.askRestore = [](const QString &text) {
+        return platform::ui::prompter().ask(text, platform::ui::messageTitle(), false, platform::ui::MessageIcon::Warning);
+    };
     hooks.openWindow = [](enrolStart::Family) { return RunModelCommand(QStringLiteral("secu")) != nullptr; };
     return hooks;
 }
