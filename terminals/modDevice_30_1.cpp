@@ -350,7 +350,8 @@ UserDownload DownloadUsers(TransferProgress &progress, int mode, const QString &
     // The people are saved; a date that can't be kept only means the next download starts earlier.
     if (!outcome.dateKept)
         throw std::runtime_error("사용자 내려받기 일자를 저장하지 못했습니다. 다음 내려받기는 이전 일자부터 시작합니다.");
-    return {outcome.downloaded, outcome.count, outcome.stored, outcome.failed, outcome.usersSince, outcome.diskFull};
+    return {outcome.downloaded, outcome.count, outcome.stored, outcome.failed, outcome.usersSince, outcome.diskFull,
+            std::nullopt};
 }
 
 } // namespace modDevice_30_1

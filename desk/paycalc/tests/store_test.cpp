@@ -230,10 +230,11 @@ TEST_F(PayStore, ARunKeepsTheFileSoASaveElsewhereWaitsAndChangesNoLaterPay)
         for (const QString &id : ids) {
             ASSERT_EQ(run.calculate(id), QString()) << id.toStdString();
             // Longer than the hold of any other run: one that let go would do so with the next.
-            if (id == ids.front())
+            if (id == ids.front()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(platform::db::BatchRun::kHoldMs + 100));
-            else if (id != ids.back())
+            } else if (id != ids.back()) {
                 EXPECT_FALSE(raiseElsewhere()) << "saved while the run was under way, after " << id.toStdString();
+            }
         }
         run.finish();
     }

@@ -280,8 +280,9 @@ TEST_F(Model30Test, AnotherTerminalOnTheLinkIsRefusedByTheNumberItReports)
         EXPECT_TRUE(result.otherUnit);
         EXPECT_EQ((std::pair{result.stored, result.fresh}), (std::pair{qint64(0), qint64(0)}));
         // Another terminal on the link before the transfer is refused before it: none of its log is read.
-        if (c.before != 1)
+        if (c.before != 1) {
             EXPECT_FALSE(logRequested()) << "the log of another terminal was transferred";
+        }
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TInitLog")), 0);
