@@ -78,6 +78,18 @@ inline QString choose(QWidget *choice, const QString &password)
     return note;
 }
 
+// The note of the 암호 지정 that the login of empid with password opens, cancelled unanswered.
+inline QString choiceNote(QWidget *window, const QString &empid, const QString &password)
+{
+    QString note;
+    platform::testing::whenShown("frmLPwdNew", [&](QWidget *choice) {
+        note = choice->findChild<QLabel *>(QStringLiteral("lblNote"))->text();
+        platform::testing::clickButton(choice->findChild<QPushButton *>(QStringLiteral("cmdCancel")));
+    });
+    logIn(window, "cmdAdmin", empid, password);
+    return note;
+}
+
 // In a login window over the rows of addRows: the default PIN of 7778 opens no choice and is told
 // that the decision waits (lastMessage); 1000's own password opens the choice, which gives its
 // reason (FirstRunChoiceText) and logs him in with the password chosen there, and the file notes

@@ -147,12 +147,7 @@ TEST_F(PendingChoice, TheChoiceSaysWhyTheRowsOwnPasswordOpensOnlyIt)
             modError::SaveVersionInfo(QStringLiteral("LOGID"), modMain::ProductName, QStringLiteral("1000"));
         DravikInfo window;
         platform::testing::showActive(&window);
-        QString note;
-        platform::testing::whenShown("frmLPwdNew", [&](QWidget *choice) {
-            note = choice->findChild<QLabel *>(QStringLiteral("lblNote"))->text();
-            platform::testing::clickButton(choice->findChild<QPushButton *>(QStringLiteral("cmdCancel")));
-        });
-        pendingchoice::logIn(&window, "cmdAdmin", QStringLiteral("1000"), QStringLiteral("1234"));
+        const QString note = pendingchoice::choiceNote(&window, QStringLiteral("1000"), QStringLiteral("1234"));
         EXPECT_TRUE(note.startsWith(firstRunPc ? modLogin::FirstRunBusyText : modLogin::FirstRunChoiceText))
             << note.toStdString();
     }

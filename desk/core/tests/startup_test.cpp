@@ -66,6 +66,17 @@ protected:
 
     QString ini(const QString &section, const QString &key) { return IniFile().read(section, key); }
 
+    // The program ended; its next start finds name confirmed (port 7331) and saved as the server.
+    void startAgainConfirmedAt(const QString &name)
+    {
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        coretest::resetProgramValues();
+        IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), name},
+                                                   {modError::ConfirmedNameKey, name},
+                                                   {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+    }
+
     // A start while another PC's upgrade holds the local file ends with that cause, never with the
     // server dialog or the login. hold(file, upgrading) makes that PC's hold; the start's busy
     // time-out is a second.
@@ -407,12 +418,7 @@ TEST_F(Startup, ACorrectedNameIsConfirmedByAnAllRightsLoginAtItsDatabase)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.login);
-        startup::releaseInstanceLock();
-        modMain::CloseDatabase();
-        coretest::resetProgramValues();
-        IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), gone},
-                                                   {modError::ConfirmedNameKey, gone},
-                                                   {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+        startAgainConfirmedAt(gone);
         hooks.serverDialog = [this, typed = QLatin1String(c.typed)] {
             ++serverDialogs;
             modMain::ServerName = typed;
@@ -447,12 +453,7 @@ TEST_F(Startup, TheStartsServerDialogSavedWithACorrectedNameGivesOneTrueMessage)
     platform::ui::ScriptedPrompterGuard prompts;
     for (const bool atStart : {true, false}) {
         SCOPED_TRACE(atStart ? "the start's dialog" : "the login window's dialog");
-        startup::releaseInstanceLock();
-        modMain::CloseDatabase();
-        coretest::resetProgramValues();
-        IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), gone},
-                                                   {modError::ConfirmedNameKey, gone},
-                                                   {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+        startAgainConfirmedAt(gone);
         hooks.serverDialog = [this, atStart] {
             ++serverDialogs;
             frmSystem dialog(nullptr, atStart);
@@ -498,12 +499,7 @@ TEST_F(Startup, ACorrectedNameOpensOnlyTheDatabaseThisPcConfirmed)
         startup::ResolveDatabasePath();
     };
     const auto startAtGoneServer = [&] {
-        startup::releaseInstanceLock();
-        modMain::CloseDatabase();
-        coretest::resetProgramValues();
-        IniFile().write(QStringLiteral("SERVER"), {{QStringLiteral("S_Name"), gone},
-                                                   {modError::ConfirmedNameKey, gone},
-                                                   {modError::ConfirmedPortKey, QStringLiteral("7331")}});
+        startAgainConfirmedAt(gone);
         messages.clear();
         logins = 0;
         return startup::run(hooks);

@@ -33,6 +33,22 @@
 
 namespace {
 
+// count people numbered from first, registered on 2026-03-02, each with a fingerprint block
+// filled with mark (a terminal of their own gives them templates of its own).
+std::vector<vexsim::Person> fingeredPeople(std::int32_t first, int count, std::uint8_t mark)
+{
+    std::vector<vexsim::Person> out;
+    for (std::int32_t id = first; id < first + count; ++id) {
+        vexsim::Person p;
+        p.record.userId = id;
+        p.record.registered = vexsim::packMoment(2026, 3, 2, 9, 0, 0);
+        p.finger = FingerprintBlock{};
+        std::fill(std::begin(p.finger->data), std::end(p.finger->data), mark);
+        out.push_back(p);
+    }
+    return out;
+}
+
 using platform::testing::grabToPng;
 
 // The history screen that asked for the download.
@@ -657,18 +673,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowsTest, AUserReadThatReachedAnotherTerminalStoresNothing)
 {
     constexpr int kUsers = 40;
-    const auto people = [](std::int32_t first, std::uint8_t mark) {
-        std::vector<vexsim::Person> out;
-        for (std::int32_t id = first; id < first + kUsers; ++id) {
-            vexsim::Person p;
-            p.record.userId = id;
-            p.record.registered = vexsim::packMoment(2026, 3, 2, 9, 0, 0);
-            p.finger = FingerprintBlock{};
-            std::fill(std::begin(p.finger->data), std::end(p.finger->data), mark);
-            out.push_back(p);
-        }
-        return out;
-    };
+    const auto people = [](std::int32_t first, std::uint8_t mark) { return fingeredPeople(first, kUsers, mark); };
     const QString other = QStringLiteral("연결된 단말기는 2번 단말기입니다. 1번 단말기가 아니므로 사용자 정보를 저장하지 "
                                          "않았습니다. 사원정보 읽기를 다시 하십시오. ");
     for (const int movedAfter : {1, 10, kUsers, 0}) {
@@ -720,18 +725,7 @@ TEST_F(WindowsTest, AUserReadThatReachedAnotherTerminalStoresNothing)
 TEST_F(WindowsTest, AUserReadWhoseCableMovedAndBackBetweenTwoFingerprintsStoresNothing)
 {
     constexpr int kUsers = 6;
-    const auto people = [](std::uint8_t mark) {
-        std::vector<vexsim::Person> out;
-        for (std::int32_t id = 1001; id < 1001 + kUsers; ++id) {
-            vexsim::Person p;
-            p.record.userId = id;
-            p.record.registered = vexsim::packMoment(2026, 3, 2, 9, 0, 0);
-            p.finger = FingerprintBlock{};
-            std::fill(std::begin(p.finger->data), std::end(p.finger->data), mark);
-            out.push_back(p);
-        }
-        return out;
-    };
+    const auto people = [](std::uint8_t mark) { return fingeredPeople(1001, kUsers, mark); };
     for (const int movedAfter : {1, 3, kUsers - 1}) {
         SCOPED_TRACE(movedAfter);
         platform::settings::UserStore().setValue(QStringLiteral("UserInfo_1"), QStringLiteral("2026-03-01"));
