@@ -865,7 +865,7 @@ std::vector<QString> RunKinds()
     return runKinds();
 }
 
-BatchRun::BatchRun(Connection &conn, RunOptions options)
+BatchRun::BatchRun(Key, Connection &conn, RunOptions options)
     : m_conn(conn), m_options(std::move(options)), m_hold(std::make_unique<RunHold>(conn)),
       m_mark(std::make_unique<RunMark>(conn))
 {

@@ -422,15 +422,17 @@ public:
     static constexpr int kPauseMs = RunOptions::kPauseMs;
     static constexpr int kGapMs = RunOptions::kGapMs;
 
-private:
-    template <class>
-    friend class Run;
+    // What only a kind of run (Run) can make, so that a run cannot be made but as one.
+    class Key {
+        Key() = default;
+        template <class>
+        friend class Run;
+    };
+
     // Takes the run's hold and writes its mark in a commit of its own, before the run reads
     // anything. Throws RunStopped while a restore holds the file or when the side file cannot be
     // opened, DbError; nothing is then held or written.
-    explicit BatchRun(Connection &conn, RunOptions options = {});
-
-public:
+    BatchRun(Key, Connection &conn, RunOptions options = {});
     // Commits the open batch as the run's last (finish()); when that commit fails its rows stay
     // undone.
     ~BatchRun();
@@ -557,7 +559,7 @@ bool joinRunKinds(const char *name);
 template <class Kind>
 class Run : public BatchRun {
 protected:
-    explicit Run(Connection &conn, RunOptions options = {}) : BatchRun(conn, std::move(options)) { (void)joined; }
+    explicit Run(Connection &conn, RunOptions options = {}) : BatchRun(Key(), conn, std::move(options)) { (void)joined; }
 
     BatchRun &batch() { return *this; }
 
