@@ -445,34 +445,29 @@ public:
     // Counts a row done; commits the batch when it is full, and also lets another PC in when
     // the run has held the lock long enough. Throws DbError.
     void endRow();
-    // Commits the open batch; the run goes on, its mark with it. Throws DbError.
+    // Commits the open batch; the run goes on, its mark with it. Throws DbError; the batch's rows
+    // are then undone in the ledger.
     void commit();
     // Commits the open batch as the run's last: the run's mark in the file goes with it (by a
     // statement of its own when no batch is open). A row after it starts the run's mark anew.
-    // Throws DbError.
+    // Throws DbError; the batch's rows are then undone in the ledger.
     void finish();
     // True while a batch is open: rows ended since the last commit are not yet in the file.
     bool batchOpen() const { return m_batch != nullptr; }
-    // One row all or nothing: work runs inside the row's own savepoint within the batch. Work
-    // may return bool: false rolls the row's savepoint back (the row was not taken), and row()
-    // returns it.
+    // One row all or nothing, without a key of its own in the ledger: work runs inside the row's
+    // own savepoint within the batch. Work may return bool: false rolls the row's savepoint back
+    // (the row was not taken), and row() returns it.
     template <class Work>
     bool row(Work &&work)
     {
-        beginRow();
-        bool taken = true;
-        {
-            // Released or rolled back before endRow() may commit the batch.
-            Transaction tx(m_conn);
-            if constexpr (std::is_same_v<std::invoke_result_t<Work>, bool>)
-                taken = work();
-            else
-                work();
-            if (taken)
-                tx.commit();
-        }
-        endRow();
-        return taken;
+        return row(QString(), [&] {
+                   if constexpr (std::is_same_v<std::invoke_result_t<Work>, bool>) {
+                       return work();
+                   } else {
+                       work();
+                       return true;
+                   }
+               }) > 0;
     }
     // One row of the ledger, keyed id, in its own savepoint: work returns what the run counts for
     // it (int; the row's savepoint is kept), or bool (false rolls the savepoint back: the row was
