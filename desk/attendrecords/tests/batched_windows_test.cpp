@@ -25,14 +25,15 @@
 namespace {
 
 // A window over employees 1 to 3, ticked, over 2026-03-02 to 2026-03-03; run presses its run
-// button. names: the error list's column naming the employee (by number, or by name), remarks
-// the column of the remark.
+// button. The error list names the employee in its first column (by number, or by his name: the
+// number after byName), remarks is the column of the remark.
 struct RunWindow {
     const char *name;
     std::function<std::unique_ptr<QDialog>()> open;
     std::function<void(QDialog &)> run;
     const char *failingWrite;   // the write each employee's work makes, which the failure meets
-    int names, remarks;
+    const char *byName;
+    int remarks;
     const char *total;          // the window's total for the three employees
 };
 
@@ -58,7 +59,7 @@ const std::vector<RunWindow> &runWindows()
              static_cast<frmEDutyAdd &>(*w).cmbSearch4->setCurrentIndex(modDutyAdd::Both);
              return w;
          },
-         [](QDialog &w) { static_cast<frmEDutyAdd &>(w).cmdActive_Click(); }, "before insert on TEAttend", 1, 4,
+         [](QDialog &w) { static_cast<frmEDutyAdd &>(w).cmdActive_Click(); }, "before insert on TEAttend", "", 4,
          "0006"},
         {"DayOffRegistration",
          [] {
@@ -71,9 +72,9 @@ const std::vector<RunWindow> &runWindows()
              return std::unique_ptr<QDialog>(std::move(w));
          },
          [](QDialog &w) { w.findChild<QAbstractButton *>(QStringLiteral("cmdSave"))->click(); },
-         "before insert on TEAttend", 1, 3, "0006"},
+         "before insert on TEAttend", "사원", 3, "0006"},
         {"OutingSettlement", [] { return ticked<frmEGoesCell>(&frmEGoesCell::GetData); },
-         [](QDialog &w) { static_cast<frmEGoesCell &>(w).run(); }, "before update on TESalDuty", 1, 4, "0003"},
+         [](QDialog &w) { static_cast<frmEGoesCell &>(w).run(); }, "before update on TESalDuty", "", 4, "0003"},
     };
     return windows;
 }
@@ -131,19 +132,17 @@ protected:
         const auto *list = w->findChild<platform::ui::Grid *>(QStringLiteral("fpSpread2"));
         Shown shown{w->findChild<QLabel *>(QStringLiteral("lblCount1"))->text(), {}};
         for (int row = 1; row <= list->maxRows(); ++row)
-            shown.listed << list->text(GetParam().names, row) + QLatin1Char('|') +
+            shown.listed << list->text(1, row) + QLatin1Char('|') +
                                 list->text(GetParam().remarks, row).remove(QLatin1Char(' '));
         std::sort(shown.listed.begin(), shown.listed.end());
         EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblCount2"))->text(), QLatin1String(GetParam().total));
         return shown;
     }
-    // How the error list names employee empid.
+    // How the error list names employee empid with remark.
     QString listed(const char *empid, const char *remark) const
     {
-        const QString who = GetParam().names == 1 && QByteArray(GetParam().name) == "DayOffRegistration"
-                                ? QStringLiteral("사원") + QLatin1String(empid)
-                                : QLatin1String(empid);
-        return who + QLatin1Char('|') + QString::fromUtf8(remark).remove(QLatin1Char(' '));
+        return QString::fromUtf8(GetParam().byName) + QLatin1String(empid) + QLatin1Char('|') +
+               QString::fromUtf8(remark).remove(QLatin1Char(' '));
     }
 };
 
