@@ -13,15 +13,7 @@ PeopleImport::PeopleImport(Saved saved, platform::db::RunOptions options)
 
 bool PeopleImport::save(const std::function<bool()> &save, const QString &key)
 {
-    bool saved = false;
-    try {
-        saved = batch().row(save);
-    } catch (...) {
-        forgetLostBatch();
-        throw;
-    }
-    if (saved && !key.isEmpty())
-        m_waiting.push_back(key);
+    const bool saved = batch().row(key, save) > 0;
     // A row that returned with no batch open committed it, this person with it.
     if (!batchOpen())
         handOver();
@@ -30,7 +22,6 @@ bool PeopleImport::save(const std::function<bool()> &save, const QString &key)
 
 void PeopleImport::finish()
 {
-    forgetLostBatch();
     batch().finish();
     handOver();
 }
@@ -44,17 +35,15 @@ void PeopleImport::settle() noexcept
     }
 }
 
-void PeopleImport::forgetLostBatch()
-{
-    const auto &db = modMain::DbConn();
-    if (!(batchOpen() && db.isOpen() && db.inTransaction()))
-        m_waiting.clear();
-}
-
 void PeopleImport::handOver()
 {
+    // The people of a batch that is no longer there (its commit failed, or the engine took the
+    // whole transaction back) are not in the file: the ledger never hands them over.
+    ledger().take();
     std::vector<QString> keys;
-    keys.swap(m_waiting);
+    for (QString &key : ledger().takeCommitted())
+        if (!key.isEmpty())
+            keys.push_back(std::move(key));
     if (m_saved && !keys.empty())
         m_saved(keys);
 }

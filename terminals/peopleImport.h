@@ -52,13 +52,10 @@ public:
 
 private:
     void settle() noexcept;
-    // The keys waiting for a batch that is no longer there (its commit failed, or the engine took
-    // the whole transaction back) are of people not in the file: they are forgotten.
-    void forgetLostBatch();
+    // Tells Saved the keys of the people whose batch the run's ledger has in the file since.
     void handOver();
 
     Saved m_saved;
-    std::vector<QString> m_waiting;
 };
 
 } // namespace modTransper_Att

@@ -32,7 +32,7 @@ QString clock(int minutes)
 
 DutyFill::DutyFill(platform::db::Connection &conn, const QString &optionCode, QString first, QString last, int mode,
                    int weekly, platform::db::RunOptions options)
-    : Run(conn, std::move(options)), m_conn(conn), m_tally(batch(), conn), m_q(conn),
+    : Run(conn, std::move(options)), m_conn(conn), m_q(conn),
       m_first(std::move(first)), m_last(std::move(last)), m_mode(mode), m_weekly(weekly)
 {
     const auto rows =
@@ -46,34 +46,38 @@ DutyFill::DutyFill(platform::db::Connection &conn, const QString &optionCode, QS
 FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
 {
     FillOutcome out;
-    const modDutyCell::RowEnd row = modDutyCell::RunRow(batch(), m_conn, [&](QString &lastDate) {
+    modDutyCell::RowEnd row = modDutyCell::RunRow(batch(), m_conn, empid, [&](QString &lastDate, int &counted) {
         try {
-            fill(empid, hireDate, out, lastDate);
+            fill(empid, hireDate, lastDate, counted);
         } catch (const Stop &stop) {
             out.problem = stop.text;
+            out.problemDate = lastDate;
         }
     });
-    out.networkError = row.networkError;
-    out.stopped = row.stopped;
-    if (row.failure)
+    if (row.failure) {
         out.problem = row.failure->text;
-    if (out.problem)
-        out.days = 0;
-    out.undone = m_tally.ended(empid, out.days, row);
+        out.problemDate = row.failure->date;
+    }
+    out.days = row.counted;
+    out.networkError = std::move(row.networkError);
+    out.stopped = std::move(row.stopped);
+    out.undone = std::move(row.undone);
     return out;
 }
 
 FillOutcome DutyFill::end()
 {
     FillOutcome out;
-    std::optional<modDutyCell::Problem> failure;
-    out.undone = m_tally.commit(true, failure, out.networkError);
-    if (failure)
-        out.problem = failure->text;
+    modDutyCell::RowEnd ended = modDutyCell::CommitRun(batch(), true);
+    if (ended.failure)
+        out.problem = ended.failure->text;
+    out.networkError = std::move(ended.networkError);
+    out.stopped = std::move(ended.stopped);
+    out.undone = std::move(ended.undone);
     return out;
 }
 
-void DutyFill::fill(const QString &empid, const QString &hireDate, FillOutcome &out, QString &lastDate)
+void DutyFill::fill(const QString &empid, const QString &hireDate, QString &lastDate, int &counted)
 {
     const QString start = hireDate > m_first ? hireDate : m_first;
     if (start > m_last)
@@ -94,7 +98,6 @@ void DutyFill::fill(const QString &empid, const QString &hireDate, FillOutcome &
         dummy1 = st->text(5);
     }
 
-    int counted = 0;
     const qint64 lastDay = attendcalc::requireDay(m_last);
     for (qint64 day = attendcalc::requireDay(start); day <= lastDay; ++day) {
         const QString d = attendcalc::dateText(day);
@@ -166,7 +169,6 @@ void DutyFill::fill(const QString &empid, const QString &hireDate, FillOutcome &
         }
         ++counted;
     }
-    out.days = attendcalc::fit16(counted);
 }
 
 } // namespace modDutyAdd

@@ -19,16 +19,18 @@ namespace modDutyAdd {
 enum Mode { Arrival = 0, Departure = 1, Both = 2 };
 
 struct FillOutcome {
-    int days = 0;                          // the days handled; 0 after a problem
+    // The days handled and written: all of the period after no problem, those before the problem
+    // (which stay written) after one, none after a failure that took the employee back.
+    int days = 0;
     std::optional<QString> problem;        // "입사일자 확인", "개인설정 오류", "근무설정 오류", ...
+    QString problemDate;                   // the day the problem is of (empty when none applies)
     std::optional<QString> networkError;   // a lost connection's description
     // The run stopped for its file's sake (the file was replaced under it): its message. The
-    // employees filled before stay filled; the run goes no further.
+    // employees filled before went with that file; the run goes no further.
     std::optional<QString> stopped;
     // Employees filled before (this one, too, when his batch was taken back) whose days a failure
-    // took back with the open batch: each with that failure's remark, and their days, to be taken
-    // off the count.
-    modDutyCell::Undone undone;
+    // took back: each with that failure's remark, and their days, to be taken off the count.
+    platform::db::Undone undone;
 };
 
 // One run over a period with a fill mode and the weekly-holiday option (1 adds the credit, in
@@ -52,11 +54,10 @@ public:
     FillOutcome end();
 
 private:
-    void fill(const QString &empid, const QString &hireDate, FillOutcome &out, QString &lastDate);
+    void fill(const QString &empid, const QString &hireDate, QString &lastDate, int &counted);
 
     // Read once the run, its base, holds the file.
     platform::db::Connection &m_conn;
-    modDutyCell::BatchTally m_tally;
     attendcalc::QueryCache m_q;
     int m_A6 = 0, m_B6 = 0;
     QString m_first, m_last;

@@ -6,6 +6,7 @@
 #include "desk/core/modError.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 using attendcalc::fit16;
@@ -126,96 +127,88 @@ Problem classify(const std::exception &error, const QString &date, std::optional
 
 } // namespace
 
-RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
-              const std::function<void(QString &lastDate)> &work)
+RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn, const QString &empid,
+              const std::function<void(QString &lastDate, int &counted)> &work)
 {
     RowEnd end;
     QString lastDate;
+    std::exception_ptr keptThrough;
     try {
-        run.row([&] {
+        end.counted = run.row(empid, [&] {
+            int counted = 0;
             try {
-                work(lastDate);
+                work(lastDate, counted);
             } catch (const std::exception &e) {
                 // The rows before the error stay; a failure that took the whole transaction back
                 // leaves no savepoint to keep them in.
                 end.failure = classify(e, lastDate, end.networkError);
                 if (!conn.isOpen() || !conn.inTransaction())
                     throw;
+                keptThrough = std::current_exception();
             }
+            return counted;
         });
-        end.inBatch = true;
     } catch (const std::exception &e) {
         if (!end.failure)
             end.failure = classify(e, lastDate, end.networkError);
-        if (const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&e))
-            end.stopped = stop->message();
+        end.counted = 0;
     }
+    if (keptThrough) {
+        try {
+            std::rethrow_exception(keptThrough);
+        } catch (const std::exception &e) {
+            run.settle(e);
+        }
+    }
+    end.stopped = run.ledger().stopped();
+    end.undone = run.ledger().take();
     return end;
 }
 
-Undone BatchTally::ended(const QString &empid, int counted, const RowEnd &row)
+RowEnd CommitRun(platform::db::BatchRun &run, bool last)
 {
-    if (row.inBatch) {
-        if (!m_run.batchOpen()) {
-            m_ledger.committed();   // the row's own batch is committed with it
-            m_openCount = 0;
-        } else if (counted > 0) {
-            m_ledger.stored(empid);
-            m_openCount += counted;
-        }
-    } else if (!m_conn.isOpen() || !m_conn.inTransaction()) {
-        m_ledger.undo(row.failure->text);
-        m_undoneCount += std::exchange(m_openCount, 0);
-    }
-    if (row.networkError) {
-        std::optional<Problem> failure;
-        std::optional<QString> networkError;
-        return commit(false, failure, networkError);
-    }
-    return take();
-}
-
-Undone BatchTally::commit(bool last, std::optional<Problem> &failure, std::optional<QString> &networkError)
-{
+    RowEnd end;
     try {
         if (last)
-            m_run.finish();
+            run.finish();
         else
-            m_run.commit();
-        m_ledger.committed();
-        m_openCount = 0;
+            run.commit();
     } catch (const std::exception &e) {
-        failure = classify(e, QString(), networkError);
-        m_ledger.undo(failure->text);
-        m_undoneCount += std::exchange(m_openCount, 0);
+        end.failure = classify(e, QString(), end.networkError);
     }
-    return take();
+    end.stopped = run.ledger().stopped();
+    end.undone = run.ledger().take();
+    return end;
 }
 
-Undone BatchTally::take()
+namespace {
+
+Outcome outcomeOf(RowEnd &&end)
 {
-    return {m_ledger.take(), std::exchange(m_undoneCount, 0)};
+    Outcome out;
+    out.networkError = std::move(end.networkError);
+    out.stopped = std::move(end.stopped);
+    out.undone = std::move(end.undone);
+    if (end.failure)
+        out.problems.push_back(std::move(*end.failure));
+    return out;
 }
+
+} // namespace
 
 Outcome DutyCalc::GetCal(const QString &empid)
 {
     Outcome out;
-    const RowEnd row = RunRow(batch(), m_conn, [&](QString &lastDate) { calculate(empid, out, lastDate); });
-    out.networkError = row.networkError;
-    out.stopped = row.stopped;
-    if (row.inBatch) {
-        if (!batchOpen())
-            m_undone.committed();
-        else if (out.result == 1 && !row.failure)
-            m_undone.stored(empid);
-    } else if (!m_conn.isOpen() || !m_conn.inTransaction()) {
-        m_undone.undo(row.failure->text);
-    }
-    // The caller reopens the connection next after a lost one: the open batch is committed now,
-    // or listed.
-    out.undone = out.networkError ? finish().undone : m_undone.take();
-    if (row.failure) {
-        out.problems.push_back(*row.failure);
+    RowEnd row = RunRow(batch(), m_conn, empid, [&](QString &lastDate, int &counted) {
+        calculate(empid, out, lastDate);
+        counted = out.result;
+    });
+    Outcome ended = outcomeOf(std::move(row));
+    out.networkError = ended.networkError;
+    out.stopped = ended.stopped;
+    out.undone = std::move(ended.undone);
+    if (!ended.problems.empty()) {
+        out.problems.push_back(ended.problems.front());
         out.result = 0;
     }
     return out;
@@ -225,22 +218,7 @@ Outcome DutyCalc::finish() { return commitBatch(false); }
 
 Outcome DutyCalc::end() { return commitBatch(true); }
 
-Outcome DutyCalc::commitBatch(bool last)
-{
-    Outcome out;
-    try {
-        if (last)
-            batch().finish();
-        else
-            batch().commit();
-        m_undone.committed();
-    } catch (const std::exception &e) {
-        out.problems.push_back(classify(e, QString(), out.networkError));
-        m_undone.undo(out.problems.back().text);
-    }
-    out.undone = m_undone.take();
-    return out;
-}
+Outcome DutyCalc::commitBatch(bool last) { return outcomeOf(CommitRun(batch(), last)); }
 
 void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
 {

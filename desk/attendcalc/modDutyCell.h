@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desk/attendcalc/querycache.h"
-#include "desk/core/undoneLedger.h"
+#include "platform/db/db.h"
 
 #include <QString>
 
@@ -61,8 +61,9 @@ struct Outcome {
     // Employees of the run reported calculated before whose rows a failure of the file took back
     // with the open batch (they are not in the file), each with that failure's text: each is no
     // longer counted as calculated. After a lost connection the open batch is settled before the
-    // outcome is returned.
-    std::vector<desk::UndoneEmployee> undone;
+    // outcome is returned; after a stop for a file replaced under the run every employee it
+    // counted is undone.
+    platform::db::Undone undone;
 };
 
 // How one employee's work ended as a row of a run (RunRow).
@@ -76,44 +77,22 @@ struct RowEnd {
     std::optional<QString> networkError;
     // The run stopped for its file's sake (platform::db::RunStopped): its message.
     std::optional<QString> stopped;
-    // The row reached its batch: no failure took the batch back with it or kept the row out.
-    bool inBatch = false;
+    // What the run counts for the employee, in its batch (0 when a failure kept it out).
+    int counted = 0;
+    // The employees counted before (this one too) whose work a failure took back, from the run's
+    // ledger.
+    platform::db::Undone undone;
 };
-// Runs work (one employee) as one row of run, on run's connection conn: what work wrote before a
-// failure stays with the row while the engine still holds the batch.
-RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn,
-              const std::function<void(QString &lastDate)> &work);
-
-// What a run that commits its employees in batches takes off its window's count: the employees
-// counted before whose rows a failure took back with the open batch, each with that failure's
-// remark, and the sum of what was counted for them.
-struct Undone {
-    std::vector<desk::UndoneEmployee> employees;
-    int count = 0;
-};
-
-// The employees of a run's open batch (rows of run by RunRow, on conn) as its window counted them,
-// and the commits that end its batches: an employee counted is undone when a failure takes his
-// batch back before it is committed.
-class BatchTally {
-public:
-    BatchTally(platform::db::BatchRun &run, platform::db::Connection &conn) : m_run(run), m_conn(conn) {}
-    // After empid's row ended as row, with counted what the window counts for him (0 for none).
-    // After a lost connection the open batch is settled at once: the caller reopens next.
-    Undone ended(const QString &empid, int counted, const RowEnd &row);
-    // Commits the open batch, as the run's last with last (which takes the run's mark with it).
-    // When that fails its employees are undone, and failure (and networkError for a lost
-    // connection) tell the failure.
-    Undone commit(bool last, std::optional<Problem> &failure, std::optional<QString> &networkError);
-
-private:
-    Undone take();
-
-    platform::db::BatchRun &m_run;
-    platform::db::Connection &m_conn;
-    desk::UndoneLedger m_ledger;
-    int m_openCount = 0, m_undoneCount = 0;
-};
+// Runs work (employee empid) as one row of run, on run's connection conn: work counts in counted
+// what it wrote as it goes (the days, or 1 for the employee). What work wrote before a failure
+// stays with the row, counted, while the engine still holds the batch; the run's ledger is settled
+// with the failure either way (platform::db::BatchRun::settle).
+RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn, const QString &empid,
+              const std::function<void(QString &lastDate, int &counted)> &work);
+// Commits run's open batch, as the run's last with last (which takes the run's mark with it): the
+// outcome's failure, networkError and stopped tell a failure of that commit, and undone what the
+// run's ledger undid.
+RowEnd CommitRun(platform::db::BatchRun &run, bool last);
 
 // One run over a period: the rows of each employee are recalculated in one savepoint, and the
 // employees are committed in batches (platform::db::BatchRun), so an employee is never split
@@ -150,8 +129,6 @@ private:
     int m_recordKind;
     CalcSettings m_settings;
     std::map<std::tuple<QString, QString, int>, std::optional<ShiftRow>> m_shifts;
-    // The employees calculated in the open batch, and those a failure took back with it.
-    desk::UndoneLedger m_undone;
 };
 
 } // namespace modDutyCell

@@ -124,33 +124,32 @@ void registerDays(Connection &conn, const Registration &request, RegistrationRun
 } // namespace
 
 PeriodRegistration::PeriodRegistration(Connection &conn, platform::db::RunOptions options)
-    : Run(conn, std::move(options)), m_conn(conn), m_tally(batch(), conn)
+    : Run(conn, std::move(options)), m_conn(conn)
 {
 }
 
 void PeriodRegistration::add(const Registration &request, RegistrationRun &run)
 {
-    modDutyCell::RowEnd row;
     try {
-        batch().row([&] { registerDays(m_conn, request, run); });
-        row.inBatch = true;
-    } catch (const std::exception &e) {
+        batch().row(request.empid, [&] {
+            registerDays(m_conn, request, run);
+            return run.written;
+        });
+    } catch (const std::exception &) {
         run.written = 0;
-        row.failure = modDutyCell::Problem{run.day, modError::FailureRemark(e)};
-        run.undone = m_tally.ended(request.empid, 0, row);
+        run.undone = batch().ledger().take();
         throw;
     }
-    run.undone = m_tally.ended(request.empid, run.written, row);
+    run.undone = batch().ledger().take();
 }
 
-modDutyCell::Undone PeriodRegistration::end(QString &failure)
+platform::db::Undone PeriodRegistration::end(QString &failure, std::optional<QString> &stopped)
 {
-    std::optional<modDutyCell::Problem> problem;
-    std::optional<QString> networkError;
-    modDutyCell::Undone undone = m_tally.commit(true, problem, networkError);
-    if (problem)
-        failure = problem->text;
-    return undone;
+    const modDutyCell::RowEnd ended = modDutyCell::CommitRun(batch(), true);
+    if (ended.failure)
+        failure = ended.failure->text;
+    stopped = ended.stopped;
+    return ended.undone;
 }
 
 QString EmployeeName(Connection &conn, const QString &empid)

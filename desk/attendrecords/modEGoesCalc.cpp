@@ -154,8 +154,7 @@ void settleEmployee(Connection &conn, const QString &empid, const QString &from,
 } // namespace
 
 Settlement::Settlement(platform::db::RunOptions options)
-    : Run(modMain::DbConn(), std::move(options)), m_tally(batch(), modMain::DbConn()),
-      m_basis(loadBasis(modMain::DbConn()))
+    : Run(modMain::DbConn(), std::move(options)), m_basis(loadBasis(modMain::DbConn()))
 {
 }
 
@@ -163,26 +162,30 @@ Run Settlement::settle(const QString &empid, const QString &from, const QString 
 {
     modEGoesCalc::Run run;
     Connection &conn = modMain::DbConn();
-    const modDutyCell::RowEnd row = modDutyCell::RunRow(batch(), conn, [&](QString &day) {
+    modDutyCell::RowEnd row = modDutyCell::RunRow(batch(), conn, empid, [&](QString &day, int &counted) {
         settleEmployee(conn, empid, from, to, kind, m_basis, m_shifts, run, day);
+        counted = 1;
     });
-    run.networkError = row.networkError;
-    run.stopped = row.stopped;
     if (row.failure) {
         run.problem = row.failure->text;
         run.problemDay = row.failure->date;
     }
-    run.undone = m_tally.ended(empid, row.stopped ? 0 : 1, row);
+    run.counted = row.counted;
+    run.networkError = std::move(row.networkError);
+    run.stopped = std::move(row.stopped);
+    run.undone = std::move(row.undone);
     return run;
 }
 
 Run Settlement::end()
 {
     modEGoesCalc::Run run;
-    std::optional<modDutyCell::Problem> failure;
-    run.undone = m_tally.commit(true, failure, run.networkError);
-    if (failure)
-        run.problem = failure->text;
+    modDutyCell::RowEnd ended = modDutyCell::CommitRun(batch(), true);
+    if (ended.failure)
+        run.problem = ended.failure->text;
+    run.networkError = std::move(ended.networkError);
+    run.stopped = std::move(ended.stopped);
+    run.undone = std::move(ended.undone);
     return run;
 }
 

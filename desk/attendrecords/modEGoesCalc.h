@@ -39,10 +39,12 @@ struct Run {
     // The run stopped for its file's sake (the file was replaced under it): its message. The
     // employees settled before stay settled; the run goes no further.
     std::optional<QString> stopped;
+    // What the window counts for the employee: 1 when his settlement is in the run's batch (his
+    // problem, if any, stopped it after what it settled before), 0 when a failure kept it out.
+    int counted = 0;
     // Employees settled before (this one, too, when his batch was taken back) whose settlement a
-    // failure took back with the open batch, each with that failure's remark, to be taken off the
-    // count.
-    modDutyCell::Undone undone;
+    // failure took back, each with that failure's remark, to be taken off the count.
+    platform::db::Undone undone;
 };
 
 // One settlement over many employees, on modMain::DbConn(), as the outing-minute refresh runs:
@@ -71,7 +73,6 @@ public:
 
 private:
     // Read once the run, its base, holds the file.
-    modDutyCell::BatchTally m_tally;
     Basis m_basis;
 
     // Each shift read once for the whole run, as the standard settings are.

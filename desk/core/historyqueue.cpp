@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -157,7 +158,7 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         for (const HistoryRow &row : page.rows) {
             HistoryMark result;
             bool waited = false;
-            const bool handled = batch.row([&] {
+            const bool handled = batch.row(QString::number(row.num), [&] {
                 const bool stillOpen = open.bindAll({row.num}).next();
                 waited = stillOpen && open.integer(0) != 0;
                 open.reset();
@@ -169,7 +170,7 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
                 const int changed = write.execute();
                 write.reset();
                 return changed == 1;
-            });
+            }) > 0;
             if (!handled)
                 continue;
             ++(result.waiting ? waiting : taken);
@@ -184,6 +185,29 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         }
     };
 
+    // A failure or a stop leaves the count at what the file holds of the run (none after a file
+    // replaced under it), as the run's ledger has it once the rows before the failure are
+    // committed where the file still takes them.
+    struct CountOnFailure {
+        QueueRun &run;
+        ProgressSink &progress;
+        int total;
+        ~CountOnFailure()
+        {
+            if (std::uncaught_exceptions() == 0)
+                return;
+            try {
+                try {
+                    run.finish();
+                } catch (const std::exception &) {
+                    // Its rows are undone in the ledger.
+                }
+                progress.setTaken(std::min(run.ledger().kept(), total));
+            } catch (...) {
+                // The failure under way is what the caller tells.
+            }
+        }
+    } countOnFailure{batch, progress, total};
     Page page;
     while (readPage(conn, kUndatedPage, {btype, kPageRows}, page)) {
         const int before = taken;

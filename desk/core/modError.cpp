@@ -215,23 +215,7 @@ ErrorReport DescribeError(const platform::db::DbError &error)
     return DescribeError(platform::db::personText(error), error.code());
 }
 
-QString FailureRemark(const std::exception &error)
-{
-    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
-    if (db && db->isDiskFull())
-        return DiskFullRemark;
-    if (const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&error))
-        return stop->cause() == platform::db::RunStopped::Cause::Restore ? RestoreStopRemark : SideFileStopRemark;
-    switch (db ? db->kind() : platform::db::DbError::Kind::General) {
-    case platform::db::DbError::Kind::Network:
-        return QStringLiteral("네트워크 오류");
-    case platform::db::DbError::Kind::Server:
-        return QStringLiteral("서버권한 오류");
-    case platform::db::DbError::Kind::General:
-        break;
-    }
-    return QStringLiteral("일반접속 오류");
-}
+QString FailureRemark(const std::exception &error) { return platform::db::failureRemark(error); }
 
 std::optional<QString> RunStopMessage(const std::exception &failure, bool made)
 {

@@ -137,9 +137,9 @@ QString RunStopText(const QString &message, const QString &counts);
 // Whether a run's stop message is that of a file replaced under it (platform::db::restoredRunText()):
 // the run's work went with that file, and the window tells no result of it.
 bool RunWorkLost(const QString &stopMessage);
-inline const QString DiskFullRemark = QStringLiteral("디스크 공간 부족");
-inline const QString RestoreStopRemark = QStringLiteral("데이터 파일 복원으로 중단");
-inline const QString SideFileStopRemark = QStringLiteral("잠금 파일 오류로 중단");
+using platform::db::DiskFullRemark;
+using platform::db::RestoreStopRemark;
+using platform::db::SideFileStopRemark;
 
 inline const QString NetworkErrorText =
     QStringLiteral("일반 네트워크 오류입니다. 네트워크가 정상적으로 작동 하는지 확인 하십시오.");

@@ -34,7 +34,6 @@ const QString kEmployeeError = QStringLiteral("사원정보 오류");
 const QString kRuleError = QStringLiteral("급여설정 오류");
 const QString kBaseError = QStringLiteral("개인설정 오류");
 const QString kGeneralError = QStringLiteral("일반접속 오류");
-const QString kNetworkError = QStringLiteral("네트워크 오류");
 
 enum class PayKind { Monthly, Daily, Hourly };
 
@@ -589,62 +588,24 @@ PayRun::~PayRun() = default;
 
 QString PayRun::calculate(const QString &empId)
 {
-    // A connection reopened since the last employee has dropped the run's batch.
-    if (batchOpen() && !db().inTransaction())
-        undoStored(kNetworkError);
-    try {
-        if (!batchOpen())
-            m_inputs.reset();
-        beginRow();
+    // The month's inputs are read anew in each batch (a connection reopened since the last
+    // employee dropped the run's batch, which the run's ledger undoes as it opens the next).
+    if (!batchOpen() || !db().inTransaction())
+        m_inputs.reset();
+    QString remark;
+    batch().row(empId, [&] {
         if (!m_inputs)
             m_inputs = std::make_unique<MonthInputs>(readMonthInputs(m_context, m_userId));
-        const QString remark = calculateWith(empId, m_context, *m_inputs);
-        endRow();
-        if (remark.isEmpty())
-            m_undone.stored(empId);
-        return remark;
-    } catch (const platform::db::DbError &e) {
-        settle(e);
-        throw;
-    }
+        remark = calculateWith(empId, m_context, *m_inputs);
+        return remark.isEmpty() ? 1 : 0;
+    });
+    return remark;
 }
 
-void PayRun::settle(const platform::db::DbError &error)
+void PayRun::finish()
 {
-    if (!db().inTransaction()) {
-        undoStored(remarkFor(error));
-        return;
-    }
-    if (error.isRefusal())
-        return;
-    try {
-        commit(false);
-    } catch (const platform::db::DbError &) {
-        // commit() has counted them undone; the employee's own failure is the one reported.
-    }
-}
-
-void PayRun::finish() { commit(true); }
-
-void PayRun::commit(bool last)
-{
-    try {
-        if (last)
-            batch().finish();
-        else
-            batch().commit();
-    } catch (const platform::db::DbError &e) {
-        undoStored(remarkFor(e));
-        throw;
-    }
     m_inputs.reset();
-    m_undone.committed();
-}
-
-void PayRun::undoStored(const QString &remark)
-{
-    m_undone.undo(remark);
-    m_inputs.reset();
+    batch().finish();
 }
 
 } // namespace modPayCalc

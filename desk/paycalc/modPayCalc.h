@@ -6,7 +6,6 @@
 #pragma once
 
 #include "desk/core/modCdLt.h"
-#include "desk/core/undoneLedger.h"
 #include "desk/paycalc/payMoney.h"
 #include "platform/db/db.h"
 
@@ -131,10 +130,10 @@ public:
     // rewrite of the month's record: one statement, all or nothing). Empty text when stored;
     // otherwise the remark of the refusal ("사원정보 오류", "급여설정 오류", "개인설정 오류",
     // "일반접속 오류") and nothing stored. A database failure rolls back this employee alone and
-    // is thrown (remarkFor gives its remark); the employees stored before it are committed first
-    // unless the failure was a refusal of the row, so reopening the connection after it loses
-    // nothing. When the engine gave up the whole transaction with the failure, those employees
-    // are undone instead, and takeUndone() names them. The month's inputs are read with the
+    // is thrown (remarkFor gives its remark); after a lost connection the employees stored before
+    // it are committed first, so reopening the connection after it loses nothing. When the engine
+    // gave up the whole transaction with the failure (or the commit failed), those employees are
+    // undone instead, and takeUndone() names them. The month's inputs are read with the
     // first employee of each batch the run opens, which first checks that the file is still the
     // run's (platform::db::RunStopped when not: nothing of the employee is stored).
     QString calculate(const QString &empId);
@@ -143,20 +142,16 @@ public:
     void finish();
 
     // The employees whose stored records a failure undid, each with the remark of that failure,
-    // since the last call.
-    std::vector<desk::UndoneEmployee> takeUndone() { return m_undone.take(); }
+    // since the last call: every employee of the run once the file was replaced under it.
+    std::vector<platform::db::UndoneRow> takeUndone() { return batch().ledger().take().rows; }
+    // The run's stop, once a file replaced under it stopped it: its message.
+    const std::optional<QString> &stopped() const { return ledger().stopped(); }
 
 private:
-    void settle(const platform::db::DbError &error);
-    // Commits the open batch; the run goes on. Throws DbError; its employees are then undone.
-    void commit(bool last);
-    void undoStored(const QString &remark);
-
     // Read once the run, its base, holds the file.
     MonthContext m_context;
     QString m_userId;
     std::unique_ptr<MonthInputs> m_inputs;   // read in the open batch, dropped with it
-    desk::UndoneLedger m_undone;
 };
 
 } // namespace modPayCalc

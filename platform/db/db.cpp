@@ -865,7 +865,7 @@ std::vector<QString> RunKinds()
     return runKinds();
 }
 
-BatchRun::BatchRun(Connection &conn, RunOptions options)
+BatchRun::BatchRun(Key, Connection &conn, RunOptions options)
     : m_conn(conn), m_options(std::move(options)), m_hold(std::make_unique<RunHold>(conn)),
       m_mark(std::make_unique<RunMark>(conn))
 {
@@ -891,9 +891,11 @@ BatchRun::~BatchRun()
 void BatchRun::beginRow()
 {
     // A failure of the file that the engine answered by rolling the whole transaction back took
-    // the open batch with it: the next row starts a new one.
-    if (m_batch && !(m_conn.isOpen() && m_conn.inTransaction()))
+    // the open batch with it (a connection reopened since, too): the next row starts a new one.
+    if (m_batch && !(m_conn.isOpen() && m_conn.inTransaction())) {
         m_batch.reset();
+        m_ledger.undoOpen(NetworkRemark);
+    }
     if (m_batch)
         return;
     if (m_options.beforeBatch)
@@ -904,10 +906,15 @@ void BatchRun::beginRow()
 void BatchRun::beginBatch()
 {
     // A batch starts after the file was let go of: it must still be the file the run began on.
-    m_conn.followShare();
-    m_hold->checkNotRestored();
-    m_batch = openBatch();
-    checkMark();
+    try {
+        m_conn.followShare();
+        m_hold->checkNotRestored();
+        m_batch = openBatch();
+        checkMark();
+    } catch (const RunStopped &stop) {
+        undo(stop);
+        throw;
+    }
     m_rows = 0;
     if (!m_held) {
         m_holding = std::chrono::steady_clock::now();
@@ -977,13 +984,55 @@ void BatchRun::commitBatch(bool last)
 {
     if (!m_batch)
         return;
-    // A failure the engine answered by rolling the whole transaction back leaves nothing to commit.
     std::unique_ptr<Transaction> batch = std::move(m_batch);
-    if (m_conn.isOpen() && m_conn.inTransaction()) {
+    if (!(m_conn.isOpen() && m_conn.inTransaction())) {
+        // A failure the engine answered by rolling the whole transaction back left nothing to commit.
+        m_ledger.undoOpen(NetworkRemark);
+        return;
+    }
+    try {
         if (last)
             m_mark->remove();
         batch->commit();
-        m_mark->committed();
+    } catch (const std::exception &e) {
+        batch.reset();   // rolled back: none of its rows is in the file
+        undo(e);
+        throw;
+    }
+    m_mark->committed();
+    m_ledger.committed();
+}
+
+void BatchRun::undo(const std::exception &failure)
+{
+    const QString remark = failureRemark(failure);
+    const auto *stop = dynamic_cast<const RunStopped *>(&failure);
+    if (stop && stop->cause() == RunStopped::Cause::Restore) {
+        // What the run committed went with the file replaced under it.
+        m_ledger.undoAll(remark, stop->message());
+        return;
+    }
+    m_ledger.undoOpen(remark);
+    if (stop)
+        m_ledger.stop(stop->message());
+}
+
+void BatchRun::settle(const std::exception &failure)
+{
+    const auto *stop = dynamic_cast<const RunStopped *>(&failure);
+    if (stop || (m_batch && !(m_conn.isOpen() && m_conn.inTransaction()))) {
+        m_batch.reset();
+        undo(failure);
+        return;
+    }
+    const auto *db = dynamic_cast<const DbError *>(&failure);
+    if (!m_batch || !db || db->kind() != DbError::Kind::Network)
+        return;
+    // The caller reopens the connection next, which would take the open batch back unseen.
+    try {
+        commitBatch(false);
+    } catch (const std::exception &) {
+        // commitBatch undid the batch's rows.
     }
 }
 

@@ -1,6 +1,8 @@
 // The database layer: one SQLite connection, bound statements, rows, transactions, one error type.
 #pragma once
 
+#include "platform/db/batchledger.h"
+
 #include <QString>
 #include <QVariant>
 #include <QByteArray>
@@ -411,20 +413,26 @@ struct RunOptions {
 // meet. A run that may have nothing to do looks before it makes itself (a look that decides only
 // whether to start) and reads again once made: an empty queue costs no hold and no commit.
 // Every run is made as a kind of run (Run<Kind>, below), never as a bare BatchRun: the hold is
-// then the base of the run, built before any member of it can read.
+// then the base of the run, built before any member of it can read. Only Run can make one.
+// The run keeps its ledger (BatchLedger): the rows it counted, which of them are in the file, the
+// rows a failure took back and its stop, settled here at every commit, failure and stop.
 class BatchRun {
 public:
     static constexpr int kHoldMs = RunOptions::kHoldMs;
     static constexpr int kPauseMs = RunOptions::kPauseMs;
     static constexpr int kGapMs = RunOptions::kGapMs;
 
-protected:
+    // What only a kind of run (Run) can make, so that a run cannot be made but as one.
+    class Key {
+        Key() = default;
+        template <class>
+        friend class Run;
+    };
+
     // Takes the run's hold and writes its mark in a commit of its own, before the run reads
     // anything. Throws RunStopped while a restore holds the file or when the side file cannot be
     // opened, DbError; nothing is then held or written.
-    explicit BatchRun(Connection &conn, RunOptions options = {});
-
-public:
+    BatchRun(Key, Connection &conn, RunOptions options = {});
     // Commits the open batch as the run's last (finish()); when that commit fails its rows stay
     // undone.
     ~BatchRun();
@@ -437,35 +445,68 @@ public:
     // Counts a row done; commits the batch when it is full, and also lets another PC in when
     // the run has held the lock long enough. Throws DbError.
     void endRow();
-    // Commits the open batch; the run goes on, its mark with it. Throws DbError.
+    // Commits the open batch; the run goes on, its mark with it. Throws DbError; the batch's rows
+    // are then undone in the ledger.
     void commit();
     // Commits the open batch as the run's last: the run's mark in the file goes with it (by a
     // statement of its own when no batch is open). A row after it starts the run's mark anew.
-    // Throws DbError.
+    // Throws DbError; the batch's rows are then undone in the ledger.
     void finish();
     // True while a batch is open: rows ended since the last commit are not yet in the file.
     bool batchOpen() const { return m_batch != nullptr; }
-    // One row all or nothing: work runs inside the row's own savepoint within the batch. Work
-    // may return bool: false rolls the row's savepoint back (the row was not taken), and row()
-    // returns it.
+    // One row all or nothing, without a key of its own in the ledger: work runs inside the row's
+    // own savepoint within the batch. Work may return bool: false rolls the row's savepoint back
+    // (the row was not taken), and row() returns it.
     template <class Work>
     bool row(Work &&work)
     {
-        beginRow();
-        bool taken = true;
-        {
-            // Released or rolled back before endRow() may commit the batch.
-            Transaction tx(m_conn);
-            if constexpr (std::is_same_v<std::invoke_result_t<Work>, bool>)
-                taken = work();
-            else
-                work();
-            if (taken)
-                tx.commit();
-        }
-        endRow();
-        return taken;
+        return row(QString(), [&] {
+                   if constexpr (std::is_same_v<std::invoke_result_t<Work>, bool>) {
+                       return work();
+                   } else {
+                       work();
+                       return true;
+                   }
+               }) > 0;
     }
+    // One row of the ledger, keyed id, in its own savepoint: work returns what the run counts for
+    // it (int; the row's savepoint is kept), or bool (false rolls the savepoint back: the row was
+    // not taken; true counts 1). What it counts is held in the ledger as stored until its batch is
+    // committed. A failure thrown from work rolls the row back and is settled (settle) before it
+    // passes on. Returns the count.
+    template <class Work>
+    int row(const QString &id, Work &&work)
+    {
+        beginRow();
+        int counted = 0;
+        try {
+            Transaction tx(m_conn);
+            if constexpr (std::is_same_v<std::invoke_result_t<Work>, bool>) {
+                counted = work() ? 1 : 0;
+                if (counted > 0)
+                    tx.commit();
+            } else {
+                counted = work();
+                tx.commit();
+            }
+        } catch (const std::exception &e) {
+            settle(e);
+            throw;
+        }
+        if (counted > 0)
+            m_ledger.stored(id, counted);
+        endRow();
+        return counted;
+    }
+    // A row of the run failed with failure (thrown, or caught by its work, which kept what it wrote
+    // before it): the ledger is settled. A stop for a file replaced under the run undoes every row
+    // the run counted; a failure that took the open batch back undoes its rows; a lost connection
+    // (which the caller reopens next) has the open batch committed at once, or undone when that
+    // fails. Any other failure leaves the batch open.
+    void settle(const std::exception &failure);
+    // The run's ledger: what it counted, undid and kept, and its stop.
+    BatchLedger &ledger() { return m_ledger; }
+    const BatchLedger &ledger() const { return m_ledger; }
 
 private:
     // Opens a batch with the run's hold and mark checked: the file is still the one the run began on.
@@ -474,8 +515,12 @@ private:
     void pause();
     // Begins the next batch once no save elsewhere waits, waiting for the file as a run.
     std::unique_ptr<Transaction> openBatch();
-    // Commits the open batch; the run's last takes the run's mark away with it.
+    // Commits the open batch; the run's last takes the run's mark away with it. When the commit
+    // fails, the batch is rolled back and its rows undone in the ledger.
     void commitBatch(bool last);
+    // The ledger after failure took the open batch back (it was rolled back): its rows are undone,
+    // and every row the run counted when the failure is the stop of a file replaced under the run.
+    void undo(const std::exception &failure);
     // Inside the batch just opened: the run's mark is still in the file (RunMark::check); when
     // not, the batch is rolled back and RunStopped thrown.
     void checkMark();
@@ -491,6 +536,7 @@ private:
     bool m_held = false;
     // Batches of rows opened so far (RunOptions::beforeBatch).
     int m_batches = 0;
+    BatchLedger m_ledger;
 };
 
 // The kinds of run the program holds, by the names they give (Kind::RunName), in name order.
@@ -508,7 +554,7 @@ bool joinRunKinds(const char *name);
 template <class Kind>
 class Run : public BatchRun {
 protected:
-    explicit Run(Connection &conn, RunOptions options = {}) : BatchRun(conn, std::move(options)) { (void)joined; }
+    explicit Run(Connection &conn, RunOptions options = {}) : BatchRun(Key(), conn, std::move(options)) { (void)joined; }
 
     BatchRun &batch() { return *this; }
 

@@ -203,7 +203,7 @@ TEST_F(DialogTest, BatchRegistrationChecksItsOptionsAndFills)
     EXPECT_EQ(w.lblCount2->text(), QStringLiteral("0004"));
     EXPECT_EQ(w.lblCount1->text(), QStringLiteral("0002"));
     EXPECT_EQ(w.fpSpread2->maxRows(), 1);
-    EXPECT_EQ(w.fpSpread2->text(3, 1), QStringLiteral("개인설정 오류"));
+    EXPECT_EQ(w.fpSpread2->text(4, 1), QStringLiteral("개인설정 오류"));
     EXPECT_TRUE(modMain::Proceed);
     EXPECT_EQ(attend(QStringLiteral("101"), QStringLiteral("2026-03-04")).text(QStringLiteral("endtime")),
               QStringLiteral("18:00:00"));

@@ -120,11 +120,13 @@ TEST_F(FillTest, ProblemsStopTheEmployee)
     EXPECT_EQ(inside.days, 3);
     EXPECT_EQ(row(QStringLiteral("2026-03-03")), QStringLiteral("none"));
 
-    // Saturday has no shift: the days before stay written, the rest is left.
+    // Saturday has no shift: the days before stay written and counted, the problem names the
+    // Saturday, the rest is left.
     db().exec(QStringLiteral("delete from TEAttend"));
     auto saturday = fill(QStringLiteral("7"), QStringLiteral("2026-03-05"), QStringLiteral("2026-03-09"), 2);
     EXPECT_EQ(saturday.problem, QStringLiteral("근무설정 오류"));
-    EXPECT_EQ(saturday.days, 0);
+    EXPECT_EQ(saturday.problemDate, QStringLiteral("2026-03-07"));
+    EXPECT_EQ(saturday.days, 2);
     EXPECT_NE(row(QStringLiteral("2026-03-06")), QStringLiteral("none"));
     EXPECT_EQ(row(QStringLiteral("2026-03-09")), QStringLiteral("none"));
 

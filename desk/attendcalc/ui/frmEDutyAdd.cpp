@@ -34,7 +34,11 @@ desk::TickDialogSetup setup()
     s.runCaption = QStringLiteral("등록");
     s.employeeColumns = {{" ", 3, kCentre},      {"CK", 3, kCentre}, {"사원번호", 9, kCentre}, {"부서구분", 13, kLeft},
                          {"사원이름", 9, kLeft}, {"", 0, kCentre}};
-    s.errorColumns = {{" ", 3, kCentre}, {"사원번호", 9, kCentre}, {"사원이름", 10, kLeft}, {"오류구분", 11, kCentre}};
+    s.errorColumns = {{" ", 3, kCentre},
+                      {"사원번호", 9, kCentre},
+                      {"사원이름", 10, kLeft},
+                      {"근무일자", 10.5, kCentre},
+                      {"오류구분", 11, kCentre}};
     return s;
 }
 
@@ -67,7 +71,10 @@ void frmEDutyAdd::GetDataList()
     });
 }
 
-void frmEDutyAdd::LetData(int row, const QString &empid, const QString &text) { addProblem(row, empid, {text}); }
+void frmEDutyAdd::LetData(int row, const QString &empid, const QString &text, const QString &date)
+{
+    addProblem(row, empid, {date, text});
+}
 
 void frmEDutyAdd::cmdActive_Click()
 {
@@ -101,8 +108,8 @@ bool frmEDutyAdd::SetAttend(const QString &optionCode, const QString &first, con
     // Employees whose days a failure took back with the open batch are listed with that failure
     // and their days taken off the count.
     auto undone = [&](const modDutyAdd::FillOutcome &outcome) {
-        for (const auto &lost : outcome.undone.employees)
-            LetData(rowOf[lost.empId], lost.empId, lost.remark);
+        for (const auto &lost : outcome.undone.rows)
+            LetData(rowOf[lost.id], lost.id, lost.remark);
         return outcome.undone.count;
     };
     runTicked(
@@ -118,7 +125,7 @@ bool frmEDutyAdd::SetAttend(const QString &optionCode, const QString &first, con
             rowOf[empid] = row;
             const modDutyAdd::FillOutcome outcome = fill->GetCal(empid, fpSpread1->text(5, row));
             if (outcome.problem)
-                LetData(row, empid, *outcome.problem);
+                LetData(row, empid, *outcome.problem, outcome.problemDate);
             return EmployeeDone{outcome.days, outcome.networkError, undone(outcome), outcome.stopped};
         },
         [&] { fill.reset(); },
@@ -126,7 +133,7 @@ bool frmEDutyAdd::SetAttend(const QString &optionCode, const QString &first, con
             if (!fill)
                 return EmployeeDone{};
             const modDutyAdd::FillOutcome outcome = fill->end();
-            return EmployeeDone{0, outcome.networkError, undone(outcome)};
+            return EmployeeDone{0, outcome.networkError, undone(outcome), outcome.stopped};
         });
     return true;
 }

@@ -24,6 +24,7 @@ public:
     void cmdActive_Click();
     // Asks, then fills every ticked employee; false when the question was declined.
     bool SetAttend(const QString &optionCode, const QString &first, const QString &last, int weekly);
-    // Appends one problem of the employee in list row row to the error list.
-    void LetData(int row, const QString &empid, const QString &text);
+    // Appends one problem of the employee in list row row to the error list, with the day it is
+    // of (empty when none applies).
+    void LetData(int row, const QString &empid, const QString &text, const QString &date = QString());
 };

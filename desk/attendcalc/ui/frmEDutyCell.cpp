@@ -109,9 +109,9 @@ void frmEDutyCell::cmdActive_Click()
     // Employees whose work a failure took back with the open batch are listed with that failure
     // and taken off the count.
     auto undone = [&](const modDutyCell::Outcome &outcome) {
-        for (const auto &lost : outcome.undone)
-            LetData(rowOf[lost.empId], lost.empId, QString(), lost.remark);
-        return int(outcome.undone.size());
+        for (const auto &lost : outcome.undone.rows)
+            LetData(rowOf[lost.id], lost.id, QString(), lost.remark);
+        return outcome.undone.count;
     };
     const std::optional<QString> stopped = runTicked(
         [&](int row, const QString &empid) {
@@ -133,7 +133,7 @@ void frmEDutyCell::cmdActive_Click()
             if (!run)
                 return EmployeeDone{};
             const modDutyCell::Outcome outcome = run->end();
-            return EmployeeDone{0, outcome.networkError, undone(outcome)};
+            return EmployeeDone{0, outcome.networkError, undone(outcome), outcome.stopped};
         });
     modMain::Proceed = true;
     // What the run did went with the file replaced under it: the stop said so, and no result is told.

@@ -18,14 +18,14 @@ namespace {
 struct Turn {
     int counted = 0;
     bool failed = false;
-    modDutyCell::Undone undone;
+    platform::db::Undone undone;
 };
 
 class Runner {
 public:
     virtual ~Runner() = default;
     virtual Turn employee(const QString &empid) = 0;
-    virtual modDutyCell::Undone end() = 0;
+    virtual platform::db::Undone end() = 0;
 };
 
 const QString kFrom = QStringLiteral("2026-03-02"), kTo = QStringLiteral("2026-03-03");
@@ -37,7 +37,7 @@ public:
         const auto out = m_run.GetCal(empid, QStringLiteral("2025-01-02"));
         return {out.days, out.problem.has_value(), out.undone};
     }
-    modDutyCell::Undone end() override { return m_run.end().undone; }
+    platform::db::Undone end() override { return m_run.end().undone; }
 
 private:
     modDutyAdd::DutyFill m_run{modMain::DbConn(), QStringLiteral("T"), kFrom, kTo, modDutyAdd::Both, 0};
@@ -57,10 +57,11 @@ public:
         }
         return {run.written, false, run.undone};
     }
-    modDutyCell::Undone end() override
+    platform::db::Undone end() override
     {
         QString failure;
-        return m_run.end(failure);
+        std::optional<QString> stopped;
+        return m_run.end(failure, stopped);
     }
 
 private:
@@ -72,9 +73,9 @@ public:
     Turn employee(const QString &empid) override
     {
         const auto run = m_run.settle(empid, kFrom, kTo, 0);
-        return {run.stopped ? 0 : 1, !run.problem.isEmpty(), run.undone};
+        return {run.counted, !run.problem.isEmpty(), run.undone};
     }
-    modDutyCell::Undone end() override { return m_run.end().undone; }
+    platform::db::Undone end() override { return m_run.end().undone; }
 
 private:
     modEGoesCalc::Settlement m_run;
@@ -140,20 +141,20 @@ TEST_P(BatchedRun, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
         const Turn turn = run->employee(QLatin1String(e));
         EXPECT_EQ(turn.counted, c.countedEach) << e;
         EXPECT_FALSE(turn.failed) << e;
-        EXPECT_TRUE(turn.undone.employees.empty()) << e;
+        EXPECT_TRUE(turn.undone.rows.empty()) << e;
     }
     const Turn failed = run->employee(QStringLiteral("3"));
     EXPECT_TRUE(failed.failed);
     const QString remark = QStringLiteral("일반접속 오류");
-    EXPECT_EQ(failed.undone.employees,
-              (std::vector<desk::UndoneEmployee>{{QStringLiteral("1"), remark}, {QStringLiteral("2"), remark}}));
+    EXPECT_EQ(failed.undone.rows,
+              (std::vector<platform::db::UndoneRow>{{QStringLiteral("1"), remark}, {QStringLiteral("2"), remark}}));
     EXPECT_EQ(failed.undone.count, 2 * c.countedEach);
     EXPECT_EQ(rows(), before) << "rows of the batch taken back stayed";
 
     // The run goes on with a new batch, committed at its end.
     db().exec(QStringLiteral("drop trigger give_up"));
     EXPECT_EQ(run->employee(QStringLiteral("1")).counted, c.countedEach);
-    EXPECT_TRUE(run->end().employees.empty());
+    EXPECT_TRUE(run->end().rows.empty());
     EXPECT_NE(rows(), before);
 }
 
@@ -170,7 +171,7 @@ TEST_P(BatchedRun, CommitsItsEmployeesTogether)
     EXPECT_EQ(otherPc.scalar(QStringLiteral("select count(*) from TEAttend")).toInt() +
                   otherPc.scalar(QStringLiteral("select count(*) from TESalDuty where jobtime > 0")).toInt(),
               GetParam().withDays ? 6 : 0);
-    EXPECT_TRUE(run->end().employees.empty());
+    EXPECT_TRUE(run->end().rows.empty());
     EXPECT_NE(rows(), before);
 }
 

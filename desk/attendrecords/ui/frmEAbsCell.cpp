@@ -28,6 +28,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 using platform::ui::Grid;
 
@@ -204,10 +205,21 @@ void frmEAbsCell::onSave()
     std::map<QString, int> rowOf;
     // Employees whose days a failure took back with the open batch are listed with that failure
     // and their days taken off the count.
-    auto undo = [&](const modDutyCell::Undone &undone) {
-        for (const auto &lost : undone.employees)
-            LetData(rowOf[lost.empId], QString(), lost.remark);
+    auto undo = [&](const platform::db::Undone &undone) {
+        for (const auto &lost : undone.rows)
+            LetData(rowOf[lost.id], QString(), lost.remark);
         written -= undone.count;
+    };
+    // A stop is told once, with the count of what is in the file (none after a file replaced
+    // under the run: it undid all of it).
+    bool told = false;
+    auto tellStop = [&](const QString &stopped) {
+        if (std::exchange(told, true))
+            return;
+        platform::ui::prompter().message(
+            modError::RunStopText(stopped, QStringLiteral("진행/선택 : ") + lblCount1->text() + QStringLiteral(" / ") +
+                                               lblCount2->text()),
+            platform::ui::MessageIcon::Error, EAbsCellCaption);
     };
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
         if (!fpSpread1->isChecked(1, row))
@@ -236,17 +248,17 @@ void frmEAbsCell::onSave()
         lblCount1->setText(attendui::fourDigits(written));
         QApplication::processEvents();
         if (stopped) {
-            platform::ui::prompter().message(
-                modError::RunStopText(*stopped, QStringLiteral("진행/선택 : ") + lblCount1->text() + QStringLiteral(" / ") +
-                                                    lblCount2->text()),
-                platform::ui::MessageIcon::Error, EAbsCellCaption);
+            tellStop(*stopped);
             break;
         }
     }
     if (registration) {
         QString failure;
-        undo(registration->end(failure));
+        std::optional<QString> stopped;
+        undo(registration->end(failure, stopped));
         lblCount1->setText(attendui::fourDigits(written));
+        if (stopped)
+            tellStop(*stopped);
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);

@@ -80,8 +80,8 @@ void frmEGoesCell::run()
     // Employees whose settlement a failure took back with the open batch are listed with that
     // failure and taken off the count.
     auto undone = [&](const modEGoesCalc::Run &result) {
-        for (const auto &lost : result.undone.employees)
-            LetData(rowOf[lost.empId], lost.empId, QString(), lost.remark);
+        for (const auto &lost : result.undone.rows)
+            LetData(rowOf[lost.id], lost.id, QString(), lost.remark);
         return result.undone.count;
     };
     runTicked(
@@ -97,14 +97,14 @@ void frmEGoesCell::run()
             const modEGoesCalc::Run result = settlement->settle(empid, from, to, cmbSearch1->currentIndex());
             if (!result.problem.isEmpty())
                 LetData(row, empid, result.problemDay, result.problem);
-            return EmployeeDone{result.stopped ? 0 : 1, result.networkError, undone(result), result.stopped};
+            return EmployeeDone{result.counted, result.networkError, undone(result), result.stopped};
         },
         [&] { settlement.reset(); },
         [&] {
             if (!settlement)
                 return EmployeeDone{};
             const modEGoesCalc::Run result = settlement->end();
-            return EmployeeDone{0, result.networkError, undone(result)};
+            return EmployeeDone{0, result.networkError, undone(result), result.stopped};
         });
     modMain::Proceed = true;
 }

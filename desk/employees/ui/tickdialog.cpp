@@ -295,23 +295,32 @@ std::optional<QString> TickDialog::runTicked(const std::function<EmployeeDone(in
     };
     const int rows = fpSpread1->maxRows();
     std::optional<QString> stopped;
+    // The stop is told once, with the count of what is in the file (none after a file replaced
+    // under the run: the run's ledger undid all of it), whether a row or the last commit met it.
+    auto tellStop = [&](const EmployeeDone &outcome) {
+        if (!outcome.stopped || stopped)
+            return false;
+        stopped = outcome.stopped;
+        showCount();
+        platform::ui::prompter().message(modError::RunStopText(*outcome.stopped, QStringLiteral("진행/전체 : ") +
+                                                                      lblCount1->text() + QStringLiteral(" / ") +
+                                                                      lblCount2->text()),
+                                         platform::ui::MessageIcon::Error, windowTitle());
+        return true;
+    };
     for (int r = 1; r <= rows; ++r) {
         if (fpSpread1->text(1, r) != QStringLiteral("1"))
             continue;
         const EmployeeDone outcome = work(r, fpSpread1->text(2, r));
         count(outcome);
-        if (outcome.stopped) {
-            stopped = outcome.stopped;
-            showCount();
-            platform::ui::prompter().message(modError::RunStopText(*outcome.stopped, QStringLiteral("진행/전체 : ") +
-                                                                          lblCount1->text() + QStringLiteral(" / ") +
-                                                                          lblCount2->text()),
-                                             platform::ui::MessageIcon::Error, windowTitle());
+        if (tellStop(outcome))
             break;
-        }
     }
-    if (finish)
-        count(finish());
+    if (finish) {
+        const EmployeeDone outcome = finish();
+        count(outcome);
+        tellStop(outcome);
+    }
     showCount();
     fitLists();
     setRunning(false);

@@ -180,7 +180,7 @@ TEST_F(PayStore, AFailingEmployeeInTheMiddleOfARunRollsBackAlone)
             }
             run.finish();
             for (const auto &l : run.takeUndone()) {
-                lost << l.empId;
+                lost << l.id;
                 EXPECT_EQ(l.remark, QStringLiteral("일반접속 오류"));
             }
         }

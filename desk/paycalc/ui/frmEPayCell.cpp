@@ -25,6 +25,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 using modSpread::ListColumn;
 using payScreen::kCentre;
@@ -318,13 +319,23 @@ void frmEPayCell::cmdActive_Click()
     // A failure that undid records stored earlier in the run lists those employees too.
     const auto listLost = [&] {
         for (const auto &lost : run->takeUndone()) {
-            const auto it = stored.find(lost.empId);
+            const auto it = stored.find(lost.id);
             if (it != stored.end()) {
                 LetData(it->second, lost.remark);
                 stored.erase(it);
             }
         }
         lblCount1->setText(fourDigits(int(stored.size())));
+    };
+    // A stop is told once, with the count of what is in the file (none after a file replaced
+    // under the run: it undid all of it), whether an employee or the last commit met it.
+    bool told = false;
+    const auto tellStop = [&](const QString &stopped) {
+        if (std::exchange(told, true))
+            return;
+        platform::ui::prompter().message(modError::RunStopText(stopped, QStringLiteral("진행상태 : ") + lblCount1->text() +
+                                                                            QStringLiteral(" / ") + lblCount2->text()),
+                                         platform::ui::MessageIcon::Error, windowTitle());
     };
     for (int row = 1; row <= fpSpread1->maxRows(); ++row) {
         if (!fpSpread1->isChecked(1, row))
@@ -346,10 +357,7 @@ void frmEPayCell::cmdActive_Click()
         listLost();
         QApplication::processEvents();
         if (stopped) {
-            platform::ui::prompter().message(
-                modError::RunStopText(*stopped, QStringLiteral("진행상태 : ") + lblCount1->text() + QStringLiteral(" / ") +
-                                                    lblCount2->text()),
-                platform::ui::MessageIcon::Error, windowTitle());
+            tellStop(*stopped);
             break;
         }
     }
@@ -359,6 +367,8 @@ void frmEPayCell::cmdActive_Click()
         showRunFailure(e);
     }
     listLost();
+    if (run->stopped())
+        tellStop(*run->stopped());
     setEnabled(true);
     QApplication::restoreOverrideCursor();
     if (!stored.empty())

@@ -617,7 +617,7 @@ const std::vector<RunWindow> &runWindows()
              return w;
          },
          passOptions<frmEDutyAdd>(), [](QDialog &w) { static_cast<frmEDutyAdd &>(w).cmdActive_Click(); }, 2,
-         "진행/전체 : 0005 / 0010", "진행/전체 : 0000 / 0010", 3},
+         "진행/전체 : 0005 / 0010", "진행/전체 : 0000 / 0010", 4},
         {"outing settlement",
          [] { return ticked<frmEGoesCell>(&frmEGoesCell::GetData, QDate(2026, 3, 1), QDate(2026, 3, 10)); },
          passOptions<frmEGoesCell>(), [](QDialog &w) { static_cast<frmEGoesCell &>(w).run(); }, 2,

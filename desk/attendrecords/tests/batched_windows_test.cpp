@@ -1,0 +1,213 @@
+// The windows of the runs over ticked employees that commit them in batches (일괄등록, 휴무등록,
+// 외출 정산), as a person reads them after a failure: the counter holds what is in the file, and
+// the error list names every employee whose work is not, those a failure took back after they were
+// counted too.
+#include "desk/attendcalc/modDutyAdd.h"
+#include "desk/attendcalc/ui/frmEDutyAdd.h"
+#include "desk/attendrecords/tests/attend_fixture.h"
+#include "desk/attendrecords/ui/frmEAbsCell.h"
+#include "desk/attendrecords/ui/frmEGoesCell.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A window over employees 1 to 3, ticked, over 2026-03-02 to 2026-03-03; run presses its run
+// button. The error list names the employee in its first column (by number, or by his name: the
+// number after byName), remarks is the column of the remark.
+struct RunWindow {
+    const char *name;
+    std::function<std::unique_ptr<QDialog>()> open;
+    std::function<void(QDialog &)> run;
+    const char *failingWrite;   // the write each employee's work makes, which the failure meets
+    const char *byName;
+    int remarks;
+    const char *total;          // the window's total for the three employees
+};
+
+void PrintTo(const RunWindow &w, std::ostream *os) { *os << w.name; }
+
+template <class Window>
+std::unique_ptr<QDialog> ticked(void (Window::*search)())
+{
+    auto w = std::make_unique<Window>();
+    w->dtInsdate->setDate(QDate(2026, 3, 2));
+    w->dtEnddate->setDate(QDate(2026, 3, 3));
+    (w.get()->*search)();
+    w->chkAll->click();
+    return w;
+}
+
+const std::vector<RunWindow> &runWindows()
+{
+    static const std::vector<RunWindow> windows = {
+        {"BatchRegistration",
+         [] {
+             auto w = ticked<frmEDutyAdd>(&frmEDutyAdd::GetDataList);
+             static_cast<frmEDutyAdd &>(*w).cmbSearch4->setCurrentIndex(modDutyAdd::Both);
+             return w;
+         },
+         [](QDialog &w) { static_cast<frmEDutyAdd &>(w).cmdActive_Click(); }, "before insert on TEAttend", "", 4,
+         "0006"},
+        {"DayOffRegistration",
+         [] {
+             auto w = std::make_unique<frmEAbsCell>();
+             w->findChild<QDateEdit *>(QStringLiteral("dtInsdate"))->setDate(QDate(2026, 3, 2));
+             w->findChild<QDateEdit *>(QStringLiteral("dtEnddate"))->setDate(QDate(2026, 3, 3));
+             w->findChild<QComboBox *>(QStringLiteral("cmbInsert1"))->setCurrentIndex(1);
+             w->findChild<QComboBox *>(QStringLiteral("cmbInsert3"))->setCurrentText(QStringLiteral("연차"));
+             w->findChild<QCheckBox *>(QStringLiteral("chkAll"))->click();
+             return std::unique_ptr<QDialog>(std::move(w));
+         },
+         [](QDialog &w) { w.findChild<QAbstractButton *>(QStringLiteral("cmdSave"))->click(); },
+         "before insert on TEAttend", "사원", 3, "0006"},
+        {"OutingSettlement", [] { return ticked<frmEGoesCell>(&frmEGoesCell::GetData); },
+         [](QDialog &w) { static_cast<frmEGoesCell &>(w).run(); }, "before update on TESalDuty", "", 4, "0003"},
+    };
+    return windows;
+}
+
+// Every connection the program opens answers a call of disk_full() with the engine's full-disk
+// code, as the engine answers a write when the disk is full: the window's reopening after the
+// failure meets it again.
+int addDiskFull(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    return sqlite3_create_function(
+        db, "disk_full", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_error_code(context, SQLITE_FULL); }, nullptr,
+        nullptr);
+}
+
+class BatchedWindow : public recordstest::RecordsFixture, public ::testing::WithParamInterface<RunWindow> {
+protected:
+    void SetUp() override
+    {
+        RecordsFixture::SetUp();
+        db().exec(QStringLiteral("update TLOption set A3=10 where code='C'"));
+        db().exec(QStringLiteral("insert into TETimeSet(code,timecode,instime,lunstime,lunetime,outtime,datetype,insdate) "
+                                 "values('E07001','E07001',540,720,780,1080,'1234567','2026-01-01')"));
+        const bool outings = QByteArray(GetParam().failingWrite).contains("TESalDuty");
+        for (const char *e : {"1", "2", "3"}) {
+            const QString empid = QLatin1String(e);
+            addEmployee(empid, QStringLiteral("사원") + empid);
+            db().exec(QStringLiteral("insert into TEmpSet(empid,insdate,code,times,empgroup,holiday,dummy1) "
+                                     "values(?1,'2026-01-01','E07001','E07001',0,'10','10000')"),
+                      {empid});
+            if (outings) {
+                for (const QString &day : {QStringLiteral("2026-03-02"), QStringLiteral("2026-03-03")}) {
+                    addDay(empid, day);
+                    addOuting(empid, day, day, QStringLiteral("14:00:00"), day, QStringLiteral("14:47:00"));
+                }
+            }
+        }
+    }
+    void TearDown() override
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(addDiskFull));
+        RecordsFixture::TearDown();
+    }
+    // The window after its run: the counter, and the error list's employees and remarks (without
+    // blanks, as some windows show them), sorted by employee.
+    struct Shown {
+        QString count;
+        QStringList listed;
+    };
+    Shown ran()
+    {
+        std::unique_ptr<QDialog> w = GetParam().open();
+        prompts().clear();
+        GetParam().run(*w);
+        const auto *list = w->findChild<platform::ui::Grid *>(QStringLiteral("fpSpread2"));
+        Shown shown{w->findChild<QLabel *>(QStringLiteral("lblCount1"))->text(), {}};
+        for (int row = 1; row <= list->maxRows(); ++row)
+            shown.listed << list->text(1, row) + QLatin1Char('|') +
+                                list->text(GetParam().remarks, row).remove(QLatin1Char(' '));
+        std::sort(shown.listed.begin(), shown.listed.end());
+        EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblCount2"))->text(), QLatin1String(GetParam().total));
+        return shown;
+    }
+    // How the error list names employee empid with remark.
+    QString listed(const char *empid, const char *remark) const
+    {
+        return QString::fromUtf8(GetParam().byName) + QLatin1String(empid) + QLatin1Char('|') +
+               QString::fromUtf8(remark).remove(QLatin1Char(' '));
+    }
+};
+
+// The last employee's failure takes the open batch back with the two counted before him: none
+// of the three is counted, and all three are listed.
+TEST_P(BatchedWindow, EmployeesAFailureTookBackAreListedAndNotCounted)
+{
+    db().exec(QStringLiteral("create trigger give_up %1 when %2.attid='3' begin select raise(rollback, 'disk gone'); end")
+                  .arg(QLatin1String(GetParam().failingWrite),
+                       QLatin1String(QByteArray(GetParam().failingWrite).contains("insert") ? "new" : "old")));
+    const Shown shown = ran();
+    EXPECT_EQ(shown.count, QStringLiteral("0000"));
+    EXPECT_EQ(shown.listed, (QStringList{listed("1", "일반접속 오류"), listed("2", "일반접속 오류"),
+                                         listed("3", "일반접속 오류")}));
+}
+
+// A full disk fails every employee: the counter stays at none, and each is listed with the disk's
+// remark.
+TEST_P(BatchedWindow, AFullDiskCountsNoEmployee)
+{
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(addDiskFull)), SQLITE_OK);
+    addDiskFull(modMain::DbConn().handle(), nullptr, nullptr);
+    db().execScript(QStringLiteral("create trigger full %1 begin select disk_full(); end")
+                        .arg(QLatin1String(GetParam().failingWrite)));
+    const Shown shown = ran();
+    EXPECT_EQ(shown.count, QStringLiteral("0000"));
+    EXPECT_EQ(shown.listed, (QStringList{listed("1", "디스크 공간 부족"), listed("2", "디스크 공간 부족"),
+                                         listed("3", "디스크 공간 부족")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWindow, BatchedWindow, ::testing::ValuesIn(runWindows()),
+                         [](const ::testing::TestParamInfo<RunWindow> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using BatchRegistrationWindow = recordstest::RecordsFixture;
+
+// A period with a day the shift does not cover (a Saturday under a Monday-to-Friday shift): the
+// days written before it stay written and counted, and each employee's problem names that day.
+TEST_F(BatchRegistrationWindow, CountsTheDaysWrittenBeforeADayWithoutItsShift)
+{
+    db().exec(QStringLiteral("insert into TETimeSet(code,timecode,instime,lunstime,lunetime,outtime,datetype,insdate) "
+                             "values('E07001','E07001',540,720,780,1080,'23456','2026-01-01')"));
+    for (const char *e : {"1", "2"}) {
+        addEmployee(QLatin1String(e), QStringLiteral("사원") + QLatin1String(e));
+        db().exec(QStringLiteral("insert into TEmpSet(empid,insdate,code,times,empgroup,holiday,dummy1) "
+                                 "values(?1,'2026-01-01','E07001','E07001',0,'10','0')"),
+                  {QLatin1String(e)});
+    }
+    frmEDutyAdd w;
+    w.dtInsdate->setDate(QDate(2026, 3, 5));   // Thursday to Monday
+    w.dtEnddate->setDate(QDate(2026, 3, 9));
+    w.GetDataList();
+    w.chkAll->click();
+    w.cmbSearch4->setCurrentIndex(modDutyAdd::Both);
+    w.cmdActive_Click();
+    EXPECT_EQ(w.lblCount1->text() + QStringLiteral(" / ") + w.lblCount2->text(), QStringLiteral("0004 / 0010"));
+    ASSERT_EQ(w.fpSpread2->maxRows(), 2);
+    for (int row = 1; row <= 2; ++row) {
+        EXPECT_EQ(w.fpSpread2->text(3, row), QStringLiteral("2026-03-07")) << row;
+        EXPECT_EQ(w.fpSpread2->text(4, row), QStringLiteral("근무설정 오류")) << row;
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from TEAttend where endtime='18:00:00'")).toInt(), 4);
+}
+
+} // namespace
