@@ -585,18 +585,18 @@ TEST_F(DbTest, ACommitGoesOnlyIntoTheFileItsTransactionBeganIn)
             ADD_FAILURE() << "committed into a replaced file";
         } catch (const RunStopped &e) {
             EXPECT_EQ(c.writer, Writer::Run);
-            EXPECT_EQ(e.message(), restoredRunText());
+            EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
         } catch (const DbError &e) {
             EXPECT_NE(c.writer, Writer::Run) << e.message().toStdString();
             EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
             EXPECT_EQ(e.kind(), DbError::Kind::Network);
-            EXPECT_EQ(e.message(), replacedFileText(file));
+            EXPECT_EQ(e.message().toStdString(), replacedFileText(file).toStdString());
         }
         EXPECT_EQ(put.done, 1);
         EXPECT_FALSE(w.inTransaction());
         w.close();
         EXPECT_TRUE(platform::testing::fileBytes(file) == backupBytes) << "the backup was written to";
-        EXPECT_EQ(integrityOf(file), QStringLiteral("ok"));
+        EXPECT_EQ(integrityOf(file).toStdString(), "ok");
     }
 }
 
@@ -617,7 +617,7 @@ TEST_F(DbTest, AWriteIntoAFileMovedAwayIsRefusedAsAReplacedFile)
             ADD_FAILURE() << "wrote into the file moved away";
         } catch (const DbError &e) {
             EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
-            EXPECT_EQ(e.message(), replacedFileText(path));
+            EXPECT_EQ(e.message().toStdString(), replacedFileText(path).toStdString());
         }
         EXPECT_FALSE(conn.inTransaction());
     }
