@@ -67,7 +67,7 @@ FillOutcome DutyFill::end()
 {
     FillOutcome out;
     std::optional<modDutyCell::Problem> failure;
-    out.undone = m_tally.commit(true, failure, out.networkError);
+    out.undone = m_tally.commit(true, failure, out.networkError, &out.stopped);
     if (failure)
         out.problem = failure->text;
     return out;

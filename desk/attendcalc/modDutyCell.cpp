@@ -175,7 +175,8 @@ Undone BatchTally::ended(const QString &empid, int counted, const RowEnd &row)
     return take();
 }
 
-Undone BatchTally::commit(bool last, std::optional<Problem> &failure, std::optional<QString> &networkError)
+Undone BatchTally::commit(bool last, std::optional<Problem> &failure, std::optional<QString> &networkError,
+                          std::optional<QString> *stopped)
 {
     try {
         if (last)
@@ -186,6 +187,8 @@ Undone BatchTally::commit(bool last, std::optional<Problem> &failure, std::optio
         m_openCount = 0;
     } catch (const std::exception &e) {
         failure = classify(e, QString(), networkError);
+        if (const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&e); stop && stopped)
+            *stopped = stop->message();
         m_ledger.undo(failure->text);
         m_undoneCount += std::exchange(m_openCount, 0);
     }
@@ -236,6 +239,8 @@ Outcome DutyCalc::commitBatch(bool last)
         m_undone.committed();
     } catch (const std::exception &e) {
         out.problems.push_back(classify(e, QString(), out.networkError));
+        if (const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&e))
+            out.stopped = stop->message();
         m_undone.undo(out.problems.back().text);
     }
     out.undone = m_undone.take();

@@ -103,8 +103,10 @@ public:
     Undone ended(const QString &empid, int counted, const RowEnd &row);
     // Commits the open batch, as the run's last with last (which takes the run's mark with it).
     // When that fails its employees are undone, and failure (and networkError for a lost
-    // connection) tell the failure.
-    Undone commit(bool last, std::optional<Problem> &failure, std::optional<QString> &networkError);
+    // connection) tell the failure; stopped, when given, gets the message of a run stopped for its
+    // file's sake (platform::db::RunStopped: the file was replaced under the commit).
+    Undone commit(bool last, std::optional<Problem> &failure, std::optional<QString> &networkError,
+                  std::optional<QString> *stopped = nullptr);
 
 private:
     Undone take();
@@ -134,7 +136,8 @@ public:
     // the failure as its problem (and networkError for a lost connection).
     Outcome finish();
     // Ends the run: as finish(), the open batch committed as the run's last, which takes the
-    // run's mark in the file away with it.
+    // run's mark in the file away with it. Either tells stopped when the file was replaced under
+    // the commit.
     Outcome end();
 
 private:

@@ -143,11 +143,11 @@ void PeriodRegistration::add(const Registration &request, RegistrationRun &run)
     run.undone = m_tally.ended(request.empid, run.written, row);
 }
 
-modDutyCell::Undone PeriodRegistration::end(QString &failure)
+modDutyCell::Undone PeriodRegistration::end(QString &failure, std::optional<QString> *stopped)
 {
     std::optional<modDutyCell::Problem> problem;
     std::optional<QString> networkError;
-    modDutyCell::Undone undone = m_tally.commit(true, problem, networkError);
+    modDutyCell::Undone undone = m_tally.commit(true, problem, networkError, stopped);
     if (problem)
         failure = problem->text;
     return undone;

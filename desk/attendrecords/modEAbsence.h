@@ -97,8 +97,9 @@ public:
     // employee stays and written is 0.
     void add(const Registration &request, RegistrationRun &run);
     // Ends the run: the open batch committed as the run's last. When that fails, the employees
-    // of the batch are returned undone and failure tells the failure's remark.
-    modDutyCell::Undone end(QString &failure);
+    // of the batch are returned undone and failure tells the failure's remark; stopped, when
+    // given, gets the stop's message when the file was replaced under the commit.
+    modDutyCell::Undone end(QString &failure, std::optional<QString> *stopped = nullptr);
 
 private:
     platform::db::Connection &m_conn;

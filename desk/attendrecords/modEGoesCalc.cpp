@@ -180,7 +180,7 @@ Run Settlement::end()
 {
     modEGoesCalc::Run run;
     std::optional<modDutyCell::Problem> failure;
-    run.undone = m_tally.commit(true, failure, run.networkError);
+    run.undone = m_tally.commit(true, failure, run.networkError, &run.stopped);
     if (failure)
         run.problem = failure->text;
     return run;
