@@ -612,9 +612,11 @@ void Connection::guardFile()
     m_replaced = false;
     // The file the engine opened is the one at the path as long as the engine sees it unmoved
     // after the path was looked at.
+    // Looked at by its whole name: a change of the working folder leaves it the same file.
+    m_guardPath = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
     struct stat st;
     int moved = 0;
-    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0 ||
+    if (::stat(m_guardPath.constData(), &st) != 0 ||
         sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved || !engineFile(m_db))
         return;
     m_device = std::uint64_t(st.st_dev);
@@ -632,7 +634,7 @@ bool Connection::beginWrite()
     if (!m_guarded)
         return true;
     long long size = 0;
-    switch (fileAt(QFile::encodeName(m_path), m_device, m_inode, size)) {
+    switch (fileAt(m_guardPath, m_device, m_inode, size)) {
     case AtPath::Other:
         return false;
     case AtPath::Unknown:
@@ -658,7 +660,7 @@ bool Connection::fileReplaced() const
     if (!m_guarded || !m_db)
         return false;
     long long size = 0;
-    switch (fileAt(QFile::encodeName(m_path), m_device, m_inode, size)) {
+    switch (fileAt(m_guardPath, m_device, m_inode, size)) {
     case AtPath::Other:
         return true;
     case AtPath::Unknown:

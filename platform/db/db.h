@@ -319,6 +319,7 @@ private:
     // The header is compared in the rollback journal only: in the write-ahead log another
     // connection's checkpoint may write it under our transaction.
     bool m_checkHeader = false;
+    QByteArray m_guardPath;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;
     // The file as the write transaction under way began (beginWrite); taken is false between
