@@ -515,8 +515,8 @@ QString integrityOf(const QString &path)
 // row changed before the backup came), and by a run's batch. The commit is refused and rolled
 // back, outside a run as a replaced file that names the file, inside a run as the run's stop for a
 // replaced file; the file at the name is the backup to the byte and checks whole. The write goes on
-// well past the engine's page cache after the backup came, so pages it would spill into the file
-// before the commit show.
+// well past the connection's page cache after the backup came, so pages it would spill into the
+// file before the commit show.
 TEST_F(DbTest, ACommitGoesOnlyIntoTheFileItsTransactionBeganIn)
 {
     enum class Writer { Transaction, Statement, Run };
@@ -540,7 +540,8 @@ TEST_F(DbTest, ACommitGoesOnlyIntoTheFileItsTransactionBeganIn)
         const QString backup = file + QStringLiteral(".backup");
         Connection w;
         w.open(file, 1);
-        w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB);") +
+        // A cache far smaller than the write, so a page spilled before the commit would show.
+        w.execScript(QStringLiteral("PRAGMA cache_size = -1000; CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB);") +
                      createTableSql(*findTable(QStringLiteral("TRunMark"))));
         w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('in the backup')"));
         ASSERT_TRUE(QFile::copy(file, backup));
