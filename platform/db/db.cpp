@@ -564,10 +564,10 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
         // Reading the schema checks that the file is a database at all.
         // No cache spill: a transaction's changed pages stay out of the file until its commit,
         // so a commit refused for a replaced file has written nothing into it. Those pages are
-        // held in the page cache meanwhile, so it holds up to 32 MB (pages are taken as needed):
+        // held in the page cache meanwhile, so it holds up to 8 MB (pages are taken as needed):
         // with the engine's 2 MB a batch's pages would push out the pages its reads need.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
-                                  "PRAGMA cache_spill = OFF; PRAGMA cache_size = -32768; "
+                                  "PRAGMA cache_spill = OFF; PRAGMA cache_size = -8192; "
                                   "SELECT count(*) FROM sqlite_master;"));
         const bool rollbackJournal = journalMode() == QLatin1String("delete");
         if (place == Place::Share && !rollbackJournal)

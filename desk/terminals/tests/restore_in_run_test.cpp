@@ -5,7 +5,9 @@
 // be replaced: this build's restore is refused and the run ends as a clean run on its own file;
 // the engine's backup (what `sqlite3 .restore` and builds without the side file use) and a plain
 // copy over the file stop the run at that batch with the restore's message, and the file put in
-// its place keeps what it holds.
+// its place keeps what it holds. A backup copied over the file in place or moved over its name
+// while a batch is open, or at the run's last commit, stops the run the same way, its commit
+// refused: the backup stays as it was, to the byte.
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendcalc/modDutyCell.h"
