@@ -50,7 +50,7 @@ public:
     FillOutcome GetCal(const QString &empid, const QString &hireDate);
     // Ends the run: the open batch committed as the run's last. When that fails, the outcome's
     // undone lists its employees, with the failure as its problem (and networkError for a lost
-    // connection).
+    // connection, stopped when the file was replaced under the commit).
     FillOutcome end();
 
 private:

@@ -68,7 +68,8 @@ public:
     // settled before it stay settled, each together with its day's outing minutes.
     modEGoesCalc::Run settle(const QString &empid, const QString &from, const QString &to, int kind);
     // Ends the run: the open batch committed as the run's last. When that fails, undone lists its
-    // employees, with the failure as the problem (and networkError for a lost connection).
+    // employees, with the failure as the problem (and networkError for a lost connection,
+    // stopped when the file was replaced under the commit).
     modEGoesCalc::Run end();
 
 private:

@@ -205,7 +205,7 @@ ErrorReport DescribeError(const platform::db::DbError &error)
     using Kind = platform::db::DbError::Kind;
     switch (error.kind()) {
     case Kind::Network:
-        return {ErrorClass::Network, error.isDiskFull() ? error.message() : NetworkErrorText};
+        return {ErrorClass::Network, error.isDiskFull() || error.isReplaced() ? error.message() : NetworkErrorText};
     case Kind::Server:
         return {ErrorClass::Server, error.isReadOnly() ? error.message() : ServerErrorText};
     case Kind::General:

@@ -110,7 +110,8 @@ struct ErrorReport {
 };
 
 // The box for a database failure: lost file, I/O failure, busy past the time-out or a full disk
-// (network, the box then reopens the connection; a full disk says so, naming the file), refused
+// (network, the box then reopens the connection; a full disk and a file replaced under a save
+// say so, naming the file), refused
 // access or not a database (server; a read-only file or folder says so, naming the file), or any
 // other (general, with what the failure was in Korean, platform::db::personText(), and the code).
 ErrorReport DescribeError(const platform::db::DbError &error);

@@ -19,6 +19,20 @@ QString lastMessage;
 platform::db::Connection &DbConn()
 {
     static platform::db::Connection conn;
+    // A file moved over the working file's name (a backup put in its place) refused a write: the
+    // next use between transactions opens the file now at the name, through the open's checks,
+    // rather than go on writing into the one that moved away (every later run would stop at once).
+    // What the open refuses leaves the connection closed, and the next use tells it.
+    static bool reopening = false;
+    if (!reopening && conn.isOpen() && conn.movedAway() && !conn.inTransaction()) {
+        reopening = true;
+        try {
+            OpenDatabase(false);
+        } catch (...) {
+            CloseDatabase();
+        }
+        reopening = false;
+    }
     return conn;
 }
 

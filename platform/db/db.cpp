@@ -10,7 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <list>
 #include <thread>
@@ -57,6 +61,16 @@ bool DbError::isRefusal() const { return m_code == SQLITE_CONSTRAINT; }
 bool DbError::isReadOnly() const { return m_code == SQLITE_READONLY; }
 
 bool DbError::isDiskFull() const { return m_code == SQLITE_FULL; }
+
+// The engine's own refusal of a write into a moved file carries the same extended code.
+bool DbError::isReplaced() const { return m_extended == SQLITE_READONLY_DBMOVED; }
+
+QString replacedFileText(const QString &path)
+{
+    return QStringLiteral("저장하는 중에 데이터 파일이 다른 파일로 바뀌어(복사되거나 옮겨져) 아무것도 저장하지 "
+                          "않았습니다: %1 지금 그 이름에 있는 데이터 파일의 내용을 확인한 뒤 다시 저장 하십시오.")
+        .arg(path);
+}
 
 QString diskFullText(const QString &path)
 {
@@ -497,6 +511,12 @@ Connection::~Connection() { close(); }
 void Connection::fail(int rc) const
 {
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    // A commit refused by the guard, the engine's own refusal of a write into a moved file, and
+    // any failure of a write transaction into a file replaced under it (the pages it read last
+    // were another file's) are one refusal; a row's refusal by a constraint stays the row's own.
+    if (std::exchange(m_replaced, false) || extended == SQLITE_READONLY_DBMOVED ||
+        ((rc & 0xff) != SQLITE_CONSTRAINT && m_baseline.taken && fileReplaced()))
+        failReplaced();
     QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         message = QStringLiteral("데이터베이스가 다른 사용자에 의해 잠겨 있습니다");
@@ -542,16 +562,168 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
     }
     try {
         // Reading the schema checks that the file is a database at all.
+        // No cache spill: a transaction's changed pages stay out of the file until its commit,
+        // so a commit refused for a replaced file has written nothing into it. Those pages are
+        // held in the page cache meanwhile, so it holds up to 8 MB (pages are taken as needed):
+        // with the engine's 2 MB a batch's pages would push out the pages its reads need.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
+                                  "PRAGMA cache_spill = OFF; PRAGMA cache_size = -8192; "
                                   "SELECT count(*) FROM sqlite_master;"));
-        if (place == Place::Share && journalMode() != QLatin1String("delete"))
+        const bool rollbackJournal = journalMode() == QLatin1String("delete");
+        if (place == Place::Share && !rollbackJournal)
             throw DbError(SQLITE_BUSY, SQLITE_BUSY,
                           QStringLiteral("데이터베이스 파일이 다른 프로그램에서 WAL 방식으로 열려 있어 공유 폴더에서는 쓸 수 "
                                          "없습니다: ") + path);
+        m_checkHeader = rollbackJournal;
+        guardFile();
     } catch (...) {
         close();
         throw;
     }
+}
+
+namespace {
+
+// The engine's open file of the main database, to read what the engine itself reads and writes.
+sqlite3_file *engineFile(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+enum class AtPath { Same, Other, Unknown };
+
+// Whether the file at path is the one of device and inode, with its size; a name that leads
+// nowhere (moved away, its folder gone) is another file, any other failure cannot tell.
+AtPath fileAt(const QByteArray &path, std::uint64_t device, std::uint64_t inode, long long &size)
+{
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? AtPath::Other : AtPath::Unknown;
+    size = st.st_size;
+    return std::uint64_t(st.st_dev) == device && std::uint64_t(st.st_ino) == inode ? AtPath::Same : AtPath::Other;
+}
+
+} // namespace
+
+void Connection::guardFile()
+{
+    m_guarded = false;
+    m_baseline.taken = false;
+    m_replaced = false;
+    // The file the engine opened is the one at the path as long as the engine sees it unmoved
+    // after the path was looked at.
+    // Looked at by its whole name: a change of the working folder leaves it the same file.
+    m_guardPath = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
+    struct stat st;
+    int moved = 0;
+    if (::stat(m_guardPath.constData(), &st) != 0 ||
+        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved || !engineFile(m_db))
+        return;
+    m_device = std::uint64_t(st.st_dev);
+    m_inode = std::uint64_t(st.st_ino);
+    m_guarded = true;
+    sqlite3_commit_hook(m_db, &Connection::onCommit, this);
+    sqlite3_rollback_hook(m_db, &Connection::onRollback, this);
+    sqlite3_update_hook(m_db, &Connection::onRowChange, this);
+}
+
+bool Connection::beginWrite()
+{
+    m_baseline.taken = false;
+    m_replaced = false;
+    if (!m_guarded)
+        return true;
+    long long size = 0;
+    switch (fileAt(m_guardPath, m_device, m_inode, size)) {
+    case AtPath::Other:
+        return false;
+    case AtPath::Unknown:
+        return true;   // the engine's own access fails as well, or the commit's check tells
+    case AtPath::Same:
+        break;
+    }
+    m_baseline.size = size;
+    m_baseline.headerRead = false;
+    if (m_checkHeader) {
+        sqlite3_file *file = engineFile(m_db);
+        std::memset(m_baseline.header, 0, sizeof m_baseline.header);
+        // A new file shorter than the header reads as zeros (a short read), as it does at the commit.
+        const int rc = file ? file->pMethods->xRead(file, m_baseline.header, int(sizeof m_baseline.header), 0) : SQLITE_ERROR;
+        m_baseline.headerRead = rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+    }
+    m_baseline.taken = true;
+    return true;
+}
+
+bool Connection::fileReplaced() const
+{
+    if (!m_guarded || !m_db)
+        return false;
+    long long size = 0;
+    switch (fileAt(m_guardPath, m_device, m_inode, size)) {
+    case AtPath::Other:
+        return true;
+    case AtPath::Unknown:
+        return false;
+    case AtPath::Same:
+        break;
+    }
+    if (!m_baseline.taken)
+        return false;
+    // The transaction's pages are still in memory: the file is as it began unless another
+    // program wrote it, which only a copy over it does while the transaction holds the write lock.
+    if (size != m_baseline.size)
+        return true;
+    if (!m_baseline.headerRead)
+        return false;
+    unsigned char header[sizeof m_baseline.header] = {};
+    sqlite3_file *file = engineFile(m_db);
+    const int rc = file ? file->pMethods->xRead(file, header, int(sizeof header), 0) : SQLITE_ERROR;
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        return false;
+    return std::memcmp(header, m_baseline.header, sizeof header) != 0;
+}
+
+int Connection::onCommit(void *connection)
+{
+    auto *conn = static_cast<Connection *>(connection);
+    conn->m_replaced = conn->fileReplaced();
+    conn->m_baseline.taken = false;
+    // Non-zero turns the commit into a rollback; the statement then fails and fail() tells why.
+    return conn->m_replaced ? 1 : 0;
+}
+
+void Connection::onRollback(void *connection)
+{
+    auto *conn = static_cast<Connection *>(connection);
+    // A transaction the engine rolled back for a failure the replaced file caused (a page that is
+    // not what the engine expects) is told as a replaced file.
+    if (conn->m_baseline.taken && conn->fileReplaced())
+        conn->m_replaced = true;
+    conn->m_baseline.taken = false;
+}
+
+void Connection::onRowChange(void *connection, int, const char *, const char *, long long)
+{
+    // A statement outside a Transaction changes its first row: its write transaction began with it.
+    auto *conn = static_cast<Connection *>(connection);
+    if (!conn->m_baseline.taken)
+        conn->beginWrite();
+}
+
+void Connection::failReplaced() const
+{
+    m_replaced = false;
+    long long size = 0;
+    if (m_guarded && fileAt(QFile::encodeName(m_path), m_device, m_inode, size) == AtPath::Other)
+        m_movedAway = true;
+    // A run's work went with the file replaced under it: it stops as for a restore.
+    if (m_runs > 0)
+        throw RunStopped(restoredRunText());
+    throw DbError(SQLITE_IOERR, SQLITE_READONLY_DBMOVED, replacedFileText(m_path));
 }
 
 void Connection::openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds)
@@ -634,6 +806,10 @@ void Connection::close()
     }
     m_share.reset();
     m_waiting = false;
+    m_guarded = false;
+    m_baseline.taken = false;
+    m_replaced = false;
+    m_movedAway = false;
 }
 
 Statement Connection::prepare(const QString &sql)
@@ -739,6 +915,16 @@ Transaction::Transaction(Connection &conn) : m_conn(conn)
     } else {
         // IMMEDIATE takes the write lock now, so a busy file waits here, before any change.
         conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // The file as the transaction begins, under the write lock: its commit goes into this
+        // file only. One moved away already would take the whole transaction.
+        if (!conn.beginWrite()) {
+            try {
+                conn.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // Rolled back when the connection closes.
+            }
+            conn.failReplaced();
+        }
     }
 }
 
@@ -896,11 +1082,14 @@ void BatchRun::beginRow()
         m_batch.reset();
         m_ledger.undoOpen(NetworkRemark);
     }
-    if (m_batch)
-        return;
-    if (m_options.beforeBatch)
-        m_options.beforeBatch(++m_batches);
-    beginBatch();
+    if (!m_batch) {
+        ++m_batches;
+        if (m_options.beforeBatch)
+            m_options.beforeBatch(m_batches);
+        beginBatch();
+    }
+    if (m_options.inBatch)
+        m_options.inBatch(m_batches, m_rows + 1);
 }
 
 void BatchRun::beginBatch()
@@ -991,6 +1180,8 @@ void BatchRun::commitBatch(bool last)
         return;
     }
     try {
+        if (m_options.beforeCommit)
+            m_options.beforeCommit(m_batches, last);
         if (last)
             m_mark->remove();
         batch->commit();

@@ -33,7 +33,8 @@ public:
     int extendedCode() const { return m_extended; }
     QString message() const { return m_message; }
     // Network: lost file, I/O failure, busy past the time-out, cannot open, a full disk (which
-    // ends a change as a lost file does, and says what it is: isDiskFull()).
+    // ends a change as a lost file does, and says what it is: isDiskFull()), a file replaced
+    // under a write (isReplaced()).
     // Server: refused access, not a database. General: everything else.
     Kind kind() const;
     // The disk (or the file's room on it) is full; the message is then diskFullText() of the file.
@@ -46,6 +47,11 @@ public:
     // A write refused because the file or its folder is read-only (a server-class failure); the
     // message is then readOnlyText() of the file.
     bool isReadOnly() const;
+    // A write refused because the file at the connection's path is no longer the file its
+    // transaction began in (copied over in place or moved over the name): nothing of it was written.
+    // Outside a run it is the network class (the connection is reopened on the file now at the
+    // name), and the message is replacedFileText() of the file.
+    bool isReplaced() const;
 
 private:
     int m_code;
@@ -79,6 +85,9 @@ QString readOnlyText(const QString &path);
 // "디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: <path>", what a write that found the disk
 // full says wherever it is shown.
 QString diskFullText(const QString &path);
+// "저장하는 중에 데이터 파일이 다른 파일로 바뀌어 아무것도 저장하지 않았습니다: <path> ...", what a
+// write refused because the file at its name was replaced meanwhile says outside a run.
+QString replacedFileText(const QString &path);
 // What an engine result code (with its extended code when known) means, in Korean words.
 QString resultText(int code, int extendedCode = 0);
 // The error in words a person can read: the layer's own message when it wrote one (a full disk,
@@ -244,6 +253,10 @@ public:
     QString journalMode();
 
     sqlite3 *handle() const { return m_db; }
+    // A write was refused because the file the connection has open was moved away from its path
+    // (another file, or none, stands there now): the connection goes on with the file that moved
+    // until it is opened again, which the program does through its own open and its checks.
+    bool movedAway() const { return m_movedAway; }
     [[noreturn]] void fail(int rc) const;
     // The side file through which the programs sharing the working file signal each other; null
     // for a copy, and when it cannot be opened (a read-only folder).
@@ -252,6 +265,8 @@ public:
 private:
     friend class Statement;
     friend class BatchRun;
+    friend class Transaction;
+    friend class RunMark;
     // Waits for a busy file as the engine's own time-out does, saying meanwhile that a writer
     // waits, so a long run elsewhere lets go of the file for it.
     static int busyWait(void *connection, int count);
@@ -273,6 +288,27 @@ private:
     // Opens the file with the engine's flags; throws DbError and leaves the connection closed.
     void openFile(const QString &path, int flags, int busyTimeoutSeconds);
 
+    // A commit goes only into the file its transaction began in. guardFile() notes the file the
+    // engine opened and sets the engine's hooks: as a write transaction begins (Transaction, or the
+    // first row an autocommit statement changes) the file's header and size are noted through the
+    // engine's own open file (beginWrite); the commit hook refuses the commit (the engine rolls it
+    // back) when the file at the path is another one or was copied over meanwhile (fileReplaced).
+    // The transaction's changed pages stay in memory until then (no cache spill), so a refused
+    // commit wrote nothing into either file.
+    void guardFile();
+    // Notes the file as the write transaction under way begins; false when the file at the path is
+    // not the one the engine has open.
+    bool beginWrite();
+    // The file at the path is not the one the engine has open, or its header or size is not what
+    // it was as the write transaction under way began.
+    bool fileReplaced() const;
+    static int onCommit(void *connection);
+    static void onRollback(void *connection);
+    static void onRowChange(void *connection, int, const char *, const char *, long long);
+    // Throws the refusal of a write into a replaced file: RunStopped with restoredRunText() while a
+    // run works on the connection, else DbError (isReplaced()).
+    [[noreturn]] void failReplaced() const;
+
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_timeout = 5;
@@ -283,6 +319,29 @@ private:
     // Set by a long run while it begins a batch: its waits are a run's (runWait).
     bool m_waitAsRun = false;
     std::chrono::steady_clock::time_point m_waitSince;
+
+    // The file the engine opened (guardFile); not guarded when it could not be told.
+    bool m_guarded = false;
+    // The header is compared in the rollback journal only: in the write-ahead log another
+    // connection's checkpoint may write it under our transaction.
+    bool m_checkHeader = false;
+    QByteArray m_guardPath;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
+    // The file as the write transaction under way began (beginWrite); taken is false between
+    // transactions.
+    struct Baseline {
+        bool taken = false;
+        bool headerRead = false;
+        long long size = 0;
+        unsigned char header[100] = {};
+    } m_baseline;
+    // The last commit or rollback found the file replaced: the failure it ends in is told so.
+    mutable bool m_replaced = false;
+    // A write was refused because another file (or none) stands at the path now: movedAway().
+    mutable bool m_movedAway = false;
+    // Runs working on the connection (RunMark): a refused write stops the run.
+    int m_runs = 0;
 };
 
 // The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),
@@ -330,6 +389,10 @@ QString containsPattern(const QString &text);
 
 // Commits on commit(); rolls back in the destructor otherwise, on every way out.
 // Nested scopes become savepoints, so a helper that opens its own scope composes.
+// The outermost scope notes the file it begins in: its commit goes into that file only, and is
+// refused (rolled back, nothing written) when the file at the connection's path was replaced
+// meanwhile (a DbError that isReplaced(), RunStopped inside a run). The constructor refuses so
+// at once when the file at the path is already another one than the connection has open.
 class Transaction {
 public:
     explicit Transaction(Connection &conn);
@@ -388,6 +451,11 @@ struct RunOptions {
     // Tests put another file in the run's place there, or hold two runs at that point; the
     // programs pass none.
     std::function<void(int batch)> beforeBatch;
+    // Run on the run's thread inside the open batch of rows: inBatch as each row begins (row: its
+    // number in the batch, from 1), beforeCommit just before the batch is committed (last: as the
+    // run's last). Tests put another file in the run's place there; the programs pass none.
+    std::function<void(int batch, int row)> inBatch;
+    std::function<void(int batch, bool last)> beforeCommit;
 };
 
 // A long run of independent rows or employees (history and meal processing, the work-time

@@ -16,9 +16,15 @@ QString newToken()
 
 } // namespace
 
-RunMark::RunMark(Connection &conn) : m_conn(conn), m_token(newToken()) {}
+// While a run's mark is on the connection its writes are the run's: one refused for a replaced
+// file stops the run (Connection::failReplaced).
+RunMark::RunMark(Connection &conn) : m_conn(conn), m_token(newToken()) { ++m_conn.m_runs; }
 
-RunMark::~RunMark() { removeNow(); }
+RunMark::~RunMark()
+{
+    removeNow();
+    --m_conn.m_runs;
+}
 
 void RunMark::check(const RunHold &hold)
 {

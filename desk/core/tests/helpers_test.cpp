@@ -180,6 +180,16 @@ TEST(Formatting, ErrorTexts)
     const auto full = modError::DescribeError(DbError(13, 13, platform::db::diskFullText(QStringLiteral("/x/Horalux.db"))));
     EXPECT_EQ(full.kind, modError::ErrorClass::Network);
     EXPECT_EQ(full.text, QStringLiteral("디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: /x/Horalux.db"));
+    // A file replaced under a save (SQLITE_IOERR as the layer tells it, with the engine's code of
+    // a moved file): the box says so naming the file, and reopens the connection on the file now
+    // at the name.
+    const auto replaced =
+        modError::DescribeError(DbError(10, 1032, platform::db::replacedFileText(QStringLiteral("/x/Horalux.db"))));
+    EXPECT_EQ(replaced.kind, modError::ErrorClass::Network);
+    EXPECT_TRUE(replaced.text.startsWith(
+        QStringLiteral("저장하는 중에 데이터 파일이 다른 파일로 바뀌어(복사되거나 옮겨져) 아무것도 저장하지 않았습니다: "
+                       "/x/Horalux.db")))
+        << replaced.text.toStdString();
 }
 
 TEST(Formatting, FailureRemarksOfBatchRuns)

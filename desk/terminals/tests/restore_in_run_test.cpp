@@ -5,7 +5,9 @@
 // be replaced: this build's restore is refused and the run ends as a clean run on its own file;
 // the engine's backup (what `sqlite3 .restore` and builds without the side file use) and a plain
 // copy over the file stop the run at that batch with the restore's message, and the file put in
-// its place keeps what it holds.
+// its place keeps what it holds. A backup copied over the file in place or moved over its name
+// while a batch is open, or at the run's last commit, stops the run the same way, its commit
+// refused: the backup stays as it was, to the byte.
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendcalc/modDutyCell.h"
@@ -22,6 +24,7 @@
 #include "desk/paycalc/modPayCalc.h"
 #include "desk/paycalc/ui/frmEPayCell.h"
 #include "platform/db/sharing.h"
+#include "platform/testing/testing.h"
 #include "platform/ui/grid.h"
 #include "terminals/modTransper_Ext.h"
 #include "terminals/peopleImport.h"
@@ -37,6 +40,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <cstdio>
 
 namespace {
 
@@ -178,8 +183,8 @@ const std::vector<LongRun> &longRuns()
              modDutyCell::DutyCalc run(modMain::DbConn(), QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0,
                                        options);
              const auto stopped = eachEmployee([&](const QString &empid) { return run.GetCal(empid).stopped; });
-             run.end();
-             return stopped;
+             const auto last = run.end();
+             return stopped ? stopped : last.stopped;
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, attdate, timekey, jobtime, lattime, eartime, ovetime, alltime from "
@@ -196,8 +201,9 @@ const std::vector<LongRun> &longRuns()
          [](const RunOptions &options) {
              modDutyAdd::DutyFill run(modMain::DbConn(), QStringLiteral("T"), QStringLiteral("2026-03-02"),
                                       QStringLiteral("2026-03-06"), modDutyAdd::Both, 0, options);
-             return eachEmployee(
+             const auto stopped = eachEmployee(
                  [&](const QString &empid) { return run.GetCal(empid, QStringLiteral("2025-01-02")).stopped; });
+             return stopped ? stopped : run.end().stopped;
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, attdate, atttime, enddate, endtime, holdate, timekey from TEAttend "
@@ -215,9 +221,10 @@ const std::vector<LongRun> &longRuns()
          },
          [](const RunOptions &options) {
              modEGoesCalc::Settlement run(options);
-             return eachEmployee([&](const QString &empid) {
+             const auto stopped = eachEmployee([&](const QString &empid) {
                  return run.settle(empid, QStringLiteral("2026-03-01"), QStringLiteral("2026-03-10"), 0).stopped;
              });
+             return stopped ? stopped : run.end().stopped;
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, moddate, outtime, jobtime, timekey from TESalDuty order by attid, moddate",
@@ -230,7 +237,7 @@ const std::vector<LongRun> &longRuns()
          },
          [](const RunOptions &options) {
              modEAbsence::PeriodRegistration run(modMain::DbConn(), options);
-             return stopOf([&] {
+             std::optional<QString> stopped = stopOf([&] {
                  for (const QString &empid : kEmployees) {
                      modEAbsence::RegistrationRun outcome;
                      run.add({empid, QStringLiteral("2025-01-02"), QStringLiteral("2026-03-02"),
@@ -238,6 +245,10 @@ const std::vector<LongRun> &longRuns()
                              outcome);
                  }
              });
+             QString failure;
+             if (!stopped)
+                 run.end(failure, stopped);
+             return stopped;
          },
          [](Connection &conn) {
              return rowsOf(conn, {"select attid, attdate, atttime, holdate, attetc from TEAttend order by attid, attdate"});
@@ -564,6 +575,98 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLongRunAndRoad, RestoreInRun, ::testing::ValuesIn(cases()), caseName);
+
+// A backup put over the run's file while a batch of rows is open: copied over it in place (a file
+// manager, cp: no lock of the engine taken) or moved over its name (mv, a tool that writes a copy
+// beside the file and renames it), inside the run's first batch after its first row, or just
+// before the run's last commit. The batch's commit is refused, the run stops with the restore's
+// message, and the file at the name is the backup to the byte: it checks whole and holds nothing
+// of the run.
+enum class Over { CopiedInPlace, MovedOverTheName };
+enum class When { InsideAnOpenBatch, AtTheLastCommit };
+
+struct ReplacedCase {
+    const LongRun *run;
+    Over over;
+    When when;
+};
+
+void PrintTo(const ReplacedCase &c, std::ostream *os)
+{
+    *os << c.run->name << (c.over == Over::CopiedInPlace ? ", copied in place" : ", moved over the name")
+        << (c.when == When::InsideAnOpenBatch ? ", inside an open batch" : ", at the last commit");
+}
+
+std::vector<ReplacedCase> replacedCases()
+{
+    std::vector<ReplacedCase> out;
+    for (const LongRun *run : runsOfEachKind())
+        for (const Over over : {Over::CopiedInPlace, Over::MovedOverTheName})
+            for (const When when : {When::InsideAnOpenBatch, When::AtTheLastCommit})
+                out.push_back({run, over, when});
+    return out;
+}
+
+// A copy of source written beside target and renamed over it.
+void moveOver(const QString &target, const QString &source)
+{
+    const QString beside = target + QStringLiteral(".new");
+    QFile::remove(beside);
+    ASSERT_TRUE(QFile::copy(source, beside));
+    ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()), 0);
+}
+
+class ReplacedInBatch : public LongRunFixture, public ::testing::WithParamInterface<ReplacedCase> {};
+
+TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
+{
+    const ReplacedCase &c = GetParam();
+    const LongRun &run = *c.run;
+    ASSERT_TRUE(run.run) << "no case tells how to run the kind of run " << run.kind;
+    const QString common = copyAs(QStringLiteral(".common"));
+    const QString backup = seeded(run, common, true);
+    const QStringList asBackup = run.written(db());
+    seeded(run, common, false);
+    const QByteArray backupBytes = platform::testing::fileBytes(backup);
+
+    int planted = 0;
+    const auto put = [&] {
+        ++planted;
+        if (c.over == Over::CopiedInPlace)
+            copyOver(dbPath(), backup);
+        else
+            moveOver(dbPath(), backup);
+    };
+    RunOptions options;   // every row in one batch
+    if (c.when == When::InsideAnOpenBatch)
+        options.inBatch = [&](int batch, int row) {
+            if (batch == 1 && row == 2)
+                put();
+        };
+    else
+        options.beforeCommit = [&](int batch, bool last) {
+            if (batch >= 1 && last)
+                put();
+        };
+    const std::optional<QString> stopped = run.run(options);
+    ASSERT_EQ(planted, 1) << "the run had no such moment";
+    ASSERT_TRUE(stopped) << "the run told no stop";
+    EXPECT_EQ(stopped->toStdString(), kReplacedText.toStdString());
+
+    Connection atName;
+    atName.openCopy(dbPath(), true);
+    EXPECT_EQ(atName.scalar(QStringLiteral("PRAGMA integrity_check")).toString().toStdString(), "ok");
+    EXPECT_EQ(text(run.written(atName)), text(asBackup)) << "the run wrote into the backup";
+    atName.close();
+    EXPECT_TRUE(platform::testing::fileBytes(dbPath()) == backupBytes) << "the backup was written to";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLongRun, ReplacedInBatch, ::testing::ValuesIn(replacedCases()),
+                         [](const ::testing::TestParamInfo<ReplacedCase> &info) {
+                             return runName(*info.param.run) +
+                                    (info.param.over == Over::CopiedInPlace ? "_CopiedInPlace" : "_MovedOverTheName") +
+                                    (info.param.when == When::InsideAnOpenBatch ? "_InsideAnOpenBatch" : "_AtTheLastCommit");
+                         });
 
 // A window of a long run over ticked employees, opened with the run's own rows, its employees 1
 // and 2 listed and ticked and its period set; run presses its run button (the question answered

@@ -477,6 +477,173 @@ TEST_F(DbTest, ARunStopsAtItsNextBatchWhenAnyProgramPutAnotherFileInItsPlace)
               QStringLiteral("1,2"));
 }
 
+// How another file comes to the name of a working file while a write is under way.
+enum class Replaced { CopiedOver, MovedOver };
+
+// The bytes of source written over target in place, as a copy that takes no lock writes them.
+bool copyOver(const QString &target, const QString &source)
+{
+    const QByteArray bytes = platform::testing::fileBytes(source);
+    QFile to(target);
+    return to.open(QIODevice::WriteOnly | QIODevice::Truncate) && to.write(bytes) == bytes.size();
+}
+
+// A copy of source written beside target and renamed over it, as `mv` or a tool that saves
+// beside the file does: a program that has target open keeps the file that moved away.
+bool moveOver(const QString &target, const QString &source)
+{
+    const QString beside = target + QStringLiteral(".new");
+    QFile::remove(beside);
+    return QFile::copy(source, beside) && ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+bool replace(Replaced how, const QString &target, const QString &source)
+{
+    return how == Replaced::CopiedOver ? copyOver(target, source) : moveOver(target, source);
+}
+
+// Whether the file at path checks whole, read by a connection of its own.
+QString integrityOf(const QString &path)
+{
+    Connection reader;
+    reader.openCopy(path, true);
+    return reader.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+}
+
+// A backup put over the working file while a write is under way, by a copy in place or a move
+// over the name, and the write's commit: by a Transaction, by a statement outside one (its first
+// row changed before the backup came), and by a run's batch. The commit is refused and rolled
+// back, outside a run as a replaced file that names the file, inside a run as the run's stop for a
+// replaced file; the file at the name is the backup to the byte and checks whole. The write goes on
+// well past the connection's page cache after the backup came, so pages it would spill into the
+// file before the commit show.
+TEST_F(DbTest, ACommitGoesOnlyIntoTheFileItsTransactionBeganIn)
+{
+    enum class Writer { Transaction, Statement, Run };
+    struct Case {
+        const char *what;
+        Replaced how;
+        Writer writer;
+    };
+    const Case cases[] = {
+        {"copied over, a transaction", Replaced::CopiedOver, Writer::Transaction},
+        {"copied over, a statement", Replaced::CopiedOver, Writer::Statement},
+        {"copied over, a run", Replaced::CopiedOver, Writer::Run},
+        {"moved over, a transaction", Replaced::MovedOver, Writer::Transaction},
+        {"moved over, a statement", Replaced::MovedOver, Writer::Statement},
+        {"moved over, a run", Replaced::MovedOver, Writer::Run},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.path() + QStringLiteral("/w%1.db").arg(++n);
+        const QString backup = file + QStringLiteral(".backup");
+        Connection w;
+        w.open(file, 1);
+        // A cache far smaller than the write, so a page spilled before the commit would show.
+        w.execScript(QStringLiteral("PRAGMA cache_size = -1000; CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB);") +
+                     createTableSql(*findTable(QStringLiteral("TRunMark"))));
+        w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('in the backup')"));
+        ASSERT_TRUE(QFile::copy(file, backup));
+        w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('after the backup')"));
+        const QByteArray backupBytes = platform::testing::fileBytes(backup);
+
+        struct Put {
+            Replaced how;
+            QString target, source;
+            int done = 0;
+        } put{c.how, file, backup};
+        // put_backup(), called by the write's second row, after its first was changed.
+        sqlite3_create_function(
+            w.handle(), "put_backup", 0, SQLITE_UTF8, &put,
+            [](sqlite3_context *context, int, sqlite3_value **) {
+                auto *p = static_cast<Put *>(sqlite3_user_data(context));
+                p->done += replace(p->how, p->target, p->source) ? 1 : 100;
+                sqlite3_result_null(context);
+            },
+            nullptr, nullptr);
+        const QString write = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+            "INSERT INTO t (s, b) SELECT CASE WHEN i = 2 THEN put_backup() ELSE 'written' END, randomblob(1000) FROM n");
+        try {
+            switch (c.writer) {
+            case Writer::Transaction: {
+                Transaction tx(w);
+                w.exec(write);
+                tx.commit();
+                break;
+            }
+            case Writer::Statement:
+                w.exec(write);
+                break;
+            case Writer::Run: {
+                TestRun run(w, batchesOf(1000));
+                run.row([&] { w.exec(write); });
+                run.finish();
+                break;
+            }
+            }
+            ADD_FAILURE() << "committed into a replaced file";
+        } catch (const RunStopped &e) {
+            EXPECT_EQ(c.writer, Writer::Run);
+            EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
+        } catch (const DbError &e) {
+            EXPECT_NE(c.writer, Writer::Run) << e.message().toStdString();
+            EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
+            EXPECT_EQ(e.kind(), DbError::Kind::Network);
+            EXPECT_EQ(e.message().toStdString(), replacedFileText(file).toStdString());
+        }
+        EXPECT_EQ(put.done, 1);
+        EXPECT_FALSE(w.inTransaction());
+        w.close();
+        EXPECT_TRUE(platform::testing::fileBytes(file) == backupBytes) << "the backup was written to";
+        EXPECT_EQ(integrityOf(file).toStdString(), "ok");
+    }
+}
+
+// A file moved over the name before a write began: the engine's file is not the one at the name,
+// and the write is refused at once, by a Transaction as it begins, by a statement as the engine
+// refuses it (told as the same replaced file, not as a read-only one).
+TEST_F(DbTest, AWriteIntoAFileMovedAwayIsRefusedAsAReplacedFile)
+{
+    const QString backup = path + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(path, backup));
+    conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (1)"));
+    ASSERT_TRUE(moveOver(path, backup));
+    for (const auto &write : std::vector<std::function<void()>>{
+             [&] { Transaction tx(conn); },
+             [&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (2)")); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "wrote into the file moved away";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
+            EXPECT_EQ(e.message().toStdString(), replacedFileText(path).toStdString());
+        }
+        EXPECT_FALSE(conn.inTransaction());
+    }
+    EXPECT_TRUE(platform::testing::fileBytes(path) == platform::testing::fileBytes(backup));
+}
+
+// What another connection commits between two transactions of ours (as another PC's save does)
+// is no replacement: each transaction is judged by the file as it began.
+TEST_F(DbTest, AnotherConnectionsCommitBetweenOurTransactionsIsNoReplacement)
+{
+    Connection other;
+    other.open(path, 1);
+    for (int k = 1; k <= 3; ++k) {
+        {
+            Transaction tx(conn);
+            conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k * 10});
+            EXPECT_NO_THROW(tx.commit());
+        }
+        other.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k * 10 + 1});
+        EXPECT_NO_THROW(conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k * 10 + 2}));
+        other.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k * 10 + 3});
+    }
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 12);
+}
+
 // A mark that a killed run left is cleared by the next run that finds no other run on the file;
 // a run that starts beside another leaves the other's mark, and each run takes its own away.
 TEST_F(DbTest, MarksOfKilledRunsAreClearedOnlyWhenNoOtherRunHoldsTheFile)
