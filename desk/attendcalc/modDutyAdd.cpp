@@ -65,17 +65,7 @@ FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
     return out;
 }
 
-FillOutcome DutyFill::end()
-{
-    FillOutcome out;
-    modDutyCell::RowEnd ended = modDutyCell::CommitRun(batch(), true);
-    if (ended.failure)
-        out.problem = ended.failure->text;
-    out.networkError = std::move(ended.networkError);
-    out.stopped = std::move(ended.stopped);
-    out.undone = std::move(ended.undone);
-    return out;
-}
+FillOutcome DutyFill::end() { return modDutyCell::EndRun<FillOutcome>(batch()); }
 
 void DutyFill::fill(const QString &empid, const QString &hireDate, QString &lastDate, int &counted)
 {

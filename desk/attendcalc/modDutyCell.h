@@ -93,6 +93,20 @@ RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn, const
 // outcome's failure, networkError and stopped tell a failure of that commit, and undone what the
 // run's ledger undid.
 RowEnd CommitRun(platform::db::BatchRun &run, bool last);
+// The outcome of a run's end (CommitRun as its last) in the run's own outcome type, whose problem,
+// networkError, stopped and undone take what the commit told.
+template <class Outcome>
+Outcome EndRun(platform::db::BatchRun &run)
+{
+    Outcome out;
+    RowEnd ended = CommitRun(run, true);
+    if (ended.failure)
+        out.problem = ended.failure->text;
+    out.networkError = std::move(ended.networkError);
+    out.stopped = std::move(ended.stopped);
+    out.undone = std::move(ended.undone);
+    return out;
+}
 
 // One run over a period: the rows of each employee are recalculated in one savepoint, and the
 // employees are committed in batches (platform::db::BatchRun), so an employee is never split

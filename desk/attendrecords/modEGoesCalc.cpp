@@ -177,16 +177,6 @@ Run Settlement::settle(const QString &empid, const QString &from, const QString 
     return run;
 }
 
-Run Settlement::end()
-{
-    modEGoesCalc::Run run;
-    modDutyCell::RowEnd ended = modDutyCell::CommitRun(batch(), true);
-    if (ended.failure)
-        run.problem = ended.failure->text;
-    run.networkError = std::move(ended.networkError);
-    run.stopped = std::move(ended.stopped);
-    run.undone = std::move(ended.undone);
-    return run;
-}
+Run Settlement::end() { return modDutyCell::EndRun<modEGoesCalc::Run>(batch()); }
 
 } // namespace modEGoesCalc

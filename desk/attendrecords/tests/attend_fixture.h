@@ -83,6 +83,26 @@ protected:
         return db().lastInsertId();
     }
 
+    // Employees 1, 2 and 3 on one shift (09:00-18:00, every day, from 2026-01-01), outings settled
+    // in units of 10 minutes; on each of outingDays each has a day row and an outing 14:00-14:47.
+    void addShiftedEmployees(const QStringList &outingDays = {})
+    {
+        db().exec(QStringLiteral("update TLOption set A3=10 where code='C'"));
+        db().exec(QStringLiteral("insert into TETimeSet(code,timecode,instime,lunstime,lunetime,outtime,datetype,insdate) "
+                                 "values('E07001','E07001',540,720,780,1080,'1234567','2026-01-01')"));
+        for (const char *e : {"1", "2", "3"}) {
+            const QString empid = QLatin1String(e);
+            addEmployee(empid, QStringLiteral("사원") + empid);
+            db().exec(QStringLiteral("insert into TEmpSet(empid,insdate,code,times,empgroup,holiday,dummy1) "
+                                     "values(?1,'2026-01-01','E07001','E07001',0,'10','10000')"),
+                      {empid});
+            for (const QString &day : outingDays) {
+                addDay(empid, day);
+                addOuting(empid, day, day, QStringLiteral("14:00:00"), day, QStringLiteral("14:47:00"));
+            }
+        }
+    }
+
     // A cell of a row of sql as text.
     QString value(const QString &sql, std::initializer_list<QVariant> params = {})
     {

@@ -96,22 +96,7 @@ protected:
     void SetUp() override
     {
         RecordsFixture::SetUp();
-        db().exec(QStringLiteral("update TLOption set A3=10 where code='C'"));
-        db().exec(QStringLiteral("insert into TETimeSet(code,timecode,instime,lunstime,lunetime,outtime,datetype,insdate) "
-                                 "values('E07001','E07001',540,720,780,1080,'1234567','2026-01-01')"));
-        for (const char *e : {"1", "2", "3"}) {
-            const QString empid = QLatin1String(e);
-            addEmployee(empid, QStringLiteral("사원") + empid);
-            db().exec(QStringLiteral("insert into TEmpSet(empid,insdate,code,times,empgroup,holiday,dummy1) "
-                                     "values(?1,'2026-01-01','E07001','E07001',0,'10','10000')"),
-                      {empid});
-            if (!GetParam().withDays)
-                continue;
-            for (const QString &day : {kFrom, kTo}) {
-                addDay(empid, day);
-                addOuting(empid, day, day, QStringLiteral("14:00:00"), day, QStringLiteral("14:47:00"));
-            }
-        }
+        addShiftedEmployees(GetParam().withDays ? QStringList{kFrom, kTo} : QStringList{});
     }
     QStringList rows()
     {

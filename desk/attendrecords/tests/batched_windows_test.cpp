@@ -95,23 +95,10 @@ protected:
     void SetUp() override
     {
         RecordsFixture::SetUp();
-        db().exec(QStringLiteral("update TLOption set A3=10 where code='C'"));
-        db().exec(QStringLiteral("insert into TETimeSet(code,timecode,instime,lunstime,lunetime,outtime,datetype,insdate) "
-                                 "values('E07001','E07001',540,720,780,1080,'1234567','2026-01-01')"));
-        const bool outings = QByteArray(GetParam().failingWrite).contains("TESalDuty");
-        for (const char *e : {"1", "2", "3"}) {
-            const QString empid = QLatin1String(e);
-            addEmployee(empid, QStringLiteral("사원") + empid);
-            db().exec(QStringLiteral("insert into TEmpSet(empid,insdate,code,times,empgroup,holiday,dummy1) "
-                                     "values(?1,'2026-01-01','E07001','E07001',0,'10','10000')"),
-                      {empid});
-            if (outings) {
-                for (const QString &day : {QStringLiteral("2026-03-02"), QStringLiteral("2026-03-03")}) {
-                    addDay(empid, day);
-                    addOuting(empid, day, day, QStringLiteral("14:00:00"), day, QStringLiteral("14:47:00"));
-                }
-            }
-        }
+        if (QByteArray(GetParam().failingWrite).contains("TESalDuty"))
+            addShiftedEmployees({QStringLiteral("2026-03-02"), QStringLiteral("2026-03-03")});
+        else
+            addShiftedEmployees();
     }
     void TearDown() override
     {

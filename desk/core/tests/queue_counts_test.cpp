@@ -19,6 +19,14 @@ struct LastShown : desk::ProgressSink {
 
 using QueueCounts = desktest::DeskFixture<>;
 
+// Takes every row as a punch of its day.
+desk::HistoryMark handle(const desk::HistoryRow &)
+{
+    desk::HistoryMark mark;
+    mark.code = 1;
+    return mark;
+}
+
 TEST_F(QueueCounts, AStopForAReplacedFileLeavesNoRowOfTheRunCounted)
 {
     for (const char *time : {"08:50:00", "12:05:00", "12:55:00", "18:05:00"})
@@ -32,11 +40,6 @@ TEST_F(QueueCounts, AStopForAReplacedFileLeavesNoRowOfTheRunCounted)
             db().exec(QStringLiteral("delete from TRunMark"));
     };
     LastShown sink;
-    const auto handle = [](const desk::HistoryRow &) {
-        desk::HistoryMark mark;
-        mark.code = 1;
-        return mark;
-    };
     EXPECT_THROW(desk::ProcessHistoryQueue(modMain::DbConn(), 0, sink, handle, options), platform::db::RunStopped);
     EXPECT_EQ(sink.shown, 0);
 }
@@ -53,15 +56,11 @@ TEST_F(QueueCounts, AfterABackupMovedOverTheNameTheNextRunWorksOnTheFileNowThere
     const QString backup = copyOfDatabase();
     platform::db::RunOptions options;
     options.beforeCommit = [&](int, bool) {
-        if (QFile::exists(backup))
+        if (QFile::exists(backup)) {
             ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(), QFile::encodeName(dbPath()).constData()), 0);
+        }
     };
     LastShown sink;
-    const auto handle = [](const desk::HistoryRow &) {
-        desk::HistoryMark mark;
-        mark.code = 1;
-        return mark;
-    };
     EXPECT_THROW(desk::ProcessHistoryQueue(modMain::DbConn(), 0, sink, handle, options), platform::db::RunStopped);
     EXPECT_TRUE(modMain::DbConn().isOpen());
     EXPECT_FALSE(modMain::DbConn().movedAway());
