@@ -606,6 +606,17 @@ AtPath fileAt(const QByteArray &path, std::uint64_t device, std::uint64_t inode,
     return std::uint64_t(st.st_dev) == device && std::uint64_t(st.st_ino) == inode ? AtPath::Same : AtPath::Other;
 }
 
+// The file's header as the engine's open file holds it; false when it cannot be read. A new file
+// shorter than the header reads as zeros (a short read), at the transaction's start and its commit
+// alike.
+bool readHeader(sqlite3 *db, unsigned char (&header)[100])
+{
+    std::memset(header, 0, sizeof header);
+    sqlite3_file *file = engineFile(db);
+    const int rc = file ? file->pMethods->xRead(file, header, int(sizeof header), 0) : SQLITE_ERROR;
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
 } // namespace
 
 void Connection::guardFile()
@@ -646,14 +657,7 @@ bool Connection::beginWrite()
         break;
     }
     m_baseline.size = size;
-    m_baseline.headerRead = false;
-    if (m_checkHeader) {
-        sqlite3_file *file = engineFile(m_db);
-        std::memset(m_baseline.header, 0, sizeof m_baseline.header);
-        // A new file shorter than the header reads as zeros (a short read), as it does at the commit.
-        const int rc = file ? file->pMethods->xRead(file, m_baseline.header, int(sizeof m_baseline.header), 0) : SQLITE_ERROR;
-        m_baseline.headerRead = rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-    }
+    m_baseline.headerRead = m_checkHeader && readHeader(m_db, m_baseline.header);
     m_baseline.taken = true;
     return true;
 }
@@ -679,12 +683,8 @@ bool Connection::fileReplaced() const
         return true;
     if (!m_baseline.headerRead)
         return false;
-    unsigned char header[sizeof m_baseline.header] = {};
-    sqlite3_file *file = engineFile(m_db);
-    const int rc = file ? file->pMethods->xRead(file, header, int(sizeof header), 0) : SQLITE_ERROR;
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-        return false;
-    return std::memcmp(header, m_baseline.header, sizeof header) != 0;
+    unsigned char header[sizeof m_baseline.header];
+    return readHeader(m_db, header) && std::memcmp(header, m_baseline.header, sizeof header) != 0;
 }
 
 int Connection::onCommit(void *connection)
@@ -718,7 +718,7 @@ void Connection::failReplaced() const
 {
     m_replaced = false;
     long long size = 0;
-    if (m_guarded && fileAt(QFile::encodeName(m_path), m_device, m_inode, size) == AtPath::Other)
+    if (m_guarded && fileAt(m_guardPath, m_device, m_inode, size) == AtPath::Other)
         m_movedAway = true;
     // A run's work went with the file replaced under it: it stops as for a restore.
     if (m_runs > 0)
