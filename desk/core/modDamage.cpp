@@ -91,8 +91,10 @@ QString AfterBackupCheck(const QString &dbPath, bool copyWhole)
     const platform::db::FileCheck check = platform::db::wholeCheck(dbPath);
     if (!check.damaged())
         return QString();
-    platform::db::markDamaged(dbPath, check.finding);
-    return damageText(BackupFoundDamagedText, BackupFoundDamagedNoBackupText, dbPath, LastWholeBackup(dbPath));
+    const QString told = damageText(BackupFoundDamagedText, BackupFoundDamagedNoBackupText, dbPath, LastWholeBackup(dbPath));
+    if (!platform::db::markDamaged(dbPath, check.finding))
+        return told + QLatin1Char('\n') + NotRememberedText.arg(platform::db::damageMarkPath(dbPath));
+    return told;
 }
 
 } // namespace modDamage

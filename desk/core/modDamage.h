@@ -41,6 +41,11 @@ inline const QString BackupFoundDamagedNoBackupText =
     QStringLiteral("데이터 파일이 손상되었습니다: %1\n손상된 파일에 더 쓰지 않도록 데이터 파일을 닫았으며, 다음 "
                    "실행부터는 열지 않습니다. 검사를 통과한 백업 파일을 찾지 못하였습니다(백업 폴더 %2). 데이터 "
                    "파일을 복구할 수 있는 담당자에게 문의 하십시오.");
+// Added when the damage could not be written beside the file (the file named): a later start may
+// not tell it.
+inline const QString NotRememberedText =
+    QStringLiteral("손상된 사실을 기록하지 못하였습니다(%1). 다음 실행 때 알리지 못할 수 있으니 백업 파일을 복원할 "
+                   "때까지 데이터 파일을 사용하지 마십시오.");
 // The start's question once it told the damage and found a backup: restore it now.
 inline const QString RestoreNowText = QStringLiteral("\n\n지금 백업 파일 %1을(를) 복원하시겠습니까?");
 

@@ -177,7 +177,7 @@ QString PendingChoicesNoticeText(const QStringList &empIds)
 
 QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &userId, const QString &today)
 {
-    const QString prefix = QStringLiteral("substr(kind, 1, %1) = ?1").arg(kPendingChoiceNotice.size());
+    const QString prefix = QStringLiteral("substr(kind, 1, length(?1)) = ?1");
     // Told once the decision is made: until then the rows may still change hands.
     const auto noted = [&] {
         QStringList empIds;

@@ -251,11 +251,13 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     // The copy's check is a whole check of what the working file holds: a damage it finds is
     // remembered beside the file (and the working file closed, so that nothing more is written into
     // it), a whole copy clears what an earlier check remembered.
+    bool fileDamaged = false;
     if (failure.isEmpty() || damaged) {
         const QString damage = modDamage::AfterBackupCheck(modMain::DbPath, failure.isEmpty());
         if (!damage.isEmpty()) {
             modMain::CloseDatabase();
             failure += QLatin1Char('\n') + damage;
+            fileDamaged = true;
         }
     }
     if (!failure.isEmpty()) {
@@ -264,7 +266,7 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         copy.discard();
         if (full || (wrote && lacksRoom(madeIn, room)))
             return {false, noRoomText(madeIn, dir, room)};
-        return {false, failure};
+        return {false, failure, fileDamaged};
     }
     if (!copy.commit()) {
         if (platform::files::isDiskFullError(copy.errorNumber()))

@@ -15,6 +15,8 @@ namespace modTstData {
 struct Result {
     bool ok = false;
     QString reason;
+    // A backup's check found the working file damaged: it was closed and stays so until a restore.
+    bool fileDamaged = false;
 };
 
 // The default backup folder: the program folder's BACKUP folder, with a trailing '/'.

@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 namespace platform::db {
@@ -479,20 +481,36 @@ bool firstRunUndecided(Connection &conn)
 } // namespace
 
 namespace {
-std::function<void()> &firstRunLockPause()
+// Set by a test on one thread while PCs of other threads open files: taken under its lock.
+struct LockPause {
+    std::mutex lock;
+    std::function<void()> pause;
+};
+LockPause &firstRunLockPause()
 {
-    static std::function<void()> pause;
+    static LockPause pause;
     return pause;
 }
 } // namespace
 
-void pauseBeforeFirstRunLock(std::function<void()> pause) { firstRunLockPause() = std::move(pause); }
+void pauseBeforeFirstRunLock(std::function<void()> pause)
+{
+    LockPause &hook = firstRunLockPause();
+    const std::lock_guard<std::mutex> held(hook.lock);
+    hook.pause = std::move(pause);
+}
 
 void decideFirstRun(Connection &conn, const UpgradeContext &context)
 {
     if (!firstRunUndecided(conn) || !namesCandidate(conn, context))
         return;
-    if (const std::function<void()> pause = std::exchange(firstRunLockPause(), nullptr))
+    std::function<void()> pause;
+    {
+        LockPause &hook = firstRunLockPause();
+        const std::lock_guard<std::mutex> held(hook.lock);
+        pause = std::exchange(hook.pause, nullptr);
+    }
+    if (pause)
         pause();
     Transaction tx(conn);
     // Read again under the write lock: another PC may have decided meanwhile.

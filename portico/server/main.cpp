@@ -169,11 +169,14 @@ int main(int argc, char *argv[])
         return usageFault(QStringLiteral("unknown option, or one without its value: %1").arg(unknown));
     }
 
+    // The state and the key are the owner's alone, however an earlier hand left them: the folder
+    // before its lock file is made in it, its files once the lock is held.
+    QString error;
+    if (!portico::server::keepOwnersOnly(stateFolder, &error))
+        return fail(error);
     if (const QString refused = lockStateFolder(stateFolder); !refused.isEmpty())
         return fail(refused);
-    // The state and the key are the owner's alone, however an earlier hand left them.
-    QString error;
-    for (const QString &path : {stateFolder, statePath, keyPath})
+    for (const QString &path : {statePath, keyPath})
         if (!portico::server::keepOwnersOnly(path, &error))
             return fail(error);
 

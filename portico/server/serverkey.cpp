@@ -33,6 +33,12 @@ std::shared_ptr<tls::ServerKey> readServerKey(const QString &path, QString *erro
         *error = QStringLiteral("there is no key yet; the server makes it at its first start or --setup, as %1").arg(path);
         return nullptr;
     }
+    // A key another user put there (a file of his, or a link) is no key of this server's.
+    if (!platform::files::onShare(path) && !platform::files::isOwnRegularFile(path)) {
+        *error = QStringLiteral("%1 is not a file of this user's own; make it his, readable by him alone, and start again")
+                     .arg(path);
+        return nullptr;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         *error = path + QStringLiteral(": ") + file.errorString();
         return nullptr;
@@ -62,20 +68,23 @@ bool keepOwnersOnly(const QString &path, QString *error)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0) {
+    if (::lstat(name.constData(), &st) != 0) {
         if (errno == ENOENT)
             return true;
         *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    if ((st.st_mode & 077) == 0 || platform::files::onShare(path))
+    if (platform::files::onShare(path))
         return true;
-    if (st.st_uid != ::geteuid()) {
-        *error = QStringLiteral("%1 is open to other users and is not this user's to close; make it this user's, "
-                                "readable by him alone, and start again")
+    // Another user's file, or a link in its place, is not this server's to trust, however closed.
+    if (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()) {
+        *error = QStringLiteral("%1 is not this user's own; make it this user's, readable by him alone, and start "
+                                "again")
                      .arg(path);
         return false;
     }
+    if ((st.st_mode & 077) == 0)
+        return true;
     if (::chmod(name.constData(), st.st_mode & 07700) != 0) {
         *error = QStringLiteral("%1 is open to other users and cannot be closed: %2")
                      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));

@@ -21,7 +21,7 @@ std::shared_ptr<tls::ServerKey> readServerKey(const QString &path, QString *erro
 
 // Keeps what the server holds at path (its state folder, state file or key file) its owner's
 // alone: found open to others, it is tightened (0600, a folder 0700). False with the reason, which
-// names path, when it is not this user's or cannot be tightened. A missing path, or one on a
+// names path, when it is not this user's (or a link stands there) or cannot be tightened. A missing path, or one on a
 // network share (whose own rules hold there), is left as it is.
 bool keepOwnersOnly(const QString &path, QString *error);
 

@@ -4,7 +4,6 @@
 #include "desk/core/modTstData.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
-#include "platform/db/damage.h"
 #include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
@@ -194,7 +193,7 @@ void frmLBackUp::onSave()
         notice(QStringLiteral("데이터가 정상적으로 백업 되지 않았습니다. ") + QStringLiteral("\n") + result.reason);
     }
     // A backup that found the working file damaged closed it: it stays closed until a restore.
-    if (!modMain::DbConn().isOpen() && !platform::db::damageMark(modMain::DbPath))
+    if (!modMain::DbConn().isOpen() && !result.fileDamaged)
         modError::Reopen();
 }
 

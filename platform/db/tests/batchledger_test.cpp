@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/db/tests/testrun.h"
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -20,12 +22,7 @@ using namespace platform::db;
 
 namespace {
 
-class LedgerRun : public Run<LedgerRun> {
-public:
-    static constexpr char RunName[] = "ledger test run";
-    explicit LedgerRun(Connection &conn, RunOptions options = {}) : Run(conn, std::move(options)) {}
-    using Run::batch;
-};
+using LedgerRun = dbtest::TestRun;
 
 // Nothing but Run makes the key to BatchRun's constructor: a class deriving from BatchRun
 // directly cannot build its base.

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/db/tests/testrun.h"
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -28,12 +30,7 @@ using namespace platform::db;
 
 namespace {
 
-// A kind of run of its own, as every run is one: the layer's runs tested bare.
-class TestRun : public Run<TestRun> {
-public:
-    static constexpr char RunName[] = "test run";
-    explicit TestRun(Connection &conn, RunOptions options = {}) : Run(conn, std::move(options)) {}
-};
+using dbtest::TestRun;
 
 class DbTest : public ::testing::Test {
 protected:

@@ -1606,6 +1606,17 @@ TEST_F(PorticoTest, AKeyLeftOpenToOthersIsClosedAtTheStartOrRefused)
     EXPECT_NE(0, refused.exitCode);
     EXPECT_TRUE(refused.err.contains(keyPath)) << refused.err.toStdString();
     EXPECT_EQ(0644, modeOf(keyPath));
+
+    // Closed to others, another user's key is still not this server's: neither served nor printed.
+    ASSERT_EQ(0, ::chmod(QFile::encodeName(keyPath).constData(), 0600));
+    for (const QStringList &args : {QStringList{QStringLiteral("--port"), QStringLiteral("0")},
+                                    QStringList{QStringLiteral("--fingerprint")}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const ProgramRun run = runServerProgram(m_home.path(), args);
+        EXPECT_FALSE(run.served);
+        EXPECT_NE(0, run.exitCode);
+        EXPECT_TRUE(run.err.contains(keyPath)) << run.err.toStdString();
+    }
 }
 
 // ---- Someone on the way between the client and the server -------------------------------------
