@@ -122,6 +122,7 @@ namespace {
 const QString WhenKey = QStringLiteral("when: ");
 const QString FileKey = QStringLiteral("file: ");
 const QString BackupKey = QStringLiteral("backup: ");
+const QString SuspectKey = QStringLiteral("suspect: ");
 
 // The size and the modification time (to the nanosecond) of a file, which every write changes;
 // empty when the file cannot be looked at.
@@ -160,6 +161,14 @@ bool markDamaged(const QString &dbPath, const QString &finding)
     return writeMark(dbPath, {WhenKey + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                               FileKey + fileStamp(dbPath), finding});
 }
+
+bool markSuspect(const QString &dbPath, const QString &why)
+{
+    return writeMark(dbPath, {WhenKey + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                              FileKey + fileStamp(dbPath), SuspectKey + QStringLiteral("yes"), why});
+}
+
+bool damageMarkSuspect(const QString &dbPath) { return markValue(markLines(dbPath), SuspectKey) == QStringLiteral("yes"); }
 
 bool damagedFileUnchanged(const QString &dbPath)
 {

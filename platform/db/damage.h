@@ -50,6 +50,12 @@ std::optional<QString> damageMark(const QString &dbPath);
 // share's rights), replacing what was remembered, with the database file's size and time of change
 // as they are now. False when it could not be written.
 bool markDamaged(const QString &dbPath, const QString &finding);
+// Remembers beside the database that a commit may have written into a file replaced while it
+// wrote (copied over in place, or moved over the name): the file is not known to be damaged, but
+// nothing may be written into it before a whole check passed. False when it could not be written.
+bool markSuspect(const QString &dbPath, const QString &why);
+// Whether what is remembered is such a suspicion (markSuspect), not a check's finding.
+bool damageMarkSuspect(const QString &dbPath);
 // Whether the database file has the size and time of change it had when its damage was remembered:
 // nothing has written it since, so it is still as damaged as it was found.
 bool damagedFileUnchanged(const QString &dbPath);
