@@ -19,21 +19,16 @@ QString lastMessage;
 platform::db::Connection &DbConn()
 {
     static platform::db::Connection conn;
-    // A file moved over the working file's name (a backup put in its place) refused a write: the
-    // next use between transactions opens the file now at the name, through the open's checks,
-    // rather than go on writing into the one that moved away (every later run would stop at once).
-    // What the open refuses leaves the connection closed, and the next use tells it.
-    static bool reopening = false;
-    if (!reopening && conn.isOpen() && conn.movedAway() && !conn.inTransaction()) {
-        reopening = true;
-        try {
-            OpenDatabase(false);
-        } catch (...) {
-            CloseDatabase();
-        }
-        reopening = false;
-    }
     return conn;
+}
+
+void ReopenMovedFile()
+{
+    try {
+        OpenDatabase(false);
+    } catch (...) {
+        CloseDatabase();
+    }
 }
 
 QString LocalDatabasePath() { return platform::settings::programPath(QStringLiteral("Data/Horalux.db")); }
@@ -122,6 +117,7 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
         modDamage::RefuseDamagedFile(DbPath);
     bool ok = false;
     const int timeout = ConnTimeout.toInt(&ok);
+    DbConn().setReopen(&ReopenMovedFile);
     try {
         platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5,
                                    local ? platform::db::Connection::Place::Local

@@ -81,6 +81,13 @@ QString LocalDatabasePath();
 // Every open keeps the decision the file shows.
 bool OpenDatabase(bool createLocal = true, const QString &replacedDatabase = QString());
 void CloseDatabase();
+// The file at DbPath is not the one DbConn has open (another was moved over the name, seen by a
+// statement between transactions), or a commit was found lost to a file replaced while it wrote:
+// DbConn opens the file now at the name through OpenDatabase and its checks (the damage check, an
+// upgrade, the kept first-run decision, a settings write). DbConn runs it (Connection::setReopen)
+// before the statement that found it. What the open refuses leaves DbConn closed, and that
+// statement fails as on a closed connection.
+void ReopenMovedFile();
 // The number of the administrator whom this PC's first run made, as its settings keep it (section
 // LOGID, written by the first run); empty when they name none.
 QString FirstRunAdministrator();

@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 
+#include "platform/db/fileguard.h"
 #include "platform/db/runmark.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
@@ -10,11 +11,7 @@
 
 #include <sqlite3.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <list>
 #include <thread>
@@ -69,6 +66,13 @@ QString replacedFileText(const QString &path)
 {
     return QStringLiteral("저장하는 중에 데이터 파일이 다른 파일로 바뀌어(복사되거나 옮겨져) 아무것도 저장하지 "
                           "않았습니다: %1 지금 그 이름에 있는 데이터 파일의 내용을 확인한 뒤 다시 저장 하십시오.")
+        .arg(path);
+}
+
+QString replacedInCommitText(const QString &path)
+{
+    return QStringLiteral("저장하는 중에 데이터 파일이 다른 파일로 바뀌어(복사되거나 옮겨져) 저장한 내용이 없어졌을 수 "
+                          "있습니다: %1 지금 그 이름에 있는 데이터 파일의 내용을 확인한 뒤 다시 저장 하십시오.")
         .arg(path);
 }
 
@@ -335,7 +339,7 @@ bool Statement::next()
     m_conn->stopWaiting();
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE)
+    if (rc == SQLITE_DONE && !m_conn->m_lostCommit)
         return false;
     sqlite3_reset(m_stmt);
     m_conn->fail(rc);
@@ -510,6 +514,9 @@ Connection::~Connection() { close(); }
 
 void Connection::fail(int rc) const
 {
+    // A commit the look after its writes found lost is told so, whatever the statement's own end.
+    if (m_lostCommit)
+        failLostCommit();
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
     // A commit refused by the guard, the engine's own refusal of a write into a moved file, and
     // any failure of a write transaction into a file replaced under it (the pages it read last
@@ -528,11 +535,11 @@ void Connection::fail(int rc) const
     throw DbError(rc & 0xff, extended, message);
 }
 
-void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds)
+void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds, const char *layer)
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, layer);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -554,7 +561,7 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
     if (create && place == Place::Local && !QFileInfo::exists(path))
         platform::files::createPrivateFile(path);
     openFile(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0),
-             busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 5);
+             busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 5, detail::guardLayerName());
     auto share = std::make_unique<ShareFile>(path);
     if (share->isOpen()) {
         m_share = std::move(share);
@@ -564,11 +571,12 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
         // Reading the schema checks that the file is a database at all.
         // No cache spill: a transaction's changed pages stay out of the file until its commit,
         // so a commit refused for a replaced file has written nothing into it. Those pages are
-        // held in the page cache meanwhile, so it holds up to 8 MB (pages are taken as needed):
-        // with the engine's 2 MB a batch's pages would push out the pages its reads need.
+        // held in the page cache meanwhile, above its size when they are more: a long run commits
+        // its batch early once they pass it (dirtyPagesPastBound), the upgrade lets them spill.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
-                                  "PRAGMA cache_spill = OFF; PRAGMA cache_size = -8192; "
-                                  "SELECT count(*) FROM sqlite_master;"));
+                                  "PRAGMA cache_spill = OFF; SELECT count(*) FROM sqlite_master;"));
+        const qint64 cacheSize = scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
+        m_cacheBytes = cacheSize < 0 ? -cacheSize * 1024 : cacheSize * scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
         const bool rollbackJournal = journalMode() == QLatin1String("delete");
         if (place == Place::Share && !rollbackJournal)
             throw DbError(SQLITE_BUSY, SQLITE_BUSY,
@@ -580,150 +588,6 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
         close();
         throw;
     }
-}
-
-namespace {
-
-// The engine's open file of the main database, to read what the engine itself reads and writes.
-sqlite3_file *engineFile(sqlite3 *db)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        return nullptr;
-    return file;
-}
-
-enum class AtPath { Same, Other, Unknown };
-
-// Whether the file at path is the one of device and inode, with its size; a name that leads
-// nowhere (moved away, its folder gone) is another file, any other failure cannot tell.
-AtPath fileAt(const QByteArray &path, std::uint64_t device, std::uint64_t inode, long long &size)
-{
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? AtPath::Other : AtPath::Unknown;
-    size = st.st_size;
-    return std::uint64_t(st.st_dev) == device && std::uint64_t(st.st_ino) == inode ? AtPath::Same : AtPath::Other;
-}
-
-// The file's header as the engine's open file holds it; false when it cannot be read. A new file
-// shorter than the header reads as zeros (a short read), at the transaction's start and its commit
-// alike.
-bool readHeader(sqlite3 *db, unsigned char (&header)[100])
-{
-    std::memset(header, 0, sizeof header);
-    sqlite3_file *file = engineFile(db);
-    const int rc = file ? file->pMethods->xRead(file, header, int(sizeof header), 0) : SQLITE_ERROR;
-    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
-}
-
-} // namespace
-
-void Connection::guardFile()
-{
-    m_guarded = false;
-    m_baseline.taken = false;
-    m_replaced = false;
-    // The file the engine opened is the one at the path as long as the engine sees it unmoved
-    // after the path was looked at.
-    // Looked at by its whole name: a change of the working folder leaves it the same file.
-    m_guardPath = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
-    struct stat st;
-    int moved = 0;
-    if (::stat(m_guardPath.constData(), &st) != 0 ||
-        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved || !engineFile(m_db))
-        return;
-    m_device = std::uint64_t(st.st_dev);
-    m_inode = std::uint64_t(st.st_ino);
-    m_guarded = true;
-    sqlite3_commit_hook(m_db, &Connection::onCommit, this);
-    sqlite3_rollback_hook(m_db, &Connection::onRollback, this);
-    sqlite3_update_hook(m_db, &Connection::onRowChange, this);
-}
-
-bool Connection::beginWrite()
-{
-    m_baseline.taken = false;
-    m_replaced = false;
-    if (!m_guarded)
-        return true;
-    long long size = 0;
-    switch (fileAt(m_guardPath, m_device, m_inode, size)) {
-    case AtPath::Other:
-        return false;
-    case AtPath::Unknown:
-        return true;   // the engine's own access fails as well, or the commit's check tells
-    case AtPath::Same:
-        break;
-    }
-    m_baseline.size = size;
-    m_baseline.headerRead = m_checkHeader && readHeader(m_db, m_baseline.header);
-    m_baseline.taken = true;
-    return true;
-}
-
-bool Connection::fileReplaced() const
-{
-    if (!m_guarded || !m_db)
-        return false;
-    long long size = 0;
-    switch (fileAt(m_guardPath, m_device, m_inode, size)) {
-    case AtPath::Other:
-        return true;
-    case AtPath::Unknown:
-        return false;
-    case AtPath::Same:
-        break;
-    }
-    if (!m_baseline.taken)
-        return false;
-    // The transaction's pages are still in memory: the file is as it began unless another
-    // program wrote it, which only a copy over it does while the transaction holds the write lock.
-    if (size != m_baseline.size)
-        return true;
-    if (!m_baseline.headerRead)
-        return false;
-    unsigned char header[sizeof m_baseline.header];
-    return readHeader(m_db, header) && std::memcmp(header, m_baseline.header, sizeof header) != 0;
-}
-
-int Connection::onCommit(void *connection)
-{
-    auto *conn = static_cast<Connection *>(connection);
-    conn->m_replaced = conn->fileReplaced();
-    conn->m_baseline.taken = false;
-    // Non-zero turns the commit into a rollback; the statement then fails and fail() tells why.
-    return conn->m_replaced ? 1 : 0;
-}
-
-void Connection::onRollback(void *connection)
-{
-    auto *conn = static_cast<Connection *>(connection);
-    // A transaction the engine rolled back for a failure the replaced file caused (a page that is
-    // not what the engine expects) is told as a replaced file.
-    if (conn->m_baseline.taken && conn->fileReplaced())
-        conn->m_replaced = true;
-    conn->m_baseline.taken = false;
-}
-
-void Connection::onRowChange(void *connection, int, const char *, const char *, long long)
-{
-    // A statement outside a Transaction changes its first row: its write transaction began with it.
-    auto *conn = static_cast<Connection *>(connection);
-    if (!conn->m_baseline.taken)
-        conn->beginWrite();
-}
-
-void Connection::failReplaced() const
-{
-    m_replaced = false;
-    long long size = 0;
-    if (m_guarded && fileAt(m_guardPath, m_device, m_inode, size) == AtPath::Other)
-        m_movedAway = true;
-    // A run's work went with the file replaced under it: it stops as for a restore.
-    if (m_runs > 0)
-        throw RunStopped(restoredRunText());
-    throw DbError(SQLITE_IOERR, SQLITE_READONLY_DBMOVED, replacedFileText(m_path));
 }
 
 void Connection::openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds)
@@ -809,13 +673,17 @@ void Connection::close()
     m_guarded = false;
     m_baseline.taken = false;
     m_replaced = false;
-    m_movedAway = false;
+    m_mustReopen = false;
+    m_lostCommit = false;
 }
 
 Statement Connection::prepare(const QString &sql)
 {
     if (!m_db)
         throw notOpen();
+    // Between transactions every statement reads the file now at the name (one look at the name).
+    if (m_reopen && !m_reopening && sqlite3_get_autocommit(m_db) && (m_mustReopen || otherFileAtName()))
+        reopenFile();
     if (sqlite3_stmt *cached = m_cache->take(sql))
         return Statement(this, cached, m_cache, sql);
     sqlite3_stmt *stmt = nullptr;
@@ -881,7 +749,7 @@ void Connection::execScript(const QString &sql)
     char *err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     stopWaiting();
-    if (rc != SQLITE_OK) {
+    if (rc != SQLITE_OK || m_lostCommit) {
         sqlite3_free(err);
         fail(rc);
     }
@@ -890,6 +758,37 @@ void Connection::execScript(const QString &sql)
 qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 
 bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+void Connection::setReopen(std::function<void()> reopen) { m_reopen = std::move(reopen); }
+
+void Connection::reopenFile()
+{
+    // A statement still reading the file open goes on with it; the next one after it opens anew.
+    for (sqlite3_stmt *st = sqlite3_next_stmt(m_db, nullptr); st; st = sqlite3_next_stmt(m_db, st))
+        if (sqlite3_stmt_busy(st))
+            return;
+    struct Reopening {
+        bool &flag;
+        explicit Reopening(bool &f) : flag(f) { flag = true; }
+        ~Reopening() { flag = false; }
+    } reopening(m_reopening);
+    const std::function<void()> reopen = m_reopen;
+    reopen();
+    if (!m_db)
+        throw notOpen();
+}
+
+bool Connection::dirtyPagesPastBound() const
+{
+    if (!m_db)
+        return false;
+    // The cache holds what it was given and, with no spill, every page a transaction changed
+    // beyond that: past its size, the changed pages are what grows.
+    int used = 0, highest = 0;
+    if (sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK)
+        return false;
+    return used > m_cacheBytes + m_cacheBytes / 2;
+}
 
 bool Connection::tableExists(const QString &table)
 {
@@ -1114,7 +1013,7 @@ void BatchRun::beginBatch()
 void BatchRun::endRow()
 {
     const bool heldLong = std::chrono::steady_clock::now() - m_holding >= m_options.hold;
-    if (++m_rows < m_options.batchRows && !heldLong)
+    if (++m_rows < m_options.batchRows && !heldLong && !m_conn.dirtyPagesPastBound())
         return;
     commitBatch(false);
     if (heldLong) {

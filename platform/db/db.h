@@ -88,12 +88,20 @@ QString diskFullText(const QString &path);
 // "저장하는 중에 데이터 파일이 다른 파일로 바뀌어 아무것도 저장하지 않았습니다: <path> ...", what a
 // write refused because the file at its name was replaced meanwhile says outside a run.
 QString replacedFileText(const QString &path);
+// "저장하는 중에 데이터 파일이 다른 파일로 바뀌어(복사되거나 옮겨져) 저장한 내용이 없어졌을 수 있습니다:
+// <path> ...", what a write says outside a run when the look after its commit's writes found the
+// file at its name replaced while they were made: the engine committed, but not (or not only) into
+// the file now at the name, which is remembered as suspect.
+QString replacedInCommitText(const QString &path);
 // What an engine result code (with its extended code when known) means, in Korean words.
 QString resultText(int code, int extendedCode = 0);
 // The error in words a person can read: the layer's own message when it wrote one (a full disk,
 // a read-only file, a stopped run; these start in Korean), else resultText() of its codes. The
 // engine's own words are English and name nothing a person knows.
 QString personText(const DbError &error);
+
+// Where a commit's writes reach the working file: a seam for tests (Connection::setWriteSeam).
+enum class WriteStep { BeforeWrite, AfterWrite, BeforeSync, AfterSync };
 
 class Connection;
 class Conditions;
@@ -254,9 +262,24 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     // A write was refused because the file the connection has open was moved away from its path
-    // (another file, or none, stands there now): the connection goes on with the file that moved
-    // until it is opened again, which the program does through its own open and its checks.
-    bool movedAway() const { return m_movedAway; }
+    // (another file, or none, stands there now), or a commit was found lost to a file replaced while
+    // it wrote: the connection writes nothing more until it is opened again, which the program does
+    // through its own open and its checks (setReopen).
+    bool mustReopen() const { return m_mustReopen; }
+    // The program's own open of its working file, which the connection runs (with no statement of
+    // it under way) when a statement begins between transactions and another file stands at the
+    // path than the one open (moved over the name), or mustReopen(): every read between
+    // transactions is of the file now at the name, one look at the name each. What the open
+    // refuses should leave the connection closed; the statement then fails as on a closed one.
+    // Without it (a copy, the layer's own tests) the connection goes on with the file it has.
+    void setReopen(std::function<void()> reopen);
+    // Tests put another file in the connection's place at a step of a commit's writes: seam runs
+    // before or after the n-th write or sync of the main file (n counted from 1 in each write
+    // transaction). Kept across opens; the programs set none.
+    void setWriteSeam(std::function<void(WriteStep step, int n)> seam);
+    // The pages the open transaction changed hold the page cache past its size by half: a long run
+    // commits its batch early rather than hold more memory (no cache spill).
+    bool dirtyPagesPastBound() const;
     [[noreturn]] void fail(int rc) const;
     // The side file through which the programs sharing the working file signal each other; null
     // for a copy, and when it cannot be opened (a read-only folder).
@@ -285,8 +308,9 @@ private:
     // where the others meet (ShareFile::followPath).
     void followShare();
 
-    // Opens the file with the engine's flags; throws DbError and leaves the connection closed.
-    void openFile(const QString &path, int flags, int busyTimeoutSeconds);
+    // Opens the file with the engine's flags through the file layer named layer (the engine's own
+    // when null); throws DbError and leaves the connection closed.
+    void openFile(const QString &path, int flags, int busyTimeoutSeconds, const char *layer = nullptr);
 
     // A commit goes only into the file its transaction began in. guardFile() notes the file the
     // engine opened and sets the engine's hooks: as a write transaction begins (Transaction, or the
@@ -294,7 +318,11 @@ private:
     // engine's own open file (beginWrite); the commit hook refuses the commit (the engine rolls it
     // back) when the file at the path is another one or was copied over meanwhile (fileReplaced).
     // The transaction's changed pages stay in memory until then (no cache spill), so a refused
-    // commit wrote nothing into either file.
+    // commit wrote nothing into either file. Once the commit has written, as it lets go of the write
+    // lock, the file layer under the engine (fileguard.h) looks again: the name leads to the file
+    // written, which is as our last write left it, with the header the commit wrote. When not,
+    // commitLost(): the file is remembered as suspect and the commit's statement fails
+    // (failLostCommit). (Defined in fileguard.cpp.)
     void guardFile();
     // Notes the file as the write transaction under way begins; false when the file at the path is
     // not the one the engine has open.
@@ -308,6 +336,17 @@ private:
     // Throws the refusal of a write into a replaced file: RunStopped with restoredRunText() while a
     // run works on the connection, else DbError (isReplaced()).
     [[noreturn]] void failReplaced() const;
+    // The look after a commit's writes found them not all in the file at the name (why: words for
+    // the suspect mark): the file is remembered as suspect and nothing more is written before the
+    // connection is opened again.
+    void commitLost(const QString &why);
+    // Throws for a commit found lost: RunStopped with restoredRunText() while a run works on the
+    // connection, else DbError (isReplaced(), replacedInCommitText()).
+    [[noreturn]] void failLostCommit() const;
+    // Another file than the one open stands at the path (nothing at the path is none).
+    bool otherFileAtName() const;
+    // Runs the program's reopen (setReopen) unless a statement still reads the file open.
+    void reopenFile();
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -338,8 +377,15 @@ private:
     } m_baseline;
     // The last commit or rollback found the file replaced: the failure it ends in is told so.
     mutable bool m_replaced = false;
-    // A write was refused because another file (or none) stands at the path now: movedAway().
-    mutable bool m_movedAway = false;
+    // Nothing more is written before the connection is opened again: mustReopen().
+    mutable bool m_mustReopen = false;
+    // The look after a commit's writes found it lost; the statement under way fails so.
+    mutable bool m_lostCommit = false;
+    std::function<void()> m_reopen;
+    bool m_reopening = false;
+    std::function<void(WriteStep, int)> m_writeSeam;
+    // The page cache's size in bytes, as the connection set it.
+    qint64 m_cacheBytes = 0;
     // Runs working on the connection (RunMark): a refused write stops the run.
     int m_runs = 0;
 };

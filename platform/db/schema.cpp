@@ -713,10 +713,34 @@ void createSchema(Connection &conn)
 
 namespace {
 
+// For the upgrade alone, the engine writes a step's changed pages into the file before its commit
+// once they fill the page cache (its journal holds what they replace, so a killed step is undone
+// and done again), and its memory stays that of the cache whatever the file's size. Should the file
+// be replaced meanwhile, the look after the writes finds it and the file is remembered as suspect.
+class SpilledSteps {
+public:
+    explicit SpilledSteps(Connection &conn) : m_conn(conn) { m_conn.exec(QStringLiteral("PRAGMA cache_spill = ON")); }
+    ~SpilledSteps()
+    {
+        try {
+            if (m_conn.isOpen())
+                m_conn.exec(QStringLiteral("PRAGMA cache_spill = OFF"));
+        } catch (const DbError &) {
+            // The connection is closed after a failed upgrade; a new open sets it anew.
+        }
+    }
+    SpilledSteps(const SpilledSteps &) = delete;
+    SpilledSteps &operator=(const SpilledSteps &) = delete;
+
+private:
+    Connection &m_conn;
+};
+
 // The steps after fromVersion; committed follows the version the file has reached.
 void upgradeSteps(Connection &conn, int fromVersion, const UpgradeContext &context, int &committed)
 {
     const UpgradeSignal signal(conn);
+    const SpilledSteps spilled(conn);
     for (const UpgradeStep &step : kUpgradeSteps) {
         if (step.version <= fromVersion)
             continue;

@@ -5,11 +5,15 @@
 
 #include "codes_fixture.h"
 #include "desk/core/screens.h"
+#include "platform/db/damage.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -86,6 +90,49 @@ TEST_F(CodeGroupWindow, Refusals)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("죄송합니다. 운영의 코드를 변경 하거나 수정 하실 수 없습니다.\n"
                                                    "추가사항이나 변경 사항이 있으시면 (주)벨토리스로 문의 하여 주십시요."));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TBodCode")).toInt(), groups);
+}
+
+// A group saved while a backup is put in the file's place during the save's own commit (after its
+// first write of the file): copied over it in place, or moved over its name. The save is not told
+// done: the window says that the file was replaced while it saved and that what it saved may be
+// lost, lists no new group, and the file is remembered as suspect.
+TEST_F(CodeGroupWindow, ASaveWhoseFileWasReplacedWhileItWroteIsNotToldDone)
+{
+    int n = 0;
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved over the name" : "copied in place");
+        platform::db::clearDamageMark(dbPath());
+        ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+        const QString backup = dbPath() + QStringLiteral(".backup%1").arg(++n);
+        ASSERT_TRUE(QFile::copy(dbPath(), backup));
+        frmBodCode w;
+        auto *categories = child<Grid>(&w, "fpSpread1");
+        auto *groups = child<Grid>(&w, "fpSpread2");
+        emit categories->doubleClickedAt(1, rowOf(categories, 1, QStringLiteral("M")));
+        const int before = groups->maxRows();
+        type(&w, "txtCode2", QStringLiteral("식권구분"));
+        int put = 0;
+        modMain::DbConn().setWriteSeam([&](platform::db::WriteStep step, int count) {
+            if (put || step != platform::db::WriteStep::AfterWrite || count != 1)
+                return;
+            ++put;
+            if (moved) {
+                ASSERT_EQ(::rename(QFile::encodeName(backup).constData(), QFile::encodeName(dbPath()).constData()), 0);
+            } else {
+                const QByteArray bytes = platform::testing::fileBytes(backup);
+                QFile at(dbPath());
+                ASSERT_TRUE(at.open(QIODevice::WriteOnly | QIODevice::Truncate) && at.write(bytes) == bytes.size());
+            }
+        });
+        prompts().clear();
+        click(&w, "cmdSave");
+        modMain::DbConn().setWriteSeam({});
+        ASSERT_EQ(put, 1) << "the save wrote nothing";
+        EXPECT_TRUE(prompts().texts().contains(platform::db::replacedInCommitText(modMain::DbPath)))
+            << prompts().texts().join(u'\n').toStdString();
+        EXPECT_EQ(groups->maxRows(), before) << "the window listed the group as saved";
+        EXPECT_TRUE(platform::db::damageMarkSuspect(dbPath())) << "the file was not remembered as suspect";
+    }
 }
 
 class CodeListWindow : public CodesWindowTest {

@@ -62,9 +62,9 @@ TEST_F(QueueCounts, AfterABackupMovedOverTheNameTheNextRunWorksOnTheFileNowThere
     };
     LastShown sink;
     EXPECT_THROW(desk::ProcessHistoryQueue(modMain::DbConn(), 0, sink, handle, options), platform::db::RunStopped);
-    EXPECT_TRUE(modMain::DbConn().isOpen());
-    EXPECT_FALSE(modMain::DbConn().movedAway());
     EXPECT_EQ(desk::ProcessHistoryQueue(modMain::DbConn(), 0, sink, handle), 2);
+    EXPECT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_FALSE(modMain::DbConn().mustReopen());
     platform::db::Connection atName;
     atName.openCopy(dbPath(), true);
     EXPECT_EQ(atName.scalar(QStringLiteral("select count(*) from TEHistory where attoption is not null")).toInt(), 2);

@@ -7,7 +7,8 @@
 // copy over the file stop the run at that batch with the restore's message, and the file put in
 // its place keeps what it holds. A backup copied over the file in place or moved over its name
 // while a batch is open, or at the run's last commit, stops the run the same way, its commit
-// refused: the backup stays as it was, to the byte.
+// refused: the backup stays as it was, to the byte. One put there while the last commit itself
+// writes the file stops the run the same way, and the file is remembered as suspect.
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendcalc/modDutyCell.h"
@@ -23,6 +24,7 @@
 #include "desk/meals/modFodData.h"
 #include "desk/paycalc/modPayCalc.h"
 #include "desk/paycalc/ui/frmEPayCell.h"
+#include "platform/db/damage.h"
 #include "platform/db/sharing.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/grid.h"
@@ -581,9 +583,11 @@ INSTANTIATE_TEST_SUITE_P(EachLongRunAndRoad, RestoreInRun, ::testing::ValuesIn(c
 // beside the file and renames it), inside the run's first batch after its first row, or just
 // before the run's last commit. The batch's commit is refused, the run stops with the restore's
 // message, and the file at the name is the backup to the byte: it checks whole and holds nothing
-// of the run.
+// of the run. Put there during the last commit's own writes (after its first write of the file),
+// the run stops the same way and the file is remembered as suspect; a backup moved over the name
+// is still the backup to the byte.
 enum class Over { CopiedInPlace, MovedOverTheName };
-enum class When { InsideAnOpenBatch, AtTheLastCommit };
+enum class When { InsideAnOpenBatch, AtTheLastCommit, DuringTheLastCommitsWrites };
 
 struct ReplacedCase {
     const LongRun *run;
@@ -593,8 +597,10 @@ struct ReplacedCase {
 
 void PrintTo(const ReplacedCase &c, std::ostream *os)
 {
+    static const char *const whens[] = {", inside an open batch", ", at the last commit",
+                                        ", during the last commit's writes"};
     *os << c.run->name << (c.over == Over::CopiedInPlace ? ", copied in place" : ", moved over the name")
-        << (c.when == When::InsideAnOpenBatch ? ", inside an open batch" : ", at the last commit");
+        << whens[int(c.when)];
 }
 
 std::vector<ReplacedCase> replacedCases()
@@ -602,7 +608,7 @@ std::vector<ReplacedCase> replacedCases()
     std::vector<ReplacedCase> out;
     for (const LongRun *run : runsOfEachKind())
         for (const Over over : {Over::CopiedInPlace, Over::MovedOverTheName})
-            for (const When when : {When::InsideAnOpenBatch, When::AtTheLastCommit})
+            for (const When when : {When::InsideAnOpenBatch, When::AtTheLastCommit, When::DuringTheLastCommitsWrites})
                 out.push_back({run, over, when});
     return out;
 }
@@ -638,20 +644,40 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
             moveOver(dbPath(), backup);
     };
     RunOptions options;   // every row in one batch
-    if (c.when == When::InsideAnOpenBatch)
+    bool lastCommit = false;
+    switch (c.when) {
+    case When::InsideAnOpenBatch:
         options.inBatch = [&](int batch, int row) {
             if (batch == 1 && row == 2)
                 put();
         };
-    else
+        break;
+    case When::AtTheLastCommit:
         options.beforeCommit = [&](int batch, bool last) {
             if (batch >= 1 && last)
                 put();
         };
+        break;
+    case When::DuringTheLastCommitsWrites:
+        options.beforeCommit = [&](int batch, bool last) { lastCommit = batch >= 1 && last; };
+        modMain::DbConn().setWriteSeam([&](platform::db::WriteStep step, int n) {
+            if (lastCommit && step == platform::db::WriteStep::AfterWrite && n == 1) {
+                lastCommit = false;
+                put();
+            }
+        });
+        break;
+    }
     const std::optional<QString> stopped = run.run(options);
+    modMain::DbConn().setWriteSeam({});
     ASSERT_EQ(planted, 1) << "the run had no such moment";
     ASSERT_TRUE(stopped) << "the run told no stop";
     EXPECT_EQ(stopped->toStdString(), kReplacedText.toStdString());
+    if (c.when == When::DuringTheLastCommitsWrites) {
+        EXPECT_TRUE(platform::db::damageMarkSuspect(dbPath())) << "the file was not remembered as suspect";
+        if (c.over == Over::CopiedInPlace)
+            return;   // what the copy holds now is for the whole check to judge
+    }
 
     Connection atName;
     atName.openCopy(dbPath(), true);
@@ -663,9 +689,11 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(EachLongRun, ReplacedInBatch, ::testing::ValuesIn(replacedCases()),
                          [](const ::testing::TestParamInfo<ReplacedCase> &info) {
+                             static const char *const whens[] = {"_InsideAnOpenBatch", "_AtTheLastCommit",
+                                                                 "_DuringTheLastCommitsWrites"};
                              return runName(*info.param.run) +
                                     (info.param.over == Over::CopiedInPlace ? "_CopiedInPlace" : "_MovedOverTheName") +
-                                    (info.param.when == When::InsideAnOpenBatch ? "_InsideAnOpenBatch" : "_AtTheLastCommit");
+                                    whens[int(info.param.when)];
                          });
 
 // A window of a long run over ticked employees, opened with the run's own rows, its employees 1

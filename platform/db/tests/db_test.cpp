@@ -1,3 +1,4 @@
+#include "platform/db/damage.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
@@ -474,8 +475,9 @@ TEST_F(DbTest, ARunStopsAtItsNextBatchWhenAnyProgramPutAnotherFileInItsPlace)
               QStringLiteral("1,2"));
 }
 
-// How another file comes to the name of a working file while a write is under way.
-enum class Replaced { CopiedOver, MovedOver };
+// How another file comes to the name of a working file while a write is under way, or how the
+// working file leaves it with nothing put there (MovedAway).
+enum class Replaced { CopiedOver, MovedOver, MovedAway };
 
 // The bytes of source written over target in place, as a copy that takes no lock writes them.
 bool copyOver(const QString &target, const QString &source)
@@ -494,9 +496,20 @@ bool moveOver(const QString &target, const QString &source)
     return QFile::copy(source, beside) && ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) == 0;
 }
 
+// Where a working file moved away with nothing put at its name goes.
+QString awayFrom(const QString &target) { return target + QStringLiteral(".away"); }
+
 bool replace(Replaced how, const QString &target, const QString &source)
 {
-    return how == Replaced::CopiedOver ? copyOver(target, source) : moveOver(target, source);
+    switch (how) {
+    case Replaced::CopiedOver:
+        return copyOver(target, source);
+    case Replaced::MovedOver:
+        return moveOver(target, source);
+    case Replaced::MovedAway:
+        break;
+    }
+    return ::rename(QFile::encodeName(target).constData(), QFile::encodeName(awayFrom(target)).constData()) == 0;
 }
 
 // Whether the file at path checks whole, read by a connection of its own.
@@ -508,10 +521,11 @@ QString integrityOf(const QString &path)
 }
 
 // A backup put over the working file while a write is under way, by a copy in place or a move
-// over the name, and the write's commit: by a Transaction, by a statement outside one (its first
-// row changed before the backup came), and by a run's batch. The commit is refused and rolled
-// back, outside a run as a replaced file that names the file, inside a run as the run's stop for a
-// replaced file; the file at the name is the backup to the byte and checks whole. The write goes on
+// over the name (or the file moved away with nothing put at its name), and the write's commit: by
+// a Transaction, by a statement outside one (its first row changed before the backup came), and by
+// a run's batch. The commit is refused and rolled back, outside a run as a replaced file that names
+// the file, inside a run as the run's stop for a replaced file; the file at the name is the backup
+// to the byte and checks whole (the file moved away holds nothing of the write). The write goes on
 // well past the connection's page cache after the backup came, so pages it would spill into the
 // file before the commit show.
 TEST_F(DbTest, ACommitGoesOnlyIntoTheFileItsTransactionBeganIn)
@@ -529,6 +543,9 @@ TEST_F(DbTest, ACommitGoesOnlyIntoTheFileItsTransactionBeganIn)
         {"moved over, a transaction", Replaced::MovedOver, Writer::Transaction},
         {"moved over, a statement", Replaced::MovedOver, Writer::Statement},
         {"moved over, a run", Replaced::MovedOver, Writer::Run},
+        {"moved away, a transaction", Replaced::MovedAway, Writer::Transaction},
+        {"moved away, a statement", Replaced::MovedAway, Writer::Statement},
+        {"moved away, a run", Replaced::MovedAway, Writer::Run},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -593,9 +610,158 @@ TEST_F(DbTest, ACommitGoesOnlyIntoTheFileItsTransactionBeganIn)
         EXPECT_EQ(put.done, 1);
         EXPECT_FALSE(w.inTransaction());
         w.close();
+        if (c.how == Replaced::MovedAway) {
+            Connection away;
+            away.openCopy(awayFrom(file), true);
+            EXPECT_EQ(away.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2) << "committed into the file moved away";
+            continue;
+        }
         EXPECT_TRUE(platform::testing::fileBytes(file) == backupBytes) << "the backup was written to";
         EXPECT_EQ(integrityOf(file).toStdString(), "ok");
     }
+}
+
+// A backup put in the working file's place while the commit itself writes the file (after the
+// look before the commit, which found nothing): copied over it in place or moved over its name (or
+// the file moved away with nothing put there), before the commit's first write of the file, after
+// it, and after its sync; by a Transaction, a statement outside one and a run's batch. The commit is
+// never told done: outside a run the write fails as a file replaced while it saved (network class),
+// inside a run the run stops with the restore's text and counts nothing; the file is remembered as
+// suspect, a backup moved over the name is left to the byte, and the connection writes nothing
+// more until it is opened again.
+TEST_F(DbTest, ACommitReplacedWhileItWritesIsNeverToldDone)
+{
+    enum class Writer { Transaction, Statement, Run };
+    struct Moment {
+        const char *what;
+        WriteStep step;
+    };
+    const Moment moments[] = {{"before the first write", WriteStep::BeforeWrite},
+                              {"after the first write", WriteStep::AfterWrite},
+                              {"after the sync", WriteStep::AfterSync}};
+    const std::pair<const char *, Replaced> ways[] = {
+        {"copied over", Replaced::CopiedOver}, {"moved over", Replaced::MovedOver}, {"moved away", Replaced::MovedAway}};
+    const std::pair<const char *, Writer> writers[] = {
+        {"a transaction", Writer::Transaction}, {"a statement", Writer::Statement}, {"a run", Writer::Run}};
+    int n = 0;
+    for (const auto &[how, replaced] : ways)
+        for (const Moment &moment : moments)
+            for (const auto &[by, writer] : writers) {
+                SCOPED_TRACE(std::string(how) + ", " + moment.what + ", " + by);
+                const QString file = dir.path() + QStringLiteral("/c%1.db").arg(++n);
+                const QString backup = file + QStringLiteral(".backup");
+                Connection w;
+                w.open(file, 1);
+                w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB);") +
+                             createTableSql(*findTable(QStringLiteral("TRunMark"))));
+                w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('in the backup')"));
+                ASSERT_TRUE(QFile::copy(file, backup));
+                const QByteArray backupBytes = platform::testing::fileBytes(backup);
+                // The seam puts the backup in place at the commit of the write only.
+                bool committing = false;
+                int done = 0;
+                w.setWriteSeam([&](WriteStep step, int count) {
+                    if (committing && step == moment.step && count == 1) {
+                        committing = false;
+                        done += replace(replaced, file, backup) ? 1 : 100;
+                    }
+                });
+                const QString write = QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                    "INSERT INTO t (s, b) SELECT 'written', randomblob(1000) FROM n");
+                try {
+                    switch (writer) {
+                    case Writer::Transaction: {
+                        Transaction tx(w);
+                        w.exec(write);
+                        committing = true;
+                        tx.commit();
+                        break;
+                    }
+                    case Writer::Statement:
+                        committing = true;
+                        w.exec(write);
+                        break;
+                    case Writer::Run: {
+                        RunOptions options;
+                        options.beforeCommit = [&](int, bool last) { committing = last; };
+                        TestRun run(w, options);
+                        try {
+                            run.row([&] { w.exec(write); });
+                            run.finish();
+                        } catch (const RunStopped &) {
+                            EXPECT_EQ(run.ledger().kept(), 0) << "the run counted work the file lacks";
+                            throw;
+                        }
+                        break;
+                    }
+                    }
+                    ADD_FAILURE() << "told done";
+                } catch (const RunStopped &e) {
+                    EXPECT_EQ(writer, Writer::Run);
+                    EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
+                } catch (const DbError &e) {
+                    EXPECT_NE(writer, Writer::Run) << e.message().toStdString();
+                    EXPECT_TRUE(e.isReplaced());
+                    EXPECT_EQ(e.kind(), DbError::Kind::Network);
+                    EXPECT_EQ(e.message().toStdString(), replacedInCommitText(file).toStdString());
+                }
+                EXPECT_EQ(done, 1);
+                EXPECT_FALSE(w.inTransaction());
+                EXPECT_TRUE(damageMarkSuspect(file)) << "the file was not remembered as suspect";
+                EXPECT_TRUE(w.mustReopen());
+                EXPECT_THROW(w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('after')")), DbError);
+                w.close();
+                if (replaced == Replaced::MovedOver) {
+                    EXPECT_TRUE(platform::testing::fileBytes(file) == backupBytes) << "the backup was written to";
+                }
+            }
+}
+
+// A commit whose writes were left alone is told done and leaves no suspicion, however the seam
+// watches it; another connection's commit between two of ours is no change under our writes.
+TEST_F(DbTest, ACommitLeftAloneIsToldDoneAndLeavesNoSuspicion)
+{
+    int steps = 0;
+    conn.setWriteSeam([&](WriteStep, int) { ++steps; });
+    Connection other;
+    other.open(path, 1);
+    for (int k = 1; k <= 3; ++k) {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("INSERT INTO t (k, b) VALUES (?1, randomblob(20000))"), {k});
+        EXPECT_NO_THROW(tx.commit());
+        EXPECT_NO_THROW(conn.exec(QStringLiteral("UPDATE t SET s = 'x' WHERE k = ?1"), {k}));
+        other.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k + 100});
+    }
+    EXPECT_GT(steps, 0) << "the seam saw no write";
+    EXPECT_FALSE(damageMark(path).has_value());
+    EXPECT_FALSE(conn.mustReopen());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 6);
+}
+
+// A copy over the file in place whose header is the file's own (the same file, as a tool that
+// pads what it copies leaves it) but whose size is not: the look before the commit finds it by the
+// size, the one check beside the name where the header tells nothing. The commit is refused with
+// nothing written, and the copy stays as it was, to the byte.
+TEST_F(DbTest, ACopyOverTheFileWithItsOwnHeaderIsFoundByItsSize)
+{
+    conn.exec(QStringLiteral("INSERT INTO t (k, b) VALUES (1, randomblob(5000))"));
+    const QByteArray padded = platform::testing::fileBytes(path) + QByteArray(4096, '\0');
+    const QString copy = path + QStringLiteral(".padded");
+    {
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(padded) == padded.size());
+    }
+    try {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("INSERT INTO t (k, b) VALUES (2, randomblob(5000))"));
+        ASSERT_TRUE(copyOver(path, copy));
+        tx.commit();
+        ADD_FAILURE() << "committed into a file copied over";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message().toStdString(), replacedFileText(path).toStdString());
+    }
+    EXPECT_TRUE(platform::testing::fileBytes(path) == padded) << "the copy was written to";
 }
 
 // A file moved over the name before a write began: the engine's file is not the one at the name,
