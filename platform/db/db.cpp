@@ -665,6 +665,11 @@ void Connection::close()
         m_cache.reset();
     }
     if (m_db) {
+        // The file may outlive the connection (a statement still held): its watch tells it nothing.
+        if (detail::FileWatch *watch = detail::fileWatchOf(m_db)) {
+            watch->lost = nullptr;
+            watch->seam = nullptr;
+        }
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }

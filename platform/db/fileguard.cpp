@@ -90,17 +90,19 @@ void arm(FileWatch &w)
     w.foreign = !w.last.exists || w.last.device != w.device || w.last.inode != w.inode;
 }
 
-// Before a step of ours that changes the file: is it still as our last step left it?
+// Before a step of ours that changes the file under the write lock: is it still as our last step
+// left it? (A write without it is a checkpoint of the write-ahead log, which other connections make
+// as well: no commit of ours.)
 void beforeChange(FileWatch &w)
 {
-    if (!w.armed)
-        arm(w);
-    else if (!w.foreign && fileStateAt(w.path) != w.last)
+    if (w.armed && !w.foreign && fileStateAt(w.path) != w.last)
         w.foreign = true;
 }
 
 void afterChange(FileWatch &w)
 {
+    if (!w.armed)
+        return;
     w.wrote = true;
     w.last = fileStateAt(w.path);
 }

@@ -98,9 +98,14 @@ TEST_F(CodeGroupWindow, Refusals)
 // lost, lists no new group, and the file is remembered as suspect.
 TEST_F(CodeGroupWindow, ASaveWhoseFileWasReplacedWhileItWroteIsNotToldDone)
 {
+    const QString start = dbPath() + QStringLiteral(".start");
+    ASSERT_TRUE(QFile::copy(dbPath(), start));
     int n = 0;
     for (const bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "moved over the name" : "copied in place");
+        modMain::CloseDatabase();
+        QFile::remove(dbPath());
+        ASSERT_TRUE(QFile::copy(start, dbPath()));
         platform::db::clearDamageMark(dbPath());
         ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
         const QString backup = dbPath() + QStringLiteral(".backup%1").arg(++n);

@@ -687,13 +687,17 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
     EXPECT_TRUE(platform::testing::fileBytes(dbPath()) == backupBytes) << "the backup was written to";
 }
 
+std::string whenName(When when)
+{
+    static const char *const names[] = {"_InsideAnOpenBatch", "_AtTheLastCommit", "_DuringTheLastCommitsWrites"};
+    return names[int(when)];
+}
+
 INSTANTIATE_TEST_SUITE_P(EachLongRun, ReplacedInBatch, ::testing::ValuesIn(replacedCases()),
                          [](const ::testing::TestParamInfo<ReplacedCase> &info) {
-                             static const char *const whens[] = {"_InsideAnOpenBatch", "_AtTheLastCommit",
-                                                                 "_DuringTheLastCommitsWrites"};
                              return runName(*info.param.run) +
                                     (info.param.over == Over::CopiedInPlace ? "_CopiedInPlace" : "_MovedOverTheName") +
-                                    whens[int(info.param.when)];
+                                    whenName(info.param.when);
                          });
 
 // A window of a long run over ticked employees, opened with the run's own rows, its employees 1
