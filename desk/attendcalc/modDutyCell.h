@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desk/attendcalc/querycache.h"
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QString>
 
