@@ -4,6 +4,7 @@
 #include "platform/db/sharing.h"
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -279,6 +280,72 @@ void BatchRun::checkMark()
         m_batch.reset();   // nothing of the batch is written
         throw;
     }
+}
+
+namespace {
+
+RowFailure classify(const std::exception &error, const QString &date, std::optional<QString> &networkError)
+{
+    const auto *db = dynamic_cast<const DbError *>(&error);
+    if (db && db->kind() == DbError::Kind::Network)
+        networkError = db->message();
+    return {date, failureRemark(error)};
+}
+
+} // namespace
+
+RowEnd RunRow(BatchRun &run, Connection &conn, const QString &empid,
+              const std::function<void(QString &lastDate, int &counted)> &work)
+{
+    RowEnd end;
+    QString lastDate;
+    std::exception_ptr keptThrough;
+    try {
+        end.counted = run.row(empid, [&] {
+            int counted = 0;
+            try {
+                work(lastDate, counted);
+            } catch (const std::exception &e) {
+                // The rows before the error stay; a failure that took the whole transaction back
+                // leaves no savepoint to keep them in.
+                end.failure = classify(e, lastDate, end.networkError);
+                if (!conn.isOpen() || !conn.inTransaction())
+                    throw;
+                keptThrough = std::current_exception();
+            }
+            return counted;
+        });
+    } catch (const std::exception &e) {
+        if (!end.failure)
+            end.failure = classify(e, lastDate, end.networkError);
+        end.counted = 0;
+    }
+    if (keptThrough) {
+        try {
+            std::rethrow_exception(keptThrough);
+        } catch (const std::exception &e) {
+            run.settle(e);
+        }
+    }
+    end.stopped = run.ledger().stopped();
+    end.undone = run.ledger().take();
+    return end;
+}
+
+RowEnd CommitRun(BatchRun &run, bool last)
+{
+    RowEnd end;
+    try {
+        if (last)
+            run.finish();
+        else
+            run.commit();
+    } catch (const std::exception &e) {
+        end.failure = classify(e, QString(), end.networkError);
+    }
+    end.stopped = run.ledger().stopped();
+    end.undone = run.ledger().take();
+    return end;
 }
 
 } // namespace platform::db
