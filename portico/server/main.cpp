@@ -37,6 +37,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include <unistd.h>
@@ -77,6 +78,47 @@ std::optional<int> settingsPort(QString *text)
     return ok && port >= 0 && port <= 65535 ? std::optional(port) : std::nullopt;
 }
 
+// Sets state up with the command line's administrator, the password asked for now, and its nodes.
+// Empty when done, else why not.
+QString setUp(portico::server::ServerState &state, const CommandLine &line)
+{
+    const QString &admin = line.administrator;
+    if (const QString fault = state.userIdFault(admin); !fault.isEmpty())
+        return admin + QStringLiteral(": ") + fault;
+    QString error;
+    const auto password = portico::server::readSetupPassword(
+        STDIN_FILENO, STDERR_FILENO, QStringLiteral("Password for administrator %1").arg(admin), &error);
+    if (!password)
+        return error;
+    if (const QString fault = state.setUp(admin, *password, line.nodes); !fault.isEmpty())
+        return admin + QStringLiteral(": ") + fault;
+    return QString();
+}
+
+// Serves state with key on port until the process is ended.
+int serve(portico::server::ServerState &state, const std::shared_ptr<tls::ServerKey> &key, bool madeKey,
+          const CommandLine &line, int port)
+{
+    state.setLoginDelay(line.loginDelayMs);
+    if (line.fixedClockMs)
+        state.setClock([at = *line.fixedClockMs] { return at; });
+    // The address of this PC that the settings name; any other name serves on every address.
+    const QString host = platform::settings::readIni(QStringLiteral("SERVER"), QStringLiteral("S_Name")).trimmed();
+    QHostAddress address(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
+    if (address.isNull())
+        address = QHostAddress::Any;
+
+    QString error;
+    portico::server::Listener listener(state, key, line.limits);
+    if (!listener.listen(address, quint16(port), &error) &&
+        !(address != QHostAddress::Any && listener.listen(QHostAddress::Any, quint16(port), &error)))
+        return fail(error);
+    std::printf("ptserver: listening on %s:%u\n", address.toString().toLocal8Bit().constData(), unsigned(listener.port()));
+    printFingerprint(*key, madeKey);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -106,6 +148,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // A port the settings hold that no port can be is refused before anything is touched.
+    std::optional<int> port = line->port;
+    if (line->act == CommandLine::Act::Serve && !port) {
+        QString portText;
+        port = settingsPort(&portText);
+        if (!port)
+            return fail(QStringLiteral("S_Port %1 of section SERVER in Horalux.INI is not a port (0 to 65535)").arg(portText));
+    }
+
     // The state and the key are the owner's alone, however an earlier hand left them: the folder
     // before its lock file is made in it, its files once the lock is held.
     if (!portico::server::keepOwnersOnly(stateFolder, &error))
@@ -128,17 +179,9 @@ int main(int argc, char *argv[])
         return state.save(&error) ? 0 : fail(error);
     }
 
-    if (line->act == CommandLine::Act::SetUp) {
-        const QString &admin = line->administrator;
-        if (const QString fault = state.userIdFault(admin); !fault.isEmpty())
-            return fail(admin + QStringLiteral(": ") + fault);
-        const auto password = portico::server::readSetupPassword(
-            STDIN_FILENO, STDERR_FILENO, QStringLiteral("Password for administrator %1").arg(admin), &error);
-        if (!password)
-            return fail(error);
-        if (const QString fault = state.setUp(admin, *password, line->nodes); !fault.isEmpty())
-            return fail(admin + QStringLiteral(": ") + fault);
-    }
+    if (line->act == CommandLine::Act::SetUp)
+        if (const QString fault = setUp(state, *line); !fault.isEmpty())
+            return fail(fault);
 
     // The key every link's handshake shows: made at the set-up, kept ever after.
     bool madeKey = false;
@@ -152,26 +195,5 @@ int main(int argc, char *argv[])
         return state.save(&error) ? 0 : fail(error);
     }
 
-    QString portText;
-    const auto configured = settingsPort(&portText);
-    if (!line->port && !configured)
-        return fail(QStringLiteral("S_Port %1 of section SERVER in Horalux.INI is not a port (0 to 65535)").arg(portText));
-    const int port = line->port ? *line->port : *configured;
-    state.setLoginDelay(line->loginDelayMs);
-    if (line->fixedClockMs)
-        state.setClock([at = *line->fixedClockMs] { return at; });
-    // The address of this PC that the settings name; any other name serves on every address.
-    const QString host = platform::settings::readIni(QStringLiteral("SERVER"), QStringLiteral("S_Name")).trimmed();
-    QHostAddress address(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
-    if (address.isNull())
-        address = QHostAddress::Any;
-
-    portico::server::Listener listener(state, key, line->limits);
-    if (!listener.listen(address, quint16(port), &error) &&
-        !(address != QHostAddress::Any && listener.listen(QHostAddress::Any, quint16(port), &error)))
-        return fail(error);
-    std::printf("ptserver: listening on %s:%u\n", address.toString().toLocal8Bit().constData(), unsigned(listener.port()));
-    printFingerprint(*key, madeKey);
-    std::fflush(stdout);
-    return app.exec();
+    return serve(state, key, madeKey, *line, *port);
 }

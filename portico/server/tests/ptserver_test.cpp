@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--help", "me"}, "--help takes nothing more", ""}));
 
 // A port the settings hold that no port can be is refused with its value, not served on what is
-// left of it after a cut to 16 bits.
+// left of it after a cut to 16 bits, and before anything is made.
 TEST_F(PtserverTest, APortOfTheSettingsOutOfRangeIsRefusedWithItsValue)
 {
     for (const char *port : {"70000", "-1", "7o00"}) {
@@ -158,6 +158,7 @@ TEST_F(PtserverTest, APortOfTheSettingsOutOfRangeIsRefusedWithItsValue)
         EXPECT_FALSE(refused.served) << port;
         EXPECT_EQ(1, refused.exitCode) << port;
         EXPECT_TRUE(refused.err.contains(QStringLiteral("S_Port %1 ").arg(QLatin1String(port)))) << refused.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder())) << port;
     }
 }
 
