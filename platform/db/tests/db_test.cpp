@@ -1,5 +1,5 @@
 #include "platform/db/damage.h"
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
 #include "platform/testing/testing.h"
