@@ -792,7 +792,7 @@ bool Connection::dirtyPagesPastBound() const
     int used = 0, highest = 0;
     if (sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK)
         return false;
-    return used > m_cacheBytes + m_cacheBytes / 2;
+    return used > m_cacheBytes + kDirtyPagesBound;
 }
 
 bool Connection::tableExists(const QString &table)

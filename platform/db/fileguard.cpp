@@ -19,12 +19,11 @@ namespace platform::db {
 
 namespace detail {
 
-FileState fileStateAt(const QByteArray &path)
+namespace {
+
+FileState stateOf(const struct stat &st)
 {
     FileState state;
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return state;
     state.exists = true;
     state.device = std::uint64_t(st.st_dev);
     state.inode = std::uint64_t(st.st_ino);
@@ -32,6 +31,14 @@ FileState fileStateAt(const QByteArray &path)
     state.modified = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     state.changed = (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
     return state;
+}
+
+} // namespace
+
+FileState fileStateAt(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 ? stateOf(st) : FileState();
 }
 
 AtPath fileAt(const QByteArray &path, std::uint64_t device, std::uint64_t inode, long long &size)
@@ -77,6 +84,16 @@ struct GuardedFile {
 sqlite3_file *realOf(sqlite3_file *file) { return reinterpret_cast<GuardedFile *>(file)->real; }
 FileWatch &watchOf(sqlite3_file *file) { return *reinterpret_cast<GuardedFile *>(file)->watch; }
 
+// The file the engine writes, as it stands: through its descriptor when it is known (a look that
+// costs no walk of the name at each write), else by its name.
+FileState writtenFile(const FileWatch &w)
+{
+    struct stat st;
+    if (w.descriptor >= 0)
+        return ::fstat(w.descriptor, &st) == 0 ? stateOf(st) : FileState();
+    return fileStateAt(w.path);
+}
+
 // The file under way since the write lock: what our steps left is what any change is judged by.
 void arm(FileWatch &w)
 {
@@ -86,8 +103,7 @@ void arm(FileWatch &w)
     w.headerWritten = false;
     w.writes = 0;
     w.syncs = 0;
-    w.last = fileStateAt(w.path);
-    w.foreign = !w.last.exists || w.last.device != w.device || w.last.inode != w.inode;
+    w.last = writtenFile(w);
 }
 
 // Before a step of ours that changes the file under the write lock: is it still as our last step
@@ -95,7 +111,7 @@ void arm(FileWatch &w)
 // as well: no commit of ours.)
 void beforeChange(FileWatch &w)
 {
-    if (w.armed && !w.foreign && fileStateAt(w.path) != w.last)
+    if (w.armed && !w.foreign && writtenFile(w) != w.last)
         w.foreign = true;
 }
 
@@ -104,7 +120,7 @@ void afterChange(FileWatch &w)
     if (!w.armed)
         return;
     w.wrote = true;
-    w.last = fileStateAt(w.path);
+    w.last = writtenFile(w);
 }
 
 void seam(FileWatch &w, WriteStep step, int n)
@@ -127,7 +143,7 @@ QString lookAfterWrites(sqlite3_file *real, FileWatch &w)
     case AtPath::Same:
         break;
     }
-    if (w.foreign || fileStateAt(w.path) != w.last)
+    if (w.foreign || writtenFile(w) != w.last)
         return QStringLiteral("저장하는 중에 다른 프로그램이 데이터 파일에 썼습니다(복사됨)");
     if (w.headerWritten) {
         unsigned char header[sizeof w.header];
@@ -317,6 +333,20 @@ bool isGuarded(const sqlite3_file *file)
     return file->pMethods >= &kGuardMethods[0] && file->pMethods <= &kGuardMethods[2];
 }
 
+// The descriptor of the engine's own file of its "unix" layers, which keeps it right after three
+// pointers; taken only when it leads to the file just opened at the name, else -1.
+int engineDescriptor(const sqlite3_vfs *root, const sqlite3_file *real, const FileState &at)
+{
+    if (!at.exists || std::strncmp(root->zName, "unix", 4) != 0)
+        return -1;
+    int fd = -1;
+    std::memcpy(&fd, reinterpret_cast<const char *>(real) + 3 * sizeof(void *), sizeof fd);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || std::uint64_t(st.st_dev) != at.device || std::uint64_t(st.st_ino) != at.inode)
+        return -1;
+    return fd;
+}
+
 // The engine's own file object follows ours, aligned as the engine aligns its own.
 constexpr int kRealOffset = int((sizeof(GuardedFile) + 7) / 8 * 8);
 
@@ -343,6 +373,7 @@ int guardOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flag
     const FileState at = fileStateAt(g->watch->path);
     g->watch->device = at.device;
     g->watch->inode = at.inode;
+    g->watch->descriptor = engineDescriptor(root, g->real, at);
     g->base.pMethods = &kGuardMethods[std::clamp(g->real->pMethods->iVersion, 1, 3) - 1];
     return SQLITE_OK;
 }

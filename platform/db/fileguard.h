@@ -43,6 +43,8 @@ struct FileWatch {
     QByteArray path;   // the whole name the engine opened
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // The engine's descriptor of the file, when it could be told (else -1: looked at by name).
+    int descriptor = -1;
     // The lock the engine holds on the file (SQLITE_LOCK_*).
     int lock = 0;
     // From the write lock on: what our last write, truncation or sync left of the file (last),
