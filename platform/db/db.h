@@ -276,10 +276,10 @@ public:
     // before or after the n-th write or sync of the main file (n counted from 1 in each write
     // transaction). Kept across opens; the programs set none.
     void setWriteSeam(std::function<void(WriteStep step, int n)> seam);
-    // The pages the open transaction changed hold the page cache more than kDirtyPagesBound past
-    // its size: a long run commits its batch early rather than hold more memory (no cache spill),
-    // whatever the size of its work.
-    static constexpr qint64 kDirtyPagesBound = 8 << 20;
+    // The pages the open transaction changed fill the page cache (past its size by an eighth): no
+    // clean page is left for reads, which would read the file again at every step. A long run
+    // commits its batch early then rather than hold more memory (no cache spill), whatever the size
+    // of its work.
     bool dirtyPagesPastBound() const;
     [[noreturn]] void fail(int rc) const;
     // The side file through which the programs sharing the working file signal each other; null

@@ -719,12 +719,16 @@ namespace {
 // be replaced meanwhile, the look after the writes finds it and the file is remembered as suspect.
 class SpilledSteps {
 public:
-    explicit SpilledSteps(Connection &conn) : m_conn(conn) { m_conn.exec(QStringLiteral("PRAGMA cache_spill = ON")); }
+    explicit SpilledSteps(Connection &conn)
+        : m_conn(conn), m_before(conn.scalar(QStringLiteral("PRAGMA cache_spill")).toLongLong())
+    {
+        m_conn.exec(QStringLiteral("PRAGMA cache_spill = ON"));
+    }
     ~SpilledSteps()
     {
         try {
             if (m_conn.isOpen())
-                m_conn.exec(QStringLiteral("PRAGMA cache_spill = OFF"));
+                m_conn.execScript(QStringLiteral("PRAGMA cache_spill = %1").arg(m_before));
         } catch (const DbError &) {
             // The connection is closed after a failed upgrade; a new open sets it anew.
         }
@@ -734,6 +738,7 @@ public:
 
 private:
     Connection &m_conn;
+    qint64 m_before;
 };
 
 // The steps after fromVersion; committed follows the version the file has reached.
