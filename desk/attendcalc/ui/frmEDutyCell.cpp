@@ -128,8 +128,9 @@ void frmEDutyCell::cmdActive_Click()
             return EmployeeDone{outcome.networkError, outcome.stopped};
         });
     modMain::Proceed = true;
-    // What the run did went with the file replaced under it: the stop said so, and no result is told.
-    if (stopped && modError::RunWorkLost(*stopped))
+    // The stop told what the file holds of the run (none when it went with the file replaced under
+    // it): no result follows it.
+    if (stopped)
         return;
     const QString text =
         lblCount2->text() != lblCount1->text()

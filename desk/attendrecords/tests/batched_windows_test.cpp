@@ -115,7 +115,7 @@ protected:
     struct Shown {
         QString count;
         QStringList listed;
-        QStringList told;   // the messages shown while it ran
+        QStringList told;   // the messages shown while it ran, questions aside
     };
     Shown ran()
     {
@@ -128,7 +128,9 @@ protected:
             shown.listed << list->text(1, row) + QLatin1Char('|') +
                                 list->text(GetParam().remarks, row).remove(QLatin1Char(' '));
         std::sort(shown.listed.begin(), shown.listed.end());
-        shown.told = prompts().texts();
+        for (const auto &entry : prompts().entries())
+            if (!entry.question)
+                shown.told << entry.text;
         EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblCount2"))->text(), QLatin1String(GetParam().total));
         return shown;
     }
@@ -165,10 +167,10 @@ TEST_P(BatchedWindow, AFullDiskStopsTheRunWithOneMessage)
     const Shown shown = ran();
     EXPECT_EQ(shown.count, QStringLiteral("0000"));
     EXPECT_EQ(shown.listed, QStringList{listed("1", "디스크 공간 부족")});
-    const QStringList full = shown.told.filter(platform::db::diskFullText(dbPath()));
-    ASSERT_EQ(full.size(), 1) << shown.told.join(u'\n').toStdString();
-    EXPECT_TRUE(full.front().contains(QStringLiteral(" : 0000 / ") + QLatin1String(GetParam().total)))
-        << full.front().toStdString();
+    ASSERT_EQ(shown.told.size(), 1) << shown.told.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.told.front().startsWith(platform::db::diskFullText(dbPath()))) << shown.told.front().toStdString();
+    EXPECT_TRUE(shown.told.front().contains(QStringLiteral(" : 0000 / ") + QLatin1String(GetParam().total)))
+        << shown.told.front().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, BatchedWindow, ::testing::ValuesIn(runWindows()),
