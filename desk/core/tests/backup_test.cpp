@@ -4,8 +4,10 @@
 #include "desk/core/startup.h"
 #include "desk/core/ui/frmLBackUp.h"
 #include "desk/core/ui/frmLCloseLoad.h"
+#include "desk/core/ui/modError.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
+#include "platform/testing/damagedfile.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 
@@ -650,6 +652,38 @@ TEST_F(BackupWindowTest, BacksUpListsRestoresAndDeletes)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터 파일[ 1 / 1 ]이 정상적으로 삭제하였습니다. "));
     EXPECT_EQ(grid->maxRows(), 0);
     EXPECT_FALSE(child<QAbstractButton>(&w, QStringLiteral("cmdDel"))->isEnabled());
+}
+
+// A damage the clerk's own backup finds is told in the backup's box first and once; what the next
+// window's read meets on the connection closed for it is told by the damage alone, not as a lost
+// connection first.
+TEST_F(BackupWindowTest, ADamageTheBackupFindsIsToldFirstAndOnce)
+{
+    for (int i = 1; i <= 40; ++i)
+        modMain::DbConn().exec(QStringLiteral("INSERT INTO TCode (mcode, scode, name) VALUES ('T99', ?1, 'x')"),
+                               {QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'))});
+    const QString dbPath = modMain::DbPath;
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakIndexEntry(dbPath, "T99A0025"));
+    ASSERT_TRUE(modMain::OpenDatabase()) << "the start's check does not see a broken index entry";
+    const QString damaged = QStringLiteral("데이터 파일이 손상되었습니다");
+
+    frmLBackUp w;
+    click(&w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompts().lastText().startsWith(damaged + QStringLiteral(": ") + dbPath)) << prompts().lastText().toStdString();
+    EXPECT_EQ(prompts().lastText().count(damaged), 1) << prompts().lastText().toStdString();
+    EXPECT_FALSE(modMain::DbConn().isOpen());
+
+    prompts().clear();
+    try {
+        modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode"));
+        ADD_FAILURE() << "read from a closed connection";
+    } catch (const platform::db::DbError &e) {
+        EXPECT_FALSE(modError::ShowError(e));
+    }
+    ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts().lastText().startsWith(damaged + QStringLiteral(": ") + dbPath)) << prompts().lastText().toStdString();
+    EXPECT_FALSE(modMain::DbConn().isOpen());
 }
 
 TEST_F(BackupWindowTest, TheFolderButtonChangesTheBackupFolder)

@@ -189,6 +189,9 @@ void frmLBackUp::onSave()
     if (result.ok) {
         notice(QStringLiteral("데이터를 정상적으로 백업하였습니다. "));
         GetData();
+    } else if (result.fileDamaged) {
+        // The damage first: it is what the person has to act on.
+        notice(result.reason + QStringLiteral("\n\n데이터가 정상적으로 백업 되지 않았습니다. "));
     } else {
         notice(QStringLiteral("데이터가 정상적으로 백업 되지 않았습니다. ") + QStringLiteral("\n") + result.reason);
     }
