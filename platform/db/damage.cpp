@@ -78,8 +78,9 @@ FileCheck startCheck(const QString &path, std::chrono::milliseconds budget, cons
     using Steady = std::chrono::steady_clock;
     const CheckClock now = clock ? clock : CheckClock([] { return Steady::now(); });
     // The budget counts from the call: the open and the close are part of what the start waits
-    // for. The engine is stopped a little before it, so that the stop and the close fit in it too.
-    const auto stopAfter = budget - std::min(budget, budget / 10 + std::chrono::milliseconds(5));
+    // for. The engine is stopped at two thirds of it: on a machine whose cores are all busy the
+    // watch and the close may wait that long for their turn.
+    const auto stopAfter = budget * 2 / 3;
     const Steady::time_point stopAt = now() + stopAfter;
     const Steady::time_point wakeAt = Steady::now() + stopAfter;
     if (!QFileInfo(path).isFile())

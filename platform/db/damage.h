@@ -33,15 +33,17 @@ struct FileCheck {
 // The check a start makes before it opens the file for writing: the engine's structural check
 // (PRAGMA quick_check: every page of every table and index read once, each page's cells and the
 // use of every page; the indexes' entries are not compared with their tables' rows), stopped at
-// the first fault found and at the budget at the latest, the open and the close of the file
-// counted in it: what was not reached in time is taken as whole (Whole, partial) and is left to
-// the backups' whole check, whose finding every later start tells, and to the suspicion a commit
-// remembers (markSuspect), which every later start checks whole. Measured on an idle PC with the
-// file in the system's cache, about 25 MB are checked whole within the budget; with every core
-// busy, about 5 MB; a larger file only in its first part, in the order of its tables and indexes.
-// Read only: the file is opened as it is, without a journal switch. clock is what the budget is
-// read on between the engine's steps (steady_clock when empty); a watch interrupts the engine at
-// the budget on the steady clock besides, for a step that does not come back to ask.
+// the first fault found, and at two thirds of the budget at the latest, so that the whole call,
+// the open and the close of the file included, ends within the budget: what was not reached in
+// time is taken as whole (Whole, partial). As measured with the file in the system's cache, that
+// is about 20 MB checked whole on an idle PC, and on a PC whose every core is busy only a few MB
+// (1 MB always, 10 MB in most starts); a larger file is checked only in its first part, in the
+// engine's order of its tables and indexes. What the start does not reach is covered by the
+// backups' whole check, whose finding every later start tells, and by the suspicion a commit
+// remembers (markSuspect), on which every later start checks the file whole. Read only: the file
+// is opened as it is, without a journal switch. clock is what the engine reads the budget on
+// between its steps (steady_clock when empty); besides, a watch interrupts the engine at the
+// budget on the steady clock, for the long steps that do not come back to ask (the page checks).
 inline constexpr std::chrono::milliseconds kStartCheckBudget{150};
 using CheckClock = std::function<std::chrono::steady_clock::time_point()>;
 FileCheck startCheck(const QString &path, std::chrono::milliseconds budget = kStartCheckBudget,
