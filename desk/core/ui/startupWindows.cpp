@@ -17,7 +17,8 @@
 
 namespace startup {
 
-platform::db::FileCheck CheckWithProgress(const std::function<platform::db::FileCheck()> &check)
+platform::db::FileCheck CheckWithProgress(const std::function<platform::db::FileCheck()> &check,
+                                          std::chrono::milliseconds showAfter)
 {
     platform::db::FileCheck found;
     std::atomic<bool> done = false;
@@ -34,7 +35,7 @@ platform::db::FileCheck CheckWithProgress(const std::function<platform::db::File
         box.setWindowTitle(modMain::AppTitle);
         box.setCancelButton(nullptr);
         box.setWindowModality(Qt::ApplicationModal);
-        box.setMinimumDuration(500);
+        box.setMinimumDuration(int(showAfter.count()));
         box.setValue(0);
         QEventLoop wait;
         QTimer look;
@@ -54,7 +55,7 @@ platform::db::FileCheck CheckWithProgress(const std::function<platform::db::File
 
 Hooks windowHooks(std::function<void()> openMainWindow)
 {
-    modDamage::SetLongCheck(CheckWithProgress);
+    modDamage::SetLongCheck([](const std::function<platform::db::FileCheck()> &check) { return CheckWithProgress(check); });
     Hooks hooks;
     hooks.inform = [](const QString &text) {
         platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, modMain::AppTitle);

@@ -71,7 +71,8 @@ LoginProfile EnrolLoginProfile()
 
 enrolStart::Hooks windowHooks()
 {
-    modDamage::SetLongCheck(startup::CheckWithProgress);
+    modDamage::SetLongCheck(
+        [](const std::function<platform::db::FileCheck()> &check) { return startup::CheckWithProgress(check); });
     enrolStart::Hooks hooks;
     hooks.inform = [](const QString &text) { platform::ui::info(text); };
     hooks.showError = [](const platform::db::DbError &error) { modError::ShowError(error); };
