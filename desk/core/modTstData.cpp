@@ -7,6 +7,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
+#include "platform/input/stored.h"
 #include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 
@@ -200,14 +201,21 @@ QString ManualBackupName(const QDate &day) { return day.toString(QStringLiteral(
 
 QDate BackupNameDate(const QString &fileName)
 {
-    return QDate::fromString(fileName.left(8), QStringLiteral("yyyyMMdd"));
+    // Read as the stored day it names: the same calendar rules as every stored date.
+    const QString day = fileName.left(8);
+    if (day.size() != 8)
+        return QDate();
+    return platform::input::storedDate(day.left(4) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.mid(6, 2));
 }
 
 QDateTime BackupRecordedTime(const QString &path)
 {
     try {
         const QString newest = copyColumn(path, true, QStringLiteral("SELECT max(logdate) FROM TLog")).value(0);
-        return QDateTime::fromString(newest, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        const std::optional<platform::input::Moment> moment = platform::input::storedStamp(newest);
+        if (!moment)
+            return QDateTime();
+        return QDateTime(QDate::fromJulianDay(moment->day), QTime(0, 0).addSecs(moment->secs));
     } catch (const platform::db::DbError &) {
         return QDateTime();
     }
