@@ -3,7 +3,7 @@
 // time another connection's one-row save waits while one or two such runs go on (its 95th
 // percentile and its longest).
 #include "bench/measure.h"
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 #include "platform/db/schema.h"
 
 #include <QTemporaryDir>

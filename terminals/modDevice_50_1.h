@@ -167,7 +167,7 @@ QString AddressAwaitsConfirmationText(const QString &settingsName, const QString
 inline const QString ServerPasswordDiffersText = QStringLiteral(
     "Portico 서버가 로그인을 거부하였습니다. 서버에 등록된 암호(또는 서버관리자 권한)가 Horadesk 암호와 다릅니다. "
     "서버 암호를 아는 다른 전체관리자가 사원별 지문등록관리에서 이 관리자를 Horadesk 암호로 저장하거나, 서버 PC에서 "
-    "서버 프로그램을 멈추고 ptserver --setup 관리자번호 암호 로 암호를 다시 정하십시오. ");
+    "서버 프로그램을 멈추고 ptserver --setup 관리자번호 로 암호를 다시 정하십시오. ");
 inline const QString LoginHeldText =
     QStringLiteral("잘못된 암호가 반복되어 서버가 응답을 잠시 보류하였습니다. 잠시 후 다시 시도 하십시오. ");
 // What to tell when the login failed with error: that what answered could not prove itself the

@@ -3,7 +3,7 @@
 // all or nothing in his own savepoint.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QString>
 

@@ -12,6 +12,7 @@
 
 #include "desk/attendcalc/daytime.h"
 #include "desk/attendcalc/querycache.h"
+#include "platform/db/run.h"
 
 #include <QString>
 

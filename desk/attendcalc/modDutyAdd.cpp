@@ -46,7 +46,7 @@ DutyFill::DutyFill(platform::db::Connection &conn, const QString &optionCode, QS
 FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
 {
     FillOutcome out;
-    modDutyCell::RowEnd row = modDutyCell::RunRow(batch(), m_conn, empid, [&](QString &lastDate, int &counted) {
+    platform::db::RowEnd row = platform::db::RunRow(batch(), m_conn, empid, [&](QString &lastDate, int &counted) {
         try {
             fill(empid, hireDate, lastDate, counted);
         } catch (const Stop &stop) {
@@ -65,7 +65,7 @@ FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
     return out;
 }
 
-FillOutcome DutyFill::end() { return modDutyCell::EndRun<FillOutcome>(batch()); }
+FillOutcome DutyFill::end() { return platform::db::EndRun<FillOutcome>(batch()); }
 
 void DutyFill::fill(const QString &empid, const QString &hireDate, QString &lastDate, int &counted)
 {

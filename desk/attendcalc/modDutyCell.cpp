@@ -117,80 +117,14 @@ const ShiftRow *DutyCalc::shiftFor(const QString &code, const QString &timeKey, 
 
 namespace {
 
-Problem classify(const std::exception &error, const QString &date, std::optional<QString> &networkError)
-{
-    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
-    if (db && db->kind() == platform::db::DbError::Kind::Network)
-        networkError = db->message();
-    return {date, modError::FailureRemark(error)};
-}
-
-} // namespace
-
-RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn, const QString &empid,
-              const std::function<void(QString &lastDate, int &counted)> &work)
-{
-    RowEnd end;
-    QString lastDate;
-    std::exception_ptr keptThrough;
-    try {
-        end.counted = run.row(empid, [&] {
-            int counted = 0;
-            try {
-                work(lastDate, counted);
-            } catch (const std::exception &e) {
-                // The rows before the error stay; a failure that took the whole transaction back
-                // leaves no savepoint to keep them in.
-                end.failure = classify(e, lastDate, end.networkError);
-                if (!conn.isOpen() || !conn.inTransaction())
-                    throw;
-                keptThrough = std::current_exception();
-            }
-            return counted;
-        });
-    } catch (const std::exception &e) {
-        if (!end.failure)
-            end.failure = classify(e, lastDate, end.networkError);
-        end.counted = 0;
-    }
-    if (keptThrough) {
-        try {
-            std::rethrow_exception(keptThrough);
-        } catch (const std::exception &e) {
-            run.settle(e);
-        }
-    }
-    end.stopped = run.ledger().stopped();
-    end.undone = run.ledger().take();
-    return end;
-}
-
-RowEnd CommitRun(platform::db::BatchRun &run, bool last)
-{
-    RowEnd end;
-    try {
-        if (last)
-            run.finish();
-        else
-            run.commit();
-    } catch (const std::exception &e) {
-        end.failure = classify(e, QString(), end.networkError);
-    }
-    end.stopped = run.ledger().stopped();
-    end.undone = run.ledger().take();
-    return end;
-}
-
-namespace {
-
-Outcome outcomeOf(RowEnd &&end)
+Outcome outcomeOf(platform::db::RowEnd &&end)
 {
     Outcome out;
     out.networkError = std::move(end.networkError);
     out.stopped = std::move(end.stopped);
     out.undone = std::move(end.undone);
     if (end.failure)
-        out.problems.push_back(std::move(*end.failure));
+        out.problems.push_back({std::move(end.failure->date), std::move(end.failure->text)});
     return out;
 }
 
@@ -199,7 +133,7 @@ Outcome outcomeOf(RowEnd &&end)
 Outcome DutyCalc::GetCal(const QString &empid)
 {
     Outcome out;
-    RowEnd row = RunRow(batch(), m_conn, empid, [&](QString &lastDate, int &counted) {
+    platform::db::RowEnd row = platform::db::RunRow(batch(), m_conn, empid, [&](QString &lastDate, int &counted) {
         calculate(empid, out, lastDate);
         counted = out.result;
     });
@@ -218,7 +152,7 @@ Outcome DutyCalc::finish() { return commitBatch(false); }
 
 Outcome DutyCalc::end() { return commitBatch(true); }
 
-Outcome DutyCalc::commitBatch(bool last) { return outcomeOf(CommitRun(batch(), last)); }
+Outcome DutyCalc::commitBatch(bool last) { return outcomeOf(platform::db::CommitRun(batch(), last)); }
 
 void DutyCalc::calculate(const QString &empid, Outcome &out, QString &lastDate)
 {

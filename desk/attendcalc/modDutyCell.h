@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desk/attendcalc/querycache.h"
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QString>
 
@@ -65,48 +65,6 @@ struct Outcome {
     // counted is undone.
     platform::db::Undone undone;
 };
-
-// How one employee's work ended as a row of a run (RunRow).
-struct RowEnd {
-    // The failure as the employee's problem: "네트워크 오류" for a lost connection, "서버권한 오류"
-    // for refused access, "데이터 파일 복원으로 중단" for a run stopped for its file's sake,
-    // "일반접속 오류" for any other (modError::FailureRemark); its date is what the work left in
-    // lastDate.
-    std::optional<Problem> failure;
-    // A lost connection: the engine's description.
-    std::optional<QString> networkError;
-    // The run stopped for its file's sake (platform::db::RunStopped): its message.
-    std::optional<QString> stopped;
-    // What the run counts for the employee, in its batch (0 when a failure kept it out).
-    int counted = 0;
-    // The employees counted before (this one too) whose work a failure took back, from the run's
-    // ledger.
-    platform::db::Undone undone;
-};
-// Runs work (employee empid) as one row of run, on run's connection conn: work counts in counted
-// what it wrote as it goes (the days, or 1 for the employee). What work wrote before a failure
-// stays with the row, counted, while the engine still holds the batch; the run's ledger is settled
-// with the failure either way (platform::db::BatchRun::settle).
-RowEnd RunRow(platform::db::BatchRun &run, platform::db::Connection &conn, const QString &empid,
-              const std::function<void(QString &lastDate, int &counted)> &work);
-// Commits run's open batch, as the run's last with last (which takes the run's mark with it): the
-// outcome's failure, networkError and stopped tell a failure of that commit, and undone what the
-// run's ledger undid.
-RowEnd CommitRun(platform::db::BatchRun &run, bool last);
-// The outcome of a run's end (CommitRun as its last) in the run's own outcome type, whose problem,
-// networkError, stopped and undone take what the commit told.
-template <class Outcome>
-Outcome EndRun(platform::db::BatchRun &run)
-{
-    Outcome out;
-    RowEnd ended = CommitRun(run, true);
-    if (ended.failure)
-        out.problem = ended.failure->text;
-    out.networkError = std::move(ended.networkError);
-    out.stopped = std::move(ended.stopped);
-    out.undone = std::move(ended.undone);
-    return out;
-}
 
 // One run over a period: the rows of each employee are recalculated in one savepoint, and the
 // employees are committed in batches (platform::db::BatchRun), so an employee is never split

@@ -145,7 +145,7 @@ void PeriodRegistration::add(const Registration &request, RegistrationRun &run)
 
 platform::db::Undone PeriodRegistration::end(QString &failure, std::optional<QString> &stopped)
 {
-    const modDutyCell::RowEnd ended = modDutyCell::CommitRun(batch(), true);
+    const platform::db::RowEnd ended = platform::db::CommitRun(batch(), true);
     if (ended.failure)
         failure = ended.failure->text;
     stopped = ended.stopped;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/attendcalc/modDutyCell.h"
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QString>
 

@@ -162,7 +162,7 @@ Run Settlement::settle(const QString &empid, const QString &from, const QString 
 {
     modEGoesCalc::Run run;
     Connection &conn = modMain::DbConn();
-    modDutyCell::RowEnd row = modDutyCell::RunRow(batch(), conn, empid, [&](QString &day, int &counted) {
+    platform::db::RowEnd row = platform::db::RunRow(batch(), conn, empid, [&](QString &day, int &counted) {
         settleEmployee(conn, empid, from, to, kind, m_basis, m_shifts, run, day);
         counted = 1;
     });
@@ -177,6 +177,6 @@ Run Settlement::settle(const QString &empid, const QString &from, const QString 
     return run;
 }
 
-Run Settlement::end() { return modDutyCell::EndRun<modEGoesCalc::Run>(batch()); }
+Run Settlement::end() { return platform::db::EndRun<modEGoesCalc::Run>(batch()); }
 
 } // namespace modEGoesCalc

@@ -4,7 +4,7 @@
 // process the same queue at once and every row is taken by exactly one of them.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QString>
 

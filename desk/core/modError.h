@@ -4,7 +4,7 @@
 // yes/no box and the combo helpers live in desk/core/ui/modError.h.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 #include "platform/settings/settings.h"
 
 #include <QByteArray>

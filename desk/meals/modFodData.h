@@ -2,7 +2,7 @@
 // records (TFAttend) and writes each authentication's result code and text back.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QString>
 

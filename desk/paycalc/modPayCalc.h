@@ -7,7 +7,7 @@
 
 #include "desk/core/modCdLt.h"
 #include "desk/paycalc/payMoney.h"
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 // after; it is moved and removed inside the batches' transactions.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "portico/server/serverstate.h"
 
 #include "portico/client/protocol.h"
+#include "portico/server/arguments.h"
 #include "portico/server/scramserver.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
@@ -577,31 +578,18 @@ Reply lastAdministrator()
 // user its reach check did not see.
 class Arguments {
 public:
-    // The arguments a handler may read. None of them names a user, and none may: a user comes
-    // only as the target.
-    enum Name { Node, Part, Values, Settings, Data, From, To, Verifier, First, Final };
+    // The arguments a handler may read (arguments.h). None of them names a user, and none may: a
+    // user comes only as the target.
+    PORTICO_ARGUMENT_TABLE(PORTICO_ARGUMENTS);
     explicit Arguments(const QJsonObject &request) : m_request(request) {}
-    QJsonValue value(Name name) const { return m_request.value(keyOf(name)); }
+    QJsonValue value(Name name) const
+    {
+        return m_request.value(QLatin1String(Keys[name].data(), qsizetype(Keys[name].size())));
+    }
     // The request's node number ("node").
     int node() const { return value(Node).toInt(); }
 
 private:
-    static QString keyOf(Name name)
-    {
-        switch (name) {
-        case Node: return KeyNode;
-        case Part: return QStringLiteral("part");
-        case Values: return QStringLiteral("values");
-        case Settings: return QStringLiteral("settings");
-        case Data: return QStringLiteral("data");
-        case From: return QStringLiteral("from");
-        case To: return QStringLiteral("to");
-        case Verifier: return KeyVerifier;
-        case First: return QStringLiteral("first");
-        case Final: return QStringLiteral("final");
-        }
-        return QString();
-    }
     const QJsonObject &m_request;
 };
 // A key of the handler's own choosing would let it read a user the check never saw.

@@ -1,4 +1,4 @@
-// One employee's work as a row of a batched run (modDutyCell::RunRow), as the windows' runs use
+// One employee's work as a row of a batched run (platform::db::RunRow), as the windows' runs use
 // it: a failure the work meets while the engine keeps the batch keeps what the employee wrote
 // before it, and a lost connection among those settles the open batch before the caller reopens.
 #include "desk/attendcalc/modDutyCell.h"
@@ -43,13 +43,13 @@ TEST_F(RunRowTest, ALostConnectionTheWorkCaughtSettlesTheOpenBatchAtOnce)
     };
     RowTestRun run(conn);
     for (const char *e : {"1", "2"}) {
-        const modDutyCell::RowEnd end = modDutyCell::RunRow(run.batch(), conn, QLatin1String(e), [&](QString &, int &counted) {
+        const platform::db::RowEnd end = platform::db::RunRow(run.batch(), conn, QLatin1String(e), [&](QString &, int &counted) {
             write(QLatin1String(e));
             counted = 1;
         });
         EXPECT_EQ(end.counted, 1);
     }
-    const modDutyCell::RowEnd lost = modDutyCell::RunRow(run.batch(), conn, QStringLiteral("3"), [&](QString &day, int &counted) {
+    const platform::db::RowEnd lost = platform::db::RunRow(run.batch(), conn, QStringLiteral("3"), [&](QString &day, int &counted) {
         day = QStringLiteral("2026-03-02");
         write(QStringLiteral("3"));
         counted = 1;

@@ -1,7 +1,7 @@
 // Registration of a day off or an absence with a reason for ticked employees over a period.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desk/core/ui/modSpread.h"
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/tickcolumn.h"

@@ -649,7 +649,9 @@ public:
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("HORALUX_HOME"), m_serverHome.path());
             setUp.setProcessEnvironment(env);
-            setUp.start(serverProgram(), {QStringLiteral("--setup"), Imported, QStringLiteral("5555")});
+            setUp.start(serverProgram(), {QStringLiteral("--setup"), Imported});
+            setUp.write("5555\n");
+            setUp.closeWriteChannel();
             EXPECT_TRUE(setUp.waitForFinished(10000) && setUp.exitCode() == 0) << setUp.readAllStandardError().toStdString();
             EXPECT_TRUE(m_server.start(serverProgram(), m_serverHome.path())) << m_server.errorText().toStdString();
             desktest::useLocalServer(m_server.port(), m_server.fingerprint());

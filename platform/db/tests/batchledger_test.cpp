@@ -1,7 +1,7 @@
 // A run's ledger as its batches settle it: what it counts is what the file holds of the run, after
 // a failed commit, a lost connection, a failure that took the open batch back and a stop for a
 // file replaced under the run; and a run can be made only as a kind of run.
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 

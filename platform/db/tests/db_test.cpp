@@ -1,4 +1,4 @@
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
 #include "platform/testing/testing.h"

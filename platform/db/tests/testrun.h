@@ -1,7 +1,7 @@
 // A kind of run of the layer's own tests, as every run is one: the layer's runs tested bare.
 #pragma once
 
-#include "platform/db/db.h"
+#include "platform/db/run.h"
 
 #include <utility>
 

@@ -14,6 +14,32 @@ bool writeServerState(const QString &home, const QString &state, QString *error)
     return server::writeStateFile(home + QStringLiteral("/SERVER/ptserver.json"), state.toUtf8(), error);
 }
 
+ProgramRun runServer(const QString &program, const QString &home, const QStringList &args, const QByteArray &input)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HORALUX_HOME"), home);
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    ProgramRun run;
+    if (!process.waitForStarted(10000))
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    while (process.state() == QProcess::Running && process.waitForReadyRead(10000)) {
+        run.out += QString::fromLocal8Bit(process.readAllStandardOutput());
+        if (run.out.contains(QLatin1String("listening on"))) {
+            run.served = true;
+            process.kill();
+        }
+    }
+    process.waitForFinished(10000);
+    run.out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
 LocalServer::LocalServer() = default;
 
 LocalServer::~LocalServer()

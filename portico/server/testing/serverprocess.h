@@ -18,6 +18,18 @@ bool writeServerState(const QString &home, const QString &state, QString *error)
 
 // A server program run by the caller: started on a free port of this machine with its state in
 // home/SERVER, stopped when the object goes.
+// What a run of the server program that should end did.
+struct ProgramRun {
+    int exitCode = -1;
+    bool served = false;   // it started serving instead of ending
+    QString out, err;
+};
+
+// Runs program with HORALUX_HOME=home and args, input on its standard input (which then ends),
+// until it ends, or until it names where it listens (then it is stopped): a command line that
+// should end never holds the caller.
+ProgramRun runServer(const QString &program, const QString &home, const QStringList &args, const QByteArray &input = {});
+
 class LocalServer {
 public:
     LocalServer();

@@ -376,20 +376,23 @@ TEST_F(PorticoTest, LogsOfAPeriodComeInTimeOrderWithBothEndsIncluded)
 TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecordsButNeverBesideARunningServer)
 {
     QString errors;
-    const auto run = [&](const QStringList &args) {
+    const auto run = [&](const QStringList &args, const QByteArray &input = {}) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HORALUX_HOME"), m_home.path());
         process.setProcessEnvironment(env);
         process.start(ServerProgram, args);
+        process.write(input);
+        process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(10000));
         errors = QString::fromLocal8Bit(process.readAllStandardError());
         return process.exitCode();
     };
     const QStringList logOn2 = {QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"),
                                 QStringLiteral("2024-03-01 08:30:00"), QStringLiteral("1")};
-    EXPECT_NE(0, run({QStringLiteral("--setup"), QStringLiteral("../x"), QStringLiteral("1234")}));
-    EXPECT_EQ(0, run({QStringLiteral("--setup"), QStringLiteral("900"), QStringLiteral("1234"), QStringLiteral("3")}));
+    EXPECT_NE(0, run({QStringLiteral("--setup"), QStringLiteral("../x")}, "1234\n"));
+    EXPECT_EQ(0, run({QStringLiteral("--setup"), QStringLiteral("900"), QStringLiteral("--nodes"), QStringLiteral("3")},
+                     "1234\n"));
     EXPECT_EQ(0, run(logOn2));
     EXPECT_NE(0, run({QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"), QStringLiteral("soon"),
                       QStringLiteral("1")}));
@@ -399,8 +402,8 @@ TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecordsButNeverBesideARu
     // or an administrator added beside it, which its next change would lose, is refused.
     const QString running = QStringLiteral("a server is running on ") + m_home.filePath(QStringLiteral("SERVER"));
     for (const QStringList &args : {QStringList{QStringLiteral("--port"), QStringLiteral("0")}, logOn2,
-                                    QStringList{QStringLiteral("--setup"), QStringLiteral("901"), QStringLiteral("1")}}) {
-        EXPECT_NE(0, run(args)) << args.join(QLatin1Char(' ')).toStdString();
+                                    QStringList{QStringLiteral("--setup"), QStringLiteral("901")}}) {
+        EXPECT_NE(0, run(args, "1\n")) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(errors.contains(running)) << errors.toStdString();
     }
     connectAsAdmin();
@@ -1480,36 +1483,9 @@ TEST_F(PorticoTest, AServerIsReachedOnlyWithTheKeyThisPcKeeps)
 
 // ---- The server's key on its own PC ---------------------------------------------------------------
 
-struct ProgramRun {
-    int exitCode = -1;
-    bool served = false;   // it started serving instead of ending
-    QString out, err;
-};
-
-// Runs ptserver on home with args until it ends, or until it names where it listens (then it is
-// stopped): a command line that should end never holds the test.
 ProgramRun runServerProgram(const QString &home, const QStringList &args)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HORALUX_HOME"), home);
-    process.setProcessEnvironment(env);
-    process.start(ServerProgram, args);
-    ProgramRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    while (process.state() == QProcess::Running && process.waitForReadyRead(10000)) {
-        run.out += QString::fromLocal8Bit(process.readAllStandardOutput());
-        if (run.out.contains(QLatin1String("listening on"))) {
-            run.served = true;
-            process.kill();
-        }
-    }
-    process.waitForFinished(10000);
-    run.out += QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return run;
+    return runServer(ServerProgram, home, args);
 }
 
 // What a folder holds: each file's name, mode, time of change and bytes.

@@ -1,0 +1,508 @@
+// ptserver on its own PC: its command line, the password --setup takes, and the files of its state
+// folder (the key, the state, the lock) as a local user other than its owner may leave them.
+#include "portico/client/tcpclient.h"
+#include "portico/client/tlslink.h"
+#include "portico/server/serverkey.h"
+#include "portico/server/testing/serverprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ios>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace portico;
+
+// Named, not anonymous: the joined build puts this file in one unit with the other server tests.
+namespace ptservertest {
+
+const QString ServerProgram = QStringLiteral(HORALUX_BINARY_DIR "/bin/ptserver");
+
+// A uid no account of the test machine has: another local user.
+constexpr uid_t OtherUser = 12345;
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(native(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PtserverTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
+
+    QString path(const QString &relative) const { return m_home.filePath(relative); }
+    QString folder() const { return path(QStringLiteral("SERVER")); }
+    QString statePath() const { return path(QStringLiteral("SERVER/ptserver.json")); }
+    QString keyPath() const { return path(QStringLiteral("SERVER/ptserver.key")); }
+    QString lockPath() const { return path(QStringLiteral("SERVER/ptserver.lock")); }
+
+    ProgramRun run(const QStringList &args, const QByteArray &input = {}) const
+    {
+        return runServer(ServerProgram, m_home.path(), args, input);
+    }
+    // The server of home set up with administrator 900 and password.
+    void setUp900(const QByteArray &password)
+    {
+        const ProgramRun setUp = run({QStringLiteral("--setup"), QStringLiteral("900")}, password + '\n');
+        ASSERT_EQ(0, setUp.exitCode) << setUp.err.toStdString();
+    }
+    // The login state a login as 900 with password reaches on the server of home.
+    int loginAs900(const QString &password)
+    {
+        LocalServer server;
+        if (!server.start(ServerProgram, m_home.path())) {
+            ADD_FAILURE() << server.errorText().toStdString();
+            return -1;
+        }
+        TcpClient client(3000);
+        client.setServerKey(server.fingerprint());
+        client.connectTo(QStringLiteral("127.0.0.1"), server.port());
+        client.login(QStringLiteral("900"), password, 2);
+        return client.loginState();
+    }
+
+    QTemporaryDir m_home;
+};
+
+// ---- The command line ---------------------------------------------------------------------------
+
+struct BadLine {
+    std::vector<const char *> args;
+    const char *told;     // what the refusal says, the value it names included
+    const char *unshown;  // what it must not show (a password typed where it does not belong)
+};
+
+class PtserverBadLineTest : public PtserverTest, public ::testing::WithParamInterface<BadLine> {};
+
+// A command line ptserver does not take ends with what is wrong and the usage (status 1), and
+// changes nothing: not even the state folder is made.
+TEST_P(PtserverBadLineTest, IsRefusedWithItsValueAndTheUsageAndChangesNothing)
+{
+    QStringList args;
+    for (const char *arg : GetParam().args)
+        args << QString::fromUtf8(arg);
+    const ProgramRun refused = run(args, "s3cret-9\n");
+    EXPECT_EQ(1, refused.exitCode);
+    EXPECT_FALSE(refused.served);
+    EXPECT_TRUE(refused.err.contains(QString::fromUtf8(GetParam().told))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String("usage: ptserver"))) << refused.err.toStdString();
+    if (*GetParam().unshown) {
+        EXPECT_FALSE(refused.err.contains(QString::fromUtf8(GetParam().unshown))) << refused.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+}
+
+const char *const Stamp = "2024-03-01 08:30:00";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PtserverBadLineTest,
+    ::testing::Values(
+        BadLine{{"--port", "0", "--port", "7000"}, "--port is given twice", ""},
+        BadLine{{"--port", "70000"}, "--port 70000: not a whole number from 0 to 65535", ""},
+        BadLine{{"--port", "-1"}, "--port -1", ""},
+        BadLine{{"--login-delay", "abc"}, "--login-delay abc", ""},
+        BadLine{{"--max-links", "0"}, "--max-links 0", ""},
+        BadLine{{"--setup"}, "--setup takes ADMIN [--nodes N]", ""},
+        BadLine{{"--setup", "900", "1234"}, "no password on its command line", "1234"},
+        BadLine{{"--setup", "900", "6182", "abc"}, "no password on its command line", "6182"},
+        BadLine{{"--setup", "900", "--nodes", "3", "pw"}, "no password on its command line", "pw"},
+        BadLine{{"--setup", "900", "--nodes", "abc"}, "--nodes abc: not a whole number from 0 to 100", ""},
+        BadLine{{"--setup", "900", "--nodes"}, "--nodes : not a whole number", ""},
+        BadLine{{"--setup", "900", "--nodes", "2", "--nodes", "3"}, "--nodes is given twice", ""},
+        BadLine{{"--log", "abc", "1001", Stamp, "x"}, "NODE abc", ""},
+        BadLine{{"--log", "0", "1001", Stamp, "1"}, "NODE 0", ""},
+        BadLine{{"--log", "2", "1001", Stamp, "x"}, "KEY x", ""},
+        BadLine{{"--log", "2", "10a1", Stamp, "1"}, "USER 10a1", ""},
+        BadLine{{"--log", "2", "1001", "soon", "1"}, "soon: not a time", ""},
+        BadLine{{"--log", "2", "1001", Stamp, "1", "more"}, "--log takes NODE USER", ""},
+        BadLine{{"--fingerprint", "--port"}, "--fingerprint takes nothing more", ""},
+        BadLine{{"--help", "me"}, "--help takes nothing more", ""}));
+
+// A port the settings hold that no port can be is refused with its value, not served on what is
+// left of it after a cut to 16 bits, and before anything is made.
+TEST_F(PtserverTest, APortOfTheSettingsOutOfRangeIsRefusedWithItsValue)
+{
+    for (const char *port : {"70000", "-1", "7o00"}) {
+        QFile ini(path(QStringLiteral("Horalux.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[SERVER]\nS_Name=127.0.0.1\nS_Port=") + port + "\n");
+        ini.close();
+        const ProgramRun refused = run({});
+        EXPECT_FALSE(refused.served) << port;
+        EXPECT_EQ(1, refused.exitCode) << port;
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("S_Port %1 ").arg(QLatin1String(port)))) << refused.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder())) << port;
+    }
+}
+
+// ---- The password of --setup ----------------------------------------------------------------------
+
+// Off a terminal, the password is the first line of standard input (a "\r\n" line end taken as
+// "\n"); what follows it is not read as part of it, and an input that ends first sets nothing up.
+TEST_F(PtserverTest, TheSetUpTakesThePasswordFromTheFirstLineOfItsInput)
+{
+    const ProgramRun none = run({QStringLiteral("--setup"), QStringLiteral("900")});
+    EXPECT_EQ(1, none.exitCode);
+    EXPECT_TRUE(none.err.contains(QLatin1String("no password came"))) << none.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(statePath()));
+
+    const ProgramRun setUp =
+        run({QStringLiteral("--setup"), QStringLiteral("900"), QStringLiteral("--nodes"), QStringLiteral("1")},
+            "s3cret-9\r\nsecond line\n");
+    ASSERT_EQ(0, setUp.exitCode) << setUp.err.toStdString();
+    EXPECT_EQ(1, loginAs900(QStringLiteral("s3cret-9")));
+    EXPECT_EQ(0, loginAs900(QStringLiteral("s3cret-9\r")));
+    EXPECT_EQ(0, loginAs900(QStringLiteral("second line")));
+}
+
+// What the terminal shows of a run of ptserver on a pseudo-terminal, to which each of typed is
+// typed once the terminal shows the prompt before it; the run's status, or -1.
+struct TerminalRun {
+    QByteArray shown;
+    int status = -1;
+};
+
+// Reads the terminal at master into shown until it shows until (empty: until it ends).
+bool readTerminal(int master, QByteArray &shown, const QByteArray &until)
+{
+    for (;;) {
+        if (!until.isEmpty() && shown.contains(until))
+            return true;
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) <= 0)
+            return false;
+        char block[256];
+        const ssize_t got = ::read(master, block, sizeof block);
+        if (got <= 0)   // EIO once the program has ended and closed its side
+            return until.isEmpty();
+        shown.append(block, got);
+    }
+}
+
+TerminalRun runOnTerminal(const QString &home, const QStringList &args,
+                          const std::vector<std::pair<QByteArray, QByteArray>> &promptsAndTyped)
+{
+    // Everything the child needs is made before the fork: after it, it only execs.
+    std::vector<std::string> words{ServerProgram.toStdString()};
+    for (const QString &arg : args)
+        words.push_back(arg.toStdString());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment{"HORALUX_HOME=" + home.toStdString(), "LANG=C.UTF-8"};
+    std::vector<char *> envp;
+    for (std::string &entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    TerminalRun run;
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (child < 0)
+        return run;
+    if (child == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    bool followed = true;
+    for (const auto &[prompt, typed] : promptsAndTyped) {
+        followed = followed && readTerminal(master, run.shown, prompt);
+        if (followed) {
+            EXPECT_EQ(typed.size(), ::write(master, typed.constData(), size_t(typed.size())));
+        }
+    }
+    readTerminal(master, run.shown, QByteArray());
+    ::close(master);
+    int status = 0;
+    if (!followed)
+        ::kill(child, SIGKILL);
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && followed)
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// At a terminal the password is asked for twice and not shown as it is typed; two that differ set
+// nothing up.
+TEST_F(PtserverTest, AtATerminalThePasswordIsTypedTwiceUnseen)
+{
+    const QStringList args{QStringLiteral("--setup"), QStringLiteral("900")};
+    const QByteArray asked = "Password for administrator 900: ";
+    const QByteArray again = "The same password again: ";
+
+    const TerminalRun differ = runOnTerminal(m_home.path(), args, {{asked, "s3cret-9\n"}, {again, "s3cret-8\n"}});
+    EXPECT_EQ(1, differ.status) << differ.shown.toStdString();
+    EXPECT_TRUE(differ.shown.contains("the two passwords typed differ")) << differ.shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(statePath()));
+
+    const TerminalRun typed = runOnTerminal(m_home.path(), args, {{asked, "s3cret-9\n"}, {again, "s3cret-9\n"}});
+    EXPECT_EQ(0, typed.status) << typed.shown.toStdString();
+    EXPECT_TRUE(typed.shown.contains(asked) && typed.shown.contains(again)) << typed.shown.toStdString();
+    EXPECT_FALSE(typed.shown.contains("s3cret")) << typed.shown.toStdString();
+    EXPECT_EQ(1, loginAs900(QStringLiteral("s3cret-9")));
+}
+
+// What another local user reads of a set-up waiting for its password in the process list: its
+// command line, which names the administrator and holds no password.
+TEST_F(PtserverTest, AnotherUserReadsNoPasswordInTheProcessList)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can read as another user";
+    QProcess setUp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HORALUX_HOME"), m_home.path());
+    setUp.setProcessEnvironment(env);
+    setUp.start(ServerProgram, {QStringLiteral("--setup"), QStringLiteral("900")});
+    ASSERT_TRUE(setUp.waitForStarted(10000));
+
+    // Read as the other user, in a child of his own, while the set-up waits for its input.
+    const QByteArray cmdline = "/proc/" + QByteArray::number(setUp.processId()) + "/cmdline";
+    int pipeEnds[2];
+    ASSERT_EQ(0, ::pipe(pipeEnds));
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        ::close(pipeEnds[0]);
+        if (::setgid(OtherUser) != 0 || ::setuid(OtherUser) != 0)
+            ::_exit(2);
+        const int fd = ::open(cmdline.constData(), O_RDONLY);
+        if (fd < 0)
+            ::_exit(3);
+        char block[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd, block, sizeof block)) > 0)
+            if (::write(pipeEnds[1], block, size_t(got)) != got)
+                ::_exit(4);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray seen;
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], block, sizeof block)) > 0)
+        seen.append(block, got);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(native(ServerProgram) + QByteArray("\0--setup\0900\0", 13), seen);
+
+    setUp.write("s3cret-9\n");
+    setUp.closeWriteChannel();
+    ASSERT_TRUE(setUp.waitForFinished(10000));
+    EXPECT_EQ(0, setUp.exitCode()) << setUp.readAllStandardError().toStdString();
+    EXPECT_EQ(1, loginAs900(QStringLiteral("s3cret-9")));
+}
+
+// ---- The state folder's files -----------------------------------------------------------------------
+
+// Whatever rights the group or other users hold on the state folder, the state file or the key,
+// the start takes them all away; the owner's own stay as they are.
+TEST_F(PtserverTest, EveryRightOfOthersIsTakenFromWhatTheServerKeeps)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const auto &[file, mode, kept] : {std::tuple{"folder", 0705, 0700}, std::tuple{"folder", 0750, 0700},
+                                           std::tuple{"folder", 0702, 0700}, std::tuple{"file", 0604, 0600},
+                                           std::tuple{"file", 0640, 0600}, std::tuple{"file", 0602, 0600},
+                                           std::tuple{"file", 0460, 0400}, std::tuple{"file", 0600, 0600}}) {
+        const QString at = std::string_view(file) == "folder" ? folder() : statePath();
+        if (at == statePath())
+            QFile(at).open(QIODevice::WriteOnly);
+        ASSERT_EQ(0, ::chmod(native(at).constData(), mode_t(mode)));
+        QString error;
+        EXPECT_TRUE(server::keepOwnersOnly(at, &error)) << error.toStdString();
+        EXPECT_EQ(kept, modeOf(at)) << file << ' ' << std::oct << mode;
+    }
+}
+
+// A link at the name of the state folder or the state file, even one the server's own user made
+// to a folder or file of his own, is refused with its name: nothing is started, the place it
+// points at keeps its mode, and no state is written through it.
+TEST_F(PtserverTest, ALinkOfTheOwnersOwnAtTheStateFolderOrStateFileIsRefused)
+{
+    setUp900("1234");
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString otherFolder = elsewhere.filePath(QStringLiteral("SERVER"));
+    const QString otherState = elsewhere.filePath(QStringLiteral("state.json"));
+
+    // The state file: a link to a file of the same user, open to all.
+    QFile other(otherState);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(contentOf(statePath()));
+    other.close();
+    ASSERT_EQ(0, ::chmod(native(otherState).constData(), 0644));
+    const QByteArray held = contentOf(otherState);
+    ASSERT_TRUE(QFile::remove(statePath()));
+    ASSERT_EQ(0, ::symlink(native(otherState).constData(), native(statePath()).constData()));
+    for (const QStringList &args : {QStringList{QStringLiteral("--port"), QStringLiteral("0")},
+                                    QStringList{QStringLiteral("--log"), QStringLiteral("1"), QStringLiteral("1001"),
+                                                QString::fromLatin1(Stamp), QStringLiteral("1")}}) {
+        const ProgramRun refused = run(args);
+        EXPECT_FALSE(refused.served);
+        EXPECT_EQ(1, refused.exitCode);
+        EXPECT_TRUE(refused.err.contains(statePath())) << refused.err.toStdString();
+        EXPECT_EQ(0644, modeOf(otherState));
+        EXPECT_EQ(held, contentOf(otherState));
+    }
+
+    // The state folder: a link to a folder of the same user, open to all.
+    ASSERT_TRUE(QFile::remove(statePath()));
+    ASSERT_TRUE(QDir().rename(folder(), otherFolder));
+    ASSERT_EQ(0, ::chmod(native(otherFolder).constData(), 0755));
+    ASSERT_EQ(0, ::symlink(native(otherFolder).constData(), native(folder()).constData()));
+    const QStringList before = QDir(otherFolder).entryList(QDir::Files);
+    for (const QStringList &args : {QStringList{QStringLiteral("--port"), QStringLiteral("0")},
+                                    QStringList{QStringLiteral("--fingerprint")}}) {
+        const ProgramRun refused = run(args);
+        EXPECT_FALSE(refused.served);
+        EXPECT_EQ(1, refused.exitCode);
+        EXPECT_TRUE(refused.err.contains(folder() + QLatin1Char(' '))) << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+        EXPECT_EQ(0755, modeOf(otherFolder));
+        EXPECT_EQ(before, QDir(otherFolder).entryList(QDir::Files));
+    }
+}
+
+// The key is read by one road for a start and for --fingerprint: a key swapped for a link, or for
+// another user's file, between the folder's check and the file's open is refused, never read.
+TEST_F(PtserverTest, AKeySwappedBetweenTheCheckAndTheOpenIsRefused)
+{
+    setUp900("1234");
+    QString error;
+    const auto own = server::readServerKey(keyPath(), &error);
+    ASSERT_TRUE(own) << error.toStdString();
+
+    QTemporaryDir elsewhere;
+    const QString otherKey = elsewhere.filePath(QStringLiteral("other.key"));
+    QFile other(otherKey);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(tls::ServerKey::makePem());
+    other.close();
+    ASSERT_EQ(0, ::chmod(native(otherKey).constData(), 0600));
+    const QString aside = path(QStringLiteral("own.key"));
+    ASSERT_TRUE(QFile::rename(keyPath(), aside));
+
+    struct Swap {
+        const char *name;
+        bool needsRoot;
+        std::function<void(const QString &, const QString &)> put;   // (other key, key path)
+    };
+    const Swap swaps[] = {
+        {"a link", false,
+         [](const QString &from, const QString &to) { ASSERT_EQ(0, ::symlink(native(from).constData(), native(to).constData())); }},
+        {"another user's file", true,
+         [](const QString &from, const QString &to) {
+             ASSERT_TRUE(QFile::copy(from, to));
+             ASSERT_EQ(0, ::chmod(native(to).constData(), 0600));
+             ASSERT_EQ(0, ::chown(native(to).constData(), OtherUser, OtherUser));
+         }},
+        {"a file open to others", false,
+         [](const QString &from, const QString &to) {
+             ASSERT_TRUE(QFile::copy(from, to));
+             ASSERT_EQ(0, ::chmod(native(to).constData(), 0644));
+         }},
+    };
+    for (const Swap &swap : swaps) {
+        SCOPED_TRACE(swap.name);
+        if (swap.needsRoot && ::geteuid() != 0)
+            continue;
+        ASSERT_TRUE(QFile::copy(aside, keyPath()));
+        bool swapped = false;
+        const auto read = server::readServerKey(keyPath(), &error, [&] {
+            QFile::remove(keyPath());
+            swap.put(otherKey, keyPath());
+            swapped = true;
+        });
+        EXPECT_TRUE(swapped);
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(error.contains(keyPath())) << error.toStdString();
+        ASSERT_TRUE(QFile::remove(keyPath()));
+    }
+    ASSERT_TRUE(QFile::rename(aside, keyPath()));
+    const auto again = server::readServerKey(keyPath(), &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(own->fingerprint(), again->fingerprint());
+}
+
+// A state folder of another user's holds no key of this server's: --fingerprint prints none from
+// it, as a start serves none.
+TEST_F(PtserverTest, TheFingerprintIsNotReadThroughAnotherUsersFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give the folder to another user";
+    setUp900("1234");
+    ASSERT_EQ(0, ::chown(native(folder()).constData(), OtherUser, OtherUser));
+    for (const QStringList &args : {QStringList{QStringLiteral("--port"), QStringLiteral("0")},
+                                    QStringList{QStringLiteral("--fingerprint")}}) {
+        const ProgramRun refused = run(args);
+        EXPECT_FALSE(refused.served);
+        EXPECT_EQ(1, refused.exitCode);
+        EXPECT_TRUE(refused.err.contains(folder() + QLatin1Char(' '))) << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+    }
+}
+
+// A lock file another local user made in the state folder (while it was open to him), and holds,
+// is refused with its path at every start: never taken for a running server. The server's own
+// lock file is private, as the state it guards.
+TEST_F(PtserverTest, ALockFileOfAnotherUserIsRefusedWithItsPath)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    setUp900("1234");
+    const int held = ::open(native(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(0, ::fchmod(held, 0644));
+    ASSERT_EQ(0, ::fchown(held, OtherUser, OtherUser));
+    ASSERT_EQ(0, ::flock(held, LOCK_EX | LOCK_NB));
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("--port"), QStringLiteral("0")},
+          QStringList{QStringLiteral("--log"), QStringLiteral("1"), QStringLiteral("1001"), QString::fromLatin1(Stamp),
+                      QStringLiteral("1")}}) {
+        const ProgramRun refused = run(args);
+        EXPECT_FALSE(refused.served);
+        EXPECT_EQ(1, refused.exitCode);
+        EXPECT_TRUE(refused.err.contains(lockPath())) << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains(QLatin1String("a server is running"))) << refused.err.toStdString();
+    }
+    const ProgramRun asked = run({QStringLiteral("--setup"), QStringLiteral("901")}, "5555\n");
+    EXPECT_EQ(1, asked.exitCode);
+    EXPECT_TRUE(asked.err.contains(lockPath())) << asked.err.toStdString();
+    ::close(held);
+
+    // The owner's own lock file, left open to others by an earlier hand, is closed as it is taken.
+    ASSERT_EQ(0, ::chown(native(lockPath()).constData(), ::geteuid(), ::getegid()));
+    const ProgramRun served = run({QStringLiteral("--port"), QStringLiteral("0")});
+    EXPECT_TRUE(served.served) << served.err.toStdString();
+    EXPECT_EQ(0600, modeOf(lockPath()));
+}
+
+} // namespace ptservertest
