@@ -2,6 +2,9 @@
 // "근무기록 바로전송" ticked: 40,000 records, half of them from 2,500 terminal users who are not
 // employees. Measured in the same run against the driver alone on the 20,000 records of the
 // 1,000 employees: the window's cost per record should stay within 1.5 times that.
+// The driver's peak memory above what it holds as it starts, at 100,000 and at 400,000 records
+// (run each alone: --benchmark_filter=Memory/100000, then /400000): it should not grow with the
+// work, the one at 400,000 within 1.1 times the one at 100,000.
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/core/modMain.h"
 #include "desk/core/processors.h"
@@ -20,6 +23,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -46,14 +51,14 @@ protected:
 // going out, return, departure) of the employees, of the strangers, or of both.
 class PunchDatabase {
 public:
-    PunchDatabase(bool employees, bool strangers)
+    PunchDatabase(bool employees, bool strangers, int employeeDays = kEmployeeDays)
     {
         benchwork::openWorkDatabase(m_home);
         auto &db = modMain::DbConn();
         platform::db::Transaction tx(db);
         benchwork::addDayShift(db, kEmployees, [](int e) { return QString::number(100000 + e); });
         if (employees)
-            addPunches(db, 100000, kEmployees, kEmployeeDays);
+            addPunches(db, 100000, kEmployees, employeeDays);
         if (strangers)
             addPunches(db, 900000, kStrangers, kStrangerDays);
         tx.commit();
@@ -133,5 +138,36 @@ void BM_DownloadWindowProcessing(benchmark::State &state)
     desk::SetAttendanceProcessor(nullptr);
 }
 BENCHMARK(BM_DownloadWindowProcessing)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+double statusKb(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ':';
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return std::stod(line.substr(prefix.size()));
+    return 0;
+}
+
+void BM_DriverPeakMemory(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    for (auto _ : state) {
+        PunchDatabase data(true, false, records / (4 * kEmployees));
+        // The file as another start finds it: nothing of the making in the engine's cache.
+        modMain::CloseDatabase();
+        if (!modMain::OpenDatabase())
+            std::abort();
+        std::ofstream("/proc/self/clear_refs") << "5";   // the peak starts again from here
+        const double before = statusKb("VmRSS");
+        QuietSink sink;
+        if (modAtdCals::ApplyHistory(sink, 0) != data.rows())
+            std::abort();
+        state.counters["peak_above_start_kB"] = statusKb("VmHWM") - before;
+        state.counters["records"] = data.rows();
+    }
+}
+BENCHMARK(BM_DriverPeakMemory)->Name("Memory")->Arg(100000)->Arg(400000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

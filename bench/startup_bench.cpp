@@ -1,13 +1,16 @@
-// The start's open of a working database of 8,000 employees with a year of attendance (a day row
-// per employee and day: 2.9 million rows, some 530 MB, more than the 340 MB of a large office's
-// file), with the check that looks for a damaged file before anything is written, beside the open
-// without it (the open as the build before made it), measured in the same run. Both sides are timed
-// on a file the system has in its cache, as at a start after the file was used; the counters are
-// the median wall times, the added milliseconds and the ratio (target: the start no more than a
-// few tenths of a second slower, whatever the file's size). For scale it also prints what the
-// engine's complete checks cost on the same file (quick_check and integrity_check).
-// With HORALUX_BENCH_FILE=<path>/Data/Horalux.db, the file is made there once and taken again by
-// later runs.
+// The start's open of a working database with a year of attendance (a day row per employee and
+// day), with the check that looks for a damaged file before anything is written, beside the open
+// without it (the open as the build before made it), measured in the same run, on three files:
+// 15 employees (about 1 MB), 600 (about 40 MB) and 8,000 (2.9 million rows, some 530 MB, more than
+// the 340 MB of a large office's file). Both sides are timed on a file the system has in its cache,
+// as at a start after the file was used. StartOpen's counters are the median wall times, the
+// added milliseconds and the ratio (target: the start no more than a few tenths of a second
+// slower, whatever the file's size). StartCheck times the start's check alone, the open and close
+// of the file included, over 25 tries: its median and worst wall time (target: within its 150 ms
+// budget, kStartCheckBudget, every time) and how many of the tries checked the file whole. For
+// scale, CompleteChecks prints what the engine's complete checks cost on the same files.
+// With HORALUX_BENCH_DIR=<folder>, the files are made there once (<folder>/<employees>/Data/
+// Horalux.db) and taken again by later runs.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
 #include "bench/workdatabase.h"
@@ -26,18 +29,20 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kEmployees = 8000;
 constexpr int kDays = 365;
 
 using benchraw::Raw;
 
 // Fills the open working database with the year of attendance, in one transaction.
-void fillYear(sqlite3 *h)
+void fillYear(sqlite3 *h, int employees)
 {
     sqlite3_exec(h, "begin", nullptr, nullptr, nullptr);
     Raw day(h, "insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, endpart, moddate, timekey, "
@@ -46,7 +51,7 @@ void fillYear(sqlite3 *h)
     const QDate first(2025, 1, 1);
     for (int d = 0; d < kDays; ++d) {
         const QByteArray date = first.addDays(d).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-        for (int e = 0; e < kEmployees; ++e) {
+        for (int e = 0; e < employees; ++e) {
             const QByteArray emp = QByteArray::number(100000 + e);
             day.text(1, emp).text(2, date).integer(3, (e + d) % 90).integer(4, (e * 7 + d) % 11).run();
         }
@@ -57,19 +62,28 @@ void fillYear(sqlite3 *h)
 // The program folder whose working database the benchmark opens: made and filled once.
 class YearDatabase {
 public:
-    YearDatabase()
+    explicit YearDatabase(int employees)
     {
-        const QByteArray kept = qgetenv("HORALUX_BENCH_FILE");
-        m_path = kept.isEmpty() ? m_home.path() + QStringLiteral("/Data/Horalux.db") : QString::fromLocal8Bit(kept);
-        qputenv("HORALUX_HOME", QFileInfo(QFileInfo(m_path).absolutePath()).absolutePath().toUtf8());
-        modMain::DbPath = m_path;
-        if (QFileInfo(m_path).size() > (100 << 20))
+        const QByteArray kept = qgetenv("HORALUX_BENCH_DIR");
+        const QString home = kept.isEmpty() ? m_home.path() : QString::fromLocal8Bit(kept) + QLatin1Char('/') + QString::number(employees);
+        m_path = home + QStringLiteral("/Data/Horalux.db");
+        QDir().mkpath(home + QStringLiteral("/Data"));
+        use();
+        const QString made = m_path + QStringLiteral(".made");
+        if (QFileInfo::exists(made))
             return;
         QFile::remove(m_path);
         if (!modMain::OpenDatabase())
             std::abort();
-        fillYear(modMain::DbConn().handle());
+        fillYear(modMain::DbConn().handle(), employees);
         modMain::CloseDatabase();
+        QFile(made).open(QIODevice::WriteOnly);
+    }
+    // Makes this the program folder and the working file of the opens that follow.
+    void use() const
+    {
+        qputenv("HORALUX_HOME", QFileInfo(QFileInfo(m_path).absolutePath()).absolutePath().toUtf8());
+        modMain::DbPath = m_path;
     }
     QString path() const { return m_path; }
     qint64 bytes() const { return QFileInfo(m_path).size(); }
@@ -79,10 +93,14 @@ private:
     QString m_path;
 };
 
-YearDatabase &yearDatabase()
+YearDatabase &yearDatabase(int employees)
 {
-    static YearDatabase db;
-    return db;
+    static std::map<int, std::unique_ptr<YearDatabase>> made;
+    auto &db = made[employees];
+    if (!db)
+        db = std::make_unique<YearDatabase>(employees);
+    db->use();
+    return *db;
 }
 
 // The median wall seconds of a step over rounds tries, after one untimed try that brings the file
@@ -103,7 +121,7 @@ double medianSeconds(int rounds, Step &&step)
 // The start's open with its check, beside the open without it.
 void StartOpen(benchmark::State &state)
 {
-    YearDatabase &db = yearDatabase();
+    YearDatabase &db = yearDatabase(int(state.range(0)));
     for (auto _ : state) {
         const double before = medianSeconds(9, [&] {
             platform::db::Connection conn;
@@ -123,12 +141,38 @@ void StartOpen(benchmark::State &state)
         state.counters["ratio"] = now / before;
     }
 }
-BENCHMARK(StartOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartOpen)->Arg(15)->Arg(600)->Arg(8000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start's check alone, the open and close of the file included: its median and worst wall
+// time over 25 tries, its processor time, and how many tries checked the whole file.
+void StartCheck(benchmark::State &state)
+{
+    YearDatabase &db = yearDatabase(int(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(platform::db::startCheck(db.path()));
+        std::vector<double> times;
+        int whole = 0;
+        const double cpuBefore = benchmeasure::cpuSeconds();
+        for (int i = 0; i < 25; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const platform::db::FileCheck check = platform::db::startCheck(db.path());
+            times.push_back(benchmeasure::secondsSince(start));
+            if (check.whole() && !check.partial)
+                ++whole;
+        }
+        state.counters["file_mb"] = double(db.bytes()) / 1e6;
+        state.counters["check_median_ms"] = benchmeasure::median(times) * 1e3;
+        state.counters["check_worst_ms"] = *std::max_element(times.begin(), times.end()) * 1e3;
+        state.counters["check_cpu_ms"] = (benchmeasure::cpuSeconds() - cpuBefore) / 25 * 1e3;
+        state.counters["checked_whole_of_25"] = whole;
+    }
+}
+BENCHMARK(StartCheck)->Arg(15)->Arg(150)->Arg(300)->Arg(450)->Arg(600)->Arg(8000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the engine's complete checks cost on the same file, for scale.
 void CompleteChecks(benchmark::State &state)
 {
-    YearDatabase &db = yearDatabase();
+    YearDatabase &db = yearDatabase(int(state.range(0)));
     for (auto _ : state) {
         const auto pragma = [&](const char *sql) {
             return medianSeconds(3, [&] {
@@ -141,6 +185,6 @@ void CompleteChecks(benchmark::State &state)
         state.counters["integrity_check_ms"] = pragma("PRAGMA integrity_check") * 1e3;
     }
 }
-BENCHMARK(CompleteChecks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompleteChecks)->Arg(15)->Arg(600)->Arg(8000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

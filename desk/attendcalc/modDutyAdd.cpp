@@ -61,7 +61,6 @@ FillOutcome DutyFill::GetCal(const QString &empid, const QString &hireDate)
     out.days = row.counted;
     out.networkError = std::move(row.networkError);
     out.stopped = std::move(row.stopped);
-    out.undone = std::move(row.undone);
     return out;
 }
 

@@ -25,12 +25,10 @@ struct FillOutcome {
     std::optional<QString> problem;        // "입사일자 확인", "개인설정 오류", "근무설정 오류", ...
     QString problemDate;                   // the day the problem is of (empty when none applies)
     std::optional<QString> networkError;   // a lost connection's description
-    // The run stopped for its file's sake (the file was replaced under it): its message. The
-    // employees filled before went with that file; the run goes no further.
+    // The run stopped (its file replaced under it, a full disk): its message; the run goes no
+    // further. What stays in the file, and the employees a failure took back, are the run's
+    // ledger's (DutyFill::ledger()).
     std::optional<QString> stopped;
-    // Employees filled before (this one, too, when his batch was taken back) whose days a failure
-    // took back: each with that failure's remark, and their days, to be taken off the count.
-    platform::db::Undone undone;
 };
 
 // One run over a period with a fill mode and the weekly-holiday option (1 adds the credit, in
@@ -48,6 +46,9 @@ public:
     // Fills the employee's days from the later of first and the hire date to last, each day
     // written before the next is read; the days written before a problem stay written.
     FillOutcome GetCal(const QString &empid, const QString &hireDate);
+    // What the run counted (days), kept and undid: the one place a window reads its count and the
+    // employees a failure took back.
+    using Run::ledger;
     // Ends the run: the open batch committed as the run's last. When that fails, the outcome's
     // undone lists its employees, with the failure as its problem (and networkError for a lost
     // connection, stopped when the file was replaced under the commit).

@@ -122,7 +122,6 @@ Outcome outcomeOf(platform::db::RowEnd &&end)
     Outcome out;
     out.networkError = std::move(end.networkError);
     out.stopped = std::move(end.stopped);
-    out.undone = std::move(end.undone);
     if (end.failure)
         out.problems.push_back({std::move(end.failure->date), std::move(end.failure->text)});
     return out;
@@ -140,7 +139,6 @@ Outcome DutyCalc::GetCal(const QString &empid)
     Outcome ended = outcomeOf(std::move(row));
     out.networkError = ended.networkError;
     out.stopped = ended.stopped;
-    out.undone = std::move(ended.undone);
     if (!ended.problems.empty()) {
         out.problems.push_back(ended.problems.front());
         out.result = 0;

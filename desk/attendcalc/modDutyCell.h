@@ -55,15 +55,10 @@ struct Outcome {
     std::vector<Problem> problems;
     // A lost connection: the engine's description, for the message box before reconnecting.
     std::optional<QString> networkError;
-    // The run stopped for its file's sake (the file was replaced under it): the message; the
-    // employees calculated before stay calculated, the run goes no further.
+    // The run stopped (its file replaced under it, a full disk): the message; what the run's
+    // ledger keeps stays calculated, the run goes no further. The employees a failure took back
+    // are in the run's ledger (DutyCalc::ledger()).
     std::optional<QString> stopped;
-    // Employees of the run reported calculated before whose rows a failure of the file took back
-    // with the open batch (they are not in the file), each with that failure's text: each is no
-    // longer counted as calculated. After a lost connection the open batch is settled before the
-    // outcome is returned; after a stop for a file replaced under the run every employee it
-    // counted is undone.
-    platform::db::Undone undone;
 };
 
 // One run over a period: the rows of each employee are recalculated in one savepoint, and the
@@ -81,6 +76,9 @@ public:
     DutyCalc(platform::db::Connection &conn, QString start, QString end, int recordKind,
              platform::db::RunOptions options = {});
     Outcome GetCal(const QString &empid);
+    // What the run counted, kept and undid (platform::db::BatchLedger): the one place a window
+    // reads its count and the employees a failure took back.
+    using Run::ledger;
     // Commits the open batch. When that fails, the outcome lists its employees as undone, with
     // the failure as its problem (and networkError for a lost connection).
     Outcome finish();

@@ -137,19 +137,16 @@ void PeriodRegistration::add(const Registration &request, RegistrationRun &run)
         });
     } catch (const std::exception &) {
         run.written = 0;
-        run.undone = batch().ledger().take();
         throw;
     }
-    run.undone = batch().ledger().take();
 }
 
-platform::db::Undone PeriodRegistration::end(QString &failure, std::optional<QString> &stopped)
+void PeriodRegistration::end(QString &failure, std::optional<QString> &stopped)
 {
     const platform::db::RowEnd ended = platform::db::CommitRun(batch(), true);
     if (ended.failure)
         failure = ended.failure->text;
     stopped = ended.stopped;
-    return ended.undone;
 }
 
 QString EmployeeName(Connection &conn, const QString &empid)

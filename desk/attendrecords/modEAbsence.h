@@ -73,10 +73,6 @@ struct RegistrationRun {
     int written = 0;
     std::vector<Skip> skips;
     QString day;
-    // Employees registered before (this one, too, when his batch was taken back) whose days a
-    // failure took back: each with that failure's remark, and their days, to be taken off the
-    // count.
-    platform::db::Undone undone;
 };
 
 // A registration over many employees, on conn: a long run (platform::db::BatchRun) that holds the
@@ -97,9 +93,12 @@ public:
     // employee stays and written is 0.
     void add(const Registration &request, RegistrationRun &run);
     // Ends the run: the open batch committed as the run's last. When that fails, the employees
-    // of the batch are returned undone (every employee of the run when the file was replaced
+    // of the batch are undone in the ledger (every employee of the run when the file was replaced
     // under it, and stopped then tells the stop) and failure tells the failure's remark.
-    platform::db::Undone end(QString &failure, std::optional<QString> &stopped);
+    void end(QString &failure, std::optional<QString> &stopped);
+    // What the run counted (days), kept and undid: the one place the window reads its count and
+    // the employees a failure took back.
+    using Run::ledger;
 
 private:
     platform::db::Connection &m_conn;

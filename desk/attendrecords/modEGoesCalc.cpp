@@ -173,7 +173,6 @@ Run Settlement::settle(const QString &empid, const QString &from, const QString 
     run.counted = row.counted;
     run.networkError = std::move(row.networkError);
     run.stopped = std::move(row.stopped);
-    run.undone = std::move(row.undone);
     return run;
 }
 

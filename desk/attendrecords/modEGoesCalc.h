@@ -39,12 +39,10 @@ struct Run {
     // The run stopped for its file's sake (the file was replaced under it): its message. The
     // employees settled before stay settled; the run goes no further.
     std::optional<QString> stopped;
-    // What the window counts for the employee: 1 when his settlement is in the run's batch (his
+    // What the run counts for the employee: 1 when his settlement is in the run's batch (his
     // problem, if any, stopped it after what it settled before), 0 when a failure kept it out.
+    // The run's count and the employees a failure took back are its ledger's.
     int counted = 0;
-    // Employees settled before (this one, too, when his batch was taken back) whose settlement a
-    // failure took back, each with that failure's remark, to be taken off the count.
-    platform::db::Undone undone;
 };
 
 // One settlement over many employees, on modMain::DbConn(), as the outing-minute refresh runs:
@@ -67,6 +65,9 @@ public:
     // force on to serve the whole period. Stops at the first problem or failure; the intervals
     // settled before it stay settled, each together with its day's outing minutes.
     modEGoesCalc::Run settle(const QString &empid, const QString &from, const QString &to, int kind);
+    // What the run counted, kept and undid: the one place a window reads its count and the
+    // employees a failure took back.
+    using platform::db::Run<Settlement>::ledger;
     // Ends the run: the open batch committed as the run's last. When that fails, undone lists its
     // employees, with the failure as the problem (and networkError for a lost connection,
     // stopped when the file was replaced under the commit).

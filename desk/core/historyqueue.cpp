@@ -158,7 +158,8 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
         for (const HistoryRow &row : page.rows) {
             HistoryMark result;
             bool waited = false;
-            const bool handled = batch.row(QString::number(row.num), [&] {
+            // A punch is no row a window names: the ledger counts it without holding its key.
+            const bool handled = batch.row([&] {
                 const bool stillOpen = open.bindAll({row.num}).next();
                 waited = stillOpen && open.integer(0) != 0;
                 open.reset();
@@ -170,7 +171,7 @@ int ProcessHistoryQueue(platform::db::Connection &conn, int btype, ProgressSink 
                 const int changed = write.execute();
                 write.reset();
                 return changed == 1;
-            }) > 0;
+            });
             if (!handled)
                 continue;
             ++(result.waiting ? waiting : taken);

@@ -3,10 +3,13 @@
 #include "desk/core/modTstData.h"
 #include "platform/db/damage.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 namespace modDamage {
 
@@ -28,22 +31,49 @@ QString damageText(const QString &found, const QString &none, const QString &dbP
     return found.arg(dbPath, backup);
 }
 
+LongCheck &longCheck()
+{
+    static LongCheck wait;
+    return wait;
+}
+
 } // namespace
+
+std::vector<modTstData::BackupFile> BackupsNewestFirst()
+{
+    struct Dated {
+        modTstData::BackupFile copy;
+        QDate day;
+        QDateTime recorded;
+    };
+    std::vector<Dated> copies;
+    for (const QString &folder : backupFolders())
+        for (const modTstData::BackupFile &copy : modTstData::ListBackups(folder)) {
+            const QDateTime recorded = modTstData::BackupRecordedTime(copy.path);
+            const QDate named = modTstData::BackupNameDate(QFileInfo(copy.path).fileName());
+            copies.push_back({copy, named.isValid() ? named : recorded.date(), recorded});
+        }
+    // A copy's own day, not when it was last touched: an old copy put into the folder today is as
+    // old as its day.
+    std::sort(copies.begin(), copies.end(), [](const Dated &a, const Dated &b) {
+        if (a.day != b.day)
+            return a.day > b.day;
+        if (a.recorded != b.recorded)
+            return a.recorded > b.recorded;
+        return a.copy.path > b.copy.path;
+    });
+    std::vector<modTstData::BackupFile> out;
+    for (const Dated &dated : copies)
+        out.push_back(dated.copy);
+    return out;
+}
 
 QString LastWholeBackup(const QString &dbPath)
 {
     // The one found whole for this damage before, unchanged since, is not checked again.
     const QString noted = platform::db::notedWholeBackup(dbPath);
-    std::vector<modTstData::BackupFile> copies;
-    for (const QString &folder : backupFolders()) {
-        const auto found = modTstData::ListBackups(folder);
-        copies.insert(copies.end(), found.begin(), found.end());
-    }
-    std::sort(copies.begin(), copies.end(), [](const modTstData::BackupFile &a, const modTstData::BackupFile &b) {
-        return a.modified != b.modified ? a.modified > b.modified : a.path > b.path;
-    });
     // Each is checked whole, newest first: a copy made of an already damaged file is passed over.
-    for (const modTstData::BackupFile &copy : copies) {
+    for (const modTstData::BackupFile &copy : BackupsNewestFirst()) {
         const QString path = QDir::cleanPath(copy.path);
         if (path == noted)
             return path;
@@ -55,19 +85,25 @@ QString LastWholeBackup(const QString &dbPath)
     return QString();
 }
 
+void SetLongCheck(LongCheck wait) { longCheck() = std::move(wait); }
+
 void RefuseDamagedFile(const QString &dbPath)
 {
     if (platform::db::damageMark(dbPath)) {
-        // A file written since (mended, or replaced by hand) is judged again by the whole check,
-        // which alone clears it; one unchanged is as damaged as it was found.
-        if (!platform::db::damagedFileUnchanged(dbPath)) {
-            const platform::db::FileCheck check = platform::db::wholeCheck(dbPath);
-            if (check.whole()) {
+        // A suspect file, and a damaged one written since (mended, or replaced by hand), is judged
+        // by the whole check, which alone clears it; one unchanged is as damaged as it was found.
+        const bool suspect = platform::db::damageMarkSuspect(dbPath);
+        if (suspect || !platform::db::damagedFileUnchanged(dbPath)) {
+            const std::function<platform::db::FileCheck()> check = [dbPath] { return platform::db::wholeCheck(dbPath); };
+            const platform::db::FileCheck found = longCheck() ? longCheck()(check) : check();
+            if (found.whole()) {
                 platform::db::clearDamageMark(dbPath);
                 return;
             }
-            if (check.damaged())
-                platform::db::markDamaged(dbPath, check.finding);
+            if (found.damaged())
+                platform::db::markDamaged(dbPath, found.finding);
+            else if (suspect)
+                throw platform::db::DamagedFileError(SuspectUncheckedText.arg(dbPath, found.finding), QString());
         }
     } else {
         const platform::db::FileCheck check = platform::db::startCheck(dbPath);
@@ -80,6 +116,8 @@ void RefuseDamagedFile(const QString &dbPath)
     throw platform::db::DamagedFileError(damageText(StartDamagedText, StartDamagedNoBackupText, dbPath, backup),
                                          backup);
 }
+
+bool ClosedForDamage(const QString &dbPath, bool open) { return !open && platform::db::damageMark(dbPath).has_value(); }
 
 QString AfterBackupCheck(const QString &dbPath, bool copyWhole)
 {

@@ -3,21 +3,44 @@
 // Nothing is written into a file found damaged until a whole check passes or a backup is restored.
 #pragma once
 
+#include "desk/core/modTstData.h"
+#include "platform/db/damage.h"
+
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 namespace modDamage {
 
-// The newest copy (by its time, then its name) in the backup folders (the configured one and the
-// default one) that passes the restore's check (modTstData::CheckDatabaseFile, the whole check);
-// empty when none does. Noted beside the damage of the working file at dbPath, so that the next
-// start does not check it again while it is unchanged.
+// The copies in the backup folders (the configured one and the default one), newest first by
+// their own date: the day their name gives (modTstData::BackupNameDate; for a name without one,
+// the day of the copy's newest record), then the newest moment each records
+// (modTstData::BackupRecordedTime), then the name. When a copy was last written plays no part.
+std::vector<modTstData::BackupFile> BackupsNewestFirst();
+
+// The newest copy (BackupsNewestFirst) that passes the restore's check
+// (modTstData::CheckDatabaseFile, the whole check); empty when none does. Noted beside the damage
+// of the working file at dbPath, so that the next start does not check it again while it is unchanged.
 QString LastWholeBackup(const QString &dbPath);
 
-// Before the working file at dbPath is opened for writing: when a check remembered it damaged and
-// the file was written since, the whole check again (passing, the memory is cleared and the file
-// opens); otherwise the start's check (platform::db::startCheck), whose finding is remembered. Throws
-// platform::db::DamagedFileError, naming LastWholeBackup(), when the file is damaged.
+// How a start waits for the whole check of a file: the windows run check away from the window
+// thread and show that the file is being checked while it takes long. Without one (tests), the
+// check runs where it is called.
+using LongCheck = std::function<platform::db::FileCheck(const std::function<platform::db::FileCheck()> &check)>;
+void SetLongCheck(LongCheck wait);
+
+// Before the working file at dbPath is opened for writing: when a commit remembered it suspect, or
+// a check remembered it damaged and the file was written since, the whole check (through the
+// LongCheck; passing, the memory is cleared and the file opens); otherwise the start's check
+// (platform::db::startCheck), whose finding is remembered. Throws platform::db::DamagedFileError,
+// naming LastWholeBackup(), when the file is damaged, and SuspectUncheckedText (no backup) when a
+// suspect file could not be checked.
 void RefuseDamagedFile(const QString &dbPath);
+
+// Whether the working connection is closed for a damage remembered beside the file (a backup's
+// check found it): what fails on the closed connection is told by the damage, not as a lost one.
+bool ClosedForDamage(const QString &dbPath, bool open);
 
 // What a backup's whole check of the working file's contents found: Damaged is remembered (a copy
 // found damaged counts only once the working file itself fails the whole check), a whole copy
@@ -46,7 +69,20 @@ inline const QString BackupFoundDamagedNoBackupText =
 inline const QString NotRememberedText =
     QStringLiteral("손상된 사실을 기록하지 못하였습니다(%1). 다음 실행 때 알리지 못할 수 있으니 백업 파일을 복원할 "
                    "때까지 데이터 파일을 사용하지 마십시오.");
-// The start's question once it told the damage and found a backup: restore it now.
-inline const QString RestoreNowText = QStringLiteral("\n\n지금 백업 파일 %1을(를) 복원하시겠습니까?");
+// The start's question once it told the damage and found a backup (the file, when it was made):
+// restore it now.
+inline const QString RestoreNowText =
+    QStringLiteral("\n\n백업 파일 %1은(는) %2에 만든 백업입니다. 그 이후에 한 작업은 백업 파일에 들어 있지 "
+                   "않습니다. 손상된 데이터 파일은 지우지 않고 다른 이름으로 옮겨 둡니다.\n\n지금 백업 파일 %1을(를) "
+                   "복원하시겠습니까?");
+// Told once the start restored it: the backup, when it was made, and where the damaged file went.
+inline const QString RestoredText =
+    QStringLiteral("백업 파일 %1(%2에 만든 백업)을(를) 복원하였습니다. 손상된 데이터 파일은 %3(으)로 옮겨 "
+                   "두었습니다.");
+// A file a commit remembered as suspect, whose whole check could not be made now: the file, why.
+inline const QString SuspectUncheckedText =
+    QStringLiteral("데이터 파일이 쓰는 중에 바뀌었을 수 있어 전체 검사를 해야 하지만 지금 검사하지 못하였습니다: %1 "
+                   "(%2)\n손상된 파일에 더 쓰지 않도록 데이터 파일을 열지 않았습니다. 잠시 후 프로그램을 다시 실행 "
+                   "하십시오.");
 
 } // namespace modDamage

@@ -220,6 +220,9 @@ QString FailureRemark(const std::exception &error) { return platform::db::failur
 std::optional<QString> RunStopMessage(const std::exception &failure, bool made)
 {
     const auto *db = dynamic_cast<const platform::db::DbError *>(&failure);
+    // A full disk would meet every row after: the run stops, told once.
+    if (db && db->isDiskFull())
+        return platform::db::personText(*db);
     if (db && db->kind() == platform::db::DbError::Kind::Network)
         return std::nullopt;
     if (made && !dynamic_cast<const platform::db::RunStopped *>(&failure))

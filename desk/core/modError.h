@@ -126,9 +126,9 @@ ErrorReport DescribeError(const QString &description, qint64 number);
 QString FailureRemark(const std::exception &error);
 // Whether a window's loop over a long run stops after failure, of the run's row or (made false)
 // of the run's making: the message to tell when it does. A run stopped for its file's sake
-// (platform::db::RunStopped) stops, and so does a run that could not be made for any cause but a
-// lost connection; a lost connection (reopened by the caller, the run made anew for the next row)
-// and any other failure of one row go on.
+// (platform::db::RunStopped) stops, so does one that met a full disk, and so does a run that could
+// not be made for any cause but a lost connection; a lost connection (reopened by the caller, the
+// run made anew for the next row) and any other failure of one row go on.
 std::optional<QString> RunStopMessage(const std::exception &failure, bool made);
 // What a window tells of a stopped run: the stop's message, then what the run did before it in
 // the window's own words (counts, such as "진행/전체 : 0012 / 0030"). A run whose file was

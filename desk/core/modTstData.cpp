@@ -7,9 +7,11 @@
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
+#include "platform/input/stored.h"
 #include "platform/files/replacingfile.h"
 #include "platform/settings/settings.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,8 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -126,6 +130,48 @@ bool lacksRoom(const QString &folder, qint64 bytes)
     return disk.isValid() && disk.bytesAvailable() < bytes;
 }
 
+QString journalOf(const QString &dbPath) { return dbPath + QStringLiteral("-journal"); }
+
+// Moves the damaged working file at target aside (KeptDamagedName, a new name however often the
+// same second comes), and then the journal beside it, which belongs to that file and must never
+// be applied to the copy that takes the name: the new name, or empty with failure set when the
+// file could not be moved (it stays where it was). Kept for the user alone, as the data file is.
+QString moveAside(const QString &target, QString &failure)
+{
+    const QString base = KeptDamagedName(target, QDateTime::currentDateTime());
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink() || QFileInfo::exists(journalOf(aside)); ++n)
+        aside = base + QStringLiteral("-%1").arg(n);
+    const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        failure = failedOn(QStringLiteral("손상된 데이터 파일을 옮길 수 없습니다"), target,
+                           QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    platform::files::tighten(aside);
+    if (QFileInfo::exists(journalOf(target)) || QFileInfo(journalOf(target)).isSymLink()) {
+        if (::rename(QFile::encodeName(journalOf(target)).constData(), QFile::encodeName(journalOf(aside)).constData())
+            != 0) {
+            failure = failedOn(QStringLiteral("손상된 데이터 파일의 저널을 옮길 수 없습니다"), journalOf(target),
+                               QString::fromLocal8Bit(std::strerror(errno)));
+            ::rename(to.constData(), from.constData());
+            return QString();
+        }
+        platform::files::tighten(journalOf(aside));
+    }
+    return aside;
+}
+
+// Puts a file moved aside back at its name (with its journal), when its replacement could not
+// be put there: the name is not left empty.
+void putBack(const QString &aside, const QString &target)
+{
+    if (::rename(QFile::encodeName(aside).constData(), QFile::encodeName(target).constData()) != 0)
+        return;
+    if (QFileInfo::exists(journalOf(aside)))
+        ::rename(QFile::encodeName(journalOf(aside)).constData(), QFile::encodeName(journalOf(target)).constData());
+}
+
 } // namespace
 
 QString DefaultBackupFolder() { return withSlash(platform::settings::programPath(QStringLiteral("BACKUP"))); }
@@ -152,6 +198,44 @@ QString CheckBackupFolder(const QString &folder)
 
 QString ExitBackupName(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.db"); }
 QString ManualBackupName(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MH.db"); }
+
+QDate BackupNameDate(const QString &fileName)
+{
+    // Read as the stored day it names: the same calendar rules as every stored date.
+    const QString day = fileName.left(8);
+    if (day.size() != 8)
+        return QDate();
+    return platform::input::storedDate(day.left(4) + QLatin1Char('-') + day.mid(4, 2) + QLatin1Char('-') + day.mid(6, 2));
+}
+
+QDateTime BackupRecordedTime(const QString &path)
+{
+    try {
+        const QString newest = copyColumn(path, true, QStringLiteral("SELECT max(logdate) FROM TLog")).value(0);
+        const std::optional<platform::input::Moment> moment = platform::input::storedStamp(newest);
+        if (!moment)
+            return QDateTime();
+        return QDateTime(QDate::fromJulianDay(moment->day), QTime(0, 0).addSecs(moment->secs));
+    } catch (const platform::db::DbError &) {
+        return QDateTime();
+    }
+}
+
+QString BackupMomentText(const BackupFile &copy)
+{
+    const QDate named = BackupNameDate(QFileInfo(copy.path).fileName());
+    const QDateTime recorded = BackupRecordedTime(copy.path);
+    const QString stamp = QStringLiteral("yyyy-MM-dd hh:mm");
+    if (!named.isValid())
+        return (recorded.isValid() ? recorded : copy.modified).toString(stamp);
+    // A copy made that day and not written since carries the moment it was made; a copy moved or
+    // copied later by hand does not, and its own last record of that day is the nearest.
+    if (copy.modified.date() == named)
+        return copy.modified.toString(stamp);
+    if (recorded.date() == named)
+        return recorded.toString(stamp);
+    return named.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 bool IsBackupName(const QString &fileName) { return fileName.endsWith(QLatin1String(".db"), Qt::CaseInsensitive); }
 
@@ -256,7 +340,8 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         const QString damage = modDamage::AfterBackupCheck(modMain::DbPath, failure.isEmpty());
         if (!damage.isEmpty()) {
             modMain::CloseDatabase();
-            failure += QLatin1Char('\n') + damage;
+            // The damage says what the check found, once: the copy's failure is the same finding.
+            failure = damage;
             fileDamaged = true;
         }
     }
@@ -289,7 +374,12 @@ int PruneBackups(const QString &folder)
     return deleted;
 }
 
-Result RestoreDatabase(const QString &target, const QString &copy)
+QString KeptDamagedName(const QString &target, const QDateTime &when)
+{
+    return target + QStringLiteral(".손상-") + when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+}
+
+Result RestoreDatabase(const QString &target, const QString &copy, bool damaged)
 {
     // Only a regular file of the user's own: in a folder others can write, a link or a file they
     // left there would put their data in place of the user's.
@@ -336,7 +426,17 @@ Result RestoreDatabase(const QString &target, const QString &copy)
     // own is upgraded as that database.
     const std::optional<QString> replaced = platform::db::databaseIdentityAt(target);
     modMain::CloseDatabase();
-    if (QFileInfo::exists(target)) {
+    QString keptAs;
+    if (QFileInfo::exists(target) && (damaged || platform::db::damageMark(target))) {
+        // Nothing is written into a damaged file, whose pages the engine may not even read: it is
+        // kept as it is, for what it holds after the backup, and the checked copy takes its name.
+        keptAs = moveAside(target, failure);
+        if (failure.isEmpty() && !restored.commit()) {
+            failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, restored.error());
+            putBack(keptAs, target);
+            keptAs.clear();
+        }
+    } else if (QFileInfo::exists(target)) {
         // A file left in write-ahead mode is folded back into one file first; that needs the file
         // to itself and fails while another program holds it so.
         const QString alone = makeSingleFile(target);
@@ -357,11 +457,12 @@ Result RestoreDatabase(const QString &target, const QString &copy)
             failure = QString::fromStdString(e.what());
     }
     if (!failure.isEmpty())
-        return {false, failure};
+        return {false, failure, false, keptAs};
     if (!reopened)
-        return {false, failedOn(QStringLiteral("복원한 데이터 파일을 열 수 없습니다"), target,
-                                modMain::LastOpenErrorMessage())};
-    return {true, QString()};
+        return {false,
+                failedOn(QStringLiteral("복원한 데이터 파일을 열 수 없습니다"), target, modMain::LastOpenErrorMessage()),
+                false, keptAs};
+    return {true, QString(), false, keptAs};
 }
 
 int DeleteFiles(const std::vector<QString> &paths)

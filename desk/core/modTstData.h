@@ -17,6 +17,8 @@ struct Result {
     QString reason;
     // A backup's check found the working file damaged: it was closed and stays so until a restore.
     bool fileDamaged = false;
+    // A restore that replaced a damaged file: where that file was moved (KeptDamagedName).
+    QString keptAs{};
 };
 
 // The default backup folder: the program folder's BACKUP folder, with a trailing '/'.
@@ -42,6 +44,16 @@ struct BackupFile {
     qint64 bytes = 0;
     QDateTime modified;
 };
+// The day a copy's name gives: its first eight characters as the names above write them
+// (yyyyMMdd); invalid for a name that does not start with a day.
+QDate BackupNameDate(const QString &fileName);
+// The newest moment the copy itself records (its newest login, TLog); invalid when it records
+// none or cannot be read. Read only.
+QDateTime BackupRecordedTime(const QString &path);
+// When the copy was made, as far as the copy tells it: the day of its name with the time the file
+// was written when it was written that day (else its newest record of that day), or the day alone;
+// for a name without a day, its newest record, else when it was written.
+QString BackupMomentText(const BackupFile &copy);
 // The copies in folder by ascending name (oldest first, as every name starts with its date).
 std::vector<BackupFile> ListBackups(const QString &folder);
 
@@ -69,8 +81,14 @@ inline const QString DamagedCopyText = QStringLiteral("데이터 파일이 손�
 // descriptor to where only the user can change names (a journal left beside the copy is never
 // applied), checks that, closes the main connection, writes it into the target (or renames it
 // there when there is none) and opens the main connection again. Any failure after the check
-// leaves target as it was and the main connection reopened on it.
-Result RestoreDatabase(const QString &target, const QString &copy);
+// leaves target as it was and the main connection reopened on it. A damaged target (damaged, or a
+// damage remembered beside it) is not written into: it is moved aside with its journal, under
+// KeptDamagedName (keptAs), and the checked copy renamed into its place.
+Result RestoreDatabase(const QString &target, const QString &copy, bool damaged = false);
+// The name a damaged working file is kept under once a restore replaced it: beside it, saying
+// damaged and when ("Horalux.db.손상-20261214-153012"); the engine's journal that was beside it
+// is kept beside that name as the engine names it ("...-journal").
+QString KeptDamagedName(const QString &target, const QDateTime &when);
 
 // Deletes the files; returns how many could not be deleted.
 int DeleteFiles(const std::vector<QString> &paths);

@@ -213,9 +213,17 @@ void openAfterServerDialog(bool saved)
         correctedName() = corrected;
 }
 
+QString &restoreNote()
+{
+    static QString text;
+    return text;
+}
+
 // Opens the working file at the confirmed name. One found damaged is not opened: the person is
-// asked whether to restore the newest backup that checks whole, through the program's restore,
-// which holds the file against runs on other PCs and counts the restore for them.
+// asked whether to restore the newest backup that checks whole (when there is one), told when it
+// was made, that later work is not in it and that the damaged file is kept; the program's restore
+// holds the file against runs on other PCs, counts the restore for them and moves the damaged file
+// aside, which RestoreNote() then tells.
 void openWorkingFile(const std::function<bool(const QString &)> &askRestore)
 {
     try {
@@ -224,12 +232,15 @@ void openWorkingFile(const std::function<bool(const QString &)> &askRestore)
         if (e.backup().isEmpty() || !askRestore)
             throw;
         const QString told = QString::fromStdString(e.what());
-        if (!askRestore(told + modDamage::RestoreNowText.arg(e.backup())))
+        const QFileInfo copy(e.backup());
+        const QString made = modTstData::BackupMomentText({e.backup(), copy.size(), copy.lastModified()});
+        if (!askRestore(told + modDamage::RestoreNowText.arg(e.backup(), made)))
             throw platform::db::DamagedFileError(QString(), e.backup());
-        const modTstData::Result restored = modTstData::RestoreDatabase(modMain::DbPath, e.backup());
+        const modTstData::Result restored = modTstData::RestoreDatabase(modMain::DbPath, e.backup(), true);
         if (!restored.ok)
             throw platform::db::DamagedFileError(
                 told + QStringLiteral("\n\n데이터가 정상적으로 복원 되지 않았습니다. \n") + restored.reason, e.backup());
+        restoreNote() = modDamage::RestoredText.arg(e.backup(), made, restored.keptAs);
     }
 }
 
@@ -245,6 +256,7 @@ bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog,
 {
     correctedName().clear();
     correctedFileRefusal().clear();
+    restoreNote().clear();
     if (!modMain::DbConn().isOpen())
         openWorkingFile(askRestore);
     if (!modMain::DbConn().isOpen()) {
@@ -259,6 +271,8 @@ bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog,
 }
 
 QString CorrectedFileRefusal() { return correctedFileRefusal(); }
+
+QString RestoreNote() { return restoreNote(); }
 
 QString CorrectedServerNote()
 {
@@ -378,6 +392,8 @@ Result run(const Hooks &hooks)
                              : NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
             return Result::Ended;
         }
+        if (const QString note = RestoreNote(); !note.isEmpty())
+            hooks.inform(note);
         if (const QString refusal = CorrectedServerRefusal(); !refusal.isEmpty()) {
             hooks.inform(refusal);
             return Result::Ended;

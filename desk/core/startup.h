@@ -69,9 +69,11 @@ void releaseInstanceLock();
 // name. False when even that failed. Both programs' starts open it so.
 // A working file found damaged (modMain::OpenDatabase: platform::db::DamagedFileError) opens
 // nothing and asks no server: with askRestore and a backup that checks whole, the question tells
-// the damage and offers to restore that backup now (modTstData::RestoreDatabase, which opens the
-// restored file); otherwise, when the restore is declined (the error's text is then empty: the
-// question told it) or fails, the DamagedFileError is thrown for the start to tell.
+// the damage and offers to restore that backup now (modDamage::RestoreNowText, naming when it was
+// made; modTstData::RestoreDatabase, which keeps the damaged file aside and opens the restored
+// file; RestoreNote() then tells it); otherwise (no such backup, no question asked), when the
+// restore is declined (the error's text is then empty: the question told it) or fails, the
+// DamagedFileError is thrown for the start to tell.
 bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog,
                              const std::function<bool(const QString &text)> &askRestore = {});
 // Whether the start, its server dialog having saved name, opens the database at that name for this
@@ -82,6 +84,9 @@ bool StartTriesSavedName(const QString &name);
 // there holds another identity than the database this PC confirmed (ForeignDatabaseText), or could
 // not be read to tell (UnreadableDatabaseText); empty otherwise. A PC that keeps no identity yet cannot tell, and opens it as before.
 QString CorrectedFileRefusal();
+// What the start tells once OpenDatabaseOrAskServer restored a backup in place of the damaged
+// file (modDamage::RestoredText); empty otherwise.
+QString RestoreNote();
 inline const QString ForeignDatabaseText =
     QStringLiteral("서버 주소 %1의 데이터 파일은 이 PC가 쓰던 데이터 파일(확인된 서버 주소 %2)과 다른 파일이어서 열지 "
                    "않았습니다. 다른 사업장의 파일이거나 이 버전의 프로그램이 열기 전에 복사한 파일입니다. 확인된 서버 "

@@ -124,6 +124,8 @@ Result run(const Hooks &hooks)
             hooks.inform(refusal.isEmpty() ? NoServerText : refusal);
             return Result::Ended;
         }
+        if (const QString note = startup::RestoreNote(); !note.isEmpty())
+            hooks.inform(note);
         try {
             modMain::DeviceCode = modCdLt::GetTerminalModelCode();
         } catch (const platform::db::DbError &e) {

@@ -32,7 +32,11 @@ void BatchLedger::stored(const QString &id, int count)
 
 void BatchLedger::committed()
 {
-    m_kept.insert(m_kept.end(), std::make_move_iterator(m_open.begin()), std::make_move_iterator(m_open.end()));
+    // A row without a key is never named again, and a row that counted nothing has nothing in the
+    // file to take back: neither is held past its batch.
+    for (Entry &e : m_open)
+        if (e.count > 0 && !e.id.isEmpty())
+            m_kept.push_back(std::move(e));
     m_keptCount += std::exchange(m_openCount, 0);
     m_open.clear();
 }

@@ -1,8 +1,10 @@
 // The ledger of a long run that commits its rows (employees, people, records) in batches: what
 // the run counted for each row, whether that row's batch is in the file yet, the rows a failure
-// took back after they were counted, and the stop of the run. Every run keeps one, inside its
-// BatchRun, which settles it at every commit, every failure and every stop; the windows list what
-// it names undone and take its count off theirs.
+// took back, and the stop of the run. Every run keeps one, inside its BatchRun, which settles it
+// at every commit, every failure and every stop; a window reads its count (kept() and open()) and
+// its list of undone rows (take()) from it alone.
+// Its memory does not grow with the work: the rows of the open batch are held each, committed
+// rows only when they have a key (an employee, a person: what a window lists), else as a count.
 #pragma once
 
 #include <QString>
@@ -41,7 +43,8 @@ struct Undone {
 class BatchLedger {
 public:
     // Row id's work is in the open batch, counted as count (the days, records or 1 the window
-    // counts for it).
+    // counts for it; 0 for a row the run reached that wrote nothing, which a failure of its batch
+    // lists as undone all the same: what the run told of it was read in the batch taken back).
     void stored(const QString &id, int count);
     // The open batch is committed: its rows are in the file.
     void committed();
@@ -50,12 +53,14 @@ public:
     // The file was replaced under the run (message: the stop's text): every row the run counted,
     // committed or not, went with the file it was written to, and the run is stopped.
     void undoAll(const QString &remark, const QString &message);
-    // The run stopped for another cause (message): what it committed stays.
+    // The run stopped for another cause (message: a full disk, a side file that cannot be opened):
+    // what it committed stays.
     void stop(const QString &message);
 
     // The rows undone since the last call.
     Undone take();
-    // The keys of the rows committed since the last call, in the order they were stored.
+    // The keys of the rows committed since the last call that counted anything, in the order they
+    // were stored.
     std::vector<QString> takeCommitted();
     // The count of the rows whose work is in the file.
     int kept() const { return m_keptCount; }

@@ -12,7 +12,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -60,44 +63,105 @@ FileCheck checkFile(const QString &path, const QString &pragma)
     }
 }
 
+// Stopped at the budget before a fault was found: what was checked is whole.
+FileCheck partial()
+{
+    FileCheck check{FileCheck::State::Whole, QString()};
+    check.partial = true;
+    return check;
+}
+
 } // namespace
 
-FileCheck startCheck(const QString &path, std::chrono::milliseconds budget)
+FileCheck startCheck(const QString &path, std::chrono::milliseconds budget, const CheckClock &clock)
 {
+    using Steady = std::chrono::steady_clock;
+    const CheckClock now = clock ? clock : CheckClock([] { return Steady::now(); });
+    // The budget counts from the call: the open and the close are part of what the start waits
+    // for. The engine is stopped at two thirds of it: on a machine whose cores are all busy the
+    // watch and the close may wait that long for their turn.
+    const auto stopAfter = budget * 2 / 3;
+    const Steady::time_point stopAt = now() + stopAfter;
+    const Steady::time_point wakeAt = Steady::now() + stopAfter;
     if (!QFileInfo(path).isFile())
         return {FileCheck::State::Unknown, QString()};
-    try {
-        Connection conn;
-        conn.openCopy(path, true);
-        // A file another program holds whole is not waited for longer than the budget either.
-        sqlite3_busy_timeout(conn.handle(), int(budget.count()));
-        // The engine's check runs as one step, which only an interrupt from another thread ends
-        // early; the watch is done before the connection closes.
-        std::mutex lock;
-        std::condition_variable done;
-        bool finished = false;
-        bool interrupted = false;
-        std::thread watch([&] {
-            std::unique_lock<std::mutex> held(lock);
-            if (!done.wait_for(held, budget, [&] { return finished; })) {
-                interrupted = true;
-                sqlite3_interrupt(conn.handle());
-            }
-        });
-        FileCheck check = checkWith(conn, QStringLiteral("PRAGMA quick_check(1)"));
-        {
-            const std::lock_guard<std::mutex> held(lock);
-            finished = true;
-        }
-        done.notify_one();
-        watch.join();
-        // Out of time before a fault was found: the part checked is whole.
-        if (interrupted && !check.damaged())
-            return {FileCheck::State::Whole, QString()};
-        return check;
-    } catch (const DbError &e) {
-        return failed(e);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        const int rc = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+        const QString words = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close_v2(db);
+        return failed(DbError(rc & 0xff, rc, words + QStringLiteral(": ") + path));
     }
+    const auto closeWith = [db](FileCheck check) {
+        sqlite3_close_v2(db);
+        return check;
+    };
+    // A file another program holds whole is not waited for past the budget either.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stopAt - now());
+    sqlite3_busy_timeout(db, int(std::max<qint64>(0, left.count())));
+
+    // Two stops, either of which ends the check at the budget: the engine asks between its steps
+    // whether the time is up (the progress handler), and a watch interrupts it from outside when
+    // the time is up, for a step that does not come back to ask (a long read, a page check).
+    struct Watch {
+        const CheckClock *now;
+        Steady::time_point stopAt;
+        std::atomic<bool> stopped{false};
+    } watch{&now, stopAt};
+    sqlite3_progress_handler(
+        db, 200,
+        [](void *data) {
+            auto *w = static_cast<Watch *>(data);
+            if ((*w->now)() <= w->stopAt)
+                return 0;
+            w->stopped = true;
+            return 1;
+        },
+        &watch);
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watcher([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (done.wait_until(held, wakeAt, [&] { return finished; }))
+            return;
+        watch.stopped = true;
+        // The engine forgets an interrupt that comes while no statement runs: it is repeated
+        // until the check has ended.
+        while (!finished) {
+            sqlite3_interrupt(db);
+            done.wait_for(held, std::chrono::microseconds(500), [&] { return finished; });
+        }
+    });
+
+    QStringList lines;
+    int rc = SQLITE_OK;
+    sqlite3_stmt *statement = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    }
+    const int failure = sqlite3_extended_errcode(db);
+    const QString words = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        finished = true;
+    }
+    done.notify_one();
+    watcher.join();
+
+    if (rc == SQLITE_DONE && lines == QStringList{QStringLiteral("ok")})
+        return closeWith({FileCheck::State::Whole, QString()});
+    if (rc == SQLITE_DONE && !lines.isEmpty())
+        return closeWith({FileCheck::State::Damaged, lines.mid(0, kFindingLines).join(QLatin1Char('\n'))});
+    // Out of time before a fault was found: the part checked is whole.
+    if (watch.stopped && (failure & 0xff) == SQLITE_INTERRUPT)
+        return closeWith(partial());
+    return closeWith(failed(DbError(failure & 0xff, failure, words + QStringLiteral(": ") + path)));
 }
 
 FileCheck wholeCheck(const QString &path) { return checkFile(path, QStringLiteral("PRAGMA integrity_check")); }
@@ -108,11 +172,14 @@ QString damageMarkPath(const QString &dbPath) { return dbPath + QStringLiteral("
 
 std::optional<QString> damageMark(const QString &dbPath)
 {
-    QFile mark(damageMarkPath(dbPath));
-    if (!mark.exists())
+    const QString path = damageMarkPath(dbPath);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
         return std::nullopt;
-    // Only what the programs wrote there is read, and only as much of it as a finding takes.
-    if (!mark.open(QIODevice::ReadOnly))
+    // Anything at the name counts: a mark this user cannot read (another user's, a folder, a pipe
+    // that would never answer) is a mark whose words are not known, never no mark.
+    QFile mark(path);
+    if (!S_ISREG(st.st_mode) || !mark.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(mark.read(8192)).trimmed();
 }

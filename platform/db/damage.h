@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -22,6 +23,8 @@ struct FileCheck {
     };
     State state = State::Unknown;
     QString finding;
+    // Whole only as far as it got: the check was stopped at its budget before it reached the end.
+    bool partial = false;
 
     bool damaged() const { return state == State::Damaged; }
     bool whole() const { return state == State::Whole; }
@@ -30,13 +33,21 @@ struct FileCheck {
 // The check a start makes before it opens the file for writing: the engine's structural check
 // (PRAGMA quick_check: every page of every table and index read once, each page's cells and the
 // use of every page; the indexes' entries are not compared with their tables' rows), stopped at
-// the first fault found and after budget at the latest, so that a large file costs the start no
-// more than that: what was not reached in time is taken as whole (Whole), and is left to the
-// backups' whole check, whose finding every later start tells. About 40 MB (some 200,000 day rows)
-// are checked within the budget on a busy machine; a larger file in its first part, in the order of
-// its tables. Read only: the file is opened as it is, without a journal switch.
+// the first fault found, and at two thirds of the budget at the latest, so that the whole call,
+// the open and the close of the file included, ends within the budget: what was not reached in
+// time is taken as whole (Whole, partial). As measured with the file in the system's cache, that
+// is about 20 MB checked whole on an idle PC, and on a PC whose every core is busy only a few MB
+// (1 MB always, 10 MB in most starts); a larger file is checked only in its first part, in the
+// engine's order of its tables and indexes. What the start does not reach is covered by the
+// backups' whole check, whose finding every later start tells, and by the suspicion a commit
+// remembers (markSuspect), on which every later start checks the file whole. Read only: the file
+// is opened as it is, without a journal switch. clock is what the engine reads the budget on
+// between its steps (steady_clock when empty); besides, a watch interrupts the engine at the
+// budget on the steady clock, for the long steps that do not come back to ask (the page checks).
 inline constexpr std::chrono::milliseconds kStartCheckBudget{150};
-FileCheck startCheck(const QString &path, std::chrono::milliseconds budget = kStartCheckBudget);
+using CheckClock = std::function<std::chrono::steady_clock::time_point()>;
+FileCheck startCheck(const QString &path, std::chrono::milliseconds budget = kStartCheckBudget,
+                     const CheckClock &clock = {});
 // The whole check (PRAGMA integrity_check), with the indexes compared to their tables: read only.
 FileCheck wholeCheck(const QString &path);
 // The whole check on an open connection.

@@ -145,8 +145,9 @@ void BatchRun::beginBatch()
         m_hold->checkNotRestored();
         m_batch = openBatch();
         checkMark();
-    } catch (const RunStopped &stop) {
-        undo(stop);
+    } catch (const std::exception &failure) {
+        // A stop, or a full disk as the mark is written, ends the run here as at a commit.
+        undo(failure);
         throw;
     }
     m_rows = 0;
@@ -251,6 +252,16 @@ void BatchRun::undo(const std::exception &failure)
     m_ledger.undoOpen(remark);
     if (stop)
         m_ledger.stop(stop->message());
+    stopOnFullDisk(failure);
+}
+
+void BatchRun::stopOnFullDisk(const std::exception &failure)
+{
+    // Every row after would meet the same full disk: the run stops at once, keeping what it
+    // committed, rather than fail row after row.
+    const auto *db = dynamic_cast<const DbError *>(&failure);
+    if (db && db->isDiskFull())
+        m_ledger.stop(personText(*db));
 }
 
 void BatchRun::settle(const std::exception &failure)
@@ -262,14 +273,16 @@ void BatchRun::settle(const std::exception &failure)
         return;
     }
     const auto *db = dynamic_cast<const DbError *>(&failure);
-    if (!m_batch || !db || db->kind() != DbError::Kind::Network)
-        return;
-    // The caller reopens the connection next, which would take the open batch back unseen.
-    try {
-        commitBatch(false);
-    } catch (const std::exception &) {
-        // commitBatch undid the batch's rows.
+    if (m_batch && db && db->kind() == DbError::Kind::Network) {
+        // The caller reopens the connection next (or, on a full disk, stops), which would take the
+        // open batch back unseen: what fits is kept.
+        try {
+            commitBatch(false);
+        } catch (const std::exception &) {
+            // commitBatch undid the batch's rows.
+        }
     }
+    stopOnFullDisk(failure);
 }
 
 void BatchRun::checkMark()
@@ -287,7 +300,8 @@ namespace {
 RowFailure classify(const std::exception &error, const QString &date, std::optional<QString> &networkError)
 {
     const auto *db = dynamic_cast<const DbError *>(&error);
-    if (db && db->kind() == DbError::Kind::Network)
+    // A full disk is no lost connection: it stops the run (the ledger's stop), nothing is reopened.
+    if (db && db->kind() == DbError::Kind::Network && !db->isDiskFull())
         networkError = db->message();
     return {date, failureRemark(error)};
 }
@@ -328,7 +342,6 @@ RowEnd RunRow(BatchRun &run, Connection &conn, const QString &empid,
         }
     }
     end.stopped = run.ledger().stopped();
-    end.undone = run.ledger().take();
     return end;
 }
 
@@ -344,7 +357,6 @@ RowEnd CommitRun(BatchRun &run, bool last)
         end.failure = classify(e, QString(), end.networkError);
     }
     end.stopped = run.ledger().stopped();
-    end.undone = run.ledger().take();
     return end;
 }
 

@@ -172,7 +172,9 @@ public:
             settle(e);
             throw;
         }
-        if (counted > 0)
+        // A keyed row is held while its batch is open even when it counted nothing, so that a
+        // failure of the batch names it: what the run told of it was read in the batch taken back.
+        if (counted > 0 || !id.isEmpty())
             m_ledger.stored(id, counted);
         endRow();
         return counted;
@@ -180,8 +182,10 @@ public:
     // A row of the run failed with failure (thrown, or caught by its work, which kept what it wrote
     // before it): the ledger is settled. A stop for a file replaced under the run undoes every row
     // the run counted; a failure that took the open batch back undoes its rows; a lost connection
-    // (which the caller reopens next) has the open batch committed at once, or undone when that
-    // fails. Any other failure leaves the batch open.
+    // (which the caller reopens next) or a full disk has the open batch committed at once, or
+    // undone when that fails. A full disk, wherever the run meets it (a row, a commit, a batch's
+    // start), stops the run: the ledger's stop says so (diskFullText), and what was committed
+    // stays. Any other failure leaves the batch open.
     void settle(const std::exception &failure);
     // The run's ledger: what it counted, undid and kept, and its stop.
     BatchLedger &ledger() { return m_ledger; }
@@ -200,6 +204,8 @@ private:
     // The ledger after failure took the open batch back (it was rolled back): its rows are undone,
     // and every row the run counted when the failure is the stop of a file replaced under the run.
     void undo(const std::exception &failure);
+    // A full disk stops the run (the ledger's stop), whatever it met it in.
+    void stopOnFullDisk(const std::exception &failure);
     // Inside the batch just opened: the run's mark is still in the file (RunMark::check); when
     // not, the batch is rolled back and RunStopped thrown.
     void checkMark();
@@ -254,15 +260,14 @@ struct RowEnd {
     // for refused access, "데이터 파일 복원으로 중단" for a run stopped for its file's sake,
     // "일반접속 오류" for any other (failureRemark); its date is what the work left in lastDate.
     std::optional<RowFailure> failure;
-    // A lost connection: the engine's description.
+    // A lost connection: the engine's description (the caller reopens).
     std::optional<QString> networkError;
-    // The run stopped for its file's sake (RunStopped): its message.
+    // The run stopped (the ledger's stop: its file replaced under it, a side file lost, a full
+    // disk): its message.
     std::optional<QString> stopped;
-    // What the run counts for the employee, in its batch (0 when a failure kept it out).
+    // What the run counts for the employee, in its batch (0 when a failure kept it out). The
+    // run's count and the rows a failure took back are its ledger's (BatchRun::ledger()).
     int counted = 0;
-    // The employees counted before (this one too) whose work a failure took back, from the run's
-    // ledger.
-    Undone undone;
 };
 // Runs work (employee empid) as one row of run, on run's connection conn: work counts in counted
 // what it wrote as it goes (the days, or 1 for the employee). What work wrote before a failure
@@ -271,11 +276,11 @@ struct RowEnd {
 RowEnd RunRow(BatchRun &run, Connection &conn, const QString &empid,
               const std::function<void(QString &lastDate, int &counted)> &work);
 // Commits run's open batch, as the run's last with last (which takes the run's mark with it): the
-// outcome's failure, networkError and stopped tell a failure of that commit, and undone what the
-// run's ledger undid.
+// outcome's failure, networkError and stopped tell a failure of that commit; what it undid is in
+// the run's ledger.
 RowEnd CommitRun(BatchRun &run, bool last);
 // The outcome of a run's end (CommitRun as its last) in the run's own outcome type, whose problem,
-// networkError, stopped and undone take what the commit told.
+// networkError and stopped take what the commit told.
 template <class Outcome>
 Outcome EndRun(BatchRun &run)
 {
@@ -285,7 +290,6 @@ Outcome EndRun(BatchRun &run)
         out.problem = ended.failure->text;
     out.networkError = std::move(ended.networkError);
     out.stopped = std::move(ended.stopped);
-    out.undone = std::move(ended.undone);
     return out;
 }
 

@@ -204,7 +204,7 @@ TEST_F(DutyCalcTest, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
     const auto failed = run.GetCal(QStringLiteral("3"));
     EXPECT_EQ(failed.result, 0);
     const QString remark = QStringLiteral("일반접속 오류");
-    EXPECT_EQ(failed.undone.rows,
+    EXPECT_EQ(run.ledger().take().rows,
               (std::vector<platform::db::UndoneRow>{{QStringLiteral("1"), remark}, {QStringLiteral("2"), remark}}));
     ASSERT_EQ(failed.problems.size(), 1u);
     EXPECT_EQ(failed.problems[0].text, QStringLiteral("일반접속 오류"));
@@ -214,7 +214,8 @@ TEST_F(DutyCalcTest, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
     // The run goes on with a new batch.
     db().exec(QStringLiteral("drop trigger give_up"));
     EXPECT_EQ(run.GetCal(QStringLiteral("1")).result, 1);
-    EXPECT_TRUE(run.finish().undone.rows.empty());
+    run.finish();
+    EXPECT_TRUE(run.ledger().take().rows.empty());
     EXPECT_EQ(jobtime("1"), 480);
 }
 

@@ -156,3 +156,27 @@ TEST_F(FillTest, AShiftTimeThatIsNoTimeOfDayIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A database error in the middle of an employee's days that the engine answers by taking back only
+// the failing statement: the days written before it stay written, and they are what the employee
+// counts, in the run's outcome as in its ledger once committed.
+TEST_F(FillTest, AFailureThatKeepsTheBatchCountsTheDaysWrittenBeforeIt)
+{
+    addShift(Shift{});
+    setEmp(QStringLiteral("7"));
+    db().exec(QStringLiteral("create trigger refuse before insert on TEAttend when new.attdate='2026-03-04' "
+                             "begin select raise(abort, 'refused'); end"));
+    modDutyAdd::DutyFill run(modMain::DbConn(), QStringLiteral("T"), QStringLiteral("2026-03-02"),
+                             QStringLiteral("2026-03-06"), modDutyAdd::Both, 0);
+    const modDutyAdd::FillOutcome out = run.GetCal(QStringLiteral("7"), QStringLiteral("2025-01-02"));
+    EXPECT_EQ(out.problem, QStringLiteral("일반접속 오류"));
+    EXPECT_EQ(out.problemDate, QStringLiteral("2026-03-04"));
+    EXPECT_EQ(out.days, 2);
+    run.end();
+    EXPECT_EQ(run.ledger().kept(), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEAttend where attid='7'")), 2);
+}
+
+} // namespace

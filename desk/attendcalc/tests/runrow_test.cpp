@@ -59,7 +59,7 @@ TEST_F(RunRowTest, ALostConnectionTheWorkCaughtSettlesTheOpenBatchAtOnce)
     ASSERT_TRUE(lost.networkError);
     EXPECT_EQ(lost.failure->date, QStringLiteral("2026-03-02"));
     EXPECT_EQ(lost.counted, 1);
-    EXPECT_TRUE(lost.undone.rows.empty());
+    EXPECT_TRUE(run.batch().ledger().take().rows.empty());
     EXPECT_FALSE(run.batch().batchOpen());
     EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(attid) from (select attid from TEAttend order by attid)"))
                   .toString(),

@@ -104,14 +104,6 @@ bool frmEDutyAdd::SetAttend(const QString &optionCode, const QString &first, con
         return false;
     // The run reads the option set once it holds the file, as it is made for its first employee.
     std::optional<modDutyAdd::DutyFill> fill;
-    std::map<QString, int> rowOf;
-    // Employees whose days a failure took back with the open batch are listed with that failure
-    // and their days taken off the count.
-    auto undone = [&](const modDutyAdd::FillOutcome &outcome) {
-        for (const auto &lost : outcome.undone.rows)
-            LetData(rowOf[lost.id], lost.id, lost.remark);
-        return outcome.undone.count;
-    };
     runTicked(
         [&](int row, const QString &empid) {
             if (!fill) {
@@ -122,18 +114,18 @@ bool frmEDutyAdd::SetAttend(const QString &optionCode, const QString &first, con
                     return notStarted(e, [&](const QString &remark) { LetData(row, empid, remark); });
                 }
             }
-            rowOf[empid] = row;
             const modDutyAdd::FillOutcome outcome = fill->GetCal(empid, fpSpread1->text(5, row));
             if (outcome.problem)
                 LetData(row, empid, *outcome.problem, outcome.problemDate);
-            return EmployeeDone{outcome.days, outcome.networkError, undone(outcome), outcome.stopped};
+            return EmployeeDone{outcome.networkError, outcome.stopped};
         },
+        [&]() -> platform::db::BatchLedger * { return fill ? &fill->ledger() : nullptr; },
         [&] { fill.reset(); },
         [&] {
             if (!fill)
                 return EmployeeDone{};
             const modDutyAdd::FillOutcome outcome = fill->end();
-            return EmployeeDone{0, outcome.networkError, undone(outcome), outcome.stopped};
+            return EmployeeDone{outcome.networkError, outcome.stopped};
         });
     return true;
 }

@@ -105,14 +105,6 @@ void frmEDutyCell::cmdActive_Click()
         return;
 
     std::optional<modDutyCell::DutyCalc> run;
-    std::map<QString, int> rowOf;
-    // Employees whose work a failure took back with the open batch are listed with that failure
-    // and taken off the count.
-    auto undone = [&](const modDutyCell::Outcome &outcome) {
-        for (const auto &lost : outcome.undone.rows)
-            LetData(rowOf[lost.id], lost.id, QString(), lost.remark);
-        return outcome.undone.count;
-    };
     const std::optional<QString> stopped = runTicked(
         [&](int row, const QString &empid) {
             if (!run) {
@@ -122,22 +114,23 @@ void frmEDutyCell::cmdActive_Click()
                     return notStarted(e, [&](const QString &remark) { LetData(row, empid, QString(), remark); });
                 }
             }
-            rowOf[empid] = row;
             const modDutyCell::Outcome outcome = run->GetCal(empid);
             for (const auto &p : outcome.problems)
                 LetData(row, empid, p.date, p.text);
-            return EmployeeDone{outcome.result, outcome.networkError, undone(outcome), outcome.stopped};
+            return EmployeeDone{outcome.networkError, outcome.stopped};
         },
+        [&]() -> platform::db::BatchLedger * { return run ? &run->ledger() : nullptr; },
         [&] { run.reset(); },
         [&] {
             if (!run)
                 return EmployeeDone{};
             const modDutyCell::Outcome outcome = run->end();
-            return EmployeeDone{0, outcome.networkError, undone(outcome), outcome.stopped};
+            return EmployeeDone{outcome.networkError, outcome.stopped};
         });
     modMain::Proceed = true;
-    // What the run did went with the file replaced under it: the stop said so, and no result is told.
-    if (stopped && modError::RunWorkLost(*stopped))
+    // The stop told what the file holds of the run (none when it went with the file replaced under
+    // it): no result follows it.
+    if (stopped)
         return;
     const QString text =
         lblCount2->text() != lblCount1->text()

@@ -35,9 +35,13 @@ public:
     Turn employee(const QString &empid) override
     {
         const auto out = m_run.GetCal(empid, QStringLiteral("2025-01-02"));
-        return {out.days, out.problem.has_value(), out.undone};
+        return {out.days, out.problem.has_value(), m_run.ledger().take()};
     }
-    platform::db::Undone end() override { return m_run.end().undone; }
+    platform::db::Undone end() override
+    {
+        m_run.end();
+        return m_run.ledger().take();
+    }
 
 private:
     modDutyAdd::DutyFill m_run{modMain::DbConn(), QStringLiteral("T"), kFrom, kTo, modDutyAdd::Both, 0};
@@ -53,15 +57,16 @@ public:
         try {
             m_run.add(request, run);
         } catch (const std::exception &) {
-            return {0, true, run.undone};
+            return {0, true, m_run.ledger().take()};
         }
-        return {run.written, false, run.undone};
+        return {run.written, false, m_run.ledger().take()};
     }
     platform::db::Undone end() override
     {
         QString failure;
         std::optional<QString> stopped;
-        return m_run.end(failure, stopped);
+        m_run.end(failure, stopped);
+        return m_run.ledger().take();
     }
 
 private:
@@ -73,9 +78,13 @@ public:
     Turn employee(const QString &empid) override
     {
         const auto run = m_run.settle(empid, kFrom, kTo, 0);
-        return {run.counted, !run.problem.isEmpty(), run.undone};
+        return {run.counted, !run.problem.isEmpty(), m_run.ledger().take()};
     }
-    platform::db::Undone end() override { return m_run.end().undone; }
+    platform::db::Undone end() override
+    {
+        m_run.end();
+        return m_run.ledger().take();
+    }
 
 private:
     modEGoesCalc::Settlement m_run;

@@ -1,9 +1,10 @@
 // The windows of the runs over ticked employees that commit them in batches (일괄등록, 휴무등록,
-// 외출 정산), as a person reads them after a failure: the counter holds what is in the file, and
+// 외출 정산, 근무계산), as a person reads them after a failure: the counter holds what is in the file, and
 // the error list names every employee whose work is not, those a failure took back after they were
 // counted too.
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendcalc/ui/frmEDutyAdd.h"
+#include "desk/attendcalc/ui/frmEDutyCell.h"
 #include "desk/attendrecords/tests/attend_fixture.h"
 #include "desk/attendrecords/ui/frmEAbsCell.h"
 #include "desk/attendrecords/ui/frmEGoesCell.h"
@@ -75,6 +76,9 @@ const std::vector<RunWindow> &runWindows()
          "before insert on TEAttend", "사원", 3, "0006"},
         {"OutingSettlement", [] { return ticked<frmEGoesCell>(&frmEGoesCell::GetData); },
          [](QDialog &w) { static_cast<frmEGoesCell &>(w).run(); }, "before update on TESalDuty", "", 4, "0003"},
+        {"WorkTimeCalculation", [] { return ticked<frmEDutyCell>(&frmEDutyCell::GetData); },
+         [](QDialog &w) { static_cast<frmEDutyCell &>(w).cmdActive_Click(); }, "before update on TEAttend", "", 4,
+         "0003"},
     };
     return windows;
 }
@@ -95,7 +99,8 @@ protected:
     void SetUp() override
     {
         RecordsFixture::SetUp();
-        if (QByteArray(GetParam().failingWrite).contains("TESalDuty"))
+        // The runs that rework what is there need the employees' days and outings.
+        if (QByteArray(GetParam().failingWrite).contains("update"))
             addShiftedEmployees({QStringLiteral("2026-03-02"), QStringLiteral("2026-03-03")});
         else
             addShiftedEmployees();
@@ -110,6 +115,7 @@ protected:
     struct Shown {
         QString count;
         QStringList listed;
+        QStringList told;   // the messages shown while it ran, questions aside
     };
     Shown ran()
     {
@@ -117,11 +123,14 @@ protected:
         prompts().clear();
         GetParam().run(*w);
         const auto *list = w->findChild<platform::ui::Grid *>(QStringLiteral("fpSpread2"));
-        Shown shown{w->findChild<QLabel *>(QStringLiteral("lblCount1"))->text(), {}};
+        Shown shown{w->findChild<QLabel *>(QStringLiteral("lblCount1"))->text(), {}, {}};
         for (int row = 1; row <= list->maxRows(); ++row)
             shown.listed << list->text(1, row) + QLatin1Char('|') +
                                 list->text(GetParam().remarks, row).remove(QLatin1Char(' '));
         std::sort(shown.listed.begin(), shown.listed.end());
+        for (const auto &entry : prompts().entries())
+            if (!entry.question)
+                shown.told << entry.text;
         EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblCount2"))->text(), QLatin1String(GetParam().total));
         return shown;
     }
@@ -146,9 +155,10 @@ TEST_P(BatchedWindow, EmployeesAFailureTookBackAreListedAndNotCounted)
                                          listed("3", "일반접속 오류")}));
 }
 
-// A full disk fails every employee: the counter stays at none, and each is listed with the disk's
-// remark.
-TEST_P(BatchedWindow, AFullDiskCountsNoEmployee)
+// A full disk stops the run at the first employee it fails, as every employee after would fail on
+// it too: the counter stays at none, that employee is listed with the disk's remark, and one
+// message says the disk is full and what is kept.
+TEST_P(BatchedWindow, AFullDiskStopsTheRunWithOneMessage)
 {
     ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(addDiskFull)), SQLITE_OK);
     addDiskFull(modMain::DbConn().handle(), nullptr, nullptr);
@@ -156,8 +166,11 @@ TEST_P(BatchedWindow, AFullDiskCountsNoEmployee)
                         .arg(QLatin1String(GetParam().failingWrite)));
     const Shown shown = ran();
     EXPECT_EQ(shown.count, QStringLiteral("0000"));
-    EXPECT_EQ(shown.listed, (QStringList{listed("1", "디스크 공간 부족"), listed("2", "디스크 공간 부족"),
-                                         listed("3", "디스크 공간 부족")}));
+    EXPECT_EQ(shown.listed, QStringList{listed("1", "디스크 공간 부족")});
+    ASSERT_EQ(shown.told.size(), 1) << shown.told.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.told.front().startsWith(platform::db::diskFullText(dbPath()))) << shown.told.front().toStdString();
+    EXPECT_TRUE(shown.told.front().contains(QStringLiteral(" : 0000 / ") + QLatin1String(GetParam().total)))
+        << shown.told.front().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, BatchedWindow, ::testing::ValuesIn(runWindows()),

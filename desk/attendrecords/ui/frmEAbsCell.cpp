@@ -29,6 +29,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using platform::ui::Grid;
 
@@ -197,18 +198,37 @@ void frmEAbsCell::onSave()
     request.to = attendui::dayText(dtEnddate);
     request.kind = static_cast<modEAbsence::Kind>(cmbInsert1->currentIndex());
     request.reason = cmbInsert3->currentText();
-    int written = 0;
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The run is made for the first employee, and made anew after a lost connection.
+    // The run is made for the first employee, and made anew after a lost connection. The count is
+    // what the runs' ledgers keep: of the runs a lost connection ended, and of the one under way.
     std::optional<modEAbsence::PeriodRegistration> registration;
+    int keptBefore = 0;
     std::map<QString, int> rowOf;
-    // Employees whose days a failure took back with the open batch are listed with that failure
-    // and their days taken off the count.
-    auto undo = [&](const platform::db::Undone &undone) {
-        for (const auto &lost : undone.rows)
-            LetData(rowOf[lost.id], QString(), lost.remark);
-        written -= undone.count;
+    // The lines of the error list by the employee they are of, so that an employee a failure took
+    // back is listed once, with that failure, in place of what was listed of him before.
+    std::vector<QString> lineOf;
+    auto list = [&](const QString &empid, int row, const QString &day, const QString &text) {
+        LetData(row, day, text);
+        lineOf.push_back(empid);
+    };
+    auto listUndone = [&] {
+        if (!registration)
+            return;
+        for (const auto &lost : registration->ledger().take().rows) {
+            for (int line = int(lineOf.size()); line >= 1; --line) {
+                if (lineOf[line - 1] == lost.id) {
+                    fpSpread2->deleteRows(line);
+                    lineOf.erase(lineOf.begin() + (line - 1));
+                }
+            }
+            list(lost.id, rowOf[lost.id], QString(), lost.remark);
+        }
+    };
+    auto showCount = [&] {
+        listUndone();
+        const platform::db::BatchLedger *ledger = registration ? &registration->ledger() : nullptr;
+        lblCount1->setText(attendui::fourDigits(keptBefore + (ledger ? ledger->kept() + ledger->open() : 0)));
     };
     // A stop is told once, with the count of what is in the file (none after a file replaced
     // under the run: it undid all of it).
@@ -229,23 +249,29 @@ void frmEAbsCell::onSave()
         rowOf[request.empid] = row;
         modEAbsence::RegistrationRun run;
         std::optional<QString> stopped;
+        std::optional<platform::db::DbError> lost;
         try {
             if (!registration)
                 registration.emplace(modMain::DbConn(), m_runOptions);
             registration->add(request, run);
         } catch (const std::exception &e) {
-            run.written = 0;
             run.skips.push_back({run.day, attendui::failureText(e)});
             stopped = modError::RunStopMessage(e, registration.has_value());
-            // The run of the lost connection goes; the next employee makes one anew.
-            if (!stopped && modError::ReopenAfterLoss(e))
-                registration.reset();
+            const auto *db = dynamic_cast<const platform::db::DbError *>(&e);
+            if (!stopped && db && db->kind() == platform::db::DbError::Kind::Network)
+                lost = *db;
         }
         for (const auto &skip : run.skips)
-            LetData(row, skip.day, skip.text);
-        undo(run.undone);
-        written += run.written;
-        lblCount1->setText(attendui::fourDigits(written));
+            list(request.empid, row, skip.day, skip.text);
+        showCount();
+        if (lost) {
+            // The run of the lost connection goes, with what its ledger kept; the next employee
+            // makes one anew.
+            if (registration)
+                keptBefore += registration->ledger().kept();
+            registration.reset();
+            modError::ReopenAfterLoss(*lost);
+        }
         QApplication::processEvents();
         if (stopped) {
             tellStop(*stopped);
@@ -255,8 +281,8 @@ void frmEAbsCell::onSave()
     if (registration) {
         QString failure;
         std::optional<QString> stopped;
-        undo(registration->end(failure, stopped));
-        lblCount1->setText(attendui::fourDigits(written));
+        registration->end(failure, stopped);
+        showCount();
         if (stopped)
             tellStop(*stopped);
     }

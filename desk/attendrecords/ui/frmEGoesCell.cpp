@@ -76,14 +76,6 @@ void frmEGoesCell::run()
     // The run reads the standard settings once it holds the file, as it is made for its first
     // employee.
     std::optional<modEGoesCalc::Settlement> settlement;
-    std::map<QString, int> rowOf;
-    // Employees whose settlement a failure took back with the open batch are listed with that
-    // failure and taken off the count.
-    auto undone = [&](const modEGoesCalc::Run &result) {
-        for (const auto &lost : result.undone.rows)
-            LetData(rowOf[lost.id], lost.id, QString(), lost.remark);
-        return result.undone.count;
-    };
     runTicked(
         [&](int row, const QString &empid) {
             if (!settlement) {
@@ -93,18 +85,18 @@ void frmEGoesCell::run()
                     return notStarted(e, [&](const QString &remark) { LetData(row, empid, QString(), remark); });
                 }
             }
-            rowOf[empid] = row;
             const modEGoesCalc::Run result = settlement->settle(empid, from, to, cmbSearch1->currentIndex());
             if (!result.problem.isEmpty())
                 LetData(row, empid, result.problemDay, result.problem);
-            return EmployeeDone{result.counted, result.networkError, undone(result), result.stopped};
+            return EmployeeDone{result.networkError, result.stopped};
         },
+        [&]() -> platform::db::BatchLedger * { return settlement ? &settlement->ledger() : nullptr; },
         [&] { settlement.reset(); },
         [&] {
             if (!settlement)
                 return EmployeeDone{};
             const modEGoesCalc::Run result = settlement->end();
-            return EmployeeDone{0, result.networkError, undone(result), result.stopped};
+            return EmployeeDone{result.networkError, result.stopped};
         });
     modMain::Proceed = true;
 }

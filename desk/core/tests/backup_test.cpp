@@ -4,8 +4,11 @@
 #include "desk/core/startup.h"
 #include "desk/core/ui/frmLBackUp.h"
 #include "desk/core/ui/frmLCloseLoad.h"
+#include "desk/core/ui/modError.h"
+#include "platform/db/damage.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
+#include "platform/testing/damagedfile.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 
@@ -650,6 +653,54 @@ TEST_F(BackupWindowTest, BacksUpListsRestoresAndDeletes)
     EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터 파일[ 1 / 1 ]이 정상적으로 삭제하였습니다. "));
     EXPECT_EQ(grid->maxRows(), 0);
     EXPECT_FALSE(child<QAbstractButton>(&w, QStringLiteral("cmdDel"))->isEnabled());
+}
+
+// A damage the clerk's own backup finds is told in the backup's box first and once; what the next
+// window's read meets on the connection closed for it is told by the damage alone, not as a lost
+// connection first. The window's restore then keeps the damaged file aside and says where.
+TEST_F(BackupWindowTest, ADamageTheBackupFindsIsToldFirstAndOnce)
+{
+    for (int i = 1; i <= 40; ++i)
+        modMain::DbConn().exec(QStringLiteral("INSERT INTO TCode (mcode, scode, name) VALUES ('T99', ?1, 'x')"),
+                               {QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'))});
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("2026010100_MX.db")).ok);
+    const QString dbPath = modMain::DbPath;
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakIndexEntry(dbPath, "T99A0025"));
+    ASSERT_TRUE(modMain::OpenDatabase()) << "the start's check does not see a broken index entry";
+    const QString damaged = QStringLiteral("데이터 파일이 손상되었습니다");
+
+    frmLBackUp w;
+    click(&w, QStringLiteral("cmdSave"));
+    EXPECT_TRUE(prompts().lastText().startsWith(damaged + QStringLiteral(": ") + dbPath)) << prompts().lastText().toStdString();
+    EXPECT_EQ(prompts().lastText().count(damaged), 1) << prompts().lastText().toStdString();
+    EXPECT_FALSE(modMain::DbConn().isOpen());
+
+    prompts().clear();
+    try {
+        modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode"));
+        ADD_FAILURE() << "read from a closed connection";
+    } catch (const platform::db::DbError &e) {
+        EXPECT_FALSE(modError::ShowError(e));
+    }
+    ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts().lastText().startsWith(damaged + QStringLiteral(": ") + dbPath)) << prompts().lastText().toStdString();
+    EXPECT_FALSE(modMain::DbConn().isOpen());
+
+    const QByteArray broken = platform::testing::fileBytes(dbPath);
+    auto *grid = child<platform::ui::Grid>(&w, QStringLiteral("fpSpread1"));
+    ASSERT_EQ(grid->maxRows(), 1);
+    emit grid->doubleClickedAt(2, 1);
+    click(&w, QStringLiteral("cmdMod"));
+    const QStringList kept = QDir(QFileInfo(dbPath).absolutePath()).entryList({QStringLiteral("Horalux.db.손상-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString aside = QFileInfo(dbPath).absolutePath() + QLatin1Char('/') + kept.front();
+    EXPECT_EQ(prompts().lastText(),
+              QStringLiteral("데이터를 정상적으로 복원하였습니다.\n손상된 데이터 파일은 %1(으)로 옮겨 두었습니다.").arg(aside));
+    EXPECT_EQ(platform::testing::fileBytes(aside), broken);
+    EXPECT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_TRUE(platform::db::wholeCheck(dbPath).whole());
+    EXPECT_FALSE(platform::db::damageMark(dbPath).has_value());
 }
 
 TEST_F(BackupWindowTest, TheFolderButtonChangesTheBackupFolder)

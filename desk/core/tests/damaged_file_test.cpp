@@ -139,23 +139,26 @@ TEST_F(DamagedFile, ABrokenIndexFoundByABackupIsToldAtEveryLaterStart)
 
     const modTstData::Result exitBackup = modTstData::BackupDatabase(folder, QStringLiteral("2026010200_MX.db"));
     EXPECT_FALSE(exitBackup.ok);
-    EXPECT_EQ(exitBackup.reason, QStringLiteral("백업 파일 검사에 실패하였습니다: 데이터 파일이 손상되었습니다\n")
-                                     + modDamage::BackupFoundDamagedText.arg(dbPath(), whole));
+    EXPECT_EQ(exitBackup.reason, modDamage::BackupFoundDamagedText.arg(dbPath(), whole)) << "the damage, once";
     EXPECT_FALSE(modMain::DbConn().isOpen()) << "nothing more is written into it in this run";
     hooks.askRestore = nullptr;
     expectRefusedUnwritten(toldStart(whole));
     expectRefusedUnwritten(toldStart(whole));
 }
 
-// The start offers the backup it names: declined, the start ends having told it once; accepted,
-// the program's restore puts the backup in place, the memory of the damage goes and the start
-// goes on to the login, as every later start does.
-TEST_F(DamagedFile, TheStartRestoresTheNamedBackupAndTheDamageIsForgotten)
+// The start offers the backup it names, saying when it was made, that later work is not in it and
+// that the damaged file is kept: declined, the start ends having told it once; accepted, the
+// damaged file and the journal beside it are moved aside (private, named with when), the backup
+// takes the name with no journal of the other file applied, the memory of the damage goes, the
+// start says what it restored and where the damaged file went, and goes on to the login.
+TEST_F(DamagedFile, TheStartRestoresTheNamedBackupKeepingTheDamagedFile)
 {
     const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
     modMain::CloseDatabase();
     ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
-    const QString question = toldStart(whole) + modDamage::RestoreNowText.arg(whole);
+    const QString made = modTstData::BackupMomentText({whole, QFileInfo(whole).size(), QFileInfo(whole).lastModified()});
+    ASSERT_TRUE(made.startsWith(QStringLiteral("2026-01-01"))) << made.toStdString();
+    const QString question = toldStart(whole) + modDamage::RestoreNowText.arg(whole, made);
 
     const QByteArray before = fileBytes(dbPath());
     EXPECT_EQ(start(), startup::Result::Ended);
@@ -163,20 +166,131 @@ TEST_F(DamagedFile, TheStartRestoresTheNamedBackupAndTheDamageIsForgotten)
     EXPECT_TRUE(messages.isEmpty()) << "told once, in the question";
     EXPECT_EQ(fileBytes(dbPath()), before);
 
+    // A journal beside the damaged file (its own, or one a replaced file left) is never applied
+    // to the backup that takes its place.
+    const QByteArray journal("a journal that is not the backup's", 34);
+    {
+        QFile file(dbPath() + QStringLiteral("-journal"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(journal);
+    }
     restoreAnswer = true;
     questions.clear();
+    const QDateTime asked = QDateTime::currentDateTime();
     EXPECT_EQ(start(), startup::Result::Running);
     EXPECT_EQ(questions, QStringList{question});
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    const QStringList kept = QDir(home.file(QStringLiteral("Data")))
+                                 .entryList({QStringLiteral("Horalux.db.손상-*")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString();
+    const QString aside = home.file(QStringLiteral("Data/") + kept.first());
+    EXPECT_EQ(kept.last(), kept.first() + QStringLiteral("-journal"));
+    EXPECT_LE(std::abs(QDateTime::fromString(kept.first().section(QLatin1Char('-'), 1), QStringLiteral("yyyyMMdd-hhmmss"))
+                           .secsTo(asked)),
+              2)
+        << kept.first().toStdString();
+    EXPECT_EQ(fileBytes(aside), before);
+    EXPECT_EQ(fileBytes(aside + QStringLiteral("-journal")), journal);
+    EXPECT_EQ(platform::testing::fileMode(aside) & 0777, 0600);
+    EXPECT_EQ(messages, QStringList{modDamage::RestoredText.arg(whole, made, aside)});
     EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
     EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
     EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole());
     EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode WHERE mcode = 'T99'")).toInt(), 40);
 
     questions.clear();
+    messages.clear();
     EXPECT_EQ(start(), startup::Result::Running);
     EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(logins, 2);
+}
+
+// The newest backup is the one whose own day is newest: an old copy put into the folder today is
+// passed over for yesterday's, whatever their files' times say; without a whole backup nothing
+// is asked, and the damage is told with the folder looked in.
+TEST_F(DamagedFile, TheNewestBackupIsTheOneOfTheNewestDayAndWithoutOneNothingIsAsked)
+{
+    // What the copies record: a login of a day after every named one.
+    modMain::DbConn().exec(QStringLiteral("INSERT INTO TLog (compcode, login, logdate) VALUES ('00001', 'AT', ?1)"),
+                           {QStringLiteral("2026-12-20 10:00:00")});
+    const QString yesterday = backup(QStringLiteral("2026121300_MH.db"), 1);
+    const QString old = backup(QStringLiteral("2026110100_MH.db"), 0);
+    const QString undated = backup(QStringLiteral("copy.db"), 0);
+    {
+        QFile copy(old);
+        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+        copy.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    }
+    std::vector<QString> order;
+    for (const modTstData::BackupFile &copy : modDamage::BackupsNewestFirst())
+        order.push_back(QDir::cleanPath(copy.path));
+    // The undated copy is as new as its newest record.
+    EXPECT_EQ(order, (std::vector<QString>{undated, yesterday, old}));
+    ASSERT_TRUE(QFile::remove(undated));
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
+    EXPECT_EQ(start(), startup::Result::Ended);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.front().startsWith(toldStart(yesterday))) << questions.front().toStdString();
+
+    questions.clear();
+    messages.clear();
+    for (const QString &copy : {yesterday, old})
+        ASSERT_TRUE(QFile::remove(copy));
+    EXPECT_EQ(start(), startup::Result::Ended);
+    EXPECT_TRUE(questions.isEmpty()) << "no question names no backup: " << questions.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages, QStringList{modDamage::StartDamagedNoBackupText.arg(dbPath(), folder)});
+}
+
+// A file a commit remembered as suspect is checked whole at every start, through the wait that
+// shows its progress, before anything writes: found whole, the memory goes and the start goes on;
+// found damaged, it is told as damage is, and the mark then holds the file's stamp, so that the
+// next start refuses the unchanged file without checking it whole again.
+TEST_F(DamagedFile, ASuspectFileIsCheckedWholeAtEveryStartUntilItChecksWhole)
+{
+    const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    int wholeChecks = 0;
+    modDamage::SetLongCheck([&](const std::function<platform::db::FileCheck()> &check) {
+        ++wholeChecks;
+        return check();
+    });
+    hooks.askRestore = nullptr;
+
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote")));
+    messages.clear();
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(wholeChecks, 1);
+    EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
+    modMain::CloseDatabase();
+    logins = 0;
+
+    ASSERT_TRUE(platform::testing::breakIndexEntry(dbPath(), "T99A0025"));
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote")));
+    ASSERT_TRUE(platform::db::startCheck(dbPath()).whole()) << "only the whole check sees it";
+    wholeChecks = 0;
+    expectRefusedUnwritten(toldStart(whole));
+    EXPECT_EQ(wholeChecks, 1);
+    EXPECT_FALSE(platform::db::damageMarkSuspect(dbPath()));
+    expectRefusedUnwritten(toldStart(whole));
+    EXPECT_EQ(wholeChecks, 1) << "the unchanged damaged file is not checked whole again";
+    modDamage::SetLongCheck(nullptr);
+}
+
+// A mark this PC cannot read (another user's; a folder stands for it, as the superuser reads any
+// file) is a mark: the file is checked whole, not only by the start's short check, and a damage
+// only the whole check sees keeps it closed.
+TEST_F(DamagedFile, AMarkThatCannotBeReadKeepsTheDamagedFileClosed)
+{
+    const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakIndexEntry(dbPath(), "T99A0025"));
+    ASSERT_TRUE(QDir().mkdir(platform::db::damageMarkPath(dbPath())));
+    hooks.askRestore = nullptr;
+    expectRefusedUnwritten(toldStart(whole));
+    ASSERT_TRUE(QDir().rmdir(platform::db::damageMarkPath(dbPath())));
 }
 
 // What a check remembered stays until a whole check passes: a file mended by hand (a whole copy

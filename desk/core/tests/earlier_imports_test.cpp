@@ -422,6 +422,34 @@ TEST_F(PcsOnOneFile, APcThatSawTheDecisionKeepsItThroughARestoreOfAnEarlierBacku
     }
 }
 
+// The same PC B keeps the decision it saw for that same database too: a backup of it taken while
+// the decision still waited (holding the database's identity) restored on B is decided at the open.
+TEST_F(PcsOnOneFile, APcThatSawTheDecisionKeepsItForABackupOfTheSameDatabase)
+{
+    restoreEarlier();
+    openOn(otherPc);
+    const QString waiting = dbPath() + QStringLiteral(".waiting");
+    QFile::remove(waiting);
+    ASSERT_TRUE(QFile::copy(dbPath(), waiting));
+    openOn(firstRunPc);
+    modMain::DbPath = dbPath();
+    {
+        const platform::testing::TempHome pcB;
+        ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+        const modTstData::Result restored = modTstData::RestoreDatabase(dbPath(), waiting);
+        ASSERT_TRUE(restored.ok) << restored.reason.toStdString();
+        EXPECT_EQ(login("1000", "1234"), Outcome::LoggedIn);
+        EXPECT_EQ(login("2001", "7395"), Outcome::WrongPassword);
+        EXPECT_EQ(modMain::DbConn()
+                      .scalar(QStringLiteral("select count(*) from TAdminNotice where kind = ?1"),
+                              {platform::db::kFirstRunUndecidedNotice})
+                      .toInt(),
+                  0);
+        modMain::CloseDatabase();
+    }
+    QFile::remove(waiting);
+}
+
 TEST(ChosenPassword, TheNewPasswordTypedTwiceIsNeitherTheOldOneNorTheDefaultPin)
 {
     const modPwdChg::Policy &policy = modPwdChg::DeskPolicy();

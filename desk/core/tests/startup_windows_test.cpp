@@ -10,10 +10,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -84,6 +88,41 @@ TEST_F(FirstStart, SetUpLoginAndMainWindowWithTheLevelsMenus)
     main->showNormal();
     main->resize(1024, 700);
     platform::testing::grabToPng(main.get(), QStringLiteral("first_start_main_window"));
+}
+
+// The whole check of a suspect file runs away from the window thread while a box says that the
+// file is being checked; the finding comes back as the check made it, and the box goes.
+TEST(WholeCheckBox, TheBoxShowsWhileTheCheckRunsAndTheFindingComesBack)
+{
+    const auto box = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *shown = qobject_cast<QProgressDialog *>(w); shown && shown->isVisible())
+                return shown;
+        return static_cast<QProgressDialog *>(nullptr);
+    };
+    std::atomic<bool> release = false;
+    QString seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (QProgressDialog *shown = box()) {
+            seen = shown->labelText();
+            release = true;
+        }
+    });
+    look.start(5);
+    // Let go in any case, so that a box that never shows fails the test instead of holding it.
+    QTimer::singleShot(10000, [&] { release = true; });
+    const platform::db::FileCheck found = startup::CheckWithProgress(
+        [&] {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return platform::db::FileCheck{platform::db::FileCheck::State::Damaged, QStringLiteral("Page 9 is never used")};
+        },
+        std::chrono::milliseconds(0));
+    EXPECT_EQ(seen, startup::WholeCheckText);
+    EXPECT_TRUE(found.damaged());
+    EXPECT_EQ(found.finding, QStringLiteral("Page 9 is never used"));
+    EXPECT_EQ(box(), nullptr);
 }
 
 } // namespace

@@ -189,6 +189,9 @@ void frmLBackUp::onSave()
     if (result.ok) {
         notice(QStringLiteral("데이터를 정상적으로 백업하였습니다. "));
         GetData();
+    } else if (result.fileDamaged) {
+        // The damage first: it is what the person has to act on.
+        notice(result.reason + QStringLiteral("\n\n데이터가 정상적으로 백업 되지 않았습니다. "));
     } else {
         notice(QStringLiteral("데이터가 정상적으로 백업 되지 않았습니다. ") + QStringLiteral("\n") + result.reason);
     }
@@ -251,7 +254,10 @@ void frmLBackUp::onRestore()
     modTstData::Result result;
     modError::Trap([&] { result = modTstData::RestoreDatabase(target, copy); });
     if (result.ok) {
-        notice(QStringLiteral("데이터를 정상적으로 복원하였습니다."));
+        // A damaged working file is kept aside, not written over: where it went is told.
+        notice(QStringLiteral("데이터를 정상적으로 복원하였습니다.")
+               + (result.keptAs.isEmpty() ? QString()
+                                          : QStringLiteral("\n손상된 데이터 파일은 %1(으)로 옮겨 두었습니다.").arg(result.keptAs)));
         GetData();
     } else {
         notice(failed + QStringLiteral("\n") + result.reason);

@@ -1,6 +1,7 @@
 #include "desk/core/ui/modError.h"
 
 #include "desk/core/modCdLt.h"
+#include "desk/core/modDamage.h"
 #include "desk/core/modMain.h"
 #include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
@@ -21,6 +22,12 @@ namespace {
 
 bool show(const ErrorReport &report)
 {
+    // A connection closed for the damage a backup's check found: what fails on it is told by the
+    // damage alone, which the reopen refuses with, not as a lost connection first.
+    if (report.kind == ErrorClass::Network && modDamage::ClosedForDamage(modMain::DbPath, modMain::DbConn().isOpen())) {
+        Reopen();
+        return false;
+    }
     platform::ui::error(report.text);
     if (report.kind == ErrorClass::Network) {
         Reopen();

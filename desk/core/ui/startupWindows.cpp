@@ -5,12 +5,57 @@
 #include "desk/core/ui/frmAddComp.h"
 #include "desk/core/ui/frmSystem.h"
 #include "desk/core/ui/modError.h"
+#include "desk/core/modDamage.h"
 #include "platform/ui/prompter.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace startup {
 
+platform::db::FileCheck CheckWithProgress(const std::function<platform::db::FileCheck()> &check,
+                                          std::chrono::milliseconds showAfter)
+{
+    platform::db::FileCheck found;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        try {
+            found = check();
+        } catch (...) {
+            found = {};
+        }
+        done = true;
+    });
+    {
+        QProgressDialog box(WholeCheckText, QString(), 0, 0);
+        box.setWindowTitle(modMain::AppTitle);
+        box.setCancelButton(nullptr);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setMinimumDuration(int(showAfter.count()));
+        box.setValue(0);
+        QEventLoop wait;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (done)
+                wait.quit();
+            else
+                box.setValue(0);
+        });
+        look.start(50);
+        if (!done)
+            wait.exec();
+    }
+    worker.join();
+    return found;
+}
+
 Hooks windowHooks(std::function<void()> openMainWindow)
 {
+    modDamage::SetLongCheck([](const std::function<platform::db::FileCheck()> &check) { return CheckWithProgress(check); });
     Hooks hooks;
     hooks.inform = [](const QString &text) {
         platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, modMain::AppTitle);

@@ -20,7 +20,8 @@ using platform::testing::clickButton;
 using platform::testing::typeKeys;
 
 // A batch dialog as the real ones are built: 검색 lists the active employees, the run button
-// checks the period and gives each ticked employee to the work, which notes what it was given.
+// checks the period and gives each ticked employee to the work, which notes what it was given and
+// keeps him in its ledger, as a run does.
 class SampleTickDialog : public desk::TickDialog {
 public:
     SampleTickDialog()
@@ -37,14 +38,15 @@ public:
             QString start, end;
             if (!checkPeriod(start, end))
                 return;
+            platform::db::BatchLedger ledger;
             runTicked(
                 [&](int, const QString &empid) {
                     given << empid + QLatin1Char(' ') + start + QLatin1Char(' ') + end;
-                    EmployeeDone done;
-                    done.count = 1;
-                    return done;
+                    ledger.stored(empid, 1);
+                    ledger.committed();
+                    return EmployeeDone{};
                 },
-                [] {});
+                [&] { return &ledger; }, [] {});
         });
     }
     QStringList given; // "empid start end" for each employee the work was given

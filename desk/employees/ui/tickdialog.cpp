@@ -26,6 +26,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace desk {
 
 using platform::ui::CellType;
@@ -269,27 +271,49 @@ bool TickDialog::checkPeriod(QString &start, QString &end)
 }
 
 std::optional<QString> TickDialog::runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
-                           const std::function<void()> &forget, const std::function<EmployeeDone()> &finish)
+                                             const std::function<platform::db::BatchLedger *()> &ledger,
+                                             const std::function<void()> &forget,
+                                             const std::function<EmployeeDone()> &finish)
 {
     fpSpread2->setMaxRows(0);
     setRunning(true);
-    int done = 0;
+    // What the runs a lost connection ended kept, as their ledgers told it.
+    int keptBefore = 0;
+    std::map<QString, int> rowOf;
+    const auto done = [&] {
+        const platform::db::BatchLedger *l = ledger();
+        return keptBefore + (l ? l->kept() + l->open() : 0);
+    };
+    // An employee a failure took back is listed once: the failure replaces what was listed of him.
+    const auto listUndone = [&] {
+        platform::db::BatchLedger *l = ledger();
+        if (!l)
+            return;
+        for (const auto &lost : l->take().rows) {
+            for (int line = fpSpread2->maxRows(); line >= 1; --line)
+                if (fpSpread2->text(1, line) == lost.id)
+                    fpSpread2->deleteRows(line);
+            addProblem(rowOf[lost.id], lost.id, {QString(), lost.remark});
+        }
+    };
     // The counter is shown and the window repainted at most every kProgressMs, and once at the
     // end with the final count: laying out and painting the label after every employee took
     // about an eighth of a calculation run.
     QElapsedTimer sinceShown;
     sinceShown.start();
     auto showCount = [&] {
-        lblCount1->setText(fourDigits(done));
+        lblCount1->setText(fourDigits(done()));
         QApplication::processEvents();
         sinceShown.restart();
     };
     auto count = [&](const EmployeeDone &outcome) {
+        listUndone();
         if (outcome.networkError) {
+            if (const platform::db::BatchLedger *l = ledger())
+                keptBefore += l->kept();
             forget();
             modError::ReopenAfterLoss(*outcome.networkError);
         }
-        done += outcome.count - outcome.undone;
         if (sinceShown.elapsed() >= kProgressMs)
             showCount();
     };
@@ -311,6 +335,7 @@ std::optional<QString> TickDialog::runTicked(const std::function<EmployeeDone(in
     for (int r = 1; r <= rows; ++r) {
         if (fpSpread1->text(1, r) != QStringLiteral("1"))
             continue;
+        rowOf[fpSpread1->text(2, r)] = r;
         const EmployeeDone outcome = work(r, fpSpread1->text(2, r));
         count(outcome);
         if (tellStop(outcome))

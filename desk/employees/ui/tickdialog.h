@@ -87,25 +87,28 @@ protected:
     // The period of the date boxes; false after showing why it is refused (the end before the
     // start, or more than 40 days after it).
     bool checkPeriod(QString &start, QString &end);
-    // What the work of one employee reports to the run: the count it adds to lblCount1 and,
-    // after a lost connection, the engine's description.
+    // What the work of one employee reports to the run besides what the run's ledger holds: after
+    // a lost connection, the engine's description.
     struct EmployeeDone {
-        int count = 0;
         std::optional<QString> networkError;
-        // Employees counted before whose work a failure took back: taken off the count again.
-        int undone = 0;
-        // The run stopped for its file's sake: the message, shown before the rows left are passed.
+        // The run stopped (its file replaced under it, a full disk): the message, shown before the
+        // rows left are passed.
         std::optional<QString> stopped = std::nullopt;
     };
     // Runs work for every ticked row with the window disabled, then finish (when given) for what
-    // the run kept open. The done count goes to lblCount1 and the window is repainted every
-    // kProgressMs or so, and always once when the run ends. A lost connection is shown and the
-    // connection reopened; forget then drops what work holds of the old connection. A run stopped
-    // for its file's sake is told with the counts of what it did before (done and total, as the
-    // counters show them; none when its file was replaced under it), and the rows left are passed.
-    // Returns the stop's message when the run stopped.
+    // the run kept open. lblCount1 and the error list are read from the ledger of the run work
+    // made (ledger: null while there is none) alone: the count is what the ledger keeps or holds
+    // in its open batch (with what the runs a lost connection ended kept), and an employee whose
+    // work a failure took back is listed once, with the failure's remark, in place of what was
+    // listed of him. The count is shown and the window repainted every kProgressMs or so, and
+    // always once when the run ends. A lost connection is shown and the connection reopened;
+    // forget then drops the run of the old connection. A stopped run is told once with the counts
+    // of what is in the file (done and total, as the counters show them; none when its file was
+    // replaced under it), and the rows left are passed. Returns the stop's message when the run
+    // stopped.
     std::optional<QString> runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
-                   const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});
+                                     const std::function<platform::db::BatchLedger *()> &ledger,
+                                     const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});
     // What work reports when the run it makes for its first employee (or after a lost connection)
     // could not be made: list gets the failure's remark for that employee; a lost connection is
     // reopened and the next employee tries again, any other failure (a restore holding the file,

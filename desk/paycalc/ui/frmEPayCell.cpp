@@ -377,7 +377,8 @@ void frmEPayCell::cmdActive_Click()
 
 void frmEPayCell::showRunFailure(const platform::db::DbError &e)
 {
-    if (e.kind() != platform::db::DbError::Kind::Network)
+    // A full disk stops the run, and its stop tells it once.
+    if (e.kind() != platform::db::DbError::Kind::Network || e.isDiskFull())
         return;
     QApplication::restoreOverrideCursor();
     modError::ShowError(e);

@@ -146,6 +146,43 @@ TEST_P(StopCounts, AStopForAReplacedFileCountsNothingAndListsEveryEmployeeReache
     EXPECT_EQ(listed, (QStringList{QString::fromUtf8(c.first) + remark, QString::fromUtf8(c.second) + remark}));
 }
 
+// The file replaced while an employee's batch is open, found as the batch commits: the batch is
+// refused with the employee's work and what he was told in it (employee 2 has no attendance, which
+// the outing settlement tells), and the employee committed before went with the file. The counter
+// reads none, never less, each employee is listed once with the stop's remark, and the stop is told
+// once.
+TEST_P(StopCounts, AStopAtACommitListsEachEmployeeOnceWithNoJudgementOfTheBatchTakenBack)
+{
+    const StopWindow &c = GetParam();
+    db().exec(QStringLiteral("delete from TEAttend where attid='2'"));
+    const QString copy = dbPath() + QStringLiteral(".before");
+    ASSERT_TRUE(QFile::copy(dbPath(), copy));
+    RunOptions options;
+    options.batchRows = 1;
+    options.beforeCommit = [&](int batch, bool) {
+        // Copied over in place, as a person copies a backup: the run holds the write lock.
+        if (batch != 2)
+            return;
+        QFile from(copy), to(dbPath());
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray bytes = from.readAll();
+        ASSERT_EQ(to.write(bytes), bytes.size());
+    };
+    std::unique_ptr<QDialog> w = c.open(options);
+    prompts().clear();
+    c.press(*w);
+    EXPECT_EQ(prompts().texts().filter(platform::db::restoredRunText()).size(), 1)
+        << prompts().texts().join(u'\n').toStdString();
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblCount1"))->text(), QStringLiteral("0000"));
+    const auto *list = w->findChild<platform::ui::Grid *>(QStringLiteral("fpSpread2"));
+    QStringList listed;
+    for (int row = 1; row <= list->maxRows(); ++row)
+        listed << list->text(c.names, row) + QLatin1Char('|') + list->text(c.remarks, row);
+    std::sort(listed.begin(), listed.end());
+    const QString remark = QStringLiteral("|데이터 파일 복원으로 중단");
+    EXPECT_EQ(listed, (QStringList{QString::fromUtf8(c.first) + remark, QString::fromUtf8(c.second) + remark}));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachWindow, StopCounts, ::testing::ValuesIn(stopWindows()),
                          [](const ::testing::TestParamInfo<StopWindow> &info) { return std::string(info.param.name); });
 

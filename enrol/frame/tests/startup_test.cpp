@@ -284,6 +284,23 @@ TEST_F(EnrolStartTest, ADamagedFileIsToldWithTheBackupToRestoreAndIsNotWritten)
     EXPECT_EQ(serverDialogs, 0);
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(platform::testing::fileBytes(dbPath()), before);
+
+    // Accepted, the same restore keeps the damaged file aside, and the start says so and goes on
+    // (to the terminal model, which this file does not name).
+    informed.clear();
+    QStringList asked;
+    hooks.askRestore = [&](const QString &text) { return asked << text, true; };
+    startup::releaseInstanceLock();
+    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+    ASSERT_EQ(asked.size(), 1);
+    const QStringList kept =
+        QDir(QFileInfo(dbPath()).absolutePath()).entryList({QStringLiteral("Horalux.db.손상-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(platform::testing::fileBytes(QFileInfo(dbPath()).absolutePath() + QLatin1Char('/') + kept.front()), before);
+    ASSERT_EQ(informed.size(), 2);
+    EXPECT_TRUE(informed.front().endsWith(kept.front() + QStringLiteral("(으)로 옮겨 두었습니다.")))
+        << informed.front().toStdString();
+    EXPECT_EQ(informed.mid(1), QStringList{enrolStart::NoModelText});
 }
 
 // Horaenrol takes its database as Horadesk does: from the confirmed server name, never from a

@@ -1,9 +1,11 @@
 #include "enrol/frame/ui/enrolWindows.h"
 
+#include "desk/core/modDamage.h"
 #include "desk/core/modMain.h"
 #include "desk/core/ui/frmLPwdNew.h"
 #include "desk/core/ui/frmSystem.h"
 #include "desk/core/ui/modError.h"
+#include "desk/core/ui/startupWindows.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/ui/frmDeviceFinger_10.h"
 #include "enrol/frame/ui/frmDeviceFinger_30.h"
@@ -69,6 +71,8 @@ LoginProfile EnrolLoginProfile()
 
 enrolStart::Hooks windowHooks()
 {
+    modDamage::SetLongCheck(
+        [](const std::function<platform::db::FileCheck()> &check) { return startup::CheckWithProgress(check); });
     enrolStart::Hooks hooks;
     hooks.inform = [](const QString &text) { platform::ui::info(text); };
     hooks.showError = [](const platform::db::DbError &error) { modError::ShowError(error); };

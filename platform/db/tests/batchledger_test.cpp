@@ -93,6 +93,36 @@ protected:
 
 // A commit that fails (the file cannot grow: the engine tells an I/O failure) takes its batch's rows
 // off the count and names them; the rows committed before stay counted.
+// A committed row is held only where a window names it (a key, and a count): a row without a key is
+// a count once committed, so a run of many such rows holds no more than its open batch; a keyed row
+// that counted nothing is named when its batch is taken back, as what the run told of it was read
+// in that batch.
+TEST(Ledger, HoldsCommittedRowsOnlyWhereAWindowNamesThem)
+{
+    BatchLedger ledger;
+    ledger.stored(QStringLiteral("a"), 2);
+    ledger.stored(QString(), 1);
+    ledger.stored(QStringLiteral("b"), 0);
+    ledger.committed();
+    EXPECT_EQ(ledger.kept(), 3);
+    EXPECT_EQ(ledger.takeCommitted(), std::vector<QString>{QStringLiteral("a")});
+
+    ledger.stored(QStringLiteral("c"), 0);
+    ledger.stored(QStringLiteral("d"), 1);
+    EXPECT_EQ(ledger.open(), 1);
+    ledger.undoOpen(QStringLiteral("x"));
+    const Undone open = ledger.take();
+    EXPECT_EQ(open.rows, (std::vector<UndoneRow>{{QStringLiteral("c"), QStringLiteral("x")},
+                                                 {QStringLiteral("d"), QStringLiteral("x")}}));
+    EXPECT_EQ(open.count, 1);
+
+    ledger.undoAll(QStringLiteral("r"), QStringLiteral("stopped"));
+    const Undone all = ledger.take();
+    EXPECT_EQ(all.rows, (std::vector<UndoneRow>{{QStringLiteral("a"), QStringLiteral("r")}}));
+    EXPECT_EQ(all.count, 3);
+    EXPECT_EQ(ledger.kept(), 0);
+}
+
 TEST_F(LedgerTest, AFailedCommitTakesItsBatchOffTheCount)
 {
     LedgerRun run(conn, batchesOf(100));
