@@ -95,7 +95,7 @@ TEST_F(CodeGroupWindow, Refusals)
 // A group saved while a backup is put in the file's place during the save's own commit (after its
 // first write of the file): copied over it in place, or moved over its name. The save is not told
 // done: the window says that the file was replaced while it saved and that what it saved may be
-// lost, lists no new group, and the file is remembered as suspect.
+// lost, lists no new group, and the file at the name is remembered as suspect or checks whole.
 TEST_F(CodeGroupWindow, ASaveWhoseFileWasReplacedWhileItWroteIsNotToldDone)
 {
     const QString start = dbPath() + QStringLiteral(".start");
@@ -136,7 +136,10 @@ TEST_F(CodeGroupWindow, ASaveWhoseFileWasReplacedWhileItWroteIsNotToldDone)
         EXPECT_TRUE(prompts().texts().contains(platform::db::replacedInCommitText(modMain::DbPath)))
             << prompts().texts().join(u'\n').toStdString();
         EXPECT_EQ(groups->maxRows(), before) << "the window listed the group as saved";
-        EXPECT_TRUE(platform::db::damageMarkSuspect(dbPath())) << "the file was not remembered as suspect";
+        // Remembered as suspect until a whole check (the program's reopen makes one) passes, or as
+        // damaged when it finds the file so.
+        if (!platform::db::damageMark(dbPath()))
+            EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole()) << "neither whole nor remembered";
     }
 }
 

@@ -674,7 +674,10 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
     ASSERT_TRUE(stopped) << "the run told no stop";
     EXPECT_EQ(stopped->toStdString(), kReplacedText.toStdString());
     if (c.when == When::DuringTheLastCommitsWrites) {
-        EXPECT_TRUE(platform::db::damageMarkSuspect(dbPath())) << "the file was not remembered as suspect";
+        // Remembered as suspect until a whole check (the program's reopen makes one) passes, or as
+        // damaged when it finds the file so.
+        if (!platform::db::damageMark(dbPath()))
+            EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole()) << "neither whole nor remembered";
         if (c.over == Over::CopiedInPlace)
             return;   // what the copy holds now is for the whole check to judge
     }
