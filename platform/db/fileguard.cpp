@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -94,6 +95,36 @@ FileState writtenFile(const FileWatch &w)
     return fileStateAt(w.path);
 }
 
+// Whether two looks at the file are the same file as our steps left it; the times count only where
+// the file system keeps them as the writes happen.
+bool sameFile(const FileWatch &w, const FileState &now)
+{
+    if (w.timesKept)
+        return now == w.last;
+    return now.exists == w.last.exists && now.device == w.last.device && now.inode == w.last.inode &&
+           now.size == w.last.size;
+}
+
+// Whether the file system of the descriptor (or the path) keeps the times of change as our own
+// writes happen: not a network file system, whose client may hear of them later.
+bool keepsTimes(int descriptor, const QByteArray &path)
+{
+    struct statfs fs {};
+    const int rc = descriptor >= 0 ? ::fstatfs(descriptor, &fs) : ::statfs(path.constData(), &fs);
+    if (rc != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:       // NFS
+    case 0xFF534D42UL:   // CIFS
+    case 0xFE534D42UL:   // SMB2
+    case 0x517BUL:       // SMB
+    case 0x65735546UL:   // FUSE (sshfs and the like)
+        return false;
+    default:
+        return true;
+    }
+}
+
 // The file under way since the write lock: what our steps left is what any change is judged by.
 void arm(FileWatch &w)
 {
@@ -111,7 +142,7 @@ void arm(FileWatch &w)
 // as well: no commit of ours.)
 void beforeChange(FileWatch &w)
 {
-    if (w.armed && !w.foreign && writtenFile(w) != w.last)
+    if (w.armed && !w.foreign && !sameFile(w, writtenFile(w)))
         w.foreign = true;
 }
 
@@ -143,7 +174,7 @@ QString lookAfterWrites(sqlite3_file *real, FileWatch &w)
     case AtPath::Same:
         break;
     }
-    if (w.foreign || writtenFile(w) != w.last)
+    if (w.foreign || !sameFile(w, writtenFile(w)))
         return QStringLiteral("저장하는 중에 다른 프로그램이 데이터 파일에 썼습니다(복사됨)");
     if (w.headerWritten) {
         unsigned char header[sizeof w.header];
@@ -374,6 +405,7 @@ int guardOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flag
     g->watch->device = at.device;
     g->watch->inode = at.inode;
     g->watch->descriptor = engineDescriptor(root, g->real, at);
+    g->watch->timesKept = keepsTimes(g->watch->descriptor, g->watch->path);
     g->base.pMethods = &kGuardMethods[std::clamp(g->real->pMethods->iVersion, 1, 3) - 1];
     return SQLITE_OK;
 }

@@ -45,6 +45,10 @@ struct FileWatch {
     std::uint64_t inode = 0;
     // The engine's descriptor of the file, when it could be told (else -1: looked at by name).
     int descriptor = -1;
+    // Whether the file's times of change are its own to the moment: on a network file system the
+    // client may learn them from the server only later, so there a change of them between two of
+    // our steps says nothing, and the file is judged by its name, size and header alone.
+    bool timesKept = true;
     // The lock the engine holds on the file (SQLITE_LOCK_*).
     int lock = 0;
     // From the write lock on: what our last write, truncation or sync left of the file (last),
