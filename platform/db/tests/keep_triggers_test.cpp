@@ -170,8 +170,9 @@ TEST_F(KeepTriggers, TriggersTheBuildDoesNotDeclareAreDroppedBeforeTheyCanAct)
             names << row.text(QStringLiteral("name"));
         EXPECT_EQ(names, (QStringList{QLatin1String(kServerKeepTriggers[2]), QLatin1String(kServerKeepTriggers[0]),
                                       QLatin1String(kServerKeepTriggers[1])}));
-        if (version < schemaVersion())
+        if (version < schemaVersion()) {
             EXPECT_EQ(kept(QStringLiteral("1003")), 1) << "the upgrade's keep of the row awaiting its password";
+        }
 
         db().exec(QStringLiteral("INSERT INTO TLog (compcode, login, logacc) VALUES ('00001', 'AT', '1002')"));
         db().exec(QStringLiteral("UPDATE TMaster SET admin = 'E05003' WHERE empid = '1003'"));
