@@ -136,7 +136,8 @@ TEST_F(KeepTriggers, TheUpgradeMakesThisBuildsTriggers)
 
 // Triggers planted under names of their own by someone who once wrote the file, each recording in
 // Planted that it acted: one swallowing every keep for the server, one giving all rights back at
-// the next login's log row, and one on TMaster that the upgrade's own writes would set off. On a
+// the next login's log row, and one on TMaster that the upgrade's own writes would set off (the
+// version-7 step marks the import's row once this PC names the first run's). On a
 // file of this version and on one of version 6 (brought up at the open) they are gone after the
 // open, the upgrade's keep of the row awaiting its password is written, and later writes of each
 // kind meet none of them.
@@ -152,6 +153,12 @@ TEST_F(KeepTriggers, TriggersTheBuildDoesNotDeclareAreDroppedBeforeTheyCanAct)
         db().exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, isview) "
                                  "VALUES ('00001', '1003', 'awaiting', ?1, 'E05002', '2020-01-01', '9999-12-31', 1)"),
                   {kAwaitingPasswordCode});
+        // 1004, the first run's row this PC's settings name, and 1005, an earlier import's, which the
+        // version-7 step writes.
+        db().execScript(QStringLiteral(
+            "INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, isview, regid) VALUES "
+            "('00001', '1004', 'first', 'code', 'E05001', '2020-01-01', '9999-12-31', 1, '1004'), "
+            "('00001', '1005', 'imported', 'code', 'E05002', '2020-01-01', '9999-12-31', 1, '1005');"));
         db().exec(QStringLiteral("DELETE FROM TServerCarry"));
         if (version < schemaVersion())
             platform::testing::makeOldVersion(db(), version);
@@ -162,7 +169,8 @@ TEST_F(KeepTriggers, TriggersTheBuildDoesNotDeclareAreDroppedBeforeTheyCanAct)
             "CREATE TRIGGER \"give \"\"rights\" AFTER INSERT ON TLog BEGIN INSERT INTO Planted VALUES ('log'); "
             "UPDATE TMaster SET admin = 'E05001' WHERE empid = new.logacc; END; "
             "CREATE TRIGGER watch_master AFTER UPDATE ON TMaster BEGIN INSERT INTO Planted VALUES ('master'); END;"));
-        reopen();
+        db().close();
+        openDatabase(db(), dbPath(), 5, Connection::Place::Local, {QStringLiteral("1004")});
 
         QStringList names;
         for (const auto &row : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' "
@@ -179,7 +187,7 @@ TEST_F(KeepTriggers, TriggersTheBuildDoesNotDeclareAreDroppedBeforeTheyCanAct)
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT admin FROM TMaster WHERE empid = '1002'")).toString(),
                   QStringLiteral("E05002"));
         EXPECT_GE(kept(QStringLiteral("1003")), 1);
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(what) FROM Planted")).toString(), QString());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(what) FROM Planted")).toString().toStdString(), "");
     }
 }
 
