@@ -1,4 +1,6 @@
 #include "terminals/modDevice_50_1.h"
+
+#include "portico/client/tlslink.h"
 #include "terminals/peopleImport.h"
 
 #include "desk/core/menu_rights.h"
@@ -67,11 +69,10 @@ std::unique_ptr<portico::Client> newClient()
 
 int portOf(const modError::ServerAddress &address)
 {
-    bool ok = false;
-    const int port = address.port.toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument("서버 포트가 숫자가 아닙니다: " + address.port.toStdString());
-    return port;
+    // A number beyond the range would reach the link cut to 16 bits: another port altogether.
+    if (const QString refusal = modError::ServerPortRefusal(address.port); !refusal.isEmpty())
+        throw std::invalid_argument(refusal.toStdString());
+    return address.port.trimmed().toInt();
 }
 
 } // namespace
@@ -141,18 +142,23 @@ QByteArray SeenServerKey(const modError::ServerAddress &address, qint32 *error)
     return seen;
 }
 
-QString KeyDiffersText(const QString &clientText)
+QString KeyDiffersText(const QByteArray &kept, const QByteArray &seen, const QString &fixedFamily)
 {
-    // The client's text opens with the same paragraph; it is told once.
-    QString fingerprints = clientText;
-    if (fingerprints.startsWith(portico::ServerUnprovenText))
-        fingerprints.remove(0, portico::ServerUnprovenText.size());
-    // The command on a line of its own, so that no window breaks it.
-    return portico::ServerUnprovenText + QStringLiteral("\r\n\r\n") + fingerprints.trimmed() +
-           QStringLiteral("\r\n\r\n아무것도 보내지 않았습니다. 서버 PC를 바꾸었거나 서버의 키를 새로 만들었다면, "
-                          "서버 PC에서 아래 명령이 보여주는 지문을 전체관리자가 서버설정에서 확인하여야 새 키로 "
-                          "연결됩니다. 그렇지 않다면 서버를 흉내 내는 다른 프로그램일 수 있으니 서버관리자에게 "
-                          "알리십시오.\r\n\r\nptserver --fingerprint");
+    const auto paragraph = [](const QString &text) { return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"); };
+    const auto fixed = [&](const QString &text) {
+        QString family = fixedFamily;
+        family.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+        return QStringLiteral("<pre style=\"font-family:'%1', monospace\">").arg(family.toHtmlEscaped())
+               + text.toHtmlEscaped() + QStringLiteral("</pre>");
+    };
+    const QString lineBreak = QStringLiteral("\n");
+    return paragraph(portico::ServerUnprovenText.trimmed()) + paragraph(QStringLiteral("이 PC에 보관된 서버 키의 지문:"))
+           + fixed(portico::tls::fingerprintLines(kept, lineBreak))
+           + paragraph(QStringLiteral("연결한 상대가 보인 키의 지문:")) + fixed(portico::tls::fingerprintLines(seen, lineBreak))
+           + paragraph(QStringLiteral("아무것도 보내지 않았습니다. 서버 PC를 바꾸었거나 서버의 키를 새로 만들었다면, 서버 PC에서 "
+                                      "아래 명령이 보여주는 지문을 전체관리자가 서버설정에서 확인하여야 새 키로 연결됩니다. "
+                                      "그렇지 않다면 서버를 흉내 내는 다른 프로그램일 수 있으니 서버관리자에게 알리십시오."))
+           + fixed(QStringLiteral("ptserver --fingerprint"));
 }
 
 namespace {

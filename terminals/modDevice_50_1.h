@@ -59,9 +59,12 @@ QByteArray SeenServerKey(const modError::ServerAddress &address, qint32 *error =
 inline const QString KeyNotKeptText = QStringLiteral(
     "이 PC에는 Portico 서버의 키가 아직 확인되어 있지 않아 서버에 아무것도 보내지 않았습니다. 전체관리자가 이 PC에서 "
     "한 번 서버에 연결하여 서버의 키(지문)를 확인하여야 연결할 수 있습니다. 전체관리자에게 요청 하십시오. ");
-// A server that showed another key than the one kept: told as unproven, with the client's words
-// naming both fingerprints, and how a new key is taken.
-QString KeyDiffersText(const QString &clientText);
+// A server that showed the key seen, another than the one kept: told as unproven, naming both
+// fingerprints, and how a new key is taken. Rich text for the message box: the fingerprints, in
+// lines of whole groups, and the command each in a block of their own in fixedFamily (the
+// fixed-width type the key question shows them in), so that the two line up group under group as
+// the server PC prints them; every other word is escaped text.
+QString KeyDiffersText(const QByteArray &kept, const QByteArray &seen, const QString &fixedFamily);
 // Logs in with modMain::UserId and modMain::UserPwd (mode 2), or first with the password the server
 // still holds for him (RememberServerPassword); true when the login state is 1. withPrevious, when
 // given, tells whether the login took that password: his change is then still to be carried

@@ -5,6 +5,8 @@
 #include "desk/core/modServerCarry.h"
 #include "desk/core/modTransper_Att.h"
 
+#include <algorithm>
+
 namespace modAdminData {
 
 using platform::db::Connection;
@@ -160,6 +162,36 @@ std::optional<Refusal> CheckKeepsValidAdmin(Connection &conn, const Admin &admin
     return Refusal{LastAdminMessage(), Field::Dates};
 }
 
+namespace {
+
+// PendingCandidateRefusal for a save of an existing row that lowers it: another password (the
+// login its holder knows is gone), a level that does not cover the one it had, or dates that
+// start later or end earlier. The box that lowers it is the one to correct.
+std::optional<Refusal> CheckPendingCandidate(Connection &conn, const Admin &admin, const QString &stored,
+                                             const QString &userId, const QString &today)
+{
+    const QString number = admin.empid.trimmed();
+    const QString refusal = modTransper_Att::PendingCandidateRefusal(conn, number, userId);
+    if (refusal.isEmpty())
+        return std::nullopt;
+    const auto rows = conn.rows(QStringLiteral("SELECT coalesce(empcd, '') AS empcd, coalesce(admin, '') AS admin, "
+                                               "coalesce(insdate, '') AS insdate, coalesce(enddate, '') AS enddate "
+                                               "FROM TMaster WHERE empid = ?1"),
+                                {number});
+    for (const auto &row : rows) {
+        if (row.text(QStringLiteral("empcd")) != stored)
+            return Refusal{refusal, Field::Password};
+        if (!desk::menus::levelCovers(admin.level, row.text(QStringLiteral("admin"))))
+            return Refusal{refusal, Field::Level};
+        if (admin.insdate > std::max(row.text(QStringLiteral("insdate")), today)
+            || admin.enddate < row.text(QStringLiteral("enddate")))
+            return Refusal{refusal, Field::Dates};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today)
 {
@@ -185,6 +217,10 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
     if (stored == modHyDroc::EncodeText(modHyDroc::DefaultPin, modHyDroc::PasswordKey)
         && modServerCarry::ServerKeepsRights() && HoldsServerLogin(admin.level)) {
         result.refusal = Refusal{password.isEmpty() ? ServerPasswordText : modHyDroc::DefaultPinText, Field::Password};
+        return result;
+    }
+    if (const auto refusal = CheckPendingCandidate(conn, admin, stored, userId, today); !add && refusal) {
+        result.refusal = refusal;
         return result;
     }
     result.added = add;
@@ -227,6 +263,8 @@ std::optional<Refusal> Delete(Connection &conn, const QString &empid, const QStr
         return refusal;
     if (auto refusal = CheckDelete(conn, empid, today))
         return refusal;
+    if (const QString pending = modTransper_Att::PendingCandidateRefusal(conn, empid, actingUserId); !pending.isEmpty())
+        return Refusal{pending, std::nullopt};
     conn.exec(QStringLiteral("DELETE FROM TMaster WHERE empid = ?"), {empid});
     tx.commit();
     return std::nullopt;

@@ -124,8 +124,10 @@ struct SaveResult {
 // no other save can slip between them; so do the refusal of the default PIN for a row that gets
 // or holds a Portico server login on family 50 (ServerPasswordText: a row that no longer awaits
 // its password since it was loaded) and the keep of the number for the Portico server (which the
-// file writes with the row), whose carry the caller starts once this returned. Throws DbError; on
-// failure nothing is written.
+// file writes with the row), whose carry the caller starts once this returned; and, while the
+// first-run decision waits, the refusal of a change by one of its candidates that lowers another
+// (another password, a level not covering his, a later start or an earlier end:
+// modTransper_Att::PendingCandidateRefusal). Throws DbError; on failure nothing is written.
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,
                 const QString &today);
 
@@ -135,8 +137,8 @@ std::optional<Refusal> CheckDelete(platform::db::Connection &conn, const QString
 inline const QString NoSuchAdministratorText =
     QStringLiteral("관리번호 [%1]은(는) 관리자 정보에 없습니다. 다시 확인 하십시오. ");
 
-// Deletes the administrator unless CheckActing for actingUserId or CheckDelete refuses, in the
-// same transaction, which also keeps the number for the Portico server (the file writes it with
+// Deletes the administrator unless CheckActing for actingUserId, CheckDelete or
+// modTransper_Att::PendingCandidateRefusal refuses, in the same transaction, which also keeps the number for the Portico server (the file writes it with
 // the delete); returns the refusal then (a row deleted on another PC meanwhile too: nothing is kept, as the
 // server is lowered only for numbers Horadesk held). Throws DbError, with nothing deleted.
 std::optional<Refusal> Delete(platform::db::Connection &conn, const QString &empid, const QString &actingUserId,

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringView>
 #include <QVersionNumber>
 
@@ -179,6 +180,21 @@ QString AddressWaitsText(const ServerAddress &saved, const ServerAddress &inUse)
     return QStringLiteral("서버 주소 %1은(는) 저장되었습니다. 전체관리자가 로그인하여 확인하기 전까지는 데이터 파일과 "
                           "서버 연결에 확인된 서버 주소 %2을(를) 그대로 사용합니다. ")
         .arg(AddressText(saved), AddressText(inUse));
+}
+
+QString ServerPortText(const QString &port)
+{
+    return QStringLiteral("서버 포트 [%1]은(는) 1에서 65535 사이의 번호가 아닙니다. 서버설정(설정 파일 Horalux.INI의 "
+                          "[SERVER] S_Port)에서 통신 포트를 다시 입력 하십시오. ")
+        .arg(port.trimmed());
+}
+
+QString ServerPortRefusal(const QString &port)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    const QString text = port.trimmed();
+    const int number = text.toInt();
+    return digits.match(text).hasMatch() && number >= 1 && number <= 65535 ? QString() : ServerPortText(port);
 }
 
 bool ServerNameHoldsPath(const QString &name)

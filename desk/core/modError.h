@@ -48,6 +48,12 @@ void SaveServerSettings(const QString &section = QStringLiteral("SERVER"), bool 
 // saved in its own server dialog from one that was waiting before.
 int ServerSettingsSaves();
 
+// Why port (trimmed) is no port a connection can use: it is not a whole number from 1 to 65535
+// (ServerPortText, naming it); empty when it is one. A settings file edited by hand may hold any
+// text in S_Port: a number beyond the range must not reach the server's port cut to 16 bits.
+QString ServerPortRefusal(const QString &port);
+QString ServerPortText(const QString &port);
+
 // Whether a server name, trimmed, names a folder instead of a PC: it holds "/" or "..", or is ".".
 // The database path puts the name between /mnt/ and the share's folder, where such a name would
 // lead to any folder of the machine.

@@ -104,8 +104,8 @@ inline const QString ChoiceGoneText =
 QString FirstRunWaitText(bool choosing);
 inline const QString FirstRunChoiceText =
     QStringLiteral("이 PC에서는 처음 설치 때 만든 관리자인지 이전 버전에서 가져온 관리자인지 데이터 파일만으로 알 "
-                   "수 없어, 새 암호를 정해야 로그인할 수 있습니다. 처음 설치한 PC에서 프로그램을 한 번 실행하면 "
-                   "처음 설치 때 만든 관리자는 지금의 암호를 그대로 씁니다. ");
+                   "수 없습니다. 처음 설치한 PC에서 프로그램을 한 번 실행하면 처음 설치 때 만든 관리자는 지금의 "
+                   "암호를 그대로 씁니다. ");
 inline const QString FirstRunBusyText =
     QStringLiteral("이 PC에서 프로그램을 시작할 때 다른 PC가 데이터 파일을 쓰고 있어, 처음 설치 때 만든 관리자를 "
                    "정하지 못했습니다. 프로그램을 다시 시작하면 처음 설치 때 만든 관리자는 지금의 암호를 그대로 "

@@ -177,8 +177,10 @@ QString PendingChoicesNoticeText(const QStringList &empIds)
 
 QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &userId, const QString &today)
 {
+    const QString user = userId.trimmed();
     const QString prefix = QStringLiteral("substr(kind, 1, length(?1)) = ?1");
-    // Told once the decision is made: until then the rows may still change hands.
+    // Told once the decision is made (until then the rows may still change hands), and never to a
+    // row it names: he is the one whose rights are to be checked by somebody else.
     const auto noted = [&] {
         QStringList empIds;
         if (!conn.scalar(QStringLiteral("select count from TAdminNotice where kind = ?1"),
@@ -187,8 +189,11 @@ QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &
             return empIds;
         for (const auto &note : conn.rows(QStringLiteral("select kind from TAdminNotice where ") + prefix
                                               + QStringLiteral(" order by kind"),
-                                          {kPendingChoiceNotice}))
-            empIds << note.text(QStringLiteral("kind")).mid(kPendingChoiceNotice.size());
+                                          {kPendingChoiceNotice})) {
+            const QString empId = note.text(QStringLiteral("kind")).mid(kPendingChoiceNotice.size());
+            if (empId.trimmed() != user)
+                empIds << empId;
+        }
         return empIds;
     };
     // Nearly every login finds none: the write lock is taken only to take some.
@@ -199,7 +204,8 @@ QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &
     const QStringList empIds = noted();
     if (empIds.isEmpty())
         return QString();
-    conn.exec(QStringLiteral("delete from TAdminNotice where ") + prefix, {kPendingChoiceNotice});
+    for (const QString &empId : empIds)
+        conn.exec(QStringLiteral("delete from TAdminNotice where kind = ?1"), {kPendingChoiceNotice + empId});
     tx.commit();
     return PendingChoicesNoticeText(empIds);
 }
@@ -316,12 +322,41 @@ QString uncoveredAccount(platform::db::Connection &conn, const QString &empId, c
 
 } // namespace
 
+bool IsPendingCandidate(platform::db::Connection &conn, const QString &empId)
+{
+    return conn.scalar(QStringLiteral("select count(*) from TMaster where empid = ?1 and (")
+                           + platform::db::firstRunCandidateSql()
+                           + QStringLiteral(" or exists (select 1 from TAdminNotice where kind = ?2 || TMaster.empid)) "
+                                            "and exists (select 1 from TAdminNotice where kind = ?3)"),
+                       {empId.trimmed(), kPendingChoiceNotice, platform::db::kFirstRunUndecidedNotice})
+               .toInt()
+           > 0;
+}
+
+QString PendingCandidateText(const QString &empId)
+{
+    return QStringLiteral("처음 설치 때 만든 관리자가 정해지기 전에는 그 관리자일 수 있는 관리자 [%1]을(를) 다른 후보 "
+                          "관리자가 지우거나 권한을 낮출 수 없습니다. 처음 설치한 PC에서 프로그램을 한 번 실행한 후 다시 "
+                          "하십시오. ")
+        .arg(empId.trimmed());
+}
+
+QString PendingCandidateRefusal(platform::db::Connection &conn, const QString &empId, const QString &actingUserId)
+{
+    if (empId.trimmed() == actingUserId.trimmed() || !IsPendingCandidate(conn, actingUserId)
+        || !IsPendingCandidate(conn, empId))
+        return QString();
+    return PendingCandidateText(empId);
+}
+
 QString WithdrawalRefusal(const QString &empId, const QString &actingUserId)
 {
     auto &conn = modMain::DbConn();
     const QString today = modError::DateText(QDate::currentDate());
     if (const QString higher = uncoveredAccount(conn, empId, CurrentLevel(conn, actingUserId, today)); !higher.isEmpty())
         return HigherAccountText(empId, higher);
+    if (const QString pending = PendingCandidateRefusal(conn, empId, actingUserId); !pending.isEmpty())
+        return pending;
     return IsLastAllRightsAdministrator(conn, empId, today) ? LastAllRightsText : QString();
 }
 

@@ -96,9 +96,10 @@ inline const QString kPendingChoiceNotice = QStringLiteral("pendingChoice:");
 // What the first all-rights login after the first-run decision is told of the rows (empIds) that
 // took a password through 암호 지정 while the decision waited.
 QString PendingChoicesNoticeText(const QStringList &empIds);
-// PendingChoicesNoticeText when userId holds all rights today, the first-run decision is made and
-// the file notes such choices, which this takes from the file (so one login on one PC tells them);
-// empty otherwise. Throws platform::db::DbError.
+// PendingChoicesNoticeText of the choices the file notes that name another row than userId, when
+// userId holds all rights today and the first-run decision is made; this takes those notes from the
+// file (so one login on one PC tells them), and a note naming userId himself stays for the next
+// all-rights login of somebody else. Empty otherwise. Throws platform::db::DbError.
 QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &userId, const QString &today);
 // Every note an all-rights login is told once: TakeAwaitingPasswordsNotice, then
 // TakePendingChoicesNotice, one after the other. Throws platform::db::DbError.
@@ -158,11 +159,24 @@ bool HoldsAllRights(platform::db::Connection &conn, const QString &userId, const
 // The level of the administrator empId can log in as on today: the admin of his current row
 // valid on today, empty when he has none. Throws platform::db::DbError.
 QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const QString &today);
+// While the first-run decision waits (platform::db::kFirstRunUndecidedNotice): whether empId's row is
+// one it may find to be the first run's (platform::db::firstRunCandidateSql) or one that chose its
+// password through 암호 지정 meanwhile (kPendingChoiceNotice). False once the decision is made.
+// Throws platform::db::DbError.
+bool IsPendingCandidate(platform::db::Connection &conn, const QString &empId);
+// Why actingUserId may not remove empId's administrator row or lower it (its level, its dates, the
+// password it logs in with): both are pending candidates (IsPendingCandidate) and empId is another
+// row, so that none of them can take the first-run administrator's login before the decision
+// (PendingCandidateText); empty when allowed. Every road that removes or lowers a row asks it
+// inside its save's transaction. Throws platform::db::DbError.
+QString PendingCandidateRefusal(platform::db::Connection &conn, const QString &empId, const QString &actingUserId);
+QString PendingCandidateText(const QString &empId);
 // Why actingUserId may not take empId's administrator rights away today (a retire or deletion of
 // the person, or a save below the administrator level): HigherAccountText when the number holds a
 // current account (isview 1 or more, whatever its dates) whose level the acting administrator's
-// current level does not cover (desk::menus::levelCovers), LastAllRightsText when he is the last
-// all-rights administrator who can log in; empty when allowed. Throws platform::db::DbError.
+// current level does not cover (desk::menus::levelCovers), PendingCandidateRefusal's text, and
+// LastAllRightsText when he is the last all-rights administrator who can log in; empty when allowed.
+// Throws platform::db::DbError.
 QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
 // Whether an import from a terminal or an outside database by actingUserId may add empId as an
 // administrator of level, or change the administrator row empId holds: the acting

@@ -6,11 +6,13 @@
 #include "desk/core/modMain.h"
 #include "desk/core/modPwdChg.h"
 #include "desk/core/modServerCarry.h"
+#include "desk/core/modTransper_Att.h"
 #include "desk/core/startup.h"
 #include "platform/db/damage.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "platform/settings/settings.h"
 
+#include <QDate>
 #include <QDateTime>
 
 #include <optional>
@@ -156,6 +158,11 @@ Result run(const Hooks &hooks)
                     return Result::Ended;
             }
         }
+        // The notes an all-rights login is told once, as Horadesk's login tells them.
+        if (const QString notice = modTransper_Att::TakeAdministratorNotices(
+                modMain::DbConn(), modMain::UserId, modError::DateText(QDate::currentDate()));
+            !notice.isEmpty())
+            hooks.inform(notice);
         return hooks.openWindow(FamilyOf(modMain::DeviceCode)) ? Result::Running : Result::Ended;
     } catch (const platform::db::DbError &e) {
         hooks.inform(platform::db::personText(e));

@@ -70,7 +70,8 @@ HandOver TakeHandOver(qint64 nowMs);
 // startup::SettleCorrectedServer), the terminal model code, and the family's window. The login
 // window is skipped only when the hand-over's LogID and LogPW pass the login's own check, at a
 // confirmed name; a handed-over password that opens only the choice of a new one has it chosen
-// first (choosePassword), and the start ends when that is abandoned.
+// first (choosePassword), and the start ends when that is abandoned. Once logged in, the notes an
+// all-rights login is told once (modTransper_Att::TakeAdministratorNotices) are told (inform).
 // Running when a window is open; Ended when the program is to end.
 Result run(const Hooks &hooks);
 

@@ -332,31 +332,62 @@ std::vector<QString> serverKeepTriggerSql()
 
 namespace {
 
-// Whether the file holds the trigger name with the text this build makes (made).
-bool holdsAsMade(Connection &conn, const char *name, const QString &made)
+// The file's triggers as it holds them: name and stored text, read in one statement.
+std::vector<std::pair<QString, QString>> storedTriggers(Connection &conn)
 {
-    const QVariant stored = conn.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1"),
-                                        {QLatin1String(name)});
-    return !stored.isNull() && stored.toString() == made;
+    std::vector<std::pair<QString, QString>> triggers;
+    for (const Row &trigger : conn.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'")))
+        triggers.emplace_back(trigger.text(QStringLiteral("name")), trigger.text(QStringLiteral("sql")));
+    return triggers;
 }
 
-// The triggers of serverKeepTriggerSql whose stored text is not this build's (or that are missing),
-// dropped and made anew in the caller's transaction. Whether any was.
-bool replaceChangedKeepTriggers(Connection &conn)
+// The triggers a file of version holds as this build makes them: the keep triggers from
+// kServerKeepTriggersSince on, none before.
+std::vector<std::pair<QString, QString>> declaredTriggers(int version)
 {
+    std::vector<std::pair<QString, QString>> declared;
+    if (version < kServerKeepTriggersSince)
+        return declared;
     const std::vector<QString> made = serverKeepTriggerSql();
-    bool replaced = false;
-    for (size_t i = 0; i < made.size(); ++i) {
-        if (holdsAsMade(conn, kServerKeepTriggers[i], made[i]))
-            continue;
-        conn.execScript(QStringLiteral("DROP TRIGGER IF EXISTS ") + QLatin1String(kServerKeepTriggers[i]));
-        conn.execScript(made[i]);
-        replaced = true;
-    }
-    return replaced;
+    for (size_t i = 0; i < made.size(); ++i)
+        declared.emplace_back(QLatin1String(kServerKeepTriggers[i]), made[i]);
+    return declared;
 }
 
-void createServerKeepTriggers(Connection &conn) { replaceChangedKeepTriggers(conn); }
+// Whether stored holds exactly declared: every one of them with this build's text, and no other.
+bool holdsExactly(std::vector<std::pair<QString, QString>> stored, std::vector<std::pair<QString, QString>> declared)
+{
+    std::sort(stored.begin(), stored.end());
+    std::sort(declared.begin(), declared.end());
+    return stored == declared;
+}
+
+// Brings the file's triggers to those a file of version declares (declaredTriggers), in the
+// caller's transaction: every other trigger, whatever its name, table or text, is dropped (whoever
+// wrote the file once is not trusted ever after), and a declared one that is missing or whose text
+// differs is made anew. Whether anything was written.
+bool keepOnlyDeclaredTriggers(Connection &conn, int version)
+{
+    const auto stored = storedTriggers(conn);
+    const auto declared = declaredTriggers(version);
+    if (holdsExactly(stored, declared))
+        return false;
+    for (const auto &[name, sql] : stored) {
+        if (std::find(declared.begin(), declared.end(), std::make_pair(name, sql)) != declared.end())
+            continue;
+        // The name comes from the file: quoted, it names one trigger and no more.
+        QString quoted = name;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        conn.execScript(QStringLiteral("DROP TRIGGER \"") + quoted + QLatin1Char('"'));
+    }
+    for (const auto &trigger : declared) {
+        if (std::find(stored.begin(), stored.end(), trigger) == stored.end())
+            conn.execScript(trigger.second);
+    }
+    return true;
+}
+
+void createServerKeepTriggers(Connection &conn) { keepOnlyDeclaredTriggers(conn, kServerKeepTriggersSince); }
 
 // The file keeps its administrators' changes for the server by itself (part of the step of
 // version 8:  createServerKeepTriggers). The rows that wait for a password are kept once: the step of
@@ -523,19 +554,13 @@ void decideFirstRun(Connection &conn, const UpgradeContext &context)
 
 void renewServerKeepTriggers(Connection &conn)
 {
-    if (fileVersion(conn) < kServerKeepTriggersSince)
-        return;
-    // Read first without a lock: a file whose triggers are this build's, as nearly every open finds
-    // it, is not written.
-    const std::vector<QString> made = serverKeepTriggerSql();
-    bool same = true;
-    for (size_t i = 0; i < made.size() && same; ++i)
-        same = holdsAsMade(conn, kServerKeepTriggers[i], made[i]);
-    if (same)
+    // Read first without a lock, in one statement: a file that holds exactly this build's
+    // triggers, as nearly every open finds it, is not written.
+    if (holdsExactly(storedTriggers(conn), declaredTriggers(fileVersion(conn))))
         return;
     Transaction tx(conn);
     // Read again under the write lock: another PC of this build may have renewed them meanwhile.
-    if (replaceChangedKeepTriggers(conn))
+    if (keepOnlyDeclaredTriggers(conn, fileVersion(conn)))
         tx.commit();
 }
 
@@ -755,6 +780,8 @@ void upgradeSteps(Connection &conn, int fromVersion, const UpgradeContext &conte
             committed = step.version;
             continue;
         }
+        // A trigger the file's version does not declare would act inside the step's own writes.
+        keepOnlyDeclaredTriggers(conn, fileVersion(conn));
         if (step.before)
             step.before(conn, context);
         applyDeclaredStep(conn, schemaTables(), step.version);

@@ -173,10 +173,13 @@ QString serverHeardRowSql();
 // The CREATE TRIGGER statements of kServerKeepTriggers, in that order, as this build makes them
 // and as sqlite_master keeps their text.
 std::vector<QString> serverKeepTriggerSql();
-// Brings the keep triggers of a file that has them (version kServerKeepTriggersSince on) to this
-// build's text: each one whose stored text differs, or that is missing, is dropped and made anew,
-// all in one transaction taken under the write lock. openDatabase calls it at every open; it
-// writes nothing where every trigger is as this build makes it. Throws DbError.
+// Brings the file's triggers to exactly those this build declares for its version (the keep
+// triggers from kServerKeepTriggersSince on, none before): any other trigger, whatever its name
+// or table, is dropped, and a keep trigger whose stored text differs, or that is missing, is made
+// anew, all in one transaction taken under the write lock. openDatabase calls it at every open; it
+// reads sqlite_master's triggers once and writes nothing where they are as this build makes them.
+// The upgrade does the same in each step's transaction before the step's writes, so no trigger
+// the file's version does not declare acts inside them. Throws DbError.
 void renewServerKeepTriggers(Connection &conn);
 
 struct UpgradeContext {

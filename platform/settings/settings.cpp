@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::settings {
@@ -34,7 +35,8 @@ QString programFolder()
         folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
         qputenv("HORALUX_HOME", QFile::encodeName(folder));
     }
-    QDir().mkpath(folder);
+    // The user's alone whatever the umask: a folder others may change keeps no settings.
+    platform::files::makePrivateFolder(folder);
     return folder;
 }
 
@@ -101,47 +103,66 @@ int findKey(const QStringList &lines, int header, int end, const QString &key)
 
 // Holds an exclusive lock on a file beside the settings file for one read-modify-write, so two
 // programs that write at once each keep the other's keys. The lock goes with the process that
-// holds it: a program that dies leaves no stale lock behind.
+// holds it: a program that dies leaves no stale lock behind. The lock file is the user's alone, as
+// the file it guards: one that anybody could open, another user could hold for ever.
 class IniWriteLock {
 public:
-    explicit IniWriteLock(const QString &iniPath) : m_path(iniPath + QStringLiteral(".lock"))
+    IniWriteLock(const QString &iniPath, std::chrono::milliseconds wait) : m_path(iniPath + QStringLiteral(".lock"))
     {
-        QDir().mkpath(QFileInfo(iniPath).absolutePath());
+        platform::files::makePrivateFolder(QFileInfo(iniPath).absolutePath());
         // Never through a link: the program folder may be one other users can write, and a link
         // planted at the lock's name would have this program create or hold a file elsewhere.
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        m_fd = platform::files::openLockFile(m_path);
         if (m_fd < 0)
             return;
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || st.st_uid != ::geteuid()) {
+            m_why = Why::Foreign;
+            release();
+            return;
+        }
+        // A lock file an earlier build made with the umask's rights.
+        if ((st.st_mode & 077) && !platform::files::onShare(m_path))
+            ::fchmod(m_fd, 0600);
         // Another program holds it only for one small rewrite; one that never lets go fails the write.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + wait;
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
-                ::close(m_fd);
-                m_fd = -1;
+                m_why = errno == EWOULDBLOCK || errno == EINTR ? Why::Held : Why::Other;
+                release();
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    ~IniWriteLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    ~IniWriteLock() { release(); }
     IniWriteLock(const IniWriteLock &) = delete;
     IniWriteLock &operator=(const IniWriteLock &) = delete;
     bool held() const { return m_fd >= 0; }
-    // Why a write of the file at iniPath failed when the lock was not held: a folder at the
-    // lock's name is named, anything else is the file's plain failure.
+    // Why a write of the file at iniPath failed when the lock was not held: a lock file of another
+    // user's, one another program holds past the wait, or a folder at its name is named, anything
+    // else is the file's plain failure.
     QString failure(const QString &iniPath) const
     {
+        if (m_why == Why::Foreign)
+            return lockOfAnotherUserText(m_path);
+        if (m_why == Why::Held)
+            return lockHeldText(m_path);
         return QFileInfo(m_path).isDir() && !QFileInfo(m_path).isSymLink() ? lockIsFolderText(m_path)
                                                                             : writeFailedText(iniPath);
     }
 
 private:
+    enum class Why { Other, Foreign, Held };
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
     QString m_path;
     int m_fd = -1;
+    Why m_why = Why::Other;
 };
 
 // The settings file as read: its lines as text, and what is needed to write it back in its own
@@ -288,8 +309,14 @@ bool saveIni(const QString &path, const IniContent &content, QString &failure)
         }
         bytes += content.lineEnd;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return platform::files::replaceFileWith(path, bytes);
+    platform::files::makePrivateFolder(QFileInfo(path).absolutePath());
+    QString why;
+    if (platform::files::replaceFileWith(path, bytes, &why))
+        return true;
+    // A cause the writer knows (a folder others may change) is named; a plain failure says the file.
+    if (why != platform::files::saveFailedText(path))
+        failure = writeFailedText(path) + QStringLiteral(" (") + why + QLatin1Char(')');
+    return false;
 }
 
 QStringList iniLines(const QString &path)
@@ -307,6 +334,20 @@ WriteError::WriteError(const QString &path, const QString &text)
 
 QString writeFailedText(const QString &path) { return QStringLiteral("설정 파일에 쓸 수 없습니다: %1").arg(path); }
 
+QString lockOfAnotherUserText(const QString &lockPath)
+{
+    return QStringLiteral("설정 파일의 잠금 파일이 다른 사용자의 것이어서 설정을 저장할 수 없습니다: %1 이 파일을 지운 후 "
+                          "다시 시도 하십시오.")
+        .arg(lockPath);
+}
+
+QString lockHeldText(const QString &lockPath)
+{
+    return QStringLiteral("다른 프로그램이 설정 파일의 잠금 파일을 놓지 않아 설정을 저장할 수 없습니다: %1 다른 프로그램을 "
+                          "끝낸 후 다시 시도 하십시오.")
+        .arg(lockPath);
+}
+
 QString lockIsFolderText(const QString &lockPath)
 {
     return QStringLiteral("설정 파일의 잠금 파일 자리에 폴더가 있어 설정을 저장할 수 없습니다: %1 폴더를 옮기거나 지운 후 "
@@ -316,7 +357,7 @@ QString lockIsFolderText(const QString &lockPath)
 
 QString IniFile::failure() const { return m_failure; }
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path, std::chrono::milliseconds lockWait) : m_path(std::move(path)), m_lockWait(lockWait) {}
 
 QString IniFile::read(const QString &section, const QString &key) const
 {
@@ -348,7 +389,7 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 bool IniFile::write(const QString &section, const KeyValues &values) const
 {
     m_failure = writeFailedText(m_path);
-    const IniWriteLock lock(m_path);
+    const IniWriteLock lock(m_path, m_lockWait);
     if (!lock.held()) {
         m_failure = lock.failure(m_path);
         return false;
@@ -391,7 +432,7 @@ bool IniFile::settle(bool written) const
 bool IniFile::remove(const QString &section, const QString &key) const
 {
     m_failure = writeFailedText(m_path);
-    const IniWriteLock lock(m_path);
+    const IniWriteLock lock(m_path, m_lockWait);
     if (!lock.held()) {
         m_failure = lock.failure(m_path);
         return false;
@@ -642,7 +683,7 @@ bool UserStore::rewrite(const std::function<void(KeyValues &)> &change) const
     // Created for the user alone before anything goes into it; the file itself is written 0600.
     if (!platform::files::makePrivateFolder(QFileInfo(path()).absolutePath()))
         return false;
-    const IniWriteLock lock(path());
+    const IniWriteLock lock(path(), kLockWait);
     auto content = readStore(path());
     if (!lock.held() || !content)
         return false;

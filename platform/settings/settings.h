@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -29,9 +30,18 @@ using KeyValues = std::vector<std::pair<QString, QString>>;
 QString writeFailedText(const QString &path);
 // What a settings write says when a folder stands at the name of its lock file (lockPath).
 QString lockIsFolderText(const QString &lockPath);
+// What a settings write says when its lock file (lockPath) is another user's: it is not held, as
+// whoever made it could hold it for ever.
+QString lockOfAnotherUserText(const QString &lockPath);
+// What a settings write says when another program held its lock file (lockPath) past the wait.
+QString lockHeldText(const QString &lockPath);
+
+// How long a settings write waits for another program's hold of the lock.
+inline constexpr std::chrono::milliseconds kLockWait{10000};
 
 // $HORALUX_HOME when set (a relative one taken from the working directory the first time, and
-// kept so), otherwise ~/.local/share/Horalux. Created when missing.
+// kept so), otherwise ~/.local/share/Horalux. Created when missing, with its missing parents, for
+// the user alone (0700) whatever the umask.
 QString programFolder();
 // A path inside the program folder ("Data/Horalux.db", "Files", ...).
 QString programPath(const QString &relative);
@@ -46,11 +56,12 @@ constexpr int kMaxIniValueLength = 1023;
 // Text is UTF-8, or the old local code page (CP949) of a file written by an earlier system, which
 // is read as such and written back in it; a file that is neither (binary, UTF-16, broken) is read
 // as far as it goes and never rewritten.
-// Each write reads the file afresh under a lock (the file <path>.lock beside it) that other
-// writers, in this program or another, wait for, so writers at the same time keep each other's keys.
+// Each write reads the file afresh under a lock (the file <path>.lock beside it, made 0600, never
+// through a link, and refused when it is another user's) that other writers, in this program or
+// another, wait for (lockWait), so writers at the same time keep each other's keys.
 class IniFile {
 public:
-    explicit IniFile(QString path = iniPath());
+    explicit IniFile(QString path = iniPath(), std::chrono::milliseconds lockWait = kLockWait);
 
     // The value, or empty text when the file, section or key is missing.
     QString read(const QString &section, const QString &key) const;
@@ -66,13 +77,16 @@ public:
     QStringList keys(const QString &section) const;
     QString path() const { return m_path; }
     // Why the last write or removal through this object failed, as the person is told: a value
-    // the file's old code page cannot hold names its characters and the file, any other failure
-    // is writeFailedText(); empty after one that succeeded.
+    // the file's old code page cannot hold names its characters and the file; a lock file of
+    // another user's, held past the wait, or a folder at its name names the lock file; a folder
+    // others may change follows writeFailedText() with that cause; any other failure is
+    // writeFailedText(); empty after one that succeeded.
     QString failure() const;
 
 private:
     bool settle(bool written) const;
     QString m_path;
+    std::chrono::milliseconds m_lockWait;
     mutable QString m_failure;
 };
 

@@ -83,6 +83,10 @@ const QString KeyNode = QStringLiteral("node");
 const QString KeyPassword = QStringLiteral("password");
 
 const QString ReaderRefusalText = QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을 읽는 일만 할 수 있습니다.");
+// A request about another's record where the operation reaches only one's own (a password
+// change, a log reader's read of a record): whatever the user's level, this is what stops it.
+const QString OwnRecordRefusalText =
+    QStringLiteral("이 일은 로그인한 사용자 자신의 기록에만 할 수 있습니다. 다른 사용자의 기록은 다룰 수 없습니다.");
 const QString ManagerRefusalText =
     QStringLiteral("로그인한 사용자는 관리자가 아닌 사용자의 등록, 수정, 삭제와 지문 관리만 할 수 있습니다. "
                    "단말기의 마스터는 관리자만 다룹니다.");
@@ -996,7 +1000,8 @@ std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation
         return refuse(ErrNotLoggedIn, QStringLiteral("로그인한 관리자의 권한이 없어졌습니다. 다시 로그인 하십시오."));
     }
     bool reaches = false;
-    switch (ops::reachOf(op, rights)) {
+    const ops::Reach reach = ops::reachOf(op, rights);
+    switch (reach) {
     case ops::None:
         break;
     case ops::All:
@@ -1018,6 +1023,8 @@ std::optional<Reply> ServerState::refusal(Session &session, const ops::Operation
     }
     if (reaches)
         return std::nullopt;
+    if (reach == ops::OwnRecord)
+        return refuse(ErrNotPermitted, OwnRecordRefusalText);
     return refuse(ErrNotPermitted, rights.userManager ? ManagerRefusalText : ReaderRefusalText);
 }
 

@@ -125,6 +125,10 @@ std::optional<QString> SaveRefusal(const portico::User &user, const std::optiona
     if (user.level == 1) {
         if (!modTransper_Att::HoldsAllRights(conn, actingUserId.value_or(QString()), today))
             return AllRightsOnlyText;
+        // The save writes the row's password and end as the form gives them.
+        if (const QString pending = modTransper_Att::PendingCandidateRefusal(conn, empId, actingUserId.value_or(QString()));
+            !pending.isEmpty())
+            return pending;
         // An expiry that will come ends the last all-rights administrator's rights on that day.
         const QString expiry = expiryText(user);
         if (modTransper_Att::LeavesNoAllRightsLogin(conn, empId, today, expiry >= today,

@@ -83,15 +83,27 @@ const std::vector<RunWindow> &runWindows()
     return windows;
 }
 
+// The write that meets the full disk (a RunWindow's failingWrite), for the connections to come.
+QByteArray &fullDiskWrite()
+{
+    static QByteArray write;
+    return write;
+}
+
 // Every connection the program opens answers a call of disk_full() with the engine's full-disk
-// code, as the engine answers a write when the disk is full: the window's reopening after the
-// failure meets it again.
+// code, as the engine answers a write when the disk is full, and calls it at fullDiskWrite() through
+// a trigger of its own (a temporary one: the open drops any trigger the file holds that the build
+// does not declare): the window's reopening after the failure meets it again.
 int addDiskFull(sqlite3 *db, const char **, const sqlite3_api_routines *)
 {
-    return sqlite3_create_function(
+    const int made = sqlite3_create_function(
         db, "disk_full", 0, SQLITE_UTF8, nullptr,
         [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_error_code(context, SQLITE_FULL); }, nullptr,
         nullptr);
+    if (made == SQLITE_OK && !fullDiskWrite().isEmpty())
+        sqlite3_exec(db, "CREATE TEMP TRIGGER IF NOT EXISTS full " + fullDiskWrite() + " BEGIN SELECT disk_full(); END",
+                     nullptr, nullptr, nullptr);
+    return made;
 }
 
 class BatchedWindow : public recordstest::RecordsFixture, public ::testing::WithParamInterface<RunWindow> {
@@ -108,6 +120,7 @@ protected:
     void TearDown() override
     {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(addDiskFull));
+        fullDiskWrite().clear();
         RecordsFixture::TearDown();
     }
     // The window after its run: the counter, and the error list's employees and remarks (without
@@ -160,10 +173,9 @@ TEST_P(BatchedWindow, EmployeesAFailureTookBackAreListedAndNotCounted)
 // message says the disk is full and what is kept.
 TEST_P(BatchedWindow, AFullDiskStopsTheRunWithOneMessage)
 {
+    fullDiskWrite() = GetParam().failingWrite;
     ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(addDiskFull)), SQLITE_OK);
     addDiskFull(modMain::DbConn().handle(), nullptr, nullptr);
-    db().execScript(QStringLiteral("create trigger full %1 begin select disk_full(); end")
-                        .arg(QLatin1String(GetParam().failingWrite)));
     const Shown shown = ran();
     EXPECT_EQ(shown.count, QStringLiteral("0000"));
     EXPECT_EQ(shown.listed, QStringList{listed("1", "디스크 공간 부족")});

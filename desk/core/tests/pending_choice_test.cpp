@@ -122,6 +122,66 @@ TEST_F(PendingChoice, AChoiceMadeWhileTheDecisionWaitsIsToldAfterIt)
     EXPECT_EQ(notices("2002"), QString()) << "told once";
 }
 
+// The note of a choice made while the decision waited is for somebody else to check: the row it
+// names, logging in first after the decision, is told nothing and leaves it in the file (through
+// 다른 이름으로 로그인 too); the first-run administrator logging in next is told it, once.
+TEST_F(PendingChoice, TheNoteOfAChoiceIsKeptFromTheRowItNamesForTheNextAllRightsLogin)
+{
+    pendingchoice::addCandidate(db(), "2002", "4321");
+    ASSERT_TRUE(modLogin::ChooseFirstPassword(db(), QStringLiteral("2002"), QStringLiteral("4321"),
+                                              QStringLiteral("5678")));
+    {
+        platform::db::Connection firstRunPc;
+        platform::db::openDatabase(firstRunPc, dbPath(), 5, platform::db::Connection::Place::Local,
+                                   {QStringLiteral("1000")});
+    }
+    const QString note = modTransper_Att::PendingChoicesNoticeText({QStringLiteral("2002")});
+    const auto noted = [&] {
+        return db().scalar(QStringLiteral("select count(*) from TAdminNotice where kind = ?1"),
+                           {modTransper_Att::kPendingChoiceNotice + QStringLiteral("2002")})
+            .toInt();
+    };
+    const auto shownThroughLoginOther = [&](const char *empid, const char *password) {
+        desktest::clearLogin();
+        modMain::CompCode = QStringLiteral("00001");
+        prompts().clear();
+        frmLoginOther window;
+        platform::testing::showActive(&window);
+        pendingchoice::logIn(&window, "cmdOK", QLatin1String(empid), QLatin1String(password));
+        EXPECT_EQ(modMain::UserId, QLatin1String(empid));
+        return prompts().texts().join(QStringLiteral("\n"));
+    };
+    EXPECT_FALSE(notices("2002").contains(note));
+    EXPECT_FALSE(shownThroughLoginOther("2002", "5678").contains(note));
+    EXPECT_EQ(noted(), 1);
+    EXPECT_TRUE(shownThroughLoginOther("1000", "1234").contains(note));
+    EXPECT_EQ(noted(), 0);
+    EXPECT_EQ(notices("1000"), QString()) << "told once";
+}
+
+// Where another candidate's stored password is the default PIN, blanks around it or not, nobody
+// chose it: the all-rights row's default PIN opens the choice of a new one, through the login's
+// own read of the file. Only a password somebody chose keeps it waiting.
+TEST_F(PendingChoice, AnotherCandidatesDefaultPinIsNoPasswordOfHisOwn)
+{
+    db().exec(QStringLiteral("delete from TMaster where empid = '1000'"));
+    const struct {
+        const char *stored;
+        Outcome opens;
+    } others[] = {
+        {"7395", Outcome::MustChoosePassword},
+        {"7395 ", Outcome::MustChoosePassword},
+        {" 7395 ", Outcome::MustChoosePassword},
+        {"4321", Outcome::FirstRunUndecided},
+    };
+    for (const auto &other : others) {
+        SCOPED_TRACE(std::string("[") + other.stored + "]");
+        db().exec(QStringLiteral("delete from TMaster where empid = '7781'"));
+        pendingchoice::addCandidate(db(), "7781", other.stored);
+        EXPECT_EQ(login("7778", "7395"), other.opens);
+    }
+}
+
 // Only an all-rights row can give passwords in the default PIN's place: beside a lower row holding
 // its own password, the all-rights row with the default PIN still opens the choice, so the office
 // keeps an all-rights login.
@@ -150,6 +210,7 @@ TEST_F(PendingChoice, TheChoiceSaysWhyTheRowsOwnPasswordOpensOnlyIt)
         const QString note = pendingchoice::choiceNote(&window, QStringLiteral("1000"), QStringLiteral("1234"));
         EXPECT_TRUE(note.startsWith(firstRunPc ? modLogin::FirstRunBusyText : modLogin::FirstRunChoiceText))
             << note.toStdString();
+        EXPECT_EQ(note.count(QStringLiteral("새 암호를 정해야 로그인할 수 있습니다")), 1) << note.toStdString();
     }
     db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate) "
                              "values('00001', '3000', 'x', ?1, 'E05001', '2020-01-01')"),

@@ -143,12 +143,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "서버와의 통신에 문제가 있습니다. 데이터 전송 중 에러가 발생 했습니다. \r\n\r\n재연결 하시겠습니까? ", 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(PorticoTransport, APortThatIsNoNumberEndsInTheErrorBox)
+// A port beyond 1 to 65535 would reach the link cut to 16 bits (70000 is 4464): refused, named.
+TEST_F(PorticoTransport, APortThatIsNoPortEndsInTheErrorBox)
 {
     startServer(ThreeNodes);
-    modMain::ServerPort = QStringLiteral("73a1");
-    EXPECT_FALSE(ConnectServer());
-    EXPECT_TRUE(prompts().lastText().contains(QStringLiteral("73a1")));
+    for (const char *port : {"73a1", "70000", "65536", "0", "-1", "+7331"}) {
+        SCOPED_TRACE(port);
+        modMain::ServerPort = QLatin1String(port);
+        EXPECT_FALSE(ConnectServer());
+        EXPECT_TRUE(prompts().lastText().contains(modError::ServerPortText(QLatin1String(port))))
+            << prompts().lastText().toStdString();
+    }
+    for (const char *port : {"1", "7331", " 65535 "})
+        EXPECT_EQ(modError::ServerPortRefusal(QLatin1String(port)), QString()) << port;
 }
 
 TEST_F(PorticoTransport, RetireReachesTheConnectedNodesAndSetsTheExpiry)

@@ -9,17 +9,36 @@
 #include "desk/core/ui/frmSystem.h"
 #include "portico/client/tlslink.h"
 #include "portico/server/testing/impostor.h"
+#include "portico/windows/ui/frmServerKey.h"
 #include "portico/windows/ui/register.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 namespace {
 
 using namespace modDevice_50_1;
+
+// The words of a rich-text message as its box shows them.
+QString plainOf(const QString &told) { return QTextDocumentFragment::fromHtml(told).toPlainText(); }
+// The texts of its blocks set in the fingerprints' fixed-width type.
+QStringList fixedWidthBlocks(const QString &told)
+{
+    QStringList blocks;
+    static const QRegularExpression pre(
+        QStringLiteral("<pre style=\"font-family:'([^']*)', monospace\">(.*?)</pre>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (const auto &match : pre.globalMatch(told)) {
+        if (match.captured(1) == fingerprintFont().family())
+            blocks << plainOf(QStringLiteral("<pre>") + match.captured(2) + QStringLiteral("</pre>"));
+    }
+    return blocks;
+}
 using networktest::NetworkFixture;
 
 // Answers every key question shown while it lives, as a person does: reads the fingerprints it
@@ -142,12 +161,13 @@ TEST_F(ServerKey, ANewKeyIsRefusedUntilAnAllRightsAdministratorAcceptsItInServer
         EXPECT_EQ(question.asked, 0) << "a connect takes no other key";
         EXPECT_FALSE(IsLoggedIn());
         const QString told = prompts().lastText();
-        EXPECT_TRUE(told.startsWith(portico::ServerUnprovenText)) << told.toStdString();
-        EXPECT_TRUE(told.contains(portico::tls::fingerprintLines(first, QStringLiteral("\r\n")))) << told.toStdString();
-        EXPECT_TRUE(told.contains(portico::tls::fingerprintLines(second, QStringLiteral("\r\n")))) << told.toStdString();
-        EXPECT_EQ(told.count(portico::ServerUnprovenText), 1) << "its first paragraph told twice";
-        EXPECT_TRUE(told.split(QStringLiteral("\r\n")).contains(QStringLiteral("ptserver --fingerprint")))
-            << "the command not on a line of its own";
+        EXPECT_TRUE(plainOf(told).startsWith(portico::ServerUnprovenText.trimmed())) << told.toStdString();
+        EXPECT_EQ(plainOf(told).count(portico::ServerUnprovenText.trimmed()), 1) << "its first paragraph told twice";
+        // The fingerprints in the fixed width of the key question, line under line; the command alone.
+        EXPECT_EQ(fixedWidthBlocks(told), (QStringList{portico::tls::fingerprintLines(first, QStringLiteral("\n")),
+                                                       portico::tls::fingerprintLines(second, QStringLiteral("\n")),
+                                                       QStringLiteral("ptserver --fingerprint")}))
+            << told.toStdString();
         EXPECT_EQ(modError::ConfirmedServerKey(), first);
     }
 
@@ -259,8 +279,9 @@ TEST_F(ServerKey, AProgramWithAnotherKeyAtTheConfirmedAddressGetsNothing)
             EXPECT_EQ(question.asked, 0);
             EXPECT_FALSE(IsLoggedIn());
             const QString told = prompts().lastText();
-            EXPECT_TRUE(told.startsWith(portico::ServerUnprovenText)) << told.toStdString();
-            EXPECT_TRUE(told.contains(portico::tls::fingerprintLines(key, QStringLiteral("\r\n")))) << told.toStdString();
+            EXPECT_TRUE(plainOf(told).startsWith(portico::ServerUnprovenText.trimmed())) << told.toStdString();
+            EXPECT_TRUE(fixedWidthBlocks(told).contains(portico::tls::fingerprintLines(key, QStringLiteral("\n"))))
+                << told.toStdString();
             EXPECT_TRUE(impostor.requests().empty());
             EXPECT_FALSE(impostor.received().contains(QByteArray(password)));
             EXPECT_EQ(modError::ConfirmedServerKey(), key);

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 
 #include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -103,6 +104,31 @@ TEST_F(EnrolStartTest, HandOverSkipsTheLoginAndIsConsumedOnce)
     desktest::clearLogin();
     EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
     EXPECT_EQ(logins, 1);
+}
+
+// The note of a password chosen while the first-run decision waited is told by Horaenrol's login as
+// by Horadesk's, to an all-rights login other than the row it names, which leaves it in the file.
+TEST_F(EnrolStartTest, TheNoteOfAPendingChoiceIsToldToAnotherAllRightsLogin)
+{
+    setModel(QStringLiteral("10"));
+    addAdministrator(QStringLiteral("2002"), QStringLiteral("5678"), QStringLiteral("고른이"));
+    db().exec(QStringLiteral("insert into TAdminNotice (kind, count) values (?1, 1)"),
+              {modTransper_Att::kPendingChoiceNotice + QStringLiteral("2002")});
+    const QString note = modTransper_Att::PendingChoicesNoticeText({QStringLiteral("2002")});
+    bool told = false;
+    for (const char *empid : {"2002", "900", "900"}) {
+        SCOPED_TRACE(empid);
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        desktest::clearLogin();
+        informed.clear();
+        hooks.login = [empid] { modMain::UserId = QLatin1String(empid); };
+        EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Running);
+        const bool toldNow = informed.contains(note);
+        EXPECT_EQ(toldNow, std::string_view(empid) == "900" && !told) << informed.join(QLatin1Char('|')).toStdString();
+        told = told || toldNow;
+    }
+    EXPECT_TRUE(told);
 }
 
 TEST_F(EnrolStartTest, HandOverWithoutNameLeavesTheNameEmpty)

@@ -1,6 +1,7 @@
 // The keeps the file writes by itself for the Portico server: every column the server hears of,
 // written by a raw statement, keeps the number (the old one too when the number changes), and a
-// file of this version whose triggers another build made gets this build's at its open.
+// file of this version whose triggers another build made gets this build's at its open. A trigger
+// of any other name is gone at the open and before the upgrade's steps, without ever acting.
 #include "platform/db/schema.h"
 #include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
@@ -131,6 +132,63 @@ TEST_F(KeepTriggers, TheUpgradeMakesThisBuildsTriggers)
     for (size_t i = 0; i < made.size(); ++i)
         EXPECT_EQ(storedTrigger(kServerKeepTriggers[i]), made[i]) << kServerKeepTriggers[i];
     expectEveryKeep();
+}
+
+// Triggers planted under names of their own by someone who once wrote the file, each recording in
+// Planted that it acted: one swallowing every keep for the server, one giving all rights back at
+// the next login's log row, and one on TMaster that the upgrade's own writes would set off (the
+// version-7 step marks the import's row once this PC names the first run's). On a
+// file of this version and on one of version 6 (brought up at the open) they are gone after the
+// open, the upgrade's keep of the row awaiting its password is written, and later writes of each
+// kind meet none of them.
+TEST_F(KeepTriggers, TriggersTheBuildDoesNotDeclareAreDroppedBeforeTheyCanAct)
+{
+    for (const int version : {schemaVersion(), 6}) {
+        SCOPED_TRACE(version);
+        reopen();
+        db().exec(QStringLiteral("DELETE FROM TMaster"));
+        db().execScript(QStringLiteral(
+            "INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, isview) VALUES "
+            "('00001', '1002', 'lowered', 'code', 'E05002', '2020-01-01', '9999-12-31', 1);"));
+        db().exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, isview) "
+                                 "VALUES ('00001', '1003', 'awaiting', ?1, 'E05002', '2020-01-01', '9999-12-31', 1)"),
+                  {kAwaitingPasswordCode});
+        // 1004, the first run's row this PC's settings name, and 1005, an earlier import's, which the
+        // version-7 step writes.
+        db().execScript(QStringLiteral(
+            "INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, isview, regid) VALUES "
+            "('00001', '1004', 'first', 'code', 'E05001', '2020-01-01', '9999-12-31', 1, '1004'), "
+            "('00001', '1005', 'imported', 'code', 'E05002', '2020-01-01', '9999-12-31', 1, '1005');"));
+        db().exec(QStringLiteral("DELETE FROM TServerCarry"));
+        if (version < schemaVersion())
+            platform::testing::makeOldVersion(db(), version);
+        db().execScript(QStringLiteral(
+            "DROP TABLE IF EXISTS Planted; CREATE TABLE Planted (what TEXT); "
+            "CREATE TRIGGER swallow_keeps BEFORE INSERT ON TServerCarry BEGIN "
+            "INSERT INTO Planted VALUES ('carry'); SELECT RAISE(IGNORE); END; "
+            "CREATE TRIGGER \"give \"\"rights\" AFTER INSERT ON TLog BEGIN INSERT INTO Planted VALUES ('log'); "
+            "UPDATE TMaster SET admin = 'E05001' WHERE empid = new.logacc; END; "
+            "CREATE TRIGGER watch_master AFTER UPDATE ON TMaster BEGIN INSERT INTO Planted VALUES ('master'); END;"));
+        db().close();
+        openDatabase(db(), dbPath(), 5, Connection::Place::Local, {QStringLiteral("1004")});
+
+        QStringList names;
+        for (const auto &row : db().rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                                                        "ORDER BY name")))
+            names << row.text(QStringLiteral("name"));
+        EXPECT_EQ(names, (QStringList{QLatin1String(kServerKeepTriggers[2]), QLatin1String(kServerKeepTriggers[0]),
+                                      QLatin1String(kServerKeepTriggers[1])}));
+        if (version < schemaVersion()) {
+            EXPECT_EQ(kept(QStringLiteral("1003")), 1) << "the upgrade's keep of the row awaiting its password";
+        }
+
+        db().exec(QStringLiteral("INSERT INTO TLog (compcode, login, logacc) VALUES ('00001', 'AT', '1002')"));
+        db().exec(QStringLiteral("UPDATE TMaster SET admin = 'E05003' WHERE empid = '1003'"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT admin FROM TMaster WHERE empid = '1002'")).toString(),
+                  QStringLiteral("E05002"));
+        EXPECT_GE(kept(QStringLiteral("1003")), 1);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(what) FROM Planted")).toString().toStdString(), "");
+    }
 }
 
 } // namespace

@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace platform::settings;
 
 namespace {
@@ -215,6 +220,77 @@ TEST(IniFile, ALinkAtTheLockNameIsNotFollowed)
     EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
     EXPECT_FALSE(QFileInfo::exists(pointed));
     EXPECT_EQ(readAll(ini.path()), before);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// Under umask 000 the program folder the program makes (with its missing parents), the settings
+// file and its lock are the user's alone; a program folder anybody may change keeps no settings,
+// and the write says that is why.
+TEST(IniFile, TheProgramFolderIsMadePrivateAndALooseOneIsNamedAsTheCause)
+{
+    platform::testing::TempHome home;
+    const QString folder = home.file(QStringLiteral("new/Horalux"));
+    const QByteArray before = qgetenv("HORALUX_HOME");
+    qputenv("HORALUX_HOME", QFile::encodeName(folder));
+    {
+        const platform::testing::UmaskScope open(0);
+        IniFile ini;
+        ASSERT_TRUE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("pc1")))
+            << ini.failure().toStdString();
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(home.file(QStringLiteral("new"))), 0700u);
+        EXPECT_EQ(modeOf(ini.path()), 0600u);
+        EXPECT_EQ(modeOf(ini.path() + QStringLiteral(".lock")), 0600u);
+
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
+        EXPECT_TRUE(ini.failure().startsWith(writeFailedText(ini.path()))) << ini.failure().toStdString();
+        EXPECT_TRUE(ini.failure().contains(QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더에는 저장할 수 없습니다: ")
+                                           + folder))
+            << ini.failure().toStdString();
+        EXPECT_EQ(ini.read(QStringLiteral("SERVER"), QStringLiteral("S_Port")), QString());
+    }
+    qputenv("HORALUX_HOME", before);
+}
+
+// A lock file another local user made (here one the superuser gives to a second uid) is not held
+// and not waited for: the write names it. One of the user's own that an earlier build left open to
+// others is closed. Held by another program past the wait, the write names the lock file too.
+TEST(IniFile, ALockFileOfAnotherUserOrHeldPastTheWaitIsNamed)
+{
+    platform::testing::TempHome home;
+    const QString lock = IniFile().path() + QStringLiteral(".lock");
+    const QByteArray native = QFile::encodeName(lock);
+    const int made = ::open(native.constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(made, 0);
+    ::fchmod(made, 0644);
+    ::close(made);
+    ASSERT_TRUE(IniFile().write(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("pc1")));
+    EXPECT_EQ(modeOf(lock), 0600u) << "an own lock left open to others";
+
+    const int held = ::open(native.constData(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    IniFile waiting(IniFile().path(), std::chrono::milliseconds(20));
+    EXPECT_FALSE(waiting.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
+    EXPECT_EQ(waiting.failure(), lockHeldText(lock));
+    ::close(held);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the lock file to another user needs the superuser";
+    ASSERT_EQ(::chown(native.constData(), 12345, 12345), 0);
+    for (const IniFile &ini : {IniFile(), IniFile(IniFile().path(), std::chrono::milliseconds(20))}) {
+        EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
+        EXPECT_EQ(ini.failure(), lockOfAnotherUserText(lock));
+        EXPECT_FALSE(ini.remove(QStringLiteral("SERVER"), QStringLiteral("S_Name")));
+        EXPECT_EQ(ini.failure(), lockOfAnotherUserText(lock));
+    }
+    EXPECT_EQ(IniFile().read(QStringLiteral("SERVER"), QStringLiteral("S_Name")), QStringLiteral("pc1"));
 }
 
 // The store keeps the last login's password: only its owner may read it.

@@ -2286,7 +2286,20 @@ TEST_F(OperationsWalk, EveryOperationReachesWhatEachLevelIsPromised)
         for (const auto &level : levels) {
             SCOPED_TRACE(level.id);
             const bool reached = level.reach != 'N' && level.reach != 'O';
-            EXPECT_EQ(!reached, refused(ask(true, level.id, request)));
+            const QJsonObject answer = ask(true, level.id, request);
+            EXPECT_EQ(!reached, refused(answer));
+            // A refusal says what stopped it: another's record where only one's own is reached,
+            // whatever the level; else the reach of the level's mark.
+            const QString told = answer.value(QStringLiteral("text")).toString();
+            if (level.reach == 'O') {
+                EXPECT_EQ(told, QStringLiteral("이 일은 로그인한 사용자 자신의 기록에만 할 수 있습니다. 다른 사용자의 "
+                                               "기록은 다룰 수 없습니다."));
+            } else if (level.reach == 'N') {
+                EXPECT_TRUE(told.startsWith(level.id == std::string_view("1001")
+                                                ? QStringLiteral("로그인한 사용자는 단말기 상태와 인증기록을")
+                                                : QStringLiteral("로그인한 사용자는 관리자가 아닌 사용자의")))
+                    << told.toStdString();
+            }
             // The client reads the same entry: a login it reaches nothing with is refused there too.
             User user;
             user.level = QLatin1String(level.id) == QLatin1String("900") ? 1 : 2;

@@ -23,6 +23,7 @@
 #include "portico/windows/ui/frmServerKey.h"
 #include "portico/windows/ui/register.h"
 
+#include <QTextDocumentFragment>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeySequence>
@@ -342,7 +343,9 @@ TEST_F(NetworkFixture, AProgramAtTheServersAddressThatCannotProveItselfIsToldAsS
     modMain::ServerPort = QString::number(impostor.port());
     modError::KeepServerKey(QByteArray(32, '\x01'));
     EXPECT_FALSE(modDevice_50_1::ConnectServer());
-    EXPECT_TRUE(prompts().lastText().startsWith(portico::ServerUnprovenText)) << prompts().lastText().toStdString();
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(prompts().lastText()).toPlainText().startsWith(
+        portico::ServerUnprovenText.trimmed()))
+        << prompts().lastText().toStdString();
     EXPECT_FALSE(modDevice_50_1::IsLoggedIn());
     EXPECT_FALSE(impostor.received().contains(modMain::UserPwd.toUtf8()));
 }

@@ -12,11 +12,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The desktop's fixed-width font; where it names none that the system has (a bare desktop falls
-// back to a proportional one), the first fixed-width family installed, at the same size.
-QFont fixedWidthFont()
+QFont fingerprintFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (QFontInfo(font).fixedPitch())
@@ -31,6 +27,8 @@ QFont fixedWidthFont()
     return font;
 }
 
+namespace {
+
 // A fingerprint in fixed-width type, in lines of whole groups (never wrapped), so that two shown
 // one under the other line up group under group.
 QLabel *fingerprintLabel(QWidget *parent, const char *name, const QByteArray &fingerprint)
@@ -38,7 +36,7 @@ QLabel *fingerprintLabel(QWidget *parent, const char *name, const QByteArray &fi
     auto *label = new QLabel(portico::tls::fingerprintLines(fingerprint), parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
-    label->setFont(fixedWidthFont());
+    label->setFont(fingerprintFont());
     label->setWordWrap(false);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;

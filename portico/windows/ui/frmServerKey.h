@@ -4,6 +4,12 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QFont>
+
+// The type fingerprints are shown in, wherever they are: the desktop's fixed-width font, or where it
+// names none that the system has (a bare desktop falls back to a proportional one), the first
+// fixed-width family installed, at the same size.
+QFont fingerprintFont();
 
 class frmServerKey : public QDialog {
     Q_OBJECT

@@ -178,7 +178,8 @@ bool ConnectServer(ServerWork work)
         case ConnectResult::Failed:
             if (outcome.error == portico::ErrServerUnproven && !server().seenServerKey().isEmpty()
                 && server().seenServerKey() != modError::ConfirmedServerKey())
-                platform::ui::info(KeyDiffersText(server().lastErrorText()));
+                platform::ui::info(KeyDiffersText(modError::ConfirmedServerKey(), server().seenServerKey(),
+                                                  fingerprintFont().family()));
             else if (const QString waiting = AddressAwaitingConfirmation(); !waiting.isEmpty())
                 platform::ui::info(waiting);
             else if (outcome.result == ConnectResult::LinkLost)
