@@ -138,8 +138,9 @@ TEST_F(CodeGroupWindow, ASaveWhoseFileWasReplacedWhileItWroteIsNotToldDone)
         EXPECT_EQ(groups->maxRows(), before) << "the window listed the group as saved";
         // Remembered as suspect until a whole check (the program's reopen makes one) passes, or as
         // damaged when it finds the file so.
-        if (!platform::db::damageMark(dbPath()))
+        if (!platform::db::damageMark(dbPath())) {
             EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole()) << "neither whole nor remembered";
+        }
     }
 }
 

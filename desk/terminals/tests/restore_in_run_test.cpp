@@ -676,8 +676,9 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
     if (c.when == When::DuringTheLastCommitsWrites) {
         // Remembered as suspect until a whole check (the program's reopen makes one) passes, or as
         // damaged when it finds the file so.
-        if (!platform::db::damageMark(dbPath()))
+        if (!platform::db::damageMark(dbPath())) {
             EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole()) << "neither whole nor remembered";
+        }
         if (c.over == Over::CopiedInPlace)
             return;   // what the copy holds now is for the whole check to judge
     }
