@@ -141,6 +141,10 @@ public:
     // they are then undone.
     void finish();
 
+    // The run's ledger: the employees it stored, which of them are in the file, and what a failure
+    // took back; the window's count is read from it.
+    using Run::ledger;
+
     // The employees whose stored records a failure undid, each with the remark of that failure,
     // since the last call: every employee of the run once the file was replaced under it.
     std::vector<platform::db::UndoneRow> takeUndone() { return batch().ledger().take().rows; }

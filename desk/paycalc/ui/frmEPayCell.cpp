@@ -315,17 +315,18 @@ void frmEPayCell::cmdActive_Click()
     }
     m_context = run->context();
     showMonth(m_context);
-    std::map<QString, int> stored;   // employee number -> grid row
-    // A failure that undid records stored earlier in the run lists those employees too.
+    std::map<QString, int> rowOf;   // employee number -> grid row, of the employees stored
+    // A failure that undid records stored earlier in the run lists those employees too; the count
+    // is what the run's ledger holds as stored.
     const auto listLost = [&] {
         for (const auto &lost : run->takeUndone()) {
-            const auto it = stored.find(lost.id);
-            if (it != stored.end()) {
+            const auto it = rowOf.find(lost.id);
+            if (it != rowOf.end()) {
                 LetData(it->second, lost.remark);
-                stored.erase(it);
+                rowOf.erase(it);
             }
         }
-        lblCount1->setText(fourDigits(int(stored.size())));
+        lblCount1->setText(fourDigits(run->ledger().kept() + run->ledger().open()));
     };
     // A stop is told once, with the count of what is in the file (none after a file replaced
     // under the run: it undid all of it), whether an employee or the last commit met it.
@@ -351,7 +352,7 @@ void frmEPayCell::cmdActive_Click()
             showRunFailure(e);
         }
         if (remark.isEmpty())
-            stored[empId] = row;
+            rowOf[empId] = row;
         else
             LetData(row, remark);
         listLost();
@@ -371,7 +372,7 @@ void frmEPayCell::cmdActive_Click()
         tellStop(*run->stopped());
     setEnabled(true);
     QApplication::restoreOverrideCursor();
-    if (!stored.empty())
+    if (run->ledger().kept() > 0)
         modMain::Proceed = true;
 }
 
