@@ -219,9 +219,11 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
         result.refusal = Refusal{password.isEmpty() ? ServerPasswordText : modHyDroc::DefaultPinText, Field::Password};
         return result;
     }
-    if (const auto refusal = CheckPendingCandidate(conn, admin, stored, userId, today); !add && refusal) {
-        result.refusal = refusal;
-        return result;
+    if (!add) {
+        if (const auto refusal = CheckPendingCandidate(conn, admin, stored, userId, today)) {
+            result.refusal = refusal;
+            return result;
+        }
     }
     result.added = add;
     if (number == userId && !before.isEmpty() && before != stored && !modTransper_Att::AwaitsPassword(before)) {

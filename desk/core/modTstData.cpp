@@ -18,9 +18,12 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -130,46 +133,68 @@ bool lacksRoom(const QString &folder, qint64 bytes)
     return disk.isValid() && disk.bytesAvailable() < bytes;
 }
 
-QString journalOf(const QString &dbPath) { return dbPath + QStringLiteral("-journal"); }
+// The side files the engine keeps beside a database file: its rollback journal, and the log and
+// shared memory of the write-ahead mode. Each belongs to its file and must never be applied to
+// another one that takes its name.
+const char *const kSideSuffixes[] = {"-journal", "-wal", "-shm"};
+
+bool existsOrLink(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
+bool renamed(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 // Moves the damaged working file at target aside (KeptDamagedName, a new name however often the
-// same second comes), and then the journal beside it, which belongs to that file and must never
-// be applied to the copy that takes the name: the new name, or empty with failure set when the
-// file could not be moved (it stays where it was). Kept for the user alone, as the data file is.
+// same second comes), and then its side files, which belong to that file: the new name, or empty
+// with failure set when the file could not be moved (it stays where it was, with its side files).
+// Kept for the user alone, as the data file is.
 QString moveAside(const QString &target, QString &failure)
 {
     const QString base = KeptDamagedName(target, QDateTime::currentDateTime());
+    const auto taken = [](const QString &name) {
+        return existsOrLink(name) || std::any_of(std::begin(kSideSuffixes), std::end(kSideSuffixes), [&](const char *side) {
+                   return existsOrLink(name + QLatin1String(side));
+               });
+    };
     QString aside = base;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink() || QFileInfo::exists(journalOf(aside)); ++n)
+    for (int n = 2; taken(aside); ++n)
         aside = base + QStringLiteral("-%1").arg(n);
-    const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(aside);
-    if (::rename(from.constData(), to.constData()) != 0) {
+    if (!renamed(target, aside)) {
         failure = failedOn(QStringLiteral("손상된 데이터 파일을 옮길 수 없습니다"), target,
                            QString::fromLocal8Bit(std::strerror(errno)));
         return QString();
     }
     platform::files::tighten(aside);
-    if (QFileInfo::exists(journalOf(target)) || QFileInfo(journalOf(target)).isSymLink()) {
-        if (::rename(QFile::encodeName(journalOf(target)).constData(), QFile::encodeName(journalOf(aside)).constData())
-            != 0) {
-            failure = failedOn(QStringLiteral("손상된 데이터 파일의 저널을 옮길 수 없습니다"), journalOf(target),
+    std::vector<QString> moved;
+    for (const char *side : kSideSuffixes) {
+        const QString from = target + QLatin1String(side), to = aside + QLatin1String(side);
+        if (!existsOrLink(from))
+            continue;
+        if (!renamed(from, to)) {
+            failure = failedOn(QStringLiteral("손상된 데이터 파일의 저널을 옮길 수 없습니다"), from,
                                QString::fromLocal8Bit(std::strerror(errno)));
-            ::rename(to.constData(), from.constData());
+            for (const QString &back : moved)
+                renamed(aside + back, target + back);
+            renamed(aside, target);
             return QString();
         }
-        platform::files::tighten(journalOf(aside));
+        platform::files::tighten(to);
+        moved.push_back(QLatin1String(side));
     }
     return aside;
 }
 
-// Puts a file moved aside back at its name (with its journal), when its replacement could not
-// be put there: the name is not left empty.
-void putBack(const QString &aside, const QString &target)
+// Puts a file moved aside back at its name (with its side files), when its replacement could not
+// be put there: the name is not left empty. False when the file itself could not be put back.
+bool putBack(const QString &aside, const QString &target)
 {
-    if (::rename(QFile::encodeName(aside).constData(), QFile::encodeName(target).constData()) != 0)
-        return;
-    if (QFileInfo::exists(journalOf(aside)))
-        ::rename(QFile::encodeName(journalOf(aside)).constData(), QFile::encodeName(journalOf(target)).constData());
+    if (!renamed(aside, target))
+        return false;
+    for (const char *side : kSideSuffixes)
+        if (QFileInfo::exists(aside + QLatin1String(side)))
+            renamed(aside + QLatin1String(side), target + QLatin1String(side));
+    return true;
 }
 
 } // namespace
@@ -433,8 +458,10 @@ Result RestoreDatabase(const QString &target, const QString &copy, bool damaged)
         keptAs = moveAside(target, failure);
         if (failure.isEmpty() && !restored.commit()) {
             failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, restored.error());
-            putBack(keptAs, target);
-            keptAs.clear();
+            if (putBack(keptAs, target))
+                keptAs.clear();
+            else
+                failure += QStringLiteral(" 손상된 데이터 파일은 %1 에 있습니다.").arg(keptAs);
         }
     } else if (QFileInfo::exists(target)) {
         // A file left in write-ahead mode is folded back into one file first; that needs the file

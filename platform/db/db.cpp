@@ -569,15 +569,14 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
     }
     try {
         // Reading the schema checks that the file is a database at all.
-        // A transaction's changed pages stay out of the file until its commit, up to 2,048 pages
-        // (8 MB of the usual 4 KB pages), so a save or a run's batch refused for a replaced file has
-        // written nothing into it; they are held in the page cache meanwhile, above its size when
-        // they are more (a long run commits its batch early once they fill it: dirtyPagesPastBound).
-        // Only a larger transaction lets the engine write them into the file before its commit
-        // (the upgrade from the cache's size on), so that its memory stays flat whatever its size;
-        // should the file be replaced meanwhile, the look after its writes finds it.
+        // No cache spill: a transaction's changed pages stay out of the file until its commit, so a
+        // save or a run's batch refused for a replaced file has written nothing into it. They are
+        // held in the page cache meanwhile, above its size when they are more, so a long run commits
+        // its batch early once they fill it (dirtyPagesPastBound). Only the upgrade lets the engine
+        // write them into the file before its commit, so that its memory stays flat whatever the
+        // file's size; should the file be replaced meanwhile, the look after its writes finds it.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
-                                  "PRAGMA cache_spill = 2048; SELECT count(*) FROM sqlite_master;"));
+                                  "PRAGMA cache_spill = OFF; SELECT count(*) FROM sqlite_master;"));
         const qint64 cacheSize = scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
         m_cacheBytes = cacheSize < 0 ? -cacheSize * 1024 : cacheSize * scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
         const bool rollbackJournal = journalMode() == QLatin1String("delete");

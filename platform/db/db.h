@@ -278,8 +278,7 @@ public:
     void setWriteSeam(std::function<void(WriteStep step, int n)> seam);
     // The pages the open transaction changed fill the page cache (past its size by an eighth): no
     // clean page is left for reads, which would read the file again at every step. A long run
-    // commits its batch early then rather than hold more memory (no cache spill), whatever the size
-    // of its work.
+    // commits its batch early then rather than hold more memory, whatever the size of its work.
     bool dirtyPagesPastBound() const;
     [[noreturn]] void fail(int rc) const;
     // The side file through which the programs sharing the working file signal each other; null
@@ -318,8 +317,8 @@ private:
     // first row an autocommit statement changes) the file's header and size are noted through the
     // engine's own open file (beginWrite); the commit hook refuses the commit (the engine rolls it
     // back) when the file at the path is another one or was copied over meanwhile (fileReplaced).
-    // The transaction's changed pages stay in memory until then (no cache spill), so a refused
-    // commit wrote nothing into either file. Once the commit has written, as it lets go of the write
+    // The transaction's changed pages stay in memory until then (no cache spill but in the
+    // upgrade), so a refused commit wrote nothing into either file. Once the commit has written, as it lets go of the write
     // lock, the file layer under the engine (fileguard.h) looks again: the name leads to the file
     // written, which is as our last write left it, with the header the commit wrote. When not,
     // commitLost(): the file is remembered as suspect and the commit's statement fails
@@ -382,6 +381,8 @@ private:
     mutable bool m_mustReopen = false;
     // The look after a commit's writes found it lost; the statement under way fails so.
     mutable bool m_lostCommit = false;
+    // The suspicion of that commit could not be remembered beside the file: the failure says so.
+    mutable bool m_suspicionUnkept = false;
     std::function<void()> m_reopen;
     bool m_reopening = false;
     std::function<void(WriteStep, int)> m_writeSeam;

@@ -154,6 +154,12 @@ void afterChange(FileWatch &w)
     w.last = writtenFile(w);
 }
 
+} // namespace
+
+bool changedByOthers(const FileWatch &w) { return w.foreign || !sameFile(w, writtenFile(w)); }
+
+namespace {
+
 void seam(FileWatch &w, WriteStep step, int n)
 {
     if (w.seam)
@@ -174,7 +180,7 @@ QString lookAfterWrites(sqlite3_file *real, FileWatch &w)
     case AtPath::Same:
         break;
     }
-    if (w.foreign || !sameFile(w, writtenFile(w)))
+    if (changedByOthers(w))
         return QStringLiteral("저장하는 중에 다른 프로그램이 데이터 파일에 썼습니다(복사됨)");
     if (w.headerWritten) {
         unsigned char header[sizeof w.header];
@@ -552,7 +558,7 @@ void Connection::commitLost(const QString &why)
     m_lostCommit = true;
     m_mustReopen = true;
     // Every program on every PC checks the file whole before it writes into it again.
-    markSuspect(m_path, why);
+    m_suspicionUnkept = !markSuspect(m_path, why);
 }
 
 bool Connection::beginWrite()
@@ -596,7 +602,7 @@ bool Connection::fileReplaced() const
     // Pages the engine let spill into the file before the commit (the upgrade's): the file is as
     // our last write left it unless another program wrote it since.
     if (const detail::FileWatch *watch = detail::fileWatchOf(m_db); watch && watch->armed && watch->wrote)
-        return watch->foreign || detail::fileStateAt(m_guardPath) != watch->last;
+        return detail::changedByOthers(*watch);
     // The transaction's pages are still in memory: the file is as it began unless another
     // program wrote it, which only a copy over it does while the transaction holds the write lock.
     if (size != m_baseline.size)
@@ -659,9 +665,15 @@ void Connection::failLostCommit() const
 {
     m_lostCommit = false;
     m_replaced = false;
+    // Unremembered, the next start would not check the file before it writes: the person must.
+    const QString unkept = std::exchange(m_suspicionUnkept, false)
+                               ? QStringLiteral(" 이 사실을 데이터 파일 옆에 기록하지 못하였습니다: %1 프로그램을 다시 "
+                                                "시작하기 전에 데이터 파일을 검사 하십시오.")
+                                     .arg(damageMarkPath(m_path))
+                               : QString();
     if (m_runs > 0)
-        throw RunStopped(restoredRunText());
-    throw DbError(SQLITE_IOERR, SQLITE_READONLY_DBMOVED, replacedInCommitText(m_path));
+        throw RunStopped(restoredRunText() + unkept);
+    throw DbError(SQLITE_IOERR, SQLITE_READONLY_DBMOVED, replacedInCommitText(m_path) + unkept);
 }
 
 } // namespace platform::db

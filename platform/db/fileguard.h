@@ -70,6 +70,10 @@ struct FileWatch {
     std::function<void(const QString &why)> lost;
 };
 
+// Whether another program changed the watched file since our last write, truncation or sync of it
+// (by its size and, where the file system keeps them as the writes happen, its times of change).
+bool changedByOthers(const FileWatch &w);
+
 // The name of the file layer (an sqlite3 VFS over the engine's default one) the working
 // connection opens its file through; registered on first use.
 const char *guardLayerName();

@@ -745,7 +745,7 @@ namespace {
 class SpilledSteps {
 public:
     explicit SpilledSteps(Connection &conn)
-        : m_conn(conn), m_before(conn.scalar(QStringLiteral("PRAGMA cache_spill")).toLongLong())
+        : m_conn(conn), m_wasOn(conn.scalar(QStringLiteral("PRAGMA cache_spill")).toLongLong() != 0)
     {
         m_conn.exec(QStringLiteral("PRAGMA cache_spill = ON"));
     }
@@ -753,7 +753,8 @@ public:
     {
         try {
             if (m_conn.isOpen())
-                m_conn.execScript(QStringLiteral("PRAGMA cache_spill = %1").arg(m_before));
+                m_conn.execScript(m_wasOn ? QStringLiteral("PRAGMA cache_spill = ON")
+                                          : QStringLiteral("PRAGMA cache_spill = OFF"));
         } catch (const DbError &) {
             // The connection is closed after a failed upgrade; a new open sets it anew.
         }
@@ -763,7 +764,7 @@ public:
 
 private:
     Connection &m_conn;
-    qint64 m_before;
+    bool m_wasOn;
 };
 
 // The steps after fromVersion; committed follows the version the file has reached.
@@ -776,12 +777,13 @@ void upgradeSteps(Connection &conn, int fromVersion, const UpgradeContext &conte
             continue;
         Transaction tx(conn);
         // Read again under the write lock: another PC opening the same file may have done it.
-        if (fileVersion(conn) >= step.version) {
+        const int version = fileVersion(conn);
+        if (version >= step.version) {
             committed = step.version;
             continue;
         }
         // A trigger the file's version does not declare would act inside the step's own writes.
-        keepOnlyDeclaredTriggers(conn, fileVersion(conn));
+        keepOnlyDeclaredTriggers(conn, version);
         if (step.before)
             step.before(conn, context);
         applyDeclaredStep(conn, schemaTables(), step.version);

@@ -115,14 +115,16 @@ public:
         m_fd = platform::files::openLockFile(m_path);
         if (m_fd < 0)
             return;
+        // A share keeps its own owners and rights (it may show every file as another uid's).
+        const bool share = platform::files::onShare(m_path);
         struct stat st {};
-        if (::fstat(m_fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        if (::fstat(m_fd, &st) != 0 || (!share && st.st_uid != ::geteuid())) {
             m_why = Why::Foreign;
             release();
             return;
         }
         // A lock file an earlier build made with the umask's rights.
-        if ((st.st_mode & 077) && !platform::files::onShare(m_path))
+        if ((st.st_mode & 077) && !share)
             ::fchmod(m_fd, 0600);
         // Another program holds it only for one small rewrite; one that never lets go fails the write.
         const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -175,6 +175,9 @@ int main(int argc, char *argv[])
         return fail(error);
 
     if (line->act == CommandLine::Act::Log) {
+        // A record of a number no user of this server can have is refused as the set-up refuses it.
+        if (const QString fault = state.userIdFault(line->log.userId); !fault.isEmpty())
+            return fail(QStringLiteral("USER %1: %2").arg(line->log.userId, fault));
         state.addLog(line->log);
         return state.save(&error) ? 0 : fail(error);
     }

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 namespace startup {
@@ -21,12 +22,14 @@ platform::db::FileCheck CheckWithProgress(const std::function<platform::db::File
                                           std::chrono::milliseconds showAfter)
 {
     platform::db::FileCheck found;
+    // What the check threw is thrown here, as the check without the box throws it.
+    std::exception_ptr failure;
     std::atomic<bool> done = false;
     std::thread worker([&] {
         try {
             found = check();
         } catch (...) {
-            found = {};
+            failure = std::current_exception();
         }
         done = true;
     });
@@ -50,6 +53,8 @@ platform::db::FileCheck CheckWithProgress(const std::function<platform::db::File
             wait.exec();
     }
     worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return found;
 }
 
