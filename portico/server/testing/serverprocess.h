@@ -16,8 +16,6 @@ namespace portico {
 // state writer; false with the reason.
 bool writeServerState(const QString &home, const QString &state, QString *error);
 
-// A server program run by the caller: started on a free port of this machine with its state in
-// home/SERVER, stopped when the object goes.
 // What a run of the server program that should end did.
 struct ProgramRun {
     int exitCode = -1;
@@ -30,6 +28,8 @@ struct ProgramRun {
 // should end never holds the caller.
 ProgramRun runServer(const QString &program, const QString &home, const QStringList &args, const QByteArray &input = {});
 
+// A server program run by the caller: started on a free port of this machine with its state in
+// home/SERVER, stopped when the object goes.
 class LocalServer {
 public:
     LocalServer();

@@ -377,16 +377,9 @@ TEST_F(PorticoTest, TheCommandLineSetsTheServerUpAndAddsRecordsButNeverBesideARu
 {
     QString errors;
     const auto run = [&](const QStringList &args, const QByteArray &input = {}) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HORALUX_HOME"), m_home.path());
-        process.setProcessEnvironment(env);
-        process.start(ServerProgram, args);
-        process.write(input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(10000));
-        errors = QString::fromLocal8Bit(process.readAllStandardError());
-        return process.exitCode();
+        const portico::ProgramRun ran = portico::runServer(ServerProgram, m_home.path(), args, input);
+        errors = ran.err;
+        return ran.exitCode;
     };
     const QStringList logOn2 = {QStringLiteral("--log"), QStringLiteral("2"), QStringLiteral("1001"),
                                 QStringLiteral("2024-03-01 08:30:00"), QStringLiteral("1")};

@@ -323,8 +323,8 @@ TEST_F(PtserverTest, AnotherUserReadsNoPasswordInTheProcessList)
 
 // ---- The state folder's files -----------------------------------------------------------------------
 
-// Whatever rights the group or other users hold on the state folder, the state file or the key,
-// the start takes them all away; the owner's own stay as they are.
+// Whatever rights the group or other users hold on the state folder or the state file, the
+// start's closing of them (keepOwnersOnly) takes them all away; the owner's own stay as they are.
 TEST_F(PtserverTest, EveryRightOfOthersIsTakenFromWhatTheServerKeeps)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
