@@ -8,12 +8,16 @@
 #include "desk/attendrecords/tests/attend_fixture.h"
 #include "desk/attendrecords/ui/frmEAbsCell.h"
 #include "desk/attendrecords/ui/frmEGoesCell.h"
+#include "platform/testing/testing.h"
+#include "platform/testing/typing.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -25,12 +29,12 @@
 
 namespace {
 
-// A window over employees 1 to 3, ticked, over 2026-03-02 to 2026-03-03; run presses its run
-// button. The error list names the employee in its first column (by number, or by his name: the
-// number after byName), remarks is the column of the remark.
+// A window over employees 1 to 3, ticked, over 2026-03-02 to 2026-03-03, its runs made with the
+// options given; run presses its run button. The error list names the employee in its first column
+// (by number, or by his name: the number after byName), remarks is the column of the remark.
 struct RunWindow {
     const char *name;
-    std::function<std::unique_ptr<QDialog>()> open;
+    std::function<std::unique_ptr<QDialog>(platform::db::RunOptions)> open;
     std::function<void(QDialog &)> run;
     const char *failingWrite;   // the write each employee's work makes, which the failure meets
     const char *byName;
@@ -41,9 +45,10 @@ struct RunWindow {
 void PrintTo(const RunWindow &w, std::ostream *os) { *os << w.name; }
 
 template <class Window>
-std::unique_ptr<QDialog> ticked(void (Window::*search)())
+std::unique_ptr<QDialog> ticked(void (Window::*search)(), platform::db::RunOptions options)
 {
     auto w = std::make_unique<Window>();
+    w->setRunOptions(std::move(options));
     w->dtInsdate->setDate(QDate(2026, 3, 2));
     w->dtEnddate->setDate(QDate(2026, 3, 3));
     (w.get()->*search)();
@@ -55,16 +60,17 @@ const std::vector<RunWindow> &runWindows()
 {
     static const std::vector<RunWindow> windows = {
         {"BatchRegistration",
-         [] {
-             auto w = ticked<frmEDutyAdd>(&frmEDutyAdd::GetDataList);
+         [](platform::db::RunOptions options) {
+             auto w = ticked<frmEDutyAdd>(&frmEDutyAdd::GetDataList, std::move(options));
              static_cast<frmEDutyAdd &>(*w).cmbSearch4->setCurrentIndex(modDutyAdd::Both);
              return w;
          },
          [](QDialog &w) { static_cast<frmEDutyAdd &>(w).cmdActive_Click(); }, "before insert on TEAttend", "", 4,
          "0006"},
         {"DayOffRegistration",
-         [] {
+         [](platform::db::RunOptions options) {
              auto w = std::make_unique<frmEAbsCell>();
+             w->setRunOptions(std::move(options));
              w->findChild<QDateEdit *>(QStringLiteral("dtInsdate"))->setDate(QDate(2026, 3, 2));
              w->findChild<QDateEdit *>(QStringLiteral("dtEnddate"))->setDate(QDate(2026, 3, 3));
              w->findChild<QComboBox *>(QStringLiteral("cmbInsert1"))->setCurrentIndex(1);
@@ -74,34 +80,48 @@ const std::vector<RunWindow> &runWindows()
          },
          [](QDialog &w) { w.findChild<QAbstractButton *>(QStringLiteral("cmdSave"))->click(); },
          "before insert on TEAttend", "사원", 3, "0006"},
-        {"OutingSettlement", [] { return ticked<frmEGoesCell>(&frmEGoesCell::GetData); },
+        {"OutingSettlement",
+         [](platform::db::RunOptions options) { return ticked<frmEGoesCell>(&frmEGoesCell::GetData, std::move(options)); },
          [](QDialog &w) { static_cast<frmEGoesCell &>(w).run(); }, "before update on TESalDuty", "", 4, "0003"},
-        {"WorkTimeCalculation", [] { return ticked<frmEDutyCell>(&frmEDutyCell::GetData); },
+        {"WorkTimeCalculation",
+         [](platform::db::RunOptions options) { return ticked<frmEDutyCell>(&frmEDutyCell::GetData, std::move(options)); },
          [](QDialog &w) { static_cast<frmEDutyCell &>(w).cmdActive_Click(); }, "before update on TEAttend", "", 4,
          "0003"},
     };
     return windows;
 }
 
-// The write that meets the full disk (a RunWindow's failingWrite), for the connections to come.
-QByteArray &fullDiskWrite()
+// The failure planted in the connections to come: the engine's code (SQLITE_FULL, as a full disk
+// answers a write; SQLITE_IOERR, as a lost connection does) at a write (a RunWindow's failingWrite)
+// for one employee.
+struct Planted {
+    QByteArray write;
+    QByteArray empid;
+    int code = SQLITE_OK;
+};
+Planted &planted()
 {
-    static QByteArray write;
-    return write;
+    static Planted p;
+    return p;
 }
 
-// Every connection the program opens answers a call of disk_full() with the engine's full-disk
-// code, as the engine answers a write when the disk is full, and calls it at fullDiskWrite() through
-// a trigger of its own (a temporary one: the open drops any trigger the file holds that the build
-// does not declare): the window's reopening after the failure meets it again.
-int addDiskFull(sqlite3 *db, const char **, const sqlite3_api_routines *)
+// "new" for an insert's trigger, "old" for an update's: the row the trigger names its employee by.
+QByteArray rowOf(const QByteArray &write) { return write.contains("insert") ? "new" : "old"; }
+
+// Every connection the program opens answers a call of fail_write() with the planted code, and
+// calls it at the planted write through a trigger of its own (a temporary one: the open drops any
+// trigger the file holds that the build does not declare): the window's reopening after the
+// failure meets it again.
+int addPlanted(sqlite3 *db, const char **, const sqlite3_api_routines *)
 {
     const int made = sqlite3_create_function(
-        db, "disk_full", 0, SQLITE_UTF8, nullptr,
-        [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_error_code(context, SQLITE_FULL); }, nullptr,
-        nullptr);
-    if (made == SQLITE_OK && !fullDiskWrite().isEmpty())
-        sqlite3_exec(db, "CREATE TEMP TRIGGER IF NOT EXISTS full " + fullDiskWrite() + " BEGIN SELECT disk_full(); END",
+        db, "fail_write", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_error_code(context, planted().code); },
+        nullptr, nullptr);
+    if (made == SQLITE_OK && !planted().write.isEmpty())
+        sqlite3_exec(db,
+                     "CREATE TEMP TRIGGER IF NOT EXISTS planted " + planted().write + " WHEN " + rowOf(planted().write) +
+                         ".attid='" + planted().empid + "' BEGIN SELECT fail_write(); END",
                      nullptr, nullptr, nullptr);
     return made;
 }
@@ -119,9 +139,30 @@ protected:
     }
     void TearDown() override
     {
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(addDiskFull));
-        fullDiskWrite().clear();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(addPlanted));
+        planted() = {};
         RecordsFixture::TearDown();
+    }
+    // Plants code at the window's write for employee empid, on the open connection and every one
+    // the program opens next.
+    void plant(int code, const char *empid)
+    {
+        planted() = {GetParam().failingWrite, empid, code};
+        ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(addPlanted)), SQLITE_OK);
+        addPlanted(modMain::DbConn().handle(), nullptr, nullptr);
+    }
+    // The run's batches hold one employee each: each employee is in the file before the next begins.
+    static platform::db::RunOptions oneEmployeeABatch()
+    {
+        platform::db::RunOptions options;
+        options.batchRows = 1;
+        return options;
+    }
+    // The counter's text for the work of employees employees (each counts the same).
+    QString countOf(int employees) const
+    {
+        return QStringLiteral("%1").arg(QString::fromLatin1(GetParam().total).toInt() / 3 * employees, 4, 10,
+                                        QLatin1Char('0'));
     }
     // The window after its run: the counter, and the error list's employees and remarks (without
     // blanks, as some windows show them), sorted by employee.
@@ -130,11 +171,14 @@ protected:
         QStringList listed;
         QStringList told;   // the messages shown while it ran, questions aside
     };
-    Shown ran()
+    Shown ran(platform::db::RunOptions options = {}, const char *picture = nullptr)
     {
-        std::unique_ptr<QDialog> w = GetParam().open();
+        std::unique_ptr<QDialog> w = GetParam().open(std::move(options));
         prompts().clear();
         GetParam().run(*w);
+        if (picture)
+            platform::testing::grabToPng(w.get(), QLatin1String(picture) + QLatin1Char('_') +
+                                                      QLatin1String(GetParam().name));
         const auto *list = w->findChild<platform::ui::Grid *>(QStringLiteral("fpSpread2"));
         Shown shown{w->findChild<QLabel *>(QStringLiteral("lblCount1"))->text(), {}, {}};
         for (int row = 1; row <= list->maxRows(); ++row)
@@ -160,8 +204,7 @@ protected:
 TEST_P(BatchedWindow, EmployeesAFailureTookBackAreListedAndNotCounted)
 {
     db().exec(QStringLiteral("create trigger give_up %1 when %2.attid='3' begin select raise(rollback, 'disk gone'); end")
-                  .arg(QLatin1String(GetParam().failingWrite),
-                       QLatin1String(QByteArray(GetParam().failingWrite).contains("insert") ? "new" : "old")));
+                  .arg(QLatin1String(GetParam().failingWrite), QLatin1String(rowOf(GetParam().failingWrite))));
     const Shown shown = ran();
     EXPECT_EQ(shown.count, QStringLiteral("0000"));
     EXPECT_EQ(shown.listed, (QStringList{listed("1", "일반접속 오류"), listed("2", "일반접속 오류"),
@@ -169,20 +212,32 @@ TEST_P(BatchedWindow, EmployeesAFailureTookBackAreListedAndNotCounted)
 }
 
 // A full disk stops the run at the first employee it fails, as every employee after would fail on
-// it too: the counter stays at none, that employee is listed with the disk's remark, and one
-// message says the disk is full and what is kept.
-TEST_P(BatchedWindow, AFullDiskStopsTheRunWithOneMessage)
+// it too: the counter holds the employee committed before, the one it failed and the one it never
+// reached are listed with the disk's remark (a clerk who runs the listed ones again leaves nobody
+// out), and one message says the disk is full and what is kept.
+TEST_P(BatchedWindow, AFullDiskStopsTheRunWithOneMessageAndListsEveryEmployeeNotDone)
 {
-    fullDiskWrite() = GetParam().failingWrite;
-    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(addDiskFull)), SQLITE_OK);
-    addDiskFull(modMain::DbConn().handle(), nullptr, nullptr);
-    const Shown shown = ran();
-    EXPECT_EQ(shown.count, QStringLiteral("0000"));
-    EXPECT_EQ(shown.listed, QStringList{listed("1", "디스크 공간 부족")});
+    plant(SQLITE_FULL, "2");
+    const Shown shown = ran(oneEmployeeABatch(), "fulldisk");
+    EXPECT_EQ(shown.count, countOf(1));
+    EXPECT_EQ(shown.listed, (QStringList{listed("2", "디스크 공간 부족"), listed("3", "디스크 공간 부족")}));
     ASSERT_EQ(shown.told.size(), 1) << shown.told.join(u'\n').toStdString();
     EXPECT_TRUE(shown.told.front().startsWith(platform::db::diskFullText(dbPath()))) << shown.told.front().toStdString();
-    EXPECT_TRUE(shown.told.front().contains(QStringLiteral(" : 0000 / ") + QLatin1String(GetParam().total)))
+    EXPECT_TRUE(shown.told.front().contains(QStringLiteral(" : ") + countOf(1) + QStringLiteral(" / ") +
+                                            QLatin1String(GetParam().total)))
         << shown.told.front().toStdString();
+}
+
+// A lost connection at the second employee is told, the connection reopened and the run made anew
+// for the third: the counter goes on from what the first run kept, and only the employee the loss
+// met is listed.
+TEST_P(BatchedWindow, ALostConnectionKeepsTheCountOfTheRunBefore)
+{
+    plant(SQLITE_IOERR, "2");
+    const Shown shown = ran(oneEmployeeABatch());
+    EXPECT_EQ(shown.count, countOf(2));
+    EXPECT_EQ(shown.listed, QStringList{listed("2", "네트워크 오류")});
+    EXPECT_FALSE(shown.told.isEmpty()) << "the loss is told";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, BatchedWindow, ::testing::ValuesIn(runWindows()),
@@ -191,6 +246,59 @@ INSTANTIATE_TEST_SUITE_P(EachWindow, BatchedWindow, ::testing::ValuesIn(runWindo
 } // namespace
 
 namespace {
+
+using DayOffRegistrationWindow = recordstest::RecordsFixture;
+
+// The result list keeps the lines of every registration of one opening. A second registration
+// whose last employee's failure takes back the two before him lists each of the three once, with
+// that failure, in place of what it listed of them, and leaves the first registration's lines as
+// they were.
+TEST_F(DayOffRegistrationWindow, AFailureReplacesOnlyItsOwnRegistrationsLines)
+{
+    using platform::testing::clickButton;
+    using platform::testing::typeKeys;
+    for (const char *e : {"1", "2", "3"})
+        addEmployee(QLatin1String(e), QStringLiteral("사원") + QLatin1String(e));
+    for (const char *e : {"1", "2"})
+        addDay(QLatin1String(e), QStringLiteral("2026-03-03"));
+    frmEAbsCell w;
+    platform::testing::showActive(&w);
+    const auto *list = w.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread2"));
+    const auto lines = [list] {
+        QStringList out;
+        for (int row = 1; row <= list->maxRows(); ++row)
+            out << recordstest::rowText(list, row, 3);
+        return out;
+    };
+    const auto counters = [&w] {
+        return w.findChild<QLabel *>(QStringLiteral("lblCount1"))->text() + QStringLiteral(" / ") +
+               w.findChild<QLabel *>(QStringLiteral("lblCount2"))->text();
+    };
+    typeKeys(w.findChild<QDateEdit *>(QStringLiteral("dtInsdate")), QStringLiteral("2026-03-02"));
+    typeKeys(w.findChild<QDateEdit *>(QStringLiteral("dtEnddate")), QStringLiteral("2026-03-03"));
+    auto *kind = w.findChild<QComboBox *>(QStringLiteral("cmbInsert1"));
+    kind->setFocus();
+    QTest::keyClick(kind, Qt::Key_Down);
+    ASSERT_EQ(kind->currentText(), QStringLiteral("휴무"));
+    platform::testing::pasteKeys(w.findChild<QComboBox *>(QStringLiteral("cmbInsert3"))->lineEdit(), QStringLiteral("연차"));
+    platform::testing::clickCheckBox(w.findChild<QCheckBox *>(QStringLiteral("chkAll")));
+    auto *save = w.findChild<QPushButton *>(QStringLiteral("cmdSave"));
+    clickButton(save);
+    const QStringList first{QStringLiteral("사원1|2026-03-03|근무기록 존재"), QStringLiteral("사원2|2026-03-03|근무기록 존재")};
+    ASSERT_EQ(lines(), first);
+    EXPECT_EQ(counters(), QStringLiteral("0004 / 0006"));
+
+    db().exec(QStringLiteral("create trigger give_up before insert on TEAttend when new.attid='3' "
+                             "begin select raise(rollback, 'disk gone'); end"));
+    typeKeys(w.findChild<QDateEdit *>(QStringLiteral("dtEnddate")), QStringLiteral("2026-03-04"));
+    clickButton(save);
+    platform::testing::grabToPng(&w, QStringLiteral("dayoff_second_registration_failed"));
+    const QStringList second{QStringLiteral("사원3|2026-03-04|일반접속 오류"), QStringLiteral("사원1||일반접속 오류"),
+                             QStringLiteral("사원2||일반접속 오류")};
+    EXPECT_EQ(lines(), first + second);
+    EXPECT_EQ(counters(), QStringLiteral("0000 / 0009"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from TEAttend where attdate='2026-03-04'")), QStringLiteral("0"));
+}
 
 using BatchRegistrationWindow = recordstest::RecordsFixture;
 

@@ -168,6 +168,18 @@ void frmEAbsCell::LetData(int row, const QString &day, const QString &text)
     fpSpread2->setText(1, r, fpSpread1->text(4, row));
     fpSpread2->setText(2, r, day);
     fpSpread2->setText(3, r, text);
+    m_lines.push_back({fpSpread1->text(2, row), m_registration});
+}
+
+void frmEAbsCell::unlist(const QString &empid)
+{
+    for (int line = int(m_lines.size()); line >= 1; --line) {
+        const ResultLine &l = m_lines[size_t(line - 1)];
+        if (l.empid == empid && l.registration == m_registration) {
+            fpSpread2->deleteRows(line);
+            m_lines.erase(m_lines.begin() + (line - 1));
+        }
+    }
 }
 
 void frmEAbsCell::onSave()
@@ -200,29 +212,20 @@ void frmEAbsCell::onSave()
     request.reason = cmbInsert3->currentText();
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++m_registration;
     // The run is made for the first employee, and made anew after a lost connection. The count is
     // what the runs' ledgers keep: of the runs a lost connection ended, and of the one under way.
     std::optional<modEAbsence::PeriodRegistration> registration;
     int keptBefore = 0;
     std::map<QString, int> rowOf;
-    // The lines of the error list by the employee they are of, so that an employee a failure took
-    // back is listed once, with that failure, in place of what was listed of him before.
-    std::vector<QString> lineOf;
-    auto list = [&](const QString &empid, int row, const QString &day, const QString &text) {
-        LetData(row, day, text);
-        lineOf.push_back(empid);
-    };
+    // An employee a failure took back is listed once, with that failure, in place of what this
+    // registration listed of him; the lines of earlier registrations stay.
     auto listUndone = [&] {
         if (!registration)
             return;
         for (const auto &lost : registration->ledger().take().rows) {
-            for (int line = int(lineOf.size()); line >= 1; --line) {
-                if (lineOf[line - 1] == lost.id) {
-                    fpSpread2->deleteRows(line);
-                    lineOf.erase(lineOf.begin() + (line - 1));
-                }
-            }
-            list(lost.id, rowOf[lost.id], QString(), lost.remark);
+            unlist(lost.id);
+            LetData(rowOf[lost.id], QString(), lost.remark);
         }
     };
     auto showCount = [&] {
@@ -255,14 +258,16 @@ void frmEAbsCell::onSave()
                 registration.emplace(modMain::DbConn(), m_runOptions);
             registration->add(request, run);
         } catch (const std::exception &e) {
-            run.skips.push_back({run.day, attendui::failureText(e)});
+            // Nothing of the employee stays: he is listed once, with the failure, and not with the
+            // days his registration passed before it.
+            run.skips = {{run.day, attendui::failureText(e)}};
             stopped = modError::RunStopMessage(e, registration.has_value());
             const auto *db = dynamic_cast<const platform::db::DbError *>(&e);
             if (!stopped && db && db->kind() == platform::db::DbError::Kind::Network)
                 lost = *db;
         }
         for (const auto &skip : run.skips)
-            list(request.empid, row, skip.day, skip.text);
+            LetData(row, skip.day, skip.text);
         showCount();
         if (lost) {
             // The run of the lost connection goes, with what its ledger kept; the next employee
@@ -274,6 +279,11 @@ void frmEAbsCell::onSave()
         }
         QApplication::processEvents();
         if (stopped) {
+            // The ticked employees after him are listed with the same remark before the stop is
+            // told: the list names every employee who is to be registered again.
+            for (int after = row + 1; after <= fpSpread1->maxRows(); ++after)
+                if (fpSpread1->isChecked(1, after))
+                    LetData(after, QString(), run.skips.back().text);
             tellStop(*stopped);
             break;
         }

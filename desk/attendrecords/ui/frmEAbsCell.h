@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -36,6 +37,8 @@ public:
 private:
     void buildUi();
     void onSave();
+    // Removes the lines the registration under way listed of employee empid.
+    void unlist(const QString &empid);
 
     platform::ui::CodeCombo *cmbSearch1 = nullptr;
     platform::ui::CodeCombo *cmbSearch2 = nullptr;
@@ -53,4 +56,13 @@ private:
     platform::ui::Grid *fpSpread1 = nullptr;
     platform::ui::Grid *fpSpread2 = nullptr;
     platform::db::RunOptions m_runOptions;
+    // Whom each line of the result list names, and the registration (a press of 등록 in this
+    // opening) that listed it: the list keeps the lines of every registration, and a failure takes
+    // back only what its own registration listed.
+    struct ResultLine {
+        QString empid;
+        int registration;
+    };
+    std::vector<ResultLine> m_lines;
+    int m_registration = 0;
 };

@@ -332,12 +332,27 @@ std::optional<QString> TickDialog::runTicked(const std::function<EmployeeDone(in
                                          platform::ui::MessageIcon::Error, windowTitle());
         return true;
     };
+    const auto ticked = [&](int r) { return fpSpread1->text(1, r) == QStringLiteral("1"); };
+    // The ticked employees after the one a stop came at are listed with the stop's remark (as the
+    // list gave it to him, or to those the stop took back), before the stop is told: the list then
+    // names every employee who is to be run again, not only those of the batch that failed.
+    const auto listNotReached = [&](int after) {
+        const int last = fpSpread2->maxRows();
+        // A failure's line reads the employee, his name, a date and the remark (listUndone's too).
+        constexpr int remarkColumn = 4;
+        const QString remark = last > 0 ? fpSpread2->text(remarkColumn, last) : QString();
+        for (int r = after + 1; r <= rows; ++r)
+            if (ticked(r))
+                addProblem(r, fpSpread1->text(2, r), {QString(), remark});
+    };
     for (int r = 1; r <= rows; ++r) {
-        if (fpSpread1->text(1, r) != QStringLiteral("1"))
+        if (!ticked(r))
             continue;
         rowOf[fpSpread1->text(2, r)] = r;
         const EmployeeDone outcome = work(r, fpSpread1->text(2, r));
         count(outcome);
+        if (outcome.stopped)
+            listNotReached(r);
         if (tellStop(outcome))
             break;
     }

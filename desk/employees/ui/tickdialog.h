@@ -91,8 +91,8 @@ protected:
     // a lost connection, the engine's description.
     struct EmployeeDone {
         std::optional<QString> networkError;
-        // The run stopped (its file replaced under it, a full disk): the message, shown before the
-        // rows left are passed.
+        // The run stopped (its file replaced under it, a full disk): the message, shown once the
+        // rows left are listed.
         std::optional<QString> stopped = std::nullopt;
     };
     // Runs work for every ticked row with the window disabled, then finish (when given) for what
@@ -104,8 +104,9 @@ protected:
     // always once when the run ends. A lost connection is shown and the connection reopened;
     // forget then drops the run of the old connection. A stopped run is told once with the counts
     // of what is in the file (done and total, as the counters show them; none when its file was
-    // replaced under it), and the rows left are passed. Returns the stop's message when the run
-    // stopped.
+    // replaced under it); the ticked rows it never reached are listed with the stop's remark and
+    // passed, so that the list names every employee not done. Returns the stop's message when the
+    // run stopped.
     std::optional<QString> runTicked(const std::function<EmployeeDone(int row, const QString &empid)> &work,
                                      const std::function<platform::db::BatchLedger *()> &ledger,
                                      const std::function<void()> &forget, const std::function<EmployeeDone()> &finish = {});

@@ -3,6 +3,7 @@
 #include "desk/paycalc/ui/frmEPayList.h"
 #include "desk/paycalc/ui/frmEPayMode.h"
 #include "desk/paycalc/tests/pay_fixture.h"
+#include "platform/testing/testing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -204,6 +207,50 @@ TEST_F(PayWindows, CalculationRunStoresTickedEmployeesAndListsFailures)
     EXPECT_EQ(remarks->text(3, 1), QStringLiteral("급여설정 오류"));
     EXPECT_EQ(remarks->text(3, 2), QStringLiteral("개인설정 오류"));
     EXPECT_EQ(recordValue(QStringLiteral("1001"), QStringLiteral("2026-02-01"), QStringLiteral("workpay")).toInt(), 2000000);
+}
+
+// A full disk at the second employee's record stops the run with one message; the employee it
+// failed and the one after him, whom it never reached, are both listed as not paid.
+TEST_F(PayWindows, AFullDiskListsEveryEmployeeNotPaid)
+{
+    addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+    addRule(QStringLiteral("E04002"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+    addEmployee(QStringLiteral("1004"), QStringLiteral("최지우"));
+    for (const char *empid : {"1001", "1002", "1004"})
+        addBase(QLatin1String(empid), {2000000, 80000, 10000, 0, 0, 0, 0});
+    // The engine's answer to a write when the disk is full, at 1002's record.
+    sqlite3 *handle = modMain::DbConn().handle();
+    ASSERT_EQ(sqlite3_create_function(
+                  handle, "disk_full", 0, SQLITE_UTF8, nullptr,
+                  [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_error_code(context, SQLITE_FULL); },
+                  nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle, "CREATE TEMP TRIGGER full BEFORE INSERT ON TEIncome WHEN new.empid='1002' "
+                                   "BEGIN SELECT disk_full(); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    frmEPayCell dialog;   // March, the login month, listed
+    platform::testing::showActive(&dialog);
+    Grid *employees = child<Grid>(&dialog, "fpSpread1");
+    ASSERT_EQ(employees->maxRows(), 3);
+    platform::testing::clickCheckBox(child<QCheckBox>(&dialog, "chkAll"));
+    prompts().clear();
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdActive"));
+    platform::testing::grabToPng(&dialog, QStringLiteral("pay_fulldisk"));
+    QStringList told;
+    for (const auto &entry : prompts().entries())
+        if (!entry.question)
+            told << entry.text;
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told.front().startsWith(platform::db::diskFullText(dbPath()))) << told.front().toStdString();
+    Grid *remarks = child<Grid>(&dialog, "fpSpread2");
+    QStringList listed;
+    for (int row = 1; row <= remarks->maxRows(); ++row)
+        listed << remarks->text(2, row) + QLatin1Char('|') + remarks->text(3, row);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("이민호|디스크 공간 부족"), QStringLiteral("최지우|디스크 공간 부족")}));
+    // The disk kept 1001, paid before it: in the file and counted.
+    EXPECT_EQ(child<QLabel>(&dialog, "lblCount1")->text(), QStringLiteral("0001"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate>='2026-03-01'")), 1);
 }
 
 TEST_F(PayWindows, CalculationRefusesMonthsOutsideTheLimits)

@@ -358,6 +358,11 @@ void frmEPayCell::cmdActive_Click()
         listLost();
         QApplication::processEvents();
         if (stopped) {
+            // The ticked employees after him are listed with the same remark before the stop is
+            // told: the list names every employee not paid.
+            for (int after = row + 1; after <= fpSpread1->maxRows(); ++after)
+                if (fpSpread1->isChecked(1, after))
+                    LetData(after, remark);
             tellStop(*stopped);
             break;
         }
