@@ -164,28 +164,43 @@ std::optional<Refusal> CheckKeepsValidAdmin(Connection &conn, const Admin &admin
 
 namespace {
 
-// PendingCandidateRefusal for a save of an existing row that lowers it: another password (the
-// login its holder knows is gone), a level that does not cover the one it had, or dates that
-// start later or end earlier. The box that lowers it is the one to correct.
-std::optional<Refusal> CheckPendingCandidate(Connection &conn, const Admin &admin, const QString &stored,
+// PendingCandidateRefusal for the save of admin: giving all rights to a row that holds none, another
+// password (the login its holder knows is gone, and the new one is the acting administrator's to
+// know), a level that does not cover the one it had, or dates that start later or end earlier.
+// The box that does it is the one to correct.
+std::optional<Refusal> CheckPendingCandidate(Connection &conn, const Admin &admin, bool add, const QString &stored,
                                              const QString &userId, const QString &today)
 {
+    using modTransper_Att::PendingAct;
     const QString number = admin.empid.trimmed();
-    const QString refusal = modTransper_Att::PendingCandidateRefusal(conn, number, userId);
-    if (refusal.isEmpty())
+    const auto refusal = [&](PendingAct act, Field field) -> std::optional<Refusal> {
+        const QString text = modTransper_Att::PendingCandidateRefusal(conn, number, userId, act);
+        return text.isEmpty() ? std::nullopt : std::optional<Refusal>(Refusal{text, field});
+    };
+    if (modTransper_Att::GivesAllRights(conn, number, admin.level)) {
+        if (auto refused = refusal(PendingAct::GrantAllRights, Field::Level))
+            return refused;
+    }
+    if (add)
         return std::nullopt;
     const auto rows = conn.rows(QStringLiteral("SELECT coalesce(empcd, '') AS empcd, coalesce(admin, '') AS admin, "
                                                "coalesce(insdate, '') AS insdate, coalesce(enddate, '') AS enddate "
                                                "FROM TMaster WHERE empid = ?1"),
                                 {number});
     for (const auto &row : rows) {
-        if (row.text(QStringLiteral("empcd")) != stored)
-            return Refusal{refusal, Field::Password};
-        if (!desk::menus::levelCovers(admin.level, row.text(QStringLiteral("admin"))))
-            return Refusal{refusal, Field::Level};
+        if (row.text(QStringLiteral("empcd")) != stored) {
+            if (auto refused = refusal(PendingAct::SetPassword, Field::Password))
+                return refused;
+        }
+        if (!desk::menus::levelCovers(admin.level, row.text(QStringLiteral("admin")))) {
+            if (auto refused = refusal(PendingAct::Lower, Field::Level))
+                return refused;
+        }
         if (admin.insdate > std::max(row.text(QStringLiteral("insdate")), today)
-            || admin.enddate < row.text(QStringLiteral("enddate")))
-            return Refusal{refusal, Field::Dates};
+            || admin.enddate < row.text(QStringLiteral("enddate"))) {
+            if (auto refused = refusal(PendingAct::Lower, Field::Dates))
+                return refused;
+        }
     }
     return std::nullopt;
 }
@@ -219,11 +234,9 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
         result.refusal = Refusal{password.isEmpty() ? ServerPasswordText : modHyDroc::DefaultPinText, Field::Password};
         return result;
     }
-    if (!add) {
-        if (const auto refusal = CheckPendingCandidate(conn, admin, stored, userId, today)) {
-            result.refusal = refusal;
-            return result;
-        }
+    if (const auto refusal = CheckPendingCandidate(conn, admin, add, stored, userId, today)) {
+        result.refusal = refusal;
+        return result;
     }
     result.added = add;
     if (number == userId && !before.isEmpty() && before != stored && !modTransper_Att::AwaitsPassword(before)) {

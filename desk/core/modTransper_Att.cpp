@@ -32,6 +32,26 @@ void insertMasterRow(const QString &compCode, const QString &empId, const QStrin
 
 QString storedPassword(const QString &password) { return isNumber(password) ? password : modHyDroc::DefaultPin; }
 
+// The numbers a row acts for, as a WITH clause over ?1, the row's number: the row itself, the row
+// that made it (its regid), the row that made that one, and so on. An import's row and the first
+// run's name themselves as their maker, and a row that chose its password through 암호 지정 none:
+// there the line ends.
+QString lineageSql()
+{
+    return QStringLiteral("with recursive lineage(empid) as (select trim(?1) union "
+                          "select trim(m.regid) from TMaster m join lineage l on m.empid = l.empid "
+                          "where trim(coalesce(m.regid, '')) not in ('', m.empid)) ");
+}
+
+// The numbers empId's row acts for (lineageSql).
+QStringList lineage(platform::db::Connection &conn, const QString &empId)
+{
+    QStringList numbers;
+    for (const auto &row : conn.rows(lineageSql() + QStringLiteral("select empid from lineage"), {empId.trimmed()}))
+        numbers << row.text(QStringLiteral("empid"));
+    return numbers;
+}
+
 } // namespace
 
 QString InsertAdministrator(const QString &compCode, const QString &empId, const QString &name,
@@ -180,18 +200,23 @@ QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &
     const QString user = userId.trimmed();
     const QString prefix = QStringLiteral("substr(kind, 1, length(?1)) = ?1");
     // Told once the decision is made (until then the rows may still change hands), and never to a
-    // row it names: he is the one whose rights are to be checked by somebody else.
+    // row it names nor to a row one of them made: they are the ones whose rights are to be checked
+    // by somebody else.
     const auto noted = [&] {
         QStringList empIds;
         if (!conn.scalar(QStringLiteral("select count from TAdminNotice where kind = ?1"),
                          {platform::db::kFirstRunUndecidedNotice})
                  .isNull())
             return empIds;
-        for (const auto &note : conn.rows(QStringLiteral("select kind from TAdminNotice where ") + prefix
-                                              + QStringLiteral(" order by kind"),
-                                          {kPendingChoiceNotice})) {
+        const auto notes = conn.rows(QStringLiteral("select kind from TAdminNotice where ") + prefix
+                                         + QStringLiteral(" order by kind"),
+                                     {kPendingChoiceNotice});
+        if (notes.empty())
+            return empIds;
+        const QStringList actsFor = lineage(conn, user);
+        for (const auto &note : notes) {
             const QString empId = note.text(QStringLiteral("kind")).mid(kPendingChoiceNotice.size());
-            if (empId.trimmed() != user)
+            if (!actsFor.contains(empId.trimmed()))
                 empIds << empId;
         }
         return empIds;
@@ -324,10 +349,14 @@ QString uncoveredAccount(platform::db::Connection &conn, const QString &empId, c
 
 bool IsPendingCandidate(platform::db::Connection &conn, const QString &empId)
 {
-    return conn.scalar(QStringLiteral("select count(*) from TMaster where empid = ?1 and (")
+    // ?1 the number, ?2 the choice's note kind, ?3 the note that the decision waits.
+    return conn.scalar(lineageSql()
+                           + QStringLiteral("select exists (select 1 from TAdminNotice where kind = ?3) "
+                                            "and exists (select 1 from TMaster where empid = ?1) "
+                                            "and (exists (select 1 from TMaster where empid = ?1 and ")
                            + platform::db::firstRunCandidateSql()
-                           + QStringLiteral(" or exists (select 1 from TAdminNotice where kind = ?2 || TMaster.empid)) "
-                                            "and exists (select 1 from TAdminNotice where kind = ?3)"),
+                           + QStringLiteral(") or exists (select 1 from lineage l join TAdminNotice n "
+                                            "on n.kind = ?2 || l.empid))"),
                        {empId.trimmed(), kPendingChoiceNotice, platform::db::kFirstRunUndecidedNotice})
                .toInt()
            > 0;
@@ -336,17 +365,43 @@ bool IsPendingCandidate(platform::db::Connection &conn, const QString &empId)
 QString PendingCandidateText(const QString &empId)
 {
     return QStringLiteral("처음 설치 때 만든 관리자가 정해지기 전에는 그 관리자일 수 있는 관리자 [%1]을(를) 다른 후보 "
-                          "관리자가 지우거나 권한을 낮출 수 없습니다. 처음 설치한 PC에서 프로그램을 한 번 실행한 후 다시 "
-                          "하십시오. ")
+                          "관리자나 후보 관리자가 만든 관리자가 지우거나 권한을 낮출 수 없습니다. 처음 설치한 PC에서 "
+                          "프로그램을 한 번 실행한 후 다시 하십시오. ")
         .arg(empId.trimmed());
 }
 
-QString PendingCandidateRefusal(platform::db::Connection &conn, const QString &empId, const QString &actingUserId)
+QString PendingPasswordText(const QString &empId)
 {
-    if (empId.trimmed() == actingUserId.trimmed() || !IsPendingCandidate(conn, actingUserId)
-        || !IsPendingCandidate(conn, empId))
+    return QStringLiteral("처음 설치 때 만든 관리자가 정해지기 전에는 그 관리자일 수 있는 후보 관리자나 후보 관리자가 "
+                          "만든 관리자가 다른 관리자 [%1]의 암호를 지정할 수 없습니다. 처음 설치한 PC에서 프로그램을 한 "
+                          "번 실행한 후 다시 하십시오. ")
+        .arg(empId.trimmed());
+}
+
+QString PendingCandidateRefusal(platform::db::Connection &conn, const QString &empId, const QString &actingUserId,
+                                PendingAct act)
+{
+    const bool himself = empId.trimmed() == actingUserId.trimmed();
+    if ((himself && act != PendingAct::GrantAllRights) || !IsPendingCandidate(conn, actingUserId))
         return QString();
-    return PendingCandidateText(empId);
+    switch (act) {
+    case PendingAct::Lower:
+        return IsPendingCandidate(conn, empId) ? PendingCandidateText(empId) : QString();
+    case PendingAct::SetPassword:
+        return IsPendingCandidate(conn, empId) ? PendingCandidateText(empId) : PendingPasswordText(empId);
+    case PendingAct::GrantAllRights:
+        return PendingGrantText;
+    }
+    return QString();
+}
+
+bool GivesAllRights(platform::db::Connection &conn, const QString &empId, const QString &level)
+{
+    return level == AllRightsLevel
+           && conn.scalar(QStringLiteral("select count(*) from TMaster where empid = ?1 and admin = ?2 and isview >= 1"),
+                          {empId.trimmed(), AllRightsLevel})
+                      .toInt()
+                  == 0;
 }
 
 QString WithdrawalRefusal(const QString &empId, const QString &actingUserId)

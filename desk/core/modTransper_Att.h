@@ -96,10 +96,11 @@ inline const QString kPendingChoiceNotice = QStringLiteral("pendingChoice:");
 // What the first all-rights login after the first-run decision is told of the rows (empIds) that
 // took a password through 암호 지정 while the decision waited.
 QString PendingChoicesNoticeText(const QStringList &empIds);
-// PendingChoicesNoticeText of the choices the file notes that name another row than userId, when
-// userId holds all rights today and the first-run decision is made; this takes those notes from the
-// file (so one login on one PC tells them), and a note naming userId himself stays for the next
-// all-rights login of somebody else. Empty otherwise. Throws platform::db::DbError.
+// PendingChoicesNoticeText of the choices the file notes, when userId holds all rights today and the
+// first-run decision is made; this takes those notes from the file (so one login on one PC tells
+// them). A note naming userId himself, or the row that made his (or made that one, and so on), stays
+// for the next all-rights login of somebody else: a row one of them made would check its maker.
+// Empty otherwise. Throws platform::db::DbError.
 QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &userId, const QString &today);
 // Every note an all-rights login is told once: TakeAwaitingPasswordsNotice, then
 // TakePendingChoicesNotice, one after the other. Throws platform::db::DbError.
@@ -160,17 +161,37 @@ bool HoldsAllRights(platform::db::Connection &conn, const QString &userId, const
 // valid on today, empty when he has none. Throws platform::db::DbError.
 QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const QString &today);
 // While the first-run decision waits (platform::db::kFirstRunUndecidedNotice): whether empId's row is
-// one it may find to be the first run's (platform::db::firstRunCandidateSql) or one that chose its
-// password through 암호 지정 meanwhile (kPendingChoiceNotice). False once the decision is made.
-// Throws platform::db::DbError.
+// one it may find to be the first run's (platform::db::firstRunCandidateSql), one that chose its
+// password through 암호 지정 meanwhile (kPendingChoiceNotice), or one such a row made (its maker in
+// regid, or its maker's maker, and so on): a row he made would act for him. False once the
+// decision is made. Throws platform::db::DbError.
 bool IsPendingCandidate(platform::db::Connection &conn, const QString &empId);
-// Why actingUserId may not remove empId's administrator row or lower it (its level, its dates, the
-// password it logs in with): both are pending candidates (IsPendingCandidate) and empId is another
-// row, so that none of them can take the first-run administrator's login before the decision
-// (PendingCandidateText); empty when allowed. Every road that removes or lowers a row asks it
-// inside its save's transaction. Throws platform::db::DbError.
-QString PendingCandidateRefusal(platform::db::Connection &conn, const QString &empId, const QString &actingUserId);
+// What a save does to an administrator row, as the pending decision judges it: removes or lowers
+// it (a delete, retire or withdrawal, a lower level, a later start or an earlier end), gives it a
+// password its holder did not choose, or gives it all rights it does not hold (a new all-rights
+// row, or a raise to all rights: GivesAllRights).
+enum class PendingAct { Lower, SetPassword, GrantAllRights };
+// Why actingUserId may not do act to empId's administrator row while the first-run decision waits,
+// so that none of its candidates (IsPendingCandidate) can take the first-run administrator's login
+// before the decision or make himself another login that would act for him; empty when allowed:
+// - Lower: both are candidates and empId is another row (PendingCandidateText);
+// - SetPassword: actingUserId is a candidate and empId another row (PendingCandidateText for a
+//   candidate, else PendingPasswordText): the password would be one he knows;
+// - GrantAllRights: actingUserId is a candidate (PendingGrantText).
+// Every road that removes, lowers, gives a password or gives all rights asks it inside its save's
+// transaction. Throws platform::db::DbError.
+QString PendingCandidateRefusal(platform::db::Connection &conn, const QString &empId, const QString &actingUserId,
+                                PendingAct act = PendingAct::Lower);
 QString PendingCandidateText(const QString &empId);
+QString PendingPasswordText(const QString &empId);
+inline const QString PendingGrantText =
+    QStringLiteral("처음 설치 때 만든 관리자가 정해지기 전에는 그 관리자일 수 있는 후보 관리자나 후보 관리자가 만든 "
+                   "관리자가 전체관리자 권한을 줄 수 없습니다. 처음 설치한 PC에서 프로그램을 한 번 실행한 후 다시 "
+                   "하십시오. ");
+// Whether a save that leaves empId's row at level gives him all rights: level is AllRightsLevel
+// and he holds no current (isview 1 or more) all-rights row, whatever its dates.
+// Throws platform::db::DbError.
+bool GivesAllRights(platform::db::Connection &conn, const QString &empId, const QString &level);
 // Why actingUserId may not take empId's administrator rights away today (a retire or deletion of
 // the person, or a save below the administrator level): HigherAccountText when the number holds a
 // current account (isview 1 or more, whatever its dates) whose level the acting administrator's

@@ -108,6 +108,13 @@ bool isLeaver(platform::db::Connection &conn, const QString &empId)
            > 0;
 }
 
+// What TMaster's empcd holds once the save wrote user's password.
+QString storedPassword(const portico::User &user)
+{
+    return modHyDroc::EncodeText(user.password.isEmpty() ? modHyDroc::DefaultPin : user.password,
+                                 modHyDroc::PasswordKey);
+}
+
 QString expiryText(const portico::User &user)
 {
     return user.expiry.isValid() ? user.expiry.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("9999-12-31");
@@ -123,12 +130,22 @@ std::optional<QString> SaveRefusal(const portico::User &user, const std::optiona
         return RetiredOrDeletedText;
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (user.level == 1) {
-        if (!modTransper_Att::HoldsAllRights(conn, actingUserId.value_or(QString()), today))
+        const QString acting = actingUserId.value_or(QString());
+        if (!modTransper_Att::HoldsAllRights(conn, acting, today))
             return AllRightsOnlyText;
-        // The save writes the row's password and end as the form gives them.
-        if (const QString pending = modTransper_Att::PendingCandidateRefusal(conn, empId, actingUserId.value_or(QString()));
-            !pending.isEmpty())
-            return pending;
+        // The save writes the row's password and end as the form gives them, and all rights.
+        using modTransper_Att::PendingAct;
+        const QString stored =
+            conn.scalar(QStringLiteral("select coalesce(empcd, '') from TMaster where empid=?"), {empId}).toString();
+        const bool grant = modTransper_Att::GivesAllRights(conn, empId, modTransper_Att::AllRightsLevel);
+        for (const PendingAct act : {PendingAct::GrantAllRights, PendingAct::SetPassword, PendingAct::Lower}) {
+            if ((act == PendingAct::GrantAllRights && !grant)
+                || (act == PendingAct::SetPassword && stored == storedPassword(user)))
+                continue;
+            if (const QString pending = modTransper_Att::PendingCandidateRefusal(conn, empId, acting, act);
+                !pending.isEmpty())
+                return pending;
+        }
         // An expiry that will come ends the last all-rights administrator's rights on that day.
         const QString expiry = expiryText(user);
         if (modTransper_Att::LeavesNoAllRightsLogin(conn, empId, today, expiry >= today,
@@ -175,8 +192,7 @@ void writeUser(const UserForm &form, const portico::User &saved, int fingerCount
     auto &conn = modMain::DbConn();
     const QString empId = form.empId.trimmed();
     const QString name = form.name.trimmed();
-    const QString empcd = modHyDroc::EncodeText(saved.password.isEmpty() ? modHyDroc::DefaultPin : saved.password,
-                                                modHyDroc::PasswordKey);
+    const QString empcd = storedPassword(saved);
     const QString barcode = modHyDroc::EncodeText(QString::number(saved.card), modHyDroc::PasswordKey);
     const QString level = QString::number(saved.level);
     const QString service = form.service.isEmpty() ? QStringLiteral("E06000") : form.service;
@@ -208,7 +224,7 @@ void writeUser(const UserForm &form, const portico::User &saved, int fingerCount
             conn.exec(QStringLiteral("insert into TMaster(compcode,empid,empcd,name,admin,insdate,enddate,plusF1,isview,"
                                      "regid) values(?,?,?,?,?,?,?,?,1,?)"),
                       {modMain::CompCode, empId, empcd, name, modTransper_Att::AllRightsLevel, firstOfMonth(), expiry,
-                       saved.authMode, modMain::UserId});
+                       saved.authMode, actingUserId});
         }
     }
 }

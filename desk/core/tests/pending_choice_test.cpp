@@ -9,6 +9,7 @@
 #include "platform/db/schema.h"
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -123,13 +124,19 @@ TEST_F(PendingChoice, AChoiceMadeWhileTheDecisionWaitsIsToldAfterIt)
 }
 
 // The note of a choice made while the decision waited is for somebody else to check: the row it
-// names, logging in first after the decision, is told nothing and leaves it in the file (through
-// 다른 이름으로 로그인 too); the first-run administrator logging in next is told it, once.
+// names, and the rows it made meanwhile (7790, which 7791 made in turn), logging in first after the
+// decision, are told nothing and leave it in the file (through 다른 이름으로 로그인 too); the
+// first-run administrator logging in next is told it, once.
 TEST_F(PendingChoice, TheNoteOfAChoiceIsKeptFromTheRowItNamesForTheNextAllRightsLogin)
 {
     pendingchoice::addCandidate(db(), "2002", "4321");
     ASSERT_TRUE(modLogin::ChooseFirstPassword(db(), QStringLiteral("2002"), QStringLiteral("4321"),
                                               QStringLiteral("5678")));
+    // Saved in 관리자 관리 as the build before let them: the acting administrator in regid.
+    for (const auto &[empid, password, maker] : {std::tuple{"7790", "8642", "2002"}, std::tuple{"7791", "8643", "7790"}})
+        db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, enddate, regid) "
+                                 "values('00001', ?1, 'x', ?2, 'E05001', '2020-01-01', '9999-12-31', ?3)"),
+                  {QLatin1String(empid), scrambled(QLatin1String(password)), QLatin1String(maker)});
     {
         platform::db::Connection firstRunPc;
         platform::db::openDatabase(firstRunPc, dbPath(), 5, platform::db::Connection::Place::Local,
@@ -153,6 +160,8 @@ TEST_F(PendingChoice, TheNoteOfAChoiceIsKeptFromTheRowItNamesForTheNextAllRights
     };
     EXPECT_FALSE(notices("2002").contains(note));
     EXPECT_FALSE(shownThroughLoginOther("2002", "5678").contains(note));
+    EXPECT_FALSE(shownThroughLoginOther("7790", "8642").contains(note));
+    EXPECT_FALSE(notices("7791").contains(note));
     EXPECT_EQ(noted(), 1);
     EXPECT_TRUE(shownThroughLoginOther("1000", "1234").contains(note));
     EXPECT_EQ(noted(), 0);

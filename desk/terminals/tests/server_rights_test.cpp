@@ -1623,4 +1623,142 @@ TEST_F(ServerRights, APasswordGoesOnlyToAnAddressAnAllRightsAdministratorConfirm
     EXPECT_TRUE(stranger.requests().empty());
 }
 
+// 관리자 관리 with empid picked, another password typed over his, saved (the question answered Yes).
+void manageTypingPassword(const QString &empid, const QString &password)
+{
+    frmEManager w;
+    pickAdministrator(w, empid);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    auto *box = w.findChild<QLineEdit *>(QStringLiteral("txtEmpCd"));
+    box->clear();
+    platform::testing::typeKeys(box, password);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+}
+
+// The model-50 window's save of empid as 관리자 (level 1) with password, as a person does it.
+void enrolSaveAsAdministrator(const QString &empid, const QString &password)
+{
+    frmDeviceFinger_50 w;
+    openEnrolWindow(w, empid, [] {});
+    w.cmbInsert1->setCurrentIndex(w.cmbInsert1->findData(1));
+    w.cmbInsert2->setCurrentIndex(1);
+    for (int box : {0, 1, 2})
+        w.chkAuthType[box]->setChecked(box == 1);
+    for (QLineEdit *box : {w.txtAuthType[0], w.txtAuthType[1]}) {
+        box->clear();
+        platform::testing::typeKeys(box, password);
+    }
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+}
+
+// While the first-run decision waits (a file of the build before, opened on a PC whose settings
+// name nobody): 1000, the first run's row, and 7778, an earlier import's, are its candidates; 7779
+// chose his password through 암호 지정 and holds all rights; 7790 is an all-rights row 7779 saved in
+// 관리자 관리 meanwhile, as the build before let him. Through 7790 nothing reaches 1000 or 7778 by
+// any road (관리자 관리's delete, password and lowering, the employee list's retire and delete,
+// Horaenrol's model-50 window, the server user window), and 7779 makes no other such row on any
+// of them. After the decision 1000 logs in with his own password, and the note naming 7779 is
+// kept from 7790 for 1000.
+TEST_F(ServerRights, NoCandidateActsThroughARowHeMadeWhileTheFirstRunDecisionWaits)
+{
+    startWithLogs();
+    const auto addRow = [&](const char *empid, const char *password, const char *regid) {
+        db().exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, enddate, regid) "
+                                 "values('00001', ?1, ?1, ?2, ?3, '2020-01-01', '9999-12-31', ?4)"),
+                  {QLatin1String(empid), modHyDroc::EncodeText(QLatin1String(password), modHyDroc::PasswordKey), AllRights,
+                   regid ? QVariant(QLatin1String(regid)) : QVariant()});
+    };
+    // 900, the server's administrator, was saved by 1000 before the update.
+    db().exec(QStringLiteral("update TMaster set regid = '1000' where empid = '900'"));
+    addRow("1000", "1234", "1000");
+    addRow("7778", "1111", "7778");
+    addRow("7779", "5555", nullptr);
+    addRow("7790", "8642", "7779");
+    for (const char *empid : {"1000", "7778", "7792"})
+        addEmployee(QLatin1String(empid), QStringLiteral("사원") + QLatin1String(empid));
+    db().exec(QStringLiteral("insert into TAdminNotice (kind, count) values (?1, 0), (?2, 1)"),
+              {platform::db::kFirstRunUndecidedNotice, modTransper_Att::kPendingChoiceNotice + QStringLiteral("7779")});
+    db().exec(QStringLiteral("delete from TServerCarry"));
+    // The server holds 7779 and 7790 as the build before carried them there.
+    actAs(QStringLiteral("900"), QStringLiteral("1234"));
+    connect();
+    addServerUser(QStringLiteral("7779"), 1, QStringLiteral("5555"));
+    addServerUser(QStringLiteral("7790"), 1, QStringLiteral("8642"));
+    ReleaseServerObjects();
+    prompts().setDefaultAnswer(true);
+    const auto rowOf = [&](const char *empid) {
+        return db().scalar(QStringLiteral("select group_concat(empcd || admin || enddate || isview) from TMaster "
+                                            "where empid = ?1"),
+                           {QLatin1String(empid)})
+            .toString();
+    };
+    const QString first = rowOf("1000"), imported = rowOf("7778");
+    const auto toldLast = [&] { return prompts().lastText(); };
+    const QString on1000 = modTransper_Att::PendingCandidateText(QStringLiteral("1000"));
+    const QString on7778 = modTransper_Att::PendingCandidateText(QStringLiteral("7778"));
+
+    actAs(QStringLiteral("7790"), QStringLiteral("8642"));
+    prompts().clear();
+    manage(QStringLiteral("1000"), QString());
+    EXPECT_EQ(toldLast(), on1000) << "관리자 관리's delete";
+    manageTypingPassword(QStringLiteral("1000"), QStringLiteral("8642"));
+    EXPECT_EQ(toldLast(), on1000) << "관리자 관리's password";
+    manage(QStringLiteral("7778"), QStringLiteral("인사관리자"));
+    EXPECT_EQ(toldLast(), on7778) << "관리자 관리's lowering";
+    EXPECT_FALSE(modEmpRetire::retireEmployee(modEmpRetire::Origin::List, QStringLiteral("1000"),
+                                              QStringLiteral("2020-01-01"), modError::DateText(QDate::currentDate()),
+                                              modMain::UserId, modMain::DeviceCode))
+        << "the employee list's retire";
+    EXPECT_FALSE(modEmpRetire::deleteEmployee(QStringLiteral("7778"), modMain::UserId, modMain::DeviceCode))
+        << "the employee list's delete";
+    prompts().clear();
+    enrolRetire(QStringLiteral("1000"), QDate::currentDate().addDays(30), [] {});
+    EXPECT_EQ(toldLast(), on1000) << "the model-50 window's retire";
+    enrolSaveAsUser(QStringLiteral("7778"), QStringLiteral("4321"), [] {});
+    EXPECT_EQ(toldLast(), on7778) << "the model-50 window's save as 사용자";
+    modDevice_50_2::UserForm form;
+    form.empId = QStringLiteral("1000");
+    form.name = QStringLiteral("사원1000");
+    form.level = 1;
+    portico::User user;
+    user.id = form.empId;
+    user.level = 1;
+    user.password = QStringLiteral("8642");
+    EXPECT_THROW(modDevice_50_2::SaveUser(form, user, 0, false, modMain::UserId), std::runtime_error)
+        << "the server user window";
+    EXPECT_EQ(rowOf("1000"), first);
+    EXPECT_EQ(rowOf("7778"), imported);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Temp where empid in ('1000', '7778') and isview = 1")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TServerCarry")), 0) << "nothing for the server";
+
+    actAs(QStringLiteral("7779"), QStringLiteral("5555"));
+    prompts().clear();
+    addInWindow(QStringLiteral("7791"), QStringLiteral("4321"), QStringLiteral("전체관리자"));
+    EXPECT_EQ(toldLast(), modTransper_Att::PendingGrantText) << "관리자 관리's new row";
+    enrolSaveAsAdministrator(QStringLiteral("7792"), QStringLiteral("4321"));
+    EXPECT_EQ(toldLast(), modTransper_Att::PendingGrantText) << "the model-50 window's save as 관리자";
+    form.empId = user.id = QStringLiteral("7793");
+    try {
+        modDevice_50_2::SaveUser(form, user, 0, false, modMain::UserId);
+        ADD_FAILURE() << "the server user window's new administrator saved";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), modTransper_Att::PendingGrantText);
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid in ('7791', '7792', '7793')")), 0);
+    EXPECT_EQ(serverLogin(QStringLiteral("7792"), QStringLiteral("4321")), ServerLogin::Nobody);
+    ReleaseServerObjects();
+
+    {
+        platform::db::Connection firstRunPc;
+        platform::db::openDatabase(firstRunPc, dbPath(), 5, platform::db::Connection::Place::Local,
+                                   {QStringLiteral("1000")});
+    }
+    EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("1000"), QStringLiteral("1234")),
+              modLogin::Outcome::LoggedIn);
+    const QString note = modTransper_Att::PendingChoicesNoticeText({QStringLiteral("7779")});
+    EXPECT_FALSE(modTransper_Att::TakeAdministratorNotices(db(), QStringLiteral("7790"), today()).contains(note));
+    EXPECT_TRUE(modTransper_Att::TakeAdministratorNotices(db(), QStringLiteral("1000"), today()).contains(note));
+}
+
 } // namespace
