@@ -324,11 +324,16 @@ QString ServerState::setUp(const QString &adminId, const QString &adminPassword,
         return AdministratorWithoutPasswordText;
     if (adminPassword == DefaultPin)
         return DefaultPinText;
+    // Nothing is set up with a verifier that is not made, or that the password does not open
+    // (characters the login's preparation refuses): nobody could log in.
+    const secrets::Verifier verifier = secrets::makeVerifier(adminPassword);
+    if (verifier.isEmpty() || !secrets::isPasswordOf(verifier, adminPassword))
+        return QStringLiteral("암호에 쓸 수 없는 문자가 있습니다. 다른 암호를 입력 하십시오.");
     UserRecord &admin = m_users[adminId];
     admin.user.id = adminId;
     admin.user.name = QStringLiteral("Master");
     admin.user.level = 1;
-    admin.verifier = secrets::makeVerifier(adminPassword);
+    admin.verifier = verifier;
     admin.user.authMode = 2;
     admin.user.expiry = QDate(9999, 12, 31);   // no end: he may be the only one who can log in
     if (!admin.user.registered.isValid())
