@@ -35,11 +35,9 @@ volatile sig_atomic_t g_settingsRead = 0;
 volatile sig_atomic_t g_prompts = -1;
 std::atomic<const QByteArray *> g_prompt{nullptr};
 
-// Signals that end the process, signals that stop it (from its terminal, or its job control), and
-// the one that continues it.
-constexpr std::array<int, 4> EndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array<int, 3> StoppingSignals{SIGTSTP, SIGTTIN, SIGTTOU};
-constexpr int Continuing = SIGCONT;
+// The signals handled while the echo is off: those that end the process, those that stop it (from
+// its terminal, or its job control), and the one that continues it.
+constexpr std::array<int, 8> HandledSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 
 // The handlers run only calls that are safe in a signal handler, and keep errno as they found it.
 
@@ -138,14 +136,19 @@ extern "C" void continueWithTheEchoOff(int)
     errno = saved;
 }
 
-// Every signal whose handler is put in place here, each handler blocking all of them.
-std::array<int, EndingSignals.size() + StoppingSignals.size() + 1> handledSignals()
+// The handler of signal while the echo is off.
+void (*handlerOf(int signal))(int)
 {
-    std::array<int, EndingSignals.size() + StoppingSignals.size() + 1> all{};
-    auto at = std::copy(EndingSignals.begin(), EndingSignals.end(), all.begin());
-    at = std::copy(StoppingSignals.begin(), StoppingSignals.end(), at);
-    *at = Continuing;
-    return all;
+    switch (signal) {
+    case SIGCONT:
+        return continueWithTheEchoOff;
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+        return stopWithTheEchoBack;
+    default:
+        return restoreEchoAndEnd;
+    }
 }
 
 // The terminal in with its echo off (the line end still shown) for as long as it lives, whatever
@@ -158,30 +161,27 @@ public:
             return;
         g_beforeReadAgain = !inForeground(in);
         g_terminal = in;
+        // Each handler runs with all of them blocked, so that none runs inside another.
         sigemptyset(&m_ours);
-        for (const int signal : m_signals)
+        for (const int signal : HandledSignals)
             sigaddset(&m_ours, signal);
-        for (std::size_t i = 0; i < m_signals.size(); ++i) {
+        for (std::size_t i = 0; i < HandledSignals.size(); ++i) {
             struct sigaction handler {};
-            const int signal = m_signals[i];
-            handler.sa_handler = signal == Continuing ? continueWithTheEchoOff
-                                 : std::find(StoppingSignals.begin(), StoppingSignals.end(), signal) != StoppingSignals.end()
-                                     ? stopWithTheEchoBack
-                                     : restoreEchoAndEnd;
+            handler.sa_handler = handlerOf(HandledSignals[i]);
             handler.sa_mask = m_ours;
             handler.sa_flags = SA_RESTART;
-            ::sigaction(signal, &handler, &m_before[i]);
+            ::sigaction(HandledSignals[i], &handler, &m_before[i]);
         }
         // Counted as off before it is: a stop that comes between the change and the count would
         // otherwise leave the echo off for the shell. Started in the background, the change waits
         // (stopped by SIGTTOU) until the process is brought to the foreground, and is then made
         // again from the settings read there (the change that waited holds a copy of the earlier).
         g_echoOff = 1;
-        sig_atomic_t read = 0;
+        sig_atomic_t made = 0;
         do {
-            read = g_settingsRead;
+            made = g_settingsRead;
             m_off = ::tcsetattr(in, TCSAFLUSH, &g_quiet) == 0;
-        } while (m_off && read != g_settingsRead);
+        } while (m_off && made != g_settingsRead);
         if (!m_off)
             g_echoOff = 0;
     }
@@ -199,8 +199,8 @@ public:
         g_beforeReadAgain = 0;
         g_prompt = nullptr;
         g_prompts = -1;
-        for (std::size_t i = 0; i < m_signals.size(); ++i)
-            ::sigaction(m_signals[i], &m_before[i], nullptr);
+        for (std::size_t i = 0; i < HandledSignals.size(); ++i)
+            ::sigaction(HandledSignals[i], &m_before[i], nullptr);
         ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     }
     EchoOff(const EchoOff &) = delete;
@@ -211,8 +211,7 @@ public:
     void ask(int prompts, const QByteArray &prompt);
 
 private:
-    const std::array<int, EndingSignals.size() + StoppingSignals.size() + 1> m_signals = handledSignals();
-    std::array<struct sigaction, EndingSignals.size() + StoppingSignals.size() + 1> m_before{};
+    std::array<struct sigaction, HandledSignals.size()> m_before{};
     sigset_t m_ours{};
     bool m_off = false;
     // The prompts asked, each kept while a handler may read it.
@@ -286,8 +285,8 @@ std::optional<QString> passwordOf(const QByteArray &line, QString *error)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString password = utf8(line);
     if (utf8.hasError()) {
-        *error = QStringLiteral("the password is not UTF-8 text: type it at a terminal, or give it in an input, "
-                                "that writes UTF-8, as the client sends it");
+        *error = QStringLiteral("the password is not UTF-8 text (a terminal or an input in another encoding): "
+                                "the client sends passwords in UTF-8, so give it in UTF-8");
         return std::nullopt;
     }
     if (std::any_of(password.begin(), password.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {

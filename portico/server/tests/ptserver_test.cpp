@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <ios>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -212,22 +213,38 @@ bool readTerminal(int master, QByteArray &shown, const QByteArray &until)
     }
 }
 
+// ptserver's command line and environment (its program folder home) as execve takes them: made
+// before a fork, so that the child only execs.
+class ServerExec {
+public:
+    ServerExec(const QString &home, const QStringList &args)
+        : m_environment{"HORALUX_HOME=" + home.toStdString(), "LANG=C.UTF-8"}
+    {
+        m_words.push_back(ServerProgram.toStdString());
+        for (const QString &arg : args)
+            m_words.push_back(arg.toStdString());
+        for (std::string &word : m_words)
+            m_argv.push_back(word.data());
+        m_argv.push_back(nullptr);
+        for (std::string &entry : m_environment)
+            m_envp.push_back(entry.data());
+        m_envp.push_back(nullptr);
+    }
+    ServerExec(const ServerExec &) = delete;
+    ServerExec &operator=(const ServerExec &) = delete;
+    void exec() { ::execve(m_argv[0], m_argv.data(), m_envp.data()); }
+
+private:
+    std::vector<std::string> m_words;
+    std::vector<std::string> m_environment;
+    std::vector<char *> m_argv;
+    std::vector<char *> m_envp;
+};
+
 TerminalRun runOnTerminal(const QString &home, const QStringList &args,
                           const std::vector<std::pair<QByteArray, QByteArray>> &promptsAndTyped)
 {
-    // Everything the child needs is made before the fork: after it, it only execs.
-    std::vector<std::string> words{ServerProgram.toStdString()};
-    for (const QString &arg : args)
-        words.push_back(arg.toStdString());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment{"HORALUX_HOME=" + home.toStdString(), "LANG=C.UTF-8"};
-    std::vector<char *> envp;
-    for (std::string &entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    ServerExec server(home, args);
 
     TerminalRun run;
     int master = -1;
@@ -235,7 +252,7 @@ TerminalRun runOnTerminal(const QString &home, const QStringList &args,
     if (child < 0)
         return run;
     if (child == 0) {
-        ::execve(argv[0], argv.data(), envp.data());
+        server.exec();
         ::_exit(127);
     }
     bool followed = true;
@@ -289,20 +306,9 @@ TerminalRun runAsJob(const QString &home, const QStringList &args,
                      const std::vector<std::pair<QByteArray, QByteArray>> &shownAndTyped, Job job = Job::InForeground)
 {
     const bool inForeground = job == Job::InForeground;
-    // Everything the shell and the job need is made before the fork: after it, they make only
-    // calls that are safe in a child of a program that may run threads.
-    std::vector<std::string> words{ServerProgram.toStdString()};
-    for (const QString &arg : args)
-        words.push_back(arg.toStdString());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment{"HORALUX_HOME=" + home.toStdString(), "LANG=C.UTF-8"};
-    std::vector<char *> envp;
-    for (std::string &entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    // After the fork the shell and the job make only calls that are safe in a child of a program
+    // that may run threads.
+    ServerExec server(home, args);
 
     TerminalRun run;
     int master = -1;
@@ -332,7 +338,7 @@ TerminalRun runAsJob(const QString &home, const QStringList &args,
             struct sigaction byDefault {};
             byDefault.sa_handler = SIG_DFL;
             ::sigaction(SIGTTOU, &byDefault, nullptr);
-            ::execve(argv[0], argv.data(), envp.data());
+            server.exec();
             ::_exit(127);
         }
         ::setpgid(job, job);
@@ -436,6 +442,8 @@ struct PasswordLine {
     const char *refusal;   // what the refusal says; null: taken, and logs in as the password of the line
 };
 
+void PrintTo(const PasswordLine &line, std::ostream *os) { *os << line.name; }
+
 class PtserverPasswordLineTest : public PtserverTest, public ::testing::WithParamInterface<PasswordLine> {};
 
 // The password of the input is taken whole, or refused with the reason (status 1) and nothing is
@@ -455,11 +463,6 @@ TEST_P(PtserverPasswordLineTest, IsTakenWholeOrRefusedWithItsReason)
     EXPECT_FALSE(QFileInfo::exists(statePath()));
 }
 
-QByteArray times(int count, const QByteArray &text)
-{
-    return text.repeated(count);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Lines, PtserverPasswordLineTest,
     ::testing::Values(
@@ -471,11 +474,11 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordLine{"CutSequenceAtTheEnd", "s3cret-\xEA\xB0\n", "is not UTF-8"},
         PasswordLine{"Empty", "\n", "관리자는 암호가 있어야 합니다"},
         PasswordLine{"PrivateUse", "s3cret-\xEE\x80\x80\n", "암호에 쓸 수 없는 문자가 있습니다"},
-        PasswordLine{"SixtyFour", times(64, "a") + '\n', nullptr},
-        PasswordLine{"SixtyFourHangul", times(64, "\xEA\xB0\x80") + '\n', nullptr},
-        PasswordLine{"SixtyFive", times(65, "a") + '\n', "longer than 64 characters"},
-        PasswordLine{"SixtyFiveHangul", times(65, "\xEA\xB0\x80") + '\n', "longer than 64 characters"},
-        PasswordLine{"BeyondTheBasicPlane", times(32, "\xF0\xA0\x80\x80") + "a\n", "longer than 64 characters"}),
+        PasswordLine{"SixtyFour", QByteArray("a").repeated(64) + '\n', nullptr},
+        PasswordLine{"SixtyFourHangul", QByteArray("\xEA\xB0\x80").repeated(64) + '\n', nullptr},
+        PasswordLine{"SixtyFive", QByteArray("a").repeated(65) + '\n', "longer than 64 characters"},
+        PasswordLine{"SixtyFiveHangul", QByteArray("\xEA\xB0\x80").repeated(65) + '\n', "longer than 64 characters"},
+        PasswordLine{"BeyondTheBasicPlane", QByteArray("\xF0\xA0\x80\x80").repeated(32) + "a\n", "longer than 64 characters"}),
     [](const ::testing::TestParamInfo<PasswordLine> &info) { return std::string(info.param.name); });
 
 // What another local user reads of a set-up waiting for its password in the process list: its
