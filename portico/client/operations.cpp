@@ -1,6 +1,7 @@
 #include "portico/client/operations.h"
 
 #include "portico/client/protocol.h"
+#include "portico/client/requestarguments.h"
 
 #include <algorithm>
 
@@ -29,6 +30,15 @@ bool within(Reach reach, Reach bound)
     return reach == None || bound == All || reach == bound;
 }
 
+// The argument of that key as the dispatcher reads it: one the protocol declares to name a user,
+// which no handler reads.
+template <arguments::Key key>
+QJsonValue userArgument(const QJsonObject &request)
+{
+    constexpr std::string_view read = arguments::userKey<key>();
+    return request.value(QLatin1String(read.data(), qsizetype(read.size())));
+}
+
 } // namespace
 
 std::span<const Operation> all()
@@ -45,7 +55,7 @@ const Operation *find(const QString &name)
 
 Named namedIn(const Operation &op, const QJsonObject &request)
 {
-    const QJsonValue user = request.value(QStringLiteral("user"));
+    const QJsonValue user = userArgument<"user">(request);
     switch (op.target) {
     case Target::None:
         return {};
@@ -56,7 +66,7 @@ Named namedIn(const Operation &op, const QJsonObject &request)
         return {made.id, made, user.toObject()};
     }
     case Target::UserOnNode:
-        return {user.toString(), std::nullopt, {}, request.value(QStringLiteral("master")).toBool()};
+        return {user.toString(), std::nullopt, {}, userArgument<"master">(request).toBool()};
     }
     return {};
 }

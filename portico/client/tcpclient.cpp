@@ -149,7 +149,7 @@ void TcpClient::login(const QString &userId, const QString &password, int mode)
 {
     m_loginState = 0;
     m_userId.clear();
-    if (password.size() > MaxFieldLength) {
+    if (password.size() > MaxPasswordLength) {
         fail(ErrFieldTooLong, tooLongText(PasswordCaption));
         return;
     }
@@ -271,7 +271,7 @@ QJsonValue TcpClient::call(const QString &op, QJsonObject args)
 
 std::optional<QJsonObject> TcpClient::verifierOf(const QString &password)
 {
-    if (password.size() > MaxFieldLength) {
+    if (password.size() > MaxPasswordLength) {
         fail(ErrFieldTooLong, tooLongText(PasswordCaption));
         return std::nullopt;
     }

@@ -13,7 +13,10 @@
 //   ptserver --setup ADMIN [--nodes N]       set the server up with its first administrator and
 //                                            N connected terminals (default 2), then end; the
 //                                            password is typed twice at the terminal, or is the
-//                                            first line of standard input, never an argument
+//                                            first line of standard input, never an argument; one
+//                                            that could not be taken whole (a NUL, a control
+//                                            character, bytes not UTF-8, longer than the client
+//                                            logs in with) is refused and sets nothing up
 //   ptserver --log NODE USER "yyyy-mm-dd hh:mm:ss" KEY
 //                                            add one access record, then end
 //   ptserver --fingerprint                   print the fingerprint of the server's key, then end;

@@ -324,11 +324,16 @@ QString ServerState::setUp(const QString &adminId, const QString &adminPassword,
         return AdministratorWithoutPasswordText;
     if (adminPassword == DefaultPin)
         return DefaultPinText;
+    // Nothing is set up with a verifier that is not made, or that the password does not open
+    // (characters the login's preparation refuses): nobody could log in.
+    const secrets::Verifier verifier = secrets::makeVerifier(adminPassword);
+    if (verifier.isEmpty() || !secrets::isPasswordOf(verifier, adminPassword))
+        return QStringLiteral("암호에 쓸 수 없는 문자가 있습니다. 다른 암호를 입력 하십시오.");
     UserRecord &admin = m_users[adminId];
     admin.user.id = adminId;
     admin.user.name = QStringLiteral("Master");
     admin.user.level = 1;
-    admin.verifier = secrets::makeVerifier(adminPassword);
+    admin.verifier = verifier;
     admin.user.authMode = 2;
     admin.user.expiry = QDate(9999, 12, 31);   // no end: he may be the only one who can log in
     if (!admin.user.registered.isValid())
@@ -582,16 +587,17 @@ Reply lastAdministrator()
 // user its reach check did not see.
 class Arguments {
 public:
-    // The arguments a handler may read (arguments.h). None of them names a user, and none may: a
-    // user comes only as the target.
-    PORTICO_ARGUMENT_TABLE(PORTICO_ARGUMENTS);
     explicit Arguments(const QJsonObject &request) : m_request(request) {}
-    QJsonValue value(Name name) const
+    // The argument of that key: request.value<"node">(). A key the protocol does not declare as
+    // naming no user does not compile (arguments.h).
+    template <arguments::Key key>
+    QJsonValue value() const
     {
-        return m_request.value(QLatin1String(Keys[name].data(), qsizetype(Keys[name].size())));
+        constexpr std::string_view readable = arguments::readable<key>();
+        return m_request.value(QLatin1String(readable.data(), qsizetype(readable.size())));
     }
     // The request's node number ("node").
-    int node() const { return value(Node).toInt(); }
+    int node() const { return value<"node">().toInt(); }
 
 private:
     const QJsonObject &m_request;
@@ -670,12 +676,12 @@ Reply ServerState::Ops::hello(ServerState &s, Session &session, const Arguments 
 
 Reply ServerState::Ops::login(ServerState &s, Session &session, const Arguments &request, const ops::Named &target)
 {
-    return s.login(session, target.id, request.value(Arguments::First).toString());
+    return s.login(session, target.id, request.value<"first">().toString());
 }
 
 Reply ServerState::Ops::loginProof(ServerState &s, Session &session, const Arguments &request, const ops::Named &)
 {
-    return s.loginProof(session, request.value(Arguments::Final).toString());
+    return s.loginProof(session, request.value<"final">().toString());
 }
 
 Reply ServerState::Ops::settings(ServerState &s, Session &, const Arguments &, const ops::Named &)
@@ -685,7 +691,7 @@ Reply ServerState::Ops::settings(ServerState &s, Session &, const Arguments &, c
 
 Reply ServerState::Ops::saveSettings(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    s.m_settings = settingsFrom(request.value(Arguments::Settings).toObject());
+    s.m_settings = settingsFrom(request.value<"settings">().toObject());
     if (s.m_groups.empty())
         s.m_groups.push_back({1, QStringLiteral("기본그룹")});
     return ok();
@@ -703,7 +709,7 @@ Reply ServerState::Ops::nodesOfUser(ServerState &s, Session &, const Arguments &
 
 Reply ServerState::Ops::registerNode(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    const Node n = nodeFrom(request.value(Arguments::Node).toObject());
+    const Node n = nodeFrom(request.value<"node">().toObject());
     if (n.id <= 0)
         return refuse(ErrBadRequest, QStringLiteral("단말기 번호가 올바르지 않습니다."));
     if (NodeRecord *seen = s.node(n.id)) {
@@ -722,7 +728,7 @@ Reply ServerState::Ops::registerNode(ServerState &s, Session &, const Arguments 
 
 Reply ServerState::Ops::writeNode(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
-    const Node n = nodeFrom(request.value(Arguments::Node).toObject());
+    const Node n = nodeFrom(request.value<"node">().toObject());
     NodeRecord *record = s.node(n.id);
     if (!record)
         return noNode();
@@ -766,7 +772,7 @@ Reply ServerState::Ops::deleteNode(ServerState &s, Session &, const Arguments &r
 Reply ServerState::Ops::readNodeSettings(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
     return onNode(s, request, true, [&](NodeRecord &record) {
-        const bool sensor = request.value(Arguments::Part).toString() == QLatin1String("3");
+        const bool sensor = request.value<"part">().toString() == QLatin1String("3");
         // What was never written reads as the node's own default.
         NodeValues values = sensor ? defaultSensorSettings() : defaultNodeOptions();
         for (auto [key, value] : (sensor ? record.sensor : record.options).asKeyValueRange())
@@ -778,8 +784,8 @@ Reply ServerState::Ops::readNodeSettings(ServerState &s, Session &, const Argume
 Reply ServerState::Ops::writeNodeSettings(ServerState &s, Session &, const Arguments &request, const ops::Named &)
 {
     return onNode(s, request, true, [&](NodeRecord &record) {
-        const bool sensor = request.value(Arguments::Part).toString() == QLatin1String("3");
-        const QJsonObject values = request.value(Arguments::Values).toObject();
+        const bool sensor = request.value<"part">().toString() == QLatin1String("3");
+        const QJsonObject values = request.value<"values">().toObject();
         if (const QString bad = badNodeValue(values, sensor ? defaultSensorSettings() : defaultNodeOptions());
             !bad.isEmpty())
             return refuse(ErrBadRequest, QStringLiteral("단말기 설정값이 올바르지 않습니다: ") + bad);
@@ -889,7 +895,7 @@ Reply ServerState::Ops::setOwnPassword(ServerState &s, Session &session, const A
     UserRecord *record = s.user(session.userId);
     if (!record)
         return noUser();
-    const QJsonObject own{{QStringLiteral("id"), session.userId}, {KeyVerifier, request.value(Arguments::Verifier)}};
+    const QJsonObject own{{QStringLiteral("id"), session.userId}, {KeyVerifier, request.value<"verifier">()}};
     QString refusal;
     const auto verifier = s.verifierIn(own, &refusal);
     if (!refusal.isEmpty())
@@ -919,7 +925,7 @@ Reply ServerState::Ops::storeFingerprint(ServerState &s, Session &, const Argume
     UserRecord *record = s.user(target.id);
     if (!record)
         return noUser();
-    const QString data = request.value(Arguments::Data).toString();
+    const QString data = request.value<"data">().toString();
     if (s.m_settings.fingersPerUser > 0 &&
         data.split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > s.m_settings.fingersPerUser)
         return refuse(ErrTooManyFingers, QStringLiteral("설정된 지문등록수보다 많은 지문입니다."));
@@ -955,8 +961,8 @@ Reply ServerState::Ops::groups(ServerState &s, Session &, const Arguments &, con
 // refused, so that a reader's download takes his own nodes' logs.
 Reply ServerState::Ops::logs(ServerState &s, Session &session, const Arguments &request, const ops::Named &)
 {
-    const QDateTime from = stampFrom(request.value(Arguments::From).toString());
-    const QDateTime to = stampFrom(request.value(Arguments::To).toString());
+    const QDateTime from = stampFrom(request.value<"from">().toString());
+    const QDateTime to = stampFrom(request.value<"to">().toString());
     std::vector<LogRecord> found;
     for (const LogRecord &r : s.m_logs)
         if (r.time >= from && r.time <= to && s.readsLogsOf(session, r.nodeId))

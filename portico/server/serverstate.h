@@ -99,8 +99,8 @@ public:
     QString userIdFault(const QString &id) const;
 
     // Set-up from the command line: the first administrator and a number of connected nodes.
-    // Empty when done, else the reason in Korean (an administrator needs a password, and not the
-    // default PIN).
+    // Empty when done, else the reason in Korean, nothing changed (an administrator needs a
+    // password, not the default PIN, whose verifier is made and checked to open it).
     QString setUp(const QString &adminId, const QString &adminPassword, int nodeCount);
     void addLog(const LogRecord &record);
 

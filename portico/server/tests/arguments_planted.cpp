@@ -1,20 +1,15 @@
-// The handlers' table of arguments with one more line planted (PLANTED_KEY, when the build of this
-// file defines it): a key that may name a user keeps the table from compiling. Compiled alone, with
-// nothing planted, it compiles.
+// A handler's read of one more key (PLANTED_KEY, when the build of this file defines it), made as
+// the server's view of a request makes it: a key the protocol does not declare, or declares as
+// naming a user, keeps this file from compiling. With nothing planted it compiles.
 #include "portico/server/arguments.h"
-
-#include <iterator>
 
 #define PLANTED_TEXT(key) #key
 #define PLANTED_STRING(key) PLANTED_TEXT(key)
+
 #ifdef PLANTED_KEY
-#define PLANTED_ARGUMENTS(X) PORTICO_ARGUMENTS(X) X(Planted, PLANTED_STRING(PLANTED_KEY))
+constexpr std::string_view Read = portico::server::arguments::readable<PLANTED_STRING(PLANTED_KEY)>();
 #else
-#define PLANTED_ARGUMENTS(X) PORTICO_ARGUMENTS(X)
+constexpr std::string_view Read = portico::server::arguments::readable<"node">();
 #endif
 
-struct PlantedArguments {
-    PORTICO_ARGUMENT_TABLE(PLANTED_ARGUMENTS);
-};
-
-int main() { return int(std::size(PlantedArguments::Keys)) > 0 ? 0 : 1; }
+int main() { return Read.empty() ? 1 : 0; }

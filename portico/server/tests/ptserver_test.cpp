@@ -3,6 +3,7 @@
 #include "portico/client/tcpclient.h"
 #include "portico/client/tlslink.h"
 #include "portico/server/serverkey.h"
+#include "portico/server/setuppassword.h"
 #include "portico/server/testing/serverprocess.h"
 
 #include <QDir>
@@ -11,11 +12,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <functional>
 #include <ios>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -25,8 +30,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace portico;
@@ -206,22 +213,38 @@ bool readTerminal(int master, QByteArray &shown, const QByteArray &until)
     }
 }
 
+// ptserver's command line and environment (its program folder home) as execve takes them: made
+// before a fork, so that the child only execs.
+class ServerExec {
+public:
+    ServerExec(const QString &home, const QStringList &args)
+        : m_environment{"HORALUX_HOME=" + home.toStdString(), "LANG=C.UTF-8"}
+    {
+        m_words.push_back(ServerProgram.toStdString());
+        for (const QString &arg : args)
+            m_words.push_back(arg.toStdString());
+        for (std::string &word : m_words)
+            m_argv.push_back(word.data());
+        m_argv.push_back(nullptr);
+        for (std::string &entry : m_environment)
+            m_envp.push_back(entry.data());
+        m_envp.push_back(nullptr);
+    }
+    ServerExec(const ServerExec &) = delete;
+    ServerExec &operator=(const ServerExec &) = delete;
+    void exec() { ::execve(m_argv[0], m_argv.data(), m_envp.data()); }
+
+private:
+    std::vector<std::string> m_words;
+    std::vector<std::string> m_environment;
+    std::vector<char *> m_argv;
+    std::vector<char *> m_envp;
+};
+
 TerminalRun runOnTerminal(const QString &home, const QStringList &args,
                           const std::vector<std::pair<QByteArray, QByteArray>> &promptsAndTyped)
 {
-    // Everything the child needs is made before the fork: after it, it only execs.
-    std::vector<std::string> words{ServerProgram.toStdString()};
-    for (const QString &arg : args)
-        words.push_back(arg.toStdString());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment{"HORALUX_HOME=" + home.toStdString(), "LANG=C.UTF-8"};
-    std::vector<char *> envp;
-    for (std::string &entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    ServerExec server(home, args);
 
     TerminalRun run;
     int master = -1;
@@ -229,7 +252,7 @@ TerminalRun runOnTerminal(const QString &home, const QStringList &args,
     if (child < 0)
         return run;
     if (child == 0) {
-        ::execve(argv[0], argv.data(), envp.data());
+        server.exec();
         ::_exit(127);
     }
     bool followed = true;
@@ -268,6 +291,195 @@ TEST_F(PtserverTest, AtATerminalThePasswordIsTypedTwiceUnseen)
     EXPECT_FALSE(typed.shown.contains("s3cret")) << typed.shown.toStdString();
     EXPECT_EQ(1, loginAs900(QStringLiteral("s3cret-9")));
 }
+
+enum class Job { InForeground, InBackground };
+
+// ptserver run at a pseudo-terminal by a stand-in shell, as a shell runs a job: in a process group
+// of its own, in the terminal's foreground, or in the background while the shell's line editor
+// holds the terminal (no echo, no line editing). At each stop the shell takes the terminal back and
+// puts it as a shell leaves it for a command (echo and line editing on), shows "stopped" and "fg",
+// gives the terminal back and continues the job. Once the job has ended it takes the terminal back
+// and shows how many typed bytes are left for it to read ("left N"). Each of typed is typed once
+// the terminal shows the text before it (after a wait that comes to nothing, too); the shell's
+// status is the job's, or -1.
+TerminalRun runAsJob(const QString &home, const QStringList &args,
+                     const std::vector<std::pair<QByteArray, QByteArray>> &shownAndTyped, Job job = Job::InForeground)
+{
+    const bool inForeground = job == Job::InForeground;
+    // After the fork the shell and the job make only calls that are safe in a child of a program
+    // that may run threads.
+    ServerExec server(home, args);
+
+    TerminalRun run;
+    int master = -1;
+    const pid_t shell = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (shell < 0)
+        return run;
+    if (shell == 0) {
+        const auto say = [](const char *text) { static_cast<void>(::write(STDOUT_FILENO, text, std::strlen(text))); };
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGTTOU, &ignore, nullptr);   // the shell hands the terminal on from the background
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct termios own {};
+        ::tcgetattr(STDIN_FILENO, &own);
+        if (!inForeground) {
+            struct termios editing = own;
+            editing.c_lflag &= tcflag_t(~(ECHO | ICANON));
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+        }
+        const pid_t job = ::fork();
+        if (job == 0) {
+            ::setpgid(0, 0);
+            if (inForeground)
+                ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+            struct sigaction byDefault {};
+            byDefault.sa_handler = SIG_DFL;
+            ::sigaction(SIGTTOU, &byDefault, nullptr);
+            server.exec();
+            ::_exit(127);
+        }
+        ::setpgid(job, job);
+        if (inForeground)
+            ::tcsetpgrp(STDIN_FILENO, job);
+        int status = 0;
+        while (::waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+            ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &own);
+            say("stopped\nfg\n");
+            ::tcsetpgrp(STDIN_FILENO, job);
+            ::kill(-job, SIGCONT);
+        }
+        ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+        int left = -1;
+        ::ioctl(STDIN_FILENO, FIONREAD, &left);
+        char told[24] = "left ";
+        char *end = std::to_chars(told + 5, told + sizeof told - 2, left).ptr;
+        *end++ = '\n';
+        *end = '\0';
+        say(told);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+    }
+    bool followed = true;
+    for (const auto &[shown, typed] : shownAndTyped) {
+        followed = readTerminal(master, run.shown, shown) && followed;
+        EXPECT_EQ(typed.size(), ::write(master, typed.constData(), size_t(typed.size())));
+    }
+    const bool ended = readTerminal(master, run.shown, QByteArray());
+    ::close(master);   // hangs the terminal up: a shell still waiting, and its job, end
+    int status = 0;
+    if (::waitpid(shell, &status, 0) == shell && WIFEXITED(status) && followed && ended)
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// A stop with Ctrl-Z gives the shell its terminal as it was; once brought back, the echo is off
+// again and the password is asked for anew (what was typed before the stop is gone), and nothing
+// typed after it is shown.
+TEST_F(PtserverTest, AStopAndContinueLeavesTheEchoOff)
+{
+    const QByteArray asked = "Password for administrator 900: ";
+    const TerminalRun typed = runAsJob(m_home.path(), {QStringLiteral("--setup"), QStringLiteral("900")},
+                                       {{asked, "s3c\x1a"},
+                                        {"fg\r\n" + asked, "s3cret-9\n"},
+                                        {"The same password again: ", "s3cret-9\n"}});
+    EXPECT_EQ(0, typed.status) << typed.shown.toStdString();
+    EXPECT_TRUE(typed.shown.contains("stopped")) << typed.shown.toStdString();
+    EXPECT_FALSE(typed.shown.contains("s3c")) << typed.shown.toStdString();
+    EXPECT_EQ(1, loginAs900(QStringLiteral("s3cret-9")));
+}
+
+// Started in the background while the shell edits its own line, the set-up waits until it is
+// brought to the foreground and reads the password there as the terminal is then set for it: with
+// its line editing (a character erased is not in the password), the echo off.
+TEST_F(PtserverTest, StartedInTheBackgroundThePasswordIsReadAsTheForegroundSetsTheTerminal)
+{
+    const QByteArray asked = "Password for administrator 900: ";
+    const TerminalRun typed = runAsJob(m_home.path(), {QStringLiteral("--setup"), QStringLiteral("900")},
+                                       {{"fg\r\n" + asked, "s3cret-8\x7f" "9\n"},
+                                        {"The same password again: ", "s3cret-9\n"}},
+                                       Job::InBackground);
+    EXPECT_EQ(0, typed.status) << typed.shown.toStdString();
+    EXPECT_FALSE(typed.shown.contains("s3c")) << typed.shown.toStdString();
+    EXPECT_EQ(1, loginAs900(QStringLiteral("s3cret-9")));
+}
+
+// A line refused at the terminal takes with it what is left of it past the cap, and what was typed
+// after it: the shell reads none of it as a command.
+TEST_F(PtserverTest, ALineRefusedAtTheTerminalLeavesNothingForTheShell)
+{
+    const TerminalRun refused =
+        runAsJob(m_home.path(), {QStringLiteral("--setup"), QStringLiteral("900")},
+                 {{"Password for administrator 900: ", QByteArray(server::MaxPasswordBytes + 76, 'x') + "\necho leaked\n"}});
+    EXPECT_EQ(1, refused.status) << refused.shown.toStdString();
+    EXPECT_TRUE(refused.shown.contains("longer than 1024 bytes")) << refused.shown.toStdString();
+    EXPECT_TRUE(refused.shown.contains("left 0\r\n")) << refused.shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(statePath()));
+}
+
+// However long the line of the input, no more than the cap of it is read: an endless input is
+// refused once the cap is past, not held in memory till it ends.
+TEST_F(PtserverTest, ThePasswordLineIsReadNoFurtherThanItsCap)
+{
+    QTemporaryFile input;
+    ASSERT_TRUE(input.open());
+    ASSERT_EQ((1 << 20) + 1, input.write(QByteArray(1 << 20, 'a') + '\n'));
+    ASSERT_TRUE(input.flush());
+    const int in = ::open(native(input.fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+    QString error;
+    EXPECT_FALSE(server::readSetupPassword(in, -1, QStringLiteral("Password"), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("longer than 1024 bytes"))) << error.toStdString();
+    EXPECT_EQ(server::MaxPasswordBytes + 1, ::lseek(in, 0, SEEK_CUR));
+    ::close(in);
+}
+
+struct PasswordLine {
+    const char *name;
+    QByteArray line;       // the first line of the input, its line end included
+    const char *refusal;   // what the refusal says; null: taken, and logs in as the password of the line
+};
+
+void PrintTo(const PasswordLine &line, std::ostream *os) { *os << line.name; }
+
+class PtserverPasswordLineTest : public PtserverTest, public ::testing::WithParamInterface<PasswordLine> {};
+
+// The password of the input is taken whole, or refused with the reason (status 1) and nothing is
+// set up: a part cut at a NUL, one the client could never log in with, or one with no verifier that
+// opens it would otherwise leave the administrator with a password nobody typed, or none.
+TEST_P(PtserverPasswordLineTest, IsTakenWholeOrRefusedWithItsReason)
+{
+    const PasswordLine &line = GetParam();
+    const ProgramRun setUp = run({QStringLiteral("--setup"), QStringLiteral("900")}, line.line);
+    if (!line.refusal) {
+        ASSERT_EQ(0, setUp.exitCode) << setUp.err.toStdString();
+        EXPECT_EQ(1, loginAs900(QString::fromUtf8(line.line.chopped(1))));
+        return;
+    }
+    EXPECT_EQ(1, setUp.exitCode);
+    EXPECT_TRUE(setUp.err.contains(QString::fromUtf8(line.refusal))) << setUp.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(statePath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PtserverPasswordLineTest,
+    ::testing::Values(
+        PasswordLine{"NulInside", QByteArray("s3cret\0-9\n", 10), "holds a NUL byte"},
+        PasswordLine{"NulFirst", QByteArray("\0s3cret-9\n", 10), "holds a NUL byte"},
+        PasswordLine{"Tab", "s3c\tret-9\n", "holds a control character"},
+        PasswordLine{"NextLineControl", "s3cret\xC2\x85-9\n", "holds a control character"},
+        PasswordLine{"EucKr", "\xB0\xA1\xB3\xAA\xB4\xD9-9\n", "is not UTF-8"},
+        PasswordLine{"CutSequenceAtTheEnd", "s3cret-\xEA\xB0\n", "is not UTF-8"},
+        PasswordLine{"Empty", "\n", "관리자는 암호가 있어야 합니다"},
+        PasswordLine{"PrivateUse", "s3cret-\xEE\x80\x80\n", "암호에 쓸 수 없는 문자가 있습니다"},
+        PasswordLine{"SixtyFour", QByteArray("a").repeated(64) + '\n', nullptr},
+        PasswordLine{"SixtyFourHangul", QByteArray("\xEA\xB0\x80").repeated(64) + '\n', nullptr},
+        PasswordLine{"SixtyFive", QByteArray("a").repeated(65) + '\n', "longer than 64 characters"},
+        PasswordLine{"SixtyFiveHangul", QByteArray("\xEA\xB0\x80").repeated(65) + '\n', "longer than 64 characters"},
+        PasswordLine{"BeyondTheBasicPlane", QByteArray("\xF0\xA0\x80\x80").repeated(32) + "a\n", "longer than 64 characters"}),
+    [](const ::testing::TestParamInfo<PasswordLine> &info) { return std::string(info.param.name); });
 
 // What another local user reads of a set-up waiting for its password in the process list: its
 // command line, which names the administrator and holds no password.
