@@ -250,8 +250,7 @@ TEST(IniFile, TheProgramFolderIsMadePrivateAndALooseOneIsNamedAsTheCause)
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
         EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
         EXPECT_TRUE(ini.failure().startsWith(writeFailedText(ini.path()))) << ini.failure().toStdString();
-        EXPECT_TRUE(ini.failure().contains(QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더에는 저장할 수 없습니다: ")
-                                           + folder))
+        EXPECT_TRUE(ini.failure().contains(QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더입니다: ") + folder))
             << ini.failure().toStdString();
         EXPECT_EQ(ini.read(QStringLiteral("SERVER"), QStringLiteral("S_Port")), QString());
     }

@@ -324,7 +324,8 @@ TEST_F(PtserverTest, AnotherUserReadsNoPasswordInTheProcessList)
 // ---- The state folder's files -----------------------------------------------------------------------
 
 // Whatever rights the group or other users hold on the state folder or the state file, the
-// start's closing of them (keepOwnersOnly) takes them all away; the owner's own stay as they are.
+// start's closing of them (openStateFolder, keepOwnersOnly) takes them all away; the owner's own
+// stay as they are.
 TEST_F(PtserverTest, EveryRightOfOthersIsTakenFromWhatTheServerKeeps)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
@@ -332,12 +333,17 @@ TEST_F(PtserverTest, EveryRightOfOthersIsTakenFromWhatTheServerKeeps)
                                            std::tuple{"folder", 0702, 0700}, std::tuple{"file", 0604, 0600},
                                            std::tuple{"file", 0640, 0600}, std::tuple{"file", 0602, 0600},
                                            std::tuple{"file", 0460, 0400}, std::tuple{"file", 0600, 0600}}) {
-        const QString at = std::string_view(file) == "folder" ? folder() : statePath();
-        if (at == statePath())
+        const bool isFolder = std::string_view(file) == "folder";
+        const QString at = isFolder ? folder() : statePath();
+        if (!isFolder)
             QFile(at).open(QIODevice::WriteOnly);
         ASSERT_EQ(0, ::chmod(native(at).constData(), mode_t(mode)));
         QString error;
-        EXPECT_TRUE(server::keepOwnersOnly(at, &error)) << error.toStdString();
+        const server::StateFolder opened = server::openStateFolder(folder(), false, &error);
+        ASSERT_TRUE(opened) << error.toStdString();
+        if (!isFolder) {
+            EXPECT_TRUE(server::keepOwnersOnly(*opened, server::StateFileName, &error)) << error.toStdString();
+        }
         EXPECT_EQ(kept, modeOf(at)) << file << ' ' << std::oct << mode;
     }
 }
