@@ -3,11 +3,9 @@
 #include "portico/client/protocol.h"
 #include "portico/server/arguments.h"
 #include "portico/server/scramserver.h"
-#include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 #include "platform/input/pin.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <functional>
 #include <optional>
+#include <ostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +64,8 @@ struct FolderCase {
     const char *named;    // the folder the refusal names
     unsigned modeAfter;   // of the folder opened, when it is one
 };
+
+void PrintTo(const FolderCase &c, std::ostream *os) { *os << c.name; }
 
 class FolderAsItStands : public CheckedFolderTest, public ::testing::WithParamInterface<FolderCase> {};
 
