@@ -9,6 +9,7 @@
 #include "desk/core/modTstData.h"
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
+#include "platform/files/checkedfolder.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 #include "platform/net/hostinfo.h"
@@ -41,27 +42,60 @@ int &lockFd()
     return fd;
 }
 
-bool sameFile(int fd, const QByteArray &path)
+bool sameFile(int fd, const platform::files::CheckedFolder &folder, const QByteArray &name)
 {
     struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
+    return ::fstat(fd, &held) == 0 && ::fstatat(folder.descriptor(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// Puts a new lock file in place of whatever else has its name (the rename replaces a link, not
-// what it points to); -1 when the folder cannot take a file.
-int replaceLockFile(const QByteArray &path, const QString &folder)
+// Puts a new lock file in place of whatever else has its name in folder (the rename replaces a
+// link, not what it points to); -1 when the folder cannot take a file.
+int replaceLockFile(const platform::files::CheckedFolder &folder, const QByteArray &name)
 {
-    QByteArray fresh = QFile::encodeName(folder + QStringLiteral("/.lock.XXXXXX"));
-    const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
+    const QByteArray fresh = QFile::encodeName(platform::files::temporaryNameFor(QFile::decodeName(name)));
+    const int fd = ::openat(folder.descriptor(), fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0600);
     if (fd < 0)
         return -1;
-    if (::rename(fresh.constData(), path.constData()) != 0) {
-        ::unlink(fresh.constData());
+    // Held before it has its name, so that no program's leftover sweep takes it meanwhile.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
+    }
+    if (::renameat(folder.descriptor(), fresh.constData(), folder.descriptor(), name.constData()) != 0) {
+        ::unlinkat(folder.descriptor(), fresh.constData(), 0);
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+// What the start refuses to use as it stands in the program folder home, before anything reads
+// it: the settings file, and Data/ with the files the database engine and its layer open there
+// (a link or another user's; Data/ of the user's own is closed to others). A file that is missing,
+// or one of the user's own the start cannot read, is left to the step that uses it.
+platform::files::Refusal refusedInProgramFolder(const platform::files::CheckedFolder &home)
+{
+    using platform::files::CheckedFolder;
+    using platform::files::Refusal;
+    const auto refusedFile = [](const CheckedFolder &folder, const QString &name) {
+        Refusal refusal;
+        const int fd = folder.openFile(name, O_RDONLY, &refusal);
+        if (fd >= 0)
+            ::close(fd);
+        return refusal.why == Refusal::Why::Link || refusal.why == Refusal::Why::NotOwn ? refusal : Refusal{};
+    };
+    if (const Refusal settings = platform::settings::refusedSettingsFile(home); settings.refused())
+        return settings;
+    Refusal refusal;
+    const CheckedFolder data = home.folder(QStringLiteral("Data"), CheckedFolder::Missing::Stays,
+                                           CheckedFolder::Loose::Closed, &refusal);
+    if (!data.isOpen())
+        return refusal.why == Refusal::Why::Failed || refusal.why == Refusal::Why::WrongKind ? Refusal{} : refusal;
+    const QString database = QFileInfo(modMain::LocalDatabasePath()).fileName();
+    for (const char *ending : {"", "-journal", "-wal", ".lock", ".damaged"})
+        if (const Refusal file = refusedFile(data, database + QLatin1String(ending)); file.refused())
+            return file;
+    return {};
 }
 
 // Why a file cannot be written in folder, found by writing a small one there.
@@ -90,25 +124,41 @@ InstanceCheck checkSingleInstance(const QString &program)
 {
     if (lockFd() >= 0)
         return {true, QString()};
-    const QString path = platform::settings::programPath(program + QStringLiteral(".lock"));
-    const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray name = QFile::encodeName(path);
+    platform::files::Refusal refusal;
+    const platform::files::CheckedFolder home = platform::settings::openProgramFolder(&refusal);
+    if (!home.isOpen() || (refusal = refusedInProgramFolder(home)).refused())
+        return {false, ProgramFolderRefusedText.arg(platform::settings::refusedText(refusal))};
+    const QString path = home.pathOf(program + QStringLiteral(".lock"));
+    const QString folder = home.path();
+    const QByteArray name = QFile::encodeName(program + QStringLiteral(".lock"));
     // The lock is the system's lock on the file, which goes with the process that holds it: what
     // the file holds, or a program that died holding it, keeps no start out. Another start may
     // put a new file in place meanwhile: the lock counts only on the file the name still names.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = platform::files::openLockFile(path);
-        if (fd < 0) {
-            struct stat st {};
-            if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        int fd = platform::files::openLockFile(home.descriptor(), QFile::decodeName(name));
+        struct stat st {};
+        if (fd < 0 && ::fstatat(home.descriptor(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(st.st_mode))
                 return {false, LockIsFolderText.arg(path)};
-            fd = replaceLockFile(name, folder);
+            if (S_ISREG(st.st_mode) && st.st_uid != ::geteuid() && !home.onShare())
+                return {false, LockOfAnotherUserText.arg(path)};
         }
+        if (fd < 0)
+            fd = replaceLockFile(home, name);
         if (fd < 0) {
             // Nothing runs: the lock file could not be written. Say where and why, so the person
             // frees the disk or fixes the folder instead of looking for a program that is not there.
             return {false, UnwritableFolderText.arg(folder, writeFailureCause(folder))};
         }
+        // Another user's lock file (made while the folder was open to him) he could hold for ever,
+        // and every start would take him for a running copy. A share shows its own owners.
+        if (!home.onShare() && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
+            ::close(fd);
+            return {false, LockOfAnotherUserText.arg(path)};
+        }
+        // One an earlier build made with the umask's rights: nobody else opens it to hold it.
+        if (!home.onShare() && (st.st_mode & 077))
+            ::fchmod(fd, 0600);
         int rc;
         do {
             rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -120,7 +170,7 @@ InstanceCheck checkSingleInstance(const QString &program)
                 return {false, SecondInstanceText};
             return {false, UnwritableFolderText.arg(folder, QString::fromLocal8Bit(std::strerror(failure)))};
         }
-        if (!sameFile(fd, name)) {
+        if (!sameFile(fd, home, name)) {
             ::close(fd);
             continue;
         }

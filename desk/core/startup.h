@@ -36,6 +36,14 @@ inline const QString UnwritableFolderText = QStringLiteral("프로그램 폴더�
 // A folder stands where the lock file goes: the path.
 inline const QString LockIsFolderText =
     QStringLiteral("프로그램의 잠금 파일 자리에 폴더가 있어 시작할 수 없습니다: %1 폴더를 옮기거나 지운 후 다시 시작 하십시오.");
+// The program folder, its settings file, Data/ or a file of the database there is not used as it
+// stands (a link, another user's, a folder others may change that cannot be closed): what it is,
+// naming it (platform::settings::refusedText).
+inline const QString ProgramFolderRefusedText =
+    QStringLiteral("프로그램 폴더를 그대로 사용할 수 없어 시작할 수 없습니다. %1 확인한 후 다시 시작 하십시오.");
+// The lock file is another user's: the path.
+inline const QString LockOfAnotherUserText =
+    QStringLiteral("프로그램의 잠금 파일이 다른 사용자의 것이어서 시작할 수 없습니다: %1 이 파일을 지운 후 다시 시작 하십시오.");
 inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없습니다. 서버를 확인 하십시오.[");
 
 // Runs the start sequence: one instance (a lock held in the program folder for the life of the
@@ -50,12 +58,19 @@ Result run(const Hooks &hooks);
 
 // The lock that keeps a second copy of a program (Horadesk unless named) from starting: the
 // system's lock on the file <program>.lock in the program folder, held for the life of the
-// process and dropped by the system when it ends. What the file holds does not matter, and a name
-// that is no file of its own (a link, dangling or not, a file the user cannot open) is replaced
-// by a new file. held is false when it could not be taken; refusal then says why:
-// SecondInstanceText when another process holds it, LockIsFolderText when a folder has the
-// file's name, the folder and the cause (a full disk, a read-only folder) when the lock file
-// cannot be written there.
+// process and dropped by the system when it ends. Before anything in the program folder is read
+// or made, the folder is opened and checked (platform::settings::openProgramFolder: made when
+// missing, closed to others when the user's own, refused when a link or another user's, or below
+// a folder others may change), and so are what an office's start would read there: Horalux.INI,
+// and Data/ with the database's files (a link or another user's refused; Data/ closed to others
+// when the user's own), so that the path the database engine opens runs through checked folders
+// alone. The lock file is opened in the folder checked, never through a link. What it holds does
+// not matter, and a name that is no file of its own (a link, dangling or not, a file of the
+// user's he cannot open) is replaced by a new file. held is false when it could not be taken;
+// refusal then says why: ProgramFolderRefusedText for a folder or file refused, SecondInstanceText
+// when another process holds it, LockOfAnotherUserText when it is another user's (never taken for
+// a running copy), LockIsFolderText when a folder has the file's name, the folder and the cause
+// (a full disk, a read-only folder) when the lock file cannot be written there.
 struct InstanceCheck {
     bool held = false;
     QString refusal;

@@ -40,22 +40,38 @@ void takeAsShareForTesting(const QString &folder)
     shareForTesting() = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
-bool onShare(const QString &path)
+namespace {
+
+bool takenAsShare(const QString &path)
 {
     const QString &tested = shareForTesting();
-    if (!tested.isEmpty()) {
-        const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-        if (clean == tested || clean.startsWith(tested + QLatin1Char('/')))
-            return true;
-    }
+    if (tested.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return clean == tested || clean.startsWith(tested + QLatin1Char('/'));
+}
+
+bool isShareType(long type) { return type == NfsMagic || type == SmbMagic || type == CifsMagic || type == Smb2Magic; }
+
+} // namespace
+
+bool onShare(int fd, const QString &path)
+{
+    struct statfs fs {};
+    return takenAsShare(path) || (::fstatfs(fd, &fs) == 0 && isShareType(long(fs.f_type)));
+}
+
+bool onShare(const QString &path)
+{
+    if (takenAsShare(path))
+        return true;
     QFileInfo info(path);
     while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath())
         info = QFileInfo(info.absolutePath());
     struct statfs fs {};
     if (::statfs(native(info.absoluteFilePath()).constData(), &fs) != 0)
         return false;
-    const long type = long(fs.f_type);
-    return type == NfsMagic || type == SmbMagic || type == CifsMagic || type == Smb2Magic;
+    return isShareType(long(fs.f_type));
 }
 
 bool makePrivateFolder(const QString &folder)
@@ -66,11 +82,17 @@ bool makePrivateFolder(const QString &folder)
     const QString parent = QFileInfo(clean).absolutePath();
     if (parent != clean && !makePrivateFolder(parent))
         return false;
-    if (::mkdir(native(clean).constData(), FolderMode) != 0 && errno != EEXIST)
-        return false;
-    // mkdir's mode passes through the umask, which may take the owner's own rights away too.
-    if (!onShare(clean))
-        ::chmod(native(clean).constData(), FolderMode);
+    if (::mkdir(native(clean).constData(), FolderMode) != 0)
+        return errno == EEXIST && QFileInfo(clean).isDir();
+    // mkdir's mode passes through the umask, which may take the owner's own rights away too. The
+    // folder is changed through what is opened at its name, never through a link somebody put there
+    // meanwhile (which would have this program close a folder of his choosing).
+    const int fd = ::open(native(clean).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        if (!onShare(fd, clean))
+            ::fchmod(fd, FolderMode);
+        ::close(fd);
+    }
     return QFileInfo(clean).isDir();
 }
 
@@ -108,9 +130,12 @@ bool tighten(const QString &path)
     return ::chmod(native(path).constData(), st.st_mode & 07700) == 0;
 }
 
-int openLockFile(const QString &path)
+int openLockFile(const QString &path) { return openLockFile(AT_FDCWD, path); }
+
+int openLockFile(int folder, const QString &name)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    const int fd =
+        ::openat(folder, QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return -1;
     struct stat st {};

@@ -11,6 +11,8 @@ namespace platform::files {
 // True when path (or, for a path not yet there, its nearest existing folder) lies on a network
 // file system (NFS, SMB/CIFS).
 bool onShare(const QString &path);
+// True when the file or folder open at fd (named path) lies on a network file system.
+bool onShare(int fd, const QString &path);
 
 // For tests, which have no network file system at hand: folder, and what lies under it, is taken
 // as a share from now on (an empty folder ends that).
@@ -33,6 +35,8 @@ bool isOwnRegularFile(const QString &path);
 // others can write, a link, a pipe or a second name of another file may stand there. The
 // descriptor, or -1 with errno set (0 when something other than such a file has the name).
 int openLockFile(const QString &path);
+// The same for the file name in the folder open at folder (relative to its descriptor).
+int openLockFile(int folder, const QString &name);
 
 // True when only the user (or the system) can add or replace names in folder: a link found there
 // was put there by the user.

@@ -131,10 +131,8 @@ bool sameFile(int fd, const QString &path)
 // on it. The descriptor, or -1; *path names the file.
 int createTemporary(const QString &folder, const QString &fileName, QString *path)
 {
-    const QString stem = folder + QStringLiteral("/.") + fileName + Mark;
-    const QString ending = endingOf(fileName);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = stem + randomLetters() + ending;
+        const QString candidate = folder + QLatin1Char('/') + temporaryNameFor(fileName);
         const int fd = ::open(encoded(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             // The lock tells the leftover sweep of every program that the file is being written.
@@ -237,6 +235,11 @@ bool anybodyMaySwapNames(const QString &folder)
 }
 
 } // namespace
+
+QString temporaryNameFor(const QString &fileName)
+{
+    return QLatin1Char('.') + fileName + Mark + randomLetters() + endingOf(fileName);
+}
 
 QString saveFailedText(const QString &path) { return QStringLiteral("파일을 저장할 수 없습니다: %1").arg(path); }
 

@@ -99,6 +99,10 @@ private:
     QString m_oneOffFolder;
 };
 
+// A new temporary name for a kept file named fileName, of the shape removeLeftovers() knows:
+// "." + fileName + a fixed mark + ten random letters + fileName's ending.
+QString temporaryNameFor(const QString &fileName);
+
 // Removes what killed writes of kept files left in folder: the user's own regular files named
 // as the temporary files are that no writer holds (on a share, only those untouched for an hour,
 // as a writer on another PC may not show its hold here), and the database engine's journals of

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
@@ -22,6 +23,12 @@
 #include <unistd.h>
 
 namespace platform::settings {
+
+namespace {
+
+const QString SettingsFileName = QStringLiteral("Horalux.INI");
+
+} // namespace
 
 QString programFolder()
 {
@@ -42,7 +49,45 @@ QString programFolder()
 
 QString programPath(const QString &relative) { return programFolder() + QLatin1Char('/') + relative; }
 
-QString iniPath() { return programPath(QStringLiteral("Horalux.INI")); }
+platform::files::CheckedFolder openProgramFolder(platform::files::Refusal *refusal)
+{
+    using platform::files::CheckedFolder;
+    return CheckedFolder::open(programFolder(), CheckedFolder::Missing::Made, CheckedFolder::Loose::Closed, refusal);
+}
+
+platform::files::Refusal refusedSettingsFile(const platform::files::CheckedFolder &home)
+{
+    using platform::files::Refusal;
+    Refusal refusal;
+    const int fd = home.openFile(SettingsFileName, O_RDONLY, &refusal);
+    if (fd >= 0)
+        ::close(fd);
+    return refusal.why == Refusal::Why::Link || refusal.why == Refusal::Why::NotOwn ? refusal : Refusal{};
+}
+
+QString refusedText(const platform::files::Refusal &refusal)
+{
+    using Why = platform::files::Refusal::Why;
+    const QString cause = refusal.error ? QString::fromLocal8Bit(std::strerror(refusal.error)) : QString();
+    switch (refusal.why) {
+    case Why::None:
+        return QString();
+    case Why::Link:
+        return QStringLiteral("폴더나 파일 자리에 링크가 있습니다: %1").arg(refusal.path);
+    case Why::NotOwn:
+        return QStringLiteral("다른 사용자의 폴더나 파일입니다: %1").arg(refusal.path);
+    case Why::OpenToOthers:
+        return refusal.error ? QStringLiteral("다른 사용자에게 열려 있으나 권한을 바꿀 수 없습니다: %1 (%2)").arg(refusal.path, cause)
+                             : QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더입니다: %1").arg(refusal.path);
+    case Why::WrongKind:
+        return QStringLiteral("폴더와 파일의 종류가 맞지 않습니다: %1").arg(refusal.path);
+    case Why::Failed:
+        break;
+    }
+    return QStringLiteral("열 수 없습니다: %1 (%2)").arg(refusal.path, cause);
+}
+
+QString iniPath() { return programPath(SettingsFileName); }
 
 namespace {
 
@@ -107,16 +152,18 @@ int findKey(const QStringList &lines, int header, int end, const QString &key)
 // the file it guards: one that anybody could open, another user could hold for ever.
 class IniWriteLock {
 public:
-    IniWriteLock(const QString &iniPath, std::chrono::milliseconds wait) : m_path(iniPath + QStringLiteral(".lock"))
+    // The lock file name in the folder open at folder (AT_FDCWD for a name that is a whole path),
+    // lockPath in messages.
+    IniWriteLock(int folder, const QString &name, const QString &lockPath, std::chrono::milliseconds wait)
+        : m_path(lockPath)
     {
-        platform::files::makePrivateFolder(QFileInfo(iniPath).absolutePath());
-        // Never through a link: the program folder may be one other users can write, and a link
-        // planted at the lock's name would have this program create or hold a file elsewhere.
-        m_fd = platform::files::openLockFile(m_path);
+        // Never through a link: a link planted at the lock's name would have this program create
+        // or hold a file elsewhere.
+        m_fd = platform::files::openLockFile(folder, name);
         if (m_fd < 0)
             return;
         // A share keeps its own owners and rights (it may show every file as another uid's).
-        const bool share = platform::files::onShare(m_path);
+        const bool share = platform::files::onShare(m_fd, m_path);
         struct stat st {};
         if (::fstat(m_fd, &st) != 0 || (!share && st.st_uid != ::geteuid())) {
             m_why = Why::Foreign;
@@ -253,14 +300,28 @@ std::optional<QByteArray> fileBytes(const QString &path)
     return bytes;
 }
 
-// The file's content; no lines when the file is missing; nullopt when it is there but can't be
-// read.
-std::optional<IniContent> readIniContent(const QString &path)
+// The settings file's folder, opened and checked for a read or a write (made first for a write):
+// a folder others may change names in is refused, not closed; the start closes the program folder.
+platform::files::CheckedFolder iniFolder(const QString &iniPath, bool make, platform::files::Refusal *refusal)
 {
-    const auto bytes = fileBytes(path);
-    if (!bytes)
+    using platform::files::CheckedFolder;
+    return CheckedFolder::open(QFileInfo(iniPath).absolutePath(),
+                               make ? CheckedFolder::Missing::Made : CheckedFolder::Missing::Stays,
+                               CheckedFolder::Loose::Refused, refusal);
+}
+
+// The content of the file name in folder; no lines when it is missing; nullopt, with *refusal
+// set, when it is there but is refused or can't be read.
+std::optional<IniContent> readIniContent(const platform::files::CheckedFolder &folder, const QString &name,
+                                         platform::files::Refusal *refusal)
+{
+    const std::optional<QByteArray> bytes = folder.readFile(name, refusal);
+    if (bytes)
+        return decodeIni(*bytes);
+    if (!refusal->missing())
         return std::nullopt;
-    return decodeIni(*bytes);
+    *refusal = {};
+    return decodeIni(QByteArray());
 }
 
 // text in the old code page; nothing when the code page cannot hold it as it is.
@@ -290,7 +351,8 @@ QString outsideCodePage(const QString &line)
 // Writes content's lines back in the file's own encoding, unchanged lines as they were read. A
 // file of no known encoding, or a new value the file's encoding cannot hold, is not written;
 // failure then says why.
-bool saveIni(const QString &path, const IniContent &content, QString &failure)
+bool saveIni(const platform::files::CheckedFolder &folder, const QString &path, const IniContent &content,
+             QString &failure)
 {
     if (content.encoding == IniContent::Encoding::Unknown)
         return false;
@@ -311,19 +373,17 @@ bool saveIni(const QString &path, const IniContent &content, QString &failure)
         }
         bytes += content.lineEnd;
     }
-    platform::files::makePrivateFolder(QFileInfo(path).absolutePath());
-    QString why;
-    if (platform::files::replaceFileWith(path, bytes, &why))
-        return true;
-    // A cause the writer knows (a folder others may change) is named; a plain failure says the file.
-    if (why != platform::files::saveFailedText(path))
-        failure = writeFailedText(path) + QStringLiteral(" (") + why + QLatin1Char(')');
-    return false;
+    return folder.replaceFile(QFileInfo(path).fileName(), bytes);
 }
 
+// The lines of the settings file at path; none when it or its folder is missing or refused.
 QStringList iniLines(const QString &path)
 {
-    const auto content = readIniContent(path);
+    platform::files::Refusal refusal;
+    const platform::files::CheckedFolder folder = iniFolder(path, false, &refusal);
+    if (!folder.isOpen())
+        return QStringList();
+    const auto content = readIniContent(folder, QFileInfo(path).fileName(), &refusal);
     return content ? content->lines : QStringList();
 }
 
@@ -390,38 +450,30 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
 
 bool IniFile::write(const QString &section, const KeyValues &values) const
 {
-    m_failure = writeFailedText(m_path);
-    const IniWriteLock lock(m_path, m_lockWait);
-    if (!lock.held()) {
-        m_failure = lock.failure(m_path);
-        return false;
-    }
-    auto read = readIniContent(m_path);
-    if (!read)
-        return false;
-    QStringList &all = read->lines;
-    for (const auto &[key, given] : values) {
-        const QString value = oneLine(given);
-        int header, end;
-        sectionBounds(all, section, header, end);
-        const QString line = key + QLatin1Char('=') + value;
-        if (header < 0) {
-            if (!all.isEmpty() && !all.last().trimmed().isEmpty())
-                all << QString();
-            all << QLatin1Char('[') + section + QLatin1Char(']') << line;
-            continue;
+    return rewrite([&](QStringList &all) {
+        for (const auto &[key, given] : values) {
+            const QString value = oneLine(given);
+            int header, end;
+            sectionBounds(all, section, header, end);
+            const QString line = key + QLatin1Char('=') + value;
+            if (header < 0) {
+                if (!all.isEmpty() && !all.last().trimmed().isEmpty())
+                    all << QString();
+                all << QLatin1Char('[') + section + QLatin1Char(']') << line;
+                continue;
+            }
+            const int i = findKey(all, header, end, key);
+            if (i >= 0) {
+                all[i] = keyOf(all[i]) + QLatin1Char('=') + value;
+            } else {
+                int at = end;
+                while (at > header + 1 && all[at - 1].trimmed().isEmpty())
+                    --at;
+                all.insert(at, line);
+            }
         }
-        const int i = findKey(all, header, end, key);
-        if (i >= 0) {
-            all[i] = keyOf(all[i]) + QLatin1Char('=') + value;
-        } else {
-            int at = end;
-            while (at > header + 1 && all[at - 1].trimmed().isEmpty())
-                --at;
-            all.insert(at, line);
-        }
-    }
-    return settle(saveIni(m_path, *read, m_failure));
+        return true;
+    });
 }
 
 bool IniFile::settle(bool written) const
@@ -431,27 +483,46 @@ bool IniFile::settle(bool written) const
     return written;
 }
 
-bool IniFile::remove(const QString &section, const QString &key) const
+bool IniFile::rewrite(const std::function<bool(QStringList &)> &change) const
 {
     m_failure = writeFailedText(m_path);
-    const IniWriteLock lock(m_path, m_lockWait);
+    // Refused as it stands (a folder others may change, a link, another user's file): the write
+    // says why; a file that cannot be read fails plainly, and is never replaced.
+    const auto refused = [this](const platform::files::Refusal &refusal) {
+        if (refusal.why != platform::files::Refusal::Why::Failed)
+            m_failure = writeFailedText(m_path) + QStringLiteral(" (") + refusedText(refusal) + QLatin1Char(')');
+        return false;
+    };
+    platform::files::Refusal refusal;
+    const platform::files::CheckedFolder folder = iniFolder(m_path, true, &refusal);
+    if (!folder.isOpen())
+        return refused(refusal);
+    const QString name = QFileInfo(m_path).fileName();
+    const IniWriteLock lock(folder.descriptor(), name + QStringLiteral(".lock"), m_path + QStringLiteral(".lock"),
+                            m_lockWait);
     if (!lock.held()) {
         m_failure = lock.failure(m_path);
         return false;
     }
-    auto read = readIniContent(m_path);
+    auto read = readIniContent(folder, name, &refusal);
     if (!read)
-        return false;
-    QStringList &all = read->lines;
-    int header, end;
-    sectionBounds(all, section, header, end);
-    if (header < 0)
+        return refused(refusal);
+    if (!change(read->lines))
         return settle(true);
-    const int i = findKey(all, header, end, key);
-    if (i < 0)
-        return settle(true);
-    all.removeAt(i);
-    return settle(saveIni(m_path, *read, m_failure));
+    return settle(saveIni(folder, m_path, *read, m_failure));
+}
+
+bool IniFile::remove(const QString &section, const QString &key) const
+{
+    return rewrite([&](QStringList &all) {
+        int header, end;
+        sectionBounds(all, section, header, end);
+        const int i = header < 0 ? -1 : findKey(all, header, end, key);
+        if (i < 0)
+            return false;
+        all.removeAt(i);
+        return true;
+    });
 }
 
 QStringList IniFile::keys(const QString &section) const
@@ -685,7 +756,7 @@ bool UserStore::rewrite(const std::function<void(KeyValues &)> &change) const
     // Created for the user alone before anything goes into it; the file itself is written 0600.
     if (!platform::files::makePrivateFolder(QFileInfo(path()).absolutePath()))
         return false;
-    const IniWriteLock lock(path(), kLockWait);
+    const IniWriteLock lock(AT_FDCWD, path() + QStringLiteral(".lock"), path() + QStringLiteral(".lock"), kLockWait);
     auto content = readStore(path());
     if (!lock.held() || !content)
         return false;

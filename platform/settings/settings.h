@@ -1,6 +1,8 @@
 // The program folder, the settings file (Horalux.INI) and the per-user settings store.
 #pragma once
 
+#include "platform/files/checkedfolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,20 @@ inline constexpr std::chrono::milliseconds kLockWait{10000};
 QString programFolder();
 // A path inside the program folder ("Data/Horalux.db", "Files", ...).
 QString programPath(const QString &relative);
+// The program folder held by its descriptor, for what must be read or made in it as it was
+// checked: made when missing (with its missing parents, 0700); every folder above it the user's
+// or the system's and closed to others' changes (the system's temporary folder, whose sticky bit
+// keeps others from the user's names, passes); the folder itself no link and the user's own,
+// closed to others (0700) when found open to them. Not open, with *refusal naming what failed,
+// otherwise. A share keeps its own owners and rights: there only links are refused.
+platform::files::CheckedFolder openProgramFolder(platform::files::Refusal *refusal);
+// The settings file of the program folder home, opened as it stands: refused when a link or
+// another user's file is at its name (a program reads no settings from it, and tells so); nothing
+// refused when it is missing, the user's own, or a file of his he cannot read.
+platform::files::Refusal refusedSettingsFile(const platform::files::CheckedFolder &home);
+// What a refusal of a folder or file means, in Korean, naming it: for the messages of the start
+// and of a write that did not go on.
+QString refusedText(const platform::files::Refusal &refusal);
 // The settings file, programFolder()/Horalux.INI.
 QString iniPath();
 
@@ -59,6 +75,9 @@ constexpr int kMaxIniValueLength = 1023;
 // Each write reads the file afresh under a lock (the file <path>.lock beside it, made 0600, never
 // through a link, and refused when it is another user's) that other writers, in this program or
 // another, wait for (lockWait), so writers at the same time keep each other's keys.
+// The file, its lock and the new file that replaces it are reached through the folder opened and
+// checked at each read and write (CheckedFolder, open to others' changes refused), never through
+// a link: a file that is not the user's own regular file is read as none and never replaced.
 class IniFile {
 public:
     explicit IniFile(QString path = iniPath(), std::chrono::milliseconds lockWait = kLockWait);
@@ -79,12 +98,16 @@ public:
     // Why the last write or removal through this object failed, as the person is told: a value
     // the file's old code page cannot hold names its characters and the file; a lock file of
     // another user's, held past the wait, or a folder at its name names the lock file; a folder
-    // others may change follows writeFailedText() with that cause; any other failure is
-    // writeFailedText(); empty after one that succeeded.
+    // or file refused as it stands (others may change the folder, a link, another user's file)
+    // follows writeFailedText() with refusedText(); any other failure is writeFailedText(); empty
+    // after one that succeeded.
     QString failure() const;
 
 private:
     bool settle(bool written) const;
+    // Reads the file under the write lock and applies change to its lines; writes it back when
+    // change says it changed them.
+    bool rewrite(const std::function<bool(QStringList &)> &change) const;
     QString m_path;
     std::chrono::milliseconds m_lockWait;
     mutable QString m_failure;

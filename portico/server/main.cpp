@@ -26,16 +26,19 @@
 // The server's key pair is SERVER/ptserver.key, made by the first start or --setup to find none,
 // which print its fingerprint. One process at a time changes a state folder: a server, --setup
 // and --log hold SERVER/ptserver.lock while they run, and each first makes the state folder, the
-// state file and the key file its owner's alone where it finds them open to others.
+// state file and the key file its owner's alone where it finds them open to others. Before anything
+// is read, the program folder and then SERVER/ are opened and checked (a link or another user's
+// refused, the owner's own closed to others), and every file of SERVER/ is reached through the
+// folder so opened.
 #include "portico/server/commandline.h"
 #include "portico/server/listener.h"
 #include "portico/server/serverkey.h"
 #include "portico/server/serverstate.h"
 #include "portico/server/setuppassword.h"
+#include "platform/files/checkedfolder.h"
 #include "platform/settings/settings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHostAddress>
 
 #include <csignal>
@@ -129,9 +132,6 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // Past a file-size limit the state file's write is to fail and be reported, not end the server.
     std::signal(SIGXFSZ, SIG_IGN);
-    const QString statePath = platform::settings::programPath(QStringLiteral("SERVER/ptserver.json"));
-    const QString keyPath = platform::settings::programPath(QStringLiteral("SERVER/ptserver.key"));
-    const QString stateFolder = QFileInfo(statePath).absolutePath();
 
     QString error;
     const auto line = portico::server::readCommandLine(app.arguments().mid(1), &error);
@@ -141,10 +141,18 @@ int main(int argc, char *argv[])
         std::printf("%s", portico::server::Usage);
         return 0;
     }
+
+    // The program folder, checked before anything in it is read (its settings, its state folder),
+    // and the settings file, which is refused rather than read as none when it is not this user's.
+    platform::files::Refusal refusal;
+    const platform::files::CheckedFolder home = platform::settings::openProgramFolder(&refusal);
+    if (!home.isOpen() || (refusal = platform::settings::refusedSettingsFile(home)).refused())
+        return fail(portico::server::refusalText(refusal));
+
     // Only reads the key, as a start reads it: no lock, so it answers beside a running server, and
     // it never makes one.
     if (line->act == CommandLine::Act::Fingerprint) {
-        const auto key = portico::server::readServerKey(keyPath, &error);
+        const auto key = portico::server::readProgramFolderKey(home, &error);
         if (!key)
             return fail(error);
         std::printf("%s\n", tls::fingerprintText(key->fingerprint()).toLatin1().constData());
@@ -161,18 +169,20 @@ int main(int argc, char *argv[])
     }
 
     // The state and the key are the owner's alone, however an earlier hand left them: the folder
-    // before its lock file is made in it, its files once the lock is held.
-    if (!portico::server::keepOwnersOnly(stateFolder, &error))
+    // before its lock file is made in it, its files once the lock is held. From here on nothing
+    // in it is reached by its name: a folder swapped in at the name meanwhile gets nothing.
+    const portico::server::StateFolder folder = portico::server::openStateFolder(home, true, &error);
+    if (!folder)
         return fail(error);
-    if (const QString refused = portico::server::lockStateFolder(stateFolder); !refused.isEmpty())
+    if (const QString refused = portico::server::lockStateFolder(*folder); !refused.isEmpty())
         return fail(refused);
-    for (const QString &path : {statePath, keyPath})
-        if (!portico::server::keepOwnersOnly(path, &error))
+    for (const QString &name : {portico::server::StateFileName, portico::server::KeyFileName})
+        if (!portico::server::keepOwnersOnly(*folder, name, &error))
             return fail(error);
 
     portico::server::ServerState state;
-    if (!state.load(statePath, &error))
-        return fail(statePath + QStringLiteral(": ") + error);
+    if (!state.load(folder, &error))
+        return fail(error);
     // Passwords an earlier server kept (as typed, or as a hash) do not stay on disk a moment longer.
     if (state.converted() && !state.save(&error))
         return fail(error);
@@ -191,7 +201,7 @@ int main(int argc, char *argv[])
 
     // The key every link's handshake shows: made at the set-up, kept ever after.
     bool madeKey = false;
-    const auto key = portico::server::loadServerKey(keyPath, &error, &madeKey);
+    const auto key = portico::server::loadServerKey(*folder, &error, &madeKey);
     if (!key)
         return fail(error);
 

@@ -3,11 +3,9 @@
 #include "portico/client/protocol.h"
 #include "portico/server/arguments.h"
 #include "portico/server/scramserver.h"
-#include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 #include "platform/input/pin.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace portico::server {
@@ -160,34 +159,43 @@ constexpr int MaxFingers = 10;
 
 } // namespace
 
-bool writeStateFile(const QString &path, const QByteArray &bytes, QString *error)
+bool writeStateFile(const platform::files::CheckedFolder &folder, const QString &name, const QByteArray &bytes,
+                    QString *error)
 {
-    // The state holds every verifier: the file and its folder are the server owner's alone,
-    // and a full disk leaves the earlier file whole.
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!platform::files::makePrivateFolder(folder) || !platform::files::tighten(folder)) {
-        *error = platform::files::saveFailedText(path);
+    // The state holds every verifier: the file is the server owner's alone, and a full disk leaves
+    // the earlier file whole.
+    int cause = 0;
+    if (folder.replaceFile(name, bytes, &cause))
+        return true;
+    *error = platform::files::saveFailedText(folder.pathOf(name)) + QStringLiteral(" (")
+             + QString::fromLocal8Bit(std::strerror(cause)) + QLatin1Char(')');
+    return false;
+}
+
+bool ServerState::load(StateFolder folder, QString *error)
+{
+    m_folder = std::move(folder);
+    platform::files::Refusal refusal;
+    const std::optional<QByteArray> bytes = m_folder->readFile(StateFileName, &refusal);
+    if (bytes) {
+        if (!read(*bytes, error)) {
+            *error = m_folder->pathOf(StateFileName) + QStringLiteral(": ") + *error;
+            return false;
+        }
+    } else if (refusal.missing()) {
+        m_loginSecret = secrets::randomBytes(secrets::KeyBytes);
+    } else {
+        *error = refusalText(refusal);
         return false;
     }
-    return platform::files::replaceFileWith(path, bytes, error);
+    m_saved = serialized();
+    return true;
 }
 
 bool ServerState::load(const QString &path, QString *error)
 {
-    m_path = path;
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = file.errorString();
-            return false;
-        }
-        if (!read(file.readAll(), error))
-            return false;
-    } else {
-        m_loginSecret = secrets::randomBytes(secrets::KeyBytes);
-    }
-    m_saved = serialized();
-    return true;
+    StateFolder folder = openStateFolder(QFileInfo(path).absolutePath(), true, error);
+    return folder && load(std::move(folder), error);
 }
 
 bool ServerState::read(const QByteArray &bytes, QString *error)
@@ -308,7 +316,7 @@ bool ServerState::save(QString *error)
 
 bool ServerState::write(const QByteArray &bytes, QString *error)
 {
-    return m_path.isEmpty() || writeStateFile(m_path, bytes, error);
+    return !m_folder || writeStateFile(*m_folder, StateFileName, bytes, error);
 }
 
 bool ServerState::isSetUp() const

@@ -7,6 +7,7 @@
 #include "portico/client/operations.h"
 #include "portico/client/secrets.h"
 #include "portico/server/loginguard.h"
+#include "portico/server/serverkey.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -66,15 +67,22 @@ inline constexpr int MaxTemplateBytes = 10001;
 // The largest value of a node setting: its field on the terminal holds four digits.
 inline constexpr int MaxNodeValue = 9999;
 
-// Writes bytes as the state file at path, readable by its owner only (its folder likewise). A
-// failed write leaves the old file as it was; false with the reason.
-bool writeStateFile(const QString &path, const QByteArray &bytes, QString *error);
+// Writes bytes as the file name of the state folder (checked already), readable by its owner
+// only, through the folder's descriptor. A failed write leaves the old file as it was; false with
+// the reason.
+bool writeStateFile(const platform::files::CheckedFolder &folder, const QString &name, const QByteArray &bytes,
+                    QString *error);
 
 class ServerState {
 public:
-    // Reads the state file; a missing file is a server that has never been set up. False with
-    // the reason when the file cannot be read. Passwords an earlier server kept (as typed, or as
-    // a PBKDF2 hash) become verifiers on the way; converted() then asks for a save.
+    // Reads the state file (StateFileName) of folder, where every later save goes; a missing file
+    // is a server that has never been set up. The file is opened in the folder without following
+    // a link, and only a regular file of this user's is read. False with the reason when the file
+    // is refused or cannot be read. Passwords an earlier server kept (as typed, or as a PBKDF2
+    // hash) become verifiers on the way; converted() then asks for a save.
+    bool load(StateFolder folder, QString *error);
+    // The same for the state file at path, its folder opened as openStateFolder(path) opens it,
+    // made when missing (for tests, which name the file).
     bool load(const QString &path, QString *error);
     bool converted() const { return m_converted; }
     // Writes the state file readable by its owner only (its folder likewise). A failed write
@@ -145,7 +153,8 @@ private:
     bool read(const QByteArray &bytes, QString *error);
     bool write(const QByteArray &bytes, QString *error);
 
-    QString m_path;
+    // Where the state file is kept; none for a state that is not saved (tests).
+    StateFolder m_folder;
     bool m_converted = false;
     // The secret the stand-in verifiers of numbers that do not log in are made from.
     QByteArray m_loginSecret;

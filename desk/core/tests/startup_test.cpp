@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <functional>
@@ -141,6 +142,12 @@ TEST_F(Startup, AnUnreadableModelCodeIsReportedAndTheLoginFollows)
     EXPECT_TRUE(messages.isEmpty()) << "the start goes on without the message that ends it";
 }
 
+// What the start says of a folder or file of the program folder it does not use as it stands.
+QString refusedInFolder(platform::files::Refusal::Why why, const QString &path)
+{
+    return startup::ProgramFolderRefusedText.arg(platform::settings::refusedText({why, path, 0}));
+}
+
 // Another holder of the instance lock, as a running program holds it.
 int holdLock(const QString &path)
 {
@@ -239,6 +246,101 @@ TEST_F(Startup, ALockFileLeftBehindIsTakenOverOrNamed)
     EXPECT_FALSE(folder.held);
     EXPECT_EQ(folder.refusal, startup::LockIsFolderText.arg(lockPath));
     QDir().rmdir(lockPath);
+}
+
+// A program folder left open to other users (by an earlier build or by hand), and what another
+// local user may have left in it meanwhile: his link in place of Data/, his own Data/, his settings
+// file, his database or its journal in the office's Data/, his lock file (held by him). The start
+// closes the folder (it is the user's) and refuses each by name before anything in it is read:
+// nothing of his is opened, and nothing goes into his folder. With nothing of his there, the start
+// runs in the folder it closed.
+TEST_F(Startup, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    using platform::files::Refusal;
+    using platform::testing::OtherUserId;
+    const QString folder = platform::settings::programFolder();
+    const auto at = [&](const char *relative) { return folder + QLatin1Char('/') + QLatin1String(relative); };
+    QTemporaryDir hisFolder;
+    const QByteArray his = QFile::encodeName(hisFolder.path());
+    ASSERT_EQ(::chown(his.constData(), OtherUserId, OtherUserId), 0);
+    // His own file at path, made by him.
+    const auto hisFile = [](const QString &path) {
+        return platform::testing::asOtherUser([name = QFile::encodeName(path)] {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+            const bool ok = fd >= 0 && ::write(fd, "[LOGID]\r\nV_Vers=7779\r\n", 23) == 23;
+            return ::close(fd) == 0 && ok;
+        });
+    };
+    const auto openData = [&] {
+        return QDir().mkpath(at("Data")) && ::chmod(QFile::encodeName(at("Data")).constData(), 0777) == 0;
+    };
+    int heldByHim = -1;
+    const struct {
+        const char *what;
+        std::function<bool()> leave;
+        QString told;
+    } cases[] = {
+        {"his link in place of Data/",
+         [&] {
+             return platform::testing::asOtherUser(
+                 [data = QFile::encodeName(at("Data")), &his] { return ::symlink(his.constData(), data.constData()) == 0; });
+         },
+         refusedInFolder(Refusal::Why::Link, at("Data"))},
+        {"his own Data/",
+         [&] {
+             return platform::testing::asOtherUser(
+                 [data = QFile::encodeName(at("Data"))] { return ::mkdir(data.constData(), 0777) == 0; });
+         },
+         refusedInFolder(Refusal::Why::NotOwn, at("Data"))},
+        {"his settings file", [&] { return hisFile(at("Horalux.INI")); },
+         refusedInFolder(Refusal::Why::NotOwn, at("Horalux.INI"))},
+        {"his database in the office's Data/", [&] { return openData() && hisFile(at("Data/Horalux.db")); },
+         refusedInFolder(Refusal::Why::NotOwn, at("Data/Horalux.db"))},
+        {"his journal beside the office's database",
+         [&] { return openData() && hisFile(at("Data/Horalux.db-journal")); },
+         refusedInFolder(Refusal::Why::NotOwn, at("Data/Horalux.db-journal"))},
+        {"his lock file, held",
+         [&] {
+             heldByHim = hisFile(at("Horadesk.lock")) ? holdLock(at("Horadesk.lock")) : -1;
+             return heldByHim >= 0;
+         },
+         startup::LockOfAnotherUserText.arg(at("Horadesk.lock"))},
+        {"nothing of his", [] { return true; }, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        startup::releaseInstanceLock();
+        modMain::CloseDatabase();
+        coretest::resetProgramValues();
+        messages.clear();
+        logins = 0;
+        for (const char *left : {"Data", "Horalux.INI", "Horadesk.lock"}) {
+            if (QFileInfo(at(left)).isDir() && !QFileInfo(at(left)).isSymLink())
+                QDir(at(left)).removeRecursively();
+            else
+                QFile::remove(at(left));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        ASSERT_TRUE(c.leave());
+
+        const startup::Result result = startup::run(hooks);
+        if (heldByHim >= 0)
+            ::close(heldByHim);
+        heldByHim = -1;
+        EXPECT_EQ(platform::testing::fileMode(folder), 0700u) << "the user's own folder is closed";
+        EXPECT_TRUE(QDir(hisFolder.path()).isEmpty()) << "nothing goes into his folder";
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(result, startup::Result::Running);
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(modMain::DbPath, at("Data/Horalux.db"));
+        } else {
+            EXPECT_EQ(result, startup::Result::Ended);
+            EXPECT_EQ(messages, QStringList{c.told});
+            EXPECT_EQ(logins, 0);
+        }
+    }
 }
 
 // The start's sweep, in every folder it visits: a person's hidden files that only look like

@@ -264,6 +264,42 @@ TEST_F(EnrolStartTest, AReadOnlyProgramFolderIsNamedNotTakenForARunningInstance)
     EXPECT_EQ(handOverStore.value(QStringLiteral("Horalux")), QString());
 }
 
+// A program folder left open to other users: another user's lock file, which he holds, and his
+// settings file are refused with their paths, not taken for a running copy nor read; the folder,
+// the user's own, is closed to others.
+TEST_F(EnrolStartTest, AnotherUsersLockOrSettingsFileIsRefusedByName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    setModel(QStringLiteral("30"));
+    const QString folder = platform::settings::programFolder();
+    const QString lock = folder + QStringLiteral("/Horaenrol.lock");
+    const QString settings = folder + QStringLiteral("/Horalux.INI");
+    const struct {
+        QString his;
+        QString told;
+    } cases[] = {
+        {lock, startup::LockOfAnotherUserText.arg(lock)},
+        {settings, startup::ProgramFolderRefusedText.arg(
+                       platform::settings::refusedText({platform::files::Refusal::Why::NotOwn, settings, 0}))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.his.toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        const int held = ::open(QFile::encodeName(c.his).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::fchown(held, platform::testing::OtherUserId, platform::testing::OtherUserId), 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        informed.clear();
+        EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+        ::close(held);
+        ASSERT_TRUE(QFile::remove(c.his));
+        EXPECT_EQ(informed, QStringList{c.told});
+        EXPECT_EQ(logins, 0);
+        EXPECT_EQ(platform::testing::fileMode(folder), 0700u);
+    }
+}
+
 TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSettings)
 {
     platform::settings::writeIni(QStringLiteral("SERVER"), QStringLiteral("S_Name"), QStringLiteral("nohost.invalid"));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -250,8 +251,7 @@ TEST(IniFile, TheProgramFolderIsMadePrivateAndALooseOneIsNamedAsTheCause)
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
         EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
         EXPECT_TRUE(ini.failure().startsWith(writeFailedText(ini.path()))) << ini.failure().toStdString();
-        EXPECT_TRUE(ini.failure().contains(QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더에는 저장할 수 없습니다: ")
-                                           + folder))
+        EXPECT_TRUE(ini.failure().contains(QStringLiteral("다른 사용자가 파일을 바꿀 수 있는 폴더입니다: ") + folder))
             << ini.failure().toStdString();
         EXPECT_EQ(ini.read(QStringLiteral("SERVER"), QStringLiteral("S_Port")), QString());
     }
@@ -291,6 +291,51 @@ TEST(IniFile, ALockFileOfAnotherUserOrHeldPastTheWaitIsNamed)
         EXPECT_EQ(ini.failure(), lockOfAnotherUserText(lock));
     }
     EXPECT_EQ(IniFile().read(QStringLiteral("SERVER"), QStringLiteral("S_Name")), QStringLiteral("pc1"));
+}
+
+// A settings file that is not the user's own (another user's, put there while the folder was open
+// to him, or a link) is read as none and never written through or over: the write names it.
+TEST(IniFile, ASettingsFileOfAnotherUserOrALinkIsReadAsNoneAndNotReplaced)
+{
+    platform::testing::TempHome home;
+    QTemporaryDir elsewhere;
+    const QString pointed = elsewhere.filePath(QStringLiteral("his.INI"));
+    const QByteArray his = "[SERVER]\r\nS_Name=his-pc\r\n";
+    writeAll(pointed, his);
+    struct Planted {
+        const char *what;
+        bool needsRoot;
+        std::function<bool(const QString &)> put;
+        platform::files::Refusal::Why why;
+    };
+    const Planted planted[] = {
+        {"a link", false, [&](const QString &at) { return QFile::link(pointed, at); },
+         platform::files::Refusal::Why::Link},
+        {"another user's file", true,
+         [&](const QString &at) {
+             writeAll(at, his);
+             return ::chown(QFile::encodeName(at).constData(), platform::testing::OtherUserId,
+                            platform::testing::OtherUserId)
+                    == 0;
+         },
+         platform::files::Refusal::Why::NotOwn},
+    };
+    for (const Planted &p : planted) {
+        SCOPED_TRACE(p.what);
+        if (p.needsRoot && ::geteuid() != 0)
+            continue;   // only the superuser can give the file to another user
+        IniFile ini;
+        QFile::remove(ini.path());
+        ASSERT_TRUE(p.put(ini.path()));
+        const QByteArray before = readAll(ini.path());
+        EXPECT_EQ(ini.read(QStringLiteral("SERVER"), QStringLiteral("S_Name")), QString());
+        EXPECT_FALSE(ini.write(QStringLiteral("SERVER"), QStringLiteral("S_Port"), QStringLiteral("7331")));
+        EXPECT_EQ(ini.failure(), writeFailedText(ini.path()) + QStringLiteral(" (")
+                                     + refusedText({p.why, ini.path(), 0}) + QLatin1Char(')'));
+        EXPECT_EQ(readAll(ini.path()), before);
+        EXPECT_EQ(readAll(pointed), his);
+        EXPECT_EQ(QFileInfo(ini.path()).isSymLink(), p.why == platform::files::Refusal::Why::Link);
+    }
 }
 
 // The store keeps the last login's password: only its owner may read it.

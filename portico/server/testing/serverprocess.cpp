@@ -11,7 +11,8 @@ namespace portico {
 
 bool writeServerState(const QString &home, const QString &state, QString *error)
 {
-    return server::writeStateFile(home + QStringLiteral("/SERVER/ptserver.json"), state.toUtf8(), error);
+    const server::StateFolder folder = server::openStateFolder(home + QStringLiteral("/SERVER"), true, error);
+    return folder && server::writeStateFile(*folder, server::StateFileName, state.toUtf8(), error);
 }
 
 ProgramRun runServer(const QString &program, const QString &home, const QStringList &args, const QByteArray &input)

@@ -2,7 +2,9 @@
 // folder (the key, the state, the lock) as a local user other than its owner may leave them.
 #include "portico/client/tcpclient.h"
 #include "portico/client/tlslink.h"
+#include "platform/files/checkedfolder.h"
 #include "portico/server/serverkey.h"
+#include "portico/server/serverstate.h"
 #include "portico/server/setuppassword.h"
 #include "portico/server/testing/serverprocess.h"
 
@@ -536,7 +538,8 @@ TEST_F(PtserverTest, AnotherUserReadsNoPasswordInTheProcessList)
 // ---- The state folder's files -----------------------------------------------------------------------
 
 // Whatever rights the group or other users hold on the state folder or the state file, the
-// start's closing of them (keepOwnersOnly) takes them all away; the owner's own stay as they are.
+// start's closing of them (openStateFolder, keepOwnersOnly) takes them all away; the owner's own
+// stay as they are.
 TEST_F(PtserverTest, EveryRightOfOthersIsTakenFromWhatTheServerKeeps)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
@@ -544,12 +547,17 @@ TEST_F(PtserverTest, EveryRightOfOthersIsTakenFromWhatTheServerKeeps)
                                            std::tuple{"folder", 0702, 0700}, std::tuple{"file", 0604, 0600},
                                            std::tuple{"file", 0640, 0600}, std::tuple{"file", 0602, 0600},
                                            std::tuple{"file", 0460, 0400}, std::tuple{"file", 0600, 0600}}) {
-        const QString at = std::string_view(file) == "folder" ? folder() : statePath();
-        if (at == statePath())
+        const bool isFolder = std::string_view(file) == "folder";
+        const QString at = isFolder ? folder() : statePath();
+        if (!isFolder)
             QFile(at).open(QIODevice::WriteOnly);
         ASSERT_EQ(0, ::chmod(native(at).constData(), mode_t(mode)));
         QString error;
-        EXPECT_TRUE(server::keepOwnersOnly(at, &error)) << error.toStdString();
+        const server::StateFolder opened = server::openStateFolder(folder(), false, &error);
+        ASSERT_TRUE(opened) << error.toStdString();
+        if (!isFolder) {
+            EXPECT_TRUE(server::keepOwnersOnly(*opened, server::StateFileName, &error)) << error.toStdString();
+        }
         EXPECT_EQ(kept, modeOf(at)) << file << ' ' << std::oct << mode;
     }
 }
@@ -715,6 +723,123 @@ TEST_F(PtserverTest, ALockFileOfAnotherUserIsRefusedWithItsPath)
     const ProgramRun served = run({QStringLiteral("--port"), QStringLiteral("0")});
     EXPECT_TRUE(served.served) << served.err.toStdString();
     EXPECT_EQ(0600, modeOf(lockPath()));
+}
+
+// A program folder left open to other users (by an earlier build or by hand), and what another
+// local user may have put in it meanwhile: his link in place of SERVER/ (to a folder of his), his
+// own SERVER/, his settings file. Each act that reads the folder refuses it by name (status 1)
+// before anything is read or made there: his folder keeps its mode and gets nothing. With nothing
+// of his there, the set-up runs and the program folder, the server's owner's, is closed to others.
+TEST_F(PtserverTest, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    QTemporaryDir hisFolder;
+    const QByteArray his = native(hisFolder.path());
+    ASSERT_EQ(0, ::chown(his.constData(), OtherUser, OtherUser));
+    ASSERT_EQ(0, ::chmod(his.constData(), 0755));
+    const QString settings = path(QStringLiteral("Horalux.INI"));
+    const struct {
+        const char *what;
+        std::function<void()> leave;
+        QString named;   // what the refusal names; none for a set-up that runs
+    } cases[] = {
+        {"his link in place of SERVER/",
+         [&] {
+             ASSERT_EQ(0, ::symlink(his.constData(), native(folder()).constData()));
+             ASSERT_EQ(0, ::lchown(native(folder()).constData(), OtherUser, OtherUser));
+         },
+         folder()},
+        {"his own SERVER/",
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(folder()));
+             ASSERT_EQ(0, ::chown(native(folder()).constData(), OtherUser, OtherUser));
+         },
+         folder()},
+        {"his settings file",
+         [&] {
+             QFile ini(settings);
+             ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+             ini.write("[SERVER]\nS_Name=0.0.0.0\nS_Port=7\n");
+             ini.close();
+             ASSERT_EQ(0, ::chown(native(settings).constData(), OtherUser, OtherUser));
+         },
+         settings},
+        {"nothing of his", [] {}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(settings);
+        QFile::remove(folder());
+        QDir(folder()).removeRecursively();
+        ASSERT_EQ(0, ::chmod(native(m_home.path()).constData(), 0777));
+        c.leave();
+        if (HasFatalFailure())
+            return;
+        const ProgramRun setUp = run({QStringLiteral("--setup"), QStringLiteral("900")}, "s3cret-9\n");
+        const ProgramRun fingerprint = run({QStringLiteral("--fingerprint")});
+        EXPECT_EQ(0700, modeOf(m_home.path()));
+        EXPECT_TRUE(QDir(hisFolder.path()).isEmpty());
+        EXPECT_EQ(0755, modeOf(hisFolder.path()));
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(0, setUp.exitCode) << setUp.err.toStdString();
+            EXPECT_EQ(0, fingerprint.exitCode) << fingerprint.err.toStdString();
+            EXPECT_EQ(0700, modeOf(folder()));
+            continue;
+        }
+        for (const ProgramRun &refused : {setUp, fingerprint}) {
+            EXPECT_EQ(1, refused.exitCode);
+            EXPECT_TRUE(refused.err.contains(c.named + QLatin1Char(' '))) << refused.err.toStdString();
+            EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+        }
+    }
+}
+
+// ptserver's set-up with the state folder swapped for a link to another folder between the
+// folder's check and its use (the seam between openStateFolder and what follows it, in main's
+// order): the lock, the state and the key all go into the folder checked, none into the other
+// one, and the folder put back holds the set-up whole. (The lock stays held to the end of this
+// test program, as it does to the end of a server.)
+TEST_F(PtserverTest, AStateFolderSwappedForALinkAfterItsCheckGetsNothingOfTheSetUp)
+{
+    QTemporaryDir elsewhere;
+    QString error;
+    platform::files::Refusal refusal;
+    const platform::files::CheckedFolder home = platform::files::CheckedFolder::open(
+        m_home.path(), platform::files::CheckedFolder::Missing::Made, platform::files::CheckedFolder::Loose::Closed,
+        &refusal);
+    ASSERT_TRUE(home.isOpen());
+    const server::StateFolder checked = server::openStateFolder(home, true, &error);
+    ASSERT_TRUE(checked) << error.toStdString();
+
+    const QString aside = path(QStringLiteral("aside"));
+    ASSERT_TRUE(QDir().rename(folder(), aside));
+    ASSERT_EQ(0, ::symlink(native(elsewhere.path()).constData(), native(folder()).constData()));
+
+    EXPECT_EQ(server::lockStateFolder(*checked), QString());
+    for (const QString &name : {server::StateFileName, server::KeyFileName})
+        EXPECT_TRUE(server::keepOwnersOnly(*checked, name, &error)) << error.toStdString();
+    server::ServerState state;
+    ASSERT_TRUE(state.load(checked, &error)) << error.toStdString();
+    EXPECT_EQ(state.setUp(QStringLiteral("900"), QStringLiteral("s3cret-9"), 2), QString());
+    bool made = false;
+    const auto key = server::loadServerKey(*checked, &error, &made);
+    ASSERT_TRUE(key) << error.toStdString();
+    EXPECT_TRUE(made);
+    ASSERT_TRUE(state.save(&error)) << error.toStdString();
+
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    for (const QString &name : {server::StateFileName, server::KeyFileName, server::LockFileName})
+        EXPECT_EQ(0600, modeOf(aside + QLatin1Char('/') + name)) << name.toStdString();
+
+    ASSERT_TRUE(QFile::remove(folder()));
+    ASSERT_TRUE(QDir().rename(aside, folder()));
+    server::ServerState again;
+    ASSERT_TRUE(again.load(statePath(), &error)) << error.toStdString();
+    EXPECT_TRUE(again.isSetUp());
+    const auto kept = server::readServerKey(keyPath(), &error);
+    ASSERT_TRUE(kept) << error.toStdString();
+    EXPECT_EQ(key->fingerprint(), kept->fingerprint());
 }
 
 } // namespace ptservertest
