@@ -159,7 +159,7 @@ protected:
 // of the three is counted, and all three are listed.
 TEST_P(BatchedWindow, EmployeesAFailureTookBackAreListedAndNotCounted)
 {
-    db().exec(QStringLiteral("create trigger give_up %1 when %2.attid='3' begin select raise(rollback, 'disk gone'); end")
+    modMain::DbConn().exec(QStringLiteral("create temp trigger give_up %1 when %2.attid='3' begin select raise(rollback, 'disk gone'); end")
                   .arg(QLatin1String(GetParam().failingWrite),
                        QLatin1String(QByteArray(GetParam().failingWrite).contains("insert") ? "new" : "old")));
     const Shown shown = ran();
