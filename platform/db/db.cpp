@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -401,17 +402,14 @@ bool Statement::step()
 bool Statement::stepInOwnTransaction()
 {
     Connection &conn = *m_conn;
-    // The statement was prepared on the file open now: beginning, the connection is not opened
-    // anew on another file at the name (the transaction refuses a replaced file instead).
-    const bool reopening = std::exchange(conn.m_reopening, true);
     std::optional<Transaction> tx;
-    try {
+    {
+        // The statement was prepared on the file open now: beginning, the connection is not opened
+        // anew on another file at the name (the transaction refuses a replaced file instead).
+        const bool reopening = std::exchange(conn.m_reopening, true);
+        const auto restore = qScopeGuard([&] { conn.m_reopening = reopening; });
         tx.emplace(conn);
-    } catch (...) {
-        conn.m_reopening = reopening;
-        throw;
     }
-    conn.m_reopening = reopening;
     const bool row = step();   // none: the statement has no result columns
     tx->commit();
     return row;
@@ -867,6 +865,9 @@ void Connection::ownSchemaChange()
 {
     if (!m_schemaCheck || !m_db)
         return;
+    // The statement just done was of the file open now: its cookie is read there.
+    const bool reopening = std::exchange(m_reopening, true);
+    const auto restore = qScopeGuard([&] { m_reopening = reopening; });
     qint64 cookie = -1;
     try {
         cookie = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();

@@ -51,6 +51,69 @@ QString quoted(const QString &sql, int from, QChar close, int &end)
     return text;
 }
 
+// The token of sql at i, in the form canonicalTokens() gives it, with i moved past it; empty for
+// blanks and comments.
+QString nextToken(const QString &sql, int &i)
+{
+    const int n = int(sql.size());
+    const QChar c = sql[i];
+    const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+    const int start = i;
+    if (c.isSpace()) {
+        ++i;
+        return QString();
+    }
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+        while (i < n && sql[i] != QLatin1Char('\n'))
+            ++i;
+        return QString();
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+        const int end = int(sql.indexOf(QStringLiteral("*/"), i + 2));
+        i = end < 0 ? n : end + 2;
+        return QString();
+    }
+    if ((c == QLatin1Char('x') || c == QLatin1Char('X')) && next == QLatin1Char('\''))
+        return QStringLiteral("b:") + asciiLower(quoted(sql, i + 1, QLatin1Char('\''), i));
+    if (c == QLatin1Char('\''))
+        return QStringLiteral("s:") + quoted(sql, i, QLatin1Char('\''), i);
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('['))
+        return QStringLiteral("q:") + asciiLower(quoted(sql, i, c == QLatin1Char('[') ? QLatin1Char(']') : c, i));
+    if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
+        while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('.') || sql[i] == QLatin1Char('_'))) {
+            // An exponent's sign belongs to the number.
+            if ((sql[i] == QLatin1Char('e') || sql[i] == QLatin1Char('E')) && i + 2 < n &&
+                (sql[i + 1] == QLatin1Char('+') || sql[i + 1] == QLatin1Char('-')) && sql[i + 2].isDigit())
+                ++i;
+            ++i;
+        }
+        return QStringLiteral("n:") + asciiLower(sql.mid(start, i - start));
+    }
+    if (isNameStart(c)) {
+        while (i < n && isNamePart(sql[i]))
+            ++i;
+        return QStringLiteral("w:") + asciiLower(sql.mid(start, i - start));
+    }
+    if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) {
+        for (++i; i < n && isNamePart(sql[i]);)
+            ++i;
+        return QStringLiteral("v:") + sql.mid(start, i - start);
+    }
+    static const QStringList operators{QStringLiteral("->>"), QStringLiteral("||"), QStringLiteral("<="),
+                                       QStringLiteral(">="),  QStringLiteral("=="), QStringLiteral("!="),
+                                       QStringLiteral("<>"),  QStringLiteral("<<"), QStringLiteral(">>"),
+                                       QStringLiteral("->")};
+    int length = 1;
+    for (const QString &op : operators) {
+        if (QStringView(sql).mid(i, op.size()) == op) {
+            length = int(op.size());
+            break;
+        }
+    }
+    i += length;
+    return QStringLiteral("p:") + sql.mid(start, length);
+}
+
 // The tokens of a statement as the engine reads it, in a form in which two statements are equal only
 // when they mean the same: blanks and comments are dropped, bare words (keywords and names) are in
 // lower case, a quoted name stays apart from a bare word (a quoted "NOT" is a name, not the keyword),
@@ -59,70 +122,13 @@ QString quoted(const QString &sql, int from, QChar close, int &end)
 QStringList canonicalTokens(const QString &sql)
 {
     QStringList tokens;
-    int i = 0;
-    const int n = int(sql.size());
-    while (i < n) {
-        const QChar c = sql[i];
-        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const int end = int(sql.indexOf(QStringLiteral("*/"), i + 2));
-            i = end < 0 ? n : end + 2;
-        } else if ((c == QLatin1Char('x') || c == QLatin1Char('X')) && next == QLatin1Char('\'')) {
-            int end = 0;
-            tokens << QStringLiteral("b:") + asciiLower(quoted(sql, i + 1, QLatin1Char('\''), end));
-            i = end;
-        } else if (c == QLatin1Char('\'')) {
-            int end = 0;
-            tokens << QStringLiteral("s:") + quoted(sql, i, QLatin1Char('\''), end);
-            i = end;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            int end = 0;
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            tokens << QStringLiteral("q:") + asciiLower(quoted(sql, i, close, end));
-            i = end;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
-            const int start = i;
-            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('.') || sql[i] == QLatin1Char('_'))) {
-                // An exponent's sign belongs to the number.
-                if ((sql[i] == QLatin1Char('e') || sql[i] == QLatin1Char('E')) && i + 2 < n &&
-                    (sql[i + 1] == QLatin1Char('+') || sql[i + 1] == QLatin1Char('-')) && sql[i + 2].isDigit())
-                    ++i;
-                ++i;
-            }
-            tokens << QStringLiteral("n:") + asciiLower(sql.mid(start, i - start));
-        } else if (isNameStart(c)) {
-            const int start = i;
-            while (i < n && isNamePart(sql[i]))
-                ++i;
-            tokens << QStringLiteral("w:") + asciiLower(sql.mid(start, i - start));
-        } else if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('$')) {
-            const int start = i++;
-            while (i < n && isNamePart(sql[i]))
-                ++i;
-            tokens << QStringLiteral("v:") + sql.mid(start, i - start);
-        } else {
-            static const QStringList operators{QStringLiteral("->>"), QStringLiteral("||"), QStringLiteral("<="),
-                                               QStringLiteral(">="),  QStringLiteral("=="), QStringLiteral("!="),
-                                               QStringLiteral("<>"),  QStringLiteral("<<"), QStringLiteral(">>"),
-                                               QStringLiteral("->")};
-            int length = 1;
-            for (const QString &op : operators) {
-                if (QStringView(sql).mid(i, op.size()) == op) {
-                    length = int(op.size());
-                    break;
-                }
-            }
-            tokens << QStringLiteral("p:") + sql.mid(i, length);
-            i += length;
-        }
+    for (int i = 0; i < sql.size();) {
+        if (QString token = nextToken(sql, i); !token.isEmpty())
+            tokens << token;
     }
     // CREATE [UNIQUE | VIRTUAL] TABLE|INDEX|TRIGGER|VIEW IF NOT EXISTS
-    int object = tokens.size() > 1 && (tokens[1] == QLatin1String("w:unique") || tokens[1] == QLatin1String("w:virtual")) ? 2 : 1;
+    const int object =
+        tokens.size() > 1 && (tokens[1] == QLatin1String("w:unique") || tokens[1] == QLatin1String("w:virtual")) ? 2 : 1;
     if (tokens.size() > object + 3 && tokens[object + 1] == QLatin1String("w:if") &&
         tokens[object + 2] == QLatin1String("w:not") && tokens[object + 3] == QLatin1String("w:exists"))
         tokens.erase(tokens.begin() + object + 1, tokens.begin() + object + 4);
@@ -403,7 +409,8 @@ void makeAnew(Connection &conn, const SchemaObject &stored, const Table &t, int 
     } catch (const SchemaRefused &) {
         throw;
     } catch (const DbError &e) {
-        if (!e.isRefusal())
+        // A key, a not-null column, or a row number that is no whole number refuses a row.
+        if (!e.isRefusal() && e.code() != SQLITE_MISMATCH)
             throw;
         throw SchemaRefused(conn.path(), {describe(stored, QStringLiteral("이 프로그램이 만드는 모양으로 옮길 수 "
                                                                           "없는 자료가 있음(%1)")
@@ -479,16 +486,7 @@ void putBackSchema(Connection &conn)
         if (d.type == QLatin1String("table") || present.contains(objectKey(d.type, d.name)))
             continue;
         try {
-            if (d.type == QLatin1String("index")) {
-                for (bool unique : {false, true})
-                    for (const Index &index : unique ? d.table->uniqueIndexes : d.table->indexes)
-                        if (index.inVersion(stored.version) && indexNameIn(*d.table, index, unique, stored.version) == d.name)
-                            conn.execScript(createIndexSql(*d.table, index, unique, stored.version));
-            } else {
-                for (const auto &[name, sql] : declaredTriggers(stored.version))
-                    if (name == d.name)
-                        conn.execScript(sql);
-            }
+            conn.execScript(d.sql);
         } catch (const DbError &e) {
             if (!e.isRefusal())
                 throw;

@@ -154,6 +154,56 @@ TEST_F(SchemaPutBack, APlantedObjectIsPutBackAtTheOpenAndNeverActs)
     }
 }
 
+// The compare reads what a stored CREATE statement means: blanks, comments, the case of keywords
+// and names and an "IF NOT EXISTS" say nothing, and every word, quote or literal that changes a
+// column or the table is a difference. Each case edits the statement sqlite_master keeps.
+TEST_F(SchemaPutBack, AStoredStatementIsTakenByWhatItMeans)
+{
+    const struct {
+        const char *table, *from, *to;
+        bool same;
+    } edits[] = {
+        {"TServerCarry", "empid TEXT NOT NULL,\n  kept", "empid text not null,kept", true},
+        {"TServerCarry", "NOT NULL,", "NOT NULL /* the number */ , -- kept\n", true},
+        {"TServerCarry", "PRIMARY KEY (empid)", "primary key(EMPID)", true},
+        {"ix_TLog_logdate", "INDEX ix_TLog_logdate", "INDEX IF NOT EXISTS ix_TLog_logdate", true},
+        {"TServerCarry", "empid TEXT NOT NULL", "empid TEXT \"NOT\" NULL", false},
+        {"TServerCarry", "empid TEXT NOT NULL", "empid TEXT NOT NULL ON CONFLICT IGNORE", false},
+        {"TServerCarry", "empid TEXT NOT NULL", "empid TEXT NOT NULL COLLATE NOCASE", false},
+        {"TServerCarry", "DEFAULT 1", "DEFAULT 1 CHECK (kept < 0)", false},
+        {"TServerCarry", "DEFAULT 1", "DEFAULT 10", false},
+        {"TServerCarry", "DEFAULT 1", "DEFAULT '1'", false},
+        {"TServerCarry", "kept INTEGER", "kept INT", false},
+        {"TServerCarry", "PRIMARY KEY (empid)", "PRIMARY KEY (empid) ON CONFLICT REPLACE", false},
+        {"TServerCarry", "(empid)\n)", "(empid)\n) WITHOUT ROWID", false},
+        {"TMaster", "DEFAULT '9999-12-31'", "DEFAULT '9999-12-30'", false},
+        {"ix_TLog_logdate", "(logdate)", "(logdate) WHERE logdate > ''", false},
+        {"ix_TLog_logdate", "(logdate)", "(logdate DESC)", false},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(std::string(e.table) + ": " + e.to);
+        fresh();
+        {
+            Connection other;
+            other.open(dbPath());
+            other.execScript(QStringLiteral("PRAGMA writable_schema = ON"));
+            ASSERT_EQ(other.exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, ?2, ?3) WHERE name = ?1 "
+                                                "AND instr(sql, ?2) > 0"),
+                                 {QLatin1String(e.table), QString::fromUtf8(e.from), QString::fromUtf8(e.to)}),
+                      1);
+        }
+        Connection look;
+        look.open(dbPath());
+        // A changed index is one the declaration does not hold, and the declared one is missing.
+        const QString name = QLatin1String(e.table);
+        const QStringList differs = name.startsWith(QLatin1Char('T'))
+                                        ? QStringList{QStringLiteral("테이블 %1: 이 프로그램이 만드는 것과 다름").arg(name)}
+                                        : QStringList{QStringLiteral("인덱스 %1: 이 프로그램에 없는 것").arg(name),
+                                                      QStringLiteral("인덱스 %1: 없음").arg(name)};
+        EXPECT_EQ(schemaDifferences(look), e.same ? QStringList() : differs);
+    }
+}
+
 // What cannot be put back without losing rows refuses the file, naming every such difference, and
 // leaves it as it was.
 TEST_F(SchemaPutBack, WhatCannotBePutBackWithoutLosingRowsRefusesTheFileNamingIt)
