@@ -13,8 +13,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <optional>
 #include <thread>
@@ -827,14 +827,17 @@ void Connection::execScript(const QString &sql)
     if (!m_db)
         throw notOpen();
     char *err = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err);
     stopWaiting();
     if (rc != SQLITE_OK || m_lostCommit) {
         sqlite3_free(err);
         fail(rc);
     }
-    // Scripts are this program's own schema statements.
-    ownSchemaChange();
+    // Scripts are this program's own schema statements: in a transaction, under its write lock, or
+    // one that is a schema statement (a pragma's script outside one says nothing of the schema).
+    if (m_schemaCheck && (inTransaction() || statementKind(utf8.constData()) == StatementKind::ChangesSchema))
+        ownSchemaChange();
 }
 
 void Connection::setSchemaCheck(std::function<void(Connection &)> check, qint64 checkedCookie)
@@ -851,11 +854,8 @@ void Connection::checkSchemaBeforeWrite()
     // Under the write lock: nobody changes the schema between this read and the commit.
     if (scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() == m_schemaCookie)
         return;
-    struct Checking {
-        bool &flag;
-        explicit Checking(bool &f) : flag(f) { flag = true; }
-        ~Checking() { flag = false; }
-    } checking(m_checkingSchema);
+    m_checkingSchema = true;
+    const auto checked = qScopeGuard([this] { m_checkingSchema = false; });
     const std::function<void(Connection &)> check = m_schemaCheck;
     check(*this);
     m_schemaCookieInTransaction = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();

@@ -267,6 +267,8 @@ TEST_F(SchemaPutBack, AChangeByAnotherHandWhileAPcRunsIsCheckedBeforeItsNextWrit
         fresh();
         openDatabase(db(), dbPath(), 5);
         plant(dbPath(), planted);
+        // A pragma of the PC's own between says nothing of the schema another hand changed.
+        db().execScript(QStringLiteral("PRAGMA cache_spill = OFF"));
         const QString remove = QStringLiteral("DELETE FROM TMaster WHERE empid = '1001'");
         if (inTransaction) {
             Transaction tx(db());
