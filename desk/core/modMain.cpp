@@ -125,6 +125,9 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
                                    upgradeContext(replacedDatabase));
         keepSeenDecision();
         return true;
+    } catch (const platform::db::SchemaRefused &) {
+        // The file's own fault, named: no server setting would mend it.
+        throw;
     } catch (const platform::db::DbError &e) {
         lastCode = e.code();
         lastMessage = platform::db::personText(e);

@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <list>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -333,16 +336,83 @@ Statement &Statement::bindAll(const std::vector<QVariant> &values)
     return *this;
 }
 
+namespace {
+
+enum class StatementKind { Other, ChangesRows, ChangesSchema };
+
+// What a statement does, by its first keyword (blanks and comments before it skipped): changes rows,
+// changes the schema, or something else (a pragma, a vacuum, transaction control).
+StatementKind statementKind(const char *sql)
+{
+    const char *p = sql ? sql : "";
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+        } else {
+            break;
+        }
+    }
+    const char *start = p;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z'))
+        ++p;
+    const QByteArray word = QByteArray(start, int(p - start)).toUpper();
+    if (word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE" || word == "WITH")
+        return StatementKind::ChangesRows;
+    if (word == "CREATE" || word == "DROP" || word == "ALTER")
+        return StatementKind::ChangesSchema;
+    return StatementKind::Other;
+}
+
+} // namespace
+
 bool Statement::next()
+{
+    Connection &conn = *m_conn;
+    // The first step of a write outside a transaction, on a connection that checks the schema
+    // before writes (the statement has no result columns, so it is done in that one step).
+    if (conn.m_schemaCheck && !conn.m_checkingSchema && !sqlite3_stmt_busy(m_stmt) && conn.m_db &&
+        sqlite3_get_autocommit(conn.m_db) && !sqlite3_stmt_readonly(m_stmt) && sqlite3_column_count(m_stmt) == 0 &&
+        statementKind(sqlite3_sql(m_stmt)) != StatementKind::Other)
+        return stepInOwnTransaction();
+    return step();
+}
+
+bool Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);
     m_conn->stopWaiting();
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE && !m_conn->m_lostCommit)
+    if (rc == SQLITE_DONE && !m_conn->m_lostCommit) {
+        if (m_conn->m_schemaCheck && !sqlite3_stmt_readonly(m_stmt) &&
+            statementKind(sqlite3_sql(m_stmt)) == StatementKind::ChangesSchema)
+            m_conn->ownSchemaChange();
         return false;
+    }
     sqlite3_reset(m_stmt);
     m_conn->fail(rc);
+}
+
+bool Statement::stepInOwnTransaction()
+{
+    Connection &conn = *m_conn;
+    std::optional<Transaction> tx;
+    {
+        // The statement was prepared on the file open now: beginning, the connection is not opened
+        // anew on another file at the name (the transaction refuses a replaced file instead).
+        const bool reopening = std::exchange(conn.m_reopening, true);
+        const auto restore = qScopeGuard([&] { conn.m_reopening = reopening; });
+        tx.emplace(conn);
+    }
+    const bool row = step();   // none: the statement has no result columns
+    tx->commit();
+    return row;
 }
 
 int Statement::execute()
@@ -676,6 +746,9 @@ void Connection::close()
         m_db = nullptr;
     }
     m_share.reset();
+    m_schemaCheck = nullptr;
+    m_schemaCookie = -1;
+    m_schemaCookieInTransaction = -1;
     m_waiting = false;
     m_guarded = false;
     m_baseline.taken = false;
@@ -754,12 +827,64 @@ void Connection::execScript(const QString &sql)
     if (!m_db)
         throw notOpen();
     char *err = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err);
     stopWaiting();
     if (rc != SQLITE_OK || m_lostCommit) {
         sqlite3_free(err);
         fail(rc);
     }
+    // Scripts are this program's own schema statements: in a transaction, under its write lock, or
+    // one that is a schema statement (a pragma's script outside one says nothing of the schema).
+    if (m_schemaCheck && (inTransaction() || statementKind(utf8.constData()) == StatementKind::ChangesSchema))
+        ownSchemaChange();
+}
+
+void Connection::setSchemaCheck(std::function<void(Connection &)> check, qint64 checkedCookie)
+{
+    m_schemaCheck = std::move(check);
+    m_schemaCookie = checkedCookie;
+    m_schemaCookieInTransaction = -1;
+}
+
+void Connection::checkSchemaBeforeWrite()
+{
+    if (!m_schemaCheck || m_checkingSchema)
+        return;
+    // Under the write lock: nobody changes the schema between this read and the commit.
+    if (scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() == m_schemaCookie)
+        return;
+    m_checkingSchema = true;
+    const auto checked = qScopeGuard([this] { m_checkingSchema = false; });
+    const std::function<void(Connection &)> check = m_schemaCheck;
+    check(*this);
+    m_schemaCookieInTransaction = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+}
+
+void Connection::ownSchemaChange()
+{
+    if (!m_schemaCheck || !m_db)
+        return;
+    // The statement just done was of the file open now: its cookie is read there.
+    const bool reopening = std::exchange(m_reopening, true);
+    const auto restore = qScopeGuard([&] { m_reopening = reopening; });
+    qint64 cookie = -1;
+    try {
+        cookie = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    } catch (const DbError &) {
+        // Unread: the next write checks the schema.
+    }
+    if (inTransaction())
+        m_schemaCookieInTransaction = cookie;
+    else
+        m_schemaCookie = cookie;
+}
+
+void Connection::schemaTransactionEnded(bool committed)
+{
+    if (committed && m_schemaCookieInTransaction >= 0)
+        m_schemaCookie = m_schemaCookieInTransaction;
+    m_schemaCookieInTransaction = -1;
 }
 
 qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
@@ -821,6 +946,7 @@ Transaction::Transaction(Connection &conn) : m_conn(conn)
     } else {
         // IMMEDIATE takes the write lock now, so a busy file waits here, before any change.
         conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        conn.m_schemaCookieInTransaction = -1;
         // The file as the transaction begins, under the write lock: its commit goes into this
         // file only. One moved away already would take the whole transaction.
         if (!conn.beginWrite()) {
@@ -831,6 +957,18 @@ Transaction::Transaction(Connection &conn) : m_conn(conn)
             }
             conn.failReplaced();
         }
+        // The schema another connection changed is checked before anything of this transaction.
+        try {
+            conn.checkSchemaBeforeWrite();
+        } catch (...) {
+            try {
+                conn.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // Rolled back when the connection closes.
+            }
+            conn.schemaTransactionEnded(false);
+            throw;
+        }
     }
 }
 
@@ -840,6 +978,7 @@ Transaction::~Transaction()
         return;
     try {
         if (m_savepoint.isEmpty()) {
+            m_conn.schemaTransactionEnded(false);
             if (m_conn.inTransaction())
                 m_conn.exec(QStringLiteral("ROLLBACK"));
         } else {
@@ -857,6 +996,8 @@ void Transaction::commit()
         return;
     m_conn.exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp"));
     m_done = true;
+    if (m_savepoint.isEmpty())
+        m_conn.schemaTransactionEnded(true);
 }
 
 RunStopped::RunStopped(const QString &reason, Cause cause)

@@ -181,6 +181,11 @@ public:
 private:
     friend class Connection;
     Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql);
+    // One step, as next() takes it once any schema check is done.
+    bool step();
+    // A write statement outside a transaction, whose connection checks the schema before writes:
+    // run in a transaction of its own, so that the check comes first under the write lock.
+    bool stepInOwnTransaction();
     int requireColumn(const QString &name) const;
     void check(int rc) const;
     // Hands the statement back to its connection's cache, or finalizes it when the connection
@@ -284,6 +289,15 @@ public:
     // The side file through which the programs sharing the working file signal each other; null
     // for a copy, and when it cannot be opened (a read-only folder).
     ShareFile *share() const { return m_share.get(); }
+    // The check of the file's schema before every write (openDatabase sets it, with the schema
+    // cookie at which it found the file as declared, or -1 for none). As a write transaction
+    // begins, under its write lock, one read of the cookie (PRAGMA schema_version) tells whether
+    // another connection changed the schema since the check last passed or this connection's own
+    // statements last changed it; only then check runs, inside that transaction, putting back what
+    // differs or throwing (the transaction is then rolled back, nothing written). A write statement
+    // run outside a transaction is given a transaction of its own for it. Closing the connection
+    // drops the check.
+    void setSchemaCheck(std::function<void(Connection &)> check, qint64 checkedCookie);
 
 private:
     friend class Statement;
@@ -347,6 +361,14 @@ private:
     bool otherFileAtName() const;
     // Runs the program's reopen (setReopen) unless a statement still reads the file open.
     void reopenFile();
+    // In the write transaction just begun: the schema check, when the cookie moved (setSchemaCheck).
+    void checkSchemaBeforeWrite();
+    // A statement of this connection changed the schema: the cookie it left is the connection's own,
+    // kept once its transaction commits.
+    void ownSchemaChange();
+    // The outermost transaction ended: committed, what it changed of the schema is the connection's
+    // own; rolled back, it is forgotten.
+    void schemaTransactionEnded(bool committed);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -390,6 +412,13 @@ private:
     qint64 m_cacheBytes = 0;
     // Runs working on the connection (RunMark): a refused write stops the run.
     int m_runs = 0;
+    // The schema check (setSchemaCheck): the cookie of the last schema it passed or this
+    // connection's own statements left (committed), the one they left in the open transaction, and
+    // whether it runs now.
+    std::function<void(Connection &)> m_schemaCheck;
+    qint64 m_schemaCookie = -1;
+    qint64 m_schemaCookieInTransaction = -1;
+    bool m_checkingSchema = false;
 };
 
 // The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),
@@ -440,7 +469,8 @@ QString containsPattern(const QString &text);
 // The outermost scope notes the file it begins in: its commit goes into that file only, and is
 // refused (rolled back, nothing written) when the file at the connection's path was replaced
 // meanwhile (a DbError that isReplaced(), RunStopped inside a run). The constructor refuses so
-// at once when the file at the path is already another one than the connection has open.
+// at once when the file at the path is already another one than the connection has open, and runs
+// the connection's schema check (setSchemaCheck) before anything of the transaction.
 class Transaction {
 public:
     explicit Transaction(Connection &conn);

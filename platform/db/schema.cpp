@@ -330,19 +330,6 @@ std::vector<QString> serverKeepTriggerSql()
                 .arg(QLatin1String(kServerKeepTriggers[2]), keepStatements(QStringLiteral("old.empid")))};
 }
 
-namespace {
-
-// The file's triggers as it holds them: name and stored text, read in one statement.
-std::vector<std::pair<QString, QString>> storedTriggers(Connection &conn)
-{
-    std::vector<std::pair<QString, QString>> triggers;
-    for (const Row &trigger : conn.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'")))
-        triggers.emplace_back(trigger.text(QStringLiteral("name")), trigger.text(QStringLiteral("sql")));
-    return triggers;
-}
-
-// The triggers a file of version holds as this build makes them: the keep triggers from
-// kServerKeepTriggersSince on, none before.
 std::vector<std::pair<QString, QString>> declaredTriggers(int version)
 {
     std::vector<std::pair<QString, QString>> declared;
@@ -354,40 +341,15 @@ std::vector<std::pair<QString, QString>> declaredTriggers(int version)
     return declared;
 }
 
-// Whether stored holds exactly declared: every one of them with this build's text, and no other.
-bool holdsExactly(std::vector<std::pair<QString, QString>> stored, std::vector<std::pair<QString, QString>> declared)
-{
-    std::sort(stored.begin(), stored.end());
-    std::sort(declared.begin(), declared.end());
-    return stored == declared;
-}
+namespace {
 
-// Brings the file's triggers to those a file of version declares (declaredTriggers), in the
-// caller's transaction: every other trigger, whatever its name, table or text, is dropped (whoever
-// wrote the file once is not trusted ever after), and a declared one that is missing or whose text
-// differs is made anew. Whether anything was written.
-bool keepOnlyDeclaredTriggers(Connection &conn, int version)
+// The keep triggers, in a file that has none (a new one, or the step of their version, which
+// begins with the file as its version before declares it).
+void createServerKeepTriggers(Connection &conn)
 {
-    const auto stored = storedTriggers(conn);
-    const auto declared = declaredTriggers(version);
-    if (holdsExactly(stored, declared))
-        return false;
-    for (const auto &[name, sql] : stored) {
-        if (std::find(declared.begin(), declared.end(), std::make_pair(name, sql)) != declared.end())
-            continue;
-        // The name comes from the file: quoted, it names one trigger and no more.
-        QString quoted = name;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        conn.execScript(QStringLiteral("DROP TRIGGER \"") + quoted + QLatin1Char('"'));
-    }
-    for (const auto &trigger : declared) {
-        if (std::find(stored.begin(), stored.end(), trigger) == stored.end())
-            conn.execScript(trigger.second);
-    }
-    return true;
+    for (const auto &[name, sql] : declaredTriggers(kServerKeepTriggersSince))
+        conn.execScript(sql);
 }
-
-void createServerKeepTriggers(Connection &conn) { keepOnlyDeclaredTriggers(conn, kServerKeepTriggersSince); }
 
 // The file keeps its administrators' changes for the server by itself (part of the step of
 // version 8:  createServerKeepTriggers). The rows that wait for a password are kept once: the step of
@@ -544,24 +506,14 @@ void decideFirstRun(Connection &conn, const UpgradeContext &context)
     if (pause)
         pause();
     Transaction tx(conn);
+    // No object of the schema that this build does not declare acts on the decision's writes.
+    putBackSchema(conn);
     // Read again under the write lock: another PC may have decided meanwhile.
     if (!firstRunUndecided(conn) || !namesCandidate(conn, context))
         return;
     markImportedRows(conn, context.firstRunAdministrator.trimmed());
     conn.exec(QStringLiteral("DELETE FROM TAdminNotice WHERE kind = ?1"), {kFirstRunUndecidedNotice});
     tx.commit();
-}
-
-void renewServerKeepTriggers(Connection &conn)
-{
-    // Read first without a lock, in one statement: a file that holds exactly this build's
-    // triggers, as nearly every open finds it, is not written.
-    if (holdsExactly(storedTriggers(conn), declaredTriggers(fileVersion(conn))))
-        return;
-    Transaction tx(conn);
-    // Read again under the write lock: another PC of this build may have renewed them meanwhile.
-    if (keepOnlyDeclaredTriggers(conn, fileVersion(conn)))
-        tx.commit();
 }
 
 QString databaseIdentity(Connection &conn)
@@ -782,8 +734,9 @@ void upgradeSteps(Connection &conn, int fromVersion, const UpgradeContext &conte
             committed = step.version;
             continue;
         }
-        // A trigger the file's version does not declare would act inside the step's own writes.
-        keepOnlyDeclaredTriggers(conn, version);
+        // The schema as the file's version declares it: an object it does not declare would act
+        // inside the step's own writes (another PC may have changed it since the last step).
+        putBackSchema(conn);
         if (step.before)
             step.before(conn, context);
         applyDeclaredStep(conn, schemaTables(), step.version);
@@ -808,9 +761,19 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
 {
     try {
         conn.open(path, busyTimeoutSeconds, true, place);
-        const int version = fileVersion(conn);
-        if (version > schemaVersion())
+        if (const int version = fileVersion(conn); version > schemaVersion())
             throw NewerSchemaError(version, schemaVersion());
+        // The schema before anything reads or writes the rows: read once without a lock, as nearly
+        // every open finds it as declared; where it is not, put back (or refused) under the write
+        // lock. From now on every write transaction of conn checks it again once another
+        // connection changed it.
+        const qint64 checked = declaredSchemaCookie(conn);
+        conn.setSchemaCheck(&putBackSchema, checked);
+        if (checked < 0) {
+            Transaction tx(conn);
+            tx.commit();
+        }
+        const int version = fileVersion(conn);
         const int tables = conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt();
         if (version == 0 && tables == 0)
             createSchema(conn);
@@ -818,14 +781,6 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
             upgradeNamingItsCause(conn, version, context);
         else
             decideFirstRunUnlessHeld(conn, context);
-        try {
-            renewServerKeepTriggers(conn);
-        } catch (const DbError &e) {
-            // Held by another PC's work: a PC of this build renewed them at its own open, or this
-            // PC renews them at its next.
-            if (!isBusy(e))
-                throw;
-        }
     } catch (const DbError &e) {
         conn.close();
         // Held past the time-out before its version could even be read: another PC's upgrade

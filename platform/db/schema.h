@@ -5,11 +5,13 @@
 #include "platform/db/db.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 #include <initializer_list>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace platform::db {
@@ -173,14 +175,43 @@ QString serverHeardRowSql();
 // The CREATE TRIGGER statements of kServerKeepTriggers, in that order, as this build makes them
 // and as sqlite_master keeps their text.
 std::vector<QString> serverKeepTriggerSql();
-// Brings the file's triggers to exactly those this build declares for its version (the keep
-// triggers from kServerKeepTriggersSince on, none before): any other trigger, whatever its name
-// or table, is dropped, and a keep trigger whose stored text differs, or that is missing, is made
-// anew, all in one transaction taken under the write lock. openDatabase calls it at every open; it
-// reads sqlite_master's triggers once and writes nothing where they are as this build makes them.
-// The upgrade does the same in each step's transaction before the step's writes, so no trigger
-// the file's version does not declare acts inside them. Throws DbError.
-void renewServerKeepTriggers(Connection &conn);
+// The triggers a file of version holds as this build makes them, by name: the keep triggers from
+// kServerKeepTriggersSince on, none before.
+std::vector<std::pair<QString, QString>> declaredTriggers(int version);
+
+// A file whose schema differs from what this build declares for its version in a way that cannot
+// be put back without losing rows: what() names each difference (differences()). Nothing
+// of the put-back was written, and nothing is written into the file while it stays so.
+class SchemaRefused : public DbError {
+public:
+    SchemaRefused(const QString &path, const QStringList &differences);
+    const QStringList &differences() const { return m_differences; }
+
+private:
+    QStringList m_differences;
+};
+
+// What differs between the schema of conn's file and what this build declares for the file's
+// version (PRAGMA user_version), one line each, naming the object and what is wrong with it; empty
+// when the file holds exactly the declared tables (with their columns, types, defaults, keys and
+// constraints, compared as the stored CREATE statement says them), indexes and triggers, no view,
+// and no other object but the engine's own. One read of sqlite_master. Throws DbError.
+QStringList schemaDifferences(Connection &conn);
+
+// Brings the schema of conn's file to what this build declares for the file's version, inside the
+// caller's write transaction: a trigger, view or index the declaration does not hold as stored is
+// dropped, a table that holds no rows and is not declared is dropped, a declared table whose stored
+// statement says anything else is made anew in its declared shape with every row, its declared
+// columns copied (a column it does not declare goes), and a declared index or trigger that is
+// missing is made. What cannot be put back so (a declared table missing, a table not declared that
+// holds rows, rows the declared shape refuses, a file of a newer version) throws SchemaRefused,
+// naming every such difference, and the caller's transaction is to be rolled back.
+// Writes nothing where the file is as declared. openDatabase sets it as the check of every write
+// transaction of the connection (Connection::setSchemaCheck). Throws DbError.
+void putBackSchema(Connection &conn);
+// The schema cookie of conn's file when its schema is as declared for its version, read in the same
+// statement as the schema; -1 when it is not. Throws DbError.
+qint64 declaredSchemaCookie(Connection &conn);
 
 struct UpgradeContext {
     // The number of the administrator whom this PC's first run made (its settings keep it): his
@@ -214,9 +245,14 @@ QString createTableSql(const Table &table, int version = kSchemaVersion);
 // CREATE INDEX text of one of table's indexes, under its name in that version.
 QString createIndexSql(const Table &table, const Index &index, bool unique, int version = kSchemaVersion);
 
-// Opens the database file; when it is new (user_version 0 and no tables) creates every table
-// and the shipped rows in one transaction, when it is older brings it up (upgradeSchema, told
-// context). A file newer than the program is closed unwritten by NewerSchemaError; an upgrade that
+// Opens the database file. Before anything reads or writes its rows, its schema is compared with
+// what this build declares for its version (one read of sqlite_master) and put back where it
+// differs (putBackSchema), which from then on is checked again whenever another connection changed
+// the schema, before each write transaction of conn. Then, when the file is new (user_version 0 and
+// no tables) every table and the shipped rows are created in one transaction; when it is older it
+// is brought up (upgradeSchema, told context); the first run's decision waiting in the file is made
+// where context can (decideFirstRun). A file newer than the program is closed unwritten by
+// NewerSchemaError, one whose schema cannot be put back by SchemaRefused; an upgrade that
 // stops on a full disk, or on the file held past the busy time-out by another PC, throws
 // UpgradeError, as does a file held past the time-out at open while the side file says another PC
 // upgrades it. Throws DbError otherwise.

@@ -176,7 +176,7 @@ TEST_F(DutyCalcTest, AFullDiskIsRemarkedAsSuch)
     };
     ASSERT_EQ(sqlite3_create_function(modMain::DbConn().handle(), "disk_full", 0, SQLITE_UTF8, nullptr, diskFull, nullptr, nullptr),
               SQLITE_OK);
-    db().execScript(QStringLiteral("create trigger full before update on TEAttend begin select disk_full(); end"));
+    modMain::DbConn().execScript(QStringLiteral("create temp trigger full before update on TEAttend begin select disk_full(); end"));
     const auto out = calc(QStringLiteral("5"));
     EXPECT_EQ(out.result, 0);
     ASSERT_EQ(out.problems.size(), 1u);
@@ -193,7 +193,7 @@ TEST_F(DutyCalcTest, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
         day(QLatin1String(e), QStringLiteral("2026-03-02"), QStringLiteral("09:00:00"), QStringLiteral("2026-03-02"),
             QStringLiteral("18:00:00"));
     }
-    db().exec(QStringLiteral("create trigger give_up before update on TEAttend when old.attid='3' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger give_up before update on TEAttend when old.attid='3' "
                              "begin select raise(rollback, 'disk gone'); end"));
     const auto jobtime = [&](const char *e) {
         return attend(QLatin1String(e), QStringLiteral("2026-03-02")).integer(QStringLiteral("jobtime"));
@@ -212,7 +212,7 @@ TEST_F(DutyCalcTest, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
     EXPECT_EQ(jobtime("2"), 99);
 
     // The run goes on with a new batch.
-    db().exec(QStringLiteral("drop trigger give_up"));
+    modMain::DbConn().exec(QStringLiteral("drop trigger give_up"));
     EXPECT_EQ(run.GetCal(QStringLiteral("1")).result, 1);
     run.finish();
     EXPECT_TRUE(run.ledger().take().rows.empty());

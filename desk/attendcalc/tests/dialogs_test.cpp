@@ -154,7 +154,7 @@ TEST_F(DialogTest, CalculationCountsNoEmployeeAFailureTookBack)
     db().exec(QStringLiteral("insert into TEAttend (attid, attdate, atttime, attpart, enddate, endtime, moddate) "
                              "values ('102', '2026-03-02', '09:00:00', '11', '2026-03-02', '18:00:00', "
                              "'2026-03-02 09:00:00')"));
-    db().exec(QStringLiteral("create trigger give_up before update on TEAttend when old.attid='102' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger give_up before update on TEAttend when old.attid='102' "
                              "begin select raise(rollback, 'disk gone'); end"));
     frmEDutyCell w;
     w.show();

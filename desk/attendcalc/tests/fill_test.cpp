@@ -166,7 +166,7 @@ TEST_F(FillTest, AFailureThatKeepsTheBatchCountsTheDaysWrittenBeforeIt)
 {
     addShift(Shift{});
     setEmp(QStringLiteral("7"));
-    db().exec(QStringLiteral("create trigger refuse before insert on TEAttend when new.attdate='2026-03-04' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger refuse before insert on TEAttend when new.attdate='2026-03-04' "
                              "begin select raise(abort, 'refused'); end"));
     modDutyAdd::DutyFill run(modMain::DbConn(), QStringLiteral("T"), QStringLiteral("2026-03-02"),
                              QStringLiteral("2026-03-06"), modDutyAdd::Both, 0);

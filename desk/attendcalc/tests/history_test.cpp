@@ -406,7 +406,7 @@ TEST_F(AttendFixture, AFailureMidRunKeepsEarlierRowsAndLeavesTheFailingOneUntouc
     const qint64 failing = punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("10:00:00"), 18);
     punch(QStringLiteral("7"), QStringLiteral("2026-03-02"), QStringLiteral("18:00:00"), 17);
     // The going out is written, then marking its history row fails.
-    db().exec(QStringLiteral("create trigger fail_mark before update on TEHistory when old.num = %1 "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger fail_mark before update on TEHistory when old.num = %1 "
                              "begin select raise(abort, 'disk gone'); end")
                   .arg(failing));
 
@@ -417,7 +417,7 @@ TEST_F(AttendFixture, AFailureMidRunKeepsEarlierRowsAndLeavesTheFailingOneUntouc
     EXPECT_EQ(attend(QStringLiteral("7"), QStringLiteral("2026-03-02")).text(QStringLiteral("enddate")), QString());
 
     // Once the cause is gone the next run takes up the failing row.
-    db().exec(QStringLiteral("drop trigger fail_mark"));
+    modMain::DbConn().exec(QStringLiteral("drop trigger fail_mark"));
     EXPECT_EQ(process(), 2);
     EXPECT_EQ(codes(), (std::vector<int>{11, 31, 21}));
 }
@@ -512,7 +512,7 @@ TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)
 {
     markOnlyPunches(1500, 30);
     const qint64 failing = db().scalar(QStringLiteral("select num from TEHistory order by num limit 1 offset 1200")).toLongLong();
-    db().exec(QStringLiteral("create trigger fail_mark before update on TEHistory when old.num = %1 "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger fail_mark before update on TEHistory when old.num = %1 "
                              "begin select raise(abort, 'disk gone'); end")
                   .arg(failing));
     EXPECT_THROW(process(), platform::db::DbError);
@@ -523,7 +523,7 @@ TEST_F(AttendFixture, ARunStoppedByAnErrorKeepsTheRowsBeforeIt)
     EXPECT_EQ(reader.scalar(QStringLiteral("select count(*) from TEHistory where isview=1")).toInt(), 1200);
     EXPECT_EQ(reader.scalar(QStringLiteral("select min(num) from TEHistory where isview=0")).toLongLong(), failing);
 
-    db().exec(QStringLiteral("drop trigger fail_mark"));
+    modMain::DbConn().exec(QStringLiteral("drop trigger fail_mark"));
     EXPECT_EQ(process(), 300);
 }
 

@@ -127,7 +127,7 @@ TEST_P(BatchedRun, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
 {
     const Case &c = GetParam();
     const QStringList before = rows();
-    db().exec(QStringLiteral("create trigger give_up %1 when %2.attid='3' begin select raise(rollback, 'disk gone'); end")
+    modMain::DbConn().exec(QStringLiteral("create temp trigger give_up %1 when %2.attid='3' begin select raise(rollback, 'disk gone'); end")
                   .arg(QLatin1String(c.failingWrite),
                        QLatin1String(QByteArray(c.failingWrite).contains("insert") ? "new" : "old")));
     std::unique_ptr<Runner> run = c.make();
@@ -146,7 +146,7 @@ TEST_P(BatchedRun, AFailureThatDropsTheOpenBatchNamesTheEmployeesItTookBack)
     EXPECT_EQ(rows(), before) << "rows of the batch taken back stayed";
 
     // The run goes on with a new batch, committed at its end.
-    db().exec(QStringLiteral("drop trigger give_up"));
+    modMain::DbConn().exec(QStringLiteral("drop trigger give_up"));
     EXPECT_EQ(run->employee(QStringLiteral("1")).counted, c.countedEach);
     EXPECT_TRUE(run->end().rows.empty());
     EXPECT_NE(rows(), before);

@@ -203,7 +203,7 @@ protected:
 // of the three is counted, and all three are listed.
 TEST_P(BatchedWindow, EmployeesAFailureTookBackAreListedAndNotCounted)
 {
-    db().exec(QStringLiteral("create trigger give_up %1 when %2.attid='3' begin select raise(rollback, 'disk gone'); end")
+    modMain::DbConn().exec(QStringLiteral("create temp trigger give_up %1 when %2.attid='3' begin select raise(rollback, 'disk gone'); end")
                   .arg(QLatin1String(GetParam().failingWrite), QLatin1String(rowOf(GetParam().failingWrite))));
     const Shown shown = ran();
     EXPECT_EQ(shown.count, QStringLiteral("0000"));

@@ -773,6 +773,34 @@ TEST_F(Startup, AFileOfANewerProgramEndsTheStartWithBothVersionsAndIsNotWritten)
     EXPECT_EQ(platform::testing::fileBytes(file), before);
 }
 
+// A file whose schema another hand changed beyond what can be put back without losing rows ends the
+// start naming what differs, never with the server dialog, and is not written.
+TEST_F(Startup, AFileWhoseSchemaCannotBePutBackEndsTheStartNamingItAndIsNotWritten)
+{
+    const QString file = modMain::LocalDatabasePath();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        platform::db::Connection made;
+        platform::db::openDatabase(made, file, 5);
+    }
+    {
+        platform::db::Connection other;
+        other.open(file);
+        other.execScript(QStringLiteral("CREATE TABLE planted (x TEXT); INSERT INTO planted VALUES ('a'); "
+                                        "CREATE TRIGGER t AFTER INSERT ON TLog BEGIN SELECT 1; END;"));
+    }
+    const QByteArray before = platform::testing::fileBytes(file);
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("데이터 파일의 구조가 이 프로그램이 만드는 구조와 달라")))
+        << messages.front().toStdString();
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("테이블 planted: 이 프로그램에 없는 테이블에 자료가 있음")));
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(logins, 0);
+    EXPECT_FALSE(modMain::DbConn().isOpen());
+    EXPECT_EQ(platform::testing::fileBytes(file), before);
+}
+
 // An upgrade that cannot finish for a cause on this side ends the start with that cause, never
 // with the server dialog.
 TEST_F(Startup, AnUpgradeHeldByAnotherPcEndsTheStartWithItsCauseAndNoServerDialog)

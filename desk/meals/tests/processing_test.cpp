@@ -215,7 +215,7 @@ TEST_F(MealWorld, AFailureKeepsTheRowsBeforeItAndTheFailingRowUnprocessed)
     const qint64 first = addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("12:00:00"));
     const qint64 bad = addHistory(QStringLiteral("1002"), QStringLiteral("2026-03-10"), QStringLiteral("12:10:00"));
     addHistory(QStringLiteral("1001"), QStringLiteral("2026-03-10"), QStringLiteral("18:00:00"));
-    db().exec(QStringLiteral("create trigger fail_meal before insert on TFAttend when new.attid='1002' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger fail_meal before insert on TFAttend when new.attid='1002' "
                              "begin select raise(abort, 'disk gone'); end"));
     mealtest::CountingSink sink;
     EXPECT_THROW(modFodData::ApplyMealHistory(sink), platform::db::DbError);

@@ -164,7 +164,7 @@ TEST_F(PayStore, AFailingEmployeeInTheMiddleOfARunRollsBackAlone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.raise);
         db().exec(QStringLiteral("delete from TEIncome"));
-        db().exec(QStringLiteral("create trigger fail_1003 before insert on TEIncome when new.empid='1003' "
+        modMain::DbConn().exec(QStringLiteral("create temp trigger fail_1003 before insert on TEIncome when new.empid='1003' "
                                  "begin select raise(%1, 'disk gone'); end")
                       .arg(QLatin1String(c.raise)));
         QStringList failed;
@@ -193,7 +193,7 @@ TEST_F(PayStore, AFailingEmployeeInTheMiddleOfARunRollsBackAlone)
             committed << r.text(QStringLiteral("empid"));
         EXPECT_EQ(committed, c.committed);
         EXPECT_EQ(recordValue(QStringLiteral("1004"), month, QStringLiteral("workpay")).toInt(), 2000000);
-        db().exec(QStringLiteral("drop trigger fail_1003"));
+        modMain::DbConn().exec(QStringLiteral("drop trigger fail_1003"));
     }
 }
 

@@ -84,7 +84,7 @@ TEST_F(HistoryTest, StampTextsAreReadOrRefused)
 
 TEST_F(HistoryTest, ARefusedRowIsReportedButALostDatabaseIsNoRefusal)
 {
-    db().exec(QStringLiteral("create trigger refuse before insert on TEHistory when new.empid='13' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger refuse before insert on TEHistory when new.empid='13' "
                              "begin select raise(abort,'refused'); end"));
     const QDateTime at(QDate(2006, 3, 15), QTime(8, 0));
     EXPECT_EQ(InsertHistoryRecord(QStringLiteral("13"), at, 0, 1, 0), 2);

@@ -143,7 +143,7 @@ TEST_F(Model30Test, LogImportFailureKeepsWholeBatchesAndRemovesTheFile)
         records.push_back(logRecord(i, 1, QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(i)));
     const QString path = writeRecords(QStringLiteral("Log_3.txt"), records);
     // The row after the first batch is refused by the database.
-    db().exec(QStringLiteral("create trigger refuse before insert on TEHistory when new.empid='%1' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger refuse before insert on TEHistory when new.empid='%1' "
                              "begin select raise(abort,'refused'); end")
                   .arg(kImportBatchRows + 3));
     CountingProgress progress;
@@ -592,8 +592,8 @@ TEST_F(Model30Test, ManyUsersAreSavedInBatchesAndAFailureKeepsEarlierBatches)
         db().exec(QStringLiteral("delete from Temp"));
         db().exec(QStringLiteral("delete from TFingers"));
         platform::settings::UserStore().remove(QStringLiteral("UserInfo_7"));
-        db().exec(QStringLiteral("drop trigger if exists failing"));
-        db().exec(QStringLiteral("create trigger failing before insert on TFingers when new.empid='%1' "
+        modMain::DbConn().exec(QStringLiteral("drop trigger if exists failing"));
+        modMain::DbConn().exec(QStringLiteral("create temp trigger failing before insert on TFingers when new.empid='%1' "
                                  "begin select fail_with(%2); end")
                       .arg(10000 + kFailing)
                       .arg(code));

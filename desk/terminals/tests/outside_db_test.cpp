@@ -329,7 +329,7 @@ TEST_F(OutsideDb, ARefusedPersonAndAUserWithoutNumberAreReportedAndTheRestImport
     addUser(QStringLiteral(""), QStringLiteral("번호없음"), 1, 0, 0);
     addUser(QStringLiteral("1002"), QStringLiteral("거절"), 1, 0, 0);
     addUser(QStringLiteral("1003"), QStringLiteral("정상"), 1, 0, 0);
-    db().exec(QStringLiteral("create trigger refuse1002 before insert on Temp when new.empid='1002' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger refuse1002 before insert on Temp when new.empid='1002' "
                              "begin select raise(abort, 'refused'); end"));
     QStringList noNumber;
     int refused = 0;
@@ -380,8 +380,8 @@ TEST_F(OutsideDb, ManyPeopleAreSavedInBatchesAndAFailureKeepsThoseBefore)
         SCOPED_TRACE(code);
         db().exec(QStringLiteral("delete from Temp where empid >= '3000'"));
         ext().exec(QStringLiteral("update T_User set N_ISUSE=0 where S_USER_ID >= '3000'"));
-        db().exec(QStringLiteral("drop trigger if exists fail3002"));
-        db().exec(QStringLiteral("create trigger fail3002 before insert on Temp when new.empid='3002' "
+        modMain::DbConn().exec(QStringLiteral("drop trigger if exists fail3002"));
+        modMain::DbConn().exec(QStringLiteral("create temp trigger fail3002 before insert on Temp when new.empid='3002' "
                                  "begin select fail_with(%1); end").arg(code));
         EXPECT_THROW(ImportUsersFromTerminalDb({}, 0), platform::db::DbError);
         EXPECT_EQ(QString::fromLatin1(kept),
@@ -555,9 +555,9 @@ TEST_F(OutsideDb, LoadWindowStopsAtAFailureOfItsOwnDatabase)
 {
     addUser(QStringLiteral("1001"), QStringLiteral("O'Neil"), 1, 0, 0);
     ext().exec(QStringLiteral("insert into T_ACU values('5','정문')"));
-    db().exec(QStringLiteral("create table Gone(x)"));
-    db().exec(QStringLiteral("create trigger breakTemp before insert on Temp begin insert into Gone values(1); end"));
-    db().exec(QStringLiteral("drop table Gone"));
+    modMain::DbConn().exec(QStringLiteral("create table Gone(x)"));
+    modMain::DbConn().exec(QStringLiteral("create temp trigger breakTemp before insert on Temp begin insert into Gone values(1); end"));
+    modMain::DbConn().exec(QStringLiteral("drop table Gone"));
     modMain::CloseExtDatabase();
     frmLDataLoad window;
     window.Timer1->stop();

@@ -303,8 +303,8 @@ TEST_F(PorticoTransport, ManyServerUsersAreSavedInBatchesAndAFailureKeepsEarlier
         SCOPED_TRACE(code);
         db().exec(QStringLiteral("delete from Temp") + mine);
         db().exec(QStringLiteral("delete from TMaster") + mine);
-        db().exec(QStringLiteral("drop trigger if exists failing"));
-        db().exec(QStringLiteral("create trigger failing before insert on Temp when new.empid='%1' "
+        modMain::DbConn().exec(QStringLiteral("drop trigger if exists failing"));
+        modMain::DbConn().exec(QStringLiteral("create temp trigger failing before insert on Temp when new.empid='%1' "
                                  "begin select fail_with(%2); end")
                       .arg(20000 + kFailing)
                       .arg(code));

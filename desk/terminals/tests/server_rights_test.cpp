@@ -892,7 +892,7 @@ TEST_F(ServerRights, AChangeIsKeptForTheServerInItsOwnTransaction)
             prompts().setDefaultAnswer(true);
             if (keepFails) {
                 for (const char *when : {"insert", "update"})
-                    db().exec(QStringLiteral("create trigger keep_%1 before %1 on TServerCarry "
+                    modMain::DbConn().exec(QStringLiteral("create temp trigger keep_%1 before %1 on TServerCarry "
                                              "begin select raise(abort, 'disk full'); end")
                                   .arg(QLatin1String(when)));
             } else {
@@ -903,7 +903,7 @@ TEST_F(ServerRights, AChangeIsKeptForTheServerInItsOwnTransaction)
 
             if (keepFails) {
                 for (const char *when : {"insert", "update"})
-                    db().exec(QStringLiteral("drop trigger keep_%1").arg(QLatin1String(when)));
+                    modMain::DbConn().exec(QStringLiteral("drop trigger keep_%1").arg(QLatin1String(when)));
                 EXPECT_TRUE(prompts().lastText().startsWith(QStringLiteral("다음과 같은 사항으로 인하여 오류가 발생")))
                     << prompts().texts().join(u'|').toStdString();
                 const auto row = modAdminData::Load(db(), who);

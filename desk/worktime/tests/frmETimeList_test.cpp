@@ -87,7 +87,7 @@ TEST_F(ETimeListTest, ListFilters)
 
 TEST_F(ETimeListTest, AFailedEmployeeLeavesTheOthersSaved)
 {
-    db().exec(QStringLiteral("create trigger refuse101 before insert on TEmpSet when new.empid='101' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger refuse101 before insert on TEmpSet when new.empid='101' "
                              "begin select raise(abort,'refused'); end"));
     modEmpSet::SettingInput in;
     in.insdate = QStringLiteral("2026-05-01");
@@ -122,7 +122,7 @@ TEST_F(ETimeListTest, AnErrorOtherThanARefusalSavesNobody)
     in.codename = QStringLiteral("정규근무");
     in.times = QStringLiteral("E07002");
     const QString before = modEmpSet::settingOf(QStringLiteral("1000"))->insdate;
-    db().exec(QStringLiteral("create trigger broken before insert on TEmpSet "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger broken before insert on TEmpSet "
                              "begin insert into NoSuchTable values(1); end"));
     try {
         modETimeList::applySetting({QStringLiteral("1000"), QStringLiteral("101")}, in, QStringLiteral("admin"));

@@ -200,7 +200,7 @@ TEST_F(Model30Test, ImportGoesOnAfterAPersonFailsAndReportsIt)
     sim.addPerson(false, 402, "2");
     sim.device.with([](vexsim::Terminal &t) { t.sysInfo.words[0] = 6; });
     // A row the database refuses: the number is taken as a unique key already in another form.
-    db().exec(QStringLiteral("create trigger refuse401 before insert on Temp when new.empid='401' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger refuse401 before insert on Temp when new.empid='401' "
                              "begin select raise(abort, 'refused'); end"));
     int errors = 0;
     const auto summary = modDevice30::DownloadUsers(0, QStringLiteral("6"), {}, [&](const platform::db::DbError &) { ++errors; });
@@ -222,7 +222,7 @@ TEST_F(Model30Test, ADatabaseFailureEndsTheImportAndKeepsThoseBefore)
     const auto fail = [](sqlite3_context *context, int, sqlite3_value **) { sqlite3_result_error_code(context, SQLITE_ERROR); };
     ASSERT_EQ(sqlite3_create_function(modMain::DbConn().handle(), "fail_now", 0, SQLITE_UTF8, nullptr, fail, nullptr, nullptr),
               SQLITE_OK);
-    db().exec(QStringLiteral("create trigger fail702 before insert on TFingers when new.empid='702' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger fail702 before insert on TFingers when new.empid='702' "
                              "begin select fail_now(); end"));
     int errors = 0;
     EXPECT_THROW(modDevice30::DownloadUsers(0, QStringLiteral("7"), {}, [&](const platform::db::DbError &) { ++errors; }),
@@ -259,13 +259,13 @@ TEST_F(Model30Test, BothProgramsGoThroughOneUserDownload)
     EXPECT_EQ((std::tuple{desk.stored, desk.failed}), (std::tuple{qint64(2), qint64(1)}));
     EXPECT_EQ(dateOf8(), QString());
 
-    db().exec(QStringLiteral("create trigger refuse402 before insert on Temp when new.empid='402' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger refuse402 before insert on Temp when new.empid='402' "
                              "begin select raise(abort, 'refused'); end"));
     const auto enrol = modDevice30::DownloadUsers(0, QStringLiteral("8"), {}, {});
     EXPECT_EQ((std::tuple{enrol.stored, enrol.failed}), (std::tuple{2, 1}));
     EXPECT_EQ(dateOf8(), QString());
 
-    db().exec(QStringLiteral("drop trigger refuse402"));
+    modMain::DbConn().exec(QStringLiteral("drop trigger refuse402"));
     EXPECT_EQ(modDevice30::DownloadUsers(0, QStringLiteral("8"), {}, {}).failed, 0);
     EXPECT_EQ(dateOf8(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     // The people were registered in 2020: Horadesk's next download starts at Horaenrol's date.

@@ -168,7 +168,7 @@ TEST_F(OutsideImport, ImportsTheTickedUsersAndMarksTheNewOnes)
 
 TEST_F(OutsideImport, AUserWhoseSaveFailsStaysNewAndTheOthersGoOn)
 {
-    db().exec(QStringLiteral("create trigger refuse_102 before insert on Temp when new.empid='102' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger refuse_102 before insert on Temp when new.empid='102' "
                              "begin select raise(abort, 'refused'); end"));
     frmLDataSync_71 window;
     auto *grid = child<Grid>(&window, "fpSpread1");

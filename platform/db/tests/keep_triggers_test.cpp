@@ -135,7 +135,7 @@ TEST_F(KeepTriggers, TheUpgradeMakesThisBuildsTriggers)
 }
 
 // Triggers planted under names of their own by someone who once wrote the file, each recording in
-// Planted that it acted: one swallowing every keep for the server, one giving all rights back at
+// the career table that it acted: one swallowing every keep for the server, one giving all rights back at
 // the next login's log row, and one on TMaster that the upgrade's own writes would set off (the
 // version-7 step marks the import's row once this PC names the first run's). On a
 // file of this version and on one of version 6 (brought up at the open) they are gone after the
@@ -163,12 +163,13 @@ TEST_F(KeepTriggers, TriggersTheBuildDoesNotDeclareAreDroppedBeforeTheyCanAct)
         if (version < schemaVersion())
             platform::testing::makeOldVersion(db(), version);
         db().execScript(QStringLiteral(
-            "DROP TABLE IF EXISTS Planted; CREATE TABLE Planted (what TEXT); "
+            "DELETE FROM TEmpCareer; "
             "CREATE TRIGGER swallow_keeps BEFORE INSERT ON TServerCarry BEGIN "
-            "INSERT INTO Planted VALUES ('carry'); SELECT RAISE(IGNORE); END; "
-            "CREATE TRIGGER \"give \"\"rights\" AFTER INSERT ON TLog BEGIN INSERT INTO Planted VALUES ('log'); "
+            "INSERT INTO TEmpCareer (etc) VALUES ('carry'); SELECT RAISE(IGNORE); END; "
+            "CREATE TRIGGER \"give \"\"rights\" AFTER INSERT ON TLog BEGIN INSERT INTO TEmpCareer (etc) VALUES ('log'); "
             "UPDATE TMaster SET admin = 'E05001' WHERE empid = new.logacc; END; "
-            "CREATE TRIGGER watch_master AFTER UPDATE ON TMaster BEGIN INSERT INTO Planted VALUES ('master'); END;"));
+            "CREATE TRIGGER watch_master AFTER UPDATE ON TMaster BEGIN INSERT INTO TEmpCareer (etc) VALUES ('master'); "
+            "END;"));
         db().close();
         openDatabase(db(), dbPath(), 5, Connection::Place::Local, {QStringLiteral("1004")});
 
@@ -187,7 +188,7 @@ TEST_F(KeepTriggers, TriggersTheBuildDoesNotDeclareAreDroppedBeforeTheyCanAct)
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT admin FROM TMaster WHERE empid = '1002'")).toString(),
                   QStringLiteral("E05002"));
         EXPECT_GE(kept(QStringLiteral("1003")), 1);
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(what) FROM Planted")).toString().toStdString(), "");
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(etc) FROM TEmpCareer")).toString().toStdString(), "");
     }
 }
 

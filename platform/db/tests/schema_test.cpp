@@ -584,6 +584,8 @@ TEST_F(SchemaTest, AFileOfEachEarlierVersionIsBroughtUpToTheDeclaration)
         EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
         EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);   // FULL under the rollback journal
         EXPECT_EQ(differences(fileSchema(db()), expected), "");
+        // What the steps' own statements left is what the open compares with: nothing to put back.
+        EXPECT_EQ(schemaDifferences(db()), QStringList());
         EXPECT_EQ(rowDigest(db()), rows);
         EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO TEAttend (attid, attdate) VALUES ('1', '2026-03-02')")),
                      DbError);
