@@ -288,7 +288,7 @@ TEST_F(DayOffRegistrationWindow, AFailureReplacesOnlyItsOwnRegistrationsLines)
     ASSERT_EQ(lines(), first);
     EXPECT_EQ(counters(), QStringLiteral("0004 / 0006"));
 
-    db().exec(QStringLiteral("create trigger give_up before insert on TEAttend when new.attid='3' "
+    modMain::DbConn().exec(QStringLiteral("create temp trigger give_up before insert on TEAttend when new.attid='3' "
                              "begin select raise(rollback, 'disk gone'); end"));
     typeKeys(w.findChild<QDateEdit *>(QStringLiteral("dtEnddate")), QStringLiteral("2026-03-04"));
     clickButton(save);
