@@ -390,6 +390,9 @@ private:
     qint64 m_cacheBytes = 0;
     // Runs working on the connection (RunMark): a refused write stops the run.
     int m_runs = 0;
+    // The title of the run working on the connection (BatchRun sets it), which a commit found lost
+    // names in the suspicion it leaves beside the file; empty outside a run (a save).
+    QString m_writing;
 };
 
 // The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),
