@@ -158,7 +158,7 @@ void RefuseDamagedFile(const QString &dbPath)
     // by hand), or what a played-back journal made of the file: it may have been another file's.
     // Owed until it passes, also should this start not finish it.
     if (!marked)
-        db::markSuspect(dbPath, QStringLiteral("a hot journal was rolled back"));
+        db::markSuspect(dbPath, QStringLiteral("끝나지 않은 쓰기의 저널을 데이터 파일에 되돌렸습니다"));
     const std::function<db::FileCheck()> check = [dbPath] { return db::wholeCheck(dbPath); };
     const db::FileCheck found = longCheck() ? longCheck()(check) : check();
     if (found.whole()) {

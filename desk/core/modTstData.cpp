@@ -147,8 +147,9 @@ bool renamed(const QString &from, const QString &to)
 
 // Moves the damaged working file at target aside (KeptDamagedName, a new name however often the
 // same second comes), and then its side files, which belong to that file: the new name, or empty
-// with failure set when the file could not be moved (it stays where it was, with its side files).
-// Kept for the user alone, as the data file is.
+// with failure set when the file could not be moved (it stays where it was, with its side files;
+// should it not go back after a side file failed, failure is set and the name it stays under is
+// returned). Kept for the user alone, as the data file is.
 QString moveAside(const QString &target, QString &failure)
 {
     const QString base = KeptDamagedName(target, QDateTime::currentDateTime());
@@ -176,8 +177,8 @@ QString moveAside(const QString &target, QString &failure)
                                QString::fromLocal8Bit(std::strerror(errno)));
             for (const QString &back : moved)
                 renamed(aside + back, target + back);
-            renamed(aside, target);
-            return QString();
+            // Should the file not go back either, where it stays is told with the failure.
+            return renamed(aside, target) ? QString() : aside;
         }
         platform::files::tighten(to);
         moved.push_back(QLatin1String(side));

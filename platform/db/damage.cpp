@@ -15,9 +15,9 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <limits>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 

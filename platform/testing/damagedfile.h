@@ -1,5 +1,6 @@
 // Damage made on purpose in a database file, as a copy written over a file in use leaves it: bytes
-// written into one page of a table or of an index, found from its root page in sqlite_master.
+// written into one page of a table or of an index, found from its root page in sqlite_master; and
+// the rollback journal a program killed in a commit leaves beside a file.
 #pragma once
 
 #include "platform/db/db.h"
