@@ -25,6 +25,7 @@ using platform::db::BatchRun;
 class BenchRun : public platform::db::Run<BenchRun> {
 public:
     static constexpr char RunName[] = "bench run";
+    static constexpr char RunTitle[] = "측정 작업";
     BenchRun(platform::db::Connection &conn, platform::db::RunOptions options) : Run(conn, std::move(options)) {}
 };
 using platform::db::Connection;

@@ -19,6 +19,7 @@ namespace modTransper_Att {
 class PeopleImport : private platform::db::Run<PeopleImport> {
 public:
     static constexpr char RunName[] = "user import";
+    static constexpr char RunTitle[] = "사용자 가져오기";
 
     // Told the keys of the people of each batch once that batch is in the file (the outside
     // database marks them taken): never a person whose batch was lost. A failure it throws passes

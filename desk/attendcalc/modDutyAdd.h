@@ -39,6 +39,7 @@ struct FillOutcome {
 class DutyFill : private platform::db::Run<DutyFill> {
 public:
     static constexpr char RunName[] = "batch registration";
+    static constexpr char RunTitle[] = "일괄등록";
 
     // Throws platform::db::RunStopped while a restore holds the file, DbError.
     DutyFill(platform::db::Connection &conn, const QString &optionCode, QString first, QString last, int mode,

@@ -68,6 +68,7 @@ struct Outcome {
 class DutyCalc : private platform::db::Run<DutyCalc> {
 public:
     static constexpr char RunName[] = "work-time calculation";
+    static constexpr char RunTitle[] = "근무계산";
 
     // Holds the file (its mark in it) and then reads the run's settings (CalcSettings) from it:
     // rows are never worked out with the settings of a file put in the run's place, which stops the

@@ -82,6 +82,7 @@ struct RegistrationRun {
 class PeriodRegistration : private platform::db::Run<PeriodRegistration> {
 public:
     static constexpr char RunName[] = "absence registration";
+    static constexpr char RunTitle[] = "휴무등록";
 
     // options: the run's batches. Throws platform::db::RunStopped while a restore holds the file,
     // DbError.

@@ -53,6 +53,7 @@ struct Run {
 class Settlement : private platform::db::Run<Settlement> {
 public:
     static constexpr char RunName[] = "outing settlement";
+    static constexpr char RunTitle[] = "외출 정산";
 
     // options: the run's batches. Throws platform::db::RunStopped while a restore holds the file,
     // DbError.

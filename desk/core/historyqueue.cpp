@@ -119,6 +119,7 @@ namespace {
 class QueueRun : public platform::db::Run<QueueRun> {
 public:
     static constexpr char RunName[] = "history queue";
+    static constexpr char RunTitle[] = "인증기록 처리";
     QueueRun(platform::db::Connection &conn, platform::db::RunOptions options) : Run(conn, std::move(options)) {}
 };
 

@@ -1,5 +1,6 @@
 #include "desk/core/modDamage.h"
 
+#include "desk/core/modMain.h"
 #include "desk/core/modTstData.h"
 #include "platform/db/damage.h"
 
@@ -9,7 +10,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <utility>
 
 namespace modDamage {
 
@@ -37,9 +40,41 @@ LongCheck &longCheck()
     return wait;
 }
 
+QString &checkNote()
+{
+    static QString note;
+    return note;
+}
+
+// How long the start waits for the write lock to play a hot journal back: the settings'
+// connection time-out, as every open waits.
+std::chrono::milliseconds lockWait()
+{
+    bool ok = false;
+    const int seconds = modMain::ConnTimeout.toInt(&ok);
+    return std::chrono::seconds(ok && seconds > 0 ? seconds : 5);
+}
+
+// The damage told as the start tells it, naming the newest backup that checks whole.
+[[noreturn]] void refuseDamaged(const QString &dbPath)
+{
+    const QString backup = LastWholeBackup(dbPath);
+    throw platform::db::DamagedFileError(damageText(StartDamagedText, StartDamagedNoBackupText, dbPath, backup),
+                                         backup);
+}
+
+// What a suspicion the whole check cleared has to tell: whose work, when, and the backup.
+QString clearedNote(const platform::db::SuspectWrite &suspicion, const QString &backup)
+{
+    const QString what = suspicion.writing.isEmpty() ? UnknownWriting : suspicion.writing;
+    return ClearedSuspicionText.arg(suspicion.when, what)
+           + (backup.isEmpty() ? ClearedNoBackupText.arg(backupFolders().join(QStringLiteral(", ")))
+                               : ClearedBackupText.arg(backup));
+}
+
 } // namespace
 
-std::vector<modTstData::BackupFile> BackupsNewestFirst()
+std::vector<modTstData::BackupFile> BackupsNewestFirst(const QDate &today)
 {
     struct Dated {
         modTstData::BackupFile copy;
@@ -51,7 +86,10 @@ std::vector<modTstData::BackupFile> BackupsNewestFirst()
         for (const modTstData::BackupFile &copy : modTstData::ListBackups(folder)) {
             const QDateTime recorded = modTstData::BackupRecordedTime(copy.path);
             const QDate named = modTstData::BackupNameDate(QFileInfo(copy.path).fileName());
-            copies.push_back({copy, named.isValid() ? named : recorded.date(), recorded});
+            // A day after today is no day the copy was made: what it records tells more.
+            const bool trusted = named.isValid() && named <= today;
+            copies.push_back({copy, trusted ? named : recorded.isValid() ? recorded.date() : std::min(named, today),
+                              recorded});
         }
     // A copy's own day, not when it was last touched: an old copy put into the folder today is as
     // old as its day.
@@ -89,33 +127,61 @@ void SetLongCheck(LongCheck wait) { longCheck() = std::move(wait); }
 
 void RefuseDamagedFile(const QString &dbPath)
 {
-    if (platform::db::damageMark(dbPath)) {
-        // A suspect file, and a damaged one written since (mended, or replaced by hand), is judged
-        // by the whole check, which alone clears it; one unchanged is as damaged as it was found.
-        const bool suspect = platform::db::damageMarkSuspect(dbPath);
-        if (suspect || !platform::db::damagedFileUnchanged(dbPath)) {
-            const std::function<platform::db::FileCheck()> check = [dbPath] { return platform::db::wholeCheck(dbPath); };
-            const platform::db::FileCheck found = longCheck() ? longCheck()(check) : check();
-            if (found.whole()) {
-                platform::db::clearDamageMark(dbPath);
-                return;
-            }
-            if (found.damaged())
-                platform::db::markDamaged(dbPath, found.finding);
-            else if (suspect)
-                throw platform::db::DamagedFileError(SuspectUncheckedText.arg(dbPath, found.finding), QString());
-        }
-    } else {
-        const platform::db::FileCheck check = platform::db::startCheck(dbPath);
+    namespace db = platform::db;
+    const bool marked = db::damageMark(dbPath).has_value();
+    const bool suspect = marked && db::damageMarkSuspect(dbPath);
+    // Found damaged and unchanged since: as damaged as it was, and nothing, not even a journal
+    // beside it, is played into it.
+    if (marked && !suspect && db::damagedFileUnchanged(dbPath))
+        refuseDamaged(dbPath);
+    const db::SuspectWrite suspicion = suspect ? db::suspectWrite(dbPath) : db::SuspectWrite();
+
+    // A commit cut short is played back before the file is judged: the open for writing would
+    // play it back after any check, unseen.
+    const db::JournalRollback journal = db::rollBackHotJournal(dbPath, lockWait());
+    if (journal.state == db::JournalRollback::State::Held) {
+        if (marked && !suspect)
+            refuseDamaged(dbPath);
+        throw db::DamagedFileError((suspect ? SuspectUncheckedText : JournalHeldText).arg(dbPath, journal.why), QString());
+    }
+    const bool rolledBack = journal.state == db::JournalRollback::State::RolledBack;
+    if (!marked && !rolledBack) {
+        const db::FileCheck check = db::startCheck(dbPath);
         if (!check.damaged())
             return;
         // Remembered for every later start on every PC; told now whether or not that could be written.
-        platform::db::markDamaged(dbPath, check.finding);
+        db::markDamaged(dbPath, check.finding);
+        refuseDamaged(dbPath);
     }
-    const QString backup = LastWholeBackup(dbPath);
-    throw platform::db::DamagedFileError(damageText(StartDamagedText, StartDamagedNoBackupText, dbPath, backup),
-                                         backup);
+
+    // The whole check alone clears a suspicion, a damaged file written since (mended, or replaced
+    // by hand), or what a played-back journal made of the file: it may have been another file's.
+    // Owed until it passes, also should this start not finish it.
+    if (!marked)
+        db::markSuspect(dbPath, QStringLiteral("끝나지 않은 쓰기의 저널을 데이터 파일에 되돌렸습니다"));
+    const std::function<db::FileCheck()> check = [dbPath] { return db::wholeCheck(dbPath); };
+    const db::FileCheck found = longCheck() ? longCheck()(check) : check();
+    if (found.whole()) {
+        // A suspicion that an earlier start or another program left is told once, with the backup
+        // to go back to should its work have come out wrong.
+        const QString note = suspect ? clearedNote(suspicion, LastWholeBackup(dbPath)) : QString();
+        db::clearDamageMark(dbPath);
+        if (!note.isEmpty())
+            checkNote() = note;
+        return;
+    }
+    if (found.damaged()) {
+        db::markDamaged(dbPath, found.finding);
+        refuseDamaged(dbPath);
+    }
+    // Not checked now (another program holds the file, a share answered an error): the memory
+    // stays, and nothing is written into the file meanwhile.
+    if (marked && !suspect)
+        refuseDamaged(dbPath);
+    throw db::DamagedFileError(SuspectUncheckedText.arg(dbPath, found.finding), QString());
 }
+
+QString TakeCheckNote() { return std::exchange(checkNote(), QString()); }
 
 bool ClosedForDamage(const QString &dbPath, bool open) { return !open && platform::db::damageMark(dbPath).has_value(); }
 

@@ -147,8 +147,9 @@ bool renamed(const QString &from, const QString &to)
 
 // Moves the damaged working file at target aside (KeptDamagedName, a new name however often the
 // same second comes), and then its side files, which belong to that file: the new name, or empty
-// with failure set when the file could not be moved (it stays where it was, with its side files).
-// Kept for the user alone, as the data file is.
+// with failure set when the file could not be moved (it stays where it was, with its side files;
+// should it not go back after a side file failed, failure is set and the name it stays under is
+// returned). Kept for the user alone, as the data file is.
 QString moveAside(const QString &target, QString &failure)
 {
     const QString base = KeptDamagedName(target, QDateTime::currentDateTime());
@@ -176,8 +177,8 @@ QString moveAside(const QString &target, QString &failure)
                                QString::fromLocal8Bit(std::strerror(errno)));
             for (const QString &back : moved)
                 renamed(aside + back, target + back);
-            renamed(aside, target);
-            return QString();
+            // Should the file not go back either, where it stays is told with the failure.
+            return renamed(aside, target) ? QString() : aside;
         }
         platform::files::tighten(to);
         moved.push_back(QLatin1String(side));
@@ -246,12 +247,13 @@ QDateTime BackupRecordedTime(const QString &path)
     }
 }
 
-QString BackupMomentText(const BackupFile &copy)
+QString BackupMomentText(const BackupFile &copy, const QDate &today)
 {
     const QDate named = BackupNameDate(QFileInfo(copy.path).fileName());
     const QDateTime recorded = BackupRecordedTime(copy.path);
     const QString stamp = QStringLiteral("yyyy-MM-dd hh:mm");
-    if (!named.isValid())
+    // A day after today is no day the copy was made.
+    if (!named.isValid() || named > today)
         return (recorded.isValid() ? recorded : copy.modified).toString(stamp);
     // A copy made that day and not written since carries the moment it was made; a copy moved or
     // copied later by hand does not, and its own last record of that day is the nearest.
@@ -404,7 +406,25 @@ QString KeptDamagedName(const QString &target, const QDateTime &when)
     return target + QStringLiteral(".손상-") + when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
 }
 
-Result RestoreDatabase(const QString &target, const QString &copy, bool damaged)
+std::vector<BackupFile> KeptDamagedFiles(const QString &target)
+{
+    const QFileInfo working(target);
+    const QString prefix = working.fileName() + QStringLiteral(".손상-");
+    std::vector<BackupFile> out;
+    const QFileInfoList infos = QDir(working.absolutePath())
+                                    .entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &info : infos) {
+        const QString name = info.fileName();
+        const bool sideFile = std::any_of(std::begin(kSideSuffixes), std::end(kSideSuffixes),
+                                          [&](const char *side) { return name.endsWith(QLatin1String(side)); });
+        if (!sideFile && !info.isSymLink())
+            out.push_back({info.absoluteFilePath(), info.size(), info.lastModified()});
+    }
+    return out;
+}
+
+Result RestoreDatabase(const QString &target, const QString &copy, bool damaged,
+                       const std::function<void()> &afterMovedAside)
 {
     // Only a regular file of the user's own: in a folder others can write, a link or a file they
     // left there would put their data in place of the user's.
@@ -456,12 +476,12 @@ Result RestoreDatabase(const QString &target, const QString &copy, bool damaged)
         // Nothing is written into a damaged file, whose pages the engine may not even read: it is
         // kept as it is, for what it holds after the backup, and the checked copy takes its name.
         keptAs = moveAside(target, failure);
+        if (failure.isEmpty() && afterMovedAside)
+            afterMovedAside();
         if (failure.isEmpty() && !restored.commit()) {
             failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, restored.error());
             if (putBack(keptAs, target))
                 keptAs.clear();
-            else
-                failure += QStringLiteral(" 손상된 데이터 파일은 %1 에 있습니다.").arg(keptAs);
         }
     } else if (QFileInfo::exists(target)) {
         // A file left in write-ahead mode is folded back into one file first; that needs the file
@@ -483,13 +503,14 @@ Result RestoreDatabase(const QString &target, const QString &copy, bool damaged)
         if (failure.isEmpty())
             failure = QString::fromStdString(e.what());
     }
-    if (!failure.isEmpty())
-        return {false, failure, false, keptAs};
-    if (!reopened)
-        return {false,
-                failedOn(QStringLiteral("복원한 데이터 파일을 열 수 없습니다"), target, modMain::LastOpenErrorMessage()),
-                false, keptAs};
-    return {true, QString(), false, keptAs};
+    if (failure.isEmpty() && !reopened)
+        failure = failedOn(QStringLiteral("복원한 데이터 파일을 열 수 없습니다"), target, modMain::LastOpenErrorMessage());
+    if (failure.isEmpty())
+        return {true, QString(), false, keptAs};
+    // The damaged file did not go back to its name: the person must be able to find it.
+    if (!keptAs.isEmpty())
+        failure += QLatin1Char('\n') + KeptAsideText.arg(keptAs);
+    return {false, failure, false, keptAs};
 }
 
 int DeleteFiles(const std::vector<QString> &paths)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace modTstData {
@@ -52,8 +53,9 @@ QDate BackupNameDate(const QString &fileName);
 QDateTime BackupRecordedTime(const QString &path);
 // When the copy was made, as far as the copy tells it: the day of its name with the time the file
 // was written when it was written that day (else its newest record of that day), or the day alone;
-// for a name without a day, its newest record, else when it was written.
-QString BackupMomentText(const BackupFile &copy);
+// for a name without a day, or with a day after today (a PC whose clock ran ahead, a name given by
+// hand), its newest record, else when it was written.
+QString BackupMomentText(const BackupFile &copy, const QDate &today = QDate::currentDate());
 // The copies in folder by ascending name (oldest first, as every name starts with its date).
 std::vector<BackupFile> ListBackups(const QString &folder);
 
@@ -83,12 +85,22 @@ inline const QString DamagedCopyText = QStringLiteral("데이터 파일이 손�
 // there when there is none) and opens the main connection again. Any failure after the check
 // leaves target as it was and the main connection reopened on it. A damaged target (damaged, or a
 // damage remembered beside it) is not written into: it is moved aside with its journal, under
-// KeptDamagedName (keptAs), and the checked copy renamed into its place.
-Result RestoreDatabase(const QString &target, const QString &copy, bool damaged = false);
+// KeptDamagedName (keptAs; a new name however often the same second comes), for the user alone,
+// and the checked copy renamed into its place; should the restore fail after that and the file
+// not go back to its name, the reason ends with KeptAsideText, saying where it is.
+// afterMovedAside is a seam for tests, run once the damaged file is aside and before the copy
+// takes its name; the programs pass none.
+Result RestoreDatabase(const QString &target, const QString &copy, bool damaged = false,
+                       const std::function<void()> &afterMovedAside = {});
+// Where a damaged file went that a restore moved aside: the name.
+inline const QString KeptAsideText = QStringLiteral("손상된 데이터 파일은 %1(으)로 옮겨 두었습니다.");
 // The name a damaged working file is kept under once a restore replaced it: beside it, saying
 // damaged and when ("Horalux.db.손상-20261214-153012"); the engine's journal that was beside it
 // is kept beside that name as the engine names it ("...-journal").
 QString KeptDamagedName(const QString &target, const QDateTime &when);
+// The damaged files restores kept beside target (KeptDamagedName, with the numbered names of one
+// second), by name, with their sizes and times of change; their journals are not listed.
+std::vector<BackupFile> KeptDamagedFiles(const QString &target);
 
 // Deletes the files; returns how many could not be deleted.
 int DeleteFiles(const std::vector<QString> &paths);

@@ -307,6 +307,7 @@ bool OpenDatabaseOrAskServer(const std::function<void()> &serverDialog,
     correctedName().clear();
     correctedFileRefusal().clear();
     restoreNote().clear();
+    modDamage::TakeCheckNote();   // what an earlier open left untold belongs to no start
     if (!modMain::DbConn().isOpen())
         openWorkingFile(askRestore);
     if (!modMain::DbConn().isOpen()) {
@@ -442,6 +443,8 @@ Result run(const Hooks &hooks)
                              : NoServerText + QString::number(modMain::LastOpenErrorCode()) + QLatin1Char(']'));
             return Result::Ended;
         }
+        if (const QString note = modDamage::TakeCheckNote(); !note.isEmpty())
+            hooks.inform(note);
         if (const QString note = RestoreNote(); !note.isEmpty())
             hooks.inform(note);
         if (const QString refusal = CorrectedServerRefusal(); !refusal.isEmpty()) {

@@ -49,7 +49,8 @@ inline const QString NoServerText = QStringLiteral("서버에 접근할 수 없�
 // Runs the start sequence: one instance (a lock held in the program folder for the life of the
 // process), the server settings, the database path and connection (the server dialog once
 // when the database cannot be opened, then the message with the error number; a name corrected
-// there is settled by the login, SettleCorrectedServer), the term names, the first-run set-up when
+// there is settled by the login, SettleCorrectedServer; what the open's whole check of a suspect
+// file has to tell, modDamage::TakeCheckNote, and a restore's note), the term names, the first-run set-up when
 // there is no workplace, the terminal model code (a failure to read it goes to the error box and
 // leaves the code empty), the login (an all-rights login told the notes of the file's upgrade and
 // of its first-run decision, modTransper_Att::TakeAdministratorNotices), and the main window.

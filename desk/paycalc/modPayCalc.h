@@ -115,6 +115,7 @@ QString remarkFor(const platform::db::DbError &error);
 class PayRun : private platform::db::Run<PayRun> {
 public:
     static constexpr char RunName[] = "pay run";
+    static constexpr char RunTitle[] = "급여정산";
 
     // options: the run's seam for tests (its batches are the run's own). Throws
     // platform::db::RunStopped while a restore holds the file, DbError.

@@ -1,6 +1,7 @@
 #include "enrol/frame/enrolStart.h"
 
 #include "desk/core/modCdLt.h"
+#include "desk/core/modDamage.h"
 #include "desk/core/modError.h"
 #include "desk/core/menu_rights.h"
 #include "desk/core/modMain.h"
@@ -126,6 +127,8 @@ Result run(const Hooks &hooks)
             hooks.inform(refusal.isEmpty() ? NoServerText : refusal);
             return Result::Ended;
         }
+        if (const QString note = modDamage::TakeCheckNote(); !note.isEmpty())
+            hooks.inform(note);
         if (const QString note = startup::RestoreNote(); !note.isEmpty())
             hooks.inform(note);
         try {

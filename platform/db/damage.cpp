@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -164,6 +165,67 @@ FileCheck startCheck(const QString &path, std::chrono::milliseconds budget, cons
     return closeWith(failed(DbError(failure & 0xff, failure, words + QStringLiteral(": ") + path)));
 }
 
+namespace {
+
+// Whether the journal at path may be hot, by what the file itself shows: there, not empty, and its
+// first byte written (a transaction under way keeps its header zeroed until the journal is synced).
+// One that cannot be read counts, as the engine counts it.
+bool journalWritten(const QString &path)
+{
+    QFile journal(path);
+    if (!journal.exists() || journal.size() == 0)
+        return false;
+    if (!journal.open(QIODevice::ReadOnly))
+        return true;
+    char first = 0;
+    return journal.read(&first, 1) != 1 || first != 0;
+}
+
+// Whether a program holds the write lock of the database file open on db (a transaction under
+// way, on this PC or another), as the engine's file layer tells it; false when it cannot tell.
+bool writeLockHeld(sqlite3 *db)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    int reserved = 0;
+    return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
+}
+
+} // namespace
+
+JournalRollback rollBackHotJournal(const QString &path, std::chrono::milliseconds wait)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFileInfo(path).isFile() || !journalWritten(journal))
+        return {};
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        const QString words = db ? QString::fromUtf8(sqlite3_errmsg(db)) : resultText(SQLITE_CANTOPEN);
+        sqlite3_close_v2(db);
+        return {JournalRollback::State::Held, words};
+    }
+    // The journal of another program's transaction under way is its own, not a hot one.
+    if (writeLockHeld(db)) {
+        sqlite3_close_v2(db);
+        return {};
+    }
+    sqlite3_busy_timeout(db, int(std::min<qint64>(wait.count(), std::numeric_limits<int>::max())));
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const QString words = QString::fromUtf8(sqlite3_errmsg(db));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db);
+    if (rc == SQLITE_OK)
+        return {JournalRollback::State::RolledBack, QString()};
+    // Not granted: another program may have played it back meanwhile (it is gone, or now a
+    // transaction's own); otherwise it is still there, unapplied.
+    if (!journalWritten(journal))
+        return {JournalRollback::State::RolledBack, QString()};
+    return {JournalRollback::State::Held, words};
+}
+
 FileCheck wholeCheck(const QString &path) { return checkFile(path, QStringLiteral("PRAGMA integrity_check")); }
 
 FileCheck wholeCheck(Connection &conn) { return checkWith(conn, QStringLiteral("PRAGMA integrity_check")); }
@@ -190,6 +252,7 @@ const QString WhenKey = QStringLiteral("when: ");
 const QString FileKey = QStringLiteral("file: ");
 const QString BackupKey = QStringLiteral("backup: ");
 const QString SuspectKey = QStringLiteral("suspect: ");
+const QString WritingKey = QStringLiteral("writing: ");
 
 // The size and the modification time (to the nanosecond) of a file, which every write changes;
 // empty when the file cannot be looked at.
@@ -229,13 +292,24 @@ bool markDamaged(const QString &dbPath, const QString &finding)
                               FileKey + fileStamp(dbPath), finding});
 }
 
-bool markSuspect(const QString &dbPath, const QString &why)
+bool markSuspect(const QString &dbPath, const QString &why, const QString &writing)
 {
-    return writeMark(dbPath, {WhenKey + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                              FileKey + fileStamp(dbPath), SuspectKey + QStringLiteral("yes"), why});
+    // One line each: a title never breaks the mark's lines.
+    const QString what = writing.simplified();
+    QStringList lines{WhenKey + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                      FileKey + fileStamp(dbPath), SuspectKey + QStringLiteral("yes")};
+    if (!what.isEmpty())
+        lines << WritingKey + what;
+    return writeMark(dbPath, lines << why);
 }
 
 bool damageMarkSuspect(const QString &dbPath) { return markValue(markLines(dbPath), SuspectKey) == QStringLiteral("yes"); }
+
+SuspectWrite suspectWrite(const QString &dbPath)
+{
+    const QStringList lines = markLines(dbPath);
+    return {markValue(lines, WhenKey), markValue(lines, WritingKey)};
+}
 
 bool damagedFileUnchanged(const QString &dbPath)
 {

@@ -53,6 +53,31 @@ FileCheck wholeCheck(const QString &path);
 // The whole check on an open connection.
 FileCheck wholeCheck(Connection &conn);
 
+// What became of a rollback journal beside the database file (<file>-journal).
+struct JournalRollback {
+    enum class State {
+        None,        // no hot journal: none there, an empty one, one whose header is still zeroed, or
+                     // the journal of a transaction another program has under way (it holds the
+                     // file's write lock)
+        RolledBack,  // a hot journal was played back into the file (by this call, or by another
+                     // program meanwhile): what the file holds now has not been judged
+        Held,        // a hot journal is there but could not be played back now (the write lock not
+                     // granted in time, a file this PC cannot write): why says so
+    };
+    State state = State::None;
+    QString why;
+};
+// Plays a hot journal beside the database at path back into it under the write lock, before
+// anything judges the file: a program killed in a commit leaves one, which the engine applies at
+// the next open for writing, and a read-only check cannot. A journal is hot as the engine tells it:
+// there, not empty, its header written (not zeroed), and nobody holding the file's write lock.
+// Then the file is opened for writing and its write lock taken and given back at once (BEGIN
+// IMMEDIATE, ROLLBACK), the engine playing the journal back before it grants the lock; the lock is
+// waited for up to wait. Nothing else is written. Once rolled back, only a whole check can tell what
+// the journal made of the file: it may have been another file's, left beside a backup put at the
+// name while a commit wrote.
+JournalRollback rollBackHotJournal(const QString &path, std::chrono::milliseconds wait);
+
 // The side file that remembers that a check found the database at dbPath damaged.
 QString damageMarkPath(const QString &dbPath);
 // What the remembered check found (its words and when), or nothing when no check is remembered.
@@ -63,10 +88,22 @@ std::optional<QString> damageMark(const QString &dbPath);
 bool markDamaged(const QString &dbPath, const QString &finding);
 // Remembers beside the database that a commit may have written into a file replaced while it
 // wrote (copied over in place, or moved over the name): the file is not known to be damaged, but
-// nothing may be written into it before a whole check passed. False when it could not be written.
-bool markSuspect(const QString &dbPath, const QString &why);
+// nothing may be written into it before a whole check passed. writing names what was being written,
+// as the person knows it (a long run's title, SaveWriting; empty when not known), and the mark holds
+// when, so that a whole check that clears the suspicion can tell whose work may be lost or mixed.
+// False when it could not be written.
+bool markSuspect(const QString &dbPath, const QString &why, const QString &writing = QString());
+// What a commit that was no long run's wrote: a save.
+inline const QString SaveWriting = QStringLiteral("저장");
 // Whether what is remembered is such a suspicion (markSuspect), not a check's finding.
 bool damageMarkSuspect(const QString &dbPath);
+// What a suspicion remembers (markSuspect): when it was remembered ("yyyy-MM-dd hh:mm:ss") and what
+// was being written then (empty when not known); both empty when nothing is remembered.
+struct SuspectWrite {
+    QString when;
+    QString writing;
+};
+SuspectWrite suspectWrite(const QString &dbPath);
 // Whether the database file has the size and time of change it had when its damage was remembered:
 // nothing has written it since, so it is still as damaged as it was found.
 bool damagedFileUnchanged(const QString &dbPath);

@@ -419,6 +419,9 @@ private:
     qint64 m_schemaCookie = -1;
     qint64 m_schemaCookieInTransaction = -1;
     bool m_checkingSchema = false;
+    // The title of the run working on the connection (BatchRun sets it), which a commit found lost
+    // names in the suspicion it leaves beside the file; empty outside a run (a save).
+    QString m_writing;
 };
 
 // The conditions of a where clause, each with its value as a numbered parameter (?1, ?2, ...),

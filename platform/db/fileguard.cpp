@@ -558,7 +558,7 @@ void Connection::commitLost(const QString &why)
     m_lostCommit = true;
     m_mustReopen = true;
     // Every program on every PC checks the file whole before it writes into it again.
-    m_suspicionUnkept = !markSuspect(m_path, why);
+    m_suspicionUnkept = !markSuspect(m_path, why, m_writing.isEmpty() ? SaveWriting : m_writing);
 }
 
 bool Connection::beginWrite()

@@ -96,16 +96,22 @@ std::vector<QString> RunKinds()
     return runKinds();
 }
 
-BatchRun::BatchRun(Key, Connection &conn, RunOptions options)
+BatchRun::BatchRun(Key key, Connection &conn, RunOptions options)
     : m_conn(conn), m_options(std::move(options)), m_hold(std::make_unique<RunHold>(conn)),
-      m_mark(std::make_unique<RunMark>(conn))
+      m_mark(std::make_unique<RunMark>(conn)),
+      m_writingBefore(std::exchange(conn.m_writing, QString::fromUtf8(key.m_title)))
 {
     if (m_options.batchRows < 1)
         m_options.batchRows = 1;
     // The mark alone, before the run reads anything: the rows it reads next are worked in
     // batches of their own, each of which checks the mark.
-    beginBatch();
-    commitBatch(false);
+    try {
+        beginBatch();
+        commitBatch(false);
+    } catch (...) {
+        m_conn.m_writing = m_writingBefore;
+        throw;
+    }
     m_held = false;
 }
 
@@ -117,6 +123,7 @@ BatchRun::~BatchRun()
         // The batch is rolled back with its Transaction; its rows are done again next time.
     }
     m_mark.reset();   // a mark still in the file is removed on its own
+    m_conn.m_writing = m_writingBefore;
 }
 
 void BatchRun::beginRow()

@@ -101,11 +101,14 @@ public:
     static constexpr int kPauseMs = RunOptions::kPauseMs;
     static constexpr int kGapMs = RunOptions::kGapMs;
 
-    // What only a kind of run (Run) can make, so that a run cannot be made but as one.
+    // What only a kind of run (Run) can make, so that a run cannot be made but as one; it carries
+    // the kind's title.
     class Key {
-        Key() = default;
+        explicit Key(const char *title) : m_title(title) {}
+        const char *m_title;
         template <class>
         friend class Run;
+        friend class BatchRun;
     };
 
     // Takes the run's hold and writes its mark in a commit of its own, before the run reads
@@ -222,6 +225,8 @@ private:
     // Batches of rows opened so far (RunOptions::beforeBatch).
     int m_batches = 0;
     BatchLedger m_ledger;
+    // What the connection was writing for before this run (Connection::m_writing), given back at its end.
+    QString m_writingBefore;
 };
 
 // The kinds of run the program holds, by the names they give (Kind::RunName), in name order.
@@ -235,11 +240,16 @@ bool joinRunKinds(const char *name);
 
 // A kind of long run: Kind derives from Run<Kind> (privately, as its batches are its own), so the
 // run's hold is taken before any member of Kind is built, and gives its name as
-// `static constexpr char RunName[]`. Its batches are reached through batch().
+// `static constexpr char RunName[]`, and its title, as the person knows the work, as
+// `static constexpr char RunTitle[]` (a commit of the run found lost names it beside the file).
+// Its batches are reached through batch().
 template <class Kind>
 class Run : public BatchRun {
 protected:
-    explicit Run(Connection &conn, RunOptions options = {}) : BatchRun(Key(), conn, std::move(options)) { (void)joined; }
+    explicit Run(Connection &conn, RunOptions options = {}) : BatchRun(Key(Kind::RunTitle), conn, std::move(options))
+    {
+        (void)joined;
+    }
 
     BatchRun &batch() { return *this; }
 

@@ -1,11 +1,14 @@
 // Damage made on purpose in a database file, as a copy written over a file in use leaves it: bytes
-// written into one page of a table or of an index, found from its root page in sqlite_master.
+// written into one page of a table or of an index, found from its root page in sqlite_master; and
+// the rollback journal a program killed in a commit leaves beside a file.
 #pragma once
 
 #include "platform/db/db.h"
 
 #include <QFile>
 #include <QString>
+
+#include <sqlite3.h>
 
 namespace platform::testing {
 
@@ -55,6 +58,39 @@ inline bool breakIndexEntry(const QString &path, const QByteArray &key)
         return file.seek(last) && file.write(bytes.mid(last, 1)) == 1;
     }
     return false;
+}
+
+// The rollback journal of a change (sql) to the database at path, as it stands while the change is
+// under way, before its commit: the pages it changes as they were, with the header written as a
+// program that does not sync its journal writes it at once. Left beside a file with nobody holding
+// that file, it is hot: the next open for writing plays those pages back into whatever file is at
+// path then. With synced set, the header is zeroed as a synced transaction keeps it until its
+// commit (a cold journal). The change itself is rolled back. Empty when it could not be made.
+inline QByteArray unfinishedJournal(const QString &path, const QString &sql, bool synced = false)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QByteArray();
+    }
+    const QByteArray begin = QByteArray("PRAGMA journal_mode = DELETE; PRAGMA synchronous = ")
+                             + (synced ? "FULL" : "OFF") + "; BEGIN IMMEDIATE; " + sql.toUtf8();
+    QByteArray journal;
+    if (sqlite3_exec(db, begin.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        QFile file(path + QStringLiteral("-journal"));
+        if (file.open(QIODevice::ReadOnly))
+            journal = file.readAll();
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return journal;
+}
+
+// Writes bytes as the rollback journal beside the database at path. False when it could not.
+inline bool putJournal(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path + QStringLiteral("-journal"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace platform::testing

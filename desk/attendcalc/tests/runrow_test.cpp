@@ -11,6 +11,7 @@ namespace {
 class RowTestRun : public platform::db::Run<RowTestRun> {
 public:
     static constexpr char RunName[] = "row test run";
+    static constexpr char RunTitle[] = "시험 작업";
     explicit RowTestRun(platform::db::Connection &conn) : Run(conn, longBatches()) {}
     using Run::batch;
 

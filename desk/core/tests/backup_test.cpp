@@ -4,6 +4,7 @@
 #include "desk/core/startup.h"
 #include "desk/core/ui/frmLBackUp.h"
 #include "desk/core/ui/frmLCloseLoad.h"
+#include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
@@ -12,15 +13,22 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStorageInfo>
 
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+
+#include <map>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -527,6 +535,63 @@ TEST_F(BackupTest, ARestoreWhileAnotherProgramHoldsTheFileIsRefusedOrSeenByIt)
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(), QStringLiteral("before"));
 }
 
+// The damaged file a restore moves aside, with its journal, is the user's alone however open it
+// was left, and takes a name of its own: an earlier restore's kept file of the same second (or of
+// the next ones, should the restore take that long) is not written over.
+TEST_F(BackupTest, ADamagedFileMovedAsideIsTheUsersAloneAndTakesANameOfItsOwn)
+{
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("copy.db")).ok);
+    const QString working = modMain::DbPath;
+    modMain::CloseDatabase();
+    const QByteArray journal = QByteArray(512, '\0') + QByteArray("left by a write cut short");
+    ASSERT_TRUE(platform::testing::putJournal(working, journal));
+    for (const QString &file : {working, working + QStringLiteral("-journal")})
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    const QByteArray damaged = platform::testing::fileBytes(working);
+    const QDateTime now = QDateTime::currentDateTime();
+    std::map<QString, QByteArray> earlier;
+    for (int s = 0; s <= 3; ++s) {
+        const QString name = modTstData::KeptDamagedName(working, now.addSecs(s));
+        earlier[name] = QStringLiteral("kept by an earlier restore, %1").arg(s).toUtf8();
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier[name]);
+    }
+
+    const auto result = modTstData::RestoreDatabase(working, folder + QStringLiteral("copy.db"), true);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    EXPECT_EQ(earlier.count(result.keptAs), 0u) << result.keptAs.toStdString();
+    for (const auto &[name, bytes] : earlier)
+        EXPECT_EQ(platform::testing::fileBytes(name), bytes) << name.toStdString();
+    EXPECT_EQ(platform::testing::fileBytes(result.keptAs), damaged);
+    EXPECT_EQ(platform::testing::fileBytes(result.keptAs + QStringLiteral("-journal")), journal);
+    EXPECT_EQ(fileMode(result.keptAs), 0600u);
+    EXPECT_EQ(fileMode(result.keptAs + QStringLiteral("-journal")), 0600u);
+    EXPECT_EQ(modTstData::KeptDamagedFiles(working).size(), earlier.size() + 1) << "its journal is no kept file";
+}
+
+// The checked copy cannot take the name once the damaged file is aside (something took the name
+// meanwhile), and the damaged file cannot go back there either: the restore fails saying where the
+// damaged file is.
+TEST_F(BackupTest, ARestoreWhoseCopyCannotTakeTheNameSaysWhereTheDamagedFileIs)
+{
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("copy.db")).ok);
+    const QString working = modMain::DbPath;
+    const QByteArray damaged = platform::testing::fileBytes(working);
+    const auto result = modTstData::RestoreDatabase(working, folder + QStringLiteral("copy.db"), true,
+                                                    [&] { ASSERT_TRUE(QDir().mkdir(working)); });
+    EXPECT_FALSE(result.ok);
+    const auto kept = modTstData::KeptDamagedFiles(working);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(result.keptAs, kept.front().path);
+    EXPECT_TRUE(result.reason.endsWith(QLatin1Char('\n') + modTstData::KeptAsideText.arg(kept.front().path)))
+        << result.reason.toStdString();
+    EXPECT_EQ(platform::testing::fileBytes(kept.front().path), damaged);
+    ASSERT_TRUE(QDir().rmdir(working));
+    ASSERT_TRUE(QFile::rename(kept.front().path, working));
+    ASSERT_TRUE(modMain::OpenDatabase());
+}
+
 TEST_F(BackupTest, PruningKeepsThirtyTwoOfMoreThanSixty)
 {
     struct Case {
@@ -701,6 +766,61 @@ TEST_F(BackupWindowTest, ADamageTheBackupFindsIsToldFirstAndOnce)
     EXPECT_TRUE(modMain::DbConn().isOpen());
     EXPECT_TRUE(platform::db::wholeCheck(dbPath).whole());
     EXPECT_FALSE(platform::db::damageMark(dbPath).has_value());
+}
+
+// The damaged files restores kept are listed where the backups are, with their size and time, for
+// the clerk to find again; a restore closes the windows open on the file it replaced (they show
+// what it no longer holds), saying so, and the list then shows the file it kept.
+TEST_F(BackupWindowTest, KeptDamagedFilesAreListedAndARestoreClosesTheWindowsOpenOnTheFile)
+{
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("2026010100_MX.db")).ok);
+    const QString dbPath = modMain::DbPath;
+    const QString earlier = modTstData::KeptDamagedName(dbPath, QDateTime(QDate(2026, 11, 2), QTime(9, 30, 5)));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2500000, 'd'));
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 11, 2), QTime(9, 12, 40)), QFileDevice::FileModificationTime));
+        QFile journal(earlier + QStringLiteral("-journal"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    }
+    frmMain frame;
+    auto *screen = new QWidget;
+    screen->setWindowTitle(QStringLiteral("일일별 근무관리"));
+    QMdiSubWindow *sub = frame.mdiArea()->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    const QPointer<QWidget> open(screen);
+
+    frmLBackUp w(&frame);
+    auto *kept = child<platform::ui::Grid>(&w, QStringLiteral("fpSpread2"));
+    ASSERT_EQ(kept->maxRows(), 1);
+    EXPECT_EQ(kept->text(1, 1), earlier);
+    EXPECT_EQ(kept->text(2, 1), QStringLiteral("2.50 M"));
+    EXPECT_EQ(kept->text(3, 1), QStringLiteral("2026-11-02 09:12:40"));
+
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath, QStringLiteral("TCode")));
+    ASSERT_TRUE(platform::db::markDamaged(dbPath, QStringLiteral("Tree 9 page 9: btreeInitPage() returns error code 11")));
+    emit child<platform::ui::Grid>(&w, QStringLiteral("fpSpread1"))->doubleClickedAt(2, 1);
+    click(&w, QStringLiteral("cmdMod"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto keptNow = modTstData::KeptDamagedFiles(dbPath);
+    ASSERT_EQ(keptNow.size(), 2u);
+    const QString aside = keptNow.back().path;
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터를 정상적으로 복원하였습니다.\n")
+                                        + modTstData::KeptAsideText.arg(aside) + QLatin1Char('\n')
+                                        + frmLBackUp::ClosedForRestoreText);
+    EXPECT_TRUE(open.isNull()) << "a window showing the replaced file stayed open";
+    ASSERT_EQ(kept->maxRows(), 2);
+    EXPECT_EQ(kept->text(1, 2), aside);
+
+    // With no window open the box has nothing to say of windows.
+    emit child<platform::ui::Grid>(&w, QStringLiteral("fpSpread1"))->doubleClickedAt(2, 1);
+    click(&w, QStringLiteral("cmdMod"));
+    EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터를 정상적으로 복원하였습니다."));
 }
 
 TEST_F(BackupWindowTest, TheFolderButtonChangesTheBackupFolder)

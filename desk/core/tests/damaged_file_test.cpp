@@ -1,6 +1,8 @@
 // A damaged working file at the start: told before anything is written into it, with the newest
-// backup that checks whole, also when only an earlier backup's whole check saw the damage; the
-// restore offered by the start, after which the file opens as before.
+// backup that checks whole, also when only an earlier backup's whole check saw the damage; a hot
+// journal played back before the file is judged, and the whole check after it; a suspicion held
+// until a whole check clears it, and then told once; the restore offered by the start, after which
+// the file opens as before.
 #include "desk/core/modAddComp.h"
 #include "desk/core/modDamage.h"
 #include "desk/core/modMain.h"
@@ -15,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -54,6 +58,7 @@ protected:
     }
     void TearDown() override
     {
+        modDamage::SetLongCheck(nullptr);
         startup::releaseInstanceLock();
         modMain::CloseDatabase();
         coretest::resetProgramValues();
@@ -77,6 +82,16 @@ protected:
         return QDir::cleanPath(folder + name);
     }
     QString dbPath() const { return home.file(QStringLiteral("Data/Horalux.db")); }
+    // The damaged files the start's restores kept aside.
+    QStringList keptAside() const
+    {
+        return QDir(home.file(QStringLiteral("Data"))).entryList({QStringLiteral("Horalux.db.손상-*")}, QDir::Files, QDir::Name);
+    }
+    // The moment the start's question gives for a backup.
+    static QString madeText(const QString &backup)
+    {
+        return modTstData::BackupMomentText({backup, QFileInfo(backup).size(), QFileInfo(backup).lastModified()});
+    }
     QString toldStart(const QString &named) const { return modDamage::StartDamagedText.arg(dbPath(), named); }
     // A start refused for the damage: told as expected, no server asked, nobody logged in, and
     // not one byte of the file nor a journal beside it written.
@@ -244,9 +259,10 @@ TEST_F(DamagedFile, TheNewestBackupIsTheOneOfTheNewestDayAndWithoutOneNothingIsA
 }
 
 // A file a commit remembered as suspect is checked whole at every start, through the wait that
-// shows its progress, before anything writes: found whole, the memory goes and the start goes on;
-// found damaged, it is told as damage is, and the mark then holds the file's stamp, so that the
-// next start refuses the unchanged file without checking it whole again.
+// shows its progress, before anything writes: found whole, the memory goes, the start tells once
+// whose work of when may be lost or mixed and the backup to go back to, and goes on; the next start
+// says nothing. Found damaged, it is told as damage is, and the mark then holds the file's stamp,
+// so that the next start refuses the unchanged file without checking it whole again.
 TEST_F(DamagedFile, ASuspectFileIsCheckedWholeAtEveryStartUntilItChecksWhole)
 {
     const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
@@ -258,12 +274,19 @@ TEST_F(DamagedFile, ASuspectFileIsCheckedWholeAtEveryStartUntilItChecksWhole)
     });
     hooks.askRestore = nullptr;
 
-    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote")));
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("근무계산")));
+    const QString when = platform::db::suspectWrite(dbPath()).when;
+    ASSERT_FALSE(when.isEmpty());
     messages.clear();
     EXPECT_EQ(start(), startup::Result::Running);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages, QStringList{modDamage::ClearedSuspicionText.arg(when, QStringLiteral("근무계산"))
+                                    + modDamage::ClearedBackupText.arg(whole)});
     EXPECT_EQ(wholeChecks, 1);
     EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
+    messages.clear();
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_TRUE(messages.isEmpty()) << "told once: " << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(wholeChecks, 1);
     modMain::CloseDatabase();
     logins = 0;
 
@@ -276,7 +299,163 @@ TEST_F(DamagedFile, ASuspectFileIsCheckedWholeAtEveryStartUntilItChecksWhole)
     EXPECT_FALSE(platform::db::damageMarkSuspect(dbPath()));
     expectRefusedUnwritten(toldStart(whole));
     EXPECT_EQ(wholeChecks, 1) << "the unchanged damaged file is not checked whole again";
-    modDamage::SetLongCheck(nullptr);
+}
+
+// A suspect file whose whole check cannot be made at this start (another PC holds the file busy,
+// the share answers an error) is neither opened nor offered a restore: the start says it could not
+// check it now, and the suspicion stays for the next start.
+TEST_F(DamagedFile, ASuspectFileThatCannotBeCheckedNowStaysClosedAndSuspect)
+{
+    backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    const QString busy = QStringLiteral("데이터 파일이 잠겨 있습니다");
+    modDamage::SetLongCheck([&](const std::function<platform::db::FileCheck()> &) {
+        return platform::db::FileCheck{platform::db::FileCheck::State::Unknown, busy};
+    });
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), platform::db::SaveWriting));
+    restoreAnswer = true;
+    for (int startNo = 1; startNo <= 2; ++startNo) {
+        SCOPED_TRACE(startNo);
+        expectRefusedUnwritten(modDamage::SuspectUncheckedText.arg(dbPath(), busy));
+        EXPECT_TRUE(questions.isEmpty()) << questions.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(platform::db::damageMarkSuspect(dbPath()));
+        EXPECT_TRUE(keptAside().isEmpty());
+    }
+}
+
+// A PC killed in a commit left its journal beside the file, and a backup was put at the name
+// meanwhile: the start plays the journal back under the write lock before it judges the file (the
+// open would play it back after any check), checks the file whole, tells what the journal made of
+// the backup as damage and offers the newest whole backup; restored, the start goes on.
+TEST_F(DamagedFile, AJournalLeftBesideABackupPutAtTheNameIsPlayedBackAndToldAsDamage)
+{
+    const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
+    // The work after the backup spreads the table over pages the backup uses otherwise.
+    {
+        platform::db::Transaction tx(modMain::DbConn());
+        for (int i = 1; i <= 400; ++i)
+            modMain::DbConn().exec(QStringLiteral("INSERT INTO TCode (mcode, scode, name) VALUES ('T98', ?1, 'after the backup')"),
+                                   {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0'))});
+        tx.commit();
+    }
+    modMain::CloseDatabase();
+    const QByteArray journal = platform::testing::unfinishedJournal(
+        dbPath(), QStringLiteral("UPDATE TCode SET name = 'killed in its commit' WHERE mcode IN ('T98', 'T99')"));
+    ASSERT_FALSE(journal.isEmpty());
+    ASSERT_TRUE(QFile::remove(dbPath()));
+    ASSERT_TRUE(QFile::copy(whole, dbPath()));
+    ASSERT_TRUE(platform::testing::putJournal(dbPath(), journal));
+    const QByteArray backupBytes = fileBytes(whole);
+
+    restoreAnswer = true;
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(questions, QStringList{toldStart(whole) + modDamage::RestoreNowText.arg(whole, madeText(whole))});
+    const QStringList kept = keptAside();
+    ASSERT_EQ(kept, QStringList{kept.value(0)}) << "kept without a journal: it was played back";
+    const QString aside = home.file(QStringLiteral("Data/") + kept.front());
+    EXPECT_NE(fileBytes(aside), backupBytes) << "the journal was not played back";
+    EXPECT_TRUE(platform::db::wholeCheck(aside).damaged());
+    EXPECT_EQ(messages, QStringList{modDamage::RestoredText.arg(whole, madeText(whole), aside)});
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole());
+}
+
+// A journal played back at the start is followed by the whole check, not the short one: a broken
+// index entry, which only the whole check sees, is told as damage and remembered.
+TEST_F(DamagedFile, AfterAJournalIsPlayedBackADamageOnlyTheWholeCheckSeesIsTold)
+{
+    const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    // The journal holds the table's pages, not the index's, as they are.
+    const QByteArray journal = platform::testing::unfinishedJournal(
+        dbPath(), QStringLiteral("UPDATE TCode SET name = 'killed in its commit' WHERE mcode = 'T99'"));
+    ASSERT_TRUE(platform::testing::breakIndexEntry(dbPath(), "T99A0025"));
+    ASSERT_TRUE(platform::db::startCheck(dbPath()).whole()) << "only the whole check sees it";
+    ASSERT_TRUE(platform::testing::putJournal(dbPath(), journal));
+    hooks.askRestore = nullptr;
+
+    messages.clear();
+    EXPECT_EQ(start(), startup::Result::Ended);
+    EXPECT_EQ(messages, QStringList{toldStart(whole)});
+    EXPECT_EQ(logins, 0);
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_TRUE(platform::db::damageMark(dbPath()).has_value());
+    EXPECT_FALSE(platform::db::damageMarkSuspect(dbPath()));
+}
+
+// A suspect file with a journal beside it is not refused for good: the journal is played back and
+// the file checked whole; whole, the suspicion is told once and the start goes on.
+TEST_F(DamagedFile, ASuspectFileWithAJournalBesideItIsCheckedNotRefused)
+{
+    const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    const QByteArray journal = platform::testing::unfinishedJournal(
+        dbPath(), QStringLiteral("UPDATE TCode SET name = 'killed in its commit' WHERE mcode = 'T99'"));
+    ASSERT_TRUE(platform::testing::putJournal(dbPath(), journal));
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("일괄등록")));
+    const QString when = platform::db::suspectWrite(dbPath()).when;
+    hooks.askRestore = nullptr;
+
+    messages.clear();
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(messages, QStringList{modDamage::ClearedSuspicionText.arg(when, QStringLiteral("일괄등록"))
+                                    + modDamage::ClearedBackupText.arg(whole)});
+    EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode WHERE name = 'x'")).toInt(), 40);
+}
+
+// A damage the start could not remember beside the file (its disk would take nothing) is damage to
+// the start's own restore all the same: the damaged file is moved aside and kept, not written over.
+TEST_F(DamagedFile, TheStartsRestoreKeepsADamagedFileItCouldNotRemember)
+{
+    const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
+    const QByteArray broken = fileBytes(dbPath());
+    std::optional<platform::testing::FileSizeLimit> full;
+    full.emplace(16);
+    hooks.askRestore = [&](const QString &text) {
+        questions << text;
+        EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value()) << "the damage was remembered after all";
+        full.reset();
+        return true;
+    };
+    EXPECT_EQ(start(), startup::Result::Running);
+    full.reset();
+    ASSERT_EQ(questions.size(), 1);
+    const QStringList kept = keptAside();
+    ASSERT_EQ(kept.size(), 1) << "the damaged file was written over";
+    EXPECT_EQ(fileBytes(home.file(QStringLiteral("Data/") + kept.front())), broken);
+    EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole());
+}
+
+// The newest backup is the one of the newest day its name gives, and of one day the one whose
+// records go furthest; a day after today in a name (a PC whose clock ran ahead, a name given by
+// hand) is not taken over what the copy records, nor told as the day it was made.
+TEST_F(DamagedFile, TheNewestBackupGoesByItsNamesDayUnlessThatIsToComeThenByItsRecords)
+{
+    const QDate today(2026, 12, 14);
+    const auto copyRecording = [&](const QString &name, const QString &newest) {
+        modMain::DbConn().exec(QStringLiteral("DELETE FROM TLog"));
+        modMain::DbConn().exec(QStringLiteral("INSERT INTO TLog (compcode, login, logdate) VALUES ('00001', 'AT', ?1)"),
+                               {newest});
+        return backup(name, 0);
+    };
+    // Made in this order, each copy's file written now: only names and records tell them apart.
+    const QString named5th = copyRecording(QStringLiteral("2026120500_MH.db"), QStringLiteral("2026-12-05 17:00:00"));
+    const QString named10th = copyRecording(QStringLiteral("2026121000_MH.db"), QStringLiteral("2026-12-01 09:00:00"));
+    const QString morning = copyRecording(QStringLiteral("2026121300_MX.db"), QStringLiteral("2026-12-13 09:00:00"));
+    const QString evening = copyRecording(QStringLiteral("2026121300_MH.db"), QStringLiteral("2026-12-13 18:00:00"));
+    const QString ahead = copyRecording(QStringLiteral("2027121300_MX.db"), QStringLiteral("2026-12-12 10:00:00"));
+    const QString todays = copyRecording(QStringLiteral("2026121400_MH.db"), QStringLiteral("2026-12-14 08:30:00"));
+
+    std::vector<QString> order;
+    for (const modTstData::BackupFile &copy : modDamage::BackupsNewestFirst(today))
+        order.push_back(QDir::cleanPath(copy.path));
+    EXPECT_EQ(order, (std::vector<QString>{todays, evening, morning, ahead, named10th, named5th}));
+    EXPECT_EQ(modTstData::BackupMomentText({ahead, QFileInfo(ahead).size(), QFileInfo(ahead).lastModified()}, today),
+              QStringLiteral("2026-12-12 10:00"));
 }
 
 // A mark this PC cannot read (another user's; a folder stands for it, as the superuser reads any

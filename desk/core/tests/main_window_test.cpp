@@ -1,8 +1,10 @@
 #include "desk/core/ui/frmMain.h"
 
 #include "desk/core/menu_rights.h"
+#include "desk/core/modDamage.h"
 #include "desk/core/modMain.h"
 #include "desk/core/screens.h"
+#include "platform/db/damage.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/testing.h"
 
@@ -497,6 +499,34 @@ TEST_F(MainWindowTest, TimerShowsTheConnectionAndOffersToReconnect)
     EXPECT_FALSE(item("mnuFileDBConn")->isEnabled());
     window().onTimer();
     EXPECT_EQ(window().statusText(1), QStringLiteral("연결완료"));
+
+    // Lost, and back by another road than the connect command (a restore opens the file again):
+    // the tick after says so, and the connect command is no longer offered.
+    modMain::CloseDatabase();
+    window().onTimer();
+    EXPECT_EQ(window().statusText(1), QStringLiteral("연결끊김"));
+    ASSERT_TRUE(modMain::OpenDatabase());
+    window().onTimer();
+    EXPECT_EQ(window().statusText(1), QStringLiteral("연결완료"));
+    EXPECT_FALSE(item("mnuFileDBConn")->isEnabled());
+}
+
+// A suspicion that the whole check of a reopen during the session clears (the file opened again
+// after a commit was lost) is told by the frame's next tick, once.
+TEST_F(MainWindowTest, ASuspicionAReopenClearsIsToldOnceByTheFrame)
+{
+    modMain::DbPath = dbPath();
+    window();
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("근무계산")));
+    const QString when = platform::db::suspectWrite(dbPath()).when;
+    ASSERT_TRUE(modMain::OpenDatabase());
+    EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
+    prompts().clear();
+    window().onTimer();
+    window().onTimer();
+    ASSERT_EQ(prompts().texts().size(), 1) << prompts().texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompts().lastText().startsWith(modDamage::ClearedSuspicionText.arg(when, QStringLiteral("근무계산"))))
+        << prompts().lastText().toStdString();
 }
 
 TEST_F(MainWindowTest, ExitSavesPlacementRunsTheExitStepAndClosesTheConnection)

@@ -110,8 +110,9 @@ TEST(WholeCheckBox, TheBoxShowsWhileTheCheckRunsAndTheFindingComesBack)
         }
     });
     look.start(5);
-    // Let go in any case, so that a box that never shows fails the test instead of holding it.
-    QTimer::singleShot(10000, [&] { release = true; });
+    // Let go in any case, so that a box that never shows fails the test instead of holding it; the
+    // shot goes with the test (its context), never writing into the stack of a later one.
+    QTimer::singleShot(10000, &look, [&] { release = true; });
     const platform::db::FileCheck found = startup::CheckWithProgress(
         [&] {
             while (!release)

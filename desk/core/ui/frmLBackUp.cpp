@@ -2,6 +2,7 @@
 
 #include "desk/core/modMain.h"
 #include "desk/core/modTstData.h"
+#include "desk/core/ui/frmMain.h"
 #include "desk/core/ui/modError.h"
 #include "desk/core/ui/modSpread.h"
 #include "platform/files/privatefiles.h"
@@ -81,6 +82,12 @@ frmLBackUp::frmLBackUp(QWidget *parent) : QDialog(parent)
         fpSpread1->setColType(1, platform::ui::CellType::Check);
         fpSpread1->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
         fpSpread1->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        modSpread::InitListGrid(fpSpread2,
+                                {QString(), QStringLiteral("손상 파일명"), QStringLiteral("파일크기"),
+                                 QStringLiteral("수정일자")},
+                                {0, 51, 8, 20}, 3);
+        fpSpread2->setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+        fpSpread2->setColAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         GetData();
     } catch (const std::exception &e) {
         platform::ui::info(QString::fromLocal8Bit(e.what()));
@@ -96,6 +103,9 @@ void frmLBackUp::buildUi()
     lblSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fpSpread1 = new Grid(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    // The damaged working files a restore moved aside, listed for the person to find them again.
+    fpSpread2 = new Grid(this);
+    fpSpread2->setObjectName(QStringLiteral("fpSpread2"));
 
     txtRepair = readOnlyBox(this, "txtRepair");
     txtBackup = readOnlyBox(this, "txtBackup");
@@ -141,10 +151,12 @@ void frmLBackUp::buildUi()
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(fpSpread1, 1);
+    layout->addWidget(fpSpread1, 3);
+    layout->addWidget(platform::ui::captionFor(fpSpread2, QStringLiteral("복원할 때 옮겨 둔 손상된 데이터 파일:"), this));
+    layout->addWidget(fpSpread2, 1);
     layout->addWidget(files);
     layout->addLayout(buttons);
-    resize(820, 480);
+    resize(820, 560);
 }
 
 void frmLBackUp::notice(const QString &text)
@@ -175,6 +187,16 @@ void frmLBackUp::GetData()
         }
         lblSize->setText(megabytes(total));
         cmdDel->setEnabled(!copies.empty());
+        const auto kept = modTstData::KeptDamagedFiles(modMain::DbPath);
+        fpSpread2->setMaxRows(int(kept.size()));
+        for (int i = 0; i < int(kept.size()); ++i) {
+            const auto &file = kept[size_t(i)];
+            const int row = i + 1;
+            fpSpread2->setRowHeight(row, fpSpread2->rowHeight(0));
+            fpSpread2->setText(1, row, file.path);
+            fpSpread2->setText(2, row, megabytes(double(file.bytes) / 1000000.0));
+            fpSpread2->setText(3, row, file.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        }
     } catch (const std::exception &e) {
         platform::ui::info(QString::fromLocal8Bit(e.what()));
     }
@@ -254,10 +276,13 @@ void frmLBackUp::onRestore()
     modTstData::Result result;
     modError::Trap([&] { result = modTstData::RestoreDatabase(target, copy); });
     if (result.ok) {
+        // The open windows show what they read from the file before: they go, so that nothing
+        // shows or saves over the restored file what it no longer holds.
+        const int closed = desk::mainwin::CloseScreens();
         // A damaged working file is kept aside, not written over: where it went is told.
         notice(QStringLiteral("데이터를 정상적으로 복원하였습니다.")
-               + (result.keptAs.isEmpty() ? QString()
-                                          : QStringLiteral("\n손상된 데이터 파일은 %1(으)로 옮겨 두었습니다.").arg(result.keptAs)));
+               + (result.keptAs.isEmpty() ? QString() : QLatin1Char('\n') + modTstData::KeptAsideText.arg(result.keptAs))
+               + (closed > 0 ? QLatin1Char('\n') + ClosedForRestoreText : QString()));
         GetData();
     } else {
         notice(failed + QStringLiteral("\n") + result.reason);

@@ -1,9 +1,10 @@
 // Backup and restore of the database file: the copies in the backup folder with size and date,
-// a copy on demand, deletion of ticked copies, the choice of the folder, and the restore of a
-// chosen copy over the working file.
+// the damaged files restores kept beside the working file, a copy on demand, deletion of ticked
+// copies, the choice of the folder, and the restore of a chosen copy over the working file.
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 
@@ -22,11 +23,16 @@ class frmLBackUp : public QDialog {
 public:
     explicit frmLBackUp(QWidget *parent = nullptr);
 
+    // Told after a restore that closed the windows open on the file it replaced.
+    static inline const QString ClosedForRestoreText =
+        QStringLiteral("열려 있던 작업 창은 복원 전의 자료를 보여 주고 있어 모두 닫았습니다. 필요한 창을 다시 여십시오.");
+
     // The file dialogs; tests replace them. Empty text means cancelled.
     static inline std::function<QString(QWidget *, const QString &suggested)> PickSavePath;
     static inline std::function<QString(QWidget *)> PickOpenPath;
 
-    // Fills the list with the copies of the backup folder (created when missing).
+    // Fills the list with the copies of the backup folder (created when missing), and the list of
+    // kept damaged files with those beside the working file.
     void GetData();
     // Lets the user choose another backup folder through the save dialog.
     void FileDown();
@@ -44,6 +50,7 @@ private:
     QCheckBox *chkAll = nullptr;
     QLabel *lblSize = nullptr;
     platform::ui::Grid *fpSpread1 = nullptr;
+    platform::ui::Grid *fpSpread2 = nullptr;
     QLineEdit *txtRepair = nullptr;
     QLineEdit *txtBackup = nullptr;
     QPushButton *cmdFile = nullptr;

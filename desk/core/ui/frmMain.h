@@ -29,6 +29,9 @@ inline std::function<bool()> ConnectPortico;
 
 // Makes "서버 연결(&D)" usable again (a connection that failed outside the connect command).
 void EnableConnectItem();
+// Closes every child window and every modeless window of the frame (they show what they read
+// from a file a restore replaced); how many were open. 0 while no main window exists.
+int CloseScreens();
 
 // The model dispatcher for the screens: "menu" adapts the menus to the terminal family,
 // "hist" opens the family's log-download window for the active child window. Compared
@@ -81,6 +84,8 @@ public:
     // The connect command ("서버 연결(&D)" and the button "DBConn").
     void connectCommand();
     void setConnectItemEnabled(bool enabled);
+    // Closes every child window and every modeless window of the frame; how many were open.
+    int closeScreens();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -99,8 +104,6 @@ private:
     void fillWindowMenu();
     void runModal(QWidget *dialog);
     bool bringToFront(const QString &menuItem);
-    // Closes every child window and every modeless window of the frame.
-    void closeScreens();
     // Shows a screen inside the frame; menuItem is empty for windows opened anew on every use.
     void addChild(QWidget *screen, const QString &menuItem);
     bool screenAvailable(const QString &menuItem) const;

@@ -79,13 +79,17 @@ bool frmMain::openScreen(const QString &menuItem)
     return true;
 }
 
-void frmMain::closeScreens()
+int frmMain::closeScreens()
 {
+    int open = int(m_mdi->subWindowList().size());
     m_mdi->closeAllSubWindows();
     for (const QPointer<QWidget> &owned : std::as_const(m_ownedWindows))
-        if (owned)
+        if (owned && owned->isVisible()) {
+            ++open;
             owned->close();
+        }
     m_ownedWindows.clear();
+    return open;
 }
 
 bool frmMain::bringToFront(const QString &menuItem)

@@ -4,7 +4,9 @@
 #include "desk/core/ui/modError.h"
 
 #include "desk/core/menu_rights.h"
+#include "desk/core/modDamage.h"
 #include "desk/core/modMain.h"
+#include "platform/ui/prompter.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -73,13 +75,20 @@ void frmMain::onTimer()
     m_panels.at(6)->setText(now.toString(QStringLiteral("HH:mm")));
     m_keys->refresh();
 
-    QAction *connectItem = m_items.value(QStringLiteral("mnuFileDBConn"));
-    if (!modMain::MainLoaded || connectItem->isEnabled())
+    if (!modMain::MainLoaded)
         return;
+    // What a reopen's whole check of the file found to tell (a suspicion it cleared), once.
+    if (const QString note = modDamage::TakeCheckNote(); !note.isEmpty())
+        platform::ui::info(note);
+    // The connection as it is, also once it is back by another road than the connect command
+    // (a restore, a reopen after a moved file).
     const bool open = modMain::DbConn().isOpen();
     SetStatusBar(1, connectionText(open ? ConnState::Open : ConnState::Closed));
+    QAction *connectItem = m_items.value(QStringLiteral("mnuFileDBConn"));
     if (!open)
         connectItem->setEnabled(true);
+    else if (terminalFamily(modMain::DeviceCode) != 50)   // family 50's item connects its server
+        connectItem->setEnabled(false);
 }
 
 void frmMain::connectCommand()
@@ -176,4 +185,10 @@ void desk::mainwin::EnableConnectItem()
 {
     if (auto *frame = qobject_cast<frmMain *>(modMain::MainForm))
         frame->setConnectItemEnabled(true);
+}
+
+int desk::mainwin::CloseScreens()
+{
+    auto *frame = qobject_cast<frmMain *>(modMain::MainForm);
+    return frame ? frame->closeScreens() : 0;
 }

@@ -365,6 +365,26 @@ TEST_F(EnrolStartTest, ADamagedFileIsToldWithTheBackupToRestoreAndIsNotWritten)
     EXPECT_EQ(informed.mid(1), QStringList{enrolStart::NoModelText});
 }
 
+// A suspicion Horaenrol's start clears by the whole check is told there once, as Horadesk's start
+// tells it.
+TEST_F(EnrolStartTest, ASuspicionTheStartClearsIsToldOnce)
+{
+    db().close();
+    modMain::DbPath = dbPath();
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("사용자 가져오기")));
+    const QString when = platform::db::suspectWrite(dbPath()).when;
+    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+    ASSERT_EQ(informed.size(), 2) << informed.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(informed.front().startsWith(modDamage::ClearedSuspicionText.arg(when, QStringLiteral("사용자 가져오기"))))
+        << informed.front().toStdString();
+    EXPECT_EQ(informed.mid(1), QStringList{enrolStart::NoModelText});
+
+    informed.clear();
+    startup::releaseInstanceLock();
+    EXPECT_EQ(enrolStart::run(hooks), enrolStart::Result::Ended);
+    EXPECT_EQ(informed, QStringList{enrolStart::NoModelText});
+}
+
 // Horaenrol takes its database as Horadesk does: from the confirmed server name, never from a
 // name changed at a login window and not confirmed, nor from one that holds a path (a file
 // planted in the folder it names through /mnt/.. stays closed).

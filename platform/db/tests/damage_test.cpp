@@ -1,15 +1,24 @@
-// The start's check held to its budget by either of its stops, and the mark beside a damaged file:
-// any mark at its name counts, and it holds the file's stamp so that an unchanged file is refused
-// without another whole check.
+// The start's check held to its budget by either of its stops; a hot journal played back before
+// the file is judged, and a journal that is not hot left alone; the mark beside a damaged file: any
+// mark at its name counts, it holds the file's stamp so that an unchanged file is refused without
+// another whole check, and a suspicion holds when it came and whose write it was.
 #include "platform/db/damage.h"
 #include "platform/db/db.h"
+#include "platform/db/schema.h"
+#include "platform/db/tests/testrun.h"
 #include "platform/testing/damagedfile.h"
+#include "platform/testing/testing.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -100,6 +109,119 @@ TEST_F(StartCheck, EitherStopEndsTheCheckAtItsBudget)
     }
 }
 
+class HotJournal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = dir.path() + QStringLiteral("/Horalux.db");
+        Connection conn;
+        conn.open(db, 1);
+        conn.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT);"));
+        Transaction tx(conn);
+        for (int i = 0; i < 2000; ++i)
+            conn.exec(QStringLiteral("INSERT INTO t (s) VALUES (?1)"), {QStringLiteral("row %1 as it was").arg(i)});
+        tx.commit();
+    }
+    // How many rows hold what the change below writes.
+    int changed()
+    {
+        Connection reader;
+        reader.openCopy(db, true);
+        return reader.scalar(QStringLiteral("SELECT count(*) FROM t WHERE s = 'changed'")).toInt();
+    }
+    // The change made and committed: the pages the journal of the same change holds as they were.
+    void commitChange()
+    {
+        Connection conn;
+        conn.openCopy(db, false);
+        conn.exec(QString::fromLatin1(kChange));
+    }
+
+    static constexpr const char *kChange = "UPDATE t SET s = 'changed' WHERE k <= 300";
+    QTemporaryDir dir;
+    QString db;
+};
+
+// A journal is hot as the engine tells it, and only a hot one is played back, under the write lock,
+// taking the file back to before the change whose commit it outlived; none, an empty one, one whose
+// header is still zeroed, and the journal of a transaction another connection has under way (it
+// holds the write lock, also with its header written) are left as they are, and so is the file.
+TEST_F(HotJournal, OnlyAHotJournalIsPlayedBackIntoTheFile)
+{
+    using State = JournalRollback::State;
+    const QByteArray hot = platform::testing::unfinishedJournal(db, QString::fromLatin1(kChange));
+    const QByteArray zeroed = platform::testing::unfinishedJournal(db, QString::fromLatin1(kChange), true);
+    ASSERT_NE(hot.left(1), QByteArray(1, '\0'));
+    ASSERT_EQ(zeroed.left(1), QByteArray(1, '\0'));
+    commitChange();
+    const struct {
+        const char *name;
+        QByteArray journal;   // none when null
+        const char *underWay;  // a connection holds a transaction of its own, syncing so or not
+        State state;
+    } cases[] = {
+        {"no journal", QByteArray(), nullptr, State::None},
+        {"an empty journal", QByteArray(""), nullptr, State::None},
+        {"a journal whose header is zeroed", zeroed, nullptr, State::None},
+        {"a transaction under way, its header zeroed", QByteArray(), "FULL", State::None},
+        {"a transaction under way, its header written", QByteArray(), "OFF", State::None},
+        {"a hot journal", hot, nullptr, State::RolledBack},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString journal = db + QStringLiteral("-journal");
+        QFile::remove(journal);
+        if (!c.journal.isNull()) {
+            ASSERT_TRUE(platform::testing::putJournal(db, c.journal));
+        }
+        sqlite3 *other = nullptr;
+        if (c.underWay) {
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            const QByteArray begin = QByteArray("PRAGMA synchronous = ") + c.underWay
+                                     + "; BEGIN IMMEDIATE; UPDATE t SET s = 'another' WHERE k > 1900";
+            ASSERT_EQ(sqlite3_exec(other, begin.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(platform::testing::fileBytes(journal).left(1) == QByteArray(1, '\0'), *c.underWay == 'F');
+        }
+        const QByteArray before = platform::testing::fileBytes(db), journalBefore = platform::testing::fileBytes(journal);
+        EXPECT_EQ(rollBackHotJournal(db, std::chrono::milliseconds(0)).state, c.state);
+        if (c.state == State::RolledBack) {
+            EXPECT_FALSE(QFile::exists(journal));
+            EXPECT_EQ(changed(), 0) << "the pages as they were before the change";
+        } else {
+            EXPECT_EQ(platform::testing::fileBytes(db), before);
+            EXPECT_EQ(platform::testing::fileBytes(journal), journalBefore);
+        }
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+    }
+}
+
+// Another program reading the file keeps the write lock from the playback: the journal is held,
+// saying why, and neither it nor the file is touched; once the reader is done it is played back.
+TEST_F(HotJournal, AJournalThatCannotBePlayedBackNowIsHeldUntouched)
+{
+    const QByteArray hot = platform::testing::unfinishedJournal(db, QString::fromLatin1(kChange));
+    commitChange();
+    Connection reader;
+    reader.openCopy(db, true);
+    reader.execScript(QStringLiteral("BEGIN; SELECT count(*) FROM t;"));
+    ASSERT_TRUE(platform::testing::putJournal(db, hot));
+    const QByteArray before = platform::testing::fileBytes(db);
+
+    const JournalRollback held = rollBackHotJournal(db, std::chrono::milliseconds(0));
+    EXPECT_EQ(held.state, JournalRollback::State::Held);
+    EXPECT_FALSE(held.why.isEmpty());
+    EXPECT_EQ(platform::testing::fileBytes(db), before);
+    EXPECT_EQ(platform::testing::fileBytes(db + QStringLiteral("-journal")), hot);
+
+    reader.execScript(QStringLiteral("COMMIT;"));
+    reader.close();
+    EXPECT_EQ(rollBackHotJournal(db, std::chrono::milliseconds(0)).state, JournalRollback::State::RolledBack);
+    EXPECT_EQ(changed(), 0);
+}
+
 class DamageMark : public ::testing::Test {
 protected:
     void SetUp() override
@@ -148,6 +270,57 @@ TEST_F(DamageMark, TheMarkHoldsTheFilesStampUntilTheFileIsWritten)
     EXPECT_TRUE(damagedFileUnchanged(db));
     ASSERT_TRUE(clearDamageMark(db));
     EXPECT_FALSE(damageMark(db).has_value());
+}
+
+// A commit lost to a file moved over the name while it wrote names what wrote it in the suspicion
+// it leaves, with when: a run by its title, anything else as a save.
+TEST_F(DamageMark, ALostCommitRemembersWhoseWriteItWasAndWhen)
+{
+    {
+        Connection conn;
+        conn.open(db, 1);
+        conn.execScript(createTableSql(*findTable(QStringLiteral("TRunMark"))));
+    }
+    const QString backup = db + QStringLiteral(".backup");
+    ASSERT_TRUE(QFile::copy(db, backup));
+    const auto lose = [&](Connection &conn, const std::function<void()> &write) {
+        bool committing = false;
+        conn.setWriteSeam([&](WriteStep step, int n) {
+            if (committing && step == WriteStep::AfterWrite && n == 1) {
+                committing = false;
+                QFile::remove(db + QStringLiteral(".new"));
+                ASSERT_TRUE(QFile::copy(backup, db + QStringLiteral(".new")));
+                ASSERT_EQ(::rename(QFile::encodeName(db + QStringLiteral(".new")).constData(), QFile::encodeName(db).constData()), 0);
+            }
+        });
+        try {
+            committing = true;
+            write();
+            ADD_FAILURE() << "told done";
+        } catch (const std::exception &) {
+        }
+    };
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run ? "a run" : "a save");
+        ASSERT_TRUE(clearDamageMark(db));
+        Connection conn;
+        conn.open(db, 1);
+        const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (run) {
+            dbtest::TestRun testRun(conn);
+            lose(conn, [&] {
+                testRun.row([&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (10)")); });
+                testRun.finish();
+            });
+        } else {
+            lose(conn, [&] { conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (10)")); });
+        }
+        const SuspectWrite lost = suspectWrite(db);
+        EXPECT_TRUE(damageMarkSuspect(db));
+        EXPECT_EQ(lost.writing.toStdString(), run ? std::string(dbtest::TestRun::RunTitle) : SaveWriting.toStdString());
+        EXPECT_GE(lost.when.toStdString(), before.toStdString());
+        EXPECT_LE(lost.when, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    }
 }
 
 } // namespace

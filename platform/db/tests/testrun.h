@@ -10,6 +10,7 @@ namespace dbtest {
 class TestRun : public platform::db::Run<TestRun> {
 public:
     static constexpr char RunName[] = "test run";
+    static constexpr char RunTitle[] = "시험 작업";
     explicit TestRun(platform::db::Connection &conn, platform::db::RunOptions options = {}) : Run(conn, std::move(options)) {}
     using Run::batch;
 };
