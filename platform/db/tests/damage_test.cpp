@@ -25,6 +25,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <thread>
 
 using namespace platform::db;
 
@@ -80,6 +82,46 @@ protected:
 // watch's interrupt (a clock that never moves, so that only the watch, at a budget of nothing, can
 // stop it), and the engine's look at the clock between its steps (a clock past the budget after
 // its first reading, with a budget the watch would never reach). Stopped, what it read is whole.
+// While it lives, every database file opened through the engine's default layer reads each page
+// a millisecond late: a check of a file of a few hundred pages then takes far longer than a small
+// budget.
+class SlowDisk {
+public:
+    SlowDisk()
+    {
+        base = sqlite3_vfs_find(nullptr);
+        layer = *base;
+        layer.zName = "slow-disk";
+        layer.xOpen = [](sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *out) {
+            const int rc = base->xOpen(base, name, file, flags, out);
+            if (rc == SQLITE_OK && file->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
+                engine = file->pMethods;
+                slowMethods = *engine;
+                slowMethods.xRead = [](sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    return engine->xRead(f, buffer, amount, offset);
+                };
+                file->pMethods = &slowMethods;
+            }
+            return rc;
+        };
+        sqlite3_vfs_register(&layer, 1);
+    }
+    ~SlowDisk()
+    {
+        sqlite3_vfs_register(base, 1);
+        sqlite3_vfs_unregister(&layer);
+    }
+    SlowDisk(const SlowDisk &) = delete;
+    SlowDisk &operator=(const SlowDisk &) = delete;
+
+private:
+    static inline sqlite3_vfs *base = nullptr;
+    static inline const sqlite3_io_methods *engine = nullptr;
+    static inline sqlite3_io_methods slowMethods{};
+    sqlite3_vfs layer{};
+};
+
 TEST_F(StartCheck, EitherStopEndsTheCheckAtItsBudget)
 {
     const Steady::time_point start = Steady::now();
@@ -94,13 +136,18 @@ TEST_F(StartCheck, EitherStopEndsTheCheckAtItsBudget)
         bool damaged, partial;
     } cases[] = {
         {"damaged, to the end", damaged, std::chrono::hours(1), frozen, true, false},
-        {"damaged, the watch", damaged, std::chrono::milliseconds(0), frozen, false, true},
+        {"damaged, the watch", damaged, std::chrono::milliseconds(30), frozen, false, true},
         {"whole, to the end", whole, std::chrono::hours(1), frozen, false, false},
         {"whole, the engine's look", whole, std::chrono::hours(1), pastAfterFirstLook, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         looks = 0;
+        // The watch's case reads from a slow disk: its time comes while the check runs, however
+        // late the machine lets the watch start.
+        std::optional<SlowDisk> slow;
+        if (c.budget < std::chrono::seconds(1))
+            slow.emplace();
         const FileCheck check = startCheck(c.file, c.budget, c.clock);
         EXPECT_EQ(check.damaged(), c.damaged) << check.finding.toStdString();
         EXPECT_EQ(check.partial, c.partial);
