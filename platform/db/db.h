@@ -99,8 +99,9 @@ QString resultText(int code, int extendedCode = 0);
 // engine's own words are English and name nothing a person knows.
 QString personText(const DbError &error);
 
-// Where a commit's writes reach the working file: a seam for tests (Connection::setWriteSeam).
-enum class WriteStep { BeforeWrite, AfterWrite, BeforeSync, AfterSync };
+// Where a write transaction reaches the working file: a seam for tests (Connection::setWriteSeam).
+// BeforeWriteLock: as the engine, holding its shared lock, asks for the write lock.
+enum class WriteStep { BeforeWrite, AfterWrite, BeforeSync, AfterSync, BeforeWriteLock };
 
 class Connection;
 class Conditions;
@@ -275,7 +276,8 @@ public:
     void setReopen(std::function<void()> reopen);
     // Tests put another file in the connection's place at a step of a commit's writes: seam runs
     // before or after the n-th write or sync of the main file (n counted from 1 in each write
-    // transaction). Kept across opens; the programs set none.
+    // transaction), and before the write lock is taken (n 1). Kept across opens; the programs set
+    // none.
     void setWriteSeam(std::function<void(WriteStep step, int n)> seam);
     // Tests make the file layer judge the working file as it does on a network file system or a
     // shared folder, wherever the file lies: by its names, its size and its header read through to

@@ -598,18 +598,25 @@ TEST(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
     EXPECT_TRUE(damageMarkSuspect(path));
 }
 
-// A save or a run's batch whose transaction meets a backup copied over the file as it begins: a copy
-// half made as it takes the write lock (the file still empty) and done before its first read, whose
-// first statement then finds no table at all; or a copy done right after the write lock was taken.
-// Told as the replaced file it is, in the words of a replaced file at a commit, whichever statement
-// meets it, with nothing written into the backup.
+// A save or a run's batch whose transaction meets a backup copied over the file as it begins, at
+// its first read of the file: a copy half made as it takes its shared lock (the file still empty)
+// and done once it holds the write lock, whose first statement then finds no table at all; a copy
+// done between its shared lock and its write lock (under which the engine read the file); a copy
+// done once it holds the write lock; and one that holds a key the save adds, which the save's first
+// statement meets as a row already there. Told as the replaced file it is, in the words of a
+// replaced file at a commit, whichever statement meets it, with nothing written into the backup.
 TEST_P(CommitLook, ATransactionMeetingACopyAsItBeginsIsToldAsAReplacedFile)
 {
+    enum class When { HalfMadeAtTheSharedLock, AtTheWriteLock, AfterTheWriteLock };
     struct Case {
         const char *what;
-        bool emptyAtTheLock;
+        When when;
+        bool keyOnlyInTheCopy;
     };
-    const Case cases[] = {{"a copy half made at the write lock", true}, {"a copy done after the write lock", false}};
+    const Case cases[] = {{"a copy half made at the shared lock", When::HalfMadeAtTheSharedLock, false},
+                          {"a copy done as the write lock is taken", When::AtTheWriteLock, false},
+                          {"a copy done after the write lock", When::AfterTheWriteLock, false},
+                          {"a copy holding a key the save adds", When::AfterTheWriteLock, true}};
     int n = 0;
     for (const Case &c : cases)
         for (const Writer writer : {Writer::Transaction, Writer::Run}) {
@@ -621,45 +628,60 @@ TEST_P(CommitLook, ATransactionMeetingACopyAsItBeginsIsToldAsAReplacedFile)
             w.exec(QStringLiteral("INSERT INTO t (s, b) SELECT 'row', randomblob(500) FROM (WITH RECURSIVE n(i) AS "
                                   "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) SELECT i FROM n)"));
             const QString backup = backupOf(w, name);
+            w.exec(QStringLiteral("DELETE FROM t WHERE k = 7"));
             const QByteArray backupBytes = platform::testing::fileBytes(backup);
-            // The copy begins (the file emptied) just before the transaction, and is done once its
-            // BEGIN took the write lock.
+            // Opened anew, the connection holds none of the table's pages: its first statement reads them.
+            w.close();
+            open(w, name);
             struct Copy {
                 QString target, source;
                 bool armed = false;
                 int done = 0;
             } copy{hands(name), backup};
+            const auto finish = [&copy] {
+                copy.armed = false;
+                copy.done += copyOver(copy.target, copy.source) ? 1 : 100;
+            };
             const auto begin = [&] {
                 copy.armed = true;
-                if (c.emptyAtTheLock)
+                if (c.when == When::HalfMadeAtTheSharedLock)
                     QFile(copy.target).resize(0);
+            };
+            w.setWriteSeam([&](WriteStep step, int) {
+                if (copy.armed && c.when == When::AtTheWriteLock && step == WriteStep::BeforeWriteLock)
+                    finish();
+            });
+            // The copy is done once the transaction's BEGIN took the write lock.
+            std::function<void(const QByteArray &)> afterStatement = [&](const QByteArray &sql) {
+                if (copy.armed && sql == "BEGIN IMMEDIATE")
+                    finish();
             };
             sqlite3_trace_v2(
                 w.handle(), SQLITE_TRACE_PROFILE,
                 [](unsigned, void *context, void *statement, void *) {
-                    auto *p = static_cast<Copy *>(context);
-                    if (p->armed && QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))) == "BEGIN IMMEDIATE") {
-                        p->armed = false;
-                        p->done += copyOver(p->target, p->source) ? 1 : 100;
-                    }
+                    (*static_cast<std::function<void(const QByteArray &)> *>(context))(
+                        QByteArray(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
                     return 0;
                 },
-                &copy);
-            const QString save = QStringLiteral("UPDATE t SET s = 'saved' WHERE k = ?1");
+                &afterStatement);
+            const auto save = [&] {
+                if (c.keyOnlyInTheCopy)
+                    w.exec(QStringLiteral("INSERT INTO t (k, s) VALUES (7, 'saved')"));
+                for (int k = 1; k <= 300; k += 7)
+                    w.exec(QStringLiteral("UPDATE t SET s = 'saved' WHERE k = ?1"), {k});
+            };
             try {
                 if (writer == Writer::Transaction) {
                     begin();
                     Transaction tx(w);
-                    for (int k = 1; k <= 300; k += 7)
-                        w.exec(save, {k});
+                    save();
                     tx.commit();
                 } else {
                     RunOptions options;
                     options.beforeBatch = [&](int) { begin(); };
                     TestRun run(w, options);
                     try {
-                        for (int k = 1; k <= 300; k += 7)
-                            run.row([&] { w.exec(save, {k}); });
+                        run.row(save);
                         run.finish();
                     } catch (const RunStopped &) {
                         EXPECT_EQ(run.ledger().kept(), 0);
@@ -676,6 +698,7 @@ TEST_P(CommitLook, ATransactionMeetingACopyAsItBeginsIsToldAsAReplacedFile)
                 EXPECT_EQ(e.message().toStdString(), replacedFileText(file(name)).toStdString());
             }
             sqlite3_trace_v2(w.handle(), 0, nullptr, nullptr);
+            w.setWriteSeam({});
             EXPECT_EQ(copy.done, 1);
             EXPECT_FALSE(w.inTransaction());
             w.close();
