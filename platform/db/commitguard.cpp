@@ -162,7 +162,12 @@ bool Connection::fileReplaced() const
 
 bool Connection::changedUnderTheEngine() const
 {
-    const detail::FileWatch *watch = m_guarded && m_db ? detail::fileWatchOf(m_db) : nullptr;
+    if (!m_guarded || !m_db)
+        return false;
+    long long size = 0;
+    if (fileAtName(size) == AtPath::Other)
+        return true;
+    const detail::FileWatch *watch = detail::fileWatchOf(m_db);
     return watch && detail::engineSawAnotherFile(*watch);
 }
 

@@ -356,8 +356,8 @@ private:
     bool otherFileAtName() const;
     // Whether the path (a link there looked at as well) leads to the file open, with its size.
     detail::AtPath fileAtName(long long &size) const;
-    // The file is not as the engine saw it under its last shared lock: a copy landed, or was under
-    // way, as the engine read it.
+    // Another file stands at the path, or the file is not as the engine saw it under its last
+    // shared lock: a copy landed, or was under way, as the engine read it.
     bool changedUnderTheEngine() const;
     // Runs the program's reopen (setReopen) unless a statement still reads the file open.
     void reopenFile();

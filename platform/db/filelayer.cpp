@@ -152,14 +152,15 @@ FileState writtenFile(const FileWatch &w, bool fresh)
     return rc == 0 ? stateOf(sx) : FileState();
 }
 
-// One pread of amount bytes at offset into out; what lies past the end of the file stays as it was.
-bool readOnce(int descriptor, void *out, std::size_t amount, off_t offset)
+// One pread of amount bytes at offset into out: how many bytes it read (what lies past the end of
+// the file is left as it was), -1 when it failed.
+ssize_t readOnce(int descriptor, void *out, std::size_t amount, off_t offset)
 {
     ssize_t n;
     do
         n = ::pread(descriptor, out, amount, offset);
     while (n < 0 && errno == EINTR);
-    return n >= 0;
+    return n;
 }
 
 // Reads amount bytes at offset of the file as it is in the file now; what lies past its end reads as
@@ -167,13 +168,14 @@ bool readOnce(int descriptor, void *out, std::size_t amount, off_t offset)
 // own cache: the read goes past it, with the engine's descriptor reading directly (O_DIRECT, set
 // for this read only) where the file system takes it, else after the cached pages of the range were
 // dropped. (A second descriptor of our own would do it without touching the engine's, but closing
-// it would let go of every lock the engine holds on the file.) False when it cannot be read.
-bool readNow(const FileWatch &w, void *out, int amount, long long offset)
+// it would let go of every lock the engine holds on the file.) How many bytes the file had there
+// (up to amount), -1 when it cannot be read.
+ssize_t readThrough(const FileWatch &w, void *out, int amount, long long offset)
 {
     std::memset(out, 0, std::size_t(amount));
     if (w.descriptor < 0) {
         const int rc = w.file->pMethods->xRead(w.file, out, amount, offset);
-        return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+        return rc == SQLITE_OK ? amount : rc == SQLITE_IOERR_SHORT_READ ? 0 : -1;
     }
     if (!w.shareRoad)
         return readOnce(w.descriptor, out, std::size_t(amount), off_t(offset));
@@ -182,21 +184,44 @@ bool readNow(const FileWatch &w, void *out, int amount, long long offset)
     const auto span = std::size_t((offset + amount + kBlock - 1) / kBlock * kBlock - from);
     const std::unique_ptr<void, decltype(&std::free)> block(std::aligned_alloc(kBlock, span), &std::free);
     if (!block)
-        return false;
+        return -1;
     std::memset(block.get(), 0, span);
-    bool read = false;
+    ssize_t read = -1;
     const int flags = ::fcntl(w.descriptor, F_GETFL);
     if (flags >= 0 && ::fcntl(w.descriptor, F_SETFL, flags | O_DIRECT) == 0) {
         read = readOnce(w.descriptor, block.get(), span, off_t(from));
         ::fcntl(w.descriptor, F_SETFL, flags);
     }
-    if (!read) {
+    if (read < 0) {
         std::memset(block.get(), 0, span);
         ::posix_fadvise(w.descriptor, off_t(from), off_t(span), POSIX_FADV_DONTNEED);
         read = readOnce(w.descriptor, block.get(), span, off_t(from));
     }
     std::memcpy(out, static_cast<const char *>(block.get()) + (offset - from), std::size_t(amount));
-    return read;
+    return read < 0 ? -1 : std::clamp<ssize_t>(read - ssize_t(offset - from), 0, amount);
+}
+
+bool readNow(const FileWatch &w, void *out, int amount, long long offset)
+{
+    return readThrough(w, out, amount, offset) >= 0;
+}
+
+// The watched file as it stands now. Asked afresh on a share, where the client may still give a
+// size it remembers, even after asking the server, and not one the file lost: there the last
+// block of the size expected is read through to the file as well, and a file that ends before it
+// is taken at the size it has.
+FileState fileNow(const FileWatch &w, bool fresh, long long expected)
+{
+    FileState now = writtenFile(w, fresh);
+    if (!fresh || !w.shareRoad || !now.exists || now.size != expected || expected <= 0)
+        return now;
+    constexpr long long kBlock = 4096;
+    const long long last = (expected - 1) / kBlock * kBlock;
+    unsigned char block[kBlock];
+    const ssize_t n = readThrough(w, block, int(kBlock), last);
+    if (n >= 0 && last + n < expected)
+        now.size = last + n;
+    return now;
 }
 
 // Whether page 1's header in the file now is the one it must have (all of its 100 bytes, the
@@ -233,7 +258,7 @@ bool pagesAsWritten(const FileWatch &w)
 // must be (a touch, a share's server putting its times forward) is taken as the file's time since.
 bool changedSinceLastStep(FileWatch &w, bool fresh)
 {
-    const FileState now = writtenFile(w, fresh);
+    const FileState now = fileNow(w, fresh, w.last.size);
     if (!now.exists || now.device != w.last.device || now.inode != w.last.inode || now.size != w.last.size)
         return true;
     if (w.shareRoad || now.modified == w.last.modified)
@@ -263,8 +288,8 @@ AtPath namedFileAt(const FileWatch &w, long long &size)
     const QByteArray &name = w.named.isEmpty() ? w.path : w.named;
     if (w.linkInode != 0 && !w.named.isEmpty()) {
         // The link itself first: a client that remembers where a link led still asks afresh what
-        // stands at the name.
-        // (A client may fail that look when the link became a file; the look through it decides then.)
+        // stands at the name. (A client may fail that look when the link became a file; the look
+        // through the name decides then.)
         struct statx sx;
         if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW | syncFlag(w.shareRoad), kLookedAt, &sx) == 0) {
             const FileState link = stateOf(sx);
@@ -279,7 +304,7 @@ AtPath namedFileAt(const FileWatch &w, long long &size)
 
 bool engineSawAnotherFile(const FileWatch &w)
 {
-    if (w.sizeSeen && writtenFile(w, w.shareRoad).size != w.engineSize)
+    if (w.sizeSeen && fileNow(w, w.shareRoad, w.engineSize).size != w.engineSize)
         return true;
     unsigned char header[sizeof w.header];
     return w.versionSeen && readNow(w, header, int(sizeof header), 0) &&
@@ -333,12 +358,21 @@ void beforeChange(FileWatch &w, bool write)
         w.foreign = true;
 }
 
-void afterChange(FileWatch &w)
+// After a step of ours: what it left is what the next one is judged by. expected is the size the
+// step must have left (-1 when it cannot be told): another size is another program's doing. On a
+// share, after the first write (page 1), the file is looked at afresh as well: a copy landing
+// between the look before that write and the write leaves no header of its own to find.
+void afterChange(FileWatch &w, long long expected = -1, bool lookAfresh = false)
 {
     if (!w.armed)
         return;
     w.wrote = true;
     w.last = writtenFile(w, false);
+    if (!w.foreign && expected >= 0 &&
+        (w.last.size != expected || (lookAfresh && fileNow(w, true, expected).size != expected))) {
+        w.foreign = true;
+        w.last.size = expected;
+    }
     // The engine's own step is what it sees of the file from now on.
     w.engineSize = w.last.size;
 }
@@ -446,6 +480,7 @@ int guardWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64
     const int n = ++w.writes;
     seam(w, WriteStep::BeforeWrite, n);
     beforeChange(w, true);
+    const long long before = w.last.size;
     const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
     noteVersion(w, buffer, amount, offset);
     if (w.armed) {
@@ -455,7 +490,7 @@ int guardWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64
             w.headerKnown = true;
         }
     }
-    afterChange(w);
+    afterChange(w, rc == SQLITE_OK ? std::max<long long>(before, offset + amount) : -1, n == 1 && w.shareRoad);
     seam(w, WriteStep::AfterWrite, n);
     return rc;
 }
@@ -468,7 +503,7 @@ int guardTruncate(sqlite3_file *file, sqlite3_int64 size)
     const int rc = real->pMethods->xTruncate(real, size);
     if (w.armed)
         w.pages.truncate(size);
-    afterChange(w);
+    afterChange(w, rc == SQLITE_OK ? size : -1);
     return rc;
 }
 
@@ -478,9 +513,10 @@ int guardSync(sqlite3_file *file, int flags)
     FileWatch &w = watchOf(file);
     const int n = ++w.syncs;
     seam(w, WriteStep::BeforeSync, n);
+    const long long before = w.last.size;
     beforeChange(w, false);
     const int rc = real->pMethods->xSync(real, flags);
-    afterChange(w);
+    afterChange(w, rc == SQLITE_OK ? before : -1);
     seam(w, WriteStep::AfterSync, n);
     return rc;
 }
