@@ -1,7 +1,6 @@
 #include "platform/db/db.h"
 
-#include "platform/db/fileguard.h"
-#include "platform/db/runmark.h"
+#include "platform/db/filelayer.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
 
@@ -589,10 +588,12 @@ void Connection::fail(int rc) const
         failLostCommit();
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
     // A commit refused by the guard, the engine's own refusal of a write into a moved file, and
-    // any failure of a write transaction into a file replaced under it (the pages it read last
-    // were another file's) are one refusal; a row's refusal by a constraint stays the row's own.
+    // any failure of a write transaction into a file replaced under it (the pages it read were
+    // another file's, or none: a schema read from a copy half made names no table) are one
+    // refusal, whichever statement of the transaction meets it; a row's refusal by a constraint
+    // too, as it was judged on pages of another file.
     if (std::exchange(m_replaced, false) || extended == SQLITE_READONLY_DBMOVED ||
-        ((rc & 0xff) != SQLITE_CONSTRAINT && m_baseline.taken && fileReplaced()))
+        (m_baseline.taken && fileReplaced()))
         failReplaced();
     QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
@@ -609,7 +610,15 @@ void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, layer);
+    int rc = SQLITE_OK;
+    {
+        // Through the guard layer, the file opened is the connection's working file, which the layer
+        // watches; what the connection opens through it later (attached files) it does not.
+        std::optional<detail::WorkingFileOpen> working;
+        if (layer)
+            working.emplace();
+        rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, layer);
+    }
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int extended = db ? sqlite3_extended_errcode(db) : rc;
@@ -945,7 +954,15 @@ Transaction::Transaction(Connection &conn) : m_conn(conn)
         conn.exec(QStringLiteral("SAVEPOINT sp"));
     } else {
         // IMMEDIATE takes the write lock now, so a busy file waits here, before any change.
-        conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (const DbError &e) {
+            // A copy over the file under way as the transaction begins shows to the engine as a
+            // damaged file, or as no database: told as the replaced file it is.
+            if ((e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB) && conn.changedUnderTheEngine())
+                conn.failReplaced();
+            throw;
+        }
         conn.m_schemaCookieInTransaction = -1;
         // The file as the transaction begins, under the write lock: its commit goes into this
         // file only. One moved away already would take the whole transaction.

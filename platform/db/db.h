@@ -99,8 +99,9 @@ QString resultText(int code, int extendedCode = 0);
 // engine's own words are English and name nothing a person knows.
 QString personText(const DbError &error);
 
-// Where a commit's writes reach the working file: a seam for tests (Connection::setWriteSeam).
-enum class WriteStep { BeforeWrite, AfterWrite, BeforeSync, AfterSync };
+// Where a write transaction reaches the working file: a seam for tests (Connection::setWriteSeam).
+// BeforeWriteLock: as the engine, holding its shared lock, asks for the write lock.
+enum class WriteStep { BeforeWrite, AfterWrite, BeforeSync, AfterSync, BeforeWriteLock };
 
 class Connection;
 class Conditions;
@@ -109,6 +110,7 @@ class RunMark;
 
 namespace detail {
 struct StatementCache;
+enum class AtPath;
 }
 
 // One prepared statement. Parameters are numbered from 1 or named (":name").
@@ -279,8 +281,14 @@ public:
     void setReopen(std::function<void()> reopen);
     // Tests put another file in the connection's place at a step of a commit's writes: seam runs
     // before or after the n-th write or sync of the main file (n counted from 1 in each write
-    // transaction). Kept across opens; the programs set none.
+    // transaction), and before the write lock is taken (n 1). Kept across opens; the programs set
+    // none.
     void setWriteSeam(std::function<void(WriteStep step, int n)> seam);
+    // Tests make the file layer judge the working file as it does on a network file system or a
+    // shared folder, wherever the file lies: by its names, its size and its header read through to
+    // the file, its times of change saying nothing. Kept across opens; the programs set none (the
+    // layer tells a share by its file system).
+    void setShareRoad(bool on);
     // The pages the open transaction changed fill the page cache (past its size by an eighth): no
     // clean page is left for reads, which would read the file again at every step. A long run
     // commits its batch early then rather than hold more memory, whatever the size of its work.
@@ -330,13 +338,14 @@ private:
     // engine opened and sets the engine's hooks: as a write transaction begins (Transaction, or the
     // first row an autocommit statement changes) the file's header and size are noted through the
     // engine's own open file (beginWrite); the commit hook refuses the commit (the engine rolls it
-    // back) when the file at the path is another one or was copied over meanwhile (fileReplaced).
-    // The transaction's changed pages stay in memory until then (no cache spill but in the
-    // upgrade), so a refused commit wrote nothing into either file. Once the commit has written, as it lets go of the write
-    // lock, the file layer under the engine (fileguard.h) looks again: the name leads to the file
-    // written, which is as our last write left it, with the header the commit wrote. When not,
-    // commitLost(): the file is remembered as suspect and the commit's statement fails
-    // (failLostCommit). (Defined in fileguard.cpp.)
+    // back) when the file at the path is another one or its content is not what the transaction
+    // read (fileReplaced). The transaction's changed pages stay in memory until then (no cache
+    // spill but in the upgrade), so a refused commit wrote nothing into either file. Once the commit
+    // has written, as it lets go of the write lock, the file layer under the engine (filelayer.h)
+    // looks again: the name as given and the engine's name lead to the file written, which is as
+    // our writes left it, with the header the commit wrote. When not, commitLost(): the file is
+    // remembered as suspect and the commit's statement fails (failLostCommit). (Defined in
+    // commitguard.cpp.)
     void guardFile();
     // Notes the file as the write transaction under way begins; false when the file at the path is
     // not the one the engine has open.
@@ -359,6 +368,11 @@ private:
     [[noreturn]] void failLostCommit() const;
     // Another file than the one open stands at the path (nothing at the path is none).
     bool otherFileAtName() const;
+    // Whether the path (a link there looked at as well) leads to the file open, with its size.
+    detail::AtPath fileAtName(long long &size) const;
+    // Another file stands at the path, or the file is not as the engine saw it under its last
+    // shared lock: a copy landed, or was under way, as the engine read it.
+    bool changedUnderTheEngine() const;
     // Runs the program's reopen (setReopen) unless a statement still reads the file open.
     void reopenFile();
     // In the write transaction just begun: the schema check, when the cookie moved (setSchemaCheck).
@@ -408,6 +422,8 @@ private:
     std::function<void()> m_reopen;
     bool m_reopening = false;
     std::function<void(WriteStep, int)> m_writeSeam;
+    // The layer judges the file as on a share (setShareRoad).
+    bool m_shareRoad = false;
     // The page cache's size in bytes, as the connection set it.
     qint64 m_cacheBytes = 0;
     // Runs working on the connection (RunMark): a refused write stops the run.

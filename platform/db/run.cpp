@@ -218,8 +218,12 @@ void BatchRun::commit()
 
 void BatchRun::finish()
 {
+    // No batch open (the last one was full, or the run had no rows): the mark goes in a last batch
+    // of its own, checked and committed as every batch is, so a file replaced meanwhile or during
+    // that commit stops the run as it would at any other.
+    if (!m_batch && m_mark->inFile())
+        beginBatch();
     commitBatch(true);
-    m_mark->removeNow();   // no last batch carried it away
 }
 
 void BatchRun::commitBatch(bool last)

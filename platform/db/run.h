@@ -130,9 +130,10 @@ public:
     // Commits the open batch; the run goes on, its mark with it. Throws DbError; the batch's rows
     // are then undone in the ledger.
     void commit();
-    // Commits the open batch as the run's last: the run's mark in the file goes with it (by a
-    // statement of its own when no batch is open). A row after it starts the run's mark anew.
-    // Throws DbError; the batch's rows are then undone in the ledger.
+    // Commits the open batch as the run's last: the run's mark in the file goes with it (in a batch
+    // of its own when none is open, checked and committed as every batch). A row after it starts
+    // the run's mark anew. Throws DbError (RunStopped when the file was replaced under the run,
+    // wherever that commit meets it); the batch's rows are then undone in the ledger.
     void finish();
     // True while a batch is open: rows ended since the last commit are not yet in the file.
     bool batchOpen() const { return m_batch != nullptr; }

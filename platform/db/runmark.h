@@ -18,8 +18,8 @@ class RunMark {
 public:
     // Writes nothing yet: the run's first batch writes the mark.
     explicit RunMark(Connection &conn);
-    // Removes a mark still in the file in a statement of its own (a run ended without a last
-    // batch to carry it); one that cannot be removed is cleared by a later run.
+    // Removes a mark still in the file in a statement of its own (a run whose last commit failed);
+    // one that cannot be removed is cleared by a later run.
     ~RunMark();
     RunMark(const RunMark &) = delete;
     RunMark &operator=(const RunMark &) = delete;
@@ -34,7 +34,8 @@ public:
     void remove();
     // The batch that check() (and remove()) worked in was committed.
     void committed();
-    // Outside any batch: removes the mark now, when the file holds it.
+    // Outside any batch: removes the mark now, when the file holds it, telling no failure (the
+    // way out of a run that ended by one; a run's own last commit takes the mark in a batch).
     void removeNow() noexcept;
     // The run's last commit left the mark in the file.
     bool inFile() const { return m_inFile; }

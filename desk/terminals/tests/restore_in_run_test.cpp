@@ -8,7 +8,8 @@
 // its place keeps what it holds. A backup copied over the file in place or moved over its name
 // while a batch is open, or at the run's last commit, stops the run the same way, its commit
 // refused: the backup stays as it was, to the byte. One put there while the last commit itself
-// writes the file stops the run the same way, and the file is remembered as suspect.
+// writes the file stops the run the same way, and the file is remembered as suspect, also when that
+// commit carries only the removal of the run's mark.
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendcalc/modDutyCell.h"
@@ -585,9 +586,17 @@ INSTANTIATE_TEST_SUITE_P(EachLongRunAndRoad, RestoreInRun, ::testing::ValuesIn(c
 // message, and the file at the name is the backup to the byte: it checks whole and holds nothing
 // of the run. Put there during the last commit's own writes (after its first write of the file),
 // the run stops the same way and the file is remembered as suspect; a backup moved over the name
-// is still the backup to the byte.
+// is still the backup to the byte. The same holds for a run whose last batch was full, so that its
+// last commit carries only the removal of its mark: put there before that commit's first write of
+// the file or after its sync.
 enum class Over { CopiedInPlace, MovedOverTheName };
-enum class When { InsideAnOpenBatch, AtTheLastCommit, DuringTheLastCommitsWrites };
+enum class When {
+    InsideAnOpenBatch,
+    AtTheLastCommit,
+    DuringTheLastCommitsWrites,
+    BeforeAMarkOnlyLastCommitsFirstWrite,
+    AfterAMarkOnlyLastCommitsSync
+};
 
 struct ReplacedCase {
     const LongRun *run;
@@ -598,7 +607,9 @@ struct ReplacedCase {
 void PrintTo(const ReplacedCase &c, std::ostream *os)
 {
     static const char *const whens[] = {", inside an open batch", ", at the last commit",
-                                        ", during the last commit's writes"};
+                                        ", during the last commit's writes",
+                                        ", before the first write of a last commit carrying only the mark",
+                                        ", after the sync of a last commit carrying only the mark"};
     *os << c.run->name << (c.over == Over::CopiedInPlace ? ", copied in place" : ", moved over the name")
         << whens[int(c.when)];
 }
@@ -608,8 +619,17 @@ std::vector<ReplacedCase> replacedCases()
     std::vector<ReplacedCase> out;
     for (const LongRun *run : runsOfEachKind())
         for (const Over over : {Over::CopiedInPlace, Over::MovedOverTheName})
-            for (const When when : {When::InsideAnOpenBatch, When::AtTheLastCommit, When::DuringTheLastCommitsWrites})
+            for (const When when : {When::InsideAnOpenBatch, When::AtTheLastCommit, When::DuringTheLastCommitsWrites,
+                                    When::BeforeAMarkOnlyLastCommitsFirstWrite, When::AfterAMarkOnlyLastCommitsSync}) {
+                // A run held in one batch (the pay run) ends it before its last row only when its
+                // changed pages fill the page cache, which none of its options reaches: the layer's
+                // own runs hold that commit (platform/db's tests).
+                const bool markOnly = when == When::BeforeAMarkOnlyLastCommitsFirstWrite ||
+                                      when == When::AfterAMarkOnlyLastCommitsSync;
+                if (markOnly && run->run && !run->severalBatches)
+                    continue;
                 out.push_back({run, over, when});
+            }
     return out;
 }
 
@@ -645,6 +665,7 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
     };
     RunOptions options;   // every row in one batch
     bool lastCommit = false;
+    bool rowInBatch = false;
     switch (c.when) {
     case When::InsideAnOpenBatch:
         options.inBatch = [&](int batch, int row) {
@@ -667,13 +688,33 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
             }
         });
         break;
+    case When::BeforeAMarkOnlyLastCommitsFirstWrite:
+    case When::AfterAMarkOnlyLastCommitsSync: {
+        // Every row a batch of its own: the last commit, with no row begun since the one before,
+        // carries only the mark.
+        options.batchRows = 1;
+        options.inBatch = [&](int, int) { rowInBatch = true; };
+        options.beforeCommit = [&](int, bool last) {
+            lastCommit = last && !rowInBatch;
+            rowInBatch = false;
+        };
+        const auto at = c.when == When::BeforeAMarkOnlyLastCommitsFirstWrite ? platform::db::WriteStep::BeforeWrite
+                                                                              : platform::db::WriteStep::AfterSync;
+        modMain::DbConn().setWriteSeam([&, at](platform::db::WriteStep step, int n) {
+            if (lastCommit && step == at && n == 1) {
+                lastCommit = false;
+                put();
+            }
+        });
+        break;
+    }
     }
     const std::optional<QString> stopped = run.run(options);
     modMain::DbConn().setWriteSeam({});
     ASSERT_EQ(planted, 1) << "the run had no such moment";
     ASSERT_TRUE(stopped) << "the run told no stop";
     EXPECT_EQ(stopped->toStdString(), kReplacedText.toStdString());
-    if (c.when == When::DuringTheLastCommitsWrites) {
+    if (c.when != When::InsideAnOpenBatch && c.when != When::AtTheLastCommit) {
         // Remembered as suspect until a whole check (the program's reopen makes one) passes, or as
         // damaged when it finds the file so.
         if (!platform::db::damageMark(dbPath())) {
@@ -693,7 +734,8 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
 
 std::string whenName(When when)
 {
-    static const char *const names[] = {"_InsideAnOpenBatch", "_AtTheLastCommit", "_DuringTheLastCommitsWrites"};
+    static const char *const names[] = {"_InsideAnOpenBatch", "_AtTheLastCommit", "_DuringTheLastCommitsWrites",
+                                        "_BeforeAMarkOnlyLastCommitsFirstWrite", "_AfterAMarkOnlyLastCommitsSync"};
     return names[int(when)];
 }
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/db/tests/otherhand.h"
 #include "platform/db/tests/testrun.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,9 @@ using namespace platform::db;
 
 namespace {
 
+using dbtest::batchesOf;
+using dbtest::copyOver;
+using dbtest::moveOver;
 using dbtest::TestRun;
 
 class DbTest : public ::testing::Test {
@@ -316,15 +320,6 @@ TEST_F(DbTest, AStatementLeftInTheMiddleOfItsRowsHoldsNoLockOnceDone)
     EXPECT_NO_THROW(other.exec(QStringLiteral("INSERT INTO t (k) VALUES (3)")));
 }
 
-// A long run's options: batches of rows, each holding the file at most hold.
-RunOptions batchesOf(int rows, std::chrono::milliseconds hold = std::chrono::milliseconds(RunOptions::kHoldMs))
-{
-    RunOptions options;
-    options.batchRows = rows;
-    options.hold = hold;
-    return options;
-}
-
 TEST_F(DbTest, BatchRunCommitsEveryBatchAndTheRowsBeforeAFailure)
 {
     Connection reader;
@@ -473,270 +468,6 @@ TEST_F(DbTest, ARunStopsAtItsNextBatchWhenAnyProgramPutAnotherFileInItsPlace)
     EXPECT_FALSE(conn.inTransaction());
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM (SELECT k FROM t ORDER BY k)")).toString(),
               QStringLiteral("1,2"));
-}
-
-// How another file comes to the name of a working file while a write is under way, or how the
-// working file leaves it with nothing put there (MovedAway).
-enum class Replaced { CopiedOver, MovedOver, MovedAway };
-
-// The bytes of source written over target in place, as a copy that takes no lock writes them.
-bool copyOver(const QString &target, const QString &source)
-{
-    const QByteArray bytes = platform::testing::fileBytes(source);
-    QFile to(target);
-    return to.open(QIODevice::WriteOnly | QIODevice::Truncate) && to.write(bytes) == bytes.size();
-}
-
-// A copy of source written beside target and renamed over it, as `mv` or a tool that saves
-// beside the file does: a program that has target open keeps the file that moved away.
-bool moveOver(const QString &target, const QString &source)
-{
-    const QString beside = target + QStringLiteral(".new");
-    QFile::remove(beside);
-    return QFile::copy(source, beside) && ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) == 0;
-}
-
-// Where a working file moved away with nothing put at its name goes.
-QString awayFrom(const QString &target) { return target + QStringLiteral(".away"); }
-
-bool replace(Replaced how, const QString &target, const QString &source)
-{
-    switch (how) {
-    case Replaced::CopiedOver:
-        return copyOver(target, source);
-    case Replaced::MovedOver:
-        return moveOver(target, source);
-    case Replaced::MovedAway:
-        break;
-    }
-    return ::rename(QFile::encodeName(target).constData(), QFile::encodeName(awayFrom(target)).constData()) == 0;
-}
-
-// Whether the file at path checks whole, read by a connection of its own.
-QString integrityOf(const QString &path)
-{
-    Connection reader;
-    reader.openCopy(path, true);
-    return reader.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-}
-
-// A backup put over the working file while a write is under way, by a copy in place or a move
-// over the name (or the file moved away with nothing put at its name), and the write's commit: by
-// a Transaction, by a statement outside one (its first row changed before the backup came), and by
-// a run's batch. The commit is refused and rolled back, outside a run as a replaced file that names
-// the file, inside a run as the run's stop for a replaced file; the file at the name is the backup
-// to the byte and checks whole (the file moved away holds nothing of the write). The write goes on
-// well past the connection's page cache after the backup came, so pages it would spill into the
-// file before the commit show.
-TEST_F(DbTest, ACommitGoesOnlyIntoTheFileItsTransactionBeganIn)
-{
-    enum class Writer { Transaction, Statement, Run };
-    struct Case {
-        const char *what;
-        Replaced how;
-        Writer writer;
-    };
-    const Case cases[] = {
-        {"copied over, a transaction", Replaced::CopiedOver, Writer::Transaction},
-        {"copied over, a statement", Replaced::CopiedOver, Writer::Statement},
-        {"copied over, a run", Replaced::CopiedOver, Writer::Run},
-        {"moved over, a transaction", Replaced::MovedOver, Writer::Transaction},
-        {"moved over, a statement", Replaced::MovedOver, Writer::Statement},
-        {"moved over, a run", Replaced::MovedOver, Writer::Run},
-        {"moved away, a transaction", Replaced::MovedAway, Writer::Transaction},
-        {"moved away, a statement", Replaced::MovedAway, Writer::Statement},
-        {"moved away, a run", Replaced::MovedAway, Writer::Run},
-    };
-    int n = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString file = dir.path() + QStringLiteral("/w%1.db").arg(++n);
-        const QString backup = file + QStringLiteral(".backup");
-        Connection w;
-        w.open(file, 1);
-        // A cache far smaller than the write, so a page spilled before the commit would show.
-        w.execScript(QStringLiteral("PRAGMA cache_size = -1000; CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB);") +
-                     createTableSql(*findTable(QStringLiteral("TRunMark"))));
-        w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('in the backup')"));
-        ASSERT_TRUE(QFile::copy(file, backup));
-        w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('after the backup')"));
-        const QByteArray backupBytes = platform::testing::fileBytes(backup);
-
-        struct Put {
-            Replaced how;
-            QString target, source;
-            int done = 0;
-        } put{c.how, file, backup};
-        // put_backup(), called by the write's second row, after its first was changed.
-        sqlite3_create_function(
-            w.handle(), "put_backup", 0, SQLITE_UTF8, &put,
-            [](sqlite3_context *context, int, sqlite3_value **) {
-                auto *p = static_cast<Put *>(sqlite3_user_data(context));
-                p->done += replace(p->how, p->target, p->source) ? 1 : 100;
-                sqlite3_result_null(context);
-            },
-            nullptr, nullptr);
-        const QString write = QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
-            "INSERT INTO t (s, b) SELECT CASE WHEN i = 2 THEN put_backup() ELSE 'written' END, randomblob(1000) FROM n");
-        try {
-            switch (c.writer) {
-            case Writer::Transaction: {
-                Transaction tx(w);
-                w.exec(write);
-                tx.commit();
-                break;
-            }
-            case Writer::Statement:
-                w.exec(write);
-                break;
-            case Writer::Run: {
-                TestRun run(w, batchesOf(1000));
-                run.row([&] { w.exec(write); });
-                run.finish();
-                break;
-            }
-            }
-            ADD_FAILURE() << "committed into a replaced file";
-        } catch (const RunStopped &e) {
-            EXPECT_EQ(c.writer, Writer::Run);
-            EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
-        } catch (const DbError &e) {
-            EXPECT_NE(c.writer, Writer::Run) << e.message().toStdString();
-            EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
-            EXPECT_EQ(e.kind(), DbError::Kind::Network);
-            EXPECT_EQ(e.message().toStdString(), replacedFileText(file).toStdString());
-        }
-        EXPECT_EQ(put.done, 1);
-        EXPECT_FALSE(w.inTransaction());
-        w.close();
-        if (c.how == Replaced::MovedAway) {
-            Connection away;
-            away.openCopy(awayFrom(file), true);
-            EXPECT_EQ(away.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2) << "committed into the file moved away";
-            continue;
-        }
-        EXPECT_TRUE(platform::testing::fileBytes(file) == backupBytes) << "the backup was written to";
-        EXPECT_EQ(integrityOf(file).toStdString(), "ok");
-    }
-}
-
-// A backup put in the working file's place while the commit itself writes the file (after the
-// look before the commit, which found nothing): copied over it in place or moved over its name (or
-// the file moved away with nothing put there), before the commit's first write of the file, after
-// it, and after its sync; by a Transaction, a statement outside one and a run's batch. The commit is
-// never told done: outside a run the write fails as a file replaced while it saved (network class),
-// inside a run the run stops with the restore's text and counts nothing; the file is remembered as
-// suspect, a backup moved over the name is left to the byte, and the connection writes nothing
-// more until it is opened again.
-TEST_F(DbTest, ACommitReplacedWhileItWritesIsNeverToldDone)
-{
-    enum class Writer { Transaction, Statement, Run };
-    struct Moment {
-        const char *what;
-        WriteStep step;
-    };
-    const Moment moments[] = {{"before the first write", WriteStep::BeforeWrite},
-                              {"after the first write", WriteStep::AfterWrite},
-                              {"after the sync", WriteStep::AfterSync}};
-    const std::pair<const char *, Replaced> ways[] = {
-        {"copied over", Replaced::CopiedOver}, {"moved over", Replaced::MovedOver}, {"moved away", Replaced::MovedAway}};
-    const std::pair<const char *, Writer> writers[] = {
-        {"a transaction", Writer::Transaction}, {"a statement", Writer::Statement}, {"a run", Writer::Run}};
-    int n = 0;
-    for (const auto &[how, replaced] : ways)
-        for (const Moment &moment : moments)
-            for (const auto &[by, writer] : writers) {
-                SCOPED_TRACE(std::string(how) + ", " + moment.what + ", " + by);
-                const QString file = dir.path() + QStringLiteral("/c%1.db").arg(++n);
-                const QString backup = file + QStringLiteral(".backup");
-                Connection w;
-                w.open(file, 1);
-                w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB);") +
-                             createTableSql(*findTable(QStringLiteral("TRunMark"))));
-                w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('in the backup')"));
-                ASSERT_TRUE(QFile::copy(file, backup));
-                const QByteArray backupBytes = platform::testing::fileBytes(backup);
-                // The seam puts the backup in place at the commit of the write only.
-                bool committing = false;
-                int done = 0;
-                w.setWriteSeam([&](WriteStep step, int count) {
-                    if (committing && step == moment.step && count == 1) {
-                        committing = false;
-                        done += replace(replaced, file, backup) ? 1 : 100;
-                    }
-                });
-                const QString write = QStringLiteral(
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-                    "INSERT INTO t (s, b) SELECT 'written', randomblob(1000) FROM n");
-                try {
-                    switch (writer) {
-                    case Writer::Transaction: {
-                        Transaction tx(w);
-                        w.exec(write);
-                        committing = true;
-                        tx.commit();
-                        break;
-                    }
-                    case Writer::Statement:
-                        committing = true;
-                        w.exec(write);
-                        break;
-                    case Writer::Run: {
-                        RunOptions options;
-                        options.beforeCommit = [&](int, bool last) { committing = last; };
-                        TestRun run(w, options);
-                        try {
-                            run.row([&] { w.exec(write); });
-                            run.finish();
-                        } catch (const RunStopped &) {
-                            EXPECT_EQ(run.ledger().kept(), 0) << "the run counted work the file lacks";
-                            throw;
-                        }
-                        break;
-                    }
-                    }
-                    ADD_FAILURE() << "told done";
-                } catch (const RunStopped &e) {
-                    EXPECT_EQ(writer, Writer::Run);
-                    EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
-                } catch (const DbError &e) {
-                    EXPECT_NE(writer, Writer::Run) << e.message().toStdString();
-                    EXPECT_TRUE(e.isReplaced());
-                    EXPECT_EQ(e.kind(), DbError::Kind::Network);
-                    EXPECT_EQ(e.message().toStdString(), replacedInCommitText(file).toStdString());
-                }
-                EXPECT_EQ(done, 1);
-                EXPECT_FALSE(w.inTransaction());
-                EXPECT_TRUE(damageMarkSuspect(file)) << "the file was not remembered as suspect";
-                EXPECT_TRUE(w.mustReopen());
-                EXPECT_THROW(w.exec(QStringLiteral("INSERT INTO t (s) VALUES ('after')")), DbError);
-                w.close();
-                if (replaced == Replaced::MovedOver) {
-                    EXPECT_TRUE(platform::testing::fileBytes(file) == backupBytes) << "the backup was written to";
-                }
-            }
-}
-
-// A commit whose writes were left alone is told done and leaves no suspicion, however the seam
-// watches it; another connection's commit between two of ours is no change under our writes.
-TEST_F(DbTest, ACommitLeftAloneIsToldDoneAndLeavesNoSuspicion)
-{
-    int steps = 0;
-    conn.setWriteSeam([&](WriteStep, int) { ++steps; });
-    Connection other;
-    other.open(path, 1);
-    for (int k = 1; k <= 3; ++k) {
-        Transaction tx(conn);
-        conn.exec(QStringLiteral("INSERT INTO t (k, b) VALUES (?1, randomblob(20000))"), {k});
-        EXPECT_NO_THROW(tx.commit());
-        EXPECT_NO_THROW(conn.exec(QStringLiteral("UPDATE t SET s = 'x' WHERE k = ?1"), {k}));
-        other.exec(QStringLiteral("INSERT INTO t (k) VALUES (?1)"), {k + 100});
-    }
-    EXPECT_GT(steps, 0) << "the seam saw no write";
-    EXPECT_FALSE(damageMark(path).has_value());
-    EXPECT_FALSE(conn.mustReopen());
-    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 6);
 }
 
 // A copy over the file in place whose header is the file's own (the same file, as a tool that

@@ -3,6 +3,7 @@
 
 #include "platform/db/run.h"
 
+#include <chrono>
 #include <utility>
 
 namespace dbtest {
@@ -14,5 +15,15 @@ public:
     explicit TestRun(platform::db::Connection &conn, platform::db::RunOptions options = {}) : Run(conn, std::move(options)) {}
     using Run::batch;
 };
+
+// A long run's options: batches of rows, each holding the file at most hold.
+inline platform::db::RunOptions batchesOf(int rows, std::chrono::milliseconds hold = std::chrono::milliseconds(
+                                                       platform::db::RunOptions::kHoldMs))
+{
+    platform::db::RunOptions options;
+    options.batchRows = rows;
+    options.hold = hold;
+    return options;
+}
 
 } // namespace dbtest
