@@ -14,8 +14,8 @@
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
 #include "desk/attendcalc/ui/frmEDutyCell.h"
-#include "desk/core/modMain.h"
-#include "desk/core/processors.h"
+#include "core/modMain.h"
+#include "core/processors.h"
 #include "platform/db/schema.h"
 #include "platform/ui/prompter.h"
 

@@ -6,8 +6,8 @@
 // (run each alone: --benchmark_filter=Memory/100000, then /400000): it should not grow with the
 // work, the one at 400,000 within 1.1 times the one at 100,000.
 #include "desk/attendcalc/modAtdCals.h"
-#include "desk/core/modMain.h"
-#include "desk/core/processors.h"
+#include "core/modMain.h"
+#include "core/processors.h"
 #include "desk/terminals/ui/frmLFileDataDown.h"
 #include "platform/ui/prompter.h"
 

@@ -14,7 +14,7 @@
 #include "desk/attendrecords/ui/frmEAHistoryList.h"
 #include "desk/attendscreens/modDutyRows.h"
 #include "desk/attendscreens/ui/frmEGabDuty.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/db/db.h"
 #include "platform/ui/grid.h"
 

@@ -8,8 +8,8 @@
 // times). Prints both sides' wall and processor times and their ratios.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
-#include "desk/core/modMain.h"
-#include "desk/core/processors.h"
+#include "core/modMain.h"
+#include "core/processors.h"
 #include "desk/meals/modFodData.h"
 #include "platform/db/schema.h"
 

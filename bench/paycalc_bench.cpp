@@ -11,8 +11,8 @@
 // process's resident high-water mark.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 #include "desk/paycalc/modPayCalc.h"
 
 #include <QCoreApplication>

@@ -17,7 +17,7 @@
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendrecords/modEAbsence.h"
 #include "desk/attendrecords/modEGoesCalc.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -14,7 +14,7 @@
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
 #include "bench/workdatabase.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
 #include "platform/settings/settings.h"

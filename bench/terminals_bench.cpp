@@ -1,7 +1,7 @@
 // Download of 100,000 authentication records from the simulated terminal and their import into
 // TEHistory, against plain SQLite inserts of the same rows in one transaction measured in the
 // same run. The import should stay within three times the plain inserts.
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "terminals/modDevice_30_1.h"
 #include "vexcom/client/vexclient.h"
 #include "vexcom/sim/simport.h"

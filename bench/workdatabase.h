@@ -2,7 +2,7 @@
 // folder of the benchmark's own, and the one shift the employees' work settings name.
 #pragma once
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/db/db.h"
 
 #include <QTemporaryDir>

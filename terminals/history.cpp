@@ -1,6 +1,6 @@
 #include "terminals/history.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,8 @@
 // The model-30 link, unit number, registered kind, last download dates and the downloads.
 #include "terminals/modDevice_30_1.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 #include "terminals/history.h"
 #include "terminals/modTerminalRegister.h"
 #include "terminals/userDownload30.h"

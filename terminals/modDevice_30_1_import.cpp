@@ -3,7 +3,7 @@
 #include "terminals/modDevice_30_1.h"
 #include "terminals/userDownload30.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/db/db.h"
 #include "vexcom/client/vexclient.h"
 

@@ -4,7 +4,7 @@
 // TEHistory. The windows show the messages these routines return.
 #pragma once
 
-#include "desk/core/modError.h"
+#include "core/modError.h"
 #include "terminals/transferProgress.h"
 #include "portico/client/client.h"
 

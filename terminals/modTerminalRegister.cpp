@@ -1,6 +1,6 @@
 #include "terminals/modTerminalRegister.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "terminals/history.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "terminals/modTransper_Ext.h"
 
-#include "desk/core/modExtConn.h"
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modExtConn.h"
+#include "core/modHyDroc.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
 #include "terminals/history.h"
 #include "terminals/peopleImport.h"
 #include "platform/db/db.h"

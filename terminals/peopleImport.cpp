@@ -1,6 +1,6 @@
 #include "terminals/peopleImport.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 // Horadesk, the management program.
 #include "desk/app/register_screens.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/frmMain.h"
-#include "desk/core/ui/startupWindows.h"
+#include "core/modMain.h"
+#include "core/ui/frmMain.h"
+#include "core/ui/startupWindows.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompter.h"
 

@@ -4,8 +4,8 @@
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modAtdData.h"
-#include "desk/core/historyqueue.h"
-#include "desk/core/modMain.h"
+#include "core/historyqueue.h"
+#include "core/modMain.h"
 
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "desk/attendcalc/modAtdCals.h"
 
 #include "desk/attendcalc/daytime.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 #include <QDate>
 

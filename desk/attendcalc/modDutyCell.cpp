@@ -2,8 +2,8 @@
 
 #include "desk/attendcalc/daytime.h"
 #include "desk/attendcalc/modAtdCals.h"
-#include "desk/core/modCdLt.h"
-#include "desk/core/modError.h"
+#include "core/modCdLt.h"
+#include "core/modError.h"
 
 #include <algorithm>
 #include <exception>

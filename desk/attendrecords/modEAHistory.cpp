@@ -1,8 +1,8 @@
 #include "desk/attendrecords/modEAHistory.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modCdLt.h"
-#include "desk/core/modError.h"
+#include "core/employeeFilter.h"
+#include "core/modCdLt.h"
+#include "core/modError.h"
 #include "desk/attendcalc/historyresult.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "desk/attendrecords/modEAbsence.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modError.h"
+#include "core/employeeFilter.h"
+#include "core/modError.h"
 
 #include <optional>
 #include <stdexcept>

@@ -2,9 +2,9 @@
 
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
-#include "desk/core/modCdLt.h"
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modCdLt.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 
 #include <array>
 #include <map>

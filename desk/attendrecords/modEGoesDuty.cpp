@@ -1,9 +1,9 @@
 #include "desk/attendrecords/modEGoesDuty.h"
 
-#include "desk/core/employeeFilter.h"
+#include "core/employeeFilter.h"
 #include "desk/attendcalc/modAtdCals.h"
-#include "desk/core/modCdLt.h"
-#include "desk/core/modMain.h"
+#include "core/modCdLt.h"
+#include "core/modMain.h"
 #include "platform/input/stored.h"
 
 

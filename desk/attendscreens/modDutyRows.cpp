@@ -1,6 +1,6 @@
 #include "desk/attendscreens/modDutyRows.h"
 
-#include "desk/core/modError.h"
+#include "core/modError.h"
 #include "platform/input/date.h"
 
 namespace modDutyRows {

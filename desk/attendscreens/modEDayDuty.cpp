@@ -1,7 +1,7 @@
 #include "desk/attendscreens/modEDayDuty.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modCdLt.h"
+#include "core/employeeFilter.h"
+#include "core/modCdLt.h"
 
 namespace modEDayDuty {
 

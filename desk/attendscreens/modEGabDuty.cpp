@@ -1,6 +1,6 @@
 #include "desk/attendscreens/modEGabDuty.h"
 
-#include "desk/core/employeeFilter.h"
+#include "core/employeeFilter.h"
 
 namespace modEGabDuty {
 

@@ -1,7 +1,7 @@
 #include "desk/attendscreens/modEManDuty.h"
 
-#include "desk/core/modCdLt.h"
-#include "desk/core/modError.h"
+#include "core/modCdLt.h"
+#include "core/modError.h"
 #include "platform/input/clocktime.h"
 
 namespace modEManDuty {

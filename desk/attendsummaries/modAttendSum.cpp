@@ -1,11 +1,11 @@
 #include "desk/attendsummaries/modAttendSum.h"
 
-#include "desk/core/employeeFilter.h"
+#include "core/employeeFilter.h"
 #include "desk/codes/modOption.h"
-#include "desk/core/modCdLt.h"
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modUtil.h"
+#include "core/modCdLt.h"
+#include "core/modError.h"
+#include "core/modMain.h"
+#include "core/modUtil.h"
 #include "platform/db/db.h"
 
 #include <QDate>

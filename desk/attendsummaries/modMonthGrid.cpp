@@ -1,10 +1,10 @@
 #include "desk/attendsummaries/modMonthGrid.h"
 
 #include "desk/attendsummaries/modAttendSum.h"
-#include "desk/core/employeeFilter.h"
+#include "core/employeeFilter.h"
 #include "desk/codes/modOption.h"
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 #include "platform/db/db.h"
 
 #include <QDate>

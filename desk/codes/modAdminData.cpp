@@ -1,9 +1,9 @@
 #include "desk/codes/modAdminData.h"
 
-#include "desk/core/menu_rights.h"
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modServerCarry.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/menu_rights.h"
+#include "core/modHyDroc.h"
+#include "core/modServerCarry.h"
+#include "core/modTransper_Att.h"
 
 #include <algorithm>
 

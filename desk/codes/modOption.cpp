@@ -1,7 +1,7 @@
 #include "desk/codes/modOption.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 
 namespace modOption {
 

@@ -1,10 +1,10 @@
 #include "desk/employees/modEmpData.h"
 
-#include "desk/core/modCdLt.h"
-#include "desk/core/modError.h"
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modUtil.h"
+#include "core/modCdLt.h"
+#include "core/modError.h"
+#include "core/modHyDroc.h"
+#include "core/modMain.h"
+#include "core/modUtil.h"
 #include "desk/worktime/modEmpSet.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "desk/employees/modEmpList.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modMain.h"
+#include "core/employeeFilter.h"
+#include "core/modMain.h"
 
 #include <QVariant>
 

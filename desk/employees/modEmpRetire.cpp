@@ -1,9 +1,9 @@
 #include "desk/employees/modEmpRetire.h"
 
-#include "desk/core/modCdLt.h"
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modCdLt.h"
+#include "core/modError.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
 #include "desk/employees/modEmpRules.h"
 #include "platform/db/schema.h"
 

@@ -1,6 +1,6 @@
 #include "desk/employees/modEmpRules.h"
 
-#include "desk/core/modUtil.h"
+#include "core/modUtil.h"
 
 namespace modEmpRules {
 

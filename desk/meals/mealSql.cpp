@@ -1,6 +1,6 @@
 #include "desk/meals/mealSql.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 namespace mealSql {
 

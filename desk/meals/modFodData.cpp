@@ -1,8 +1,8 @@
 #include "desk/meals/modFodData.h"
 
-#include "desk/core/historyqueue.h"
-#include "desk/core/modMain.h"
-#include "desk/core/processors.h"
+#include "core/historyqueue.h"
+#include "core/modMain.h"
+#include "core/processors.h"
 #include "desk/meals/mealChoice.h"
 #include "platform/input/date.h"
 #include "platform/input/stored.h"

@@ -1,7 +1,7 @@
 #include "desk/meals/modFoodMan.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modMain.h"
+#include "core/employeeFilter.h"
+#include "core/modMain.h"
 #include "desk/meals/mealSql.h"
 
 using mealSql::Query;

@@ -1,6 +1,6 @@
 #include "desk/meals/modFoodMenu.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "desk/meals/mealSql.h"
 
 using mealSql::Query;

@@ -1,7 +1,7 @@
 #include "desk/meals/modFoodSet.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 #include "desk/meals/mealSql.h"
 #include "platform/input/clocktime.h"
 #include "platform/input/date.h"

@@ -1,6 +1,6 @@
 #include "desk/meals/modMealGrid.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "desk/meals/mealSql.h"
 #include "platform/input/clocktime.h"
 

@@ -1,8 +1,8 @@
 #include "desk/meals/modMealHistory.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modCdLt.h"
-#include "desk/core/modMain.h"
+#include "core/employeeFilter.h"
+#include "core/modCdLt.h"
+#include "core/modMain.h"
 #include "desk/meals/mealSql.h"
 #include "platform/input/stored.h"
 

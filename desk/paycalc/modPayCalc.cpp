@@ -1,9 +1,9 @@
 #include "desk/paycalc/modPayCalc.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modUtil.h"
+#include "core/employeeFilter.h"
+#include "core/modError.h"
+#include "core/modMain.h"
+#include "core/modUtil.h"
 #include "desk/paycalc/payAttendance.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 // Amounts are exact (payMoney::Tenths); the six totals are whole won, 64-bit.
 #pragma once
 
-#include "desk/core/modCdLt.h"
+#include "core/modCdLt.h"
 #include "desk/paycalc/payMoney.h"
 #include "platform/db/run.h"
 

@@ -1,6 +1,6 @@
 #include "desk/paycalc/modPayLedger.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "desk/paycalc/modPayList.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/employeeFilter.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 
 namespace modPayList {
 

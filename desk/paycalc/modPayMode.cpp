@@ -1,6 +1,6 @@
 #include "desk/paycalc/modPayMode.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/input/clocktime.h"
 
 namespace modPayMode {

@@ -1,7 +1,7 @@
 #include "desk/paycalc/modPaySlip.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 #include "desk/paycalc/payMoney.h"
 
 #include <QStringList>

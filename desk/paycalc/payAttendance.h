@@ -2,7 +2,7 @@
 // engine sums them.
 #pragma once
 
-#include "desk/core/modCdLt.h"
+#include "core/modCdLt.h"
 #include "desk/paycalc/modPayCalc.h"
 #include "platform/db/db.h"
 

@@ -1,7 +1,7 @@
 #include "desk/payoutput/modPaySummary.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 
 namespace modPaySummary {
 

@@ -1,6 +1,6 @@
 #include "desk/paysettings/modBonus.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/db/db.h"
 #include "platform/input/stored.h"
 

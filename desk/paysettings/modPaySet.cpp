@@ -1,6 +1,6 @@
 #include "desk/paysettings/modPaySet.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/db/db.h"
 
 namespace modPaySet {

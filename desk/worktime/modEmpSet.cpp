@@ -1,6 +1,6 @@
 #include "desk/worktime/modEmpSet.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 namespace modEmpSet {
 

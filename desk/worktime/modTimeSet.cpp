@@ -1,8 +1,8 @@
 #include "desk/worktime/modTimeSet.h"
 
-#include "desk/core/modCdLt.h"
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modCdLt.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 #include "platform/input/clocktime.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // Horaenrol, the registration program.
-#include "desk/core/modError.h"
-#include "desk/core/modExtConn.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modExtConn.h"
+#include "core/modMain.h"
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/ui/enrolWindows.h"

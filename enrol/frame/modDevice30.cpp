@@ -1,8 +1,8 @@
 #include "enrol/frame/modDevice30.h"
 
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modHyDroc.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
 #include "terminals/userDownload30.h"
 #include "enrol/frame/modTransper.h"
 

@@ -1,8 +1,8 @@
 #include "enrol/frame/modEnrolLogin.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modError.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
 #include "platform/settings/settings.h"
 
 #include <QDate>

@@ -2,8 +2,8 @@
 // against TMaster; every attempt is written to the login log. Callable without the window.
 #pragma once
 
-#include "desk/core/modCdLt.h"
-#include "desk/core/modLogin.h"
+#include "core/modCdLt.h"
+#include "core/modLogin.h"
 
 #include <QString>
 
@@ -44,7 +44,7 @@ QString VersionLine();
 
 } // namespace modEnrolLogin
 
-#include "desk/core/modPwdChg.h"
+#include "core/modPwdChg.h"
 
 namespace modEnrolLogin {
 

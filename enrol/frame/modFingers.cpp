@@ -1,10 +1,10 @@
 #include "enrol/frame/modFingers.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modError.h"
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/employeeFilter.h"
+#include "core/modError.h"
+#include "core/modHyDroc.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
 #include "enrol/network/modEnrol50.h"
 
-#include "desk/core/modCdLt.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modCdLt.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
 #include "platform/db/db.h"
 
 namespace modEnrol50 {

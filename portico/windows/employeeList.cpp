@@ -1,7 +1,7 @@
 #include "portico/windows/employeeList.h"
 
-#include "desk/core/employeeFilter.h"
-#include "desk/core/modMain.h"
+#include "core/employeeFilter.h"
+#include "core/modMain.h"
 #include "platform/db/db.h"
 
 namespace modEnrol50 {

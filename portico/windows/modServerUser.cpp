@@ -1,9 +1,9 @@
 #include "portico/windows/modServerUser.h"
 
-#include "desk/core/modCdLt.h"
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modCdLt.h"
+#include "core/modHyDroc.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
 #include "platform/db/db.h"
 #include "platform/input/date.h"
 

@@ -1,6 +1,6 @@
 #include "portico/windows/nodeStatus.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "terminals/modDevice_50_1.h"
 
 #include <array>

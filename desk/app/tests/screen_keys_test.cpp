@@ -3,12 +3,12 @@
 // claim presses neither. With the focus in a screen, its own button takes the key; elsewhere the
 // menus keep theirs.
 #include "desk/app/register_screens.h"
-#include "desk/core/menu_rights.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
-#include "desk/core/screens.h"
-#include "desk/core/tests/desk_fixture.h"
-#include "desk/core/ui/frmMain.h"
+#include "core/menu_rights.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
+#include "core/screens.h"
+#include "core/tests/desk_fixture.h"
+#include "core/ui/frmMain.h"
 #include "platform/testing/typing.h"
 
 #include <QAbstractButton>

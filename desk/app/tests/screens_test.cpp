@@ -2,8 +2,8 @@
 // screen finds one registered, on every terminal family, so none of them is left disabled. An
 // item the program never shows (created hidden) opens nothing and is left out.
 #include "desk/app/register_screens.h"
-#include "desk/core/menu_rights.h"
-#include "desk/core/screens.h"
+#include "core/menu_rights.h"
+#include "core/screens.h"
 
 #include <gtest/gtest.h>
 

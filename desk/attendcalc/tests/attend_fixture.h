@@ -3,8 +3,8 @@
 #pragma once
 
 #include "desk/attendcalc/modAtdCals.h"
-#include "desk/core/processors.h"
-#include "desk/core/tests/desk_fixture.h"
+#include "core/processors.h"
+#include "core/tests/desk_fixture.h"
 
 #include <QTime>
 

@@ -2,7 +2,7 @@
 // it: a failure the work meets while the engine keeps the batch keeps what the employee wrote
 // before it, and a lost connection among those settles the open batch before the caller reopens.
 #include "desk/attendcalc/modDutyCell.h"
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 
 #include <sqlite3.h>
 

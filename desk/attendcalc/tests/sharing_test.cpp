@@ -4,7 +4,7 @@
 #include "desk/attendcalc/tests/attend_fixture.h"
 
 #include "desk/attendcalc/modDutyCell.h"
-#include "desk/core/modTstData.h"
+#include "core/modTstData.h"
 #include "platform/db/schema.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "desk/attendcalc/ui/frmEDutyAdd.h"
 
 #include "desk/attendcalc/modDutyAdd.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/dateedit.h"
 

@@ -1,8 +1,8 @@
 #include "desk/attendcalc/ui/frmEDutyCell.h"
 
 #include "desk/attendcalc/modDutyCell.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
 #include "platform/ui/prompter.h"
 
 #include <QComboBox>

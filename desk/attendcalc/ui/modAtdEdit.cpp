@@ -1,6 +1,6 @@
 #include "desk/attendcalc/ui/modAtdEdit.h"
 
-#include "desk/core/ui/modError.h"
+#include "core/ui/modError.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/dateedit.h"

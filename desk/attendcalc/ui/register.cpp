@@ -1,7 +1,7 @@
 #include "desk/attendcalc/ui/register.h"
 
 #include "desk/attendcalc/modAtdCals.h"
-#include "desk/core/processors.h"
+#include "core/processors.h"
 
 void registerAttendcalcScreens()
 {

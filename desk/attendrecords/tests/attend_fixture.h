@@ -3,9 +3,9 @@
 // and history records into it.
 #pragma once
 
-#include "desk/core/modMain.h"
-#include "desk/core/screens.h"
-#include "desk/core/tests/desk_fixture.h"
+#include "core/modMain.h"
+#include "core/screens.h"
+#include "core/tests/desk_fixture.h"
 #include "desk/printing/tests/preview_capture.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/print/printer.h"

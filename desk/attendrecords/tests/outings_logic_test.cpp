@@ -4,7 +4,7 @@
 #include "desk/attendrecords/modEGoesCalc.h"
 #include "desk/attendrecords/modEGoesDuty.h"
 #include "desk/attendrecords/tests/attend_fixture.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 #include <gtest/gtest.h>
 

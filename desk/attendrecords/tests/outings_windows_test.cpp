@@ -4,7 +4,7 @@
 #include "desk/attendrecords/ui/frmEGoesCell.h"
 #include "desk/attendrecords/ui/frmEGoesDuty.h"
 #include "desk/attendrecords/ui/frmEGoesMod.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/testing/storedtexts.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/grid.h"

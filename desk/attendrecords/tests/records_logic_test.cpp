@@ -3,7 +3,7 @@
 #include "desk/attendrecords/modEAHistory.h"
 #include "desk/attendrecords/modEAbsence.h"
 #include "desk/attendrecords/tests/attend_fixture.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "desk/employees/modEmpList.h"
 
 #include <gtest/gtest.h>

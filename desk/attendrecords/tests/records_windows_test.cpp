@@ -5,7 +5,7 @@
 #include "desk/attendrecords/ui/frmEAbsCell.h"
 #include "desk/attendrecords/ui/frmEAbsMod.h"
 #include "desk/attendrecords/ui/frmEAbsenceList.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/grid.h"
 

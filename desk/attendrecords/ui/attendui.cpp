@@ -1,8 +1,8 @@
 #include "desk/attendrecords/ui/attendui.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
 #include "desk/printing/ui/listscreen.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"

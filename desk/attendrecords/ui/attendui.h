@@ -2,7 +2,7 @@
 // rows, list rows, progress strips and the texts a batch run writes for a failed row.
 #pragma once
 
-#include "desk/core/ui/modSpread.h"
+#include "core/ui/modSpread.h"
 #include "desk/attendrecords/modEGoesDuty.h"
 #include "desk/employees/modEmpList.h"
 #include "desk/printing/ui/listscreen.h"

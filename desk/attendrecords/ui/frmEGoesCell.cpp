@@ -2,8 +2,8 @@
 
 #include "desk/attendrecords/modEGoesCalc.h"
 #include "desk/attendrecords/ui/attendui.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -3,7 +3,7 @@
 #include "desk/attendrecords/ui/frmEAHistoryList.h"
 #include "desk/attendrecords/ui/frmEAbsenceList.h"
 #include "desk/attendrecords/ui/frmEGoesDuty.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 
 void registerAttendrecordsScreens()
 {

@@ -5,7 +5,7 @@
 #include "desk/attendscreens/modEDayDuty.h"
 #include "desk/attendscreens/modEGabDuty.h"
 #include "desk/attendscreens/modEManDuty.h"
-#include "desk/core/modError.h"
+#include "core/modError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "desk/attendcalc/ui/frmEDutyAdd.h"
 #include "desk/attendcalc/ui/frmEDutyCell.h"
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 namespace calcdialogs {
 

@@ -1,8 +1,8 @@
 #include "desk/attendscreens/ui/dutygrid.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modSpread.h"
 #include "platform/ui/grid.h"
 
 namespace dutygrid {

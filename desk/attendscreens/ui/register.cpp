@@ -3,7 +3,7 @@
 #include "desk/attendscreens/ui/frmEDayDuty.h"
 #include "desk/attendscreens/ui/frmEManDuty.h"
 #include "desk/attendscreens/ui/frmEGabDuty.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 
 void registerAttendscreensScreens()
 {

@@ -167,7 +167,7 @@ TEST_F(MonthGridTest, ScreenBlocksAndWorkbook)
 } // namespace
 
 #include "desk/attendsummaries/ui/register.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and quick ways to put employees and daily attendance rows into it.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 
 namespace sumtest {
 

@@ -1,9 +1,9 @@
 #include "desk/attendsummaries/ui/frmNPartAtt.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
+#include "core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

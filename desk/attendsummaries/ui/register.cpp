@@ -4,7 +4,7 @@
 #include "desk/attendsummaries/ui/frmNMonAtt.h"
 #include "desk/attendsummaries/ui/frmNPartAtt.h"
 #include "desk/attendsummaries/ui/frmNWolAtt.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 
 void registerAttendsummariesScreens()
 {

@@ -1,8 +1,8 @@
 #include "desk/codes/modAdminData.h"
 
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modMain.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modHyDroc.h"
+#include "core/modMain.h"
+#include "core/modTransper_Att.h"
 #include "platform/testing/testing.h"
 
 #include <QScopeGuard>

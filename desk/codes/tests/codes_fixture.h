@@ -2,7 +2,7 @@
 // administrator of workplace 1, and the model-30 family.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>

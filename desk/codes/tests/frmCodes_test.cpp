@@ -4,7 +4,7 @@
 #include "desk/codes/ui/register.h"
 
 #include "codes_fixture.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "platform/db/damage.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"

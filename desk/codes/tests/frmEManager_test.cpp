@@ -2,8 +2,8 @@
 
 #include "codes_fixture.h"
 #include "desk/codes/modAdminData.h"
-#include "desk/core/modLogin.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modLogin.h"
+#include "core/modTransper_Att.h"
 #include "platform/ui/grid.h"
 
 #include "platform/ui/inputs.h"

@@ -4,8 +4,8 @@
 #include "desk/codes/ui/frmHelp.h"
 #include "desk/codes/ui/frmLOption.h"
 #include "desk/codes/ui/register_settings.h"
-#include "desk/core/screens.h"
-#include "desk/core/modCdLt.h"
+#include "core/screens.h"
+#include "core/modCdLt.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
 

@@ -2,9 +2,9 @@
 // made, removes or lowers none of the rows the decision may find to be the first run's, gives no
 // other row a password and no row all rights, by any road that can; everybody else acts as always.
 #include "desk/codes/modAdminData.h"
-#include "desk/core/modLogin.h"
-#include "desk/core/tests/desk_fixture.h"
-#include "desk/core/tests/pending_choice.h"
+#include "core/modLogin.h"
+#include "core/tests/desk_fixture.h"
+#include "core/tests/pending_choice.h"
 #include "platform/db/schema.h"
 #include "portico/windows/modServerUser.h"
 #include "terminals/modTransper_Ext.h"

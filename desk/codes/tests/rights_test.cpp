@@ -2,7 +2,7 @@
 #include "portico/windows/tests/network_fixture.h"
 
 #include "desk/codes/modAdminData.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
 #include "portico/windows/modServerUser.h"
 

@@ -2,7 +2,7 @@
 // connection and administrator "1" of workplace 00001 logged in.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 
 #include <QComboBox>
 

@@ -4,7 +4,7 @@
 #include "desk/codes/modAdminData.h"
 #include "desk/codes/ui/frmEManager.h"
 #include "desk/codes/ui/frmLHoliday.h"
-#include "desk/core/modHyDroc.h"
+#include "core/modHyDroc.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"

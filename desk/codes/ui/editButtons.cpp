@@ -1,6 +1,6 @@
 #include "desk/codes/ui/editButtons.h"
 
-#include "desk/core/ui/modError.h"
+#include "core/ui/modError.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "desk/codes/ui/frmLLogList.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
+#include "core/ui/modUtil.h"
 #include "desk/printing/ui/listscreen.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/codes/modAccessLog.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "desk/codes/ui/frmLOption.h"
 
 #include "desk/codes/ui/frmHelp.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 

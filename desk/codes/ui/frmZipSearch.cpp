@@ -2,9 +2,9 @@
 
 #include "desk/codes/modZipData.h"
 #include "desk/codes/ui/listgrid.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modUtil.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 

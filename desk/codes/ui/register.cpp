@@ -5,7 +5,7 @@
 #include "desk/codes/ui/frmEManager.h"
 #include "desk/codes/ui/frmLHoliday.h"
 #include "desk/codes/ui/frmLManager.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 
 void registerCodesScreens()
 {

@@ -2,7 +2,7 @@
 
 #include "desk/codes/ui/frmLLogList.h"
 #include "desk/codes/ui/frmLOption.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 
 void registerSettingsScreens()
 {

@@ -2,7 +2,7 @@
 // logged-in administrator, a workplace, and a quick way to put employees into the register.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 #include "desk/employees/modEmpData.h"
 
 namespace emptest {

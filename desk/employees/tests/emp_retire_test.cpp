@@ -1,8 +1,8 @@
 #include "desk/employees/modEmpRetire.h"
 
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modLogin.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modHyDroc.h"
+#include "core/modLogin.h"
+#include "core/modTransper_Att.h"
 
 #include "empFixture.h"
 #include "platform/db/schema.h"

@@ -1,8 +1,8 @@
 #include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRules.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modHyDroc.h"
+#include "core/modError.h"
+#include "core/modHyDroc.h"
 #include "empFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "desk/employees/ui/register.h"
 
 #include "empFixture.h"
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modHyDroc.h"
+#include "core/modTransper_Att.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"

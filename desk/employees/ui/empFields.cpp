@@ -1,9 +1,9 @@
 #include "desk/employees/ui/empFields.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/ui/modCdLt.h"
+#include "core/ui/modError.h"
+#include "core/ui/modUtil.h"
 #include "desk/codes/ui/frmZipSearch.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"

@@ -1,9 +1,9 @@
 #include "desk/employees/ui/frmEmpNew.h"
 
-#include "desk/core/modCdLt.h"
-#include "desk/core/modMain.h"
-#include "desk/core/ui/frmMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modCdLt.h"
+#include "core/modMain.h"
+#include "core/ui/frmMain.h"
+#include "core/ui/modError.h"
 #include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRules.h"
 #include "desk/employees/ui/empFields.h"

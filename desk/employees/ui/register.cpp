@@ -1,6 +1,6 @@
 #include "desk/employees/ui/register.h"
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/employees/ui/frmEmpList.h"
 
 void registerEmployeesScreens()

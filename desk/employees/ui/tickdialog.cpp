@@ -1,8 +1,8 @@
 #include "desk/employees/ui/tickdialog.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modCdLt.h"
+#include "core/ui/modError.h"
 #include "desk/employees/modEmpList.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"

@@ -4,7 +4,7 @@
 // button under them.
 #pragma once
 
-#include "desk/core/ui/modSpread.h"
+#include "core/ui/modSpread.h"
 #include "platform/db/run.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

@@ -1,6 +1,6 @@
 #include "desk/mealrecords/ui/dayPane.h"
 
-#include "desk/core/ui/modError.h"
+#include "core/ui/modError.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 

@@ -1,8 +1,8 @@
 #include "desk/mealrecords/ui/frmMDayDuty.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "desk/mealrecords/ui/dayPane.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/grid.h"

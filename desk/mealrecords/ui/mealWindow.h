@@ -2,7 +2,7 @@
 // filter lists, the meal-kind columns of their grids, and the writing of summary lines.
 #pragma once
 
-#include "desk/core/ui/modCdLt.h"
+#include "core/ui/modCdLt.h"
 #include "desk/mealrecords/modMealSum.h"
 #include "desk/printing/ui/listscreen.h"
 

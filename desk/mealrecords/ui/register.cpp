@@ -1,6 +1,6 @@
 #include "desk/mealrecords/ui/register.h"
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/mealrecords/ui/frmMDayDuty.h"
 #include "desk/mealrecords/ui/frmMGabDuty.h"
 #include "desk/mealrecords/ui/frmMManDuty.h"

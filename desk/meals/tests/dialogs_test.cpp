@@ -1,5 +1,5 @@
 // The meal settings dialogs and the meal authentication log, driven offscreen.
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/meals/modFodData.h"
 #include "desk/meals/tests/meals_fixture.h"
 #include "desk/meals/ui/frmMAHistoryList.h"
@@ -7,7 +7,7 @@
 #include "desk/meals/ui/frmMMenuSet.h"
 #include "desk/meals/ui/frmMTimeMan.h"
 #include "desk/meals/ui/register.h"
-#include "desk/core/modExtConn.h"
+#include "core/modExtConn.h"
 #include "platform/odbc/sqlitesource.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/testing/typing.h"

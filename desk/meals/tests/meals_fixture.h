@@ -2,8 +2,8 @@
 // and quick ways to put meal groups, periods, menus, members and authentications into it.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
-#include "desk/core/processors.h"
+#include "core/tests/desk_fixture.h"
+#include "core/processors.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/xlsx/readback.h"
 

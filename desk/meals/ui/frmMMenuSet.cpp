@@ -1,7 +1,7 @@
 #include "desk/meals/ui/frmMMenuSet.h"
 
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"

@@ -1,8 +1,8 @@
 #include "desk/meals/ui/mealGrid.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "desk/meals/modMealGrid.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"

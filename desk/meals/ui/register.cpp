@@ -1,6 +1,6 @@
 #include "desk/meals/ui/register.h"
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/meals/modFodData.h"
 #include "desk/meals/ui/frmMAHistoryList.h"
 #include "desk/meals/ui/frmMFoodSet.h"

@@ -3,7 +3,7 @@
 // read (employees, pay rules, pay bases, allowances, attendance, pay records).
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // What a month's pay run costs the engine as the employees grow: the same for each employee
 // however many there are, counted in the engine's steps (which do not hang on the machine's
 // speed), with every table read whole or sorted once a run, never once an employee.
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "desk/paycalc/modPayCalc.h"
 #include "desk/paycalc/tests/pay_fixture.h"
 #include "platform/testing/queryplan.h"

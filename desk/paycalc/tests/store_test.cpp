@@ -1,4 +1,4 @@
-#include "desk/core/modError.h"
+#include "core/modError.h"
 #include "desk/paycalc/modPayCalc.h"
 #include "desk/paycalc/tests/pay_fixture.h"
 

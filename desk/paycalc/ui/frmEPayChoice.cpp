@@ -1,6 +1,6 @@
 #include "desk/paycalc/ui/frmEPayChoice.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 
 #include <QComboBox>
 #include <QFrame>

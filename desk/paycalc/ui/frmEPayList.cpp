@@ -1,9 +1,9 @@
 #include "desk/paycalc/ui/frmEPayList.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
+#include "core/ui/modUtil.h"
 #include "desk/paycalc/ui/frmEPayCell.h"
 #include "desk/paycalc/ui/frmEPayChoice.h"
 #include "desk/paycalc/ui/frmEPayMode.h"

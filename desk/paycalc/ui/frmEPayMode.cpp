@@ -1,7 +1,7 @@
 #include "desk/paycalc/ui/frmEPayMode.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
 #include "desk/paycalc/ui/payPrint.h"
 #include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/amountedit.h"

@@ -1,7 +1,7 @@
 #include "desk/paycalc/ui/payScreen.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modMain.h"
+#include "core/modError.h"
+#include "core/modMain.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 

@@ -3,7 +3,7 @@
 // writing of a list row's cells with the column table's alignments.
 #pragma once
 
-#include "desk/core/ui/modSpread.h"
+#include "core/ui/modSpread.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "desk/paycalc/ui/paySearchScreen.h"
 
-#include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/ui/modCdLt.h"
+#include "core/ui/modError.h"
+#include "core/ui/modUtil.h"
 #include "desk/paycalc/ui/payScreen.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

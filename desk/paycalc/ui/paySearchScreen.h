@@ -4,7 +4,7 @@
 // calls finish(); "검색" runs search() inside the error box's trap.
 #pragma once
 
-#include "desk/core/ui/modCdLt.h"
+#include "core/ui/modCdLt.h"
 #include "desk/printing/ui/listscreen.h"
 
 #include <QString>

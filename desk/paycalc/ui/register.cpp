@@ -1,6 +1,6 @@
 #include "desk/paycalc/ui/register.h"
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/paycalc/ui/frmEPayList.h"
 
 void registerPaycalcScreens()

@@ -1,7 +1,7 @@
 #include "desk/payoutput/ui/frmNGabPay.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
 #include "desk/payoutput/modPaySummary.h"
 #include "desk/paycalc/ui/payScreen.h"
 #include "desk/printing/ui/printing.h"

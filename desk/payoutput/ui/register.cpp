@@ -1,6 +1,6 @@
 #include "desk/payoutput/ui/register.h"
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/payoutput/ui/frmNGabPay.h"
 #include "desk/payoutput/ui/frmNPartPay.h"
 #include "desk/payoutput/ui/frmNWolPay.h"

@@ -2,7 +2,7 @@
 // administrator with the default term names, and quick ways to put employees into it.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 
 namespace paytest {
 

@@ -418,7 +418,7 @@ TEST_F(PayWindowsTest, ACatalogueSaveReadsItsDateBoxWhereverTheFocusWent)
 
 } // namespace
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/paysettings/ui/register.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "desk/paysettings/ui/controls.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

@@ -2,11 +2,11 @@
 
 #include "desk/paysettings/ui/controls.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/ui/modCdLt.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
+#include "core/ui/modUtil.h"
 #include "desk/paysettings/ui/frmESaleAdd.h"
 #include "platform/ui/amountedit.h"
 #include "platform/ui/grid.h"

@@ -1,6 +1,6 @@
 #include "desk/paysettings/ui/register.h"
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/paysettings/ui/frmESaleList.h"
 #include "desk/paysettings/ui/frmESalePlus.h"
 #include "desk/paysettings/ui/frmESaleSetMod.h"

@@ -1,5 +1,5 @@
 // The grid's own preview and its dialogs, offscreen.
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "desk/printing/ui/gridprintdialogs.h"
 #include "desk/printing/ui/gridsource.h"
 #include "platform/print/printer.h"

@@ -1,6 +1,6 @@
 // The list-screen base: its search strip, code combos, period rules, preview and workbook, on a
 // small screen built the way the real list screens build theirs.
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/listscreen.h"
 #include "desk/printing/ui/printing.h"

@@ -1,12 +1,12 @@
 // The preview window, the printing and workbook entry points the screens call, and the
 // text-export window, run offscreen. Printed output goes to PDF files read back with poppler.
-#include "desk/core/modMain.h"
-#include "desk/core/tests/desk_fixture.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/tests/desk_fixture.h"
+#include "core/ui/modUtil.h"
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/frmLFileCreate.h"
 #include "desk/printing/ui/gridsource.h"
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/printing/ui/printing.h"
 #include "desk/printing/ui/register.h"
 #include "platform/print/printer.h"

@@ -1,6 +1,6 @@
 #include "desk/printing/ui/frmDutyView.h"
 
-#include "desk/core/ui/modError.h"
+#include "core/ui/modError.h"
 #include "platform/print/printer.h"
 
 #include <QApplication>

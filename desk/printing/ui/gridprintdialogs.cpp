@@ -1,7 +1,7 @@
 #include "desk/printing/ui/gridprintdialogs.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
 #include "desk/printing/ui/gridsource.h"
 #include "platform/print/printer.h"
 #include "platform/ui/grid.h"

@@ -1,9 +1,9 @@
 #include "desk/printing/ui/listscreen.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modError.h"
+#include "core/ui/modCdLt.h"
+#include "core/ui/modError.h"
+#include "core/ui/modUtil.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"

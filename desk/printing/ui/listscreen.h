@@ -4,8 +4,8 @@
 // screen's caption (drawn and written by the printing area).
 #pragma once
 
-#include "desk/core/screens.h"
-#include "desk/core/ui/modCdLt.h"
+#include "core/screens.h"
+#include "core/ui/modCdLt.h"
 #include "desk/printing/excelexport.h"
 
 #include <QString>

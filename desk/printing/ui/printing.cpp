@@ -1,8 +1,8 @@
 #include "desk/printing/ui/printing.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modUtil.h"
 #include "desk/printing/ui/frmDutyView.h"
 #include "desk/printing/ui/gridsource.h"
 #include "platform/print/printer.h"

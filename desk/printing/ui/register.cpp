@@ -1,6 +1,6 @@
 #include "desk/printing/ui/register.h"
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/printing/ui/frmLFileCreate.h"
 
 void registerPrintingScreens()

@@ -3,9 +3,9 @@
 // punches of employee 1002 through the real window of its family, before the employee's
 // attendance or meal setting exists, then twice after it is registered.
 #include "desk/attendcalc/modAtdCals.h"
-#include "desk/core/modExtConn.h"
-#include "desk/core/processors.h"
-#include "desk/core/tests/desk_fixture.h"
+#include "core/modExtConn.h"
+#include "core/processors.h"
+#include "core/tests/desk_fixture.h"
 #include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/frmLFileDataDown_30.h"
 #include "desk/terminals/ui/frmLFileDataDown_50.h"

@@ -1,7 +1,7 @@
 // The download window base under each family's options, with a download of its own.
 #include "desk/attendcalc/modAtdCals.h"
-#include "desk/core/historyqueue.h"
-#include "desk/core/processors.h"
+#include "core/historyqueue.h"
+#include "core/processors.h"
 #include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/frmLFileDataDown.h"
 #include "terminalsFixture.h"

@@ -3,10 +3,10 @@
 // accepts that one in 서버설정, and settings kept before keys were keep one at his next connect.
 #include "portico/windows/tests/network_fixture.h"
 
-#include "desk/core/menu_rights.h"
-#include "desk/core/modError.h"
-#include "desk/core/modTransper_Att.h"
-#include "desk/core/ui/frmSystem.h"
+#include "core/menu_rights.h"
+#include "core/modError.h"
+#include "core/modTransper_Att.h"
+#include "core/ui/frmSystem.h"
 #include "portico/client/tlslink.h"
 #include "portico/server/testing/impostor.h"
 #include "portico/windows/ui/frmServerKey.h"

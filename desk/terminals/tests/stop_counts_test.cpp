@@ -7,7 +7,7 @@
 #include "desk/attendcalc/ui/frmEDutyCell.h"
 #include "desk/attendrecords/ui/frmEAbsCell.h"
 #include "desk/attendrecords/ui/frmEGoesCell.h"
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 #include "platform/ui/grid.h"
 
 #include <QAbstractButton>

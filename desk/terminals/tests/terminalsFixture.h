@@ -2,7 +2,7 @@
 // program folder, family 30 configured, and a simulated model-30 terminal on COM3.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 #include "terminals/modDevice_30_1.h"
 #include "vexcom/client/vexclient.h"
 #include "vexcom/sim/simport.h"

@@ -1,7 +1,7 @@
 #include "desk/terminals/ui/frmLDeviceSet_30.h"
 
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/ui/modError.h"
+#include "core/ui/modUtil.h"
 #include "terminals/modDevice_30_1.h"
 #include "terminals/modTerminalRegister.h"
 #include "desk/terminals/ui/terminalLink.h"

@@ -1,9 +1,9 @@
 #include "desk/terminals/ui/frmLFileDataDown.h"
 
-#include "desk/core/historyqueue.h"
-#include "desk/core/modMain.h"
-#include "desk/core/screens.h"
-#include "desk/core/ui/modError.h"
+#include "core/historyqueue.h"
+#include "core/modMain.h"
+#include "core/screens.h"
+#include "core/ui/modError.h"
 #include "desk/meals/modFodData.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/inputs.h"

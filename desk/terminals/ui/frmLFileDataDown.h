@@ -5,8 +5,8 @@
 // how it differs through Options and implements its download.
 #pragma once
 
-#include "desk/core/historyqueue.h"
-#include "desk/core/processors.h"
+#include "core/historyqueue.h"
+#include "core/processors.h"
 #include "terminals/transferProgress.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "desk/terminals/ui/frmLFileDataDown_30.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/ui/modError.h"
+#include "core/modError.h"
+#include "core/ui/modError.h"
 #include "terminals/modDevice_30_1.h"
 #include "desk/terminals/ui/frmLDeviceSet_30.h"
 #include "platform/ui/inputs.h"

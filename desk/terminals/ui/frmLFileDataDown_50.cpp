@@ -1,7 +1,7 @@
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/frmMain.h"
+#include "core/modMain.h"
+#include "core/ui/frmMain.h"
 #include "terminals/modDevice_50_1.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "platform/settings/settings.h"

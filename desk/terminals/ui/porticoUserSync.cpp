@@ -1,6 +1,6 @@
 #include "desk/terminals/ui/porticoUserSync.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "platform/ui/prompter.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "terminals/modDevice_50_1.h"

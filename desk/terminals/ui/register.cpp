@@ -1,7 +1,7 @@
 #include "desk/terminals/ui/register.h"
 
-#include "desk/core/menu_rights.h"
-#include "desk/core/screens.h"
+#include "core/menu_rights.h"
+#include "core/screens.h"
 #include "desk/terminals/ui/frmLDeviceManager.h"
 #include "desk/terminals/ui/frmLFileDataDown_30.h"
 

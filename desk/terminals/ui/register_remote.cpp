@@ -1,9 +1,9 @@
 #include "desk/terminals/ui/register_remote.h"
 
-#include "desk/core/menu_rights.h"
-#include "desk/core/screens.h"
-#include "desk/core/ui/frmMain.h"
-#include "desk/core/ui/modError.h"
+#include "core/menu_rights.h"
+#include "core/screens.h"
+#include "core/ui/frmMain.h"
+#include "core/ui/modError.h"
 #include "desk/employees/modEmpRetire.h"
 #include "terminals/modDevice_50_1.h"
 #include "desk/terminals/ui/frmLDataLoad.h"

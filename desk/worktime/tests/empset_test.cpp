@@ -1,6 +1,6 @@
 #include "desk/worktime/modEmpSet.h"
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The employee work-settings window and its list: filters, choosing an employee, ticking and
 // writing the edited setting to the ticked employees.
-#include "desk/core/modCdLt.h"
+#include "core/modCdLt.h"
 #include "desk/printing/ui/printing.h"
 #include "desk/worktime/modETimeList.h"
 #include "desk/worktime/modEmpSet.h"

@@ -1,5 +1,5 @@
 // The work-time settings window and its three entry grids, driven as a person would.
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/worktime/tests/worktime_fixture.h"
 #include "desk/worktime/ui/frmETimeSetMod.h"
 #include "desk/worktime/ui/register.h"

@@ -3,7 +3,7 @@
 // employees into it.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 #include "desk/worktime/modTimeSet.h"
 
 namespace wttest {

@@ -1,9 +1,9 @@
 // The register, modify and delete of frmETimeSetMod.
 #include "desk/worktime/ui/frmETimeSetMod.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modUtil.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modUtil.h"
 #include "desk/worktime/ui/timeGrids.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

@@ -1,6 +1,6 @@
 #include "desk/worktime/ui/register.h"
 
-#include "desk/core/screens.h"
+#include "core/screens.h"
 #include "desk/worktime/ui/frmETimeList.h"
 #include "desk/worktime/ui/frmETimeSetMod.h"
 

@@ -3,11 +3,11 @@
 // program-wide values of a fresh start of Horaenrol.
 #pragma once
 
-#include "desk/core/modError.h"
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modMain.h"
-#include "desk/core/startup.h"
-#include "desk/core/tests/desk_fixture.h"
+#include "core/modError.h"
+#include "core/modHyDroc.h"
+#include "core/modMain.h"
+#include "core/startup.h"
+#include "core/tests/desk_fixture.h"
 #include "platform/settings/settings.h"
 
 #include <ostream>

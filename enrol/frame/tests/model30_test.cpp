@@ -1,7 +1,7 @@
 // The model-30 transfers against the simulated terminal: the user record's bytes, sending
 // persons with password and templates, fetching the terminal's persons, and removing them.
 #include "terminals/modDevice_30_1.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modTransper_Att.h"
 #include "enrol/frame/modDevice30.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"

@@ -2,8 +2,8 @@
 // over an SQLite file the test writes: the list by import state, the import of the ticked users
 // as employees or administrators with the new ones marked imported, and the refusals and
 // failures on the way.
-#include "desk/core/modExtConn.h"
-#include "desk/core/modHyDroc.h"
+#include "core/modExtConn.h"
+#include "core/modHyDroc.h"
 #include "terminals/modTransper_Ext.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"

@@ -1,8 +1,8 @@
 // Horaenrol's login while the first-run decision waits, as Horadesk's: the default PIN opens no
 // choice of a password beside a row holding its own, and the choice gives the same reason.
-#include "desk/core/modError.h"
-#include "desk/core/tests/pending_choice.h"
-#include "desk/core/ui/DravikInfo.h"
+#include "core/modError.h"
+#include "core/tests/pending_choice.h"
+#include "core/ui/DravikInfo.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "enrol/frame/ui/enrolWindows.h"

@@ -1,5 +1,5 @@
 // People copied in from outside: where a person goes by level and what an existing person keeps.
-#include "desk/core/modTransper_Att.h"
+#include "core/modTransper_Att.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 

@@ -2,8 +2,8 @@
 // window and its operations' error paths, the synchronisation's check before it deletes, the
 // terminal settings (and their refusal of another terminal on the cable), the scanner window and
 // the scanner settings dialog.
-#include "desk/core/modError.h"
-#include "desk/core/ui/frmLPwdChg.h"
+#include "core/modError.h"
+#include "core/ui/frmLPwdChg.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/tests/enrol_fixture.h"
 #include "enrol/frame/tests/sim_terminal.h"

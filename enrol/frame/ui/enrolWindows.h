@@ -2,7 +2,7 @@
 // bound to enrolStart::run, and the model dispatcher that opens the family's enrolment window.
 #pragma once
 
-#include "desk/core/ui/DravikInfo.h"
+#include "core/ui/DravikInfo.h"
 #include "enrol/frame/enrolStart.h"
 
 #include <QWidget>

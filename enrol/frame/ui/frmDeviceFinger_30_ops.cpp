@@ -1,12 +1,12 @@
 // The export, import and delete of the model-30 window.
 #include "enrol/frame/ui/frmDeviceFinger_30.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/settings/settings.h"
-#include "desk/core/modUtil.h"
+#include "core/modUtil.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"

@@ -1,6 +1,6 @@
 #include "enrol/frame/ui/frmDeviceOpt_10.h"
 
-#include "desk/core/modMain.h"
+#include "core/modMain.h"
 #include "enrol/frame/modScanner.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"

@@ -1,9 +1,9 @@
 #include "enrol/frame/ui/frmLDataSync_30.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/modMain.h"
+#include "core/ui/modCdLt.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

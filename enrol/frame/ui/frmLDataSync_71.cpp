@@ -1,9 +1,9 @@
 #include "enrol/frame/ui/frmLDataSync_71.h"
 
-#include "desk/core/modExtConn.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
-#include "desk/core/modTransper_Att.h"
+#include "core/modExtConn.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
+#include "core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/grid.h"

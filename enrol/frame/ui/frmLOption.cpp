@@ -1,6 +1,6 @@
 #include "enrol/frame/ui/frmLOption.h"
 
-#include "desk/core/ui/modError.h"
+#include "core/ui/modError.h"
 #include "enrol/frame/ui/term30ui.h"
 #include "platform/ui/prompter.h"
 

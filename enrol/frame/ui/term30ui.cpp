@@ -1,9 +1,9 @@
 #include "enrol/frame/ui/term30ui.h"
 
-#include "desk/core/modTransper_Att.h"
-#include "desk/core/ui/frmLPwdChg.h"
-#include "desk/core/ui/frmSystem.h"
-#include "desk/core/ui/modError.h"
+#include "core/modTransper_Att.h"
+#include "core/ui/frmLPwdChg.h"
+#include "core/ui/frmSystem.h"
+#include "core/ui/modError.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"

@@ -2,12 +2,12 @@
 // employee, full synchronisation and the two terminal setting windows.
 #include "portico/windows/tests/network_fixture.h"
 
-#include "desk/core/modError.h"
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modLogin.h"
-#include "desk/core/modServerCarry.h"
-#include "desk/core/modTransper_Att.h"
-#include "desk/core/ui/DravikInfo.h"
+#include "core/modError.h"
+#include "core/modHyDroc.h"
+#include "core/modLogin.h"
+#include "core/modServerCarry.h"
+#include "core/modTransper_Att.h"
+#include "core/ui/DravikInfo.h"
 #include "enrol/frame/ui/enrolWindows.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "enrol/network/ui/frmDeviceOpt_50.h"

@@ -1,7 +1,7 @@
 #include "enrol/network/ui/frmDeviceOpt_51.h"
 
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "terminals/modDevice_50_1.h"
 #include "enrol/network/ui/reconnect.h"
 #include "enrol/network/ui/stepField.h"

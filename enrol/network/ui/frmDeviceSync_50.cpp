@@ -1,8 +1,8 @@
 #include "enrol/network/ui/frmDeviceSync_50.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/modMain.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "terminals/modDevice_50_1.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

@@ -1,6 +1,6 @@
 #include "enrol/network/ui/reconnect.h"
 
-#include "desk/core/ui/modError.h"
+#include "core/ui/modError.h"
 #include "terminals/modDevice_50_1.h"
 #include "platform/settings/settings.h"
 #include "portico/client/serverprogram.h"

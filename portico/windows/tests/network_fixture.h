@@ -2,7 +2,7 @@
 // client pointed at it, and a database with two departments and one employee type.
 #pragma once
 
-#include "desk/core/tests/desk_fixture.h"
+#include "core/tests/desk_fixture.h"
 #include "terminals/modDevice_50_1.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "platform/ui/grid.h"

@@ -1,8 +1,8 @@
 #include "network_fixture.h"
 
-#include "desk/core/modHyDroc.h"
-#include "desk/core/modTransper_Att.h"
-#include "desk/core/tests/desk_fixture.h"
+#include "core/modHyDroc.h"
+#include "core/modTransper_Att.h"
+#include "core/tests/desk_fixture.h"
 #include "terminals/modDevice_50_1.h"
 #include "portico/windows/ui/modDevice_50_ui.h"
 #include "platform/fingerprint/fingerprint.h"

@@ -1,8 +1,8 @@
 #include "portico/windows/ui/frmDeviceInit_50.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/modError.h"
+#include "core/modMain.h"
+#include "core/ui/modCdLt.h"
+#include "core/ui/modError.h"
 #include "terminals/modDevice_50_1.h"
 #include "platform/db/db.h"
 #include "platform/ui/inputs.h"

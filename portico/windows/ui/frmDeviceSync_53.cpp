@@ -1,9 +1,9 @@
 #include "portico/windows/ui/frmDeviceSync_53.h"
 
-#include "desk/core/modMain.h"
-#include "desk/core/ui/modCdLt.h"
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/modMain.h"
+#include "core/ui/modCdLt.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "terminals/modDevice_50_1.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"

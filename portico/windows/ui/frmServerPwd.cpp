@@ -1,6 +1,6 @@
 #include "portico/windows/ui/frmServerPwd.h"
 
-#include "desk/core/ui/modUtil.h"
+#include "core/ui/modUtil.h"
 #include "platform/ui/inputs.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // the reconnect question and the first-run wizard's place.
 #pragma once
 
-#include "desk/core/modError.h"
+#include "core/modError.h"
 #include "terminals/modDevice_50_1.h"
 
 #include <QString>

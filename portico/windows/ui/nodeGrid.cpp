@@ -1,7 +1,7 @@
 #include "portico/windows/ui/nodeGrid.h"
 
-#include "desk/core/ui/modError.h"
-#include "desk/core/ui/modSpread.h"
+#include "core/ui/modError.h"
+#include "core/ui/modSpread.h"
 #include "terminals/modDevice_50_1.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"

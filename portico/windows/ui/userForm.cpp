@@ -1,6 +1,6 @@
 #include "portico/windows/ui/userForm.h"
 
-#include "desk/core/ui/modError.h"
+#include "core/ui/modError.h"
 #include "platform/ui/prompter.h"
 
 #include <QCheckBox>

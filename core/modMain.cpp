@@ -1,0 +1,143 @@
+#include "core/modMain.h"
+
+#include "core/modDamage.h"
+#include "core/modError.h"
+#include "platform/db/schema.h"
+#include "platform/files/privatefiles.h"
+#include "platform/settings/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace modMain {
+
+namespace {
+int lastCode = 0;
+QString lastMessage;
+}
+
+platform::db::Connection &DbConn()
+{
+    static platform::db::Connection conn;
+    return conn;
+}
+
+void ReopenMovedFile()
+{
+    try {
+        OpenDatabase(false);
+    } catch (...) {
+        CloseDatabase();
+    }
+}
+
+QString LocalDatabasePath() { return platform::settings::programPath(QStringLiteral("Data/Horalux.db")); }
+
+QString FirstRunAdministrator()
+{
+    const platform::settings::IniFile ini;
+    if (ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Name")) != ProductName)
+        return QString();
+    return ini.read(QStringLiteral("LOGID"), QStringLiteral("V_Vers")).trimmed();
+}
+
+namespace {
+
+// The first-run administrator this PC saw decided in a database (section LOGID): the database's
+// identity, and his number.
+const QString SeenDatabaseKey = QStringLiteral("S_FirstRunDb");
+const QString SeenAdministratorKey = QStringLiteral("S_FirstRunId");
+
+// What the first run wrote in this PC's settings: the number of the administrator it made; where
+// they name none, for the database this PC saw decided, the administrator decided there. The
+// database is the one whose identity the file holds, or, for a file without one restored in place
+// of a database (a backup from before the update), the database it replaced: the PC keeps the
+// decision through a restore of an earlier backup.
+platform::db::UpgradeContext upgradeContext(const QString &replaced)
+{
+    platform::db::UpgradeContext context;
+    context.firstRunAdministrator = FirstRunAdministrator();
+    const platform::settings::IniFile ini;
+    const QString seen = ini.read(QStringLiteral("LOGID"), SeenAdministratorKey).trimmed();
+    if (!context.firstRunAdministrator.isEmpty() || seen.isEmpty())
+        return context;
+    const std::optional<QString> identity = platform::db::databaseIdentityAt(DbPath);
+    const QString seenIn = ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed();
+    if (identity && (*identity == seenIn || (identity->isEmpty() && !replaced.isEmpty() && replaced == seenIn)))
+        context.firstRunAdministrator = seen;
+    return context;
+}
+
+// Keeps the first-run administrator the open file has decided (no longer waiting for a PC that can
+// tell him), with the database he was decided in. A settings file that cannot be written keeps what
+// it held; the next open tries again.
+void keepSeenDecision()
+{
+    try {
+        const QString identity = platform::db::databaseIdentity(DbConn());
+        const QString decided =
+            DbConn()
+                .scalar(QStringLiteral("SELECT empid FROM TMaster WHERE firstrun = 1 AND NOT EXISTS "
+                                       "(SELECT 1 FROM TAdminNotice WHERE kind = ?1) ORDER BY empid LIMIT 1"),
+                        {platform::db::kFirstRunUndecidedNotice})
+                .toString()
+                .trimmed();
+        if (identity.isEmpty() || decided.isEmpty())
+            return;
+        const platform::settings::IniFile ini;
+        if (ini.read(QStringLiteral("LOGID"), SeenAdministratorKey).trimmed() == decided
+            && ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed() == identity)
+            return;
+        modError::WriteIniKeys(QStringLiteral("LOGID"), {{SeenDatabaseKey, identity}, {SeenAdministratorKey, decided}});
+    } catch (const platform::settings::WriteError &) {
+    } catch (const platform::db::DbError &) {
+    }
+}
+
+} // namespace
+
+bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
+{
+    CloseDatabase();
+    lastCode = 0;
+    lastMessage.clear();
+    const QFileInfo file(DbPath);
+    const bool local = QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath());
+    if (local && (createLocal || file.exists())) {
+        platform::files::makePrivateFolder(file.absolutePath());
+    } else if (!file.exists()) {
+        // A missing shared file means the share is not there: creating an empty database in
+        // its place would hide the real one.
+        lastCode = 14;   // SQLITE_CANTOPEN
+        lastMessage = platform::db::resultText(lastCode) + QStringLiteral(": ") + DbPath;
+        return false;
+    }
+    // Looked at before anything (a journal's switch, an upgrade, a login) writes into it.
+    if (file.exists())
+        modDamage::RefuseDamagedFile(DbPath);
+    bool ok = false;
+    const int timeout = ConnTimeout.toInt(&ok);
+    DbConn().setReopen(&ReopenMovedFile);
+    try {
+        platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5,
+                                   local ? platform::db::Connection::Place::Local
+                                         : platform::db::Connection::Place::Share,
+                                   upgradeContext(replacedDatabase));
+        keepSeenDecision();
+        return true;
+    } catch (const platform::db::SchemaRefused &) {
+        // The file's own fault, named: no server setting would mend it.
+        throw;
+    } catch (const platform::db::DbError &e) {
+        lastCode = e.code();
+        lastMessage = platform::db::personText(e);
+        return false;
+    }
+}
+
+void CloseDatabase() { DbConn().close(); }
+
+int LastOpenErrorCode() { return lastCode; }
+QString LastOpenErrorMessage() { return lastMessage; }
+
+} // namespace modMain

@@ -1,0 +1,178 @@
+#include "core/ui/modError.h"
+
+#include "core/modCdLt.h"
+#include "core/modDamage.h"
+#include "core/modMain.h"
+#include "platform/files/privatefiles.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/prompter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+
+namespace modError {
+
+namespace {
+
+bool show(const ErrorReport &report)
+{
+    // A connection closed for the damage a backup's check found: what fails on it is told by the
+    // damage alone, which the reopen refuses with, not as a lost connection first.
+    if (report.kind == ErrorClass::Network && modDamage::ClosedForDamage(modMain::DbPath, modMain::DbConn().isOpen())) {
+        Reopen();
+        return false;
+    }
+    platform::ui::error(report.text);
+    if (report.kind == ErrorClass::Network) {
+        Reopen();
+        return false;
+    }
+    return true;
+}
+
+// Restores the cursor on every way out of a handler.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+bool Reopen()
+{
+    // Thrown, such a cause would leave the window's handler.
+    try {
+        return modMain::OpenDatabase();
+    } catch (const platform::db::DbError &e) {
+        platform::ui::error(platform::db::personText(e));
+    } catch (const std::exception &e) {
+        platform::ui::error(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool ShowError(const platform::db::DbError &error) { return show(DescribeError(error)); }
+
+bool ShowError(const std::exception &error)
+{
+    if (const auto *db = dynamic_cast<const platform::db::DbError *>(&error))
+        return ShowError(*db);
+    return ShowError(QString::fromUtf8(error.what()), 0);
+}
+
+bool ShowError(const QString &description, qint64 number) { return show(DescribeError(description, number)); }
+
+void ReopenAfterLoss(const QString &description)
+{
+    platform::ui::prompter().message(description, platform::ui::MessageIcon::None, platform::ui::messageTitle());
+    Reopen();
+}
+
+bool ReopenAfterLoss(const std::exception &error)
+{
+    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
+    if (!db || db->kind() != platform::db::DbError::Kind::Network)
+        return false;
+    ReopenAfterLoss(platform::db::personText(*db));
+    return true;
+}
+
+bool Trap(const std::function<void()> &body)
+{
+    std::exception_ptr failure;
+    {
+        WaitCursor cursor;
+        try {
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!failure)
+        return true;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        ShowError(e);
+    } catch (...) {
+        ShowError(QStringLiteral("unknown error"), 0);
+    }
+    return false;
+}
+
+bool AskYesNo(const QString &question, int defaultChoice)
+{
+    return platform::ui::askYesNo(question, defaultChoice == 1);
+}
+
+void ShowTransferStep(QLabel *label, int step) { label->setText(TransferStepText(step)); }
+
+void SelectComboItem(QComboBox *combo, int byCode, const QString &value)
+{
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    for (int i = 0; i < combo->count(); ++i) {
+        const bool match = byCode == 0
+                               ? combo->itemText(i) == value
+                               : (QStringLiteral("00000") + QString::number(combo->itemData(i).toLongLong()))
+                                         .right(value.size()) == value;
+        if (match) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+QString GetComboCode(const QComboBox *combo)
+{
+    const qint64 number = combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
+    return combo->property("tag").toString() + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QString GetComboItemDataPadded(const QComboBox *combo, int length)
+{
+    const qint64 number = combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
+    return (QStringLiteral("000000000000") + QString::number(number)).right(length);
+}
+
+QString EnsureDefaultPhoto()
+{
+    const QString path = platform::settings::programPath(QStringLiteral("Files/empimg.jpg"));
+    if (QFileInfo::exists(path))
+        return path;
+    // A head and shoulders in grey on a light ground, the size of the photo boxes.
+    QImage image(120, 150, QImage::Format_RGB32);
+    image.fill(QColor(236, 236, 236));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(170, 170, 170));
+    painter.drawEllipse(QRectF(38, 26, 44, 50));
+    painter.drawRoundedRect(QRectF(18, 86, 84, 80), 36, 36);
+    painter.end();
+    platform::files::makePrivateFolder(QFileInfo(path).absolutePath());
+    image.save(path, "JPG", 90);
+    return path;
+}
+
+void LoadEmployeePhoto(QLabel *label, const QString &empId, int loadStored)
+{
+    QPixmap picture(EnsureDefaultPhoto());
+    if (loadStored != 0) {
+        try {
+            QPixmap stored;
+            if (stored.loadFromData(modCdLt::StoredPhoto(empId)))
+                picture = stored;
+        } catch (const platform::db::DbError &) {
+            // A photo box is decoration: the default picture stays, the screen goes on.
+        }
+    }
+    label->setPixmap(picture);
+}
+
+} // namespace modError
