@@ -235,6 +235,16 @@ DayRows dayRows(platform::db::Connection &db, const QString &first, const QStrin
     return rows;
 }
 
+// The minute columns of the day rows from day first to day last emptied, outside the time taken:
+// the engine leaves a page as it is when a row is written over with what it holds, so a round that
+// finds the minutes already worked out would write nothing.
+void clearMinutes(platform::db::Connection &db, const QString &first, const QString &last)
+{
+    db.exec(QStringLiteral("update TEAttend set timekey='', alptime=0, jobtime=0, gostime=0, lattime=0, eartime=0, "
+                           "ovetime=0, alltime=0, etctime=0, spatime=0, plstime=0 where attdate between ?1 and ?2"),
+            {first, last});
+}
+
 // The same minute columns of every day row of rows written, a savepoint per employee.
 double calculationBaseline(sqlite3 *h, const DayRows &rows, double *cpu = nullptr)
 {
@@ -261,8 +271,8 @@ double calculationBaseline(sqlite3 *h, const DayRows &rows, double *cpu = nullpt
     return benchmeasure::secondsSince(start);
 }
 
-// Each side runs kRounds times on the same rows, alternately; the fastest round of each counts,
-// as the machine's other work only ever adds time.
+// Each side runs kRounds times on the same rows, alternately, their minutes emptied before each;
+// the fastest round of each counts, as the machine's other work only ever adds time.
 constexpr int kRounds = 5;
 
 void BM_WorkTimeCalculation(benchmark::State &state)
@@ -277,6 +287,7 @@ void BM_WorkTimeCalculation(benchmark::State &state)
         double calculation = 1e9, baseline = 1e9;
         int calculated = 0;
         for (int round = 0; round < kRounds; ++round) {
+            clearMinutes(db, first, last);
             const auto start = std::chrono::steady_clock::now();
             calculated = 0;
             {
@@ -286,6 +297,7 @@ void BM_WorkTimeCalculation(benchmark::State &state)
                 run.end();
             }
             calculation = std::min(calculation, benchmeasure::secondsSince(start));
+            clearMinutes(db, first, last);
             baseline = std::min(baseline, calculationBaseline(db.handle(), rows));
         }
         state.counters["employees"] = calculated;
@@ -358,8 +370,10 @@ void BM_WorkTimeCalculationThroughWindow(benchmark::State &state)
         double calculation = 1e9, calculationCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
         for (int round = 0; round < kRounds; ++round) {
             double cpu = 0;
+            clearMinutes(modMain::DbConn(), dayText(0), dayText(kCalcDays - 1));
             calculation = std::min(calculation, windowRun(cpu));
             calculationCpu = std::min(calculationCpu, cpu);
+            clearMinutes(modMain::DbConn(), dayText(0), dayText(kCalcDays - 1));
             baseline = std::min(baseline, calculationBaseline(modMain::DbConn().handle(), rows, &cpu));
             baselineCpu = std::min(baselineCpu, cpu);
         }
@@ -394,6 +408,8 @@ void BM_WorkTimeCalculationOnYear(benchmark::State &state)
         double calculation = 1e9, calculationCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
         int calculated = 0;
         for (int round = 0; round < kRounds; ++round) {
+            clearMinutes(run.conn, first, last);
+            clearMinutes(raw.conn, first, last);
             const double cpuStart = benchmeasure::cpuSeconds();
             const auto start = std::chrono::steady_clock::now();
             calculated = 0;
