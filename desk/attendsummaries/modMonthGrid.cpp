@@ -89,6 +89,17 @@ std::vector<Day> days(const QString &empid, const QString &start, const QString 
     return list;
 }
 
+std::vector<EmployeeDays> monthDays(const Filter &filter, const QString &start, const QString &end)
+{
+    const platform::db::ReadSnapshot oneFile(modMain::DbConn());
+    std::vector<EmployeeDays> list;
+    for (Employee &e : employees(filter)) {
+        std::vector<Day> d = days(e.empid, start, end);
+        list.push_back({std::move(e), std::move(d)});
+    }
+    return list;
+}
+
 namespace {
 
 // A time of day as hh:mm, or empty for no time, midnight, or a day off or absence.

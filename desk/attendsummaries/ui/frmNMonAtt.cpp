@@ -177,7 +177,7 @@ void frmNMonAtt::GetData()
         f.state = common.state;
         f.staff = common.staff;
         f.service = common.service;
-        const auto list = employees(f);
+        const auto list = monthDays(f, startDate(), endDate());
         if (list.empty())
             return;
         for (QPushButton *b : buttons)
@@ -186,7 +186,7 @@ void frmNMonAtt::GetData()
         pB->setMaximum(int(list.size()));
         pB->setValue(0);
         int r = 0;
-        for (const Employee &e : list) {
+        for (const EmployeeDays &e : list) {
             fillBlock(r + 1, e, kinds, symbols, decimal);
             r += n;
             pB->setValue(pB->value() + 1);
@@ -199,11 +199,12 @@ void frmNMonAtt::GetData()
     fpSpread1->setRedraw(true);
 }
 
-void frmNMonAtt::fillBlock(int first, const Employee &e, const QString &kinds, bool symbols, bool decimal)
+void frmNMonAtt::fillBlock(int first, const EmployeeDays &employee, const QString &kinds, bool symbols, bool decimal)
 {
+    const Employee &e = employee.employee;
     const int n = int(kinds.size());
     fpSpread1->setMaxRows(first + n - 1);
-    const auto rows = block(days(e.empid, startDate(), endDate()), startDate(), m_dayColumns, kinds, symbols, decimal);
+    const auto rows = block(employee.days, startDate(), m_dayColumns, kinds, symbols, decimal);
     const QStringList names = kindNames();
     for (int i = 0; i < n; ++i) {
         const int row = first + i;
