@@ -813,7 +813,10 @@ void Connection::setCacheSize(qint64 size)
 
 void Connection::beginRunCache()
 {
-    if (m_runCaches++ > 0 || !m_db)
+    if (m_runCaches++ > 0)
+        return;
+    m_cacheSizeBeforeRuns = 0;
+    if (!m_db)
         return;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
