@@ -281,7 +281,8 @@ public:
     // The page cache of a connection while a long run works on it (BatchRun), in KB; outside a run
     // the connection keeps the engine's own (2 MB). A run's batch holds the pages it changed in
     // the cache until its commit and reads many of them again meanwhile: in the engine's 2 MB they
-    // would push out the pages its reads need, and its batches would end early at a few hundred rows.
+    // would push out the pages its reads need, and a batch of a thousand employees would commit
+    // early, each commit waiting for its syncs.
     static constexpr int kRunCacheKb = 8192;
     // The pages the open transaction changed fill the run's page cache (kRunCacheKb, past it by an
     // eighth): no clean page is left for reads, which would read the file again at every step. A
