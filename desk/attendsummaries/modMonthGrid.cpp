@@ -89,17 +89,6 @@ std::vector<Day> days(const QString &empid, const QString &start, const QString 
     return list;
 }
 
-std::vector<EmployeeDays> monthDays(const Filter &filter, const QString &start, const QString &end)
-{
-    const platform::db::ReadSnapshot oneFile(modMain::DbConn());
-    std::vector<EmployeeDays> list;
-    for (Employee &e : employees(filter)) {
-        std::vector<Day> d = days(e.empid, start, end);
-        list.push_back({std::move(e), std::move(d)});
-    }
-    return list;
-}
-
 namespace {
 
 // A time of day as hh:mm, or empty for no time, midnight, or a day off or absence.
@@ -223,6 +212,18 @@ std::vector<BlockRow> block(const std::vector<Day> &list, const QString &start, 
             row.weekly = symbols ? QString::number(weekly) : modError::FormatMinutes(weekly, dec);
     }
     return rows;
+}
+
+std::vector<EmployeeBlock> monthBlocks(const Filter &filter, const QString &start, const QString &end, int dayColumns,
+                                       const QString &kinds, bool symbols, bool decimal)
+{
+    const platform::db::ReadSnapshot oneFile(modMain::DbConn());
+    std::vector<EmployeeBlock> list;
+    for (Employee &e : employees(filter)) {
+        std::vector<BlockRow> rows = block(days(e.empid, start, end), start, dayColumns, kinds, symbols, decimal);
+        list.push_back({std::move(e), std::move(rows)});
+    }
+    return list;
 }
 
 QString dayHeader(const QString &date)

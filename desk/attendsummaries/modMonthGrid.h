@@ -58,15 +58,6 @@ struct Day {
 };
 std::vector<Day> days(const QString &empid, const QString &start, const QString &end);
 
-// An employee of the grid with his days of the period.
-struct EmployeeDays {
-    Employee employee;
-    std::vector<Day> days;
-};
-// The employees who pass the filter (as employees()), each with his days from start to end (as
-// days()), all read from one file in one read (platform::db::ReadSnapshot): a file moved over the
-// working file's name meanwhile changes none of them, and the next read reads the file at the name.
-std::vector<EmployeeDays> monthDays(const Filter &filter, const QString &start, const QString &end);
 
 // One row of a block: the day cells from the start date on, the weekly-holiday figure (on the
 // regular-work row only), the total, and which day cells show red.
@@ -82,6 +73,18 @@ struct BlockRow {
 // decimal: minutes as decimal hours. An employee without days gets empty totals.
 std::vector<BlockRow> block(const std::vector<Day> &days, const QString &start, int dayColumns, const QString &kinds,
                             bool symbols, bool decimal);
+
+// An employee of the grid with his block.
+struct EmployeeBlock {
+    Employee employee;
+    std::vector<BlockRow> rows;
+};
+// The block (as block()) of each employee who passes the filter (as employees()), of his days from
+// start to end (as days()), all read from one file in one read (platform::db::ReadSnapshot): a file
+// moved over the working file's name meanwhile changes none of them, and the next read reads the
+// file at the name.
+std::vector<EmployeeBlock> monthBlocks(const Filter &filter, const QString &start, const QString &end, int dayColumns,
+                                       const QString &kinds, bool symbols, bool decimal);
 
 // The header of the day column of date: "01(일)".
 QString dayHeader(const QString &date);
