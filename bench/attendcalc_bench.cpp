@@ -7,10 +7,15 @@
 //    memory the same at both sizes, within 10%, when each size runs in a process of its own);
 //  - the work-time calculation of 40 days for 1,000 employees against writing the same minute
 //    columns of the 40,000 day rows (target: within 2 times), once by the calculation alone and
-//    once through its window, offscreen, as an administrator runs it: search, tick all, "실행".
+//    once through its window, offscreen, as an administrator runs it: search, tick all, "실행";
+//  - on a file holding a year (bench/yearfile.h), as an office's file is: the work-time calculation
+//    of the year's last 41 days, and the processing of a week's queue (24,000 punches: six days of
+//    1,000 employees), each against the same writes made raw on a copy of the same file (target:
+//    within 2 times).
 // Each prints both sides' absolute times, their ratio and the process's peak memory (peak_rss_mb).
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
+#include "bench/yearfile.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
 #include "desk/attendcalc/ui/frmEDutyCell.h"
@@ -87,12 +92,13 @@ const int kKeys[] = {16, 18, 19, 17};
 
 QString punchTime(int p, int e) { return QString::fromLatin1(kTimes[p]).arg(e % 10); }
 
-void addPunches(platform::db::Connection &db, int days)
+// The punches of days days from day first on, unprocessed.
+void addPunches(platform::db::Connection &db, int first, int days)
 {
     platform::db::Transaction tx(db);
     auto st = db.prepare(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype) "
                                         "values (?1, ?2, ?3, ?4, 0)"));
-    for (int d = 0; d < days; ++d) {
+    for (int d = first; d < first + days; ++d) {
         for (int e = 0; e < kEmployees; ++e) {
             for (int p = 0; p < 4; ++p) {
                 st.bindAll({QString::number(100000 + e), dayText(d), punchTime(p, e), kKeys[p]});
@@ -104,14 +110,12 @@ void addPunches(platform::db::Connection &db, int days)
     tx.commit();
 }
 
-// The writes history processing makes for the punches of addPunches, in its order (by time),
-// batched as it batches them, on a new file: every index the schema declares, those the writes
-// need for the run's lookups and the queue among them, is kept up by them.
-double historyBaseline(int days, double &cpu)
+// The writes history processing makes for days of the punches of addPunches from day first on,
+// whose history rows are numbered from firstNum, in its order (by time), batched as it batches
+// them: every index the schema declares, those the writes need for the run's lookups and the
+// queue among them, is kept up by them.
+double historyWrites(sqlite3 *h, int first, int days, qint64 firstNum, double &cpu)
 {
-    BenchDb fresh;
-    addPunches(fresh.conn, days);
-    sqlite3 *h = fresh.conn.handle();
     Raw arrive(h, "insert into TEAttend (attid, attpart, attdate, atttime, moddate, bccid) "
                   "values (?1, '11', ?2, ?3, ?4, '')");
     Raw leave(h, "update TEAttend set enddate=?2, endtime=?3, endpart='21' where num=?1");
@@ -128,11 +132,11 @@ double historyBaseline(int days, double &cpu)
     const double cpuStart = benchmeasure::cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int d = 0; d < days; ++d) {
-        const QByteArray date = dayText(d).toUtf8();
+        const QByteArray date = dayText(first + d).toUtf8();
         for (int p = 0; p < 4; ++p) {
             for (int e = 0; e < kEmployees; ++e) {
                 const QByteArray empid = QByteArray::number(100000 + e), time = punchTime(p, e).toUtf8();
-                const qint64 num = (qint64(d) * kEmployees + e) * 4 + p + 1;
+                const qint64 num = firstNum + (qint64(d) * kEmployees + e) * 4 + p;
                 batch.row([&] {
                     switch (p) {
                     case 0:
@@ -160,6 +164,14 @@ double historyBaseline(int days, double &cpu)
     return benchmeasure::secondsSince(start);
 }
 
+// The writes of history processing on a new file holding only the punches of days days.
+double historyBaseline(int days, double &cpu)
+{
+    BenchDb fresh;
+    addPunches(fresh.conn, 0, days);
+    return historyWrites(fresh.conn.handle(), 0, days, 1, cpu);
+}
+
 void BM_HistoryProcessing(benchmark::State &state)
 {
     const int days = int(state.range(0));
@@ -172,7 +184,7 @@ void BM_HistoryProcessing(benchmark::State &state)
             {
                 BenchDb fresh;
                 addSettings(fresh.conn);
-                addPunches(fresh.conn, days);
+                addPunches(fresh.conn, 0, days);
                 const double cpuStart = benchmeasure::cpuSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 NullSink sink;
@@ -209,8 +221,32 @@ void addDays(platform::db::Connection &db)
     tx.commit();
 }
 
-// The same minute columns of every day row written, a savepoint per employee.
-double calculationBaseline(sqlite3 *h, double *cpu = nullptr)
+// The numbers of each employee's day rows from day first to day last, in date order: the rows the
+// calculation writes.
+using DayRows = std::vector<std::vector<qint64>>;
+DayRows dayRows(platform::db::Connection &db, const QString &first, const QString &last)
+{
+    DayRows rows(kEmployees);
+    auto st = db.prepare(QStringLiteral("select attid, num from TEAttend where attdate between ?1 and ?2 "
+                                        "order by attid, attdate"));
+    st.bindAll({first, last});
+    while (st.next())
+        rows.at(st.integer(0) - 100000).push_back(st.integer(1));
+    return rows;
+}
+
+// The minute columns of the day rows from day first to day last emptied, outside the time taken:
+// the engine leaves a page as it is when a row is written over with what it holds, so a round that
+// finds the minutes already worked out would write nothing.
+void clearMinutes(platform::db::Connection &db, const QString &first, const QString &last)
+{
+    db.exec(QStringLiteral("update TEAttend set timekey='', alptime=0, jobtime=0, gostime=0, lattime=0, eartime=0, "
+                           "ovetime=0, alltime=0, etctime=0, spatime=0, plstime=0 where attdate between ?1 and ?2"),
+            {first, last});
+}
+
+// The same minute columns of every day row of rows written, a savepoint per employee.
+double calculationBaseline(sqlite3 *h, const DayRows &rows, double *cpu = nullptr)
 {
     Raw write(h, "update TEAttend set timekey=?3, alptime=?4, jobtime=?5, gostime=?6, lattime=?7, eartime=?8, "
                  "ovetime=?9, alltime=?10, etctime=?11, spatime=?12, plstime=?13 where attid=?1 and num=?2");
@@ -218,12 +254,11 @@ double calculationBaseline(sqlite3 *h, double *cpu = nullptr)
     RawBatch batch(h);
     const double cpuStart = benchmeasure::cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    qint64 num = 0;
     for (int e = 0; e < kEmployees; ++e) {
         const QByteArray empid = QByteArray::number(100000 + e);
         batch.row([&] {
-            for (int d = 0; d < kCalcDays; ++d) {
-                write.text(1, empid).integer(2, ++num).text(3, key);
+            for (const qint64 num : rows[e]) {
+                write.text(1, empid).integer(2, num).text(3, key);
                 for (int c = 4; c <= 13; ++c)
                     write.integer(c, c + e % 7);
                 write.run();
@@ -236,8 +271,8 @@ double calculationBaseline(sqlite3 *h, double *cpu = nullptr)
     return benchmeasure::secondsSince(start);
 }
 
-// Each side runs kRounds times on the same rows, alternately; the fastest round of each counts,
-// as the machine's other work only ever adds time.
+// Each side runs kRounds times on the same rows, alternately, their minutes emptied before each;
+// the fastest round of each counts, as the machine's other work only ever adds time.
 constexpr int kRounds = 5;
 
 void BM_WorkTimeCalculation(benchmark::State &state)
@@ -248,9 +283,11 @@ void BM_WorkTimeCalculation(benchmark::State &state)
         addSettings(db);
         addDays(db);
         const QString first = dayText(0), last = dayText(kCalcDays - 1);
+        const DayRows rows = dayRows(db, first, last);
         double calculation = 1e9, baseline = 1e9;
         int calculated = 0;
         for (int round = 0; round < kRounds; ++round) {
+            clearMinutes(db, first, last);
             const auto start = std::chrono::steady_clock::now();
             calculated = 0;
             {
@@ -260,7 +297,8 @@ void BM_WorkTimeCalculation(benchmark::State &state)
                 run.end();
             }
             calculation = std::min(calculation, benchmeasure::secondsSince(start));
-            baseline = std::min(baseline, calculationBaseline(db.handle()));
+            clearMinutes(db, first, last);
+            baseline = std::min(baseline, calculationBaseline(db.handle(), rows));
         }
         state.counters["employees"] = calculated;
         state.counters["days"] = kEmployees * kCalcDays;
@@ -328,18 +366,107 @@ void BM_WorkTimeCalculationThroughWindow(benchmark::State &state)
 {
     for (auto _ : state) {
         CalcWindowDatabase data;
+        const DayRows rows = dayRows(modMain::DbConn(), dayText(0), dayText(kCalcDays - 1));
         double calculation = 1e9, calculationCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
         for (int round = 0; round < kRounds; ++round) {
             double cpu = 0;
+            clearMinutes(modMain::DbConn(), dayText(0), dayText(kCalcDays - 1));
             calculation = std::min(calculation, windowRun(cpu));
             calculationCpu = std::min(calculationCpu, cpu);
-            baseline = std::min(baseline, calculationBaseline(modMain::DbConn().handle(), &cpu));
+            clearMinutes(modMain::DbConn(), dayText(0), dayText(kCalcDays - 1));
+            baseline = std::min(baseline, calculationBaseline(modMain::DbConn().handle(), rows, &cpu));
             baselineCpu = std::min(baselineCpu, cpu);
         }
         state.counters["employees"] = kEmployees;
         state.counters["days"] = kEmployees * kCalcDays;
         benchmeasure::reportSides(state, "window", calculation, calculationCpu, baseline, baselineCpu);
         state.SetIterationTime(calculation);
+    }
+}
+
+// A copy of the year's file (bench/yearfile.h) in a folder of its own, opened.
+struct YearCopy {
+    QTemporaryDir dir;
+    platform::db::Connection conn;
+    YearCopy()
+    {
+        const QString path = dir.filePath(QStringLiteral("Horalux.db"));
+        benchyear::copyYear(path);
+        platform::db::openDatabase(conn, path, 5);
+    }
+};
+
+// The work-time calculation of the year's last 41 days on one copy of the year's file, against the
+// same minute columns written raw on another, alternately.
+void BM_WorkTimeCalculationOnYear(benchmark::State &state)
+{
+    constexpr int kDays = 41;
+    const QString first = benchyear::dayText(benchyear::kDays - kDays), last = benchyear::dayText(benchyear::kDays - 1);
+    for (auto _ : state) {
+        YearCopy run, raw;
+        const DayRows rows = dayRows(raw.conn, first, last);
+        double calculation = 1e9, calculationCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
+        int calculated = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            clearMinutes(run.conn, first, last);
+            clearMinutes(raw.conn, first, last);
+            const double cpuStart = benchmeasure::cpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            calculated = 0;
+            {
+                modDutyCell::DutyCalc calc(run.conn, first, last, 0);
+                for (int e = 0; e < kEmployees; ++e)
+                    calculated += calc.GetCal(QString::number(100000 + e)).result;
+                calc.end();
+            }
+            calculation = std::min(calculation, benchmeasure::secondsSince(start));
+            calculationCpu = std::min(calculationCpu, benchmeasure::cpuSeconds() - cpuStart);
+            double cpu = 0;
+            baseline = std::min(baseline, calculationBaseline(raw.conn.handle(), rows, &cpu));
+            baselineCpu = std::min(baselineCpu, cpu);
+        }
+        if (calculated != kEmployees)
+            std::abort();
+        state.counters["employees"] = calculated;
+        state.counters["days"] = kEmployees * kDays;
+        benchmeasure::reportSides(state, "calculation", calculation, calculationCpu, baseline, baselineCpu);
+        state.counters["peak_rss_mb"] = benchmeasure::peakMegabytes();
+        state.SetIterationTime(calculation);
+    }
+}
+
+// A week's queue (six days of four punches of 1,000 employees: 24,000) processed on a copy of the
+// year's file, against the same writes made raw on another copy; each round on copies of its own.
+void BM_HistoryQueueOnYear(benchmark::State &state)
+{
+    constexpr int kQueueDays = 6;
+    const int rounds = int(state.range(0));
+    for (auto _ : state) {
+        double processing = 1e9, processingCpu = 1e9, baseline = 1e9, baselineCpu = 1e9;
+        int handled = 0;
+        for (int round = 0; round < rounds; ++round) {
+            {
+                YearCopy run;
+                addPunches(run.conn, 0, kQueueDays);
+                const double cpuStart = benchmeasure::cpuSeconds();
+                const auto start = std::chrono::steady_clock::now();
+                NullSink sink;
+                handled = modAtdCals::ApplyHistory(run.conn, sink, 0);
+                processing = std::min(processing, benchmeasure::secondsSince(start));
+                processingCpu = std::min(processingCpu, benchmeasure::cpuSeconds() - cpuStart);
+            }
+            YearCopy raw;
+            addPunches(raw.conn, 0, kQueueDays);
+            double cpu = 0;
+            baseline = std::min(baseline, historyWrites(raw.conn.handle(), 0, kQueueDays, benchyear::kYearPunches + 1, cpu));
+            baselineCpu = std::min(baselineCpu, cpu);
+        }
+        if (handled != kQueueDays * kEmployees * 4)
+            std::abort();
+        state.counters["punches"] = handled;
+        benchmeasure::reportSides(state, "processing", processing, processingCpu, baseline, baselineCpu);
+        state.counters["peak_rss_mb"] = benchmeasure::peakMegabytes();
+        state.SetIterationTime(processing);
     }
 }
 
@@ -352,5 +479,7 @@ BENCHMARK(BM_HistoryProcessing)
     ->UseManualTime();
 BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_WorkTimeCalculationThroughWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_WorkTimeCalculationOnYear)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_HistoryQueueOnYear)->Arg(3)->ArgName("rounds")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

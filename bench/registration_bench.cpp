@@ -6,8 +6,9 @@
 //  - the day-off registration (휴무등록) of the period, against inserting the same day rows;
 //  - the outing settlement (외출 정산) of one interval a day, against writing the interval's
 //    minutes and its day's outing minutes.
-// At 1,000 and 8,000 employees for one day, and 1,000 employees for five (target: within 2 times
-// of the baseline, and the time per employee-day the same at every size). Each prints both sides'
+// At 1,000 and 8,000 employees for one day, and 1,000 employees for five and for a month of 31
+// days (target: within 2 times of the baseline, and the time per employee-day the same at every
+// size). Each prints both sides'
 // wall and processor times and their ratios.
 // With HORALUX_BENCH_DUMP=<folder>, each run's tables as it left them are written there
 // (<run>-<employees>x<days>.txt), for the rows of two builds to be compared.
@@ -272,7 +273,8 @@ void BM_OutingSettlement(benchmark::State &state)
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Args({1000, 1, 3})->Args({8000, 1, 1})->Args({1000, 5, 1})->ArgNames({"employees", "days", "rounds"});
+    b->Args({1000, 1, 3})->Args({8000, 1, 1})->Args({1000, 5, 1})->Args({1000, 31, 1});
+    b->ArgNames({"employees", "days", "rounds"});
     b->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 

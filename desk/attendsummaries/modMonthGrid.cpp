@@ -214,6 +214,18 @@ std::vector<BlockRow> block(const std::vector<Day> &list, const QString &start, 
     return rows;
 }
 
+std::vector<EmployeeBlock> monthBlocks(const Filter &filter, const QString &start, const QString &end, int dayColumns,
+                                       const QString &kinds, bool symbols, bool decimal)
+{
+    const platform::db::ReadSnapshot oneFile(modMain::DbConn());
+    std::vector<EmployeeBlock> list;
+    for (Employee &e : employees(filter)) {
+        std::vector<BlockRow> rows = block(days(e.empid, start, end), start, dayColumns, kinds, symbols, decimal);
+        list.push_back({std::move(e), std::move(rows)});
+    }
+    return list;
+}
+
 QString dayHeader(const QString &date)
 {
     static const char16_t *const names[] = {u"월", u"화", u"수", u"목", u"금", u"토", u"일"};

@@ -58,6 +58,7 @@ struct Day {
 };
 std::vector<Day> days(const QString &empid, const QString &start, const QString &end);
 
+
 // One row of a block: the day cells from the start date on, the weekly-holiday figure (on the
 // regular-work row only), the total, and which day cells show red.
 struct BlockRow {
@@ -72,6 +73,18 @@ struct BlockRow {
 // decimal: minutes as decimal hours. An employee without days gets empty totals.
 std::vector<BlockRow> block(const std::vector<Day> &days, const QString &start, int dayColumns, const QString &kinds,
                             bool symbols, bool decimal);
+
+// An employee of the grid with his block.
+struct EmployeeBlock {
+    Employee employee;
+    std::vector<BlockRow> rows;
+};
+// The block (as block()) of each employee who passes the filter (as employees()), of his days from
+// start to end (as days()), all read from one file in one read (platform::db::ReadSnapshot): a file
+// moved over the working file's name meanwhile changes none of them, and the next read reads the
+// file at the name.
+std::vector<EmployeeBlock> monthBlocks(const Filter &filter, const QString &start, const QString &end, int dayColumns,
+                                       const QString &kinds, bool symbols, bool decimal);
 
 // The header of the day column of date: "01(일)".
 QString dayHeader(const QString &date);

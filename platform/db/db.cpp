@@ -651,13 +651,14 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
         // No cache spill: a transaction's changed pages stay out of the file until its commit, so a
         // save or a run's batch refused for a replaced file has written nothing into it. They are
         // held in the page cache meanwhile, above its size when they are more, so a long run commits
-        // its batch early once they fill it (dirtyPagesPastBound). Only the upgrade lets the engine
-        // write them into the file before its commit, so that its memory stays flat whatever the
-        // file's size; should the file be replaced meanwhile, the look after its writes finds it.
+        // its batch early once they fill its cache (dirtyPagesPastBound). Only the upgrade lets the
+        // engine write them into the file before its commit, so that its memory stays flat whatever
+        // the file's size; should the file be replaced meanwhile, the look after its writes finds it.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
                                   "PRAGMA cache_spill = OFF; SELECT count(*) FROM sqlite_master;"));
-        const qint64 cacheSize = scalar(QStringLiteral("PRAGMA cache_size")).toLongLong();
-        m_cacheBytes = cacheSize < 0 ? -cacheSize * 1024 : cacheSize * scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        // A run that goes on after the connection was opened again keeps its cache.
+        if (m_runCaches > 0)
+            setCacheSize(-kRunCacheKb);
         const bool rollbackJournal = journalMode() == QLatin1String("delete");
         if (place == Place::Share && !rollbackJournal)
             throw DbError(SQLITE_BUSY, SQLITE_BUSY,
@@ -770,8 +771,12 @@ Statement Connection::prepare(const QString &sql)
 {
     if (!m_db)
         throw notOpen();
-    // Between transactions every statement reads the file now at the name (one look at the name).
-    if (m_reopen && !m_reopening && sqlite3_get_autocommit(m_db) && (m_mustReopen || otherFileAtName()))
+    // Between transactions every read transaction reads the file now at the name: one look at the
+    // name where a statement begins one. A statement run while another still reads (its rows
+    // under way) reads in that one's transaction, the file it began on; so does every statement
+    // inside a transaction or a ReadSnapshot.
+    if (m_reopen && !m_reopening && sqlite3_get_autocommit(m_db) &&
+        (m_mustReopen || (sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_NONE && otherFileAtName())))
         reopenFile();
     if (sqlite3_stmt *cached = m_cache->take(sql))
         return Statement(this, cached, m_cache, sql);
@@ -924,11 +929,40 @@ bool Connection::dirtyPagesPastBound() const
     if (!m_db)
         return false;
     // The cache holds what it was given and, with no spill, every page a transaction changed
-    // beyond that: past its size, the changed pages are what grows.
+    // beyond that: past its size, the changed pages are what grows. The bound is the run's cache as
+    // set, also where the engine set its cache back to its own (a schema read anew does).
+    constexpr qint64 cacheBytes = qint64(kRunCacheKb) * 1024;
     int used = 0, highest = 0;
     if (sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK)
         return false;
-    return used > m_cacheBytes + m_cacheBytes / 8;
+    return used > cacheBytes + cacheBytes / 8;
+}
+
+void Connection::setCacheSize(qint64 size)
+{
+    if (m_db)
+        sqlite3_exec(m_db, QByteArray("PRAGMA cache_size = " + QByteArray::number(size)).constData(), nullptr, nullptr,
+                     nullptr);
+}
+
+void Connection::beginRunCache()
+{
+    if (m_runCaches++ > 0)
+        return;
+    m_cacheSizeBeforeRuns = 0;
+    if (!m_db)
+        return;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        m_cacheSizeBeforeRuns = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    setCacheSize(-kRunCacheKb);
+}
+
+void Connection::endRunCache()
+{
+    if (--m_runCaches == 0 && m_cacheSizeBeforeRuns != 0)
+        setCacheSize(m_cacheSizeBeforeRuns);
 }
 
 bool Connection::tableExists(const QString &table)
@@ -941,6 +975,39 @@ bool Connection::tableExists(const QString &table)
 QString Connection::journalMode()
 {
     return scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+}
+
+// ---- ReadSnapshot -----------------------------------------------------------
+
+ReadSnapshot::ReadSnapshot(Connection &conn) : m_conn(conn)
+{
+    if (!conn.isOpen() || conn.inTransaction())
+        return;
+    // BEGIN looks at the name (prepare) and the first read takes the shared lock at once, on that
+    // file: the reads inside are of the file at the name as the snapshot began.
+    conn.exec(QStringLiteral("BEGIN"));
+    m_open = true;
+    try {
+        conn.scalar(QStringLiteral("PRAGMA schema_version"));
+    } catch (...) {
+        end();
+        throw;
+    }
+}
+
+ReadSnapshot::~ReadSnapshot() { end(); }
+
+void ReadSnapshot::end() noexcept
+{
+    if (!std::exchange(m_open, false) || !m_conn.isOpen() || !m_conn.inTransaction())
+        return;
+    try {
+        m_conn.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // Ending a read writes nothing: whatever kept it open goes with the rollback, or with the
+        // connection's close.
+        sqlite3_exec(m_conn.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 // ---- Transaction ------------------------------------------------------------

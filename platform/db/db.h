@@ -273,11 +273,13 @@ public:
     // through its own open and its checks (setReopen).
     bool mustReopen() const { return m_mustReopen; }
     // The program's own open of its working file, which the connection runs (with no statement of
-    // it under way) when a statement begins between transactions and another file stands at the
-    // path than the one open (moved over the name), or mustReopen(): every read between
-    // transactions is of the file now at the name, one look at the name each. What the open
-    // refuses should leave the connection closed; the statement then fails as on a closed one.
-    // Without it (a copy, the layer's own tests) the connection goes on with the file it has.
+    // it under way) when a statement begins a read of the file between transactions and another
+    // file stands at the path than the one open (moved over the name), or mustReopen(): every read
+    // between transactions is of the file now at the name, one look at the name where it begins (a
+    // statement run while another still reads, or inside a ReadSnapshot, reads that one's file).
+    // What the open refuses should leave the connection closed; the statement then fails as on a
+    // closed one. Without it (a copy, the layer's own tests) the connection goes on with the file
+    // it has.
     void setReopen(std::function<void()> reopen);
     // Tests put another file in the connection's place at a step of a commit's writes: seam runs
     // before or after the n-th write or sync of the main file (n counted from 1 in each write
@@ -289,9 +291,16 @@ public:
     // the file, its times of change saying nothing. Kept across opens; the programs set none (the
     // layer tells a share by its file system).
     void setShareRoad(bool on);
-    // The pages the open transaction changed fill the page cache (past its size by an eighth): no
-    // clean page is left for reads, which would read the file again at every step. A long run
-    // commits its batch early then rather than hold more memory, whatever the size of its work.
+    // The page cache of a connection while a long run works on it (BatchRun), in KB; outside a run
+    // the connection keeps the engine's own (2 MB). A run's batch holds the pages it changed in
+    // the cache until its commit and reads many of them again meanwhile: in the engine's 2 MB they
+    // would push out the pages its reads need, and a batch of a thousand employees would commit
+    // early, each commit waiting for its syncs.
+    static constexpr int kRunCacheKb = 8192;
+    // The pages the open transaction changed fill the run's page cache (kRunCacheKb, past it by an
+    // eighth): no clean page is left for reads, which would read the file again at every step. A
+    // long run commits its batch early then rather than hold more memory, whatever the size of its
+    // work; a batch of ordinary rows commits at its row count.
     bool dirtyPagesPastBound() const;
     [[noreturn]] void fail(int rc) const;
     // The side file through which the programs sharing the working file signal each other; null
@@ -329,6 +338,15 @@ private:
     // The side file deleted meanwhile: signals go to, and are looked for on, the one at its path,
     // where the others meet (ShareFile::followPath).
     void followShare();
+
+    // A long run begins or ends on the connection (BatchRun, which may nest): while one works, the
+    // page cache is the run's (kRunCacheKb), also after a reopen; when the last ends it is what the
+    // first found again.
+    void beginRunCache();
+    void endRunCache();
+    // Sets the page cache straight on the engine, with no look at the file: size as the engine's
+    // PRAGMA cache_size takes it (pages, or KB when negative).
+    void setCacheSize(qint64 size);
 
     // Opens the file with the engine's flags through the file layer named layer (the engine's own
     // when null); throws DbError and leaves the connection closed.
@@ -424,8 +442,10 @@ private:
     std::function<void(WriteStep, int)> m_writeSeam;
     // The layer judges the file as on a share (setShareRoad).
     bool m_shareRoad = false;
-    // The page cache's size in bytes, as the connection set it.
-    qint64 m_cacheBytes = 0;
+    // Runs working on the connection with their page cache (beginRunCache), and the page cache the
+    // first of them found (setCacheSize; 0 when it could not be read).
+    int m_runCaches = 0;
+    qint64 m_cacheSizeBeforeRuns = 0;
     // Runs working on the connection (RunMark): a refused write stops the run.
     int m_runs = 0;
     // The schema check (setSchemaCheck): the cookie of the last schema it passed or this
@@ -482,6 +502,29 @@ private:
 // A LIKE pattern (escape character '\') for values that contain text literally: "%", "_" and
 // "\" in text are escaped. Use with "like ? escape '\'".
 QString containsPattern(const QString &text);
+
+// The reads of one report or list made in several statements (the employees, then a statement for
+// each of them), held in one read transaction: every statement inside reads the same file, the one
+// at the name as the snapshot begins, even when another file is moved over the name meanwhile
+// (between transactions each read follows the name otherwise). The file keeps a shared lock while
+// the snapshot is open, which keeps other PCs' commits waiting: hold it around the reading alone,
+// never across a question, a window or the event loop. For reads only; inside a transaction (or a
+// snapshot) already open it adds nothing.
+class ReadSnapshot {
+public:
+    // Begins the read on the file now at the name. Throws DbError.
+    explicit ReadSnapshot(Connection &conn);
+    // Ends the read (letting go of the shared lock); throws nothing.
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    void end() noexcept;
+
+    Connection &m_conn;
+    bool m_open = false;
+};
 
 // Commits on commit(); rolls back in the destructor otherwise, on every way out.
 // Nested scopes become savepoints, so a helper that opens its own scope composes.

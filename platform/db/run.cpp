@@ -97,7 +97,7 @@ std::vector<QString> RunKinds()
 }
 
 BatchRun::BatchRun(Key key, Connection &conn, RunOptions options)
-    : m_conn(conn), m_options(std::move(options)), m_hold(std::make_unique<RunHold>(conn)),
+    : m_conn(conn), m_options(std::move(options)), m_cache(conn), m_hold(std::make_unique<RunHold>(conn)),
       m_mark(std::make_unique<RunMark>(conn)),
       m_writingBefore(std::exchange(conn.m_writing, QString::fromUtf8(key.m_title)))
 {

@@ -216,6 +216,14 @@ private:
 
     Connection &m_conn;
     RunOptions m_options;
+    // The run's page cache on the connection, for as long as the run lives (Connection::kRunCacheKb).
+    struct RunCache {
+        Connection &conn;
+        explicit RunCache(Connection &c) : conn(c) { conn.beginRunCache(); }
+        ~RunCache() { conn.endRunCache(); }
+        RunCache(const RunCache &) = delete;
+        RunCache &operator=(const RunCache &) = delete;
+    } m_cache;
     std::unique_ptr<RunHold> m_hold;
     std::unique_ptr<RunMark> m_mark;
     int m_rows = 0;

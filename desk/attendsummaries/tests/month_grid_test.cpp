@@ -9,9 +9,14 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -162,6 +167,47 @@ TEST_F(MonthGridTest, ScreenBlocksAndWorkbook)
     click(&screen, "cmdOk");
     EXPECT_EQ(g->maxRows(), 0);
     desk::printing::setOpenReports(wasOpening);
+}
+
+// A backup moved over the working file's name while the screen reads the employees' days (as the
+// first employee's are read): every employee's days come from the file the search began on, none
+// from the backup, and the next search reads the backup, now at the name.
+TEST_F(MonthGridTest, ASearchReadsEveryEmployeeFromOneFile)
+{
+    const QString backup = copyOfDatabase();
+    addEmployee(QStringLiteral("103"), QStringLiteral("박삼"));
+    for (const char *id : {"101", "102", "103"})
+        addDay(Day{QLatin1String(id), QStringLiteral("2026-02-20")});
+
+    struct Move {
+        QByteArray from, to;
+        bool moved = false;
+    } move{QFile::encodeName(backup), QFile::encodeName(dbPath())};
+    // Called by the engine as each statement begins to run.
+    const auto movesAtTheFirstDays = [](unsigned, void *context, void *statement, void *) {
+        auto *m = static_cast<Move *>(context);
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+        if (!m->moved && sql && std::strstr(sql, "from TEAttend"))
+            m->moved = std::rename(m->from.constData(), m->to.constData()) == 0;
+        return 0;
+    };
+    sqlite3_trace_v2(modMain::DbConn().handle(), SQLITE_TRACE_STMT, movesAtTheFirstDays, &move);
+
+    frmNMonAtt screen;
+    auto *g = screen.grid();
+    child<QDateEdit>(&screen, "dtInsdate")->setDate(QDate(2026, 2, 1));
+    click(&screen, "cmdOk");
+    ASSERT_TRUE(move.moved);
+    constexpr int kDay20 = 4 + 19;
+    ASSERT_EQ(g->maxRows(), 3) << "the arrival row of each employee";
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(g->text(0, row).toStdString());
+        EXPECT_EQ(g->text(kDay20, row).toStdString(), "09:00") << "read from the backup moved over the name";
+    }
+
+    click(&screen, "cmdOk");
+    ASSERT_EQ(g->maxRows(), 2) << "the backup, now at the name, holds two employees";
+    EXPECT_EQ(g->text(kDay20, 1).toStdString(), "");
 }
 
 } // namespace

@@ -177,7 +177,7 @@ void frmNMonAtt::GetData()
         f.state = common.state;
         f.staff = common.staff;
         f.service = common.service;
-        const auto list = employees(f);
+        auto list = monthBlocks(f, startDate(), endDate(), m_dayColumns, kinds, symbols, decimal);
         if (list.empty())
             return;
         for (QPushButton *b : buttons)
@@ -186,8 +186,9 @@ void frmNMonAtt::GetData()
         pB->setMaximum(int(list.size()));
         pB->setValue(0);
         int r = 0;
-        for (const Employee &e : list) {
-            fillBlock(r + 1, e, kinds, symbols, decimal);
+        for (EmployeeBlock &e : list) {
+            fillBlock(r + 1, e);
+            e.rows = {};   // the grid holds its texts now
             r += n;
             pB->setValue(pB->value() + 1);
             QApplication::processEvents();
@@ -199,11 +200,12 @@ void frmNMonAtt::GetData()
     fpSpread1->setRedraw(true);
 }
 
-void frmNMonAtt::fillBlock(int first, const Employee &e, const QString &kinds, bool symbols, bool decimal)
+void frmNMonAtt::fillBlock(int first, const EmployeeBlock &employee)
 {
-    const int n = int(kinds.size());
+    const Employee &e = employee.employee;
+    const std::vector<BlockRow> &rows = employee.rows;
+    const int n = int(rows.size());
     fpSpread1->setMaxRows(first + n - 1);
-    const auto rows = block(days(e.empid, startDate(), endDate()), startDate(), m_dayColumns, kinds, symbols, decimal);
     const QStringList names = kindNames();
     for (int i = 0; i < n; ++i) {
         const int row = first + i;

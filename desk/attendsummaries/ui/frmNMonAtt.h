@@ -28,7 +28,7 @@ public:
 
 private:
     std::array<bool, modMonthGrid::KindCount> ticked() const;
-    void fillBlock(int firstRow, const modMonthGrid::Employee &e, const QString &kinds, bool symbols, bool decimal);
+    void fillBlock(int firstRow, const modMonthGrid::EmployeeBlock &e);
 
     QComboBox *cmbSearch4;
     QComboBox *cmbSearch5;

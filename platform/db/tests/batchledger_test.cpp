@@ -123,6 +123,51 @@ TEST(Ledger, HoldsCommittedRowsOnlyWhereAWindowNamesThem)
     EXPECT_EQ(ledger.kept(), 0);
 }
 
+// A run's stop tells its first cause: what comes after it (another stop, a file found replaced as
+// the run stops) does not put its words in the first one's place.
+TEST(Ledger, AStopKeepsItsFirstCause)
+{
+    BatchLedger stoppedTwice;
+    stoppedTwice.stop(QStringLiteral("disk full"));
+    stoppedTwice.stop(QStringLiteral("side file"));
+    ASSERT_TRUE(stoppedTwice.stopped());
+    EXPECT_EQ(*stoppedTwice.stopped(), QStringLiteral("disk full"));
+
+    BatchLedger thenReplaced;
+    thenReplaced.stop(QStringLiteral("disk full"));
+    thenReplaced.undoAll(QStringLiteral("r"), QStringLiteral("replaced"));
+    ASSERT_TRUE(thenReplaced.stopped());
+    EXPECT_EQ(*thenReplaced.stopped(), QStringLiteral("disk full"));
+}
+
+// A failure the engine answered by rolling the whole transaction back, met outside the run's rows
+// (a read of the caller's between two rows, whose failure the caller kept to itself), took the open
+// batch with it: whatever comes next, the next row or a commit, those rows are undone and never
+// counted as kept, and the ledger's count is what the file holds.
+TEST_F(LedgerTest, ABatchTheEngineTookBackOutsideTheRowsIsUndone)
+{
+    conn.execScript(QStringLiteral("CREATE TRIGGER give_up BEFORE INSERT ON t WHEN new.k = 'y' "
+                                   "BEGIN SELECT raise(rollback, 'gone'); END"));
+    enum class Next { Row, Commit };
+    for (const Next next : {Next::Row, Next::Commit}) {
+        SCOPED_TRACE(next == Next::Row ? "the next row" : "a commit");
+        conn.exec(QStringLiteral("DELETE FROM t"));
+        LedgerRun run(conn, batchesOf(100));
+        add(run, QStringLiteral("a"));
+        run.batch().commit();
+        add(run, QStringLiteral("b"));
+        EXPECT_THROW(conn.exec(QStringLiteral("INSERT INTO t (k) VALUES ('y')")), DbError);
+        ASSERT_FALSE(conn.inTransaction());
+        if (next == Next::Commit)
+            run.batch().commit();
+        add(run, QStringLiteral("c"));
+        run.batch().commit();
+        EXPECT_EQ(inFile(), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+        EXPECT_EQ(run.batch().ledger().kept(), 2);
+        EXPECT_EQ(ids(run.batch().ledger().take()), QStringList{QStringLiteral("b:네트워크 오류")});
+    }
+}
+
 TEST_F(LedgerTest, AFailedCommitTakesItsBatchOffTheCount)
 {
     LedgerRun run(conn, batchesOf(100));
