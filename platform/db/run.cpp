@@ -312,8 +312,9 @@ RowFailure classify(const std::exception &error, const QString &date, std::optio
 {
     const auto *db = dynamic_cast<const DbError *>(&error);
     // A full disk is no lost connection: it stops the run (the ledger's stop), nothing is reopened.
+    // What is told of the loss is the person's text, never the engine's own words.
     if (db && db->kind() == DbError::Kind::Network && !db->isDiskFull())
-        networkError = db->message();
+        networkError = personText(*db);
     return {date, failureRemark(error)};
 }
 

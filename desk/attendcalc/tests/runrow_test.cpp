@@ -58,6 +58,7 @@ TEST_F(RunRowTest, ALostConnectionTheWorkCaughtSettlesTheOpenBatchAtOnce)
         counted = 2;
     });
     ASSERT_TRUE(lost.networkError);
+    EXPECT_EQ(*lost.networkError, QStringLiteral("디스크에 읽거나 쓸 수 없습니다")) << "the loss is told in Korean";
     EXPECT_EQ(lost.failure->date, QStringLiteral("2026-03-02"));
     EXPECT_EQ(lost.counted, 1);
     EXPECT_TRUE(run.batch().ledger().take().rows.empty());
