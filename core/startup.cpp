@@ -483,16 +483,19 @@ Result run(const Hooks &hooks)
         modMain::LoginTime = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
         hooks.openMainWindow();
         return Result::Running;
-    } catch (const platform::db::DbError &e) {
-        hooks.inform(platform::db::personText(e));
-    } catch (const platform::db::DamagedFileError &e) {
-        // Empty when the question of the restore told it already.
-        if (*e.what())
-            hooks.inform(QString::fromStdString(e.what()));
     } catch (const std::exception &e) {
-        hooks.inform(QString::fromLocal8Bit(e.what()));
+        if (const QString told = FailureText(e); !told.isEmpty())
+            hooks.inform(told);
     }
     return Result::Ended;
+}
+
+QString FailureText(const std::exception &error)
+{
+    if (const auto *db = dynamic_cast<const platform::db::DbError *>(&error))
+        return platform::db::personText(*db);
+    // A damaged file's text is empty when the question of the restore told it already.
+    return QString::fromStdString(error.what());
 }
 
 } // namespace startup

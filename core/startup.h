@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace startup {
@@ -162,5 +163,9 @@ void RemoveLeftovers();
 // Reads the term names of section Alias (defaults for empty keys) and forms the combined
 // holiday-overtime term from the first characters of the holiday and overtime terms.
 void LoadAliases();
+
+// What a start that failed tells the person: a file's failure in the person's words, nothing for a
+// damaged file the question of the restore told already.
+QString FailureText(const std::exception &error);
 
 } // namespace startup

@@ -9,7 +9,6 @@
 #include "core/modServerCarry.h"
 #include "core/modTransper_Att.h"
 #include "core/startup.h"
-#include "platform/db/damage.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "platform/settings/settings.h"
 
@@ -167,14 +166,9 @@ Result run(const Hooks &hooks)
             !notice.isEmpty())
             hooks.inform(notice);
         return hooks.openWindow(FamilyOf(modMain::DeviceCode)) ? Result::Running : Result::Ended;
-    } catch (const platform::db::DbError &e) {
-        hooks.inform(platform::db::personText(e));
-    } catch (const platform::db::DamagedFileError &e) {
-        // Empty when the question of the restore told it already.
-        if (*e.what())
-            hooks.inform(QString::fromStdString(e.what()));
     } catch (const std::exception &e) {
-        hooks.inform(QString::fromStdString(e.what()));
+        if (const QString told = startup::FailureText(e); !told.isEmpty())
+            hooks.inform(told);
     }
     return Result::Ended;
 }

@@ -282,12 +282,14 @@ void openEnrolWindow(frmDeviceFinger_50 &w, const QString &empid, const std::fun
     w.GetData(row);
 }
 
-// The model-50 window's save of empid as 사용자 with password authentication, as a person does it.
-void enrolSaveAsUser(const QString &empid, const QString &password, const std::function<void()> &serverGoes)
+// The model-50 window's save of empid at level (1 관리자, 2 사용자) with password authentication,
+// as a person does it.
+void enrolSaveWithPassword(const QString &empid, int level, const QString &password,
+                           const std::function<void()> &serverGoes)
 {
     frmDeviceFinger_50 w;
     openEnrolWindow(w, empid, serverGoes);
-    w.cmbInsert1->setCurrentIndex(w.cmbInsert1->findData(2));
+    w.cmbInsert1->setCurrentIndex(w.cmbInsert1->findData(level));
     w.cmbInsert2->setCurrentIndex(1);
     for (int box : {0, 1, 2})
         w.chkAuthType[box]->setChecked(box == 1);
@@ -296,6 +298,16 @@ void enrolSaveAsUser(const QString &empid, const QString &password, const std::f
         platform::testing::typeKeys(box, password);
     }
     QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+}
+
+void enrolSaveAsUser(const QString &empid, const QString &password, const std::function<void()> &serverGoes)
+{
+    enrolSaveWithPassword(empid, 2, password, serverGoes);
+}
+
+void enrolSaveAsAdministrator(const QString &empid, const QString &password)
+{
+    enrolSaveWithPassword(empid, 1, password, [] {});
 }
 
 // The model-50 window's retire of empid on day.
@@ -1634,22 +1646,6 @@ void manageTypingPassword(const QString &empid, const QString &password)
     box->clear();
     platform::testing::typeKeys(box, password);
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
-}
-
-// The model-50 window's save of empid as 관리자 (level 1) with password, as a person does it.
-void enrolSaveAsAdministrator(const QString &empid, const QString &password)
-{
-    frmDeviceFinger_50 w;
-    openEnrolWindow(w, empid, [] {});
-    w.cmbInsert1->setCurrentIndex(w.cmbInsert1->findData(1));
-    w.cmbInsert2->setCurrentIndex(1);
-    for (int box : {0, 1, 2})
-        w.chkAuthType[box]->setChecked(box == 1);
-    for (QLineEdit *box : {w.txtAuthType[0], w.txtAuthType[1]}) {
-        box->clear();
-        platform::testing::typeKeys(box, password);
-    }
-    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
 }
 
 // While the first-run decision waits (a file of the build before, opened on a PC whose settings
