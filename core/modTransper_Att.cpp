@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace modTransper_Att {
@@ -395,13 +396,45 @@ QString PendingCandidateRefusal(platform::db::Connection &conn, const QString &e
     return QString();
 }
 
-bool GivesAllRights(platform::db::Connection &conn, const QString &empId, const QString &level)
+std::optional<AdminRights> StoredRights(platform::db::Connection &conn, const QString &empId)
 {
-    return level == AllRightsLevel
-           && conn.scalar(QStringLiteral("select count(*) from TMaster where empid = ?1 and admin = ?2 and isview >= 1"),
-                          {empId.trimmed(), AllRightsLevel})
-                      .toInt()
-                  == 0;
+    const auto rows = conn.rows(QStringLiteral("select coalesce(admin, '') as admin, coalesce(insdate, '') as insdate, "
+                                               "coalesce(enddate, '') as enddate, coalesce(isview, 0) as isview, "
+                                               "coalesce(empcd, '') as empcd, coalesce(choosecd, '') as choosecd "
+                                               "from TMaster where empid = ?1"),
+                                {empId.trimmed()});
+    if (rows.empty())
+        return std::nullopt;
+    const auto &r = rows.front();
+    return AdminRights{r.text(QStringLiteral("admin")),  r.text(QStringLiteral("insdate")),
+                       r.text(QStringLiteral("enddate")), int(r.integer(QStringLiteral("isview"))),
+                       r.text(QStringLiteral("empcd")),  r.text(QStringLiteral("choosecd"))};
+}
+
+namespace {
+
+// The days from today on when row logs in with all rights, as its first and last; nothing for none.
+std::optional<std::pair<QString, QString>> allRightsDays(const AdminRights &row, const QString &today)
+{
+    const bool logsIn = !AwaitsPassword(row.empcd) || !row.choosecd.isEmpty();
+    if (row.level != AllRightsLevel || row.isview < 1 || !logsIn)
+        return std::nullopt;
+    const QString first = std::max(row.insdate, today);
+    if (first > row.enddate)
+        return std::nullopt;
+    return std::pair{first, row.enddate};
+}
+
+} // namespace
+
+bool GivesAllRights(const std::optional<AdminRights> &before, const AdminRights &after, const QString &today)
+{
+    const auto gets = allRightsDays(after, today);
+    if (!gets)
+        return false;
+    const auto had = before ? allRightsDays(*before, today) : std::nullopt;
+    // Both spans are unbroken: the later one lies within the earlier unless it reaches beyond it.
+    return !had || gets->first < had->first || gets->second > had->second;
 }
 
 QString WithdrawalRefusal(const QString &empId, const QString &actingUserId)
@@ -419,7 +452,9 @@ bool ImportMayWriteAdministrator(const QString &empId, const QString &level, con
 {
     auto &conn = modMain::DbConn();
     const QString acting = CurrentLevel(conn, actingUserId, modError::DateText(QDate::currentDate()));
-    return desk::menus::levelCovers(acting, level) && uncoveredAccount(conn, empId, acting).isEmpty();
+    if (!desk::menus::levelCovers(acting, level) || !uncoveredAccount(conn, empId, acting).isEmpty())
+        return false;
+    return level != AllRightsLevel || StoredRights(conn, empId) || !IsPendingCandidate(conn, actingUserId);
 }
 
 } // namespace modTransper_Att

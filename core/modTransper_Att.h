@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace modTransper_Att {
 
 // Adds one TMaster row: workplace compCode, number empId, name, level (a TCode code such as
@@ -99,7 +101,9 @@ QString PendingChoicesNoticeText(const QStringList &empIds);
 // PendingChoicesNoticeText of the choices the file notes, when userId holds all rights today and the
 // first-run decision is made; this takes those notes from the file (so one login on one PC tells
 // them). A note naming userId himself, or the row that made his (or made that one, and so on), stays
-// for the next all-rights login of somebody else: a row one of them made would check its maker.
+// for the next all-rights login of somebody else: a row one of them made would check its maker. A
+// row one of them brought back to all rights would too, but none of them could while the decision
+// waited (GivesAllRights was refused them), so every all-rights login of another line is told.
 // Empty otherwise. Throws platform::db::DbError.
 QString TakePendingChoicesNotice(platform::db::Connection &conn, const QString &userId, const QString &today);
 // Every note an all-rights login is told once: TakeAwaitingPasswordsNotice, then
@@ -168,8 +172,8 @@ QString CurrentLevel(platform::db::Connection &conn, const QString &empId, const
 bool IsPendingCandidate(platform::db::Connection &conn, const QString &empId);
 // What a save does to an administrator row, as the pending decision judges it: removes or lowers
 // it (a delete, retire or withdrawal, a lower level, a later start or an earlier end), gives it a
-// password its holder did not choose, or gives it all rights it does not hold (a new all-rights
-// row, or a raise to all rights: GivesAllRights).
+// password its holder did not choose, or gives it all rights it could not log in with before
+// (GivesAllRights).
 enum class PendingAct { Lower, SetPassword, GrantAllRights };
 // Why actingUserId may not do act to empId's administrator row while the first-run decision waits,
 // so that none of its candidates (IsPendingCandidate) can take the first-run administrator's login
@@ -188,10 +192,25 @@ inline const QString PendingGrantText =
     QStringLiteral("처음 설치 때 만든 관리자가 정해지기 전에는 그 관리자일 수 있는 후보 관리자나 후보 관리자가 만든 "
                    "관리자가 전체관리자 권한을 줄 수 없습니다. 처음 설치한 PC에서 프로그램을 한 번 실행한 후 다시 "
                    "하십시오. ");
-// Whether a save that leaves empId's row at level gives him all rights: level is AllRightsLevel
-// and he holds no current (isview 1 or more) all-rights row, whatever its dates.
+// An administrator row as far as its all-rights login goes: as the file holds it, or as a save
+// would leave it.
+struct AdminRights {
+    QString level;              // admin
+    QString insdate, enddate;   // "yyyy-mm-dd"
+    int isview = 1;             // below 1: withdrawn
+    QString empcd, choosecd;
+};
+// empId's row as the file holds it (a missing column as empty); nothing when he has none.
 // Throws platform::db::DbError.
-bool GivesAllRights(platform::db::Connection &conn, const QString &empId, const QString &level);
+std::optional<AdminRights> StoredRights(platform::db::Connection &conn, const QString &empId);
+// Whether a save that turns before (nothing: a new row) into after gives the row all rights: after
+// it the row can log in at AllRightsLevel on a day from today ("yyyy-mm-dd") on when it could not
+// before. So does a new all-rights row, a raise, a start brought forward or an end put back on an
+// all-rights row (an ended or not yet started one brought back), a withdrawal undone, and a
+// password given to an all-rights row awaiting one (AwaitsPassword, unless an upgrade kept its old
+// password for the choice of a new one). A day after today counts as today does: the row would
+// log in then with nobody acting again.
+bool GivesAllRights(const std::optional<AdminRights> &before, const AdminRights &after, const QString &today);
 // Why actingUserId may not take empId's administrator rights away today (a retire or deletion of
 // the person, or a save below the administrator level): HigherAccountText when the number holds a
 // current account (isview 1 or more, whatever its dates) whose level the acting administrator's
@@ -202,7 +221,10 @@ QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
 // Whether an import from a terminal or an outside database by actingUserId may add empId as an
 // administrator of level, or change the administrator row empId holds: the acting
 // administrator's current level covers level and every current account of the number. An
-// import never gives or changes rights beyond the importer's own. Throws platform::db::DbError.
+// import never gives or changes rights beyond the importer's own. While the first-run decision
+// waits, a candidate of it (IsPendingCandidate) adds no all-rights row, though it logs nobody in
+// until somebody gives it a password: the row names itself as its maker, so the candidate's
+// hand in it would be lost. Throws platform::db::DbError.
 bool ImportMayWriteAdministrator(const QString &empId, const QString &level, const QString &actingUserId);
 
 } // namespace modTransper_Att

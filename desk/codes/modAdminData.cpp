@@ -164,11 +164,11 @@ std::optional<Refusal> CheckKeepsValidAdmin(Connection &conn, const Admin &admin
 
 namespace {
 
-// PendingCandidateRefusal for the save of admin: giving all rights to a row that holds none, another
-// password (the login its holder knows is gone, and the new one is the acting administrator's to
-// know), a level that does not cover the one it had, or dates that start later or end earlier.
-// The box that does it is the one to correct.
-std::optional<Refusal> CheckPendingCandidate(Connection &conn, const Admin &admin, bool add, const QString &stored,
+// PendingCandidateRefusal for the save of admin: giving the row all rights it could not log in
+// with before (modTransper_Att::GivesAllRights), another password (the login its holder knows is
+// gone, and the new one is the acting administrator's to know), a level that does not cover the
+// one it had, or dates that start later or end earlier. The box that does it is the one to correct.
+std::optional<Refusal> CheckPendingCandidate(Connection &conn, const Admin &admin, const QString &stored,
                                              const QString &userId, const QString &today)
 {
     using modTransper_Att::PendingAct;
@@ -177,30 +177,33 @@ std::optional<Refusal> CheckPendingCandidate(Connection &conn, const Admin &admi
         const QString text = modTransper_Att::PendingCandidateRefusal(conn, number, userId, act);
         return text.isEmpty() ? std::nullopt : std::optional<Refusal>(Refusal{text, field});
     };
-    if (modTransper_Att::GivesAllRights(conn, number, admin.level)) {
-        if (auto refused = refusal(PendingAct::GrantAllRights, Field::Level))
+    const auto before = modTransper_Att::StoredRights(conn, number);
+    // The save leaves the row's state and any old password kept for a choice as they are.
+    modTransper_Att::AdminRights after = before.value_or(modTransper_Att::AdminRights{});
+    after.level = admin.level;
+    after.insdate = admin.insdate;
+    after.enddate = admin.enddate;
+    after.empcd = stored;
+    if (modTransper_Att::GivesAllRights(before, after, today)) {
+        const Field by = !before || before->level != admin.level ? Field::Level
+                         : before->empcd != stored                ? Field::Password
+                                                                  : Field::Dates;
+        if (auto refused = refusal(PendingAct::GrantAllRights, by))
             return refused;
     }
-    if (add)
+    if (!before)
         return std::nullopt;
-    const auto rows = conn.rows(QStringLiteral("SELECT coalesce(empcd, '') AS empcd, coalesce(admin, '') AS admin, "
-                                               "coalesce(insdate, '') AS insdate, coalesce(enddate, '') AS enddate "
-                                               "FROM TMaster WHERE empid = ?1"),
-                                {number});
-    for (const auto &row : rows) {
-        if (row.text(QStringLiteral("empcd")) != stored) {
-            if (auto refused = refusal(PendingAct::SetPassword, Field::Password))
-                return refused;
-        }
-        if (!desk::menus::levelCovers(admin.level, row.text(QStringLiteral("admin")))) {
-            if (auto refused = refusal(PendingAct::Lower, Field::Level))
-                return refused;
-        }
-        if (admin.insdate > std::max(row.text(QStringLiteral("insdate")), today)
-            || admin.enddate < row.text(QStringLiteral("enddate"))) {
-            if (auto refused = refusal(PendingAct::Lower, Field::Dates))
-                return refused;
-        }
+    if (before->empcd != stored) {
+        if (auto refused = refusal(PendingAct::SetPassword, Field::Password))
+            return refused;
+    }
+    if (!desk::menus::levelCovers(admin.level, before->level)) {
+        if (auto refused = refusal(PendingAct::Lower, Field::Level))
+            return refused;
+    }
+    if (admin.insdate > std::max(before->insdate, today) || admin.enddate < before->enddate) {
+        if (auto refused = refusal(PendingAct::Lower, Field::Dates))
+            return refused;
     }
     return std::nullopt;
 }
@@ -234,7 +237,7 @@ SaveResult Save(Connection &conn, const Admin &admin, const QString &compCode, c
         result.refusal = Refusal{password.isEmpty() ? ServerPasswordText : modHyDroc::DefaultPinText, Field::Password};
         return result;
     }
-    if (const auto refusal = CheckPendingCandidate(conn, admin, add, stored, userId, today)) {
+    if (const auto refusal = CheckPendingCandidate(conn, admin, stored, userId, today)) {
         result.refusal = refusal;
         return result;
     }

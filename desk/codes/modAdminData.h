@@ -126,8 +126,9 @@ struct SaveResult {
 // its password since it was loaded) and the keep of the number for the Portico server (which the
 // file writes with the row), whose carry the caller starts once this returned; and, while the
 // first-run decision waits, the refusal of a change by one of its candidates (or a row one of them
-// made) that gives any row all rights it does not hold (a new all-rights row or a raise), gives
-// another row a password, or lowers another candidate (a level not covering his, a later start
+// made) that gives any row all rights it could not log in with before (a new all-rights row, a
+// raise, dates that bring an ended or not yet started all-rights row back, a password for one
+// awaiting it: modTransper_Att::GivesAllRights), gives another row a password, or lowers another candidate (a level not covering his, a later start
 // or an earlier end: modTransper_Att::PendingCandidateRefusal). Throws DbError; on failure nothing
 // is written.
 SaveResult Save(platform::db::Connection &conn, const Admin &admin, const QString &compCode, const QString &userId,

@@ -133,21 +133,28 @@ std::optional<QString> SaveRefusal(const portico::User &user, const std::optiona
         const QString acting = actingUserId.value_or(QString());
         if (!modTransper_Att::HoldsAllRights(conn, acting, today))
             return AllRightsOnlyText;
-        // The save writes the row's password and end as the form gives them, and all rights.
+        // The save writes the row's password and end as the form gives them, all rights, and the
+        // row in use again; a new row starts on the first of the month.
         using modTransper_Att::PendingAct;
-        const QString stored =
-            conn.scalar(QStringLiteral("select coalesce(empcd, '') from TMaster where empid=?"), {empId}).toString();
-        const bool grant = modTransper_Att::GivesAllRights(conn, empId, modTransper_Att::AllRightsLevel);
+        const auto before = modTransper_Att::StoredRights(conn, empId);
+        modTransper_Att::AdminRights after = before.value_or(modTransper_Att::AdminRights{});
+        if (!before)
+            after.insdate = firstOfMonth();
+        after.level = modTransper_Att::AllRightsLevel;
+        after.enddate = expiryText(user);
+        after.isview = 1;
+        after.empcd = storedPassword(user);
+        const bool grant = modTransper_Att::GivesAllRights(before, after, today);
         for (const PendingAct act : {PendingAct::GrantAllRights, PendingAct::SetPassword, PendingAct::Lower}) {
             if ((act == PendingAct::GrantAllRights && !grant)
-                || (act == PendingAct::SetPassword && stored == storedPassword(user)))
+                || (act == PendingAct::SetPassword && (!before || before->empcd == after.empcd)))
                 continue;
             if (const QString pending = modTransper_Att::PendingCandidateRefusal(conn, empId, acting, act);
                 !pending.isEmpty())
                 return pending;
         }
         // An expiry that will come ends the last all-rights administrator's rights on that day.
-        const QString expiry = expiryText(user);
+        const QString &expiry = after.enddate;
         if (modTransper_Att::LeavesNoAllRightsLogin(conn, empId, today, expiry >= today,
                                                     expiry == QLatin1String("9999-12-31")))
             return modTransper_Att::LastAllRightsText;

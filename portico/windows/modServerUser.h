@@ -60,8 +60,9 @@ portico::User ServerUser(const UserForm &form, const QString &facility, int grou
 //   (modTransper_Att::HoldsAllRights; else AllRightsOnlyText), so a demotion made there holds;
 //   and the change must leave an all-rights administrator who can log in without an end
 //   (modTransper_Att::LeavesNoAllRightsLogin; else LastAllRightsText); while the first-run decision
-//   waits, no candidate of it (nor a row one of them made) gives all rights to a row that holds
-//   none, writes another row's password or rewrites another candidate's row
+//   waits, no candidate of it (nor a row one of them made) gives a row all rights it could not log
+//   in with before (modTransper_Att::GivesAllRights: a new row, a raise, an end put back, a
+//   withdrawal undone), writes another row's password or rewrites another candidate's row
 //   (modTransper_Att::PendingCandidateRefusal);
 // - any other level withdraws the number's administrator rows:
 //   modTransper_Att::WithdrawalRefusal for the acting user.

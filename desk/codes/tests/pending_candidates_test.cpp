@@ -9,6 +9,8 @@
 #include "portico/windows/modServerUser.h"
 #include "terminals/modTransper_Ext.h"
 
+#include <QDate>
+
 #include <functional>
 #include <stdexcept>
 
@@ -139,8 +141,8 @@ TEST_F(PendingCandidates, AfterTheDecisionTheRuleNoLongerHolds)
 class PendingRule : public desktest::DeskFixture<> {
 protected:
     // 1000, the first run's row, which this PC cannot tell from an import's; 2002, who chose his
-    // password through 암호 지정; 7790, an all-rights row 2002 saved in 관리자 관리 meanwhile; 3000 and
-    // 3001, all-rights rows 1000 saved before the update.
+    // password through 암호 지정; 7790, an all-rights row 2002 saved in 관리자 관리 meanwhile, and
+    // 7800, one 7790 saved in turn; 3000 and 3001, all-rights rows 1000 saved before the update.
     void plant()
     {
         platform::db::Transaction tx(db());
@@ -149,6 +151,7 @@ protected:
         addRow(db(), "1000", "1234", "1000");
         addRow(db(), "2002", "5678", nullptr);
         addRow(db(), "7790", "8642", "2002");
+        addRow(db(), "7800", "8000", "7790");
         addRow(db(), "3000", "3333", "1000");
         addRow(db(), "3001", "3131", "1000");
         db().exec(QStringLiteral("insert into TAdminNotice (kind, count) values (?1, 0), (?2, 1)"),
@@ -178,44 +181,46 @@ protected:
 
 enum class Act { Lower, Delete, Retire, SetPassword, Raise };
 
+// The acting logins of plant(): the rule holds a candidate and every row of his line, and nobody
+// once the decision is made.
+struct Actor {
+    const char *who, *empid;
+    bool held;
+    bool decided = false;
+};
+const Actor kActors[] = {
+    {"a candidate", "2002", true},
+    {"a row a candidate made", "7790", true},
+    {"a row made by a row a candidate made", "7800", true},
+    {"an all-rights row no candidate made", "3000", false},
+    {"a candidate after the decision", "2002", false, true},
+};
+
 TEST_F(PendingRule, OnlyACandidateOrARowOneMadeIsHeldAndOnlyFromWhatTheRuleNames)
 {
-    const struct {
-        const char *who, *empid;
-        bool decided;
-    } actors[] = {
-        {"a candidate", "2002", false},
-        {"a row a candidate made", "7790", false},
-        {"an all-rights row no candidate made", "3000", false},
-        {"a candidate after the decision", "2002", true},
-    };
     const struct {
         const char *what, *empid;   // nullptr: the acting row
     } targets[] = {{"another candidate", "1000"}, {"an administrator who is no candidate", "3001"}, {"himself", nullptr}};
     const Act acts[] = {Act::Lower, Act::Delete, Act::Retire, Act::SetPassword, Act::Raise};
     const char *actNames[] = {"lower", "delete", "retire", "set password", "raise to all rights"};
-    // By acting login and target, one letter an act in the order of acts: . done, C
-    // PendingCandidateText, P PendingPasswordText, G PendingGrantText, - not asked (a login raising
-    // himself holds all rights already).
-    const char *expected[4][3] = {
-        {"CCCCG", "...PG", "....-"},
-        {"CCCCG", "...PG", "....-"},
-        {".....", ".....", "....-"},
-        {".....", ".....", "....-"},
-    };
-    for (int a = 0; a < 4; ++a)
+    // By target, for a held login and for any other, one letter an act in the order of acts: . done,
+    // C PendingCandidateText, P PendingPasswordText, G PendingGrantText, - not asked (a login
+    // raising himself holds all rights already).
+    const char *held[3] = {"CCCCG", "...PG", "....-"};
+    const char *others[3] = {".....", ".....", "....-"};
+    for (const Actor &a : kActors)
         for (int t = 0; t < 3; ++t)
             for (int i = 0; i < 5; ++i) {
-                const char outcome = expected[a][t][i];
+                const char outcome = (a.held ? held : others)[t][i];
                 if (outcome == '-')
                     continue;
-                const QString actor = QLatin1String(actors[a].empid);
+                const QString actor = QLatin1String(a.empid);
                 const QString target = targets[t].empid ? QLatin1String(targets[t].empid) : actor;
-                SCOPED_TRACE(std::string(actors[a].who) + " does '" + actNames[i] + "' to " + targets[t].what);
+                SCOPED_TRACE(std::string(a.who) + " does '" + actNames[i] + "' to " + targets[t].what);
                 plant();
                 if (acts[i] == Act::Raise)
                     db().exec(QStringLiteral("update TMaster set admin = 'E05002' where empid = ?1"), {target});
-                if (actors[a].decided)
+                if (a.decided)
                     decide();
                 const QString before = row(target);
                 QString told;
@@ -261,70 +266,149 @@ modDevice_50_2::UserForm levelOneForm(const char *empid, const char *password)
     return f;
 }
 
-// Neither a candidate nor a row one made gives all rights by any road while the decision waits:
-// not to a new row (관리자 관리, the server user window, the first-run wizard), not by a raise of a
-// lower row, not through a password of his choice on another all-rights row. An import adds an
-// administrator who logs in nobody, and no candidate gives him a password. A new row below all
-// rights stays theirs to make, and an all-rights row no candidate made does it all.
-TEST_F(PendingRule, NoCandidateNorARowOneMadeGivesAllRightsByAnyRoad)
+// Rows a change could bring to all rights, beside plant()'s, each saved by 3000 (no candidate's):
+// 7770 ended yesterday, 7771 starts in a month, 7773 ends in a month, 7772 was withdrawn though he
+// still works there, 2105 is a personnel administrator, and 7795, an import's all-rights row,
+// awaits its password.
+void plantTargets(platform::db::Connection &conn)
 {
-    for (const char *acting : {"2002", "7790", "3000"}) {
-        SCOPED_TRACE(acting);
-        const QString actor = QLatin1String(acting);
-        const bool held = actor != QLatin1String("3000");
-        plant();
-        addRow(db(), "2105", "2105", "1000", "E05002");
-        const auto exists = [&](const char *empid) {
-            return count(QStringLiteral("select count(*) from TMaster where empid = ?1 and isview >= 1"),
-                         {QLatin1String(empid)})
-                   > 0;
+    const auto day = [](int offset) { return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); };
+    platform::db::Transaction tx(conn);
+    const struct {
+        const char *empid, *level;
+        QString empcd, from, to;
+        int isview;
+    } rows[] = {
+        {"7770", "E05001", scrambled(QStringLiteral("5151")), QStringLiteral("2020-01-01"), day(-1), 1},
+        {"7771", "E05001", scrambled(QStringLiteral("5252")), day(30), modAdminData::NoEnd, 1},
+        {"7773", "E05001", scrambled(QStringLiteral("5353")), QStringLiteral("2020-01-01"), day(30), 1},
+        {"7772", "E05001", scrambled(QStringLiteral("5454")), QStringLiteral("2020-01-01"), day(-1), 0},
+        {"2105", "E05002", scrambled(QStringLiteral("2105")), QStringLiteral("2020-01-01"), modAdminData::NoEnd, 1},
+        {"7795", "E05001", modTransper_Att::AwaitingPasswordCode(), QStringLiteral("2020-01-01"), modAdminData::NoEnd, 1},
+    };
+    for (const auto &r : rows)
+        conn.exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, enddate, isview, regid) "
+                                 "values('00001', ?1, 'x', ?2, ?3, ?4, ?5, ?6, '3000')"),
+                  {QLatin1String(r.empid), r.empcd, QLatin1String(r.level), r.from, r.to, r.isview});
+    conn.exec(QStringLiteral("update TMaster set regid = empid where empid = '7795'"));
+    conn.exec(QStringLiteral("delete from Temp"));
+    conn.exec(QStringLiteral("insert into Temp(compcode, empid, name, staff, staffname, paytype, service, insdate, isview) "
+                             "values('00001', '7772', 'x', 'E01001', '총무부', 'E04001', 'E06001', '2020-01-01', 1)"));
+    tx.commit();
+}
+
+// Whatever lets a row log in with all rights on a day from today on when it could not before is
+// refused to a candidate and to every row of his line (two rows deep too), on every road that can
+// make such a change, with nothing written: a new all-rights row (also one that starts tomorrow),
+// a raise, an ended or coming row's dates, a coming end put back, a withdrawal undone, a password
+// for a row awaiting one, and a terminal's all-rights administrator, though he would log in
+// nobody yet. A new row below all rights stays theirs to make, and an all-rights row no candidate
+// made does it all.
+TEST_F(PendingRule, NoCandidateNorARowOfHisLineGivesAllRightsByAnyRoad)
+{
+    const auto day = [](int offset) { return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); };
+    // Every road on the program's connection, where each change is undone after it.
+    auto &conn = modMain::DbConn();
+    using Act = std::function<QString(const QString &actor)>;
+    const auto save = [&conn](const modAdminData::Admin &a, const QString &actor) {
+        return refusalOf(modAdminData::Save(conn, a, QStringLiteral("00001"), actor, today()).refusal);
+    };
+    const auto admin = [&](const char *empid, std::function<void(modAdminData::Admin &)> change) -> Act {
+        return [&conn, save, empid, change](const QString &actor) {
+            auto loaded = modAdminData::Load(conn, QLatin1String(empid));
+            if (!loaded)
+                return QStringLiteral("no row");
+            change(*loaded);
+            return save(*loaded, actor);
         };
-        const QString grant = held ? modTransper_Att::PendingGrantText : QString();
-
-        const modAdminData::Admin added{QStringLiteral("7791"), QStringLiteral("4321"), QStringLiteral("새관리자"), {}, {},
-                                        QStringLiteral("2020-01-01"), modAdminData::NoEnd, modTransper_Att::AllRightsLevel};
-        EXPECT_EQ(save(added, actor), grant) << "관리자 관리's new all-rights row";
-        EXPECT_EQ(exists("7791"), !held);
-        modAdminData::Admin lower = added;
-        lower.empid = QStringLiteral("7792");
-        lower.level = modAdminData::LevelCode(3);
-        EXPECT_EQ(save(lower, actor), QString()) << "관리자 관리's new lower row";
-
-        const auto serverSave = [&](const char *empid, const char *password) {
+    };
+    const auto added = [&](const char *empid, const QString &level, const QString &from) -> Act {
+        return [save, empid, level, from](const QString &actor) {
+            return save({QLatin1String(empid), QStringLiteral("4321"), QStringLiteral("새관리자"), {}, {}, from,
+                         modAdminData::NoEnd, level},
+                        actor);
+        };
+    };
+    // The save of Horaenrol's model-50 window and of the first-run wizard, as the window calls it.
+    const auto server = [](const char *empid, const char *password, bool wizard = false) -> Act {
+        return [empid, password, wizard](const QString &actor) {
             const modDevice_50_2::UserForm f = levelOneForm(empid, password);
             try {
-                modDevice_50_2::SaveUser(f, modDevice_50_2::ServerUser(f, QString(), 0), 0, false, actor);
+                if (wizard)
+                    modDevice_50_2::SaveFirstAdministrator(f, modDevice_50_2::ServerUser(f, QString(), 0), 0, actor);
+                else
+                    modDevice_50_2::SaveUser(f, modDevice_50_2::ServerUser(f, QString(), 0), 0, false, actor);
             } catch (const std::runtime_error &e) {
                 return QString::fromStdString(e.what());
             }
             return QString();
         };
-        EXPECT_EQ(serverSave("7793", "4321"), grant) << "the server user window's new level-1 user";
-        EXPECT_EQ(exists("7793"), !held);
-        EXPECT_EQ(serverSave("2105", "2105"), grant) << "the server user window's raise of a lower row";
-        EXPECT_EQ(modTransper_Att::CurrentLevel(db(), QStringLiteral("2105"), today()),
-                  held ? QStringLiteral("E05002") : modTransper_Att::AllRightsLevel);
-        EXPECT_EQ(serverSave("3001", "9999"), held ? modTransper_Att::PendingPasswordText(QStringLiteral("3001")) : QString())
-            << "the server user window's password of another all-rights row";
-        EXPECT_EQ(row(QStringLiteral("3001")).section(QLatin1Char('|'), 0, 0) == scrambled(QStringLiteral("9999")), !held);
-        const modDevice_50_2::UserForm wizard = levelOneForm("7794", "4321");
-        EXPECT_EQ(modDevice_50_2::FirstAdministratorRefusal(modDevice_50_2::ServerUser(wizard, QString(), 0), actor)
-                      .value_or(QString()),
-                  grant)
-            << "the first-run wizard";
-
-        modMain::UserId = actor;
-        modTransper_Att::ImportedPerson imported;
-        imported.empid = QStringLiteral("7795");
-        imported.password = QStringLiteral("2468");
-        imported.level = 1;
-        EXPECT_TRUE(modTransper_Att::SaveImportedEmployee(imported));
-        auto awaiting = modAdminData::Load(db(), QStringLiteral("7795"));
-        ASSERT_TRUE(awaiting);
-        EXPECT_TRUE(awaiting->awaitingPassword) << "an import gives no login";
-        awaiting->password = QStringLiteral("4321");
-        EXPECT_EQ(save(*awaiting, actor), held ? modTransper_Att::PendingPasswordText(QStringLiteral("7795")) : QString());
-        EXPECT_EQ(modAdminData::Load(db(), QStringLiteral("7795"))->awaitingPassword, held);
+    };
+    const QString grant = modTransper_Att::PendingGrantText;
+    const struct {
+        const char *road, *what, *target;
+        Act act;
+        QString heldTold;   // what a candidate's line is told; the others are told nothing
+    } changes[] = {
+        {"관리자 관리", "a new all-rights row", "7791", added("7791", modTransper_Att::AllRightsLevel, today()), grant},
+        {"관리자 관리", "a new all-rights row that starts tomorrow", "7792",
+         added("7792", modTransper_Att::AllRightsLevel, day(1)), grant},
+        {"관리자 관리", "a new row below all rights", "7794", added("7794", modAdminData::LevelCode(3), today()), {}},
+        {"관리자 관리", "a raise", "2105", admin("2105", [](auto &a) { a.level = modTransper_Att::AllRightsLevel; }), grant},
+        {"관리자 관리", "an ended row's end put back", "7770", admin("7770", [](auto &a) { a.enddate = modAdminData::NoEnd; }),
+         grant},
+        {"관리자 관리", "an ended row's dates both moved", "7770",
+         admin("7770", [&](auto &a) { a.insdate = day(1), a.enddate = day(60); }), grant},
+        {"관리자 관리", "a coming start brought to today", "7771", admin("7771", [&](auto &a) { a.insdate = today(); }), grant},
+        {"관리자 관리", "a coming start brought nearer", "7771", admin("7771", [&](auto &a) { a.insdate = day(1); }), grant},
+        {"관리자 관리", "a coming end put back", "7773", admin("7773", [](auto &a) { a.enddate = modAdminData::NoEnd; }), grant},
+        {"관리자 관리", "a password for a row awaiting one", "7795",
+         admin("7795", [](auto &a) { a.password = QStringLiteral("4321"); }), grant},
+        {"the server user window", "a new level-1 user", "7793", server("7793", "4321"), grant},
+        {"the server user window", "a raise", "2105", server("2105", "2105"), grant},
+        {"the server user window", "an ended row's expiry put back", "7770", server("7770", "5151"), grant},
+        {"the server user window", "a withdrawal undone", "7772", server("7772", "5454"), grant},
+        {"the server user window", "another all-rights row's password", "3001", server("3001", "9999"),
+         modTransper_Att::PendingPasswordText(QStringLiteral("3001"))},
+        {"the first-run wizard", "a new level-1 user", "7797", server("7797", "4321", true), grant},
+        // The import tells no row's refusal: the administrator it did not add stands for it.
+        {"the terminal user import", "a new all-rights administrator", "7796",
+         [](const QString &actor) {
+             modMain::UserId = actor;
+             return modTransper_Att::SaveTerminalPerson(QStringLiteral("7796"), QStringLiteral("2468"), 1, QString())
+                        ? QString()
+                        : modTransper_Att::PendingGrantText;
+         },
+         grant},
+        {"the terminal user import", "a new personnel administrator", "7798",
+         [](const QString &actor) {
+             modMain::UserId = actor;
+             return modTransper_Att::SaveTerminalPerson(QStringLiteral("7798"), QStringLiteral("2468"), 2, QString())
+                        ? QString()
+                        : QStringLiteral("not added");
+         },
+         {}},
+    };
+    const auto state = [&](const char *empid) {
+        const auto rows = conn.rows(QStringLiteral("select empcd || '|' || admin || '|' || insdate || '|' || enddate || '|' "
+                                                   "|| isview from TMaster where empid = ?1"),
+                                    {QLatin1String(empid)});
+        return rows.empty() ? QStringLiteral("none") : rows.front().value(0).toString();
+    };
+    for (const Actor &actor : kActors) {
+        plant();
+        plantTargets(db());
+        if (actor.decided)
+            decide();
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(actor.who) + ": " + c.road + ", " + c.what);
+            // Each change meets the rows as planted: what it wrote goes with this scope.
+            platform::db::Transaction undone(conn);
+            const QString before = state(c.target);
+            const QString told = c.act(QLatin1String(actor.empid));
+            EXPECT_EQ(told, actor.held ? c.heldTold : QString());
+            EXPECT_EQ(state(c.target) != before, told.isEmpty()) << state(c.target).toStdString();
+        }
     }
 }
 

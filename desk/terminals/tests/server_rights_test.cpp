@@ -25,6 +25,7 @@
 #include "platform/testing/typing.h"
 
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QElapsedTimer>
@@ -1648,13 +1649,30 @@ void manageTypingPassword(const QString &empid, const QString &password)
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
 }
 
+// 관리자 관리 with the administrators who cannot log in today listed, empid picked there and given
+// the dates from to, saved (the question answered Yes).
+void manageDates(const QString &empid, const QDate &from, const QDate &to)
+{
+    frmEManager w;
+    w.show();
+    w.findChild<QComboBox *>(QStringLiteral("cmbSearch1"))->setCurrentIndex(1);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSearch")), Qt::LeftButton);
+    pickAdministrator(w, empid);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    w.findChild<QDateEdit *>(QStringLiteral("dtInsdate"))->setDate(from);
+    w.findChild<QDateEdit *>(QStringLiteral("dtEndDate"))->setDate(to);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdSave")), Qt::LeftButton);
+}
+
 // While the first-run decision waits (a file of the build before, opened on a PC whose settings
 // name nobody): 1000, the first run's row, and 7778, an earlier import's, are its candidates; 7779
 // chose his password through 암호 지정 and holds all rights; 7790 is an all-rights row 7779 saved in
 // 관리자 관리 meanwhile, as the build before let him. Through 7790 nothing reaches 1000 or 7778 by
 // any road (관리자 관리's delete, password and lowering, the employee list's retire and delete,
 // Horaenrol's model-50 window, the server user window), and 7779 makes no other such row on any
-// of them. After the decision 1000 logs in with his own password, and the note naming 7779 is
+// of them, nor brings back 7770, an all-rights row that ended yesterday, or 7771, one that starts
+// in a month. After the decision 1000 logs in with his own password, and the note naming 7779 is
 // kept from 7790 for 1000.
 TEST_F(ServerRights, NoCandidateActsThroughARowHeMadeWhileTheFirstRunDecisionWaits)
 {
@@ -1671,7 +1689,13 @@ TEST_F(ServerRights, NoCandidateActsThroughARowHeMadeWhileTheFirstRunDecisionWai
     addRow("7778", "1111", "7778");
     addRow("7779", "5555", nullptr);
     addRow("7790", "8642", "7779");
-    for (const char *empid : {"1000", "7778", "7792"})
+    addRow("7770", "5151", "900");
+    addRow("7771", "5252", "900");
+    db().exec(QStringLiteral("update TMaster set enddate = ?1 where empid = '7770'"),
+              {modError::DateText(QDate::currentDate().addDays(-1))});
+    db().exec(QStringLiteral("update TMaster set insdate = ?1 where empid = '7771'"),
+              {modError::DateText(QDate::currentDate().addDays(30))});
+    for (const char *empid : {"1000", "7778", "7792", "7770"})
         addEmployee(QLatin1String(empid), QStringLiteral("사원") + QLatin1String(empid));
     db().exec(QStringLiteral("insert into TAdminNotice (kind, count) values (?1, 0), (?2, 1)"),
               {platform::db::kFirstRunUndecidedNotice, modTransper_Att::kPendingChoiceNotice + QStringLiteral("7779")});
@@ -1684,7 +1708,7 @@ TEST_F(ServerRights, NoCandidateActsThroughARowHeMadeWhileTheFirstRunDecisionWai
     ReleaseServerObjects();
     prompts().setDefaultAnswer(true);
     const auto rowOf = [&](const char *empid) {
-        return db().scalar(QStringLiteral("select group_concat(empcd || admin || enddate || isview) from TMaster "
+        return db().scalar(QStringLiteral("select group_concat(empcd || admin || insdate || enddate || isview) from TMaster "
                                             "where empid = ?1"),
                            {QLatin1String(empid)})
             .toString();
@@ -1743,6 +1767,29 @@ TEST_F(ServerRights, NoCandidateActsThroughARowHeMadeWhileTheFirstRunDecisionWai
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from TMaster where empid in ('7791', '7792', '7793')")), 0);
     EXPECT_EQ(serverLogin(QStringLiteral("7792"), QStringLiteral("4321")), ServerLogin::Nobody);
+
+    const QString ended = rowOf("7770"), coming = rowOf("7771");
+    prompts().clear();
+    manageDates(QStringLiteral("7770"), QDate(2020, 1, 1), QDate(9999, 12, 31));
+    EXPECT_EQ(toldLast(), modTransper_Att::PendingGrantText) << "관리자 관리's end put back";
+    prompts().clear();
+    manageDates(QStringLiteral("7771"), QDate::currentDate(), QDate(9999, 12, 31));
+    EXPECT_EQ(toldLast(), modTransper_Att::PendingGrantText) << "관리자 관리's start brought to today";
+    prompts().clear();
+    enrolSaveAsAdministrator(QStringLiteral("7770"), QStringLiteral("5151"));
+    EXPECT_EQ(toldLast(), modTransper_Att::PendingGrantText) << "the model-50 window's save as 관리자";
+    form.empId = user.id = QStringLiteral("7770");
+    user.password = QStringLiteral("5151");
+    try {
+        modDevice_50_2::SaveUser(form, user, 0, false, modMain::UserId);
+        ADD_FAILURE() << "the server user window brought 7770 back";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), modTransper_Att::PendingGrantText);
+    }
+    EXPECT_EQ(rowOf("7770"), ended);
+    EXPECT_EQ(rowOf("7771"), coming);
+    EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("7770"), QStringLiteral("5151")),
+              modLogin::Outcome::NoAccount);
     ReleaseServerObjects();
 
     {
