@@ -44,6 +44,25 @@ GridModel::GridModel(QObject *parent)
 {
 }
 
+QModelIndex GridModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    // Qt finds the indexes held into a model (the current cell, the selection, and one for every
+    // cell a screen reader has read) in a hash of row * 16 + column + id. With the id left 0 a
+    // list wider than 16 columns gives its cells the same or neighbouring hashes, they pile up
+    // in one run of the table, and each row inserted, removed or sorted then searched that run
+    // for every held index: minutes for one row deleted after a reader read a thousand rows. The
+    // id spreads each cell's hash on its own; a flat model needs it for nothing else.
+    quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    key *= 0xc4ceb9fe1a85ec53ULL;
+    key ^= key >> 33;
+    return createIndex(row, column, quintptr(key));
+}
+
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_cols; }
@@ -213,22 +232,35 @@ void GridModel::removeGridRows(int first, int count)
 {
     if (count <= 0)
         return;
+    if (first == 0 && size_t(count) == m_rows.size()) {
+        takeRows(); // an emptied list gives its memory back at once
+        return;
+    }
     beginRemoveRows(QModelIndex(), first, first + count - 1);
-    if (first == 0 && size_t(count) == m_rows.size())
-        std::vector<RowData>().swap(m_rows); // an emptied list gives its memory back at once
-    else
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
     endRemoveRows();
+}
+
+std::vector<GridModel::RowData> GridModel::takeRows()
+{
+    std::vector<RowData> old;
+    if (m_rows.empty())
+        return old;
+    // One reset, not a removal of every row: on a removal Qt looks up each index held into the
+    // rows (a screen reader holds one for every cell it has read) and its accessible table goes
+    // through each of those cells; a reset lets them all go at once. The view drops its current
+    // cell and selection as it did on the removal, and its row header starts afresh with no rows.
+    beginResetModel();
+    old.swap(m_rows);
+    endResetModel();
+    return old;
 }
 
 void GridModel::replaceRows(std::vector<std::vector<QString>> rows)
 {
-    std::vector<RowData> old;
-    if (!m_rows.empty()) {
-        beginRemoveRows(QModelIndex(), 0, int(m_rows.size()) - 1);
-        old.swap(m_rows);
-        endRemoveRows();
-    }
+    // The new rows come in as an insertion after the reset, not inside it: a reset to as many rows
+    // leaves the row header's old heights and hidden rows on them.
+    std::vector<RowData> old = takeRows();
     // A long list's strings take about as long to free as the new ones take to show: the old
     // rows go to a worker thread, so the new list does not wait for them.
     if (old.size() >= 1000) {

@@ -24,6 +24,7 @@ public:
     explicit GridModel(QObject *parent = nullptr);
 
     // Model rows and columns: model row r is grid row r + 1, model column c grid column c.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -41,9 +42,11 @@ public:
 
     void setGridColumnCount(int count);
     // Inserts count empty rows before model row first; removes count model rows from first.
+    // Removing every row resets the model instead (modelReset, no rowsRemoved).
     void insertGridRows(int first, int count);
     void removeGridRows(int first, int count);
-    // Replaces every data row by rows (texts of column 1 onwards, one vector per row).
+    // Replaces every data row by rows (texts of column 1 onwards, one vector per row): the old
+    // rows go in a reset, the new ones come in one insertion (rowsInserted).
     void replaceRows(std::vector<std::vector<QString>> rows);
     // Orders the data rows by the texts of column col: numbers by value when both cells read as
     // numbers, other texts by the locale; rows with an empty cell go last in either order.
@@ -75,6 +78,8 @@ private:
     RowData &rowData(int row) { return row == 0 ? m_header : m_rows[size_t(row - 1)]; }
 
     QVariant styleColour(const RowData &r, int col, int role) const;
+    // Empties the list in one reset and hands back the rows it held.
+    std::vector<RowData> takeRows();
 
     RowData m_header;
     std::vector<RowData> m_rows;

@@ -1,9 +1,11 @@
 #include "platform/testing/testing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/tickcolumn.h"
 
 #include <QApplication>
 #include <QBrush>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QFileInfo>
+#include <QHash>
 
 #include <QImage>
 #include <QThreadPool>
@@ -60,6 +63,18 @@ std::unique_ptr<Grid> filledGrid(int cols, int rows)
             grid->setText(c, r, QStringLiteral("%1,%2").arg(c).arg(r));
     return grid;
 }
+
+// A model index whose comparisons are counted: how far a hash searches to find it.
+struct CountedIndex {
+    QModelIndex index;
+    static inline int compares = 0;
+    friend bool operator==(const CountedIndex &a, const CountedIndex &b)
+    {
+        ++compares;
+        return a.index == b.index;
+    }
+    friend size_t qHash(const CountedIndex &key, size_t seed) { return qHash(key.index, seed); }
+};
 
 QStringList columnTexts(const Grid &grid, int col)
 {
@@ -873,6 +888,145 @@ TEST(Grid, ALongListReplacedByAnotherShowsOnlyTheNewRows)
     }
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(kept, QStringLiteral("a4000"));
+}
+
+// A whole list goes in one model reset, never row by row: the view and a screen reader's cells
+// then let the old rows go at once. The few rows a person adds or deletes stay inserts and
+// removals, so the view keeps its current cell where they leave it.
+TEST(Grid, AWholeListGoesInOneResetAndAFewRowsOneByOne)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Grid &)> change;
+        int resets;
+        int removals;
+        int insertions;
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        {"emptied", [](Grid &g) { g.setMaxRows(0); }, 1, 0, 0, 0},
+        {"every row deleted", [](Grid &g) { g.deleteRows(1, 5); }, 1, 0, 0, 0},
+        {"filled anew", [](Grid &g) { g.setRows({{QStringLiteral("a")}, {QStringLiteral("b")}}); }, 1, 0, 1, 2},
+        {"an empty list", [](Grid &g) { g.setRows({}); }, 1, 0, 0, 0},
+        {"emptied and filled row by row", [](Grid &g) {
+             g.setMaxRows(0);
+             for (int r = 1; r <= 3; ++r)
+                 g.setMaxRows(r);
+         }, 1, 0, 3, 3},
+        {"a row deleted", [](Grid &g) { g.deleteRows(2); }, 0, 1, 0, 4},
+        {"rows set to fewer", [](Grid &g) { g.setMaxRows(3); }, 0, 1, 0, 3},
+        {"a row added", [](Grid &g) { g.insertRows(2); }, 0, 0, 1, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = filledGrid(2, 5);
+        grid->setActiveCell(1, 1);
+        int resets = 0;
+        int removals = 0;
+        int insertions = 0;
+        QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+        QObject::connect(grid->model(), &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+        QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+        c.change(*grid);
+        EXPECT_EQ(resets, c.resets);
+        EXPECT_EQ(removals, c.removals);
+        EXPECT_EQ(insertions, c.insertions);
+        EXPECT_EQ(grid->maxRows(), c.rowsAfter);
+        if (c.resets == 0) {
+            EXPECT_EQ(grid->activeRow(), 1) << "a few rows changed keep the current cell";
+        }
+    }
+}
+
+// The list that replaces another is laid out as a new one: its rows shown at the default
+// height, no merged block left over, the columns as they were set; and it is used as one
+// (current cell, sort, tick column).
+TEST(Grid, AReplacedListBehavesAsANewOne)
+{
+    const auto rows = [](const QStringList &keys) {
+        std::vector<std::vector<QString>> list;
+        for (const QString &key : keys)
+            list.push_back({QString(), key});
+        return list;
+    };
+    struct Case {
+        const char *how;
+        std::function<void(Grid &, const std::vector<std::vector<QString>> &)> replace;
+    };
+    const Case cases[] = {
+        {"all at once", [](Grid &g, const std::vector<std::vector<QString>> &list) { g.setRows(list); }},
+        {"emptied, then row by row", [](Grid &g, const std::vector<std::vector<QString>> &list) {
+             g.setMaxRows(0);
+             for (const auto &texts : list) {
+                 const int row = g.maxRows() + 1;
+                 g.setMaxRows(row);
+                 g.setText(2, row, texts[1]);
+             }
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        Grid grid;
+        grid.resize(400, 300);
+        grid.setMaxCols(2);
+        grid.setColType(1, CellType::Check);
+        grid.setColWidth(2, 15);
+        grid.setOperationMode(OperationMode::SingleRow);
+        grid.setSortOnHeaderClick(true);
+        QCheckBox all;
+        platform::ui::installTickColumn(&grid, &all);
+        grid.show();
+        grid.setRows(rows({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("b")}));
+        grid.setRowHidden(2, true);
+        grid.setRowHeight(3, 30);
+        grid.addSpan(2, 3, 1, 2);
+        grid.setActiveCell(2, 4);
+        QApplication::processEvents();
+        ASSERT_EQ(grid.rowSpan(2, 2), 2);
+
+        c.replace(grid, rows({QStringLiteral("z"), QStringLiteral("x"), QStringLiteral("y")}));
+        QApplication::processEvents();
+        EXPECT_EQ(grid.activeRow(), 0) << "the old list's current cell goes with it";
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_FALSE(grid.isRowHidden(r)) << r;
+            EXPECT_EQ(grid.QTableView::rowHeight(r - 1), grid.QTableView::rowHeight(0)) << r;
+        }
+        EXPECT_EQ(grid.rowSpan(2, 2), 1);
+        EXPECT_EQ(grid.colWidth(2), 15);
+
+        grid.setActiveCell(2, 1);
+        emit grid.horizontalHeader()->sectionClicked(2);
+        EXPECT_EQ(columnTexts(grid, 2), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+        EXPECT_EQ(grid.activeRow(), 3) << "the current cell follows its row";
+
+        platform::testing::clickCell(&grid, 2, 2);
+        EXPECT_TRUE(grid.isChecked(1, 2));
+        platform::ui::tickAll(&grid, true);
+        platform::testing::clickCell(&grid, 2, 2);
+        platform::testing::clickCell(&grid, 2, 2);
+        EXPECT_TRUE(all.isChecked()) << "the box follows the new list's ticks";
+    }
+}
+
+// Qt finds every index held into the model (the current cell, the selection, one for each cell a
+// screen reader has read) in a hash of the index, and looks each one up again whenever rows are
+// added, deleted or sorted. The cells of a wide list must each find their own place there, or
+// every such change costs the square of the cells read.
+TEST(Grid, TheCellsOfAWideListSpreadOverAHash)
+{
+    Grid grid;
+    grid.setMaxCols(17);
+    grid.setMaxRows(2000);
+    QHash<CountedIndex, int> held;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            held.insert({grid.model()->index(r, c)}, r * 100 + c);
+    ASSERT_EQ(held.size(), 2000 * 18);
+    CountedIndex::compares = 0;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.columnCount(); ++c)
+            ASSERT_EQ(held.value({grid.model()->index(r, c)}), r * 100 + c);
+    EXPECT_LT(double(CountedIndex::compares) / double(held.size()), 3.0) << "cells compared per cell found";
 }
 
 TEST(Grid, HeaderClickSortsRowsWhenAsked)
