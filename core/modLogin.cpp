@@ -6,6 +6,7 @@
 #include "core/modPwdChg.h"
 #include "core/modTransper_Att.h"
 #include "platform/db/schema.h"
+#include "platform/input/loginpassword.h"
 #include "platform/net/hostinfo.h"
 #include "platform/settings/settings.h"
 
@@ -72,7 +73,7 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
 {
     modMain::CompCode = compCode;
     const QString id = typedId.trimmed();
-    const QString password = typedPassword.trimmed();
+    const QString password = platform::input::loginPassword(typedPassword);
     const QString day = today();
     const auto rows = db().rows(
         QStringLiteral("select m.compcode, m.empid, m.empcd, m.choosecd, m.name, m.admin, c.name as adname, m.lastlog "

@@ -5,6 +5,7 @@
 #include "core/modError.h"
 #include "core/modMain.h"
 #include "platform/db/schema.h"
+#include "platform/input/loginpassword.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -94,7 +95,7 @@ bool PasswordOpensOnlyChoice(const QString &storedEmpcd, const QString &storedCh
 
 PasswordOpens WhatPasswordOpens(const StoredLogin &row, const QString &typed)
 {
-    const QString password = typed.trimmed();
+    const QString password = platform::input::loginPassword(typed);
     const bool opensLogin = PasswordOpensLogin(row.empcd, password);
     // Known to all (every import gave it): it gives no all-rights login, whoever stored it.
     const bool defaultPin = password == modHyDroc::DefaultPin;

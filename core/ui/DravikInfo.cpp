@@ -7,6 +7,7 @@
 #include "core/ui/frmSystem.h"
 #include "core/ui/modError.h"
 #include "core/ui/modUtil.h"
+#include "platform/input/loginpassword.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 
@@ -84,7 +85,7 @@ DravikInfo::DravikInfo(QWidget *parent, LoginProfile profile) : QDialog(parent),
     txtUserName->setObjectName(QStringLiteral("txtUserName"));
     txtUserName->setMaxLength(15);
     txtPassword = modUtil::PasswordBox(this, QStringLiteral("txtPassword"));
-    txtPassword->setMaxLength(15);
+    txtPassword->setMaxLength(platform::input::LoginPasswordLength);
     cmdAdmin = new QPushButton(QStringLiteral("로그인"), this);
     cmdAdmin->setObjectName(QStringLiteral("cmdAdmin"));
     cmdCancel = new QPushButton(QStringLiteral("취소"), this);

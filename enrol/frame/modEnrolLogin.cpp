@@ -3,6 +3,7 @@
 #include "core/modError.h"
 #include "core/modMain.h"
 #include "core/modTransper_Att.h"
+#include "platform/input/loginpassword.h"
 #include "platform/settings/settings.h"
 
 #include <QDate>
@@ -60,7 +61,7 @@ modLogin::Outcome Login(const QString &compCode, const QString &typedId, const Q
         return match.outcome;
     }
     modMain::UserId = match.empId;
-    modMain::UserPwd = typedPassword.trimmed();
+    modMain::UserPwd = platform::input::loginPassword(typedPassword);
     modMain::UserName = match.name;
     modLogin::SaveLoginValues(QStringLiteral("Veltoris"), {{QStringLiteral("LogID"), modMain::UserId}});
     db().exec(QStringLiteral("update TMaster set lastlog = ? where empid = ?"),

@@ -52,8 +52,9 @@ inline constexpr qint32 ErrFieldTooLong = 0x30040002;   // a field past MaxField
 // The longest user number, name, password, node name or description the server takes, in characters.
 inline constexpr int MaxFieldLength = 64;
 // The longest password the client logs in with or sets, in characters as QString counts them (one
-// beyond the basic plane counts two): a longer one is refused before anything is sent, and
-// ptserver's set-up refuses one the client could never log in with.
+// beyond the basic plane counts two): a longer one is refused before anything is sent. The
+// programs' login box holds fewer (platform/input/loginpassword.h), and ptserver's set-up holds its
+// administrator's password to that box.
 inline constexpr int MaxPasswordLength = MaxFieldLength;
 inline constexpr qint32 ErrStateNotSaved = 0x30040003;  // the server could not write the change; it is undone
 

@@ -1,5 +1,6 @@
 #include "portico/server/setuppassword.h"
 
+#include "platform/input/loginpassword.h"
 #include "portico/client/client.h"
 
 #include <QByteArray>
@@ -17,6 +18,9 @@
 #include <unistd.h>
 
 namespace portico::server {
+
+// Every password the login box sends, the client logs in with.
+static_assert(platform::input::LoginPasswordLength <= MaxPasswordLength);
 
 namespace {
 
@@ -272,8 +276,27 @@ std::optional<QByteArray> readPasswordLine(int in, QString *error)
     return line;
 }
 
+// Why the programs' login could never send password whole; empty when it sends it as it is.
+QString unsendable(const QString &password)
+{
+    using platform::input::LoginPasswordFault;
+    switch (platform::input::loginPasswordFault(password)) {
+    case LoginPasswordFault::TooLong:
+        return QStringLiteral("the password is longer than %1 characters, the most Horadesk's login box holds")
+            .arg(platform::input::LoginPasswordLength);
+    case LoginPasswordFault::BlankAtAnEnd:
+        return QStringLiteral("the password begins or ends with a blank (a space, a full-width space or the like), "
+                              "which Horadesk's login leaves out");
+    case LoginPasswordFault::LineBreak:
+        return QStringLiteral("the password holds a line or paragraph separator, which Horadesk's login box leaves out");
+    case LoginPasswordFault::None:
+        break;
+    }
+    return QString();
+}
+
 // The password line as the password, whole; nothing, with the reason, for one whose verifier would
-// be of another password or none, or that the client could never log in with.
+// be of another password or none, or that the programs' login could never send.
 std::optional<QString> passwordOf(const QByteArray &line, QString *error)
 {
     // The verifier is made from a string that ends at its first NUL: "\0abc" would set up the
@@ -294,9 +317,10 @@ std::optional<QString> passwordOf(const QByteArray &line, QString *error)
                                 "which no login takes");
         return std::nullopt;
     }
-    if (password.size() > MaxPasswordLength) {
-        *error = QStringLiteral("the password is longer than %1 characters, the most the client logs in with")
-                     .arg(MaxPasswordLength);
+    // The administrator logs in through the programs' login box: a password it cannot send whole
+    // would be set up for nobody.
+    if (const QString why = unsendable(password); !why.isEmpty()) {
+        *error = why + QStringLiteral(": the login could never send it whole, so nothing is set up");
         return std::nullopt;
     }
     return password;

@@ -22,8 +22,9 @@ inline constexpr int MaxPasswordBytes = 1024;
 // Nothing, with the reason, when the two typed differ, the input ends before a password, its line
 // is longer than MaxPasswordBytes, or it cannot be the password whole: a NUL byte (the verifier
 // would be made of what stands before it), bytes that are not UTF-8, a control character (a tab, an
-// escape), or more characters than the client logs in with (MaxPasswordLength). An empty password
-// is returned as such, for the set-up to refuse.
+// escape), or one the programs' login could never send whole (platform::input::loginPasswordFault:
+// longer than its box, a blank at either end, a line separator). An empty password is returned as
+// such, for the set-up to refuse.
 std::optional<QString> readSetupPassword(int in, int prompts, const QString &prompt, QString *error);
 
 } // namespace portico::server

@@ -13,6 +13,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
+#include "platform/input/loginpassword.h"
 #include "platform/input/stored.h"
 
 #include <QDateEdit>
@@ -106,7 +107,7 @@ QVBoxLayout *frmEManager::buildForm()
     connect(cmdSearch, &QPushButton::clicked, this, [this] { modError::Trap([this] { GetData(); }); });
 
     txtEmpID = textBox(this, "txtEmpID", 15, true);
-    txtEmpCd = textBox(this, "txtEmpCd", 15, true);
+    txtEmpCd = textBox(this, "txtEmpCd", platform::input::LoginPasswordLength, true);
     // "암호 지정 필요" belongs to the loaded number: another number typed over it has no such row.
     connect(txtEmpID, &QLineEdit::textEdited, this, [this](const QString &number) {
         txtEmpCd->setPlaceholderText(!m_awaitingNumber.isEmpty() && number.trimmed() == m_awaitingNumber

@@ -22,6 +22,7 @@
 #include "portico/windows/ui/fingerCapture.h"
 #include "portico/windows/ui/frmDeviceSync_51.h"
 #include "portico/windows/ui/userForm.h"
+#include "platform/input/loginpassword.h"
 #include "platform/input/stored.h"
 
 #include <QAction>
@@ -133,7 +134,7 @@ frmDeviceFinger_50::frmDeviceFinger_50(QWidget *parent) : QMainWindow(parent)
     const auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit *box : {txtAuthType[0], txtAuthType[1]}) {
         box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(15);
+        box->setMaxLength(platform::input::LoginPasswordLength);
         box->setValidator(digits);
     }
     TextRFExt->setMaxLength(3);

@@ -476,11 +476,11 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordLine{"CutSequenceAtTheEnd", "s3cret-\xEA\xB0\n", "is not UTF-8"},
         PasswordLine{"Empty", "\n", "관리자는 암호가 있어야 합니다"},
         PasswordLine{"PrivateUse", "s3cret-\xEE\x80\x80\n", "암호에 쓸 수 없는 문자가 있습니다"},
-        PasswordLine{"SixtyFour", QByteArray("a").repeated(64) + '\n', nullptr},
-        PasswordLine{"SixtyFourHangul", QByteArray("\xEA\xB0\x80").repeated(64) + '\n', nullptr},
-        PasswordLine{"SixtyFive", QByteArray("a").repeated(65) + '\n', "longer than 64 characters"},
-        PasswordLine{"SixtyFiveHangul", QByteArray("\xEA\xB0\x80").repeated(65) + '\n', "longer than 64 characters"},
-        PasswordLine{"BeyondTheBasicPlane", QByteArray("\xF0\xA0\x80\x80").repeated(32) + "a\n", "longer than 64 characters"}),
+        PasswordLine{"SixteenHangul", QByteArray("\xEA\xB0\x80").repeated(16) + '\n', "longer than 15 characters"},
+        // Counted as the login box counts: one character beyond the basic plane fills two places.
+        PasswordLine{"FifteenPlacesBeyondTheBasicPlane", QByteArray("\xF0\xA0\x80\x80").repeated(7) + "a\n", nullptr},
+        PasswordLine{"SixteenPlacesBeyondTheBasicPlane", QByteArray("\xF0\xA0\x80\x80").repeated(7) + "ab\n",
+                     "longer than 15 characters"}),
     [](const ::testing::TestParamInfo<PasswordLine> &info) { return std::string(info.param.name); });
 
 // What another local user reads of a set-up waiting for its password in the process list: its

@@ -5,6 +5,7 @@
 #include "core/ui/modError.h"
 #include "terminals/modDevice_50_1.h"
 #include "platform/db/db.h"
+#include "platform/input/loginpassword.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 #include "portico/windows/modServerUser.h"
@@ -98,7 +99,7 @@ frmDeviceInit_50::frmDeviceInit_50(QWidget *parent) : QDialog(parent)
     const auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit *box : {txtAuthType[0], txtAuthType[1]}) {
         box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(15);
+        box->setMaxLength(platform::input::LoginPasswordLength);
         box->setValidator(digits);
     }
     TextRFExt = deviceInit50Named(new QLineEdit(spUserInfo), QStringLiteral("TextRFExt"));
