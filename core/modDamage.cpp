@@ -70,7 +70,7 @@ QString clearedNote(const platform::db::SuspectWrite &suspicion, const QStringLi
 
 // Whether copy a is older than copy b by what both record: a lower backup number, none where b has
 // one, or, of one number (or none), a login log that b carries on.
-bool olderThan(const Backup &a, const Backup &b)
+bool olderThan(const modTstData::Backup &a, const modTstData::Backup &b)
 {
     if (a.contents.number != b.contents.number)
         return a.contents.number < b.contents.number;
@@ -81,23 +81,6 @@ bool olderThan(const Backup &a, const Backup &b)
 
 QString NamedBackups(const QStringList &backups) { return backups.join(QStringLiteral(" 또는 ")); }
 
-std::vector<Backup> BackupsNewestFirst()
-{
-    std::vector<Backup> copies;
-    for (const QString &folder : modTstData::BackupFolders())
-        for (const modTstData::BackupFile &copy : modTstData::ListBackups(folder))
-            copies.push_back({copy, modTstData::ReadBackupContents(copy.path)});
-    // What the copies count themselves, not when any clock says they were made or touched.
-    std::sort(copies.begin(), copies.end(), [](const Backup &a, const Backup &b) {
-        if (a.contents.number != b.contents.number)
-            return a.contents.number > b.contents.number;
-        if (a.contents.lastLogin != b.contents.lastLogin)
-            return a.contents.lastLogin > b.contents.lastLogin;
-        return a.file.path > b.file.path;
-    });
-    return copies;
-}
-
 QStringList NewestWholeBackups(const QString &dbPath)
 {
     // The ones found whole for this damage before, unchanged since, are not checked again.
@@ -105,18 +88,18 @@ QStringList NewestWholeBackups(const QString &dbPath)
     // Newest first, each checked whole unless a whole one already found is newer: a copy made of
     // an already damaged file is passed over. The whole ones of one number whose order their logs
     // do not tell are named together; an older number is reached only when none of the newer is whole.
-    std::vector<Backup> found;
-    for (const Backup &copy : BackupsNewestFirst()) {
+    std::vector<modTstData::Backup> found;
+    for (const modTstData::Backup &copy : modTstData::BackupsNewestFirst(modTstData::BackupFolders())) {
         if (!found.empty() && copy.contents.number != found.front().contents.number)
             break;
-        if (std::any_of(found.begin(), found.end(), [&](const Backup &whole) { return olderThan(copy, whole); }))
+        if (std::any_of(found.begin(), found.end(), [&](const modTstData::Backup &whole) { return olderThan(copy, whole); }))
             continue;
         const QString path = QDir::cleanPath(copy.file.path);
         if (noted.contains(path) || modTstData::CheckDatabaseFile(copy.file.path).isEmpty())
             found.push_back({{path, copy.file.bytes, copy.file.modified}, copy.contents});
     }
     QStringList paths;
-    for (const Backup &whole : found)
+    for (const modTstData::Backup &whole : found)
         paths << whole.file.path;
     if (!paths.isEmpty() && paths != noted)
         platform::db::noteWholeBackups(dbPath, paths);

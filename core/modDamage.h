@@ -15,20 +15,8 @@
 
 namespace modDamage {
 
-// A copy in a backup folder, with what it records of itself.
-struct Backup {
-    modTstData::BackupFile file;
-    modTstData::BackupContents contents;
-};
-
-// The copies in the backup folders (modTstData::BackupFolders), newest first by what they record
-// of themselves: the higher backup number first (modTstData::BackupNumberCode), a copy without one
-// (an earlier build's) after every copy with one; of one number, or none, the copy whose login log
-// goes further first, then by name. No clock plays a part: neither the day in a name, nor the
-// moments a copy records, nor when its file was written.
-std::vector<Backup> BackupsNewestFirst();
-
-// The newest copies (BackupsNewestFirst) that pass the restore's check
+// The newest copies in the backup folders (modTstData::BackupsNewestFirst of
+// modTstData::BackupFolders) that pass the restore's check
 // (modTstData::CheckDatabaseFile, the whole check): one, or, where what they record cannot tell
 // which of them is newer (copies of one number, or of none, whose login logs went separate ways or
 // stopped at the same row), each of them, newest first. A copy older than a whole one is never

@@ -384,6 +384,22 @@ QString BackupHoldsText(const BackupFile &copy, const BackupContents &contents)
         .arg(copy.path, made, contents.lastRecordDay, employees);
 }
 
+std::vector<Backup> BackupsNewestFirst(const QStringList &folders)
+{
+    std::vector<Backup> copies;
+    for (const QString &folder : folders)
+        for (const BackupFile &copy : ListBackups(folder))
+            copies.push_back({copy, ReadBackupContents(copy.path)});
+    std::sort(copies.begin(), copies.end(), [](const Backup &a, const Backup &b) {
+        if (a.contents.number != b.contents.number)
+            return a.contents.number > b.contents.number;
+        if (a.contents.lastLogin != b.contents.lastLogin)
+            return a.contents.lastLogin > b.contents.lastLogin;
+        return a.file.path > b.file.path;
+    });
+    return copies;
+}
+
 QString CheckDatabaseFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
@@ -506,12 +522,12 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
 int PruneBackups(const QString &folder)
 {
     platform::files::makePrivateFolder(folder);
-    const auto copies = ListBackups(folder);
-    if (copies.size() <= 60)
+    if (ListBackups(folder).size() <= 60)
         return 0;
+    const std::vector<Backup> copies = BackupsNewestFirst({folder});
     int deleted = 0;
-    for (size_t i = 0; i + 32 < copies.size(); ++i)
-        if (QFile::remove(copies[i].path))
+    for (size_t i = 32; i < copies.size(); ++i)
+        if (QFile::remove(copies[i].file.path))
             ++deleted;
     return deleted;
 }

@@ -90,6 +90,17 @@ bool CarriesOn(const QString &path, const BackupContents &newer, const BackupCon
 // its punch records and its employees.
 QString BackupHoldsText(const BackupFile &copy, const BackupContents &contents);
 
+// A copy in a backup folder, with what it records of itself.
+struct Backup {
+    BackupFile file;
+    BackupContents contents;
+};
+// The copies in folders, newest first by what they record of themselves: the higher backup number
+// first, a copy without one (an earlier build's) after every copy with one; of one number, or none,
+// the copy whose login log goes further first, then by name. No clock plays a part: neither the day
+// in a name, nor the moments a copy records, nor when its file was written.
+std::vector<Backup> BackupsNewestFirst(const QStringList &folders);
+
 // Writes a compacted copy of the database (modMain::DbPath, through modMain::DbConn() when it
 // is open) as folder + fileName, replacing a copy of that name only once the new one passed
 // the integrity check. The file's backup number is raised first, in a transaction of its own
@@ -101,8 +112,9 @@ QString BackupHoldsText(const BackupFile &copy, const BackupContents &contents);
 // needs.
 Result BackupDatabase(const QString &folder, const QString &fileName);
 
-// Creates folder when missing (for the user alone); when it holds more than 60 copies, deletes the oldest until 32
-// remain. Returns the number of copies deleted.
+// Creates folder when missing (for the user alone); when it holds more than 60 copies, deletes the
+// oldest (BackupsNewestFirst: a copy made after the clock was set back is not the oldest for its
+// name) until 32 remain. Returns the number of copies deleted.
 int PruneBackups(const QString &folder);
 
 // Checks a file that is to become the database: it opens, passes the integrity check and holds

@@ -113,7 +113,7 @@ protected:
     static std::vector<QString> newestFirst()
     {
         std::vector<QString> order;
-        for (const modDamage::Backup &copy : modDamage::BackupsNewestFirst())
+        for (const modTstData::Backup &copy : modTstData::BackupsNewestFirst(modTstData::BackupFolders()))
             order.push_back(QDir::cleanPath(copy.file.path));
         return order;
     }
@@ -269,6 +269,7 @@ struct ClockCase {
     const char *firstCopy, *firstLogin;   // as the PC's clock gave them
     const char *laterCopy, *laterLogin;   // no login before the later copy when null
 };
+void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
 class BackupsAndClocks : public DamagedFile, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(BackupsAndClocks, TheCopyMadeLastIsOfferedAloneAndPutBack)
