@@ -346,7 +346,8 @@ BackupContents ReadBackupContents(const QString &path)
                            "LIMIT 1"));
         if (!last.empty()) {
             out.lastLogin = last.front().value(0).toLongLong();
-            out.lastLoginRow = QVariantList(last.front().m_values.begin() + 1, last.front().m_values.end());
+            for (int i = 1; i < last.front().size(); ++i)
+                out.lastLoginRow << last.front().value(i);
         }
         out.lastRecordDay = copy.scalar(QStringLiteral("SELECT max(hisdate) FROM TEHistory")).toString();
         out.employees = copy.scalar(QStringLiteral("SELECT count(*) FROM Temp")).toLongLong();
@@ -369,7 +370,12 @@ bool CarriesOn(const QString &path, const BackupContents &newer, const BackupCon
         const std::vector<platform::db::Row> row = copy.rows(
             QStringLiteral("SELECT compcode, logpc, logip, logpath, login, logacc, logdate FROM TLog WHERE num = ?1"),
             {older.lastLogin});
-        return !row.empty() && QVariantList(row.front().m_values.begin(), row.front().m_values.end()) == older.lastLoginRow;
+        if (row.empty())
+            return false;
+        QVariantList held;
+        for (int i = 0; i < row.front().size(); ++i)
+            held << row.front().value(i);
+        return held == older.lastLoginRow;
     } catch (const platform::db::DbError &) {
         return false;
     }
