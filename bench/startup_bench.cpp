@@ -9,11 +9,16 @@
 // of the file included, over 25 tries: its median and worst wall time (target: within its 150 ms
 // budget, kStartCheckBudget, every time) and how many of the tries checked the file whole. For
 // scale, CompleteChecks prints what the engine's complete checks cost on the same files.
+// WholeCheckOfAYear times the whole check a start makes after a journal was played back (or on a
+// suspect file) on the year's file of the runs' benchmarks (bench/yearfile.h, some 400 MB), beside
+// the engine's own integrity_check of the same file with its default cache, in wall and processor
+// time (target: no more than the engine's own check).
 // With HORALUX_BENCH_DIR=<folder>, the files are made there once (<folder>/<employees>/Data/
 // Horalux.db) and taken again by later runs.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
 #include "bench/workdatabase.h"
+#include "bench/yearfile.h"
 #include "core/modMain.h"
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
@@ -186,5 +191,46 @@ void CompleteChecks(benchmark::State &state)
     }
 }
 BENCHMARK(CompleteChecks)->Arg(15)->Arg(600)->Arg(8000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start's whole check on the year's file beside the engine's own integrity_check, each the
+// median of three tries after one that brings the file into the system's cache.
+void WholeCheckOfAYear(benchmark::State &state)
+{
+    const QString &path = benchyear::yearFile();
+    const auto timed = [](const auto &step, double &cpu) {
+        std::vector<double> cpus;
+        const double wall = medianSeconds(3, [&] {
+            const double before = benchmeasure::cpuSeconds();
+            step();
+            cpus.push_back(benchmeasure::cpuSeconds() - before);
+        });
+        cpu = benchmeasure::median(cpus);
+        return wall;
+    };
+    for (auto _ : state) {
+        double engineCpu = 0, checkCpu = 0;
+        const double engine = timed(
+            [&] {
+                sqlite3 *db = nullptr;
+                if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                    std::abort();
+                {
+                    Raw check(db, "PRAGMA integrity_check");
+                    benchmark::DoNotOptimize(check.read());
+                }
+                sqlite3_close_v2(db);
+            },
+            engineCpu);
+        const double check = timed([&] { benchmark::DoNotOptimize(platform::db::wholeCheck(path)); }, checkCpu);
+        state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
+        state.counters["engine_s"] = engine;
+        state.counters["check_s"] = check;
+        state.counters["engine_cpu_s"] = engineCpu;
+        state.counters["check_cpu_s"] = checkCpu;
+        state.counters["ratio"] = check / engine;
+        state.counters["cpu_ratio"] = checkCpu / engineCpu;
+    }
+}
+BENCHMARK(WholeCheckOfAYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,20 +18,11 @@ namespace modDamage {
 
 namespace {
 
-// The backup folders, the configured one first, each once.
-QStringList backupFolders()
+QString damageText(const QString &found, const QString &none, const QString &dbPath, const QStringList &backups)
 {
-    QStringList folders{modTstData::BackupFolder()};
-    if (QDir(modTstData::DefaultBackupFolder()) != QDir(folders.front()))
-        folders << modTstData::DefaultBackupFolder();
-    return folders;
-}
-
-QString damageText(const QString &found, const QString &none, const QString &dbPath, const QString &backup)
-{
-    if (backup.isEmpty())
-        return none.arg(dbPath, backupFolders().join(QStringLiteral(", ")));
-    return found.arg(dbPath, backup);
+    if (backups.isEmpty())
+        return none.arg(dbPath, modTstData::BackupFolders().join(QStringLiteral(", ")));
+    return found.arg(dbPath, NamedBackups(backups));
 }
 
 LongCheck &longCheck()
@@ -55,77 +46,69 @@ std::chrono::milliseconds lockWait()
     return std::chrono::seconds(ok && seconds > 0 ? seconds : 5);
 }
 
-// The damage told as the start tells it, naming the newest backup that checks whole.
+// The damage told as the start tells it, naming the newest backups that check whole.
 [[noreturn]] void refuseDamaged(const QString &dbPath)
 {
-    const QString backup = LastWholeBackup(dbPath);
-    throw platform::db::DamagedFileError(damageText(StartDamagedText, StartDamagedNoBackupText, dbPath, backup),
-                                         backup);
+    const QStringList backups = NewestWholeBackups(dbPath);
+    throw platform::db::DamagedFileError(damageText(StartDamagedText, StartDamagedNoBackupText, dbPath, backups),
+                                         backups);
+}
+
+// What was being written when a suspicion was remembered, as the person knows it.
+QString writingOf(const platform::db::SuspectWrite &suspicion)
+{
+    return suspicion.writing.isEmpty() ? UnknownWriting : suspicion.writing;
 }
 
 // What a suspicion the whole check cleared has to tell: whose work, when, and the backup.
-QString clearedNote(const platform::db::SuspectWrite &suspicion, const QString &backup)
+QString clearedNote(const platform::db::SuspectWrite &suspicion, const QStringList &backups)
 {
-    const QString what = suspicion.writing.isEmpty() ? UnknownWriting : suspicion.writing;
-    return ClearedSuspicionText.arg(suspicion.when, what)
-           + (backup.isEmpty() ? ClearedNoBackupText.arg(backupFolders().join(QStringLiteral(", ")))
-                               : ClearedBackupText.arg(backup));
+    return ClearedSuspicionText.arg(suspicion.when, writingOf(suspicion))
+           + (backups.isEmpty() ? ClearedNoBackupText.arg(modTstData::BackupFolders().join(QStringLiteral(", ")))
+                                : ClearedBackupText.arg(NamedBackups(backups)));
+}
+
+// Whether copy a is older than copy b by what both record: a lower backup number, none where b has
+// one, or, of one number (or none), a login log that b carries on.
+bool olderThan(const modTstData::Backup &a, const modTstData::Backup &b)
+{
+    if (a.contents.number != b.contents.number)
+        return a.contents.number < b.contents.number;
+    return modTstData::CarriesOn(b.file.path, b.contents, a.contents);
 }
 
 } // namespace
 
-std::vector<modTstData::BackupFile> BackupsNewestFirst(const QDate &today)
-{
-    struct Dated {
-        modTstData::BackupFile copy;
-        QDate day;
-        QDateTime recorded;
-    };
-    std::vector<Dated> copies;
-    for (const QString &folder : backupFolders())
-        for (const modTstData::BackupFile &copy : modTstData::ListBackups(folder)) {
-            const QDateTime recorded = modTstData::BackupRecordedTime(copy.path);
-            const QDate named = modTstData::BackupNameDate(QFileInfo(copy.path).fileName());
-            // A day after today is no day the copy was made: what it records tells more.
-            const bool trusted = named.isValid() && named <= today;
-            copies.push_back({copy, trusted ? named : recorded.isValid() ? recorded.date() : std::min(named, today),
-                              recorded});
-        }
-    // A copy's own day, not when it was last touched: an old copy put into the folder today is as
-    // old as its day.
-    std::sort(copies.begin(), copies.end(), [](const Dated &a, const Dated &b) {
-        if (a.day != b.day)
-            return a.day > b.day;
-        if (a.recorded != b.recorded)
-            return a.recorded > b.recorded;
-        return a.copy.path > b.copy.path;
-    });
-    std::vector<modTstData::BackupFile> out;
-    for (const Dated &dated : copies)
-        out.push_back(dated.copy);
-    return out;
-}
+QString NamedBackups(const QStringList &backups) { return backups.join(QStringLiteral(" 또는 ")); }
 
-QString LastWholeBackup(const QString &dbPath)
+QStringList NewestWholeBackups(const QString &dbPath)
 {
-    // The one found whole for this damage before, unchanged since, is not checked again.
-    const QString noted = platform::db::notedWholeBackup(dbPath);
-    // Each is checked whole, newest first: a copy made of an already damaged file is passed over.
-    for (const modTstData::BackupFile &copy : BackupsNewestFirst()) {
-        const QString path = QDir::cleanPath(copy.path);
-        if (path == noted)
-            return path;
-        if (modTstData::CheckDatabaseFile(copy.path).isEmpty()) {
-            platform::db::noteWholeBackup(dbPath, path);
-            return path;
-        }
+    // The ones found whole for this damage before, unchanged since, are not checked again.
+    const QStringList noted = platform::db::notedWholeBackups(dbPath);
+    // Newest first, each checked whole unless a whole one already found is newer: a copy made of
+    // an already damaged file is passed over. The whole ones of one number whose order their logs
+    // do not tell are named together; an older number is reached only when none of the newer is whole.
+    std::vector<modTstData::Backup> found;
+    for (const modTstData::Backup &copy : modTstData::BackupsNewestFirst(modTstData::BackupFolders())) {
+        if (!found.empty() && copy.contents.number != found.front().contents.number)
+            break;
+        if (std::any_of(found.begin(), found.end(), [&](const modTstData::Backup &whole) { return olderThan(copy, whole); }))
+            continue;
+        const QString path = QDir::cleanPath(copy.file.path);
+        if (noted.contains(path) || modTstData::CheckDatabaseFile(copy.file.path).isEmpty())
+            found.push_back({{path, copy.file.bytes, copy.file.modified}, copy.contents});
     }
-    return QString();
+    QStringList paths;
+    for (const modTstData::Backup &whole : found)
+        paths << whole.file.path;
+    if (!paths.isEmpty() && paths != noted)
+        platform::db::noteWholeBackups(dbPath, paths);
+    return paths;
 }
 
 void SetLongCheck(LongCheck wait) { longCheck() = std::move(wait); }
 
-void RefuseDamagedFile(const QString &dbPath)
+ClearedCheck RefuseDamagedFile(const QString &dbPath)
 {
     namespace db = platform::db;
     const bool marked = db::damageMark(dbPath).has_value();
@@ -148,7 +131,7 @@ void RefuseDamagedFile(const QString &dbPath)
     if (!marked && !rolledBack) {
         const db::FileCheck check = db::startCheck(dbPath);
         if (!check.damaged())
-            return;
+            return {};
         // Remembered for every later start on every PC; told now whether or not that could be written.
         db::markDamaged(dbPath, check.finding);
         refuseDamaged(dbPath);
@@ -159,16 +142,19 @@ void RefuseDamagedFile(const QString &dbPath)
     // Owed until it passes, also should this start not finish it.
     if (!marked)
         db::markSuspect(dbPath, QStringLiteral("끝나지 않은 쓰기의 저널을 데이터 파일에 되돌렸습니다"));
-    const std::function<db::FileCheck()> check = [dbPath] { return db::wholeCheck(dbPath); };
-    const db::FileCheck found = longCheck() ? longCheck()(check) : check();
+    const QString why = suspect ? SuspectCheckText.arg(suspicion.when, writingOf(suspicion))
+                        : marked ? WrittenSinceCheckText
+                                 : JournalCheckText;
+    const WholeCheck check = [dbPath](const db::CheckProgress &progress) { return db::wholeCheck(dbPath, progress); };
+    const db::FileCheck found = longCheck() ? longCheck()(why, check) : check({});
     if (found.whole()) {
         // A suspicion that an earlier start or another program left is told once, with the backup
-        // to go back to should its work have come out wrong.
-        const QString note = suspect ? clearedNote(suspicion, LastWholeBackup(dbPath)) : QString();
-        db::clearDamageMark(dbPath);
-        if (!note.isEmpty())
-            checkNote() = note;
-        return;
+        // to go back to should its work have come out wrong. Both the memory and the note wait for
+        // the open (SettleCleared): a start whose open fails after the check loses neither.
+        // The note first: naming the backups notes them beside the suspicion, which is then cleared
+        // as it reads with them.
+        const QString note = suspect ? clearedNote(suspicion, NewestWholeBackups(dbPath)) : QString();
+        return {db::damageMark(dbPath), note};
     }
     if (found.damaged()) {
         db::markDamaged(dbPath, found.finding);
@@ -179,6 +165,15 @@ void RefuseDamagedFile(const QString &dbPath)
     if (marked && !suspect)
         refuseDamaged(dbPath);
     throw db::DamagedFileError(SuspectUncheckedText.arg(dbPath, found.finding), QString());
+}
+
+void SettleCleared(const QString &dbPath, const ClearedCheck &cleared)
+{
+    // A mark written meanwhile (another PC's commit met a replaced file) is not the one cleared.
+    if (cleared.mark && platform::db::damageMark(dbPath) == cleared.mark)
+        platform::db::clearDamageMark(dbPath);
+    if (!cleared.note.isEmpty())
+        checkNote() = cleared.note;
 }
 
 QString TakeCheckNote() { return std::exchange(checkNote(), QString()); }
@@ -195,7 +190,8 @@ QString AfterBackupCheck(const QString &dbPath, bool copyWhole)
     const platform::db::FileCheck check = platform::db::wholeCheck(dbPath);
     if (!check.damaged())
         return QString();
-    const QString told = damageText(BackupFoundDamagedText, BackupFoundDamagedNoBackupText, dbPath, LastWholeBackup(dbPath));
+    const QString told =
+        damageText(BackupFoundDamagedText, BackupFoundDamagedNoBackupText, dbPath, NewestWholeBackups(dbPath));
     if (!platform::db::markDamaged(dbPath, check.finding))
         return told + QLatin1Char('\n') + NotRememberedText.arg(platform::db::damageMarkPath(dbPath));
     return told;

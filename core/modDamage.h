@@ -10,27 +10,42 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace modDamage {
 
-// The copies in the backup folders (the configured one and the default one), newest first by
-// their own date: the day their name gives (modTstData::BackupNameDate), unless that is after
-// today (a PC whose clock ran ahead, a name given by hand) or there is none, when the day of the
-// copy's newest record is taken (modTstData::BackupRecordedTime); then the newest moment each
-// records, then the name. When a copy was last written plays no part.
-std::vector<modTstData::BackupFile> BackupsNewestFirst(const QDate &today = QDate::currentDate());
-
-// The newest copy (BackupsNewestFirst) that passes the restore's check
-// (modTstData::CheckDatabaseFile, the whole check); empty when none does. Noted beside the damage
-// of the working file at dbPath, so that the next start does not check it again while it is unchanged.
-QString LastWholeBackup(const QString &dbPath);
+// The newest copies in the backup folders (modTstData::BackupsNewestFirst of
+// modTstData::BackupFolders) that pass the restore's check
+// (modTstData::CheckDatabaseFile, the whole check): one, or, where what they record cannot tell
+// which of them is newer (copies of one number, or of none, whose login logs went separate ways or
+// stopped at the same row), each of them, newest first. A copy older than a whole one is never
+// among them. Empty when none passes. Noted beside the damage of the working file at dbPath, so
+// that the next start does not check them again while they are unchanged.
+QStringList NewestWholeBackups(const QString &dbPath);
+// The copies as the texts name them: "A 또는 B".
+QString NamedBackups(const QStringList &backups);
 
 // How a start waits for the whole check of a file: the windows run check away from the window
-// thread and show that the file is being checked while it takes long. Without one (tests), the
-// check runs where it is called.
-using LongCheck = std::function<platform::db::FileCheck(const std::function<platform::db::FileCheck()> &check)>;
+// thread and, while it takes long, show why the file is checked (one of the ...CheckText below)
+// and how far the check is, as it tells through the progress it is given. Without one (tests),
+// the check runs where it is called.
+using WholeCheck = std::function<platform::db::FileCheck(const platform::db::CheckProgress &progress)>;
+using LongCheck = std::function<platform::db::FileCheck(const QString &why, const WholeCheck &check)>;
 void SetLongCheck(LongCheck wait);
+// Why a start checks the file whole: a journal was played back into it; a commit remembered it
+// suspect (when, what was being written, as ClearedSuspicionText takes them); it was found damaged
+// and has been written since.
+inline const QString JournalCheckText =
+    QStringLiteral("프로그램이 데이터 파일에 쓰는 도중에 끝나, 남아 있던 저널로 데이터 파일을 그 쓰기 전으로 "
+                   "되돌렸습니다. 되돌린 데이터 파일이 손상되지 않았는지 전체를 검사하고 있습니다. 검사가 끝나야 "
+                   "데이터 파일을 열 수 있습니다.");
+inline const QString SuspectCheckText =
+    QStringLiteral("데이터 파일이 %1 %2 중에 바뀌었을 수 있어, 손상되지 않았는지 전체를 검사하고 있습니다. "
+                   "검사가 끝나야 데이터 파일을 열 수 있습니다.");
+inline const QString WrittenSinceCheckText =
+    QStringLiteral("손상된 것으로 기록된 데이터 파일이 그 뒤에 바뀌어, 지금도 손상되어 있는지 전체를 검사하고 "
+                   "있습니다. 검사가 끝나야 데이터 파일을 열 수 있습니다.");
 
 // Before the working file at dbPath is opened for writing. A file a check remembered damaged and
 // unchanged since is refused as it is. Otherwise a hot journal beside it is first played back
@@ -40,11 +55,20 @@ void SetLongCheck(LongCheck wait);
 // (through the LongCheck; after a journal the file is remembered suspect while it runs, so that a
 // start that cannot finish it leaves it owed); passing, the memory is cleared and the file opens,
 // and a suspicion found at this start leaves its note (TakeCheckNote). Otherwise the start's
-// check (platform::db::startCheck), whose finding is remembered. Throws
-// platform::db::DamagedFileError, naming LastWholeBackup(), when the file is damaged; with no
+// check (platform::db::startCheck), whose finding is remembered. A whole check that passed clears
+// the memory only once the file has opened (SettleCleared, with what is returned). Throws
+// platform::db::DamagedFileError, naming NewestWholeBackups(), when the file is damaged; with no
 // backup and the memory kept, SuspectUncheckedText when a suspect or journalled file could not be
 // checked whole now, and JournalHeldText when a journal could not be played back now.
-void RefuseDamagedFile(const QString &dbPath);
+struct ClearedCheck {
+    std::optional<QString> mark;   // what was remembered beside the file as the check read it
+    QString note;                  // what the check that cleared a suspicion has to tell
+};
+[[nodiscard]] ClearedCheck RefuseDamagedFile(const QString &dbPath);
+// Once the file opened after RefuseDamagedFile: forgets what the whole check cleared, while it
+// reads as it did, and leaves the note to tell (TakeCheckNote). An open that failed settles
+// nothing: the memory stays, and the next start checks the file whole again and tells it then.
+void SettleCleared(const QString &dbPath, const ClearedCheck &cleared);
 
 // What the last whole check that cleared a suspicion has to tell (ClearedSuspicionText, then the
 // backup to restore or the folder looked in), once: it is forgotten as it is taken. Empty when
@@ -88,6 +112,15 @@ inline const QString RestoreNowText =
     QStringLiteral("\n\n백업 파일 %1은(는) %2에 만든 백업입니다. 그 이후에 한 작업은 백업 파일에 들어 있지 "
                    "않습니다. 손상된 데이터 파일은 지우지 않고 다른 이름으로 옮겨 둡니다.\n\n지금 백업 파일 %1을(를) "
                    "복원하시겠습니까?");
+// The start's question where what the backups that check whole record cannot tell which of them
+// is newest: each named with what it holds (modTstData::BackupHoldsText, one a line), then one of
+// them asked for in turn; RestoreNextText follows while another is left to ask for.
+inline const QString RestoreWhichText =
+    QStringLiteral("\n\n검사를 통과한 백업 파일이 여러 개이며, 백업 파일에 남은 기록으로는 어느 것이 나중에 만든 "
+                   "것인지 알 수 없습니다:\n%1\n각 백업 파일에는 그것을 만든 이후에 한 작업이 들어 있지 않습니다. "
+                   "손상된 데이터 파일은 지우지 않고 다른 이름으로 옮겨 둡니다.\n\n지금 백업 파일 %2을(를) "
+                   "복원하시겠습니까?");
+inline const QString RestoreNextText = QStringLiteral("\n(아니요를 누르면 다음 백업 파일을 묻습니다.)");
 // Told once the start restored it: the backup, when it was made, and where the damaged file went.
 inline const QString RestoredText =
     QStringLiteral("백업 파일 %1(%2에 만든 백업)을(를) 복원하였습니다. 손상된 데이터 파일은 %3(으)로 옮겨 "

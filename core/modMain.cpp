@@ -113,8 +113,9 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
         return false;
     }
     // Looked at before anything (a journal's switch, an upgrade, a login) writes into it.
+    modDamage::ClearedCheck cleared;
     if (file.exists())
-        modDamage::RefuseDamagedFile(DbPath);
+        cleared = modDamage::RefuseDamagedFile(DbPath);
     bool ok = false;
     const int timeout = ConnTimeout.toInt(&ok);
     DbConn().setReopen(&ReopenMovedFile);
@@ -123,6 +124,7 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
                                    local ? platform::db::Connection::Place::Local
                                          : platform::db::Connection::Place::Share,
                                    upgradeContext(replacedDatabase));
+        modDamage::SettleCleared(DbPath, cleared);
         keepSeenDecision();
         return true;
     } catch (const platform::db::SchemaRefused &) {

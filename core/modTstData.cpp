@@ -186,6 +186,53 @@ QString moveAside(const QString &target, QString &failure)
     return aside;
 }
 
+// The backup number the file open on conn holds; none when it holds none (a file no backup of
+// this build has counted yet). Throws DbError.
+std::optional<qint64> heldNumber(platform::db::Connection &conn)
+{
+    const QVariant held = conn.scalar(QStringLiteral("SELECT max(A1) FROM TLOption WHERE code = ?1"), {BackupNumberCode});
+    if (held.isNull())
+        return std::nullopt;
+    return held.toLongLong();
+}
+
+// Raises the backup number of the file open on conn to one past both its own and floor. One
+// statement that writes reads the number it raises: two PCs backing up at once take two numbers.
+// Throws DbError.
+void raiseNumber(platform::db::Connection &conn, qint64 floor)
+{
+    platform::db::Transaction tx(conn);
+    if (conn.exec(QStringLiteral("UPDATE TLOption SET A1 = CASE WHEN coalesce(A1, 0) > ?1 THEN coalesce(A1, 0) ELSE ?1 "
+                                 "END + 1 WHERE code = ?2"),
+                  {floor, BackupNumberCode})
+        == 0)
+        conn.exec(QStringLiteral("INSERT INTO TLOption (code, A1, isview) VALUES (?2, ?1 + 1, 0)"), {floor, BackupNumberCode});
+    tx.commit();
+}
+
+// The backup number of the file at path, read only; none when it holds none or cannot be read.
+std::optional<qint64> numberOf(const QString &path)
+{
+    try {
+        platform::db::Connection file;
+        file.openCopy(path, true);
+        return heldNumber(file);
+    } catch (const platform::db::DbError &) {
+        return std::nullopt;
+    }
+}
+
+// The highest backup number a restore over target knows of: of every copy in the backup folders,
+// and of target itself, which holds the latest of every copy made of it on any PC; 0 when none.
+qint64 highestKnownNumber(const QString &target)
+{
+    qint64 highest = numberOf(target).value_or(0);
+    for (const QString &folder : BackupFolders())
+        for (const BackupFile &copy : ListBackups(folder))
+            highest = std::max(highest, numberOf(copy.path).value_or(0));
+    return highest;
+}
+
 // Puts a file moved aside back at its name (with its side files), when its replacement could not
 // be put there: the name is not left empty. False when the file itself could not be put back.
 bool putBack(const QString &aside, const QString &target)
@@ -206,6 +253,14 @@ QString BackupFolder(const QString &section)
 {
     const QString stored = modError::ReadIni(section, PathKey).trimmed();
     return stored.isEmpty() ? DefaultBackupFolder() : withSlash(stored);
+}
+
+QStringList BackupFolders()
+{
+    QStringList folders{BackupFolder()};
+    if (QDir(DefaultBackupFolder()) != QDir(folders.front()))
+        folders << DefaultBackupFolder();
+    return folders;
 }
 
 QString SetBackupFolder(const QString &folder, const QString &section)
@@ -279,6 +334,78 @@ std::vector<BackupFile> ListBackups(const QString &folder)
     return out;
 }
 
+BackupContents ReadBackupContents(const QString &path)
+{
+    BackupContents out;
+    try {
+        platform::db::Connection copy;
+        copy.openCopy(path, true);
+        out.number = heldNumber(copy);
+        const std::vector<platform::db::Row> last = copy.rows(
+            QStringLiteral("SELECT num, compcode, logpc, logip, logpath, login, logacc, logdate FROM TLog ORDER BY num DESC "
+                           "LIMIT 1"));
+        if (!last.empty()) {
+            out.lastLogin = last.front().value(0).toLongLong();
+            for (int i = 1; i < last.front().size(); ++i)
+                out.lastLoginRow << last.front().value(i);
+        }
+        out.lastRecordDay = copy.scalar(QStringLiteral("SELECT max(hisdate) FROM TEHistory")).toString();
+        out.employees = copy.scalar(QStringLiteral("SELECT count(*) FROM Temp")).toLongLong();
+        out.read = true;
+    } catch (const platform::db::DbError &) {
+        return BackupContents();
+    }
+    return out;
+}
+
+bool CarriesOn(const QString &path, const BackupContents &newer, const BackupContents &older)
+{
+    if (!newer.read || !older.read || newer.lastLogin <= older.lastLogin)
+        return false;
+    if (older.lastLogin == 0)
+        return true;
+    try {
+        platform::db::Connection copy;
+        copy.openCopy(path, true);
+        const std::vector<platform::db::Row> row = copy.rows(
+            QStringLiteral("SELECT compcode, logpc, logip, logpath, login, logacc, logdate FROM TLog WHERE num = ?1"),
+            {older.lastLogin});
+        if (row.empty())
+            return false;
+        QVariantList held;
+        for (int i = 0; i < row.front().size(); ++i)
+            held << row.front().value(i);
+        return held == older.lastLoginRow;
+    } catch (const platform::db::DbError &) {
+        return false;
+    }
+}
+
+QString BackupHoldsText(const BackupFile &copy, const BackupContents &contents)
+{
+    const QString made = BackupMomentText(copy), employees = QString::number(contents.employees);
+    if (contents.lastRecordDay.isEmpty())
+        return QStringLiteral("%1: %2에 만든 백업, 출퇴근 기록 없음, 직원 %3명").arg(copy.path, made, employees);
+    return QStringLiteral("%1: %2에 만든 백업, 마지막 출퇴근 기록 %3, 직원 %4명")
+        .arg(copy.path, made, contents.lastRecordDay, employees);
+}
+
+std::vector<Backup> BackupsNewestFirst(const QStringList &folders)
+{
+    std::vector<Backup> copies;
+    for (const QString &folder : folders)
+        for (const BackupFile &copy : ListBackups(folder))
+            copies.push_back({copy, ReadBackupContents(copy.path)});
+    std::sort(copies.begin(), copies.end(), [](const Backup &a, const Backup &b) {
+        if (a.contents.number != b.contents.number)
+            return a.contents.number > b.contents.number;
+        if (a.contents.lastLogin != b.contents.lastLogin)
+            return a.contents.lastLogin > b.contents.lastLogin;
+        return a.file.path > b.file.path;
+    });
+    return copies;
+}
+
 QString CheckDatabaseFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
@@ -334,6 +461,8 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     bool wrote = true;
     // Whether the copy read back damaged, or the working file could not even be read whole.
     bool damaged = false;
+    // Whether the file's backup number was raised: what fails before that is the working file's.
+    bool counted = false;
     try {
         platform::db::Connection own;
         platform::db::Connection *conn = &modMain::DbConn();
@@ -341,15 +470,23 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
             own.open(modMain::DbPath, 5, false);
             conn = &own;
         }
+        raiseNumber(*conn, 0);
+        counted = true;
         conn->exec(QStringLiteral("VACUUM INTO ?"), {temp});
     } catch (const platform::db::DbError &e) {
         // The engine names the working file in a full disk's message, though the copy met it.
-        full = e.isDiskFull();
+        full = counted && e.isDiskFull();
         damaged = e.code() == SQLITE_CORRUPT;
-        wrote = e.code() != SQLITE_BUSY && e.code() != SQLITE_LOCKED;
+        const bool held = e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED;
+        wrote = counted && !held;
         // A file another program holds stops the read of the data file, not the copy's write.
-        failure = wrote ? QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, platform::db::personText(e))
-                        : inUseText(modMain::DbPath, platform::db::personText(e));
+        if (held)
+            failure = inUseText(modMain::DbPath, platform::db::personText(e));
+        else if (!counted)
+            failure = failedOn(QStringLiteral("데이터 파일에 백업 번호를 쓸 수 없습니다"), modMain::DbPath,
+                               platform::db::personText(e));
+        else
+            failure = QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, platform::db::personText(e));
     }
     if (failure.isEmpty()) {
         const QString single = makeSingleFile(temp);
@@ -391,12 +528,12 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
 int PruneBackups(const QString &folder)
 {
     platform::files::makePrivateFolder(folder);
-    const auto copies = ListBackups(folder);
-    if (copies.size() <= 60)
+    if (ListBackups(folder).size() <= 60)
         return 0;
+    const std::vector<Backup> copies = BackupsNewestFirst({folder});
     int deleted = 0;
-    for (size_t i = 0; i + 32 < copies.size(); ++i)
-        if (QFile::remove(copies[i].path))
+    for (size_t i = 32; i < copies.size(); ++i)
+        if (QFile::remove(copies[i].file.path))
             ++deleted;
     return deleted;
 }
@@ -451,6 +588,16 @@ Result RestoreDatabase(const QString &target, const QString &copy, bool damaged,
         failure = CheckDatabaseFile(temp);
     if (!failure.isEmpty())
         return {false, failedOn(unusable, copy, failure)};
+    try {
+        // The checked copy is the user's alone until it takes the name, and one cut short here is
+        // thrown away: written without a journal, it needs no room beyond its own pages.
+        platform::db::Connection restoredFile;
+        restoredFile.openCopy(temp, false);
+        restoredFile.execScript(QStringLiteral("PRAGMA journal_mode = OFF"));
+        raiseNumber(restoredFile, highestKnownNumber(target));
+    } catch (const platform::db::DbError &e) {
+        return {false, failedOn(copyFailed, copy, platform::db::personText(e))};
+    }
 
     // A long run on any PC (processing, a calculation, a registration, the pay run, an import) holds
     // the file as a run: a restore landing in one of its pauses would have it carry on against other

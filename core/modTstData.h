@@ -6,8 +6,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace modTstData {
@@ -27,6 +30,9 @@ QString DefaultBackupFolder();
 // The folder of key B_PATH of section in the settings file, or the default when it is empty;
 // always with a trailing '/'.
 QString BackupFolder(const QString &section = QStringLiteral("BACKUP"));
+// The folders copies are looked for in: the configured one, then the default one when it is
+// another.
+QStringList BackupFolders();
 // Writes folder as B_PATH of section; empty when written, else why the settings file could not
 // take it (platform::settings::IniFile::failure()).
 QString SetBackupFolder(const QString &folder, const QString &section = QStringLiteral("BACKUP"));
@@ -59,9 +65,46 @@ QString BackupMomentText(const BackupFile &copy, const QDate &today = QDate::cur
 // The copies in folder by ascending name (oldest first, as every name starts with its date).
 std::vector<BackupFile> ListBackups(const QString &folder);
 
+// The backup number: a count kept in the database file itself (its TLOption row of this code, in
+// A1), raised in the file before each backup is copied, so that every copy holds its own number
+// and the file the latest. Which copy is newer is told by it, never by a clock, which a PC may
+// have ahead or set back. A restore raises it past every copy it knows of, so that the copies it
+// replaced never pass for newer than the work done after it.
+inline const QString BackupNumberCode = QStringLiteral("BACKUPNO");
+
+// What a copy records of its own history, and what a person tells copies apart by. Read only.
+struct BackupContents {
+    bool read = false;                 // false: the copy could not be read; nothing else is set
+    std::optional<qint64> number;      // its backup number; none in a copy an earlier build made
+    qint64 lastLogin = 0;              // the row number of its newest login-log row (0: none)
+    QVariantList lastLoginRow;         // that row, to be found again in a copy that carries it on
+    QString lastRecordDay;             // the newest day of its punch records; empty when none
+    qint64 employees = 0;
+};
+BackupContents ReadBackupContents(const QString &path);
+// Whether the copy at path (whose contents are newer) carries the history of older on: its login
+// log holds older's newest row as it was, and rows after it. Copies of one number (or none) are
+// told apart so; false when the copy cannot be read.
+bool CarriesOn(const QString &path, const BackupContents &newer, const BackupContents &older);
+// A copy as a question names it: the file, when it was made (BackupMomentText), the last day of
+// its punch records and its employees.
+QString BackupHoldsText(const BackupFile &copy, const BackupContents &contents);
+
+// A copy in a backup folder, with what it records of itself.
+struct Backup {
+    BackupFile file;
+    BackupContents contents;
+};
+// The copies in folders, newest first by what they record of themselves: the higher backup number
+// first, a copy without one (an earlier build's) after every copy with one; of one number, or none,
+// the copy whose login log goes further first, then by name. No clock plays a part: neither the day
+// in a name, nor the moments a copy records, nor when its file was written.
+std::vector<Backup> BackupsNewestFirst(const QStringList &folders);
+
 // Writes a compacted copy of the database (modMain::DbPath, through modMain::DbConn() when it
 // is open) as folder + fileName, replacing a copy of that name only once the new one passed
-// the integrity check. The folder is not created. Leaves the working file and the main
+// the integrity check. The file's backup number is raised first, in a transaction of its own
+// (the engine copies no file inside one), so the copy holds a number no earlier copy holds. The folder is not created. Leaves the working file and the main
 // connection as they were, except when the copy's check found the working file damaged: that is
 // remembered (modDamage::AfterBackupCheck), the main connection closed and the reason says what to
 // restore; a whole copy clears what an earlier check remembered. A failure leaves nothing of the
@@ -69,8 +112,9 @@ std::vector<BackupFile> ListBackups(const QString &folder);
 // needs.
 Result BackupDatabase(const QString &folder, const QString &fileName);
 
-// Creates folder when missing (for the user alone); when it holds more than 60 copies, deletes the oldest until 32
-// remain. Returns the number of copies deleted.
+// Creates folder when missing (for the user alone); when it holds more than 60 copies, deletes the
+// oldest (BackupsNewestFirst: a copy made after the clock was set back is not the oldest for its
+// name) until 32 remain. Returns the number of copies deleted.
 int PruneBackups(const QString &folder);
 
 // Checks a file that is to become the database: it opens, passes the integrity check and holds
@@ -83,7 +127,9 @@ inline const QString DamagedCopyText = QStringLiteral("데이터 파일이 손�
 // descriptor to where only the user can change names (a journal left beside the copy is never
 // applied), checks that, closes the main connection, writes it into the target (or renames it
 // there when there is none) and opens the main connection again. Any failure after the check
-// leaves target as it was and the main connection reopened on it. A damaged target (damaged, or a
+// leaves target as it was and the main connection reopened on it. The checked copy's backup
+// number is raised past every copy of BackupFolders() and past the number of the file it replaces
+// (when that can be read) before it takes the name. A damaged target (damaged, or a
 // damage remembered beside it) is not written into: it is moved aside with its journal, under
 // KeptDamagedName (keptAs; a new name however often the same second comes), for the user alone,
 // and the checked copy renamed into its place; should the restore fail after that and the file

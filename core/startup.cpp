@@ -269,28 +269,61 @@ QString &restoreNote()
     return text;
 }
 
+// When a backup was made, as the copy tells it.
+QString madeText(const QString &backup)
+{
+    const QFileInfo copy(backup);
+    return modTstData::BackupMomentText({backup, copy.size(), copy.lastModified()});
+}
+
+// The backup the person chooses to restore after told: the one named, or, where what the backups
+// record cannot tell which is newest, each in turn, every question naming them all with what each
+// holds. Empty when every one was declined.
+QString chooseRestore(const QString &told, const QStringList &backups,
+                      const std::function<bool(const QString &)> &askRestore)
+{
+    if (backups.size() == 1)
+        return askRestore(told + modDamage::RestoreNowText.arg(backups.front(), madeText(backups.front())))
+                   ? backups.front()
+                   : QString();
+    QStringList holds;
+    for (const QString &backup : backups) {
+        const QFileInfo copy(backup);
+        holds << modTstData::BackupHoldsText({backup, copy.size(), copy.lastModified()},
+                                             modTstData::ReadBackupContents(backup));
+    }
+    for (qsizetype i = 0; i < backups.size(); ++i) {
+        const QString next = i + 1 < backups.size() ? modDamage::RestoreNextText : QString();
+        if (askRestore(told + modDamage::RestoreWhichText.arg(holds.join(QLatin1Char('\n')), backups[i]) + next))
+            return backups[i];
+    }
+    return QString();
+}
+
 // Opens the working file at the confirmed name. One found damaged is not opened: the person is
-// asked whether to restore the newest backup that checks whole (when there is one), told when it
-// was made, that later work is not in it and that the damaged file is kept; the program's restore
-// holds the file against runs on other PCs, counts the restore for them and moves the damaged file
-// aside, which RestoreNote() then tells.
+// asked whether to restore the newest backup that checks whole (when there is one; each in turn
+// when what they record cannot tell which is newest), told when it was made, that later work is
+// not in it and that the damaged file is kept; the program's restore holds the file against runs
+// on other PCs, counts the restore for them and moves the damaged file aside, which RestoreNote()
+// then tells.
 void openWorkingFile(const std::function<bool(const QString &)> &askRestore)
 {
     try {
         modMain::OpenDatabase();
     } catch (const platform::db::DamagedFileError &e) {
-        if (e.backup().isEmpty() || !askRestore)
+        const QStringList backups = e.backups();
+        if (backups.isEmpty() || !askRestore)
             throw;
         const QString told = QString::fromStdString(e.what());
-        const QFileInfo copy(e.backup());
-        const QString made = modTstData::BackupMomentText({e.backup(), copy.size(), copy.lastModified()});
-        if (!askRestore(told + modDamage::RestoreNowText.arg(e.backup(), made)))
-            throw platform::db::DamagedFileError(QString(), e.backup());
-        const modTstData::Result restored = modTstData::RestoreDatabase(modMain::DbPath, e.backup(), true);
+        const QString chosen = chooseRestore(told, backups, askRestore);
+        if (chosen.isEmpty())
+            throw platform::db::DamagedFileError(QString(), backups);
+        const QString made = madeText(chosen);
+        const modTstData::Result restored = modTstData::RestoreDatabase(modMain::DbPath, chosen, true);
         if (!restored.ok)
             throw platform::db::DamagedFileError(
-                told + QStringLiteral("\n\n데이터가 정상적으로 복원 되지 않았습니다. \n") + restored.reason, e.backup());
-        restoreNote() = modDamage::RestoredText.arg(e.backup(), made, restored.keptAs);
+                told + QStringLiteral("\n\n데이터가 정상적으로 복원 되지 않았습니다. \n") + restored.reason, backups);
+        restoreNote() = modDamage::RestoredText.arg(chosen, made, restored.keptAs);
     }
 }
 

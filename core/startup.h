@@ -87,7 +87,8 @@ void releaseInstanceLock();
 // A working file found damaged (modMain::OpenDatabase: platform::db::DamagedFileError) opens
 // nothing and asks no server: with askRestore and a backup that checks whole, the question tells
 // the damage and offers to restore that backup now (modDamage::RestoreNowText, naming when it was
-// made; modTstData::RestoreDatabase, which keeps the damaged file aside and opens the restored
+// made; several whose order what they record cannot tell are each offered in turn, every question
+// naming them all with what each holds, modDamage::RestoreWhichText; modTstData::RestoreDatabase, which keeps the damaged file aside and opens the restored
 // file; RestoreNote() then tells it); otherwise (no such backup, no question asked), when the
 // restore is declined (the error's text is then empty: the question told it) or fails, the
 // DamagedFileError is thrown for the start to tell.

@@ -613,6 +613,16 @@ TEST_F(BackupTest, PruningKeepsThirtyTwoOfMoreThanSixty)
                   QDate(2026, 1, 1).addDays(c.deleted).toString(QStringLiteral("yyyyMMdd")));
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("00000000_notes.txt")));
     }
+    // A copy made after the clock was set back a year is named before every other one, and is the
+    // newest all the same.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (int i = 0; i < 61; ++i)
+        touch(QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.db"));
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("2025010100_MX.db")).ok);
+    EXPECT_EQ(modTstData::PruneBackups(folder), 30);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("2025010100_MX.db")));
+
     QDir(folder).removeRecursively();
     modTstData::PruneBackups(folder);
     EXPECT_TRUE(QFileInfo(folder).isDir());

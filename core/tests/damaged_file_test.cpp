@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "core/tests/core_fixture.h"
 #include "platform/db/damage.h"
+#include "platform/db/schema.h"
 #include "platform/testing/damagedfile.h"
 #include "platform/testing/testing.h"
 
@@ -18,7 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <deque>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -44,7 +48,11 @@ protected:
         hooks.openMainWindow = [] {};
         hooks.askRestore = [this](const QString &text) {
             questions << text;
-            return restoreAnswer;
+            if (answers.empty())
+                return restoreAnswer;
+            const bool answer = answers.front();
+            answers.pop_front();
+            return answer;
         };
         // The first start makes the file; codes of the test's own give an index entries to break.
         ASSERT_EQ(start(), startup::Result::Running);
@@ -81,6 +89,34 @@ protected:
         copy.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime);
         return QDir::cleanPath(folder + name);
     }
+    // A login dated as the PC's clock gave it, and a code that marks the work done since.
+    static void work(const QString &loggedAt, const QString &mark)
+    {
+        modMain::DbConn().exec(QStringLiteral("INSERT INTO TLog (compcode, login, logdate) VALUES ('00001', 'AT', ?1)"),
+                               {loggedAt});
+        modMain::DbConn().exec(QStringLiteral("INSERT INTO TCode (mcode, scode, name) VALUES ('T97', ?1, 'work')"), {mark});
+    }
+    static int marked(const QString &mark)
+    {
+        return modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode WHERE mcode = 'T97' AND scode = ?1"), {mark})
+            .toInt();
+    }
+    // A backup as an earlier build made it: without a backup number.
+    QString earlierBuildCopy(const QString &name)
+    {
+        const QString copy = backup(name, 0);
+        platform::db::Connection file;
+        file.openCopy(copy, false);
+        file.exec(QStringLiteral("DELETE FROM TLOption WHERE code = ?1"), {modTstData::BackupNumberCode});
+        return copy;
+    }
+    static std::vector<QString> newestFirst()
+    {
+        std::vector<QString> order;
+        for (const modTstData::Backup &copy : modTstData::BackupsNewestFirst(modTstData::BackupFolders()))
+            order.push_back(QDir::cleanPath(copy.file.path));
+        return order;
+    }
     QString dbPath() const { return home.file(QStringLiteral("Data/Horalux.db")); }
     // The damaged files the start's restores kept aside.
     QStringList keptAside() const
@@ -112,6 +148,7 @@ protected:
     QString folder;
     QStringList messages, questions;
     bool restoreAnswer = false;
+    std::deque<bool> answers;   // answered in turn before restoreAnswer
     int serverDialogs = 0, logins = 0;
 };
 
@@ -221,41 +258,110 @@ TEST_F(DamagedFile, TheStartRestoresTheNamedBackupKeepingTheDamagedFile)
     EXPECT_EQ(logins, 2);
 }
 
-// The newest backup is the one whose own day is newest: an old copy put into the folder today is
-// passed over for yesterday's, whatever their files' times say; without a whole backup nothing
-// is asked, and the damage is told with the folder looked in.
-TEST_F(DamagedFile, TheNewestBackupIsTheOneOfTheNewestDayAndWithoutOneNothingIsAsked)
+// No clock tells which backup is newer: a copy made first is offered after one made later,
+// whatever their names and the moments they record say. A PC whose clock ran a year ahead logged
+// in and made the exit copy, whose name and login lie a year ahead (and every later copy holds that
+// login too), and another PC logged in and made the later copy; or, in one session, the clock was
+// set back a day before the later copy. The start offers the copy made last, alone, and puts the
+// later work back.
+struct ClockCase {
+    const char *name;
+    const char *firstCopy, *firstLogin;   // as the PC's clock gave them
+    const char *laterCopy, *laterLogin;   // no login before the later copy when null
+};
+void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
+class BackupsAndClocks : public DamagedFile, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(BackupsAndClocks, TheCopyMadeLastIsOfferedAloneAndPutBack)
 {
-    // What the copies record: a login of a day after every named one.
-    modMain::DbConn().exec(QStringLiteral("INSERT INTO TLog (compcode, login, logdate) VALUES ('00001', 'AT', ?1)"),
-                           {QStringLiteral("2026-12-20 10:00:00")});
-    const QString yesterday = backup(QStringLiteral("2026121300_MH.db"), 1);
-    const QString old = backup(QStringLiteral("2026110100_MH.db"), 0);
-    const QString undated = backup(QStringLiteral("copy.db"), 0);
-    {
-        QFile copy(old);
-        ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
-        copy.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
-    }
-    std::vector<QString> order;
-    for (const modTstData::BackupFile &copy : modDamage::BackupsNewestFirst())
-        order.push_back(QDir::cleanPath(copy.path));
-    // The undated copy is as new as its newest record.
-    EXPECT_EQ(order, (std::vector<QString>{undated, yesterday, old}));
-    ASSERT_TRUE(QFile::remove(undated));
+    const ClockCase &c = GetParam();
+    work(QString::fromLatin1(c.firstLogin), QStringLiteral("before the first copy"));
+    const QString first = backup(QString::fromLatin1(c.firstCopy), 0);
+    if (c.laterLogin)
+        work(QString::fromLatin1(c.laterLogin), QStringLiteral("after the first copy"));
+    else
+        modMain::DbConn().exec(QStringLiteral("INSERT INTO TCode (mcode, scode, name) VALUES ('T97', 'after the first copy', 'work')"));
+    const QString later = backup(QString::fromLatin1(c.laterCopy), 0);
+    EXPECT_EQ(newestFirst(), (std::vector<QString>{later, first}));
+
     modMain::CloseDatabase();
     ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
-    EXPECT_EQ(start(), startup::Result::Ended);
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions.front().startsWith(toldStart(yesterday))) << questions.front().toStdString();
+    restoreAnswer = true;
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(questions, QStringList{toldStart(later) + modDamage::RestoreNowText.arg(later, madeText(later))});
+    EXPECT_EQ(marked(QStringLiteral("after the first copy")), 1) << "the later work is back";
+}
 
-    questions.clear();
-    messages.clear();
-    for (const QString &copy : {yesterday, old})
-        ASSERT_TRUE(QFile::remove(copy));
-    EXPECT_EQ(start(), startup::Result::Ended);
-    EXPECT_TRUE(questions.isEmpty()) << "no question names no backup: " << questions.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(messages, QStringList{modDamage::StartDamagedNoBackupText.arg(dbPath(), folder)});
+INSTANTIATE_TEST_SUITE_P(Clocks, BackupsAndClocks,
+                         ::testing::Values(ClockCase{"AYearAhead", "2027121300_MX.db", "2027-12-13 17:00:00",
+                                                     "2026121400_MH.db", "2026-12-14 09:00:00"},
+                                           ClockCase{"SetBackADay", "2026121400_MH.db", "2026-12-14 17:00:00",
+                                                     "2026121300_MH.db", nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Copies an earlier build made carry no number. Where one's login log carries another's on, it is
+// the newer; where two went separate ways (a row of the log taken back and another written in its
+// place, as after a restore), the start names both with what each holds and offers each in turn,
+// and the older copy both carry on is named by neither question.
+TEST_F(DamagedFile, CopiesWhoseRecordsCannotTellTheirOrderAreEachOfferedWithWhatTheyHold)
+{
+    const auto punch = [](const QString &day) {
+        modMain::DbConn().exec(QStringLiteral("INSERT INTO TEHistory (empid, hisdate, histime) VALUES ('1', ?1, '09:00:00')"),
+                               {day});
+    };
+    work(QStringLiteral("2026-12-01 09:00:00"), QStringLiteral("older"));
+    const QString older = earlierBuildCopy(QStringLiteral("2026120100_MX.db"));
+    work(QStringLiteral("2026-12-10 09:00:00"), QStringLiteral("one way"));
+    punch(QStringLiteral("2026-12-10"));
+    const QString oneWay = earlierBuildCopy(QStringLiteral("2026121000_MX.db"));
+    modMain::DbConn().exec(QStringLiteral("DELETE FROM TLog WHERE num = (SELECT max(num) FROM TLog)"));
+    modMain::DbConn().exec(QStringLiteral("DELETE FROM TCode WHERE mcode = 'T97' AND scode = 'one way'"));
+    work(QStringLiteral("2026-12-09 09:00:00"), QStringLiteral("other way"));
+    punch(QStringLiteral("2026-12-11"));
+    const QString otherWay = earlierBuildCopy(QStringLiteral("2026120900_MH.db"));
+    EXPECT_EQ(newestFirst().back(), older);
+
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
+    answers = {false, true};
+    EXPECT_EQ(start(), startup::Result::Running);
+    ASSERT_EQ(questions.size(), 2);
+    const QString told = toldStart(modDamage::NamedBackups({oneWay, otherWay}));
+    for (const QString &question : questions) {
+        EXPECT_TRUE(question.startsWith(told)) << question.toStdString();
+        for (const QString &holds : {QStringLiteral("%1: ").arg(oneWay), QStringLiteral("마지막 출퇴근 기록 2026-12-10"),
+                                     QStringLiteral("%1: ").arg(otherWay), QStringLiteral("마지막 출퇴근 기록 2026-12-11")})
+            EXPECT_TRUE(question.contains(holds)) << holds.toStdString();
+        EXPECT_FALSE(question.contains(older));
+    }
+    EXPECT_TRUE(questions[0].endsWith(QStringLiteral("지금 백업 파일 %1을(를) 복원하시겠습니까?").arg(oneWay)
+                                      + modDamage::RestoreNextText));
+    EXPECT_TRUE(questions[1].endsWith(QStringLiteral("지금 백업 파일 %1을(를) 복원하시겠습니까?").arg(otherWay)));
+    EXPECT_EQ((std::tuple{marked(QStringLiteral("other way")), marked(QStringLiteral("one way"))}), (std::tuple{1, 0}));
+}
+
+// A restore of an older copy makes the file count past every copy it knows of: the copy made after
+// it, which holds the work done since, is the newest, though the copies the restore replaced were
+// made later and their logs went another way.
+TEST_F(DamagedFile, ACopyMadeAfterARestoreIsNewerThanTheCopiesTheRestoreReplaced)
+{
+    work(QStringLiteral("2026-12-01 09:00:00"), QStringLiteral("first"));
+    const QString first = backup(QStringLiteral("2026120100_MH.db"), 0);
+    work(QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("second"));
+    backup(QStringLiteral("2026120200_MH.db"), 0);
+    work(QStringLiteral("2026-12-03 09:00:00"), QStringLiteral("third"));
+    backup(QStringLiteral("2026120300_MH.db"), 0);
+    const modTstData::Result restored = modTstData::RestoreDatabase(dbPath(), first);
+    ASSERT_TRUE(restored.ok) << restored.reason.toStdString();
+    work(QStringLiteral("2026-12-04 09:00:00"), QStringLiteral("after the restore"));
+    const QString after = backup(QStringLiteral("2026120400_MH.db"), 0);
+
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
+    restoreAnswer = true;
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(questions, QStringList{toldStart(after) + modDamage::RestoreNowText.arg(after, madeText(after))});
+    EXPECT_EQ((std::tuple{marked(QStringLiteral("after the restore")), marked(QStringLiteral("third"))}), (std::tuple{1, 0}));
 }
 
 // A file a commit remembered as suspect is checked whole at every start, through the wait that
@@ -268,9 +374,11 @@ TEST_F(DamagedFile, ASuspectFileIsCheckedWholeAtEveryStartUntilItChecksWhole)
     const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
     modMain::CloseDatabase();
     int wholeChecks = 0;
-    modDamage::SetLongCheck([&](const std::function<platform::db::FileCheck()> &check) {
+    QString why;
+    modDamage::SetLongCheck([&](const QString &told, const modDamage::WholeCheck &check) {
         ++wholeChecks;
-        return check();
+        why = told;
+        return check({});
     });
     hooks.askRestore = nullptr;
 
@@ -282,6 +390,7 @@ TEST_F(DamagedFile, ASuspectFileIsCheckedWholeAtEveryStartUntilItChecksWhole)
     EXPECT_EQ(messages, QStringList{modDamage::ClearedSuspicionText.arg(when, QStringLiteral("근무계산"))
                                     + modDamage::ClearedBackupText.arg(whole)});
     EXPECT_EQ(wholeChecks, 1);
+    EXPECT_EQ(why, modDamage::SuspectCheckText.arg(when, QStringLiteral("근무계산")));
     EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
     messages.clear();
     EXPECT_EQ(start(), startup::Result::Running);
@@ -309,7 +418,7 @@ TEST_F(DamagedFile, ASuspectFileThatCannotBeCheckedNowStaysClosedAndSuspect)
     backup(QStringLiteral("2026010100_MX.db"), 3);
     modMain::CloseDatabase();
     const QString busy = QStringLiteral("데이터 파일이 잠겨 있습니다");
-    modDamage::SetLongCheck([&](const std::function<platform::db::FileCheck()> &) {
+    modDamage::SetLongCheck([&](const QString &, const modDamage::WholeCheck &) {
         return platform::db::FileCheck{platform::db::FileCheck::State::Unknown, busy};
     });
     ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), platform::db::SaveWriting));
@@ -321,6 +430,76 @@ TEST_F(DamagedFile, ASuspectFileThatCannotBeCheckedNowStaysClosedAndSuspect)
         EXPECT_TRUE(platform::db::damageMarkSuspect(dbPath()));
         EXPECT_TRUE(keptAside().isEmpty());
     }
+}
+
+// A whole check that cleared a suspicion keeps both the memory and what it has to tell until the
+// file has opened: a start whose open fails after the check (a file of a newer version, here) loses
+// neither, and the next start checks the file again and tells it once.
+TEST_F(DamagedFile, ASuspicionClearedBeforeAFailedOpenIsToldAtTheNextStart)
+{
+    const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    const auto setVersion = [&](int version) {
+        platform::db::Connection file;
+        file.openCopy(dbPath(), false);
+        file.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    };
+    int wholeChecks = 0;
+    modDamage::SetLongCheck([&](const QString &, const modDamage::WholeCheck &check) {
+        const platform::db::FileCheck found = check({});
+        if (++wholeChecks == 1)
+            setVersion(platform::db::schemaVersion() + 1);
+        return found;
+    });
+    hooks.askRestore = nullptr;
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("근무계산")));
+    const QString when = platform::db::suspectWrite(dbPath()).when;
+
+    EXPECT_EQ(start(), startup::Result::Ended);
+    EXPECT_TRUE(platform::db::damageMarkSuspect(dbPath()));
+    setVersion(platform::db::schemaVersion());
+    messages.clear();
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(wholeChecks, 2);
+    EXPECT_EQ(messages, QStringList{modDamage::ClearedSuspicionText.arg(when, QStringLiteral("근무계산"))
+                                    + modDamage::ClearedBackupText.arg(whole)});
+    EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
+}
+
+// What a played-back journal made of the file is owed a whole check from the moment it was played
+// back: the suspicion is written before the check begins, and a check this start cannot finish
+// leaves it, so the next start checks the file whole before anything writes.
+TEST_F(DamagedFile, AJournalPlayedBackLeavesTheFileSuspectUntilAWholeCheckEnds)
+{
+    backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::putJournal(
+        dbPath(), platform::testing::unfinishedJournal(
+                      dbPath(), QStringLiteral("UPDATE TCode SET name = 'killed in its commit' WHERE mcode = 'T99'"))));
+    const QString busy = QStringLiteral("데이터 파일이 잠겨 있습니다");
+    std::vector<bool> suspectAsChecked;
+    QStringList whys;
+    bool finish = false;
+    modDamage::SetLongCheck([&](const QString &why, const modDamage::WholeCheck &check) {
+        suspectAsChecked.push_back(platform::db::damageMarkSuspect(dbPath()));
+        whys << why;
+        return finish ? check({}) : platform::db::FileCheck{platform::db::FileCheck::State::Unknown, busy};
+    });
+    hooks.askRestore = nullptr;
+
+    messages.clear();
+    EXPECT_EQ(start(), startup::Result::Ended);
+    EXPECT_EQ(messages, QStringList{modDamage::SuspectUncheckedText.arg(dbPath(), busy)});
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_TRUE(platform::db::damageMarkSuspect(dbPath()));
+    finish = true;
+    messages.clear();
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(suspectAsChecked, (std::vector<bool>{true, true}));
+    ASSERT_EQ(whys.size(), 2);
+    EXPECT_EQ(whys[0], modDamage::JournalCheckText) << "the box says what the check is for";
+    EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
+    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode WHERE name = 'x'")).toInt(), 40);
 }
 
 // A PC killed in a commit left its journal beside the file, and a backup was put at the name
@@ -428,34 +607,6 @@ TEST_F(DamagedFile, TheStartsRestoreKeepsADamagedFileItCouldNotRemember)
     ASSERT_EQ(kept.size(), 1) << "the damaged file was written over";
     EXPECT_EQ(fileBytes(home.file(QStringLiteral("Data/") + kept.front())), broken);
     EXPECT_TRUE(platform::db::wholeCheck(dbPath()).whole());
-}
-
-// The newest backup is the one of the newest day its name gives, and of one day the one whose
-// records go furthest; a day after today in a name (a PC whose clock ran ahead, a name given by
-// hand) is not taken over what the copy records, nor told as the day it was made.
-TEST_F(DamagedFile, TheNewestBackupGoesByItsNamesDayUnlessThatIsToComeThenByItsRecords)
-{
-    const QDate today(2026, 12, 14);
-    const auto copyRecording = [&](const QString &name, const QString &newest) {
-        modMain::DbConn().exec(QStringLiteral("DELETE FROM TLog"));
-        modMain::DbConn().exec(QStringLiteral("INSERT INTO TLog (compcode, login, logdate) VALUES ('00001', 'AT', ?1)"),
-                               {newest});
-        return backup(name, 0);
-    };
-    // Made in this order, each copy's file written now: only names and records tell them apart.
-    const QString named5th = copyRecording(QStringLiteral("2026120500_MH.db"), QStringLiteral("2026-12-05 17:00:00"));
-    const QString named10th = copyRecording(QStringLiteral("2026121000_MH.db"), QStringLiteral("2026-12-01 09:00:00"));
-    const QString morning = copyRecording(QStringLiteral("2026121300_MX.db"), QStringLiteral("2026-12-13 09:00:00"));
-    const QString evening = copyRecording(QStringLiteral("2026121300_MH.db"), QStringLiteral("2026-12-13 18:00:00"));
-    const QString ahead = copyRecording(QStringLiteral("2027121300_MX.db"), QStringLiteral("2026-12-12 10:00:00"));
-    const QString todays = copyRecording(QStringLiteral("2026121400_MH.db"), QStringLiteral("2026-12-14 08:30:00"));
-
-    std::vector<QString> order;
-    for (const modTstData::BackupFile &copy : modDamage::BackupsNewestFirst(today))
-        order.push_back(QDir::cleanPath(copy.path));
-    EXPECT_EQ(order, (std::vector<QString>{todays, evening, morning, ahead, named10th, named5th}));
-    EXPECT_EQ(modTstData::BackupMomentText({ahead, QFileInfo(ahead).size(), QFileInfo(ahead).lastModified()}, today),
-              QStringLiteral("2026-12-12 10:00"));
 }
 
 // A mark this PC cannot read (another user's; a folder stands for it, as the superuser reads any

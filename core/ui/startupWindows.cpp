@@ -18,35 +18,51 @@
 
 namespace startup {
 
-platform::db::FileCheck CheckWithProgress(const std::function<platform::db::FileCheck()> &check,
+platform::db::FileCheck CheckWithProgress(const QString &why, const modDamage::WholeCheck &check,
                                           std::chrono::milliseconds showAfter)
 {
     platform::db::FileCheck found;
     // What the check threw is thrown here, as the check without the box throws it.
     std::exception_ptr failure;
     std::atomic<bool> done = false;
+    // How far the check is, as it tells it from its own thread: parts done of all (none known yet).
+    std::atomic<int> partsDone = 0, parts = 0;
     std::thread worker([&] {
         try {
-            found = check();
+            found = check([&](int checked, int total) {
+                parts = total;
+                partsDone = checked;
+            });
         } catch (...) {
             failure = std::current_exception();
         }
         done = true;
     });
     {
-        QProgressDialog box(WholeCheckText, QString(), 0, 0);
+        QProgressDialog box(why, QString(), 0, 0);
         box.setWindowTitle(modMain::AppTitle);
         box.setCancelButton(nullptr);
         box.setWindowModality(Qt::ApplicationModal);
+        box.setAutoReset(false);
+        box.setAutoClose(false);
         box.setMinimumDuration(int(showAfter.count()));
         box.setValue(0);
         QEventLoop wait;
         QTimer look;
+        int shownDone = 0, shownTotal = 0;
         QObject::connect(&look, &QTimer::timeout, [&] {
-            if (done)
+            if (done) {
                 wait.quit();
-            else
-                box.setValue(0);
+                return;
+            }
+            const int total = parts, checked = partsDone;
+            if (total > 0 && (total != shownTotal || checked != shownDone)) {
+                shownTotal = total;
+                shownDone = checked;
+                box.setMaximum(total);
+                box.setLabelText(why + WholeCheckPartsText.arg(checked).arg(total));
+            }
+            box.setValue(checked);
         });
         look.start(50);
         if (!done)
@@ -60,7 +76,8 @@ platform::db::FileCheck CheckWithProgress(const std::function<platform::db::File
 
 Hooks windowHooks(std::function<void()> openMainWindow)
 {
-    modDamage::SetLongCheck([](const std::function<platform::db::FileCheck()> &check) { return CheckWithProgress(check); });
+    modDamage::SetLongCheck(
+        [](const QString &why, const modDamage::WholeCheck &check) { return CheckWithProgress(why, check); });
     Hooks hooks;
     hooks.inform = [](const QString &text) {
         platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, modMain::AppTitle);

@@ -37,28 +37,50 @@ FileCheck failed(const DbError &e)
     return {FileCheck::State::Unknown, personText(e)};
 }
 
-FileCheck checkWith(Connection &conn, const QString &pragma)
+// The page cache a whole check reads with. The indexes' part looks each row's entries up all over
+// the file, and with the engine's default cache (2 MB) most lookups read the file again: on a
+// year's file (400 MB) 16 MB spares four fifths of the reads (a third of the time on the local disk,
+// more on a share, where every read crosses the network), and a larger one spares little more.
+constexpr int kWholeCheckCacheKb = 16 * 1024;
+
+// What a part of the whole check found: whole, or damaged with the engine's first words. Throws
+// DbError.
+FileCheck checkPart(Connection &conn, const QString &sql, const QVariant &table = QVariant())
 {
-    try {
-        QStringList lines;
-        for (const Row &row : conn.rows(pragma))
-            lines << row.value(0).toString();
-        if (lines == QStringList{QStringLiteral("ok")})
-            return {FileCheck::State::Whole, QString()};
-        return {FileCheck::State::Damaged, lines.mid(0, kFindingLines).join(QLatin1Char('\n'))};
-    } catch (const DbError &e) {
-        return failed(e);
-    }
+    QStringList lines;
+    for (const Row &row : table.isNull() ? conn.rows(sql) : conn.rows(sql, {table}))
+        lines << row.value(0).toString();
+    if (lines == QStringList{QStringLiteral("ok")})
+        return {FileCheck::State::Whole, QString()};
+    return {FileCheck::State::Damaged, lines.mid(0, kFindingLines).join(QLatin1Char('\n'))};
 }
 
-FileCheck checkFile(const QString &path, const QString &pragma)
+// The engine's whole check (integrity_check) in the parts it is made of, so that how far it has
+// come can be told: the whole file's structure (quick_check: every page of every table and index,
+// the free pages, no page used twice nor left out), then each table with its indexes (every row's
+// entries found in each index and no other entry there, the table's constraints). A check of one
+// table alone leaves out the pages of the others: the structure part covers them.
+FileCheck checkWhole(Connection &conn, const CheckProgress &progress)
 {
-    if (!QFileInfo(path).isFile())
-        return {FileCheck::State::Unknown, QString()};
     try {
-        Connection conn;
-        conn.openCopy(path, true);
-        return checkWith(conn, pragma);
+        const QVariant cache = conn.scalar(QStringLiteral("PRAGMA cache_size"));
+        conn.execScript(QStringLiteral("PRAGMA cache_size = -%1").arg(kWholeCheckCacheKb));
+        QStringList tables;
+        for (const Row &row : conn.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
+            tables << row.value(0).toString();
+        const int total = int(tables.size()) + 1;
+        if (progress)
+            progress(0, total);
+        FileCheck found = checkPart(conn, QStringLiteral("PRAGMA quick_check"));
+        for (int done = 1; found.whole() && done < total; ++done) {
+            if (progress)
+                progress(done, total);
+            found = checkPart(conn, QStringLiteral("SELECT * FROM pragma_integrity_check(?1)"), tables[done - 1]);
+        }
+        if (found.whole() && progress)
+            progress(total, total);
+        conn.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
+        return found;
     } catch (const DbError &e) {
         return failed(e);
     }
@@ -192,12 +214,28 @@ bool writeLockHeld(sqlite3 *db)
     return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
 }
 
+// The rollback journal of the database at path where the engine keeps it, as the engine names
+// it: beside the file the name leads to, which for a name that is a link is the link's target.
+QString engineJournal(const QString &path)
+{
+    QString journal = path + QStringLiteral("-journal");
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        == SQLITE_OK)
+        if (const char *name = sqlite3_filename_journal(sqlite3_db_filename(db, "main")); name && *name)
+            journal = QFile::decodeName(name);
+    sqlite3_close_v2(db);
+    return journal;
+}
+
 } // namespace
 
 JournalRollback rollBackHotJournal(const QString &path, std::chrono::milliseconds wait)
 {
-    const QString journal = path + QStringLiteral("-journal");
-    if (!QFileInfo(path).isFile() || !journalWritten(journal))
+    if (!QFileInfo(path).isFile())
+        return {};
+    const QString journal = engineJournal(path);
+    if (!journalWritten(journal))
         return {};
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -226,9 +264,20 @@ JournalRollback rollBackHotJournal(const QString &path, std::chrono::millisecond
     return {JournalRollback::State::Held, words};
 }
 
-FileCheck wholeCheck(const QString &path) { return checkFile(path, QStringLiteral("PRAGMA integrity_check")); }
+FileCheck wholeCheck(const QString &path, const CheckProgress &progress)
+{
+    if (!QFileInfo(path).isFile())
+        return {FileCheck::State::Unknown, QString()};
+    try {
+        Connection conn;
+        conn.openCopy(path, true);
+        return checkWhole(conn, progress);
+    } catch (const DbError &e) {
+        return failed(e);
+    }
+}
 
-FileCheck wholeCheck(Connection &conn) { return checkWith(conn, QStringLiteral("PRAGMA integrity_check")); }
+FileCheck wholeCheck(Connection &conn, const CheckProgress &progress) { return checkWhole(conn, progress); }
 
 QString damageMarkPath(const QString &dbPath) { return dbPath + QStringLiteral(".damaged"); }
 
@@ -317,27 +366,38 @@ bool damagedFileUnchanged(const QString &dbPath)
     return !stamp.isEmpty() && stamp == fileStamp(dbPath);
 }
 
-bool noteWholeBackup(const QString &dbPath, const QString &backup)
+bool noteWholeBackups(const QString &dbPath, const QStringList &backups)
 {
     QStringList lines = markLines(dbPath);
     if (lines.isEmpty())
         return false;
     lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString &line) { return line.startsWith(BackupKey); }),
                 lines.end());
-    lines.insert(std::min<qsizetype>(2, lines.size()), BackupKey + fileStamp(backup) + QLatin1Char(' ') + backup);
+    QStringList noted;
+    for (const QString &backup : backups)
+        noted << BackupKey + fileStamp(backup) + QLatin1Char(' ') + backup;
+    for (qsizetype at = std::min<qsizetype>(2, lines.size()); const QString &line : noted)
+        lines.insert(at++, line);
     return writeMark(dbPath, lines);
 }
 
-QString notedWholeBackup(const QString &dbPath)
+QStringList notedWholeBackups(const QString &dbPath)
 {
-    // "<size> <time> <path>": the path is the rest after the stamp's two parts.
-    const QString noted = markValue(markLines(dbPath), BackupKey);
-    const qsizetype first = noted.indexOf(QLatin1Char(' '));
-    const qsizetype second = first < 0 ? -1 : noted.indexOf(QLatin1Char(' '), first + 1);
-    if (second < 0)
-        return QString();
-    const QString path = noted.mid(second + 1);
-    return fileStamp(path) == noted.left(second) ? path : QString();
+    QStringList out;
+    for (const QString &line : markLines(dbPath)) {
+        if (!line.startsWith(BackupKey))
+            continue;
+        // "<size> <time> <path>": the path is the rest after the stamp's two parts.
+        const QString noted = line.mid(BackupKey.size());
+        const qsizetype first = noted.indexOf(QLatin1Char(' '));
+        const qsizetype second = first < 0 ? -1 : noted.indexOf(QLatin1Char(' '), first + 1);
+        if (second < 0)
+            continue;
+        const QString path = noted.mid(second + 1);
+        if (fileStamp(path) == noted.left(second))
+            out << path;
+    }
+    return out;
 }
 
 bool clearDamageMark(const QString &dbPath)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -48,10 +49,16 @@ inline constexpr std::chrono::milliseconds kStartCheckBudget{150};
 using CheckClock = std::function<std::chrono::steady_clock::time_point()>;
 FileCheck startCheck(const QString &path, std::chrono::milliseconds budget = kStartCheckBudget,
                      const CheckClock &clock = {});
-// The whole check (PRAGMA integrity_check), with the indexes compared to their tables: read only.
-FileCheck wholeCheck(const QString &path);
-// The whole check on an open connection.
-FileCheck wholeCheck(Connection &conn);
+// How far a whole check has come: done of total parts (the file's structure, then each table with
+// its indexes), told as each part begins and once all are done. Called on the thread that checks.
+using CheckProgress = std::function<void(int done, int total)>;
+// The whole check: what the engine's integrity_check checks, the indexes compared to their tables,
+// made in its parts (the whole file's structure, then table by table) so that progress can tell how
+// far it is, and read with a page cache of 16 MB rather than the engine's 2 MB, which on a large file
+// reads most pages many times over. Stops at the first part found damaged. Read only.
+FileCheck wholeCheck(const QString &path, const CheckProgress &progress = {});
+// The whole check on an open connection, whose page cache is as it was afterwards.
+FileCheck wholeCheck(Connection &conn, const CheckProgress &progress = {});
 
 // What became of a rollback journal beside the database file (<file>-journal).
 struct JournalRollback {
@@ -70,7 +77,9 @@ struct JournalRollback {
 // Plays a hot journal beside the database at path back into it under the write lock, before
 // anything judges the file: a program killed in a commit leaves one, which the engine applies at
 // the next open for writing, and a read-only check cannot. A journal is hot as the engine tells it:
-// there, not empty, its header written (not zeroed), and nobody holding the file's write lock.
+// where the engine keeps it (beside the file the name leads to: for a name that is a link, beside
+// the link's target), not empty, its header written (not zeroed), and nobody holding the file's
+// write lock.
 // Then the file is opened for writing and its write lock taken and given back at once (BEGIN
 // IMMEDIATE, ROLLBACK), the engine playing the journal back before it grants the lock; the lock is
 // waited for up to wait. Nothing else is written. Once rolled back, only a whole check can tell what
@@ -107,27 +116,33 @@ SuspectWrite suspectWrite(const QString &dbPath);
 // Whether the database file has the size and time of change it had when its damage was remembered:
 // nothing has written it since, so it is still as damaged as it was found.
 bool damagedFileUnchanged(const QString &dbPath);
-// Remembers beside the finding the backup found to check whole, with its size and time of change;
-// false when nothing is remembered or it could not be written.
-bool noteWholeBackup(const QString &dbPath, const QString &backup);
-// The backup noted by noteWholeBackup, while it has the size and time of change it had; else empty.
-QString notedWholeBackup(const QString &dbPath);
+// Remembers beside the finding the backups found to check whole, each with its size and time of
+// change, in place of those noted before; false when nothing is remembered or it could not be
+// written.
+bool noteWholeBackups(const QString &dbPath, const QStringList &backups);
+// The backups noted by noteWholeBackups that still have the size and time of change they had.
+QStringList notedWholeBackups(const QString &dbPath);
 // Forgets what was remembered, once a whole check passed or the file was restored. False when a
 // remembered finding stays.
 bool clearDamageMark(const QString &dbPath);
 
 // The working file was found damaged: nothing was opened for writing. what() is what the person
-// is told, backup the newest backup that checks whole (empty when none was found).
+// is told, backups the newest backups that check whole: one, or several whose order cannot be told
+// (none when none was found).
 class DamagedFileError : public std::runtime_error {
 public:
-    DamagedFileError(const QString &text, const QString &backup)
-        : std::runtime_error(text.toStdString()), m_backup(backup)
+    DamagedFileError(const QString &text, const QStringList &backups)
+        : std::runtime_error(text.toStdString()), m_backups(backups)
     {
     }
-    QString backup() const { return m_backup; }
+    DamagedFileError(const QString &text, const QString &backup)
+        : DamagedFileError(text, backup.isEmpty() ? QStringList() : QStringList{backup})
+    {
+    }
+    QStringList backups() const { return m_backups; }
 
 private:
-    QString m_backup;
+    QStringList m_backups;
 };
 
 } // namespace platform::db

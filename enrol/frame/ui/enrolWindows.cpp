@@ -72,7 +72,7 @@ LoginProfile EnrolLoginProfile()
 enrolStart::Hooks windowHooks()
 {
     modDamage::SetLongCheck(
-        [](const std::function<platform::db::FileCheck()> &check) { return startup::CheckWithProgress(check); });
+        [](const QString &why, const modDamage::WholeCheck &check) { return startup::CheckWithProgress(why, check); });
     enrolStart::Hooks hooks;
     hooks.inform = [](const QString &text) { platform::ui::info(text); };
     hooks.showError = [](const platform::db::DbError &error) { modError::ShowError(error); };

@@ -25,8 +25,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace platform::db;
 
@@ -156,6 +159,55 @@ TEST_F(StartCheck, EitherStopEndsTheCheckAtItsBudget)
     }
 }
 
+// The whole check finds what the engine's own integrity_check finds, made in parts whose progress
+// it tells: a whole file passes every part, the progress going from none to all (the file's
+// structure, then each table); a page that no table nor the free list holds is found by the
+// structure part, which no table's own check covers; an index entry that names no row passes the
+// structure and is found by its table's part. A damaged part ends the check.
+TEST(WholeCheck, FindsWhatTheEnginesOwnCheckFindsTellingHowFarItIs)
+{
+    const struct {
+        const char *name;
+        std::function<bool(const QString &)> damage;
+        std::vector<std::pair<int, int>> progress;
+    } cases[] = {
+        {"a whole file", nullptr, {{0, 3}, {1, 3}, {2, 3}, {3, 3}}},
+        {"a page no table nor the free list holds", addUnusedPage, {{0, 3}}},
+        {"an index entry that names no row",
+         [](const QString &path) { return platform::testing::breakIndexEntry(path, "K0100"); },
+         {{0, 3}, {1, 3}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString db = dir.path() + QStringLiteral("/Horalux.db");
+        {
+            Connection conn;
+            conn.open(db, 1);
+            conn.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT); CREATE INDEX ix_t_s ON t (s); "
+                                           "CREATE TABLE u (x TEXT);"));
+            Transaction tx(conn);
+            for (int i = 0; i < 200; ++i)
+                conn.exec(QStringLiteral("INSERT INTO t (s) VALUES (?1)"), {QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'))});
+            tx.commit();
+        }
+        if (c.damage) {
+            ASSERT_TRUE(c.damage(db));
+        }
+        QString engine;
+        {
+            Connection conn;
+            conn.openCopy(db, true);
+            engine = conn.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        }
+        std::vector<std::pair<int, int>> told;
+        const FileCheck found = wholeCheck(db, [&](int done, int total) { told.emplace_back(done, total); });
+        EXPECT_EQ(found.whole(), engine == QStringLiteral("ok")) << engine.toStdString();
+        EXPECT_EQ(found.damaged(), c.damage != nullptr) << found.finding.toStdString();
+        EXPECT_EQ(told, c.progress);
+    }
+}
+
 class HotJournal : public ::testing::Test {
 protected:
     void SetUp() override
@@ -193,6 +245,8 @@ protected:
 // taking the file back to before the change whose commit it outlived; none, an empty one, one whose
 // header is still zeroed, and the journal of a transaction another connection has under way (it
 // holds the write lock, also with its header written) are left as they are, and so is the file.
+// Where the name is a link to the file in another folder (a share's file), the engine's journal is
+// the one beside the link's target: that one is played back, and one beside the link is none.
 TEST_F(HotJournal, OnlyAHotJournalIsPlayedBackIntoTheFile)
 {
     using State = JournalRollback::State;
@@ -206,6 +260,8 @@ TEST_F(HotJournal, OnlyAHotJournalIsPlayedBackIntoTheFile)
         QByteArray journal;   // none when null
         const char *underWay;  // a connection holds a transaction of its own, syncing so or not
         State state;
+        bool throughLink = false;   // the name looked at is a link to the file
+        bool besideLink = false;    // the journal lies beside that link, not beside the file
     } cases[] = {
         {"no journal", QByteArray(), nullptr, State::None},
         {"an empty journal", QByteArray(""), nullptr, State::None},
@@ -213,13 +269,19 @@ TEST_F(HotJournal, OnlyAHotJournalIsPlayedBackIntoTheFile)
         {"a transaction under way, its header zeroed", QByteArray(), "FULL", State::None},
         {"a transaction under way, its header written", QByteArray(), "OFF", State::None},
         {"a hot journal", hot, nullptr, State::RolledBack},
+        {"a hot journal beside the file a link at the name leads to", hot, nullptr, State::RolledBack, true},
+        {"a journal beside a link at the name, none beside its file", hot, nullptr, State::None, true, true},
     };
+    QTemporaryDir linkDir;
+    const QString link = linkDir.path() + QStringLiteral("/Horalux.db");
+    ASSERT_TRUE(QFile::link(db, link));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString journal = db + QStringLiteral("-journal");
-        QFile::remove(journal);
+        const QString journal = (c.besideLink ? link : db) + QStringLiteral("-journal");
+        QFile::remove(db + QStringLiteral("-journal"));
+        QFile::remove(link + QStringLiteral("-journal"));
         if (!c.journal.isNull()) {
-            ASSERT_TRUE(platform::testing::putJournal(db, c.journal));
+            ASSERT_TRUE(platform::testing::putJournal(c.besideLink ? link : db, c.journal));
         }
         sqlite3 *other = nullptr;
         if (c.underWay) {
@@ -230,7 +292,7 @@ TEST_F(HotJournal, OnlyAHotJournalIsPlayedBackIntoTheFile)
             ASSERT_EQ(platform::testing::fileBytes(journal).left(1) == QByteArray(1, '\0'), *c.underWay == 'F');
         }
         const QByteArray before = platform::testing::fileBytes(db), journalBefore = platform::testing::fileBytes(journal);
-        EXPECT_EQ(rollBackHotJournal(db, std::chrono::milliseconds(0)).state, c.state);
+        EXPECT_EQ(rollBackHotJournal(c.throughLink ? link : db, std::chrono::milliseconds(0)).state, c.state);
         if (c.state == State::RolledBack) {
             EXPECT_FALSE(QFile::exists(journal));
             EXPECT_EQ(changed(), 0) << "the pages as they were before the change";
