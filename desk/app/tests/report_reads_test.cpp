@@ -276,13 +276,20 @@ TEST_P(ReportReads, EveryFigureComesFromOneFile)
     }
 }
 
+// A window of the working file whose reading is its search.
+template <typename Window>
+std::function<QString()> searched(ReportReads &)
+{
+    return ReportReads::window<Window>([](Window &) {}, [](Window &w) { w.GetData(); });
+}
+
 const QDate kMarch(2026, 3, 1);
 const QDate kMarchEnd(2026, 3, 31);
 
 const ReaderCase kReaders[] = {
     {"PayByPeriod",
      [](ReportReads &) { return ReportReads::window<frmNGabPay>([](auto &) {}, [](auto &w) { w.GetDateData(); }); }},
-    {"PayList", [](ReportReads &) { return ReportReads::window<frmEPayList>([](auto &) {}, [](auto &w) { w.GetData(); }); }},
+    {"PayList", searched<frmEPayList>},
     {"PayLedger",
      [](ReportReads &) {
          return [] {
@@ -318,8 +325,7 @@ const ReaderCase kReaders[] = {
          return ReportReads::window<frmEDayDuty>([](auto &w) { w.SearchDate = QStringLiteral("2026-03-02"); },
                                                  [](auto &w) { w.GetData(); });
      }},
-    {"PeriodDuty",
-     [](ReportReads &) { return ReportReads::window<frmEGabDuty>([](auto &) {}, [](auto &w) { w.GetData(); }); }},
+    {"PeriodDuty", searched<frmEGabDuty>},
     {"EmployeeMonth",
      [](ReportReads &) {
          return ReportReads::window<frmEManDuty>(
@@ -330,18 +336,12 @@ const ReaderCase kReaders[] = {
              [](auto &w) { w.stepMonth(0); });
      }},
     {"EmployeeMonthsPrinted", [](ReportReads &f) { return f.printedTicked<frmEManDuty>(); }},
-    {"DaysOffList",
-     [](ReportReads &) { return ReportReads::window<frmEAbsenceList>([](auto &) {}, [](auto &w) { w.GetData(); }); }},
-    {"OutingList",
-     [](ReportReads &) { return ReportReads::window<frmEGoesDuty>([](auto &) {}, [](auto &w) { w.GetData(); }); }},
-    {"AuthenticationList",
-     [](ReportReads &) { return ReportReads::window<frmEAHistoryList>([](auto &) {}, [](auto &w) { w.GetData(0); }); }},
-    {"AccessLog",
-     [](ReportReads &) { return ReportReads::window<frmLLogList>([](auto &) {}, [](auto &w) { w.GetData(); }); }},
-    {"EmployeeList",
-     [](ReportReads &) { return ReportReads::window<frmEmpList>([](auto &) {}, [](auto &w) { w.GetData(); }); }},
-    {"MealsByDepartment",
-     [](ReportReads &) { return ReportReads::window<frmNPartFoods>([](auto &) {}, [](auto &w) { w.GetData(); }); }},
+    {"DaysOffList", searched<frmEAbsenceList>},
+    {"OutingList", searched<frmEGoesDuty>},
+    {"AuthenticationList", searched<frmEAHistoryList>},
+    {"AccessLog", searched<frmLLogList>},
+    {"EmployeeList", searched<frmEmpList>},
+    {"MealsByDepartment", searched<frmNPartFoods>},
     {"MealsByMonth",
      [](ReportReads &) {
          return ReportReads::window<frmNGabFoods>(
@@ -359,8 +359,7 @@ const ReaderCase kReaders[] = {
              [](auto &w) { w.moveMonth(0); });
      }},
     {"MealMonthsPrinted", [](ReportReads &f) { return f.printedTicked<frmMManDuty>(); }},
-    {"MealAuthenticationList",
-     [](ReportReads &) { return ReportReads::window<frmMAHistoryList>([](auto &) {}, [](auto &w) { w.GetData(); }); }},
+    {"MealAuthenticationList", searched<frmMAHistoryList>},
     {"MealGroupMembers",
      [](ReportReads &) {
          return [] {
