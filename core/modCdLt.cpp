@@ -145,10 +145,10 @@ std::vector<ComboEntry> TerminalEntries(int ntype)
                         QStringLiteral("ntype=? and isview=1"), {ntype}, QStringLiteral("name"));
 }
 
-QHash<QString, QString> TerminalNames(platform::db::Connection &conn, int ntype)
+QHash<QString, QString> TerminalNames(const platform::db::Reader &db, int ntype)
 {
     QHash<QString, QString> names;
-    auto terminals = conn.prepare(QStringLiteral(
+    auto terminals = db.prepare(QStringLiteral(
         "select code, coalesce(min(case when ntype = ?1 then name end), min(name)) from TMechine group by code"));
     terminals.bindAll({ntype});
     while (terminals.next()) {
@@ -309,9 +309,9 @@ QString EmployedOnCondition(const QString &alias)
 
 namespace {
 
-int countWith(const QString &sql, const QString &date, const QString &value)
+int countWith(const platform::db::Reader &reader, const QString &sql, const QString &date, const QString &value)
 {
-    auto st = db().prepare(sql);
+    auto st = reader.prepare(sql);
     st.bind(QStringLiteral(":ondate"), date);
     st.bind(QStringLiteral(":value"), value);
     return st.next() ? int(st.integer(0)) : 0;
@@ -321,25 +321,28 @@ int countWith(const QString &sql, const QString &date, const QString &value)
 
 bool IsEmployedOn(const QString &empId, const QString &date)
 {
-    return countWith(QStringLiteral("select count(*) from Temp e where e.empid=:value and ") + EmployedOnCondition(),
+    return countWith(modMain::DbRead(),
+                     QStringLiteral("select count(*) from Temp e where e.empid=:value and ") + EmployedOnCondition(),
                      date, empId) > 0;
 }
 
-int CountStaffOnDate(bool byName, const QString &department, const QString &date)
+int CountStaffOnDate(const platform::db::Reader &reader, bool byName, const QString &department, const QString &date)
 {
-    return countWith(QStringLiteral("select count(*) from Temp e where ") + EmployedOnCondition() +
+    return countWith(reader,
+                     QStringLiteral("select count(*) from Temp e where ") + EmployedOnCondition() +
                          (byName ? QStringLiteral(" and e.staffname=:value") : QStringLiteral(" and e.staff=:value")),
                      date, department);
 }
 
-int CountServiceOnDate(bool byName, const QString &serviceType, const QString &date)
+int CountServiceOnDate(const platform::db::Reader &reader, bool byName, const QString &serviceType,
+                       const QString &date)
 {
     const QString sql =
         byName ? QStringLiteral("select count(*) from Temp e inner join TCode c on c.mcode||c.scode=e.service where ") +
                      EmployedOnCondition() + QStringLiteral(" and c.name=:value")
                : QStringLiteral("select count(*) from Temp e where ") + EmployedOnCondition() +
                      QStringLiteral(" and e.service=:value");
-    return countWith(sql, date, serviceType);
+    return countWith(reader, sql, date, serviceType);
 }
 
 } // namespace modCdLt

@@ -50,7 +50,7 @@ std::vector<ComboEntry> TerminalEntries(int ntype);
 // The registered name of each terminal number (TMechine.code), for lists of authentications of
 // kind ntype: the name of the terminal of that number and kind, else of any kind. A number not
 // registered has no entry (the lists show the number). The few terminals are read once.
-QHash<QString, QString> TerminalNames(platform::db::Connection &conn, int ntype);
+QHash<QString, QString> TerminalNames(const platform::db::Reader &db, int ntype);
 std::vector<ComboEntry> CodeKeyEntries(const QString &group);
 enum class EarlierTexts { AbsenceReasons, DayRemarks, OutingMemos };
 std::vector<ComboEntry> EarlierTextEntries(EarlierTexts which);
@@ -121,8 +121,10 @@ QString CheckPaySetDuplicate(qint64 rowNum, const QString &payType, const QStrin
 // Waiting employees (isview 2) never count.
 QString EmployedOnCondition(const QString &alias = QStringLiteral("e"));
 bool IsEmployedOn(const QString &empId, const QString &date);
-// Head counts on a date by department / employee type, by name (byName) or by code.
-int CountStaffOnDate(bool byName, const QString &department, const QString &date);
-int CountServiceOnDate(bool byName, const QString &serviceType, const QString &date);
+// Head counts on a date by department / employee type, by name (byName) or by code, read in the
+// report's read.
+int CountStaffOnDate(const platform::db::Reader &reader, bool byName, const QString &department, const QString &date);
+int CountServiceOnDate(const platform::db::Reader &reader, bool byName, const QString &serviceType,
+                       const QString &date);
 
 } // namespace modCdLt

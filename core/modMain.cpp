@@ -22,6 +22,8 @@ platform::db::Connection &DbConn()
     return conn;
 }
 
+platform::db::ReadSnapshot DbRead() { return platform::db::ReadSnapshot(DbConn()); }
+
 void ReopenMovedFile()
 {
     try {

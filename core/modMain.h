@@ -18,6 +18,10 @@ inline const QString ExeName = QStringLiteral("Horadesk");
 
 // The main connection; every query of every screen runs on it, on the window thread alone.
 platform::db::Connection &DbConn();
+// One read of the working file on DbConn for a report, summary or list read in several statements:
+// handed to it as a temporary, report(modMain::DbRead(), ...), it is held for the call alone and
+// every statement of the report reads the file that stood at the name as it began.
+platform::db::ReadSnapshot DbRead();
 
 // Server settings (settings file section SERVER).
 inline QString ServerName;

@@ -150,12 +150,12 @@ TEST_F(DbRoutines, EmployedOnADateAndHeadCounts)
                                                       {"5", true}, {"6", false}, {"7", true}};
     for (const auto &[id, yes] : employed)
         EXPECT_EQ(modCdLt::IsEmployedOn(QLatin1String(id), d), yes) << id;
-    EXPECT_EQ(modCdLt::CountStaffOnDate(false, QStringLiteral("E01001"), d), 3);
-    EXPECT_EQ(modCdLt::CountStaffOnDate(true, QStringLiteral("총무부"), d), 4);
-    EXPECT_EQ(modCdLt::CountServiceOnDate(false, QStringLiteral("E06002"), d), 1);
+    EXPECT_EQ(modCdLt::CountStaffOnDate(modMain::DbRead(), false, QStringLiteral("E01001"), d), 3);
+    EXPECT_EQ(modCdLt::CountStaffOnDate(modMain::DbRead(), true, QStringLiteral("총무부"), d), 4);
+    EXPECT_EQ(modCdLt::CountServiceOnDate(modMain::DbRead(), false, QStringLiteral("E06002"), d), 1);
     const QString typeName = db().scalar(QStringLiteral("select name from TCode where mcode='E06' and scode='001'")).toString();
     ASSERT_FALSE(typeName.isEmpty());
-    EXPECT_EQ(modCdLt::CountServiceOnDate(true, typeName, d), 3);
+    EXPECT_EQ(modCdLt::CountServiceOnDate(modMain::DbRead(), true, typeName, d), 3);
 }
 
 } // namespace

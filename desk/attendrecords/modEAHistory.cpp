@@ -38,7 +38,7 @@ const QString &repeatedText(const platform::db::Statement &st, int index, QStrin
 
 } // namespace
 
-std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
+std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter)
 {
     platform::db::Conditions c;
     c.add(QStringLiteral("m.btype = ?%1"), filter.btype);
@@ -57,13 +57,13 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
         c.add(QStringLiteral("substr(cast(m.attoption as text), -1) <> '1'"));
 
     // The terminal's name; the number itself when none has it.
-    const QHash<QString, QString> terminalNames = modCdLt::TerminalNames(conn, filter.btype);
+    const QHash<QString, QString> terminalNames = modCdLt::TerminalNames(db, filter.btype);
 
     std::vector<Entry> out;
-    auto st = conn.prepare(QStringLiteral("select m.num, m.empid, n.name, n.staffname, m.hisdate, m.histime, m.hardno, "
-                                          "m.funckey, m.attoption, m.etc "
-                                          "from TEHistory m inner join Temp n on m.empid = n.empid ") +
-                           c.whereClause() + QStringLiteral(" order by m.hisdate, m.histime, m.num"));
+    auto st = db.prepare(QStringLiteral("select m.num, m.empid, n.name, n.staffname, m.hisdate, m.histime, m.hardno, "
+                                        "m.funckey, m.attoption, m.etc "
+                                        "from TEHistory m inner join Temp n on m.empid = n.empid ") +
+                         c.whereClause() + QStringLiteral(" order by m.hisdate, m.histime, m.num"));
     st.bindAll(c.params());
     // Key and result codes repeat from record to record: each distinct one is made into text once.
     QHash<qint64, QString> keyNames;

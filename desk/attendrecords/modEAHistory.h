@@ -40,6 +40,6 @@ struct Entry {
 
 // Records whose employee is in the register, by date and time (then row key). A record is
 // "applied" when the last digit of its result code is 1. Throws DbError.
-std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter);
+std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter);
 
 } // namespace modEAHistory

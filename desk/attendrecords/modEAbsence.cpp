@@ -50,15 +50,15 @@ QString KindText(int holdate, int mindate)
     return QStringLiteral("정근");
 }
 
-std::vector<Entry> List(Connection &conn, const ListFilter &filter)
+std::vector<Entry> List(const platform::db::Reader &db, const ListFilter &filter)
 {
     const auto c = listConditions(filter);
     std::vector<Entry> out;
-    for (const auto &r : conn.rows(QStringLiteral("select n.empid, n.name, n.staffname, m.attdate, m.holdate, m.mindate, "
-                                                  "m.attetc") +
-                                       kJoin + c.whereClause() +
-                                       QStringLiteral(" order by m.attdate, length(n.empid), n.empid"),
-                                   c.params()))
+    for (const auto &r : db.rows(QStringLiteral("select n.empid, n.name, n.staffname, m.attdate, m.holdate, m.mindate, "
+                                                "m.attetc") +
+                                     kJoin + c.whereClause() +
+                                     QStringLiteral(" order by m.attdate, length(n.empid), n.empid"),
+                                 c.params()))
         out.push_back({r.text(QStringLiteral("empid")), r.text(QStringLiteral("name")), r.text(QStringLiteral("staffname")),
                        r.text(QStringLiteral("attdate")),
                        KindText(int(r.integer(QStringLiteral("holdate"))), int(r.integer(QStringLiteral("mindate")))),
@@ -66,13 +66,13 @@ std::vector<Entry> List(Connection &conn, const ListFilter &filter)
     return out;
 }
 
-std::vector<ReasonCount> Totals(Connection &conn, const ListFilter &filter)
+std::vector<ReasonCount> Totals(const platform::db::Reader &db, const ListFilter &filter)
 {
     const auto c = listConditions(filter);
     std::vector<ReasonCount> out;
-    for (const auto &r : conn.rows(QStringLiteral("select m.attetc as reason, count(*) as days") + kJoin + c.whereClause() +
-                                       QStringLiteral(" group by m.attetc order by m.attetc"),
-                                   c.params()))
+    for (const auto &r : db.rows(QStringLiteral("select m.attetc as reason, count(*) as days") + kJoin + c.whereClause() +
+                                     QStringLiteral(" group by m.attetc order by m.attetc"),
+                                 c.params()))
         out.push_back({r.text(QStringLiteral("reason")), int(r.integer(QStringLiteral("days")))});
     return out;
 }

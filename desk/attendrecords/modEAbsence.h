@@ -43,9 +43,9 @@ struct ReasonCount {
 
 // The current day-off and absence rows of employees in the register, by date, then by the
 // length of the number and the number. Throws DbError.
-std::vector<Entry> List(platform::db::Connection &conn, const ListFilter &filter);
+std::vector<Entry> List(const platform::db::Reader &db, const ListFilter &filter);
 // The same rows counted per reason, in reason order.
-std::vector<ReasonCount> Totals(platform::db::Connection &conn, const ListFilter &filter);
+std::vector<ReasonCount> Totals(const platform::db::Reader &db, const ListFilter &filter);
 
 // Deletes every TEAttend row of the employee on the day, whatever its kind; returns the rows
 // deleted.

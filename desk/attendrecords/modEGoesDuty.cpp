@@ -34,15 +34,15 @@ void refreshDay(const QString &empid, const QString &workDate)
 
 } // namespace
 
-std::vector<Entry> List(Connection &conn, const ListFilter &filter)
+std::vector<Entry> List(const platform::db::Reader &db, const ListFilter &filter)
 {
     const auto c = listConditions(filter);
     std::vector<Entry> out;
-    for (const auto &r : conn.rows(QStringLiteral("select m.num, n.empid, n.name, n.staffname, m.moddate, m.outdate, "
-                                                  "m.outtime, m.insdate, m.instime, m.memo, m.jobtime") +
-                                       kJoin + c.whereClause() +
-                                       QStringLiteral(" order by length(n.empid), n.empid, m.outdate, m.outtime, m.num"),
-                                   c.params()))
+    for (const auto &r : db.rows(QStringLiteral("select m.num, n.empid, n.name, n.staffname, m.moddate, m.outdate, "
+                                                "m.outtime, m.insdate, m.instime, m.memo, m.jobtime") +
+                                     kJoin + c.whereClause() +
+                                     QStringLiteral(" order by length(n.empid), n.empid, m.outdate, m.outtime, m.num"),
+                                 c.params()))
         out.push_back({r.integer(QStringLiteral("num")), r.text(QStringLiteral("empid")), r.text(QStringLiteral("name")),
                        r.text(QStringLiteral("staffname")), r.text(QStringLiteral("moddate")),
                        r.text(QStringLiteral("outdate")), r.text(QStringLiteral("outtime")),
@@ -51,15 +51,15 @@ std::vector<Entry> List(Connection &conn, const ListFilter &filter)
     return out;
 }
 
-std::vector<DeptSum> Sums(Connection &conn, const ListFilter &filter)
+std::vector<DeptSum> Sums(const platform::db::Reader &db, const ListFilter &filter)
 {
     const auto c = listConditions(filter);
     std::vector<DeptSum> out;
-    for (const auto &r : conn.rows(QStringLiteral("select n.staffname as staffname, count(*) as records, "
-                                                  "coalesce(sum(m.jobtime), 0) as minutes") +
-                                       kJoin + c.whereClause() +
-                                       QStringLiteral(" group by n.staffname order by n.staffname"),
-                                   c.params()))
+    for (const auto &r : db.rows(QStringLiteral("select n.staffname as staffname, count(*) as records, "
+                                                "coalesce(sum(m.jobtime), 0) as minutes") +
+                                     kJoin + c.whereClause() +
+                                     QStringLiteral(" group by n.staffname order by n.staffname"),
+                                 c.params()))
         out.push_back({r.text(QStringLiteral("staffname")), int(r.integer(QStringLiteral("records"))),
                        r.integer(QStringLiteral("minutes"))});
     return out;

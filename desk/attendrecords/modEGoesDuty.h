@@ -45,9 +45,9 @@ struct DeptSum {
 
 // The current intervals of the period's work dates, by the length of the employee number and
 // the number (then go-out date and time). Throws DbError.
-std::vector<Entry> List(platform::db::Connection &conn, const ListFilter &filter);
+std::vector<Entry> List(const platform::db::Reader &db, const ListFilter &filter);
 // The same intervals per department name: how many and their settled minutes.
-std::vector<DeptSum> Sums(platform::db::Connection &conn, const ListFilter &filter);
+std::vector<DeptSum> Sums(const platform::db::Reader &db, const ListFilter &filter);
 
 struct Outing {
     QString moddate;

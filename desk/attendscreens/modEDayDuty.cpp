@@ -5,7 +5,7 @@
 
 namespace modEDayDuty {
 
-std::vector<Line> List(platform::db::Connection &conn, const Filter &filter)
+std::vector<Line> List(const platform::db::Reader &db, const Filter &filter)
 {
     QString where = QStringLiteral("where ") + modCdLt::EmployedOnCondition(QStringLiteral("e"));
     static const char *const kinds[] = {"",
@@ -21,10 +21,10 @@ std::vector<Line> List(platform::db::Connection &conn, const Filter &filter)
     platform::db::Conditions employee(QStringLiteral("emp"));
     desk::EmployeeFilter{-1, filter.staff, filter.service, filter.name}.addTo(employee);
     where += employee.andClause();
-    auto st = conn.prepare(QStringLiteral("select e.empid, e.name, e.staffname, e.statname, ") + modDutyRows::RecordColumns() +
-                           QStringLiteral(" from Temp e left outer join TEAttend a on a.attid = e.empid and a.isview = 1 "
-                                          "and a.attdate = :ondate ") +
-                           where + QStringLiteral(" order by length(e.empid), e.empid, a.num"));
+    auto st = db.prepare(QStringLiteral("select e.empid, e.name, e.staffname, e.statname, ") + modDutyRows::RecordColumns() +
+                         QStringLiteral(" from Temp e left outer join TEAttend a on a.attid = e.empid and a.isview = 1 "
+                                        "and a.attdate = :ondate ") +
+                         where + QStringLiteral(" order by length(e.empid), e.empid, a.num"));
     st.bind(QStringLiteral(":ondate"), filter.day);
     st.bind(employee);
     std::vector<Line> out;
@@ -37,7 +37,7 @@ std::vector<Line> List(platform::db::Connection &conn, const Filter &filter)
     return out;
 }
 
-std::vector<DeptCount> Counts(platform::db::Connection &conn, const QString &day)
+std::vector<DeptCount> Counts(const platform::db::Reader &db, const QString &day)
 {
     const auto flag = [](const char *test, const char *name) {
         return QStringLiteral("sum(case when %1 then 1 else 0 end) as %2").arg(QLatin1String(test), QLatin1String(name));
@@ -50,11 +50,11 @@ std::vector<DeptCount> Counts(platform::db::Connection &conn, const QString &day
         flag("coalesce(a.ovetime, 0) <> 0", "A8"),   flag("coalesce(a.etctime, 0) <> 0", "A9"),
         flag("coalesce(a.holdate, 0) <> 0", "AA"),   flag("coalesce(a.mindate, 0) <> 0", "AB"),
         flag("coalesce(a.plstime, 0) <> 0", "AC")};
-    auto st = conn.prepare(QStringLiteral("select e.staffname, count(*) as CN, ") + sums.join(QStringLiteral(", ")) +
-                           QStringLiteral(" from Temp e left outer join TEAttend a on a.attid = e.empid and a.isview = 1 "
-                                          "and a.attdate = :ondate where ") +
-                           modCdLt::EmployedOnCondition(QStringLiteral("e")) +
-                           QStringLiteral(" group by e.staffname order by e.staffname"));
+    auto st = db.prepare(QStringLiteral("select e.staffname, count(*) as CN, ") + sums.join(QStringLiteral(", ")) +
+                         QStringLiteral(" from Temp e left outer join TEAttend a on a.attid = e.empid and a.isview = 1 "
+                                        "and a.attdate = :ondate where ") +
+                         modCdLt::EmployedOnCondition(QStringLiteral("e")) +
+                         QStringLiteral(" group by e.staffname order by e.staffname"));
     st.bind(QStringLiteral(":ondate"), day);
     std::vector<DeptCount> out;
     while (st.next()) {

@@ -35,7 +35,7 @@ struct Line {
 // Employees employed on the day (hired by then and in service, or retired on or after it),
 // each with the day's current record, by the length of the number and the number. The kind
 // tests the record's stored columns. Throws DbError.
-std::vector<Line> List(platform::db::Connection &conn, const Filter &filter);
+std::vector<Line> List(const platform::db::Reader &db, const Filter &filter);
 
 // Per department (by name) of the employees employed on the day, whatever the list's filter.
 struct DeptCount {
@@ -55,7 +55,7 @@ struct DeptCount {
     int absence = 0;        // AB
     int weekly = 0;         // AC
 };
-std::vector<DeptCount> Counts(platform::db::Connection &conn, const QString &day);
+std::vector<DeptCount> Counts(const platform::db::Reader &db, const QString &day);
 
 // The department grid's columns 3 to 17 for one department (column 5 blank as 0).
 std::array<int, 15> DeptCells(const DeptCount &c);

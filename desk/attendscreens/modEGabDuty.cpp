@@ -21,7 +21,7 @@ void periodConditions(platform::db::Conditions &c, const Filter &f)
 
 } // namespace
 
-std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
+std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter)
 {
     platform::db::Conditions c;
     periodConditions(c, filter);
@@ -32,9 +32,9 @@ std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter)
     employeeConditions(c, filter);
     const QString order = filter.byDay ? QStringLiteral("e.staffname, a.attdate, length(e.empid), e.empid, a.num")
                                        : QStringLiteral("e.staffname, length(e.empid), e.empid, a.attdate, a.num");
-    auto st = conn.prepare(QStringLiteral("select e.empid, e.name, e.staffname, ") + modDutyRows::RecordColumns() +
-                           QStringLiteral(" from Temp e inner join TEAttend a on a.attid = e.empid ") + c.whereClause() +
-                           QStringLiteral(" order by ") + order);
+    auto st = db.prepare(QStringLiteral("select e.empid, e.name, e.staffname, ") + modDutyRows::RecordColumns() +
+                         QStringLiteral(" from Temp e inner join TEAttend a on a.attid = e.empid ") + c.whereClause() +
+                         QStringLiteral(" order by ") + order);
     st.bindAll(c.params());
     std::vector<Entry> out;
     const int first = modDutyRows::RecordColumnsAt(st);
@@ -76,18 +76,18 @@ std::vector<Line> Group(const std::vector<Entry> &entries, bool byDay)
     return lines;
 }
 
-std::vector<ReasonCount> Reasons(platform::db::Connection &conn, const Filter &filter)
+std::vector<ReasonCount> Reasons(const platform::db::Reader &db, const Filter &filter)
 {
     platform::db::Conditions c;
     periodConditions(c, filter);
     c.add(QStringLiteral("a.attetc <> ''"));
     employeeConditions(c, filter);
     std::vector<ReasonCount> out;
-    for (const auto &r : conn.rows(QStringLiteral("select e.staffname as staffname, a.attetc as reason, count(*) as days "
-                                                  "from TEAttend a inner join Temp e on e.empid = a.attid ") +
-                                       c.whereClause() +
-                                       QStringLiteral(" group by e.staffname, a.attetc order by e.staffname, a.attetc"),
-                                   c.params()))
+    for (const auto &r : db.rows(QStringLiteral("select e.staffname as staffname, a.attetc as reason, count(*) as days "
+                                                "from TEAttend a inner join Temp e on e.empid = a.attid ") +
+                                     c.whereClause() +
+                                     QStringLiteral(" group by e.staffname, a.attetc order by e.staffname, a.attetc"),
+                                 c.params()))
         out.push_back({r.text(QStringLiteral("staffname")), r.text(QStringLiteral("reason")),
                        int(r.integer(QStringLiteral("days")))});
     return out;

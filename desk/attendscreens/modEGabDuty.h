@@ -32,7 +32,7 @@ struct Entry {
 
 // The current records of the period with their employees (retired ones too), by department,
 // then employee and day (or day and employee). Throws DbError.
-std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter);
+std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter);
 
 // One line of the grouped list: a record, or the subtotal of the group before it.
 struct Line {
@@ -53,6 +53,6 @@ struct ReasonCount {
 };
 // Records with a reason in the period per department and reason, under the employee filter
 // (name, department, employee type) but not the record kind.
-std::vector<ReasonCount> Reasons(platform::db::Connection &conn, const Filter &filter);
+std::vector<ReasonCount> Reasons(const platform::db::Reader &db, const Filter &filter);
 
 } // namespace modEGabDuty

@@ -36,21 +36,21 @@ QString WeekdayName(const QDate &date)
     return date.isValid() ? QString::fromUtf8(names[date.dayOfWeek() - 1]) : QString();
 }
 
-std::vector<Holiday> Holidays(platform::db::Connection &conn, const Period &period)
+std::vector<Holiday> Holidays(const platform::db::Reader &db, const Period &period)
 {
     std::vector<Holiday> out;
-    for (const auto &r : conn.rows(QStringLiteral("select insdate, name from TLHoliday where insdate >= ? and insdate <= ? "
-                                                  "and name is not null and name <> '' order by insdate"),
-                                   {period.start, period.end}))
+    for (const auto &r : db.rows(QStringLiteral("select insdate, name from TLHoliday where insdate >= ? and insdate <= ? "
+                                                "and name is not null and name <> '' order by insdate"),
+                                 {period.start, period.end}))
         out.push_back({r.text(QStringLiteral("insdate")), r.text(QStringLiteral("name"))});
     return out;
 }
 
-std::vector<modDutyRows::DayRecord> Records(platform::db::Connection &conn, const QString &empid, const Period &period)
+std::vector<modDutyRows::DayRecord> Records(const platform::db::Reader &db, const QString &empid, const Period &period)
 {
-    auto st = conn.prepare(QStringLiteral("select ") + modDutyRows::RecordColumns() +
-                           QStringLiteral(" from TEAttend a where a.attid = ? and a.attdate >= ? and a.attdate <= ? "
-                                          "order by a.attdate, a.num"));
+    auto st = db.prepare(QStringLiteral("select ") + modDutyRows::RecordColumns() +
+                         QStringLiteral(" from TEAttend a where a.attid = ? and a.attdate >= ? and a.attdate <= ? "
+                                        "order by a.attdate, a.num"));
     st.bindAll({empid, period.start, period.end});
     std::vector<modDutyRows::DayRecord> out;
     const int first = modDutyRows::RecordColumnsAt(st);
@@ -82,20 +82,20 @@ Totals Sum(const std::vector<modDutyRows::DayRecord> &records)
     return t;
 }
 
-QString BaseTimeLine(platform::db::Connection &conn, const QString &empid, const QString &day)
+QString BaseTimeLine(const platform::db::Reader &db, const QString &empid, const QString &day)
 {
     const QString prefix = QStringLiteral("※ 기준시간: ");
-    const auto setting = conn.rows(QStringLiteral("select code, times from TEmpSet where empid = ? and insdate <= ? "
-                                                  "order by insdate desc, num desc limit 1"),
-                                   {empid, day});
+    const auto setting = db.rows(QStringLiteral("select code, times from TEmpSet where empid = ? and insdate <= ? "
+                                                "order by insdate desc, num desc limit 1"),
+                                 {empid, day});
     if (setting.empty())
         return prefix + QStringLiteral("근무기록 설정이 없습니다.");
     // The setting's own shift first; a work type without that shift falls back to its first one.
-    const auto shift = conn.rows(QStringLiteral("select instime, outtime from TETimeSet where code = ?1 and insdate <= ?2 "
-                                                "order by case when timecode = ?3 then 0 else 1 end, insdate desc, "
-                                                "timecode limit 1"),
-                                 {setting.front().text(QStringLiteral("code")), day,
-                                  setting.front().text(QStringLiteral("times"))});
+    const auto shift = db.rows(QStringLiteral("select instime, outtime from TETimeSet where code = ?1 and insdate <= ?2 "
+                                              "order by case when timecode = ?3 then 0 else 1 end, insdate desc, "
+                                              "timecode limit 1"),
+                               {setting.front().text(QStringLiteral("code")), day,
+                                setting.front().text(QStringLiteral("times"))});
     if (shift.empty())
         return prefix + QStringLiteral("근무기록 설정이 없습니다.");
     const qint64 in = shift.front().integer(QStringLiteral("instime"));

@@ -34,10 +34,10 @@ struct Holiday {
     QString name;
 };
 // Named holidays of the period, whatever their other columns.
-std::vector<Holiday> Holidays(platform::db::Connection &conn, const Period &period);
+std::vector<Holiday> Holidays(const platform::db::Reader &db, const Period &period);
 
 // The employee's day records of the period by date (every isview). Throws DbError.
-std::vector<modDutyRows::DayRecord> Records(platform::db::Connection &conn, const QString &empid, const Period &period);
+std::vector<modDutyRows::DayRecord> Records(const platform::db::Reader &db, const QString &empid, const Period &period);
 
 // The employee's first record of the day, whatever its isview; nothing when the day has none.
 std::optional<modDutyRows::DayRecord> DayOf(platform::db::Connection &conn, const QString &empid, const QString &day);
@@ -52,6 +52,6 @@ Totals Sum(const std::vector<modDutyRows::DayRecord> &records);
 // "※ 기준시간: 09:00 부터 18:00 까지" for the shift of the employee's work setting in force on
 // day (its own time code, the latest definition in force); a night shift reads "익일 06:00";
 // without a setting or shift "※ 기준시간: 근무기록 설정이 없습니다.".
-QString BaseTimeLine(platform::db::Connection &conn, const QString &empid, const QString &day);
+QString BaseTimeLine(const platform::db::Reader &db, const QString &empid, const QString &day);
 
 } // namespace modEManDuty

@@ -75,11 +75,15 @@ platform::db::Conditions employeeConditions(const Filter &f, const QString &alia
 
 QString groupColumn(Grouping g) { return g == Grouping::Department ? QStringLiteral("staff") : QStringLiteral("service"); }
 
-std::vector<GroupLine> groupLines(const QString &sql, const std::vector<QVariant> &params)
+// The groups of the statement, each with its head count on the filter's end.
+std::vector<GroupLine> groupLines(const platform::db::Reader &db, const QString &sql,
+                                  const std::vector<QVariant> &params, Grouping grouping, const QString &end)
 {
     std::vector<GroupLine> lines;
-    for (const Row &r : modMain::DbConn().rows(sql, params))
+    for (const Row &r : db.rows(sql, params))
         lines.push_back({r.value(0).toString(), measuresFrom(r)});
+    for (GroupLine &line : lines)
+        line.heads = headCount(db, grouping, line.code, end);
     return lines;
 }
 
@@ -127,7 +131,7 @@ std::vector<EmployeeLine> employeeSummary(const Filter &filter)
     return lines;
 }
 
-std::vector<GroupLine> groupSummary(const Filter &filter, Grouping grouping)
+std::vector<GroupLine> groupSummary(const platform::db::Reader &db, const Filter &filter, Grouping grouping)
 {
     const QString g = QStringLiteral("n.") + groupColumn(grouping);
     platform::db::Conditions c = employeeConditions(filter, QStringLiteral("n"));
@@ -137,10 +141,10 @@ std::vector<GroupLine> groupSummary(const Filter &filter, Grouping grouping)
     const QString sql = QStringLiteral("select ") + g + QLatin1Char(',') + selectList()
                         + QStringLiteral(" from TEAttend m inner join Temp n on n.empid=m.attid ") + c.whereClause()
                         + QStringLiteral(" group by ") + g + QStringLiteral(" order by ") + g;
-    return groupLines(sql, c.params());
+    return groupLines(db, sql, c.params(), grouping, filter.end);
 }
 
-std::vector<GroupLine> blockSummary(const Filter &filter, Grouping grouping)
+std::vector<GroupLine> blockSummary(const platform::db::Reader &db, const Filter &filter, Grouping grouping)
 {
     const QString g = QStringLiteral("i.") + groupColumn(grouping);
     const platform::db::Conditions c = employeeConditions(filter, QStringLiteral("i"));
@@ -154,13 +158,13 @@ std::vector<GroupLine> blockSummary(const Filter &filter, Grouping grouping)
               .arg(params.size() - 1)
               .arg(params.size())
         + c.whereClause() + QStringLiteral(" group by ") + g + QStringLiteral(" order by ") + g;
-    return groupLines(sql, params);
+    return groupLines(db, sql, params, grouping, filter.end);
 }
 
-int headCount(Grouping grouping, const QString &code, const QString &date)
+int headCount(const platform::db::Reader &db, Grouping grouping, const QString &code, const QString &date)
 {
-    return grouping == Grouping::Department ? modCdLt::CountStaffOnDate(false, code, date)
-                                            : modCdLt::CountServiceOnDate(false, code, date);
+    return grouping == Grouping::Department ? modCdLt::CountStaffOnDate(db, false, code, date)
+                                            : modCdLt::CountServiceOnDate(db, false, code, date);
 }
 
 std::vector<Block> monthBlocks(const QString &start, const QString &end)
@@ -175,6 +179,18 @@ std::vector<Block> monthBlocks(const QString &start, const QString &end)
         blocks.push_back({modError::DateText(month < from ? from : month), modError::DateText(last > to ? to : last)});
     }
     return blocks;
+}
+
+std::vector<MonthSummary> periodSummary(const platform::db::Reader &db, const Filter &filter, Grouping grouping)
+{
+    std::vector<MonthSummary> months;
+    for (const Block &block : monthBlocks(filter.start, filter.end)) {
+        Filter month = filter;
+        month.start = block.start;
+        month.end = block.end;
+        months.push_back({block, blockSummary(db, month, grouping)});
+    }
+    return months;
 }
 
 QString monthLabel(const QString &date)

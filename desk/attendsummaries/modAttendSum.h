@@ -1,8 +1,11 @@
 // The attendance summaries: the ten measures that sum the daily attendance rows of a period
 // (each as a day count and a sum), totalled per employee, per department or employee type, and
-// per calendar month, with the cell texts each summary shows. The queries run on
-// modMain::DbConn() and throw platform::db::DbError on a database failure.
+// per calendar month, with the cell texts each summary shows. A summary read in several statements
+// reads them all in the one read it is handed; the queries throw platform::db::DbError on a
+// database failure.
 #pragma once
+
+#include "platform/db/db.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,14 +63,15 @@ enum class Grouping { Department, EmployeeType };
 struct GroupLine {
     QString code;   // Temp.staff or Temp.service
     Measures m;
+    qint64 heads = 0;   // headCount() on the filter's end
 };
 // Groups with at least one current attendance row in the period, by code.
-std::vector<GroupLine> groupSummary(const Filter &filter, Grouping grouping);
+std::vector<GroupLine> groupSummary(const platform::db::Reader &db, const Filter &filter, Grouping grouping);
 // Every group with an employee who passes the filter, whether or not it has attendance in the
 // period (its measures are then 0), by code.
-std::vector<GroupLine> blockSummary(const Filter &filter, Grouping grouping);
+std::vector<GroupLine> blockSummary(const platform::db::Reader &db, const Filter &filter, Grouping grouping);
 // Employees of the group (by code) employed on date, whatever the filter.
-int headCount(Grouping grouping, const QString &code, const QString &date);
+int headCount(const platform::db::Reader &db, Grouping grouping, const QString &code, const QString &date);
 
 // The calendar months of a period: the first starts on start, the last ends on end. None when
 // end's month lies before start's.
@@ -76,6 +80,13 @@ struct Block {
     QString end;
 };
 std::vector<Block> monthBlocks(const QString &start, const QString &end);
+// The blockSummary of each calendar month of the filter's period (monthBlocks), each month's
+// figures and head counts from the one file of db.
+struct MonthSummary {
+    Block block;
+    std::vector<GroupLine> lines;
+};
+std::vector<MonthSummary> periodSummary(const platform::db::Reader &db, const Filter &filter, Grouping grouping);
 // "yy년mm월" of a date.
 QString monthLabel(const QString &date);
 

@@ -47,23 +47,22 @@ void storeChoice(const std::array<bool, KindCount> &chosen, const QString &userI
     modOption::Save(modMain::DbConn(), QStringLiteral("S"), a, {}, userId);
 }
 
-std::vector<Employee> employees(const Filter &filter)
+std::vector<Employee> employees(const platform::db::Reader &db, const Filter &filter)
 {
     platform::db::Conditions where;
     desk::EmployeeFilter{filter.state, filter.staff, filter.service, {}}.addTo(where, {});
     std::vector<Employee> list;
-    for (const Row &r : modMain::DbConn().rows(QStringLiteral("select empid,staffname,name from Temp ")
-                                                   + where.whereClause()
-                                                   + QStringLiteral(" order by length(empid),empid"),
-                                               where.params()))
+    for (const Row &r : db.rows(QStringLiteral("select empid,staffname,name from Temp ") + where.whereClause()
+                                    + QStringLiteral(" order by length(empid),empid"),
+                                where.params()))
         list.push_back({r.text(QStringLiteral("empid")), r.text(QStringLiteral("staffname")), r.text(QStringLiteral("name"))});
     return list;
 }
 
-std::vector<Day> days(const QString &empid, const QString &start, const QString &end)
+std::vector<Day> days(const platform::db::Reader &db, const QString &empid, const QString &start, const QString &end)
 {
     std::vector<Day> list;
-    for (const Row &r : modMain::DbConn().rows(
+    for (const Row &r : db.rows(
              QStringLiteral("select attdate,atttime,endtime,attetc,"
                             "(case when spatime=0 then jobtime-gostime else jobtime end)+alltime+plstime as work,"
                             "lattime,eartime,alptime+ovetime as overtime,etctime,spatime-gostime as holiday,"
@@ -214,13 +213,13 @@ std::vector<BlockRow> block(const std::vector<Day> &list, const QString &start, 
     return rows;
 }
 
-std::vector<EmployeeBlock> monthBlocks(const Filter &filter, const QString &start, const QString &end, int dayColumns,
-                                       const QString &kinds, bool symbols, bool decimal)
+std::vector<EmployeeBlock> monthBlocks(const platform::db::Reader &db, const Filter &filter, const QString &start,
+                                       const QString &end, int dayColumns, const QString &kinds, bool symbols,
+                                       bool decimal)
 {
-    const platform::db::ReadSnapshot oneFile(modMain::DbConn());
     std::vector<EmployeeBlock> list;
-    for (Employee &e : employees(filter)) {
-        std::vector<BlockRow> rows = block(days(e.empid, start, end), start, dayColumns, kinds, symbols, decimal);
+    for (Employee &e : employees(db, filter)) {
+        std::vector<BlockRow> rows = block(days(db, e.empid, start, end), start, dayColumns, kinds, symbols, decimal);
         list.push_back({std::move(e), std::move(rows)});
     }
     return list;

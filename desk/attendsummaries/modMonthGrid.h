@@ -3,6 +3,8 @@
 // standing choice of row kinds. Runs on modMain::DbConn() and throws platform::db::DbError.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,7 +40,7 @@ struct Employee {
     QString name;
 };
 // Employees who pass the filter, by the length of the number, then the number.
-std::vector<Employee> employees(const Filter &filter);
+std::vector<Employee> employees(const platform::db::Reader &db, const Filter &filter);
 
 // One current attendance day.
 struct Day {
@@ -56,7 +58,7 @@ struct Day {
     qint64 absent = 0;
     qint64 weekly = 0;
 };
-std::vector<Day> days(const QString &empid, const QString &start, const QString &end);
+std::vector<Day> days(const platform::db::Reader &db, const QString &empid, const QString &start, const QString &end);
 
 
 // One row of a block: the day cells from the start date on, the weekly-holiday figure (on the
@@ -80,11 +82,11 @@ struct EmployeeBlock {
     std::vector<BlockRow> rows;
 };
 // The block (as block()) of each employee who passes the filter (as employees()), of his days from
-// start to end (as days()), all read from one file in one read (platform::db::ReadSnapshot): a file
-// moved over the working file's name meanwhile changes none of them, and the next read reads the
-// file at the name.
-std::vector<EmployeeBlock> monthBlocks(const Filter &filter, const QString &start, const QString &end, int dayColumns,
-                                       const QString &kinds, bool symbols, bool decimal);
+// start to end (as days()), all read from the one file of db: a file moved over the working file's
+// name meanwhile changes none of them, and the next read reads the file at the name.
+std::vector<EmployeeBlock> monthBlocks(const platform::db::Reader &db, const Filter &filter, const QString &start,
+                                       const QString &end, int dayColumns, const QString &kinds, bool symbols,
+                                       bool decimal);
 
 // The header of the day column of date: "01(일)".
 QString dayHeader(const QString &date);

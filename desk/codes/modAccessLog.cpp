@@ -56,26 +56,26 @@ QString ResultText(const QString &code)
     return QStringLiteral("계정실패");
 }
 
-std::vector<Entry> List(Connection &conn, const Filter &filter)
+std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter)
 {
     const auto c = conditions(filter);
     std::vector<Entry> out;
-    for (const auto &r : conn.rows(QStringLiteral("SELECT m.num, m.logacc, n.name, m.logpc, m.logip, m.login, m.logdate") +
-                                       fromWhere(c) + QStringLiteral(" ORDER BY m.logdate, m.logacc"),
-                                   c.params()))
+    for (const auto &r : db.rows(QStringLiteral("SELECT m.num, m.logacc, n.name, m.logpc, m.logip, m.login, m.logdate") +
+                                     fromWhere(c) + QStringLiteral(" ORDER BY m.logdate, m.logacc"),
+                                 c.params()))
         out.push_back({r.integer(QStringLiteral("num")), r.text(QStringLiteral("logacc")), r.text(QStringLiteral("name")),
                        r.text(QStringLiteral("logdate")).left(19), r.text(QStringLiteral("logpc")),
                        r.text(QStringLiteral("logip")), ResultText(r.text(QStringLiteral("login")))});
     return out;
 }
 
-std::vector<Count> Counts(Connection &conn, const Filter &filter)
+std::vector<Count> Counts(const platform::db::Reader &db, const Filter &filter)
 {
     const auto c = conditions(filter);
     std::vector<Count> out;
-    for (const auto &r : conn.rows(QStringLiteral("SELECT n.name AS name, m.logip AS logip, COUNT(*) AS attempts") +
-                                       fromWhere(c) + QStringLiteral(" GROUP BY n.name, m.logip ORDER BY n.name, m.logip"),
-                                   c.params()))
+    for (const auto &r : db.rows(QStringLiteral("SELECT n.name AS name, m.logip AS logip, COUNT(*) AS attempts") +
+                                     fromWhere(c) + QStringLiteral(" GROUP BY n.name, m.logip ORDER BY n.name, m.logip"),
+                                 c.params()))
         out.push_back({r.text(QStringLiteral("name")), r.text(QStringLiteral("logip")),
                        int(r.integer(QStringLiteral("attempts")))});
     return out;

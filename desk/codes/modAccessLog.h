@@ -43,9 +43,9 @@ struct Count {
 QString ResultText(const QString &code);
 
 // Attempts whose number belongs to an administrator (TMaster), by moment then number.
-std::vector<Entry> List(platform::db::Connection &conn, const Filter &filter);
+std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter);
 // The same attempts counted per administrator name and address.
-std::vector<Count> Counts(platform::db::Connection &conn, const Filter &filter);
+std::vector<Count> Counts(const platform::db::Reader &db, const Filter &filter);
 // Deletes the attempts by row key, all or nothing; returns the rows deleted.
 int Delete(platform::db::Connection &conn, const std::vector<qint64> &nums);
 

@@ -33,7 +33,7 @@ QString dateOnly(const QString &stamp) { return stamp.left(10); }
 
 } // namespace
 
-std::vector<Row> load(const Filter &filter)
+std::vector<Row> load(const platform::db::Reader &db, const Filter &filter)
 {
     Conditions c = filterPart(filter);
     if (!filter.idPart.isEmpty())
@@ -48,7 +48,7 @@ std::vector<Row> load(const Filter &filter)
                             .arg(codeName(QStringLiteral("service")), codeName(QStringLiteral("nation")),
                                  c.whereClause());
     std::vector<Row> rows;
-    for (const auto &r : modMain::DbConn().rows(sql, c.params())) {
+    for (const auto &r : db.rows(sql, c.params())) {
         Row row;
         row.compcode = r.text(QStringLiteral("compcode"));
         row.empid = r.text(QStringLiteral("empid"));
@@ -71,14 +71,14 @@ std::vector<Row> load(const Filter &filter)
     return rows;
 }
 
-std::vector<DepartmentCount> countByDepartment(const Filter &filter)
+std::vector<DepartmentCount> countByDepartment(const platform::db::Reader &db, const Filter &filter)
 {
     const Conditions c = filterPart(filter);
     std::vector<DepartmentCount> counts;
     const QString sql = QStringLiteral("select e.staff,e.staffname,count(*) as n from Temp e %1 "
                                        "group by e.staff,e.staffname order by e.staff")
                             .arg(c.whereClause());
-    for (const auto &r : modMain::DbConn().rows(sql, c.params()))
+    for (const auto &r : db.rows(sql, c.params()))
         counts.push_back({r.text(QStringLiteral("staff")), r.text(QStringLiteral("staffname")),
                           int(r.integer(QStringLiteral("n")))});
     return counts;

@@ -1,7 +1,9 @@
 // The employee list of the register screen: employees of every workplace under the state,
 // entry-date, department and type filters and the number and name searches, and the count of
-// the listed employees per department. Runs on modMain::DbConn(); throws DbError.
+// the listed employees per department, each read in the read it is handed; throws DbError.
 #pragma once
+
+#include "platform/db/db.h"
 
 #include <QString>
 
@@ -39,7 +41,7 @@ struct Row {
 };
 
 // Each matching employee once, ordered by the length of the number, then the number.
-std::vector<Row> load(const Filter &filter);
+std::vector<Row> load(const platform::db::Reader &db, const Filter &filter);
 
 struct DepartmentCount {
     QString staff;
@@ -49,6 +51,6 @@ struct DepartmentCount {
 
 // The employees per department under the filter's state, dates, department and type; the
 // number and name searches do not narrow the counts.
-std::vector<DepartmentCount> countByDepartment(const Filter &filter);
+std::vector<DepartmentCount> countByDepartment(const platform::db::Reader &db, const Filter &filter);
 
 } // namespace modEmpList

@@ -114,7 +114,8 @@ std::vector<Line> employeeSummary(const Kinds &kinds, Measure m, const MealFilte
     return out;
 }
 
-std::vector<Line> departmentSummary(const Kinds &kinds, Measure m, const MealFilter &meals, const QString &service)
+std::vector<Line> departmentSummary(const platform::db::Reader &db, const Kinds &kinds, Measure m,
+                                    const MealFilter &meals, const QString &service)
 {
     Query q;
     q << QStringLiteral("select e.compcode,e.staffname,") + pivot(kinds, m, true, q);
@@ -123,10 +124,10 @@ std::vector<Line> departmentSummary(const Kinds &kinds, Measure m, const MealFil
     std::vector<Line> out;
     Values all;
     qint64 heads = 0;
-    for (const auto &r : q.rows()) {
+    for (const auto &r : q.rows(db)) {
         Line l;
         l.key2 = r.text(QStringLiteral("staffname"));
-        l.head = modCdLt::CountStaffOnDate(true, l.key2, meals.to);
+        l.head = modCdLt::CountStaffOnDate(db, true, l.key2, meals.to);
         l.values = valuesOf(r);
         heads += l.head;
         all += l.values;
@@ -137,8 +138,8 @@ std::vector<Line> departmentSummary(const Kinds &kinds, Measure m, const MealFil
     return out;
 }
 
-std::vector<Line> monthlyDepartmentSummary(const Kinds &kinds, Measure m, const MealFilter &meals,
-                                           const EmployeeFilter &emps)
+std::vector<Line> monthlyDepartmentSummary(const platform::db::Reader &db, const Kinds &kinds, Measure m,
+                                           const MealFilter &meals, const EmployeeFilter &emps)
 {
     const QDate from = platform::input::storedDate(meals.from);
     const QDate to = platform::input::storedDate(meals.to);
@@ -161,7 +162,7 @@ std::vector<Line> monthlyDepartmentSummary(const Kinds &kinds, Measure m, const 
             q << employedJoin(q, block)
                     + employeeConditions(q, EmployeeFilter{emps.staff, emps.service, QString()});
             q << QStringLiteral(" group by e.compcode,e.staffname order by e.staffname,e.compcode");
-            const auto rows = q.rows();
+            const auto rows = q.rows(db);
             const std::size_t first = out.size();
             Values sub;
             qint64 subHeads = 0;
@@ -174,7 +175,7 @@ std::vector<Line> monthlyDepartmentSummary(const Kinds &kinds, Measure m, const 
                     Line l;
                     l.key1 = label;
                     l.key2 = dept;
-                    l.head = modCdLt::CountStaffOnDate(true, dept, block.to);
+                    l.head = modCdLt::CountStaffOnDate(db, true, dept, block.to);
                     subHeads += l.head;
                     out.push_back(l);
                 }
@@ -257,8 +258,8 @@ std::vector<Line> periodRecords(const Kinds &kinds, Measure m, const MealFilter 
     return out;
 }
 
-std::vector<DayValues> employeeRecords(const Kinds &kinds, Measure m, const QString &empid, const QString &from,
-                                       const QString &toExclusive)
+std::vector<DayValues> employeeRecords(const platform::db::Reader &db, const Kinds &kinds, Measure m,
+                                       const QString &empid, const QString &from, const QString &toExclusive)
 {
     Query q;
     q << QStringLiteral("select a.compcode,a.attdate,") + pivot(kinds, m, false, q);
@@ -266,34 +267,35 @@ std::vector<DayValues> employeeRecords(const Kinds &kinds, Measure m, const QStr
     q.add(QStringLiteral(" and a.attdate>=:from"), QStringLiteral(":from"), from);
     q.add(QStringLiteral(" and a.attdate<:to order by a.attdate,a.foodcd,a.num"), QStringLiteral(":to"), toExclusive);
     std::vector<DayValues> out;
-    for (const auto &r : q.rows())
+    for (const auto &r : q.rows(db))
         out.push_back({r.text(QStringLiteral("attdate")), valuesOf(r), r.text(QStringLiteral("compcode"))});
     return out;
 }
 
-std::vector<DayEmployee> dayList(const Kinds &kinds, Measure m, const MealFilter &meals, const EmployeeFilter &emps)
+std::vector<DayEmployee> dayList(const platform::db::Reader &db, const Kinds &kinds, Measure m, const MealFilter &meals,
+                                 const EmployeeFilter &emps)
 {
     Query q;
     q << QStringLiteral("select e.compcode,e.empid,e.name,e.staffname,e.statname,") + pivot(kinds, m, true, q);
     q << employedJoin(q, meals) + employeeConditions(q, emps);
     q << QStringLiteral(" group by e.empid order by length(e.empid),e.empid");
     std::vector<DayEmployee> out;
-    for (const auto &r : q.rows())
+    for (const auto &r : q.rows(db))
         out.push_back({r.text(QStringLiteral("empid")), r.text(QStringLiteral("staffname")),
                        r.text(QStringLiteral("name")), r.text(QStringLiteral("statname")),
                        r.text(QStringLiteral("compcode")), valuesOf(r)});
     return out;
 }
 
-std::vector<DayDepartment> dayDepartments(const Kinds &kinds, Measure m, const MealFilter &meals,
-                                          const EmployeeFilter &emps)
+std::vector<DayDepartment> dayDepartments(const platform::db::Reader &db, const Kinds &kinds, Measure m,
+                                          const MealFilter &meals, const EmployeeFilter &emps)
 {
     Query q;
     q << QStringLiteral("select e.staffname,count(*) as cnt,") + pivot(kinds, m, true, q);
     q << employedJoin(q, meals) + employeeConditions(q, emps);
     q << QStringLiteral(" group by e.staffname order by e.staffname");
     std::vector<DayDepartment> out;
-    for (const auto &r : q.rows())
+    for (const auto &r : q.rows(db))
         out.push_back({r.text(QStringLiteral("staffname")), r.integer(QStringLiteral("cnt")), valuesOf(r)});
     return out;
 }
@@ -306,14 +308,14 @@ void deleteDay(const QString &empid, const QString &date)
         .exec();
 }
 
-std::vector<Holiday> holidays(const QString &from, const QString &toExclusive)
+std::vector<Holiday> holidays(const platform::db::Reader &db, const QString &from, const QString &toExclusive)
 {
     std::vector<Holiday> out;
     for (const auto &r : Query(QStringLiteral("select insdate,name from TLHoliday where insdate>=:f and insdate<:t "
                                               "and name is not null order by insdate"))
                              .bind(QStringLiteral(":f"), from)
                              .bind(QStringLiteral(":t"), toExclusive)
-                             .rows())
+                             .rows(db))
         out.push_back({r.text(QStringLiteral("insdate")), r.text(QStringLiteral("name"))});
     return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "desk/mealrecords/modMealKinds.h"
+#include "platform/db/db.h"
 
 #include <QString>
 
@@ -49,13 +50,14 @@ std::vector<Line> employeeSummary(const Kinds &kinds, Measure m, const MealFilte
 
 // Per workplace and department name with the head count of that name on the last day, and the
 // total; no line without departments. Only the employee type narrows the employees.
-std::vector<Line> departmentSummary(const Kinds &kinds, Measure m, const MealFilter &meals, const QString &service);
+std::vector<Line> departmentSummary(const platform::db::Reader &db, const Kinds &kinds, Measure m,
+                                    const MealFilter &meals, const QString &service);
 
 // The months of the period as blocks: per department name (workplaces of one name in one line,
 // its head count once) then the month's subtotal; the total at the end. A month without
 // departments gives one line with only its label. key1 is the month label "yy년MM월".
-std::vector<Line> monthlyDepartmentSummary(const Kinds &kinds, Measure m, const MealFilter &meals,
-                                           const EmployeeFilter &emps);
+std::vector<Line> monthlyDepartmentSummary(const platform::db::Reader &db, const Kinds &kinds, Measure m,
+                                           const MealFilter &meals, const EmployeeFilter &emps);
 
 // The period list: one line per employee and meal date (every employee of the register whose
 // records pass the filters), a subtotal after each employee (byDate false) or each date
@@ -70,8 +72,8 @@ struct DayValues {
     Values values;
     QString compcode;
 };
-std::vector<DayValues> employeeRecords(const Kinds &kinds, Measure m, const QString &empid, const QString &from,
-                                       const QString &toExclusive);
+std::vector<DayValues> employeeRecords(const platform::db::Reader &db, const Kinds &kinds, Measure m,
+                                       const QString &empid, const QString &from, const QString &toExclusive);
 
 // The day list: each employee employed on the day with his values of that day (records that
 // pass the meal filter), and per department name its number of joined rows and its values.
@@ -83,14 +85,15 @@ struct DayEmployee {
     QString compcode;
     Values values;
 };
-std::vector<DayEmployee> dayList(const Kinds &kinds, Measure m, const MealFilter &meals, const EmployeeFilter &emps);
+std::vector<DayEmployee> dayList(const platform::db::Reader &db, const Kinds &kinds, Measure m, const MealFilter &meals,
+                                 const EmployeeFilter &emps);
 struct DayDepartment {
     QString staffName;
     qint64 rows = 0;
     Values values;
 };
-std::vector<DayDepartment> dayDepartments(const Kinds &kinds, Measure m, const MealFilter &meals,
-                                          const EmployeeFilter &emps);
+std::vector<DayDepartment> dayDepartments(const platform::db::Reader &db, const Kinds &kinds, Measure m,
+                                          const MealFilter &meals, const EmployeeFilter &emps);
 
 // Deletes every meal record of the employee on the day, hidden ones included. Throws.
 void deleteDay(const QString &empid, const QString &date);
@@ -100,7 +103,7 @@ struct Holiday {
     QString date;
     QString name;
 };
-std::vector<Holiday> holidays(const QString &from, const QString &toExclusive);
+std::vector<Holiday> holidays(const platform::db::Reader &db, const QString &from, const QString &toExclusive);
 
 // Employees for the monthly screen's list: state 1 current or 0 retired.
 struct Person {

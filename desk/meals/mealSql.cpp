@@ -28,17 +28,19 @@ Query &Query::bind(const platform::db::Conditions &conditions)
     return *this;
 }
 
-platform::db::Statement Query::prepared() const
+platform::db::Statement Query::bound(platform::db::Statement st) const
 {
-    auto st = modMain::DbConn().prepare(m_sql);
     for (const auto &b : m_binds)
         st.bind(b.first, b.second);
     return st;
 }
 
-std::vector<platform::db::Row> Query::rows() const
+platform::db::Statement Query::prepared() const { return bound(modMain::DbConn().prepare(m_sql)); }
+
+namespace {
+
+std::vector<platform::db::Row> rowsOf(platform::db::Statement st)
 {
-    auto st = prepared();
     std::vector<QString> names;
     for (int i = 0; i < st.columnCount(); ++i)
         names.push_back(st.columnName(i));
@@ -51,6 +53,15 @@ std::vector<platform::db::Row> Query::rows() const
         out.push_back(std::move(row));
     }
     return out;
+}
+
+} // namespace
+
+std::vector<platform::db::Row> Query::rows() const { return rowsOf(prepared()); }
+
+std::vector<platform::db::Row> Query::rows(const platform::db::Reader &db) const
+{
+    return rowsOf(bound(db.prepare(m_sql)));
 }
 
 QVariant Query::scalar() const

@@ -37,11 +37,15 @@ public:
 
     // Runs it on the main connection; throws platform::db::DbError.
     std::vector<platform::db::Row> rows() const;
+    // Runs it in a report's read.
+    std::vector<platform::db::Row> rows(const platform::db::Reader &db) const;
     QVariant scalar() const;
     int exec() const;
 
 private:
     platform::db::Statement prepared() const;
+    // st with the values bound.
+    platform::db::Statement bound(platform::db::Statement st) const;
     QString m_sql;
     std::vector<std::pair<QString, QVariant>> m_binds;
 };

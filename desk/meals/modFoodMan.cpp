@@ -17,10 +17,10 @@ void addFilter(Query &q, const Filter &f)
     q.add(c);
 }
 
-std::vector<Employee> read(const Query &q)
+std::vector<Employee> read(const platform::db::Reader &db, const Query &q)
 {
     std::vector<Employee> out;
-    for (const auto &r : q.rows())
+    for (const auto &r : q.rows(db))
         out.push_back({r.text(QStringLiteral("empid")), r.text(QStringLiteral("name")),
                        r.text(QStringLiteral("staffname")), r.text(QStringLiteral("code")),
                        r.integer(QStringLiteral("iscount"))});
@@ -29,7 +29,7 @@ std::vector<Employee> read(const Query &q)
 
 } // namespace
 
-std::vector<Employee> outsiders(const QString &groupKey, const Filter &filter)
+std::vector<Employee> outsiders(const platform::db::Reader &db, const QString &groupKey, const Filter &filter)
 {
     Query q(QStringLiteral("select e.empid,e.name,e.staffname,f.code,0 as iscount from Temp e "
                            "left outer join TFoodMan f on f.empid=e.empid where e.isview=1 "
@@ -37,17 +37,17 @@ std::vector<Employee> outsiders(const QString &groupKey, const Filter &filter)
     q.bind(QStringLiteral(":g"), groupKey);
     addFilter(q, filter);
     q << QStringLiteral(" order by length(e.empid),e.empid");
-    return read(q);
+    return read(db, q);
 }
 
-std::vector<Employee> members(const QString &groupKey, const Filter &filter)
+std::vector<Employee> members(const platform::db::Reader &db, const QString &groupKey, const Filter &filter)
 {
     Query q(QStringLiteral("select e.empid,e.name,e.staffname,f.code,f.iscount from TFoodMan f "
                            "inner join Temp e on f.empid=e.empid where e.isview=1 and f.code=:g"));
     q.bind(QStringLiteral(":g"), groupKey);
     addFilter(q, filter);
     q << QStringLiteral(" order by length(e.empid),e.empid");
-    return read(q);
+    return read(db, q);
 }
 
 void add(const std::vector<QString> &empids, const QString &groupKey)
@@ -87,15 +87,15 @@ void setCount(const std::vector<QString> &empids, int count)
     tx.commit();
 }
 
-QString groupName(const QString &groupKey)
+QString groupName(const platform::db::Reader &db, const QString &groupKey)
 {
     if (groupKey.isEmpty())
         return QString();
-    return Query(QStringLiteral("select name from TCode where mcode='M10' and isview=1 and substr(mcode,-2)||scode=:g "
-                                "order by num limit 1"))
-        .bind(QStringLiteral(":g"), groupKey)
-        .scalar()
-        .toString();
+    const auto rows = Query(QStringLiteral("select name from TCode where mcode='M10' and isview=1 "
+                                           "and substr(mcode,-2)||scode=:g order by num limit 1"))
+                          .bind(QStringLiteral(":g"), groupKey)
+                          .rows(db);
+    return rows.empty() ? QString() : rows.front().text(QStringLiteral("name"));
 }
 
 } // namespace modFoodMan

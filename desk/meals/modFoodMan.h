@@ -1,6 +1,8 @@
 // Who eats in a meal group and how many authentications per meal each member may make.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 
 #include <vector>
@@ -23,8 +25,8 @@ struct Employee {
 
 // Active employees without a row in the group (with the group they belong to now), and the
 // group's active members; by the length of the number, then the number.
-std::vector<Employee> outsiders(const QString &groupKey, const Filter &filter);
-std::vector<Employee> members(const QString &groupKey, const Filter &filter);
+std::vector<Employee> outsiders(const platform::db::Reader &db, const QString &groupKey, const Filter &filter);
+std::vector<Employee> members(const platform::db::Reader &db, const QString &groupKey, const Filter &filter);
 
 // Puts the employees into the group (an existing row of another group moves with its count),
 // takes them out of any group, or writes their allowed count; each call one transaction.
@@ -34,6 +36,6 @@ void remove(const std::vector<QString> &empids);
 void setCount(const std::vector<QString> &empids, int count);
 
 // The name of the meal group with that key; empty for an empty or unknown key.
-QString groupName(const QString &groupKey);
+QString groupName(const platform::db::Reader &db, const QString &groupKey);
 
 } // namespace modFoodMan

@@ -62,12 +62,12 @@ struct Parsed {
 
 } // namespace
 
-std::vector<PeriodRow> loadPeriods(const QString &groupKey, const QString &today)
+std::vector<PeriodRow> loadPeriods(const platform::db::Reader &db, const QString &groupKey, const QString &today)
 {
     std::vector<PeriodRow> out;
     for (const auto &r : Query(QStringLiteral("select * from TFoodSet where isview=1 and compcode=:g order by rowid"))
                              .bind(QStringLiteral(":g"), groupKey)
-                             .rows())
+                             .rows(db))
         out.push_back(rowOf(r, false));
     if (!out.empty())
         return out;
@@ -75,7 +75,7 @@ std::vector<PeriodRow> loadPeriods(const QString &groupKey, const QString &today
                                               "(select compcode from TFoodSet where isview=1 order by rowid limit 1) "
                                               "order by rowid"))
                              .bind(QStringLiteral(":d"), today)
-                             .rows())
+                             .rows(db))
         out.push_back(rowOf(r, true));
     return out;
 }

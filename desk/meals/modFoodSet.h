@@ -2,6 +2,8 @@
 // shows them, their checks and their save.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 
 #include <vector>
@@ -30,7 +32,7 @@ struct PeriodRow {
 // The group's periods in use, whatever their valid-from dates. A group without any shows the
 // periods of the first group that has some, valid on today, as new rows: no valid-from date
 // and no meal code, so saving them makes new periods of this group.
-std::vector<PeriodRow> loadPeriods(const QString &groupKey, const QString &today);
+std::vector<PeriodRow> loadPeriods(const platform::db::Reader &db, const QString &groupKey, const QString &today);
 
 // The first refusal among the named rows (formats, start after end, time conflicts, equal
 // names), or empty text when they may be saved.

@@ -10,7 +10,7 @@
 
 namespace modMealHistory {
 
-std::vector<Row> load(int kind, const Filter &filter)
+std::vector<Row> load(const platform::db::Reader &db, int kind, const Filter &filter)
 {
     mealSql::Query q(QStringLiteral(
         "select m.num,n.compcode,m.empid,n.name,n.staffname,m.hisdate,m.histime,m.hardno,m.funckey,m.attoption,m.etc "
@@ -35,9 +35,9 @@ std::vector<Row> load(int kind, const Filter &filter)
     q << QStringLiteral("order by m.hisdate,m.histime,m.num");
 
     // The terminal's registered name; the number itself when none has it.
-    const QHash<QString, QString> terminalNames = modCdLt::TerminalNames(modMain::DbConn(), kind);
+    const QHash<QString, QString> terminalNames = modCdLt::TerminalNames(db, kind);
     std::vector<Row> out;
-    for (const auto &r : q.rows()) {
+    for (const auto &r : q.rows(db)) {
         Row row;
         row.num = r.integer(QStringLiteral("num"));
         row.compcode = r.text(QStringLiteral("compcode"));

@@ -2,6 +2,8 @@
 // meal-log processing wrote back, narrowed by department, terminal, key, result and name.
 #pragma once
 
+#include "platform/db/db.h"
+
 #include <QString>
 
 #include <vector>
@@ -36,8 +38,9 @@ struct Row {
 };
 
 // Rows of history type kind (1 meals) by date and time; only employees of the register.
-// A code below 90 counts as registered. Throws platform::db::DbError.
-std::vector<Row> load(int kind, const Filter &filter);
+// A code below 90 counts as registered. The terminals' names and the rows are read in db.
+// Throws platform::db::DbError.
+std::vector<Row> load(const platform::db::Reader &db, int kind, const Filter &filter);
 
 // The key's name: 10 "Enter", 16 to 19 "F1" to "F4", any other code empty text; and back.
 QString keyName(int key);

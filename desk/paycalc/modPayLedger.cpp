@@ -137,16 +137,15 @@ QString groupExpression(const QString &groupColumn)
     return QStringLiteral("e.staff");
 }
 
-QString GetCodeName(const QString &code)
+QString GetCodeName(const platform::db::Reader &db, const QString &code)
 {
     if (code.size() != 6)
         return code;
-    return modMain::DbConn()
-        .scalar(QStringLiteral("select name from TCode where mcode||scode=? order by num limit 1"), {code})
-        .toString();
+    return db.scalar(QStringLiteral("select name from TCode where mcode||scode=? order by num limit 1"), {code}).toString();
 }
 
-std::vector<LedgerRow> ledgerRows(const QString &groupColumn, const modPayList::PayFilter &filter)
+std::vector<LedgerRow> ledgerRows(const platform::db::Reader &db, const QString &groupColumn,
+                                  const modPayList::PayFilter &filter)
 {
     platform::db::Conditions c;
     c.add(QStringLiteral("i.isview=1"));
@@ -159,7 +158,7 @@ std::vector<LedgerRow> ledgerRows(const QString &groupColumn, const modPayList::
                         + c.whereClause()
                         + QStringLiteral(" order by %1,e.station,length(i.empid),i.empid,i.num").arg(group);
     std::vector<LedgerRow> out;
-    for (const Row &r : modMain::DbConn().rows(sql, c.params())) {
+    for (const Row &r : db.rows(sql, c.params())) {
         LedgerRow l;
         payIncome::readIncome(r, l);
         l.group = r.text(QStringLiteral("grp"));
@@ -332,10 +331,10 @@ QString sheetName(const QString &wanted, const QStringList &taken)
     return name;
 }
 
-std::vector<Sheet> buildLedger(const QString &groupColumn, const QString &title, Mode mode,
-                               const modPayList::PayFilter &filter)
+std::vector<Sheet> buildLedger(const platform::db::Reader &db, const QString &groupColumn, const QString &title,
+                               Mode mode, const modPayList::PayFilter &filter)
 {
-    const std::vector<LedgerRow> rows = ledgerRows(groupColumn, filter);
+    const std::vector<LedgerRow> rows = ledgerRows(db, groupColumn, filter);
     if (rows.empty())
         return {};
     const std::array<QString, 8> captions = rows.front().bonname;
@@ -364,7 +363,7 @@ std::vector<Sheet> buildLedger(const QString &groupColumn, const QString &title,
         if (i == 0 || row.group != rows[i - 1].group) {
             if (i > 0)
                 closeGroup();
-            QString caption = GetCodeName(row.group);
+            QString caption = GetCodeName(db, row.group);
             if (caption.isEmpty())
                 caption = row.group;
             const QString name = sheetName(caption, taken);

@@ -45,10 +45,11 @@ struct LedgerRow : payIncome::IncomeRow {
 // unknown or empty one counts as "staff").
 QString groupExpression(const QString &groupColumn);
 // The name of a six-character code in TCode, empty when none; any other text unchanged.
-QString GetCodeName(const QString &code);
+QString GetCodeName(const platform::db::Reader &db, const QString &code);
 
 // The filter's records with isview 1, ordered by the group, then position, employee number.
-std::vector<LedgerRow> ledgerRows(const QString &groupColumn, const modPayList::PayFilter &filter);
+std::vector<LedgerRow> ledgerRows(const platform::db::Reader &db, const QString &groupColumn,
+                                  const modPayList::PayFilter &filter);
 
 void addToTotals(LedgerTotals &totals, const LedgerRow &row);
 // Adds the totals of a group to those of all groups.
@@ -63,8 +64,10 @@ void WriteSubtotalRow(platform::xlsx::Sheet &sheet, int r, Mode mode, LedgerTota
 void DrawLedgerBorders(platform::xlsx::Sheet &sheet, int r);
 
 // The whole workbook: the summary sheet first, then one sheet per group in group order; sheet
-// names valid and unique. Empty when the filter selects no record.
-std::vector<platform::xlsx::Sheet> buildLedger(const QString &groupColumn, const QString &title, Mode mode,
+// names valid and unique. Empty when the filter selects no record. Every record and group name is
+// read from the one file of db.
+std::vector<platform::xlsx::Sheet> buildLedger(const platform::db::Reader &db, const QString &groupColumn,
+                                               const QString &title, Mode mode,
                                                const modPayList::PayFilter &filter);
 
 // A name the workbook accepts: without []:*?/\, at most 31 characters, unlike every name in

@@ -11,8 +11,6 @@ using platform::db::Row;
 
 namespace {
 
-platform::db::Connection &db() { return modMain::DbConn(); }
-
 const QString kJoins = QStringLiteral(
     "from TEIncome i join Temp e on i.empid=e.empid "
     "join TCode c on substr(i.paytype,1,3)=c.mcode and substr(i.paytype,4,3)=c.scode ");
@@ -42,7 +40,7 @@ void PayFilter::addTo(Conditions &c) const
         c.add(QStringLiteral("i.compcode=?%1"), compcode);
 }
 
-std::vector<ListRow> listRecords(const PayFilter &filter)
+std::vector<ListRow> listRecords(const platform::db::Reader &db, const PayFilter &filter)
 {
     const Conditions c = conditionsOf(filter);
     const QString sql = QStringLiteral(
@@ -51,7 +49,7 @@ std::vector<ListRow> listRecords(const PayFilter &filter)
                             "e.insdate as indate,e.enddate as endate,i.clsdate,i.memo ")
                         + kJoins + c.whereClause() + QStringLiteral(" order by length(i.empid),i.empid,i.num");
     std::vector<ListRow> out;
-    for (const Row &r : db().rows(sql, c.params())) {
+    for (const Row &r : db.rows(sql, c.params())) {
         ListRow row;
         row.num = r.integer(QStringLiteral("num"));
         row.empid = r.text(QStringLiteral("empid"));
@@ -83,7 +81,7 @@ ListTotals totalsOf(const std::vector<ListRow> &rows)
     return t;
 }
 
-std::vector<SummaryRow> summarize(const PayFilter &filter)
+std::vector<SummaryRow> summarize(const platform::db::Reader &db, const PayFilter &filter)
 {
     const Conditions c = conditionsOf(filter);
     const QString sql = QStringLiteral("select c.name as payname,e.staff,e.staffname,count(*) as cnt,"
@@ -91,7 +89,7 @@ std::vector<SummaryRow> summarize(const PayFilter &filter)
                         + kJoins + c.whereClause()
                         + QStringLiteral(" group by c.name,e.staff,e.staffname order by c.name,e.staff");
     std::vector<SummaryRow> out;
-    for (const Row &r : db().rows(sql, c.params()))
+    for (const Row &r : db.rows(sql, c.params()))
         out.push_back({r.text(QStringLiteral("payname")), r.text(QStringLiteral("staffname")),
                        r.integer(QStringLiteral("cnt")), payMoney::read(r.value(QStringLiteral("basic")))});
     return out;
@@ -99,7 +97,7 @@ std::vector<SummaryRow> summarize(const PayFilter &filter)
 
 void deleteRecord(const QString &empId, qint64 num)
 {
-    db().exec(QStringLiteral("delete from TEIncome where empid=? and num=?"), {empId, num});
+    modMain::DbConn().exec(QStringLiteral("delete from TEIncome where empid=? and num=?"), {empId, num});
 }
 
 } // namespace modPayList

@@ -38,7 +38,7 @@ struct ListRow {
 
 // The records of the filter with isview 1 whose employee and pay type code exist, ordered by
 // the length of the employee number, then the number.
-std::vector<ListRow> listRecords(const PayFilter &filter);
+std::vector<ListRow> listRecords(const platform::db::Reader &db, const PayFilter &filter);
 
 // Totals of the listed records, 64-bit: each amount added as its line shows it.
 struct ListTotals {
@@ -53,7 +53,7 @@ struct SummaryRow {
     Tenths basic = 0;   // sum of sumpay1
 };
 // Records per pay type name and department, ordered by pay type name, then department code.
-std::vector<SummaryRow> summarize(const PayFilter &filter);
+std::vector<SummaryRow> summarize(const platform::db::Reader &db, const PayFilter &filter);
 
 // Deletes the record num of employee empId. Throws DbError.
 void deleteRecord(const QString &empId, qint64 num);

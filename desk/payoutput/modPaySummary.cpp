@@ -35,7 +35,7 @@ std::vector<EmployeeRow> byEmployee(const modPayList::PayFilter &filter)
     return out;
 }
 
-std::vector<GroupRow> byGroup(const GroupQuery &q)
+std::vector<GroupRow> byGroup(const platform::db::Reader &db, const GroupQuery &q)
 {
     const QString key = q.grouping == Grouping::Department     ? QStringLiteral("e.staffname")
                         : q.grouping == Grouping::EmployeeType ? QStringLiteral("c.name")
@@ -61,7 +61,7 @@ std::vector<GroupRow> byGroup(const GroupQuery &q)
     }
     sql += QStringLiteral("group by %1 order by %1").arg(key);
     std::vector<GroupRow> out;
-    for (const Row &r : modMain::DbConn().rows(sql, params)) {
+    for (const Row &r : db.rows(sql, params)) {
         GroupRow g;
         g.key = r.text(QStringLiteral("grp"));
         g.count = r.integer(QStringLiteral("cnt"));
@@ -85,8 +85,8 @@ GroupRow totalOf(const std::vector<GroupRow> &rows)
     return t;
 }
 
-std::vector<MonthBlock> byPeriod(const QString &from, const QString &to, Grouping grouping, const QString &compcode,
-                                 const QString &paytype)
+std::vector<MonthBlock> byPeriod(const platform::db::Reader &db, const QString &from, const QString &to,
+                                 Grouping grouping, const QString &compcode, const QString &paytype)
 {
     std::vector<MonthBlock> blocks;
     QDate month = modError::ParseDate(modError::FirstDayOfMonth(from));
@@ -94,7 +94,7 @@ std::vector<MonthBlock> byPeriod(const QString &from, const QString &to, Groupin
     for (; month.isValid() && month <= last; month = month.addMonths(1)) {
         const QString start = modError::DateText(month);
         const QString end = modError::DateText(month.addMonths(1).addDays(-1));
-        blocks.push_back({start, byGroup({grouping, end, start, end, compcode, paytype})});
+        blocks.push_back({start, byGroup(db, {grouping, end, start, end, compcode, paytype})});
     }
     return blocks;
 }

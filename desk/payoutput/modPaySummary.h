@@ -4,6 +4,7 @@
 #pragma once
 
 #include "desk/paycalc/modPayList.h"
+#include "platform/db/db.h"
 
 #include <QString>
 
@@ -42,7 +43,7 @@ struct GroupQuery {
 };
 // One row per group of the employees employed on the day whose employee type has a code row,
 // each counted once per pay record in the window (once without one), ordered by the group.
-std::vector<GroupRow> byGroup(const GroupQuery &query);
+std::vector<GroupRow> byGroup(const platform::db::Reader &db, const GroupQuery &query);
 
 // The totals of group rows: each amount added as its line shows it.
 GroupRow totalOf(const std::vector<GroupRow> &rows);
@@ -53,7 +54,8 @@ struct MonthBlock {
 };
 // For every calendar month from the month of from to the month of to: the groups employed on
 // the month's last day with their records from its first day up to (not including) its last.
-std::vector<MonthBlock> byPeriod(const QString &from, const QString &to, Grouping grouping, const QString &compcode,
-                                 const QString &paytype);
+// Every month is read from the one file of db.
+std::vector<MonthBlock> byPeriod(const platform::db::Reader &db, const QString &from, const QString &to,
+                                 Grouping grouping, const QString &compcode, const QString &paytype);
 
 } // namespace modPaySummary

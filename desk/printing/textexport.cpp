@@ -201,7 +201,7 @@ QString authenticationKindCode(int key)
 namespace {
 
 // The records of [from, to) in file order.
-std::vector<ExportRecord> readRecords(platform::db::Connection &db, int recordKind, const QString &from,
+std::vector<ExportRecord> readRecords(const platform::db::Reader &db, int recordKind, const QString &from,
                                       const QString &to, bool *anyRow)
 {
     std::vector<ExportRecord> out;
@@ -244,7 +244,7 @@ std::vector<ExportRecord> readRecords(platform::db::Connection &db, int recordKi
 // Writes one file; false with result.error set on failure. The file is written under a
 // temporary name in the same folder and takes the place of the old one only when complete, so a
 // failure leaves the earlier file as it was. A period without records leaves no file.
-bool writeFile(platform::db::Connection &db, const QString &path, const QDate &first, const QDate &last,
+bool writeFile(const platform::db::Reader &db, const QString &path, const QDate &first, const QDate &last,
                const ExportLayout &layout, ExportResult &result)
 {
     bool anyRow = false;
@@ -280,8 +280,8 @@ bool writeFile(platform::db::Connection &db, const QString &path, const QDate &f
 
 } // namespace
 
-ExportResult runTextExport(platform::db::Connection &db, const QString &folder, const QDate &first, const QDate &last,
-                           const ExportLayout &layout)
+ExportResult runTextExport(const platform::db::Reader &db, const QString &folder, const QDate &first,
+                           const QDate &last, const ExportLayout &layout)
 {
     ExportResult result;
     if (!first.isValid() || !last.isValid() || first.daysTo(last) < 0) {

@@ -89,10 +89,11 @@ struct ExportResult {
 
 // Writes the files of the range [first, last] into folder (created when missing). One file per
 // day (grouping 0) or one for the range; an existing file of the same name is replaced; a file
-// whose query found no row is removed again. Stops at the first failure, keeping what was
-// written so far (files of earlier days, the current file's lines).
-ExportResult runTextExport(platform::db::Connection &db, const QString &folder, const QDate &first, const QDate &last,
-                           const ExportLayout &layout);
+// whose query found no row is removed again; every day is read from the one file of db. Stops at
+// the first failure, keeping what was written so far (files of earlier days, the current file's
+// lines).
+ExportResult runTextExport(const platform::db::Reader &db, const QString &folder, const QDate &first,
+                           const QDate &last, const ExportLayout &layout);
 
 // The message shown after a successful run.
 QString exportSummary(const ExportResult &result);

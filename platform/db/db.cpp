@@ -798,14 +798,11 @@ int Connection::exec(const QString &sql, const std::vector<QVariant> &params)
     return prepare(sql).bindAll(params).execute();
 }
 
-std::vector<Row> Connection::rows(const QString &sql, std::initializer_list<QVariant> params)
+namespace {
+// Every row of a statement, and the first column of its first row (null without one): for the
+// connection's reads and a snapshot's alike.
+std::vector<Row> rowsOf(Statement st, const std::vector<QVariant> &params)
 {
-    return rows(sql, std::vector<QVariant>(params));
-}
-
-std::vector<Row> Connection::rows(const QString &sql, const std::vector<QVariant> &params)
-{
-    Statement st = prepare(sql);
     st.bindAll(params);
     std::vector<Row> result;
     std::vector<QString> names;
@@ -822,6 +819,25 @@ std::vector<Row> Connection::rows(const QString &sql, const std::vector<QVariant
     return result;
 }
 
+QVariant scalarOf(Statement st, const std::vector<QVariant> &params)
+{
+    st.bindAll(params);
+    if (st.next())
+        return st.value(0);
+    return QVariant();
+}
+} // namespace
+
+std::vector<Row> Connection::rows(const QString &sql, std::initializer_list<QVariant> params)
+{
+    return rows(sql, std::vector<QVariant>(params));
+}
+
+std::vector<Row> Connection::rows(const QString &sql, const std::vector<QVariant> &params)
+{
+    return rowsOf(prepare(sql), params);
+}
+
 QVariant Connection::scalar(const QString &sql, std::initializer_list<QVariant> params)
 {
     return scalar(sql, std::vector<QVariant>(params));
@@ -829,11 +845,7 @@ QVariant Connection::scalar(const QString &sql, std::initializer_list<QVariant> 
 
 QVariant Connection::scalar(const QString &sql, const std::vector<QVariant> &params)
 {
-    Statement st = prepare(sql);
-    st.bindAll(params);
-    if (st.next())
-        return st.value(0);
-    return QVariant();
+    return scalarOf(prepare(sql), params);
 }
 
 void Connection::execScript(const QString &sql)
@@ -979,7 +991,36 @@ QString Connection::journalMode()
 
 // ---- ReadSnapshot -----------------------------------------------------------
 
-ReadSnapshot::ReadSnapshot(Connection &conn) : m_conn(conn)
+Statement Reader::prepare(const QString &sql) const
+{
+    Statement st = m_conn.prepare(sql);
+    // Inside the snapshot's BEGIN a write would go in without the checks a Transaction makes first.
+    if (!sqlite3_stmt_readonly(st.m_stmt))
+        throw DbError(SQLITE_MISUSE, SQLITE_MISUSE, QStringLiteral("a report's read would write: ") + sql);
+    return st;
+}
+
+std::vector<Row> Reader::rows(const QString &sql, std::initializer_list<QVariant> params) const
+{
+    return rows(sql, std::vector<QVariant>(params));
+}
+
+std::vector<Row> Reader::rows(const QString &sql, const std::vector<QVariant> &params) const
+{
+    return rowsOf(prepare(sql), params);
+}
+
+QVariant Reader::scalar(const QString &sql, std::initializer_list<QVariant> params) const
+{
+    return scalar(sql, std::vector<QVariant>(params));
+}
+
+QVariant Reader::scalar(const QString &sql, const std::vector<QVariant> &params) const
+{
+    return scalarOf(prepare(sql), params);
+}
+
+ReadSnapshot::ReadSnapshot(Connection &conn) : Reader(conn)
 {
     if (!conn.isOpen() || conn.inTransaction())
         return;
@@ -999,14 +1040,15 @@ ReadSnapshot::~ReadSnapshot() { end(); }
 
 void ReadSnapshot::end() noexcept
 {
-    if (!std::exchange(m_open, false) || !m_conn.isOpen() || !m_conn.inTransaction())
+    Connection &conn = connection();
+    if (!std::exchange(m_open, false) || !conn.isOpen() || !conn.inTransaction())
         return;
     try {
-        m_conn.exec(QStringLiteral("COMMIT"));
+        conn.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         // Ending a read writes nothing: whatever kept it open goes with the rollback, or with the
         // connection's close.
-        sqlite3_exec(m_conn.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(conn.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
 }
 

@@ -182,6 +182,7 @@ public:
 
 private:
     friend class Connection;
+    friend class Reader;
     Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql);
     // One step, as next() takes it once any schema check is done.
     bool step();
@@ -503,14 +504,42 @@ private:
 // "\" in text are escaped. Use with "like ? escape '\'".
 QString containsPattern(const QString &text);
 
-// The reads of one report or list made in several statements (the employees, then a statement for
-// each of them), held in one read transaction: every statement inside reads the same file, the one
-// at the name as the snapshot begins, even when another file is moved over the name meanwhile
-// (between transactions each read follows the name otherwise). The file keeps a shared lock while
-// the snapshot is open, which keeps other PCs' commits waiting: hold it around the reading alone,
-// never across a question, a window or the event loop. For reads only; inside a transaction (or a
-// snapshot) already open it adds nothing.
-class ReadSnapshot {
+// The statements of one report or list read in several statements (the employees, then a
+// statement for each of them). Only a ReadSnapshot is one, so a report function that takes a
+// Reader cannot be called but inside one read of one file: a report that forgot to hold one does
+// not compile. Every statement it prepares reads; one that would write is refused (a write belongs
+// in a Transaction, which checks the file and the schema first).
+class Reader {
+public:
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    // As the connection's own, inside the snapshot's read. Throws DbError, also for a statement
+    // that would write.
+    Statement prepare(const QString &sql) const;
+    std::vector<Row> rows(const QString &sql, std::initializer_list<QVariant> params = {}) const;
+    std::vector<Row> rows(const QString &sql, const std::vector<QVariant> &params) const;
+    QVariant scalar(const QString &sql, std::initializer_list<QVariant> params = {}) const;
+    QVariant scalar(const QString &sql, const std::vector<QVariant> &params) const;
+    // The connection the snapshot holds, for a helper that reads through a connection: while the
+    // snapshot is held every read on it is of the snapshot's file.
+    Connection &connection() const { return m_conn; }
+
+private:
+    friend class ReadSnapshot;
+    explicit Reader(Connection &conn) : m_conn(conn) {}
+
+    Connection &m_conn;
+};
+
+// The reads of one report or list made in several statements, held in one read transaction:
+// every statement inside reads the same file, the one at the name as the snapshot begins, even
+// when another file is moved over the name meanwhile (between transactions each read follows the
+// name otherwise). The file keeps a shared lock while the snapshot is open, which keeps other PCs'
+// commits waiting: hold it around the reading alone, never across a question, a window or the
+// event loop (a report that is handed one as a temporary, report(snapshot, ...), holds it for the
+// call alone). For reads only; inside a transaction (or a snapshot) already open it adds nothing.
+class ReadSnapshot : public Reader {
 public:
     // Begins the read on the file now at the name. Throws DbError.
     explicit ReadSnapshot(Connection &conn);
@@ -522,7 +551,6 @@ public:
 private:
     void end() noexcept;
 
-    Connection &m_conn;
     bool m_open = false;
 };
 

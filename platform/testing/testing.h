@@ -42,6 +42,9 @@ protected:
     void TearDown() override;
 
     platform::db::Connection &db() { return *m_db; }
+    // One read of the database, for a report read in several statements: handed to it as a
+    // temporary, it is held for the call.
+    platform::db::ReadSnapshot oneRead() { return platform::db::ReadSnapshot(*m_db); }
     platform::ui::ScriptedPrompter &prompts() { return **m_prompter; }
     QString homePath() const { return m_home->path(); }
     QString dbPath() const;

@@ -47,13 +47,13 @@ TEST_F(Outings, ListByWorkDateWithDepartmentSums)
     modEGoesDuty::ListFilter f;
     f.from = QStringLiteral("2026-03-01");
     f.to = QStringLiteral("2026-03-31");
-    const auto list = modEGoesDuty::List(db(), f);
+    const auto list = modEGoesDuty::List(oneRead(), f);
     ASSERT_EQ(list.size(), 3u) << "the work date decides, not the go-out date; retired employees apart";
     EXPECT_EQ(list[0].outdate, QStringLiteral("2026-04-01"));
     EXPECT_EQ(list[1].empid, QStringLiteral("1002"));
     EXPECT_TRUE(list[1].returnsOtherDay());
     EXPECT_FALSE(list[2].returnsOtherDay()) << "no return time";
-    const auto sums = modEGoesDuty::Sums(db(), f);
+    const auto sums = modEGoesDuty::Sums(oneRead(), f);
     ASSERT_EQ(sums.size(), 2u);
     EXPECT_EQ(sums[0].staffname, QStringLiteral("관리부"));
     EXPECT_EQ(sums[0].records, 1);
@@ -61,10 +61,10 @@ TEST_F(Outings, ListByWorkDateWithDepartmentSums)
     EXPECT_EQ(sums[1].records, 2) << "two outings of one employee count two";
     EXPECT_EQ(sums[1].minutes, 90);
     f.state = 0;
-    EXPECT_EQ(modEGoesDuty::List(db(), f).size(), 1u);
+    EXPECT_EQ(modEGoesDuty::List(oneRead(), f).size(), 1u);
     f.state = 1;
     f.name = QStringLiteral("영희");
-    EXPECT_EQ(modEGoesDuty::List(db(), f).size(), 2u);
+    EXPECT_EQ(modEGoesDuty::List(oneRead(), f).size(), 2u);
 }
 
 TEST_F(Outings, ReturnBeforeGoOut)

@@ -37,7 +37,7 @@ protected:
     QStringList listed(const modEAHistory::Filter &f)
     {
         QStringList out;
-        for (const auto &e : modEAHistory::List(db(), f))
+        for (const auto &e : modEAHistory::List(oneRead(), f))
             out << e.empid + QLatin1Char(' ') + e.hisdate.right(2) + QLatin1Char(' ') + e.histime.left(5);
         return out;
     }
@@ -76,7 +76,7 @@ TEST_F(HistoryList, FiltersAndOrder)
     modEAHistory::Filter all;
     all.from = QStringLiteral("2026-03-01");
     all.to = QStringLiteral("2026-03-31");
-    const auto rows = modEAHistory::List(db(), all);
+    const auto rows = modEAHistory::List(oneRead(), all);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].funckey, QStringLiteral("F1"));
     EXPECT_EQ(rows[0].funckey, QStringLiteral("Enter"));
@@ -88,7 +88,7 @@ TEST_F(HistoryList, FiltersAndOrder)
     db().exec(QStringLiteral("insert into TMechine(code,name,ntype,nKey,isview) values"
                              "('1','식당',1,'30',1),('1','정문',0,'50',1)"));
     QStringList terminals;
-    for (const auto &e : modEAHistory::List(db(), all))
+    for (const auto &e : modEAHistory::List(oneRead(), all))
         terminals << e.hardno + QLatin1Char('=') + e.terminal;
     EXPECT_EQ(terminals, (QStringList{QStringLiteral("2=2"), QStringLiteral("1=정문"), QStringLiteral("1=정문"),
                                       QStringLiteral("1=정문")}));
@@ -187,12 +187,12 @@ TEST_F(Absences, ListTotalsChangeAndDelete)
     f.from = QStringLiteral("2026-03-01");
     f.to = QStringLiteral("2026-03-31");
     QStringList listed;
-    for (const auto &e : modEAbsence::List(db(), f))
+    for (const auto &e : modEAbsence::List(oneRead(), f))
         listed << QStringList{e.empid, e.staffname, e.name, e.attdate, e.kindText, e.attetc}.join(QLatin1Char('|'));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("1001|관리부|김철수|2026-03-02|휴무|연차"),
                                    QStringLiteral("101|총무부|이영희|2026-03-05|결근|병가"),
                                    QStringLiteral("1001|관리부|김철수|2026-03-05|휴무|연차")}));
-    auto totals = modEAbsence::Totals(db(), f);
+    auto totals = modEAbsence::Totals(oneRead(), f);
     ASSERT_EQ(totals.size(), 2u);
     EXPECT_EQ(totals[0].reason, QStringLiteral("병가"));
     EXPECT_EQ(totals[0].days, 1);
@@ -211,9 +211,9 @@ TEST_F(Absences, ListTotalsChangeAndDelete)
     for (const Case &c : cases) {
         modEAbsence::ListFilter g = f;
         c.set(g);
-        EXPECT_EQ(int(modEAbsence::List(db(), g).size()), c.rows) << c.what;
+        EXPECT_EQ(int(modEAbsence::List(oneRead(), g).size()), c.rows) << c.what;
         int sum = 0;
-        for (const auto &t : modEAbsence::Totals(db(), g))
+        for (const auto &t : modEAbsence::Totals(oneRead(), g))
             sum += t.days;
         EXPECT_EQ(sum, c.rows) << c.what << " (totals)";
     }
@@ -251,7 +251,7 @@ TEST_F(Absences, EmployeeListOfTheDialogsTakesTypedNamesLiterally)
         f.staff = staff;
         f.service = service;
         QStringList out;
-        for (const auto &e : modEmpList::load(f))
+        for (const auto &e : modEmpList::load(oneRead(), f))
             out << e.empid;
         return out;
     };

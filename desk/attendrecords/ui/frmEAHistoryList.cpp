@@ -170,7 +170,7 @@ void frmEAHistoryList::GetData(int nLog)
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
     clearLists({fpSpread1});
-    auto entries = modEAHistory::List(modMain::DbConn(), filter(nLog));
+    auto entries = modEAHistory::List(modMain::DbRead(), filter(nLog));
     std::vector<std::vector<QString>> rows;
     rows.reserve(entries.size());
     for (auto &e : entries)

@@ -148,8 +148,8 @@ void frmEAbsCell::buildUi()
 
 void frmEAbsCell::GetData()
 {
-    const auto employees =
-        modEmpList::load(attendui::employeeFilter(1, txtSearch1->text(), cmbSearch1, cmbSearch2));
+    const auto employees = modEmpList::load(modMain::DbRead(),
+                                            attendui::employeeFilter(1, txtSearch1->text(), cmbSearch1, cmbSearch2));
     fpSpread1->setMaxRows(0);
     chkAll->setChecked(false);
     for (const auto &e : employees) {

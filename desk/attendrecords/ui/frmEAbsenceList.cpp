@@ -127,7 +127,13 @@ void frmEAbsenceList::GetData()
         return;
     m_lastFilter = filter();
     clearLists({fpSpread1});
-    const auto entries = modEAbsence::List(modMain::DbConn(), m_lastFilter);
+    std::vector<modEAbsence::Entry> entries;
+    std::vector<modEAbsence::ReasonCount> totals;
+    {
+        const auto one = modMain::DbRead();
+        entries = modEAbsence::List(one, m_lastFilter);
+        totals = modEAbsence::Totals(one, m_lastFilter);
+    }
     fpSpread1->setRedraw(false);
     for (const auto &e : entries) {
         const int row = attendui::appendRow(fpSpread1);
@@ -136,12 +142,11 @@ void frmEAbsenceList::GetData()
             fpSpread1->setText(c + 1, row, cells[c]);
     }
     fpSpread1->setRedraw(true);
-    GetSumData();
+    GetSumData(totals);
 }
 
-void frmEAbsenceList::GetSumData()
+void frmEAbsenceList::GetSumData(const std::vector<modEAbsence::ReasonCount> &totals)
 {
-    const auto totals = modEAbsence::Totals(modMain::DbConn(), m_lastFilter);
     fpSpread2->setMaxRows(0);
     for (const auto &t : totals) {
         const int row = attendui::appendRow(fpSpread2);

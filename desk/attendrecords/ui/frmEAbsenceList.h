@@ -35,7 +35,7 @@ public:
 
 private:
     void buildUi();
-    void GetSumData();
+    void GetSumData(const std::vector<modEAbsence::ReasonCount> &totals);
     void openEdit(int row);
 
     platform::ui::CodeCombo *cmbSearch1 = nullptr;

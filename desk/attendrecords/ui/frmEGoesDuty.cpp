@@ -248,7 +248,13 @@ void frmEGoesDuty::GetData()
         return;
     const auto f = filter();
     clearLists({fpSpread1});
-    const auto entries = modEGoesDuty::List(modMain::DbConn(), f);
+    std::vector<modEGoesDuty::Entry> entries;
+    std::vector<modEGoesDuty::DeptSum> sums;
+    {
+        const auto one = modMain::DbRead();
+        entries = modEGoesDuty::List(one, f);
+        sums = modEGoesDuty::Sums(one, f);
+    }
     const bool dec = decimal();
     fpSpread1->setRedraw(false);
     for (const auto &e : entries) {
@@ -264,14 +270,14 @@ void frmEGoesDuty::GetData()
         fpSpread1->setForeColor(8, row, colour);
     }
     fpSpread1->setRedraw(true);
-    GetSumData(f);
+    GetSumData(sums);
 }
 
-void frmEGoesDuty::GetSumData(const modEGoesDuty::ListFilter &filter)
+void frmEGoesDuty::GetSumData(const std::vector<modEGoesDuty::DeptSum> &sums)
 {
     const bool dec = decimal();
     fpSpread2->setMaxRows(0);
-    for (const auto &s : modEGoesDuty::Sums(modMain::DbConn(), filter)) {
+    for (const auto &s : sums) {
         const int row = attendui::appendRow(fpSpread2);
         fpSpread2->setText(1, row, s.staffname);
         fpSpread2->setText(2, row, QString::number(s.records));

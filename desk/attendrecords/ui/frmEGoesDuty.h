@@ -49,7 +49,7 @@ public:
 private:
     void buildUi();
     void buildPane();
-    void GetSumData(const modEGoesDuty::ListFilter &filter);
+    void GetSumData(const std::vector<modEGoesDuty::DeptSum> &sums);
     void onSearch();
     bool decimal() const;
 

@@ -150,7 +150,8 @@ void frmEGoesMod::buildUi()
 
 void frmEGoesMod::GetDataList()
 {
-    const auto employees = modEmpList::load(attendui::employeeFilter(1, txtSearch1->text(), cmbSearch1, cmbSearch2));
+    const auto employees = modEmpList::load(modMain::DbRead(),
+                                            attendui::employeeFilter(1, txtSearch1->text(), cmbSearch1, cmbSearch2));
     fpSpread2->setMaxRows(0);
     fpSpread1->setMaxRows(0);
     for (const auto &e : employees) {

@@ -87,7 +87,7 @@ TEST_F(ScreensLogic, DailyListTakesWhoIsEmployedOnTheDay)
     f.day = QStringLiteral("2026-03-10");
     auto ids = [&](const modEDayDuty::Filter &g) {
         QStringList out;
-        for (const auto &l : modEDayDuty::List(db(), g))
+        for (const auto &l : modEDayDuty::List(oneRead(), g))
             out << l.empid + (l.hasRecord ? QStringLiteral("*") : QString());
         return out;
     };
@@ -117,7 +117,7 @@ TEST_F(ScreensLogic, DailyListTakesWhoIsEmployedOnTheDay)
     g.name = QStringLiteral("퇴직");
     EXPECT_EQ(ids(g), QStringList{QStringLiteral("1003*")});
 
-    const auto counts = modEDayDuty::Counts(db(), f.day);
+    const auto counts = modEDayDuty::Counts(oneRead(), f.day);
     ASSERT_EQ(counts.size(), 2u);
     const auto &admin = counts[0];   // 관리부: 1001, 1003, 1006
     EXPECT_EQ(admin.staffname, QStringLiteral("관리부"));
@@ -152,12 +152,12 @@ TEST_F(ScreensLogic, MonthRecordsHolidaysTotalsAndBaseTime)
 {
     db().exec(QStringLiteral("insert into TLHoliday(insdate,name,defday) values('2026-03-01','삼일절',1),('2026-03-02','',0)"));
     const modEManDuty::Period p{QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"), 31};
-    const auto holidays = modEManDuty::Holidays(db(), p);
+    const auto holidays = modEManDuty::Holidays(oneRead(), p);
     ASSERT_EQ(holidays.size(), 1u);
     EXPECT_EQ(holidays[0].name, QStringLiteral("삼일절"));
 
     addDay(QStringLiteral("1001"), QStringLiteral("2026-03-11"), QStringLiteral("00:00:00"), {QStringLiteral("mindate")}, {1});
-    const auto records = modEManDuty::Records(db(), QStringLiteral("1001"), p);
+    const auto records = modEManDuty::Records(oneRead(), QStringLiteral("1001"), p);
     ASSERT_EQ(records.size(), 2u);
     const auto t = modEManDuty::Sum(records);
     EXPECT_EQ(t.workedDays, 1) << "an absence is no worked day";
@@ -165,7 +165,7 @@ TEST_F(ScreensLogic, MonthRecordsHolidaysTotalsAndBaseTime)
     EXPECT_FALSE(modEManDuty::DayOf(db(), QStringLiteral("1001"), QStringLiteral("2026-03-12")));
     EXPECT_EQ(modEManDuty::DayOf(db(), QStringLiteral("1001"), QStringLiteral("2026-03-10"))->ovetime, 90);
 
-    EXPECT_EQ(modEManDuty::BaseTimeLine(db(), QStringLiteral("1001"), QStringLiteral("2026-03-31")),
+    EXPECT_EQ(modEManDuty::BaseTimeLine(oneRead(), QStringLiteral("1001"), QStringLiteral("2026-03-31")),
               QStringLiteral("※ 기준시간: 근무기록 설정이 없습니다."));
     auto shift = [&](const QString &timecode, int in, int out, const QString &from) {
         db().exec(QStringLiteral("insert into TETimeSet(code,timecode,instime,lunstime,lunetime,outtime,datetype,insdate) "
@@ -176,12 +176,12 @@ TEST_F(ScreensLogic, MonthRecordsHolidaysTotalsAndBaseTime)
                              "('1001','2026-03-01','E07001','E07002',0),('101','2025-01-01','E07001','E07003',0)"));
     shift(QStringLiteral("E07001"), 540, 1080, QStringLiteral("2025-01-01"));
     shift(QStringLiteral("E07002"), 1320, 1800, QStringLiteral("2025-01-01"));
-    EXPECT_EQ(modEManDuty::BaseTimeLine(db(), QStringLiteral("1001"), QStringLiteral("2026-03-31")),
+    EXPECT_EQ(modEManDuty::BaseTimeLine(oneRead(), QStringLiteral("1001"), QStringLiteral("2026-03-31")),
               QStringLiteral("※ 기준시간: 22:00 부터 익일 06:00 까지"))
         << "the setting in force on the day, with its own shift";
-    EXPECT_EQ(modEManDuty::BaseTimeLine(db(), QStringLiteral("1001"), QStringLiteral("2026-02-28")),
+    EXPECT_EQ(modEManDuty::BaseTimeLine(oneRead(), QStringLiteral("1001"), QStringLiteral("2026-02-28")),
               QStringLiteral("※ 기준시간: 근무기록 설정이 없습니다."));
-    EXPECT_EQ(modEManDuty::BaseTimeLine(db(), QStringLiteral("101"), QStringLiteral("2026-03-31")),
+    EXPECT_EQ(modEManDuty::BaseTimeLine(oneRead(), QStringLiteral("101"), QStringLiteral("2026-03-31")),
               QStringLiteral("※ 기준시간: 09:00 부터 18:00 까지"))
         << "a time code without a shift falls back to the work type's first shift";
 }
@@ -195,7 +195,7 @@ TEST_F(ScreensLogic, PeriodListGroupsWithSubtotals)
     modEGabDuty::Filter f;
     f.from = QStringLiteral("2026-03-01");
     f.to = QStringLiteral("2026-03-31");
-    const auto entries = modEGabDuty::List(db(), f);
+    const auto entries = modEGabDuty::List(oneRead(), f);
     ASSERT_EQ(entries.size(), 5u) << "a retired employee's days are listed too";
     auto shape = [](const std::vector<modEGabDuty::Line> &lines) {
         QStringList out;
@@ -210,18 +210,18 @@ TEST_F(ScreensLogic, PeriodListGroupsWithSubtotals)
                            QStringLiteral("S2:960"), QStringLiteral("K1003@10"), QStringLiteral("S1:0"),
                            QStringLiteral("K101@10"), QStringLiteral("S0:0")}));
     f.byDay = true;
-    EXPECT_EQ(shape(modEGabDuty::Group(modEGabDuty::List(db(), f), true)),
+    EXPECT_EQ(shape(modEGabDuty::Group(modEGabDuty::List(oneRead(), f), true)),
               (QStringList{QStringLiteral("K1001@10"), QStringLiteral("K1003@10"), QStringLiteral("S2:480"),
                            QStringLiteral("K1001@11"), QStringLiteral("S1:480"), QStringLiteral("K1001@12"),
                            QStringLiteral("S0:0"), QStringLiteral("K101@10"), QStringLiteral("S0:0")}));
     f.kind = modEGabDuty::Kind::Special;
-    EXPECT_EQ(modEGabDuty::List(db(), f).size(), 1u);
+    EXPECT_EQ(modEGabDuty::List(oneRead(), f).size(), 1u);
     f.kind = modEGabDuty::Kind::All;
     f.from = QStringLiteral("2026-04-01");
-    EXPECT_TRUE(modEGabDuty::Group(modEGabDuty::List(db(), f), false).empty());
+    EXPECT_TRUE(modEGabDuty::Group(modEGabDuty::List(oneRead(), f), false).empty());
 
     f.from = QStringLiteral("2026-03-01");
-    const auto reasons = modEGabDuty::Reasons(db(), f);
+    const auto reasons = modEGabDuty::Reasons(oneRead(), f);
     ASSERT_EQ(reasons.size(), 2u);
     EXPECT_EQ(reasons[0].reason, QStringLiteral("외근"));
     EXPECT_EQ(reasons[0].days, 2) << "counts days, not employees";

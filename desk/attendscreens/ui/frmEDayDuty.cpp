@@ -179,7 +179,13 @@ void frmEDayDuty::onSearch()
 void frmEDayDuty::GetData()
 {
     clearLists({fpSpread1, fpSpread2});
-    const auto lines = modEDayDuty::List(modMain::DbConn(), filter());
+    std::vector<modEDayDuty::Line> lines;
+    std::vector<modEDayDuty::DeptCount> counts;
+    {
+        const auto one = modMain::DbRead();
+        lines = modEDayDuty::List(one, filter());
+        counts = modEDayDuty::Counts(one, SearchDate);
+    }
     fpSpread1->setRedraw(false);
     const bool dec = decimal();
     for (const auto &l : lines) {
@@ -197,12 +203,13 @@ void frmEDayDuty::GetData()
         }
     }
     fpSpread1->setRedraw(true);
-    GetSumData();
+    showCounts(counts);
 }
 
-void frmEDayDuty::GetSumData()
+void frmEDayDuty::GetSumData() { showCounts(modEDayDuty::Counts(modMain::DbRead(), SearchDate)); }
+
+void frmEDayDuty::showCounts(const std::vector<modEDayDuty::DeptCount> &counts)
 {
-    const auto counts = modEDayDuty::Counts(modMain::DbConn(), SearchDate);
     fpSpread2->setMaxRows(0);
     fpSpread2->setRedraw(false);
     int n = 0;

@@ -42,6 +42,7 @@ public:
 private:
     void buildUi();
     void onSearch();
+    void showCounts(const std::vector<modEDayDuty::DeptCount> &counts);
     void openRow(int row);
     bool decimal() const;
 

@@ -142,7 +142,14 @@ void frmEGabDuty::GetData()
         return;
     const auto f = filter();
     clearLists({fpSpread1, fpSpread2});
-    const auto entries = modEGabDuty::List(modMain::DbConn(), f);
+    std::vector<modEGabDuty::Entry> entries;
+    std::vector<modEGabDuty::ReasonCount> reasons;
+    {
+        const auto one = modMain::DbRead();
+        entries = modEGabDuty::List(one, f);
+        if (!entries.empty())
+            reasons = modEGabDuty::Reasons(one, f);
+    }
     if (entries.empty())
         return;
     const auto lines = modEGabDuty::Group(entries, f.byDay);
@@ -181,15 +188,15 @@ void frmEGabDuty::GetData()
         fpSpread1->setRowStyle(row, line.subtotal ? m_rowStyles.subtotal : m_rowStyles.styleOf(line.entry->record));
     }
     pB->setValue(pB->maximum());
-    GetSumData(f);
+    GetSumData(reasons);
     Pic->hide();
     fpSpread1->setRedraw(true);
 }
 
-void frmEGabDuty::GetSumData(const modEGabDuty::Filter &filter)
+void frmEGabDuty::GetSumData(const std::vector<modEGabDuty::ReasonCount> &reasons)
 {
     fpSpread2->setMaxRows(0);
-    for (const auto &r : modEGabDuty::Reasons(modMain::DbConn(), filter)) {
+    for (const auto &r : reasons) {
         const int row = attendui::appendRow(fpSpread2);
         fpSpread2->setText(1, row, r.staffname);
         fpSpread2->setText(2, row, r.reason);

@@ -35,7 +35,7 @@ public:
 
 private:
     void buildUi();
-    void GetSumData(const modEGabDuty::Filter &filter);
+    void GetSumData(const std::vector<modEGabDuty::ReasonCount> &reasons);
 
     QComboBox *cmbSearch1 = nullptr;
     platform::ui::CodeCombo *cmbSearch2 = nullptr;

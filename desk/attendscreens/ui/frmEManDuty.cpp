@@ -66,7 +66,7 @@ frmEManDuty::frmEManDuty(QWidget *parent) : ListScreenBase(QStringLiteral("frmEM
         fpSpread2->setColType(1, platform::ui::CellType::Check);
         fpSpread2->setOperationMode(platform::ui::OperationMode::SingleRow);
         cmdReport->setProperty("tag", modError::FirstDayOfMonth(modError::DateText(attendui::loginDay())));
-        GetMonthData();
+        GetMonthData(modMain::DbRead());
     });
 }
 
@@ -122,8 +122,9 @@ void frmEManDuty::buildUi()
         spMain->EditDay.clear();
         spTitle->setText(QStringLiteral("사원선택"));
         modError::Trap([&] {
-            GetMonthData();
-            GetEmpInfo();
+            const auto one = modMain::DbRead();
+            GetMonthData(one);
+            GetEmpInfo(one);
         });
     });
     attendui::defaultOnFocus(txtSearch1, cmdOK);
@@ -192,7 +193,7 @@ QSet<desk::ListOp> frmEManDuty::operations() const
 
 bool frmEManDuty::decimal() const { return cmbSearch4->currentIndex() == 1; }
 
-void frmEManDuty::GetMonthData()
+void frmEManDuty::GetMonthData(const platform::db::Reader &db)
 {
     m_period = modEManDuty::MonthPeriod(cmdReport->property("tag").toString());
     cmdReport->setText(modEManDuty::MonthLabel(m_period));
@@ -209,7 +210,7 @@ void frmEManDuty::GetMonthData()
     const int totals = attendui::appendRow(fpSpread1);
     fpSpread1->setText(1, totals, QStringLiteral("( 합     계 )"));
     fpSpread1->setRowBackColor(totals, kEManDutyGrey);
-    for (const auto &h : modEManDuty::Holidays(modMain::DbConn(), m_period)) {
+    for (const auto &h : modEManDuty::Holidays(db, m_period)) {
         const int row = modEManDuty::RowOfDate(m_period, h.date);
         if (row == 0)
             continue;
@@ -221,9 +222,10 @@ void frmEManDuty::GetMonthData()
     fpSpread1->setRedraw(true);
 }
 
-void frmEManDuty::GetEmpInfo()
+void frmEManDuty::GetEmpInfo(const platform::db::Reader &db)
 {
-    const auto employees = modEmpList::load(attendui::employeeFilter(cmbSearch1->currentData().toInt(), txtSearch1->text(), cmbSearch2, cmbSearch3));
+    const auto employees = modEmpList::load(
+        db, attendui::employeeFilter(cmbSearch1->currentData().toInt(), txtSearch1->text(), cmbSearch2, cmbSearch3));
     fpSpread2->setMaxRows(0);
     for (const auto &e : employees) {
         const int row = attendui::appendRow(fpSpread2);
@@ -234,9 +236,10 @@ void frmEManDuty::GetEmpInfo()
     platform::ui::showAllTicked(fpSpread2, chkAll);
 }
 
-void frmEManDuty::buildBaseLine(const QString &day)
+void frmEManDuty::loadEmployee(const platform::db::Reader &db)
 {
-    lblDuty->setText(modEManDuty::BaseTimeLine(modMain::DbConn(), m_empid, day));
+    lblDuty->setText(modEManDuty::BaseTimeLine(db, m_empid, m_period.end));
+    showDays(modEManDuty::Records(db, m_empid, m_period));
 }
 
 void frmEManDuty::selectEmployee(int row)
@@ -253,8 +256,7 @@ void frmEManDuty::selectEmployee(int row)
         m_name = fpSpread2->text(3, row);
         spTitle->setText(m_name + QStringLiteral("님의 ") +
                          QString::number(modError::ParseDate(m_period.start).month()) + QStringLiteral("월 기록정보"));
-        buildBaseLine(m_period.end);
-        GetData(m_empid);
+        loadEmployee(modMain::DbRead());
     });
 }
 
@@ -263,20 +265,23 @@ void frmEManDuty::stepMonth(int months)
     const QDate label = modError::ParseDate(cmdReport->property("tag").toString());
     cmdReport->setProperty("tag", modError::DateText(label.addMonths(months)));
     modError::Trap([&] {
-        GetMonthData();
+        const auto one = modMain::DbRead();
+        GetMonthData(one);
         spTitle->setText(m_name + QStringLiteral("님의 ") +
                          QString::number(modError::ParseDate(m_period.start).month()) + QStringLiteral("월 기록정보"));
-        if (!m_empid.isEmpty()) {
-            buildBaseLine(m_period.end);
-            GetData(m_empid);
-        }
+        if (!m_empid.isEmpty())
+            loadEmployee(one);
     });
 }
 
 void frmEManDuty::GetData(const QString &empid)
 {
-    if (empid.isEmpty())
-        return;
+    if (!empid.isEmpty())
+        showDays(modEManDuty::Records(modMain::DbRead(), empid, m_period));
+}
+
+void frmEManDuty::showDays(const std::vector<modDutyRows::DayRecord> &records)
+{
     const int last = fpSpread1->maxRows();
     // Day rows that are not holidays lose the previous employee's cells; holiday rows are
     // rebuilt from their marker, so no cell of another employee stays.
@@ -287,7 +292,6 @@ void frmEManDuty::GetData(const QString &empid)
         if (holiday)
             fpSpread1->setText(3, row, QStringLiteral("ⓗ"));
     }
-    const auto records = modEManDuty::Records(modMain::DbConn(), empid, m_period);
     const bool dec = decimal();
     for (const auto &r : records) {
         const int row = modEManDuty::RowOfDate(m_period, r.attdate);
@@ -364,17 +368,23 @@ void frmEManDuty::Excel_View()
 
 void frmEManDuty::printTicked()
 {
-    desk::printing::printTickedEmployees(this, *fpSpread2, [this](int row) {
-        m_empid = fpSpread2->text(2, row);
-        m_name = fpSpread2->text(3, row);
-        spTitle->setText(m_name + QStringLiteral("님의 ") + QString::number(modError::ParseDate(m_period.start).month()) +
-                         QStringLiteral("월 기록정보"));
-        buildBaseLine(m_period.end);
-        GetData(m_empid);
-        return desk::printing::DocumentPart{desk::printing::tableOf(*fpSpread1),
-                                            {QStringLiteral("사원별근무기록"),
-                                             {QStringLiteral("사원번호"), QStringLiteral("사원이름"),
-                                              QStringLiteral("근무기간")},
-                                             {m_empid, m_name, m_period.start + QStringLiteral(" ~ ") + m_period.end}}};
+    desk::printing::printTickedEmployees(this, *fpSpread2, [this](const platform::db::Reader &db, int row) {
+        const QString empid = fpSpread2->text(2, row);
+        const QString name = fpSpread2->text(3, row);
+        QString baseLine = modEManDuty::BaseTimeLine(db, empid, m_period.end);
+        auto records = modEManDuty::Records(db, empid, m_period);
+        return [this, empid, name, baseLine = std::move(baseLine), records = std::move(records)] {
+            m_empid = empid;
+            m_name = name;
+            spTitle->setText(m_name + QStringLiteral("님의 ") +
+                             QString::number(modError::ParseDate(m_period.start).month()) + QStringLiteral("월 기록정보"));
+            lblDuty->setText(baseLine);
+            showDays(records);
+            return desk::printing::DocumentPart{desk::printing::tableOf(*fpSpread1),
+                                                {QStringLiteral("사원별근무기록"),
+                                                 {QStringLiteral("사원번호"), QStringLiteral("사원이름"),
+                                                  QStringLiteral("근무기간")},
+                                                 {m_empid, m_name, m_period.start + QStringLiteral(" ~ ") + m_period.end}}};
+        };
     });
 }

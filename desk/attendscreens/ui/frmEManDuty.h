@@ -35,9 +35,9 @@ public:
     void Excel_View() override;
 
     // Builds the day rows and holidays of the labelled month's period.
-    void GetMonthData();
+    void GetMonthData(const platform::db::Reader &db);
     // Fills the employee grid from the search fields.
-    void GetEmpInfo();
+    void GetEmpInfo(const platform::db::Reader &db);
     // Selects the employee of a row of the employee grid and loads the month.
     void selectEmployee(int row);
     // Steps the labelled month.
@@ -51,7 +51,9 @@ public:
 
 private:
     void buildUi();
-    void buildBaseLine(const QString &day);
+    // The base-time line and the days of the chosen employee in the period, from the one read db.
+    void loadEmployee(const platform::db::Reader &db);
+    void showDays(const std::vector<modDutyRows::DayRecord> &records);
     void openRow(int row);
     QString periodText() const;
     bool decimal() const;

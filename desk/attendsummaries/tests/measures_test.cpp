@@ -65,9 +65,9 @@ TEST_F(MeasuresTest, TenMeasuresOfAMonth)
     f.end = QStringLiteral("2026-03-31");
     const auto lines = employeeSummary(f);
     ASSERT_EQ(lines.size(), 1u);
-    const auto grouped = groupSummary(f, Grouping::Department);
+    const auto grouped = groupSummary(modMain::DbRead(), f, Grouping::Department);
     ASSERT_EQ(grouped.size(), 1u);
-    const auto block = blockSummary(f, Grouping::EmployeeType);
+    const auto block = blockSummary(modMain::DbRead(), f, Grouping::EmployeeType);
     ASSERT_EQ(block.size(), 1u);
     for (const Case &c : cases) {
         SCOPED_TRACE(measureHeaders().at(c.measure).toStdString() + " " + c.why);
@@ -87,12 +87,12 @@ TEST_F(MeasuresTest, GroupsWithoutAttendance)
     Filter f;
     f.start = QStringLiteral("2026-02-01");
     f.end = QStringLiteral("2026-02-28");
-    EXPECT_TRUE(groupSummary(f, Grouping::Department).empty());
-    const auto block = blockSummary(f, Grouping::Department);
+    EXPECT_TRUE(groupSummary(modMain::DbRead(), f, Grouping::Department).empty());
+    const auto block = blockSummary(modMain::DbRead(), f, Grouping::Department);
     ASSERT_EQ(block.size(), 2u) << "every department with an employee passing the filter";
     EXPECT_EQ(block[1].code, QStringLiteral("E01003"));
     EXPECT_EQ(block[1].m.sums, (std::array<qint64, MeasureCount>{})) << "no attendance sums to 0";
-    EXPECT_EQ(headCount(Grouping::Department, QStringLiteral("E01003"), f.end), 1) << "waiting employees never count";
+    EXPECT_EQ(headCount(modMain::DbRead(), Grouping::Department, QStringLiteral("E01003"), f.end), 1) << "waiting employees never count";
 }
 
 TEST(MonthBlocks, CalendarMonthsOfAPeriod)

@@ -70,7 +70,7 @@ TEST_F(MonthGridTest, CellsAndTotalsByKind)
         {DayOff, false, 8, QStringLiteral("ⓗ"), QStringLiteral("1/1"), QString()},
         {Remark, false, 1, QStringLiteral("외근"), QString(), QString()},
     };
-    const auto list = days(QStringLiteral("101"), QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28"));
+    const auto list = days(modMain::DbRead(), QStringLiteral("101"), QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28"));
     ASSERT_EQ(list.size(), 4u);
     for (const Case &c : cases) {
         SCOPED_TRACE(kindNames().at(c.kind).toStdString() + (c.symbols ? " symbols" : " times"));
@@ -100,7 +100,7 @@ TEST_F(MonthGridTest, DecimalTotalsAddTheTenthsTheDaysShow)
         d.jobtime = 483;
         addDay(d);
     }
-    const auto list = days(QStringLiteral("102"), QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"));
+    const auto list = days(modMain::DbRead(), QStringLiteral("102"), QStringLiteral("2026-04-01"), QStringLiteral("2026-04-30"));
     const auto rows = block(list, QStringLiteral("2026-04-01"), 30, QString::number(Late) + QString::number(Work),
                             false, true);
     ASSERT_EQ(rows.size(), 2u);

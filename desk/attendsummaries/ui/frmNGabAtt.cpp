@@ -56,21 +56,20 @@ void frmNGabAtt::GetDateData()
         return;
     fpSpread1->setMaxRows(0);
     fpSpread1->setColMerge(1, true);
+    const int mode = cmbSearch4->currentIndex();
+    const Grouping g = mode < 2 ? Grouping::Department : Grouping::EmployeeType;
+    const auto months = periodSummary(modMain::DbRead(), filter(), g);
     int rows = 0;
-    for (const Block &block : monthBlocks(startDate(), endDate()))
-        rows = GetData(block.start, block.end, rows);
+    for (const MonthSummary &month : months)
+        rows = writeBlock(month, rows);
 }
 
-int frmNGabAtt::GetData(const QString &start, const QString &end, int rows)
+int frmNGabAtt::writeBlock(const MonthSummary &month, int rows)
 {
     const int mode = cmbSearch4->currentIndex();
     const bool days = mode == 1 || mode == 3;
-    const Grouping g = mode < 2 ? Grouping::Department : Grouping::EmployeeType;
-    modAttendSum::Filter f = filter();
-    f.start = start;
-    f.end = end;
-    const auto lines = blockSummary(f, g);
-    const QString label = monthLabel(start);
+    const std::vector<GroupLine> &lines = month.lines;
+    const QString label = monthLabel(month.block.start);
     std::array<qint64, MeasureCount> totals{};
     qint64 heads = 0;
     const auto addRow = [&] {
@@ -89,7 +88,7 @@ int frmNGabAtt::GetData(const QString &start, const QString &end, int rows)
     }
     for (const GroupLine &line : lines) {
         addRow();
-        const qint64 count = headCount(g, line.code, end);
+        const qint64 count = line.heads;
         const auto &values = line.m.values(days);
         fpSpread1->setText(1, rows, label);
         fpSpread1->setText(2, rows, GetName(mode, line.code));

@@ -15,11 +15,11 @@ public:
     void Print_View() override;
     void Excel_View() override;
 
-    // Appends the block of start to end below rows and returns the new row count.
-    int GetData(const QString &start, const QString &end, int rows);
     QString GetName(int mode, const QString &code) const;
 
 private:
+    // Appends the block of a month below rows and returns the new row count.
+    int writeBlock(const modAttendSum::MonthSummary &month, int rows);
     QString periodLabel() const;
 
     QComboBox *cmbSearch4;

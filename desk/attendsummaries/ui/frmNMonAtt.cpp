@@ -177,7 +177,7 @@ void frmNMonAtt::GetData()
         f.state = common.state;
         f.staff = common.staff;
         f.service = common.service;
-        auto list = monthBlocks(f, startDate(), endDate(), m_dayColumns, kinds, symbols, decimal);
+        auto list = monthBlocks(modMain::DbRead(), f, startDate(), endDate(), m_dayColumns, kinds, symbols, decimal);
         if (list.empty())
             return;
         for (QPushButton *b : buttons)

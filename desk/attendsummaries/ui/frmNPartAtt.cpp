@@ -59,7 +59,7 @@ void frmNPartAtt::GetData()
     modError::Trap([&] {
         const Grouping g = grouping == 0 ? Grouping::Department : Grouping::EmployeeType;
         const modAttendSum::Filter f = filter();
-        const auto lines = groupSummary(f, g);
+        const auto lines = groupSummary(modMain::DbRead(), f, g);
         std::array<qint64, MeasureCount> totals{};
         qint64 heads = 0;
         const auto write = [&](int row, const QString &name, qint64 count, const std::array<qint64, MeasureCount> &v) {
@@ -75,10 +75,9 @@ void frmNPartAtt::GetData()
         int row = 0;
         for (const GroupLine &line : lines) {
             fpSpread1->setMaxRows(++row);
-            const qint64 count = headCount(g, line.code, f.end);
-            write(row, GetName(grouping, line.code), count, line.m.values(days));
+            write(row, GetName(grouping, line.code), line.heads, line.m.values(days));
             fpSpread1->setAlignment(1, row, Qt::AlignLeft | Qt::AlignVCenter);
-            heads += count;
+            heads += line.heads;
             for (int i = 0; i < MeasureCount; ++i)
                 totals[std::size_t(i)] += shownValue(i, line.m.values(days)[std::size_t(i)], days, decimal);
         }

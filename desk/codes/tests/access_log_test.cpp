@@ -61,7 +61,7 @@ protected:
     QStringList stamps(const Filter &f)
     {
         QStringList out;
-        for (const auto &e : modAccessLog::List(db(), f))
+        for (const auto &e : modAccessLog::List(oneRead(), f))
             out << e.logdate;
         return out;
     }
@@ -99,16 +99,16 @@ TEST_F(AccessLogTest, FiltersByKindAndResult)
         f.kind = c.kind;
         f.text = QString::fromUtf16(c.text);
         f.result = c.result;
-        EXPECT_EQ(int(modAccessLog::List(db(), f).size()), c.expected) << f.text.toStdString() << int(c.result);
+        EXPECT_EQ(int(modAccessLog::List(oneRead(), f).size()), c.expected) << f.text.toStdString() << int(c.result);
     }
     Filter account = period();
     account.result = ResultFilter::Account;
-    EXPECT_EQ(modAccessLog::List(db(), account).front().resultText, QStringLiteral("계정실패"));
+    EXPECT_EQ(modAccessLog::List(oneRead(), account).front().resultText, QStringLiteral("계정실패"));
 }
 
 TEST_F(AccessLogTest, CountsPerAdministratorNameAndAddress)
 {
-    const auto counts = modAccessLog::Counts(db(), period());
+    const auto counts = modAccessLog::Counts(oneRead(), period());
     QStringList shown;
     for (const auto &c : counts)
         shown << QStringLiteral("%1/%2/%3").arg(c.name, c.logip).arg(c.attempts);

@@ -152,7 +152,13 @@ void frmLLogList::GetData()
     if (!platform::ui::readDateBoxes({dtSearch1, dtSearch2}))
         return;
     const modAccessLog::Filter f = filter();
-    const auto entries = modAccessLog::List(modMain::DbConn(), f);
+    std::vector<modAccessLog::Entry> entries;
+    std::vector<modAccessLog::Count> counts;
+    {
+        const auto one = modMain::DbRead();
+        entries = modAccessLog::List(one, f);
+        counts = modAccessLog::Counts(one, f);
+    }
     fpSpread1->setRedraw(false);
     fpSpread1->setMaxRows(int(entries.size()));
     for (int i = 0; i < int(entries.size()); ++i) {
@@ -166,12 +172,11 @@ void frmLLogList::GetData()
     }
     fpSpread1->setRedraw(true);
     platform::ui::showAllTicked(fpSpread1, chkAll);
-    GetSumData(f);
+    GetSumData(counts);
 }
 
-void frmLLogList::GetSumData(const modAccessLog::Filter &filter)
+void frmLLogList::GetSumData(const std::vector<modAccessLog::Count> &counts)
 {
-    const auto counts = modAccessLog::Counts(modMain::DbConn(), filter);
     fpSpread2->setMaxRows(int(counts.size()));
     for (int i = 0; i < int(counts.size()); ++i) {
         fpSpread2->setText(1, i + 1, counts[size_t(i)].name);

@@ -35,7 +35,7 @@ public:
 
 private:
     void buildUi();
-    void GetSumData(const modAccessLog::Filter &filter);
+    void GetSumData(const std::vector<modAccessLog::Count> &counts);
     void onSearch();
 
     QComboBox *cmbSearch1 = nullptr;

@@ -72,12 +72,12 @@ TEST_F(EmployeeList, FiltersAndOrder)
         {"a typed _ is a character, not a wildcard", f([](auto &x) { x.idPart = QStringLiteral("1_0"); }), ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ids(modEmpList::load(c.filter)).join(QLatin1Char(',')), QString::fromLatin1(c.expected)) << c.what;
+        EXPECT_EQ(ids(modEmpList::load(modMain::DbRead(), c.filter)).join(QLatin1Char(',')), QString::fromLatin1(c.expected)) << c.what;
 }
 
 TEST_F(EmployeeList, RowCarriesCodeNamesAndAddress)
 {
-    const auto rows = modEmpList::load({});
+    const auto rows = modEmpList::load(modMain::DbRead(), {});
     ASSERT_EQ(rows.size(), 4u);
     const auto &kim = rows[2];
     EXPECT_EQ(kim.empid, QStringLiteral("100"));
@@ -94,8 +94,8 @@ TEST_F(EmployeeList, DepartmentCountsIgnoreTheSearches)
 {
     modEmpList::Filter filter;
     filter.namePart = QStringLiteral("김하나");
-    EXPECT_EQ(modEmpList::load(filter).size(), 1u);
-    const auto counts = modEmpList::countByDepartment(filter);
+    EXPECT_EQ(modEmpList::load(modMain::DbRead(), filter).size(), 1u);
+    const auto counts = modEmpList::countByDepartment(modMain::DbRead(), filter);
     ASSERT_EQ(counts.size(), 2u);
     EXPECT_EQ(counts[0].staffName, QStringLiteral("관리부"));
     EXPECT_EQ(counts[0].count, 2);
@@ -103,7 +103,7 @@ TEST_F(EmployeeList, DepartmentCountsIgnoreTheSearches)
     EXPECT_EQ(counts[1].count, 2);
 
     filter.service = QStringLiteral("E06002");
-    const auto typed = modEmpList::countByDepartment(filter);
+    const auto typed = modEmpList::countByDepartment(modMain::DbRead(), filter);
     ASSERT_EQ(typed.size(), 1u);
     EXPECT_EQ(typed[0].count, 1);
 }

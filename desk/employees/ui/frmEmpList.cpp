@@ -204,8 +204,15 @@ void frmEmpList::GetData()
     modError::Trap([this] {
         const modEmpList::Filter f = filter();
         clearLists({fpSpread1, fpSpread2});
-        fillList(modEmpList::load(f));
-        fillCounts(modEmpList::countByDepartment(f));
+        std::vector<modEmpList::Row> rows;
+        std::vector<modEmpList::DepartmentCount> counts;
+        {
+            const auto one = modMain::DbRead();
+            rows = modEmpList::load(one, f);
+            counts = modEmpList::countByDepartment(one, f);
+        }
+        fillList(rows);
+        fillCounts(counts);
     });
 }
 

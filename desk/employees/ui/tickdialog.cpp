@@ -224,7 +224,7 @@ void TickDialog::search(int state)
         filter.staff = department->currentCode();
     if (service->currentIndex() > 0)
         filter.service = service->currentCode();
-    const auto rows = modEmpList::load(filter);
+    const auto rows = modEmpList::load(modMain::DbRead(), filter);
     fpSpread1->setRedraw(false);
     for (const auto &r : rows) {
         const int row = fpSpread1->maxRows() + 1;

@@ -93,10 +93,10 @@ TEST_F(MonthOfMeals, EmployeeSummaryAgainstHandCounts)
 
 TEST_F(MonthOfMeals, DepartmentSummaryCountsHeadsOnTheLastDay)
 {
-    EXPECT_EQ(show(modMealSum::departmentSummary(modMealKinds::load(), Measure::Count, march(), QString())),
+    EXPECT_EQ(show(modMealSum::departmentSummary(modMain::DbRead(), modMealKinds::load(), Measure::Count, march(), QString())),
               (QStringList{QStringLiteral("D||관리부|||3|1,3,1|5"), QStringLiteral("D||총무부|||1|0,1,0|1"),
                            QStringLiteral("T|( 합    계 )||||4|1,4,1|6")}));
-    EXPECT_TRUE(modMealSum::departmentSummary(modMealKinds::load(), Measure::Count, march(), QStringLiteral("E06004"))
+    EXPECT_TRUE(modMealSum::departmentSummary(modMain::DbRead(), modMealKinds::load(), Measure::Count, march(), QStringLiteral("E06004"))
                     .empty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(MonthOfMeals, MonthlySummaryHasOneBlockPerMonth)
 {
     auto period = march();
     period.from = QStringLiteral("2026-02-15");
-    EXPECT_EQ(show(modMealSum::monthlyDepartmentSummary(modMealKinds::load(), Measure::Count, period, {})),
+    EXPECT_EQ(show(modMealSum::monthlyDepartmentSummary(modMain::DbRead(), modMealKinds::load(), Measure::Count, period, {})),
               (QStringList{
                   QStringLiteral("D|26년02월|관리부|||3|0,0,0|0"),
                   QStringLiteral("D|26년02월|총무부|||2|0,0,0|0"),
@@ -116,7 +116,7 @@ TEST_F(MonthOfMeals, MonthlySummaryHasOneBlockPerMonth)
               }));
     // An end in an earlier month than the start: only the total.
     period.to = QStringLiteral("2026-01-31");
-    EXPECT_EQ(show(modMealSum::monthlyDepartmentSummary(modMealKinds::load(), Measure::Count, period, {})),
+    EXPECT_EQ(show(modMealSum::monthlyDepartmentSummary(modMain::DbRead(), modMealKinds::load(), Measure::Count, period, {})),
               QStringList{QStringLiteral("T|( 합    계 )||||0|0,0,0|0")});
 }
 
@@ -151,13 +151,13 @@ TEST_F(MonthOfMeals, DayListAndDepartmentsOfOneDay)
 {
     const auto kinds = modMealKinds::load();
     const modMealSum::MealFilter day{QStringLiteral("2026-03-02"), QStringLiteral("2026-03-02"), QString(), QString()};
-    const auto list = modMealSum::dayList(kinds, Measure::Full, day, {});
+    const auto list = modMealSum::dayList(modMain::DbRead(), kinds, Measure::Full, day, {});
     QStringList shown;
     for (const auto &e : list)
         shown << e.empid + QLatin1Char('=') + QString::number(e.values.total());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("10=0"), QStringLiteral("1001=8500"), QStringLiteral("1002=3000"),
                                   QStringLiteral("1003=0"), QStringLiteral("1004=0")}));
-    const auto depts = modMealSum::dayDepartments(kinds, Measure::Count, day, {});
+    const auto depts = modMealSum::dayDepartments(modMain::DbRead(), kinds, Measure::Count, day, {});
     ASSERT_EQ(depts.size(), 2u);
     EXPECT_EQ(depts[0].staffName, QStringLiteral("관리부"));
     EXPECT_EQ(depts[0].rows, 4) << "one joined row per record, one per employee without";
@@ -165,12 +165,12 @@ TEST_F(MonthOfMeals, DayListAndDepartmentsOfOneDay)
     EXPECT_EQ(depts[1].rows, 2);
 
     modMealSum::deleteDay(QStringLiteral("1001"), QStringLiteral("2026-03-02"));
-    EXPECT_EQ(modMealSum::dayDepartments(kinds, Measure::Count, day, {})[0].values.total(), 1);
+    EXPECT_EQ(modMealSum::dayDepartments(modMain::DbRead(), kinds, Measure::Count, day, {})[0].values.total(), 1);
 }
 
 TEST_F(MonthOfMeals, EmployeeRecordsOfAPayMonth)
 {
-    const auto records = modMealSum::employeeRecords(modMealKinds::load(), Measure::Count, QStringLiteral("1001"),
+    const auto records = modMealSum::employeeRecords(modMain::DbRead(), modMealKinds::load(), Measure::Count, QStringLiteral("1001"),
                                                      QStringLiteral("2026-03-02"), QStringLiteral("2026-03-03"));
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].date, QStringLiteral("2026-03-02"));

@@ -138,8 +138,15 @@ void frmMDayDuty::GetData()
     m_measure = modMealKinds::recordMeasure(cmbSearch5->currentIndex());
     const Qt::Alignment align = mealwin::measureAlignment(m_measure);
     fpSpread1->setMaxRows(0);
+    std::vector<modMealSum::DayDepartment> depts;
     modError::Trap([&] {
-        const auto list = modMealSum::dayList(m_kinds, m_measure, m_meals, m_emps);
+        std::vector<modMealSum::DayEmployee> list;
+        {
+            const auto one = modMain::DbRead();
+            list = modMealSum::dayList(one, m_kinds, m_measure, m_meals, m_emps);
+            if (!list.empty())
+                depts = modMealSum::dayDepartments(one, m_kinds, m_measure, m_meals, m_emps);
+        }
         fpSpread1->setRedraw(false);
         fpSpread1->setMaxRows(int(list.size()));
         int row = 0;
@@ -163,46 +170,52 @@ void frmMDayDuty::GetData()
         fpSpread1->setRedraw(true);
     });
     fpSpread1->setRedraw(true);
-    GetSumData();
+    showDepartments(depts);
 }
 
 void frmMDayDuty::GetSumData()
 {
+    showDepartments({});
+    if (fpSpread1->maxRows() > 0)
+        modError::Trap([this] {
+            showDepartments(modMealSum::dayDepartments(modMain::DbRead(), m_kinds, m_measure, m_meals, m_emps));
+        });
+}
+
+void frmMDayDuty::showDepartments(const std::vector<modMealSum::DayDepartment> &depts)
+{
     fpSpread2->setMaxRows(0);
     for (int row = 1; row <= 10; ++row)
         fpSpread3->setText(2, row, QString());
-    modError::Trap([this] {
-        if (fpSpread1->maxRows() == 0)
-            return;
-        const auto depts = modMealSum::dayDepartments(m_kinds, m_measure, m_meals, m_emps);
-        const Qt::Alignment align = mealwin::measureAlignment(m_measure);
-        fpSpread2->setMaxRows(int(depts.size()));
-        qint64 heads = 0;
-        modMealKinds::Values all;
-        int row = 0;
-        for (const auto &d : depts) {
-            ++row;
-            fpSpread2->setRowHeight(row, fpSpread2->rowHeight(0));
-            fpSpread2->setText(1, row, QString::number(row));
-            fpSpread2->setText(2, row, d.staffName);
-            fpSpread2->setAlignment(2, row, Qt::AlignLeft | Qt::AlignVCenter);
-            fpSpread2->setText(3, row, QString::number(d.rows));
-            for (int k = 0; k < modMealKinds::kSlots; ++k) {
-                fpSpread2->setText(kFirstKind + k, row, modMealKinds::formatNumber(d.values.slot[std::size_t(k)]));
-                fpSpread2->setAlignment(kFirstKind + k, row, align);
-            }
-            fpSpread2->setText(kTotalCol, row, modMealKinds::formatNumber(d.values.total()));
-            fpSpread2->setAlignment(kTotalCol, row, Qt::AlignRight | Qt::AlignVCenter);
-            heads += d.rows;
-            all += d.values;
+    if (depts.empty())
+        return;
+    const Qt::Alignment align = mealwin::measureAlignment(m_measure);
+    fpSpread2->setMaxRows(int(depts.size()));
+    qint64 heads = 0;
+    modMealKinds::Values all;
+    int row = 0;
+    for (const auto &d : depts) {
+        ++row;
+        fpSpread2->setRowHeight(row, fpSpread2->rowHeight(0));
+        fpSpread2->setText(1, row, QString::number(row));
+        fpSpread2->setText(2, row, d.staffName);
+        fpSpread2->setAlignment(2, row, Qt::AlignLeft | Qt::AlignVCenter);
+        fpSpread2->setText(3, row, QString::number(d.rows));
+        for (int k = 0; k < modMealKinds::kSlots; ++k) {
+            fpSpread2->setText(kFirstKind + k, row, modMealKinds::formatNumber(d.values.slot[std::size_t(k)]));
+            fpSpread2->setAlignment(kFirstKind + k, row, align);
         }
-        const auto blankZero = [](qint64 v) { return v == 0 ? QString() : modMealKinds::formatNumber(v) + QLatin1Char(' '); };
-        fpSpread3->setText(2, 1, blankZero(heads));
-        for (int k = 0; k < modMealKinds::kSlots; ++k)
-            fpSpread3->setText(2, 2 + k, blankZero(all.slot[std::size_t(k)]));
-        for (int r = 1; r <= 10; ++r)
-            fpSpread3->setAlignment(2, r, Qt::AlignRight | Qt::AlignVCenter);
-    });
+        fpSpread2->setText(kTotalCol, row, modMealKinds::formatNumber(d.values.total()));
+        fpSpread2->setAlignment(kTotalCol, row, Qt::AlignRight | Qt::AlignVCenter);
+        heads += d.rows;
+        all += d.values;
+    }
+    const auto blankZero = [](qint64 v) { return v == 0 ? QString() : modMealKinds::formatNumber(v) + QLatin1Char(' '); };
+    fpSpread3->setText(2, 1, blankZero(heads));
+    for (int k = 0; k < modMealKinds::kSlots; ++k)
+        fpSpread3->setText(2, 2 + k, blankZero(all.slot[std::size_t(k)]));
+    for (int r = 1; r <= 10; ++r)
+        fpSpread3->setAlignment(2, r, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void frmMDayDuty::GetDutyData(int row)

@@ -34,6 +34,7 @@ public:
 
 private:
     void GetSumData();
+    void showDepartments(const std::vector<modMealSum::DayDepartment> &depts);
     void setUpTotals();
     void step(int by);
 

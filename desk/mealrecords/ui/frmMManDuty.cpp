@@ -157,7 +157,7 @@ frmMManDuty::frmMManDuty(QWidget *parent)
                                                                               {"사원이름", 10.5, Qt::AlignLeft | Qt::AlignVCenter},
                                                                               {"", 0, Qt::AlignLeft}});
         fpSpread2->setColWidth(0, 0);
-        GetMonthData();
+        GetMonthData(modMain::DbRead());
     });
 }
 
@@ -170,7 +170,7 @@ QSet<desk::ListOp> frmMManDuty::operations() const
 bool frmMManDuty::paneShown() const { return !spMain->isHidden(); }
 platform::ui::Grid *frmMManDuty::editGrid() const { return spMain->grid(); }
 
-void frmMManDuty::GetMonthData()
+void frmMManDuty::GetMonthData(const platform::db::Reader &db)
 {
     m_periodStart = modCdLt::GetPayPeriodStart(QString(), m_monthKey);
     const QDate start = modError::ParseDate(m_periodStart);
@@ -191,7 +191,7 @@ void frmMManDuty::GetMonthData()
     fpSpread1->setRowHeight(totalRow, fpSpread1->rowHeight(0));
     fpSpread1->setText(1, totalRow, QStringLiteral("( 합   계 )"));
     fpSpread1->setRowBackColor(totalRow, kGrey);
-    for (const auto &h : modMealSum::holidays(m_periodStart, modError::DateText(next))) {
+    for (const auto &h : modMealSum::holidays(db, m_periodStart, modError::DateText(next))) {
         const int row = dayRow(h.date);
         if (row >= 1 && row <= m_days) {
             fpSpread1->setText(2, row, h.name);
@@ -214,10 +214,11 @@ void frmMManDuty::moveMonth(int months)
     m_monthKey = modError::DateText(key);
     cmdReport->setText(QStringLiteral("%1년 %2월").arg(key.year()).arg(key.month()));
     modError::Trap([this] {
-        GetMonthData();
+        const auto one = modMain::DbRead();
+        GetMonthData(one);
         if (!m_empid.isEmpty()) {
             setTitle();
-            loadRecords(m_empid);
+            showRecords(readRecords(one, m_empid));
         }
     });
 }
@@ -266,15 +267,20 @@ void frmMManDuty::chooseEmployee(int row)
     modError::Trap([this] { loadRecords(m_empid); });
 }
 
-void frmMManDuty::loadRecords(const QString &empid)
+void frmMManDuty::loadRecords(const QString &empid) { showRecords(readRecords(modMain::DbRead(), empid)); }
+
+std::vector<modMealSum::DayValues> frmMManDuty::readRecords(const platform::db::Reader &db, const QString &empid) const
+{
+    const QDate start = modError::ParseDate(m_periodStart);
+    return modMealSum::employeeRecords(db, m_kinds, modMealKinds::recordMeasure(cmbSearch6->currentIndex()), empid,
+                                       m_periodStart, modError::DateText(start.addMonths(1)));
+}
+
+void frmMManDuty::showRecords(const std::vector<modMealSum::DayValues> &records)
 {
     const int totalRow = m_days + 1;
     fpSpread1->clearRange(3, 1, fpSpread1->maxCols(), totalRow);
-    const auto measure = modMealKinds::recordMeasure(cmbSearch6->currentIndex());
-    const Qt::Alignment align = mealwin::measureAlignment(measure);
-    const QDate start = modError::ParseDate(m_periodStart);
-    const auto records = modMealSum::employeeRecords(m_kinds, measure, empid, m_periodStart,
-                                                     modError::DateText(start.addMonths(1)));
+    const Qt::Alignment align = mealwin::measureAlignment(modMealKinds::recordMeasure(cmbSearch6->currentIndex()));
     modMealKinds::Values sums;
     fpSpread1->setRedraw(false);
     for (const auto &r : records) {
@@ -366,15 +372,19 @@ void frmMManDuty::Excel_View()
 void frmMManDuty::printTicked()
 {
     const QString periodEnd = modError::DateText(modError::ParseDate(m_periodStart).addMonths(1).addDays(-1));
-    desk::printing::printTickedEmployees(this, *fpSpread2, [&](int row) {
-        m_empid = fpSpread2->text(2, row);
-        m_empName = fpSpread2->text(3, row);
-        setTitle();
-        loadRecords(m_empid);
-        return desk::printing::DocumentPart{desk::printing::tableOf(*fpSpread1),
-                                            {windowTitle(),
-                                             {QStringLiteral("사원번호"), QStringLiteral("사원이름"),
-                                              QStringLiteral("근무기간")},
-                                             {m_empid, m_empName, m_monthKey + QStringLiteral(" ~ ") + periodEnd}}};
+    desk::printing::printTickedEmployees(this, *fpSpread2, [&](const platform::db::Reader &db, int row) {
+        const QString empid = fpSpread2->text(2, row);
+        const QString name = fpSpread2->text(3, row);
+        return [this, &periodEnd, empid, name, records = readRecords(db, empid)] {
+            m_empid = empid;
+            m_empName = name;
+            setTitle();
+            showRecords(records);
+            return desk::printing::DocumentPart{desk::printing::tableOf(*fpSpread1),
+                                                {windowTitle(),
+                                                 {QStringLiteral("사원번호"), QStringLiteral("사원이름"),
+                                                  QStringLiteral("근무기간")},
+                                                 {m_empid, m_empName, m_monthKey + QStringLiteral(" ~ ") + periodEnd}}};
+        };
     });
 }

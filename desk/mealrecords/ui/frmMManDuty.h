@@ -40,8 +40,12 @@ public:
     bool paneShown() const;
 
 private:
-    void GetMonthData();
+    // The calendar of the month's period with its holidays.
+    void GetMonthData(const platform::db::Reader &db);
+    // The employee's records of the period, read and shown.
     void loadRecords(const QString &empid);
+    std::vector<modMealSum::DayValues> readRecords(const platform::db::Reader &db, const QString &empid) const;
+    void showRecords(const std::vector<modMealSum::DayValues> &records);
     int dayRow(const QString &date) const;
     void setTitle();
 

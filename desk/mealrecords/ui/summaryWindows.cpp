@@ -159,7 +159,7 @@ void frmNPartFoods::GetData()
         return;
     fpSpread1->setMaxRows(0);
     modError::Trap([this] {
-        auto lines = modMealSum::departmentSummary(m_kinds, measure(), mealFilter(), chosenTCode(m_type));
+        auto lines = modMealSum::departmentSummary(modMain::DbRead(), m_kinds, measure(), mealFilter(), chosenTCode(m_type));
         // The total's label stands in the department column.
         for (auto &l : lines)
             if (l.kind == modMealSum::RowKind::Total)
@@ -224,7 +224,7 @@ void frmNGabFoods::GetData()
         at.head = 3;
         at.firstKind = 4;
         at.total = 13;
-        mealwin::writeLines(fpSpread1, modMealSum::monthlyDepartmentSummary(m_kinds, measure(), mealFilter(), emps), at,
+        mealwin::writeLines(fpSpread1, modMealSum::monthlyDepartmentSummary(modMain::DbRead(), m_kinds, measure(), mealFilter(), emps), at,
                             kRight);
     });
 }

@@ -91,16 +91,16 @@ TEST_F(MealSettings, PeriodSaveRefusals)
 
 TEST_F(MealSettings, AGroupWithoutPeriodsShowsTheTemplateAsNewRows)
 {
-    EXPECT_TRUE(modFoodSet::loadPeriods(QStringLiteral("10002"), QStringLiteral("2026-03-10")).empty());
+    EXPECT_TRUE(modFoodSet::loadPeriods(modMain::DbRead(), QStringLiteral("10002"), QStringLiteral("2026-03-10")).empty());
     standardMeals();
     addPeriod(QStringLiteral("10001"), QStringLiteral("10004"), QStringLiteral("미래"), 1300, 1310, QStringLiteral("2026-12-01"));
-    const auto rows = modFoodSet::loadPeriods(QStringLiteral("10002"), QStringLiteral("2026-03-10"));
+    const auto rows = modFoodSet::loadPeriods(modMain::DbRead(), QStringLiteral("10002"), QStringLiteral("2026-03-10"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].name, QStringLiteral("중식"));
     EXPECT_EQ(rows[1].start, QStringLiteral("11:00"));
     EXPECT_TRUE(rows[1].validFrom.isEmpty());
     EXPECT_TRUE(rows[1].code.isEmpty());
-    EXPECT_EQ(modFoodSet::loadPeriods(QStringLiteral("10001"), QStringLiteral("2026-03-10")).size(), 4u);
+    EXPECT_EQ(modFoodSet::loadPeriods(modMain::DbRead(), QStringLiteral("10001"), QStringLiteral("2026-03-10")).size(), 4u);
 }
 
 modFoodMenu::MenuRow menu(const char *meal, const char *name, int key = 10, const char *code = "",
@@ -172,18 +172,18 @@ TEST_F(MealSettings, MembersMoveBetweenGroupsWithTheirCount)
             out << e.empid + QLatin1Char(':') + e.group + QLatin1Char(':') + QString::number(e.count);
         return out;
     };
-    EXPECT_EQ(ids(modFoodMan::outsiders(QStringLiteral("10001"), {})),
+    EXPECT_EQ(ids(modFoodMan::outsiders(modMain::DbRead(), QStringLiteral("10001"), {})),
               (QStringList{QStringLiteral("9::0"), QStringLiteral("10:10002:0"), QStringLiteral("100::0")}));
     modFoodMan::add({QStringLiteral("10"), QStringLiteral("9")}, QStringLiteral("10001"));
-    EXPECT_EQ(ids(modFoodMan::members(QStringLiteral("10001"), {})),
+    EXPECT_EQ(ids(modFoodMan::members(modMain::DbRead(), QStringLiteral("10001"), {})),
               (QStringList{QStringLiteral("9:10001:1"), QStringLiteral("10:10001:3")}));
-    EXPECT_EQ(ids(modFoodMan::members(QStringLiteral("10001"), {QStringLiteral("E01002"), QString(), QString()})),
+    EXPECT_EQ(ids(modFoodMan::members(modMain::DbRead(), QStringLiteral("10001"), {QStringLiteral("E01002"), QString(), QString()})),
               QStringList{QStringLiteral("10:10001:3")});
     modFoodMan::setCount({QStringLiteral("9")}, 0);
     modFoodMan::remove({QStringLiteral("10")});
-    EXPECT_EQ(ids(modFoodMan::members(QStringLiteral("10001"), {})), QStringList{QStringLiteral("9:10001:0")});
+    EXPECT_EQ(ids(modFoodMan::members(modMain::DbRead(), QStringLiteral("10001"), {})), QStringList{QStringLiteral("9:10001:0")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from TFoodMan where empid='10'")), 0);
-    EXPECT_EQ(modFoodMan::groupName(QStringLiteral("10002")), QStringLiteral("공장식당"));
+    EXPECT_EQ(modFoodMan::groupName(modMain::DbRead(), QStringLiteral("10002")), QStringLiteral("공장식당"));
 }
 
 modMealGrid::RowInput gridRow(const char *meal, const char *menu, const char *time, qint64 count, qint64 num = 0)
@@ -257,7 +257,7 @@ TEST_F(MealSettings, MealLogFilters)
     db().exec(QStringLiteral("update TEHistory set hardno='7' where funckey=5"));
     const auto list = [](modMealHistory::Filter f) {
         QStringList out;
-        for (const auto &r : modMealHistory::load(1, f))
+        for (const auto &r : modMealHistory::load(modMain::DbRead(), 1, f))
             out << r.empid + QLatin1Char('@') + r.histime + QLatin1Char('/') + modMealHistory::keyName(r.funcKey);
         return out;
     };

@@ -164,7 +164,7 @@ void frmMAHistoryList::GetData()
     Pic->show();
     pB->setValue(0);
     modError::Trap([this] {
-        const auto rows = modMealHistory::load(1, filter());
+        const auto rows = modMealHistory::load(modMain::DbRead(), 1, filter());
         pB->setMaximum(std::max<int>(1, int(rows.size())));
         int n = 0;
         for (const auto &r : rows) {

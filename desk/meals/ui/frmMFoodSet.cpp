@@ -140,7 +140,7 @@ void frmMFoodSet::GetTimeData(int row)
     m_groupKey = fpSpread1->text(1, row).right(5);
     lblName->setText(fpSpread1->text(2, row));
     modError::Trap([this] {
-        const auto periods = modFoodSet::loadPeriods(m_groupKey, modMain::Today);
+        const auto periods = modFoodSet::loadPeriods(modMain::DbRead(), m_groupKey, modMain::Today);
         int r = 0;
         for (const auto &p : periods) {
             if (++r > kPeriodRows)

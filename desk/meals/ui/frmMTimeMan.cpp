@@ -120,8 +120,9 @@ frmMTimeMan::frmMTimeMan(QWidget *parent)
         modSpread::InitListGrid(fpSpread3, gridColumns(true));
         for (Grid *g : {fpSpread2, fpSpread3})
             g->setOperationMode(platform::ui::OperationMode::ReadOnly);
-        GetTimeData(0);
-        GetTimeData(1);
+        const auto one = modMain::DbRead();
+        GetTimeData(one, 0);
+        GetTimeData(one, 1);
     });
 }
 
@@ -164,7 +165,8 @@ QWidget *frmMTimeMan::buildHalf(int index)
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(grid, 1);
     row->addLayout(side);
-    connect(cmdOk[index], &QPushButton::clicked, this, [this, index] { modError::Trap([&] { GetTimeData(index); }); });
+    connect(cmdOk[index], &QPushButton::clicked, this,
+            [this, index] { modError::Trap([&] { GetTimeData(modMain::DbRead(), index); }); });
     connect(name, &QLineEdit::returnPressed, this, [this, index] { cmdOk[index]->click(); });
     platform::ui::installTickColumn(grid, chkAll[index], {.clickColumns = {1}});
     return panel;
@@ -183,11 +185,12 @@ modFoodMan::Filter frmMTimeMan::filter(int list) const
     return f;
 }
 
-void frmMTimeMan::GetTimeData(int list)
+void frmMTimeMan::GetTimeData(const platform::db::Reader &db, int list)
 {
     const int index = list == 0 ? 0 : 1;
     Grid *grid = index == 0 ? fpSpread2 : fpSpread3;
-    const auto rows = index == 0 ? modFoodMan::outsiders(m_groupKey, filter(0)) : modFoodMan::members(m_groupKey, filter(1));
+    const auto rows = index == 0 ? modFoodMan::outsiders(db, m_groupKey, filter(0))
+                                 : modFoodMan::members(db, m_groupKey, filter(1));
     grid->setMaxRows(0);
     chkAll[index]->setChecked(false);
     const auto columns = gridColumns(index == 1);
@@ -201,7 +204,7 @@ void frmMTimeMan::GetTimeData(int list)
         grid->setText(2, r, e.empid);
         grid->setText(3, r, e.staffName);
         grid->setText(4, r, e.name);
-        grid->setText(5, r, index == 0 ? modFoodMan::groupName(e.group) : QString::number(e.count));
+        grid->setText(5, r, index == 0 ? modFoodMan::groupName(db, e.group) : QString::number(e.count));
         modSpread::AlignListRow(grid, r, columns);
     }
 }
@@ -221,8 +224,9 @@ void frmMTimeMan::addMembers()
         return;
     modError::Trap([this] { modFoodMan::add(ticked(fpSpread2), m_groupKey); });
     modError::Trap([this] {
-        GetTimeData(0);
-        GetTimeData(1);
+        const auto one = modMain::DbRead();
+        GetTimeData(one, 0);
+        GetTimeData(one, 1);
     });
 }
 
@@ -232,8 +236,9 @@ void frmMTimeMan::removeMembers()
         return;
     modError::Trap([this] { modFoodMan::remove(ticked(fpSpread3)); });
     modError::Trap([this] {
-        GetTimeData(0);
-        GetTimeData(1);
+        const auto one = modMain::DbRead();
+        GetTimeData(one, 0);
+        GetTimeData(one, 1);
     });
 }
 
@@ -249,5 +254,5 @@ void frmMTimeMan::setCount()
     if (modTransper_Att::CountCheckedRows(fpSpread3, 1, fpSpread3, windowTitle()) <= 0)
         return;
     modError::Trap([&] { modFoodMan::setCount(ticked(fpSpread3), int(modUtil::TextToNumber(text))); });
-    modError::Trap([this] { GetTimeData(1); });
+    modError::Trap([this] { GetTimeData(modMain::DbRead(), 1); });
 }

@@ -23,7 +23,7 @@ public:
     explicit frmMTimeMan(QWidget *parent = nullptr);
 
     // Reloads the upper list (0) or the lower list (any other value).
-    void GetTimeData(int list);
+    void GetTimeData(const platform::db::Reader &db, int list);
     QString groupKey() const { return m_groupKey; }
 
 private:

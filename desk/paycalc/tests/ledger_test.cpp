@@ -39,7 +39,7 @@ protected:
     {
         modPayList::PayFilter f;
         f.month = QStringLiteral("2005-03-01");
-        const auto sheets = modPayLedger::buildLedger(group, QStringLiteral("2005년3월 "), mode, f);
+        const auto sheets = modPayLedger::buildLedger(modMain::DbRead(), group, QStringLiteral("2005년3월 "), mode, f);
         const QString path = m_dir.filePath(QStringLiteral("ledger.xlsx"));
         QString error;
         EXPECT_TRUE(desk::printing::writeReport(sheets, 0, path, &error)) << error.toStdString();
@@ -180,7 +180,7 @@ TEST_F(PayLedger, AbsenceDeductionAndHolidayHoursReachTheRecordAndTheSubtotal)
                {"sumpay1", 800000}, {"sumpay2", -40000}, {"sumpay6", 760000}});
     modPayList::PayFilter f;
     f.month = QStringLiteral("2005-06-01");
-    const auto sheets = modPayLedger::buildLedger(QStringLiteral("staff"), QStringLiteral("2005년6월 "), Mode::WithHours, f);
+    const auto sheets = modPayLedger::buildLedger(modMain::DbRead(), QStringLiteral("staff"), QStringLiteral("2005년6월 "), Mode::WithHours, f);
     ASSERT_EQ(sheets.size(), 2u);
     const auto &s = sheets[1];
     struct Cell {
@@ -232,7 +232,7 @@ TEST_F(PayLedger, NothingSelectedBuildsNoWorkbook)
 {
     modPayList::PayFilter f;
     f.month = QStringLiteral("2005-05-01");
-    EXPECT_TRUE(modPayLedger::buildLedger(QStringLiteral("staff"), QStringLiteral("2005년5월 "), Mode::WithHours, f).empty());
+    EXPECT_TRUE(modPayLedger::buildLedger(modMain::DbRead(), QStringLiteral("staff"), QStringLiteral("2005년5월 "), Mode::WithHours, f).empty());
 }
 
 TEST(PayLedgerNames, SheetNamesAreValidAndUnique)

@@ -125,7 +125,14 @@ void frmEPayList::search()
 {
     m_filter = currentFilter();
     m_searched = true;
-    const auto rows = modPayList::listRecords(m_filter);
+    std::vector<modPayList::ListRow> rows;
+    std::vector<modPayList::SummaryRow> summary;
+    {
+        const auto one = modMain::DbRead();
+        rows = modPayList::listRecords(one, m_filter);
+        if (!rows.empty())
+            summary = modPayList::summarize(one, m_filter);
+    }
     fpSpread1->setRedraw(false);
     fpSpread1->setMaxRows(0);
     fpSpread2->setMaxRows(0);
@@ -146,7 +153,7 @@ void frmEPayList::search()
         const int row = payScreen::appendRow(fpSpread1, listColumns(), texts);
         fpSpread1->setAlignment(1, row, kCentre);
         payScreen::shadeRow(fpSpread1, row);
-        for (const auto &s : modPayList::summarize(m_filter))
+        for (const auto &s : summary)
             payScreen::appendRow(fpSpread2, summaryColumns(),
                                  {s.payname, s.staffname, QString::number(s.count), payMoney::blankZero(s.basic)});
     }

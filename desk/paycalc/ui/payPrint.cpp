@@ -1,5 +1,6 @@
 #include "desk/paycalc/ui/payPrint.h"
 
+#include "core/modMain.h"
 #include "desk/paycalc/modPayLedger.h"
 #include "desk/paycalc/modPaySlip.h"
 #include "desk/printing/ui/printing.h"
@@ -31,9 +32,9 @@ void PrintPaySlips(QWidget *screen, int layout, const QString &payMonth, const m
 QString ExportPayLedgerToExcel(const QString &groupColumn, const QString &title, int mode,
                                const modPayList::PayFilter &filter)
 {
-    const auto sheets = modPayLedger::buildLedger(groupColumn, title,
-                                                  mode == 3 ? modPayLedger::Mode::WithHours : modPayLedger::Mode::WithoutHours,
-                                                  filter);
+    const auto sheets = modPayLedger::buildLedger(
+        modMain::DbRead(), groupColumn, title,
+        mode == 3 ? modPayLedger::Mode::WithHours : modPayLedger::Mode::WithoutHours, filter);
     if (sheets.empty()) {
         platform::ui::prompter().message(kNothing, platform::ui::MessageIcon::Information,
                                          platform::ui::messageTitle());

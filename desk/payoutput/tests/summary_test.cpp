@@ -52,7 +52,7 @@ TEST_F(PaySummaries, ByGroupCountsTheEmployeesOfTheFirstDay)
     q.employedOn = QStringLiteral("2005-03-01");
     q.recordsFrom = QStringLiteral("2005-03-01");
     q.recordsBefore = QStringLiteral("2005-04-01");
-    const auto rows = modPaySummary::byGroup(q);
+    const auto rows = modPaySummary::byGroup(modMain::DbRead(), q);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].key, QStringLiteral("관리부"));
     EXPECT_EQ(rows[0].count, 2);   // 1001 with a record, 1002 without
@@ -84,7 +84,7 @@ TEST(PayLineTotals, AddTheWholeWonEachLineShows)
 
 TEST_F(PaySummaries, ByPeriodGivesAMonthBlockEachWithTotalsBeyond32Bits)
 {
-    const auto blocks = modPaySummary::byPeriod(QStringLiteral("2005-02-10"), QStringLiteral("2005-04-05"),
+    const auto blocks = modPaySummary::byPeriod(modMain::DbRead(), QStringLiteral("2005-02-10"), QStringLiteral("2005-04-05"),
                                                 Grouping::Department, QString(), QString());
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[0].monthStart, QStringLiteral("2005-02-01"));
@@ -95,14 +95,14 @@ TEST_F(PaySummaries, ByPeriodGivesAMonthBlockEachWithTotalsBeyond32Bits)
     EXPECT_EQ(blocks[1].rows[0].sumpay[1], 15000000);
     const auto april = modPaySummary::totalOf(blocks[2].rows);
     EXPECT_EQ(april.sumpay[6], 40000000000LL);
-    EXPECT_TRUE(modPaySummary::byPeriod(QStringLiteral("2005-05-01"), QStringLiteral("2005-04-01"), Grouping::Department,
+    EXPECT_TRUE(modPaySummary::byPeriod(modMain::DbRead(), QStringLiteral("2005-05-01"), QStringLiteral("2005-04-01"), Grouping::Department,
                                         QString(), QString())
                     .empty());
 }
 
 TEST_F(PaySummaries, YearBoundaryAndGroupings)
 {
-    const auto blocks = modPaySummary::byPeriod(QStringLiteral("2004-11-01"), QStringLiteral("2005-02-01"),
+    const auto blocks = modPaySummary::byPeriod(modMain::DbRead(), QStringLiteral("2004-11-01"), QStringLiteral("2005-02-01"),
                                                 Grouping::EmployeeType, QString(), QString());
     ASSERT_EQ(blocks.size(), 4u);
     EXPECT_EQ(blocks[1].monthStart, QStringLiteral("2004-12-01"));

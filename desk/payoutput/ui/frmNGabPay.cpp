@@ -76,8 +76,8 @@ void frmNGabPay::GetDateData()
     const QString compcode = cmbSearch1->currentIndex() > 0 ? modError::GetComboItemDataPadded(cmbSearch1, 5) : QString();
     const QString paytype = payScreen::chosenCode(cmbSearch2);
     clearLists({fpSpread1});
-    const auto blocks = modPaySummary::byPeriod(modError::DateText(dtInsdate->date()), modError::DateText(dtEnddate->date()),
-                                                grouping, compcode, paytype);
+    const auto blocks = modPaySummary::byPeriod(modMain::DbRead(), modError::DateText(dtInsdate->date()),
+                                                modError::DateText(dtEnddate->date()), grouping, compcode, paytype);
     fpSpread1->setRedraw(false);
     fpSpread1->setColMerge(1, true);
     for (const auto &block : blocks) {

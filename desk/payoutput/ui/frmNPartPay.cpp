@@ -54,7 +54,7 @@ void frmNPartPay::search()
         q.compcode = modError::GetComboItemDataPadded(cmbSearch1, 5);
     q.paytype = payScreen::chosenCode(cmbSearch2);
     clearLists({fpSpread1});
-    const auto rows = modPaySummary::byGroup(q);
+    const auto rows = modPaySummary::byGroup(modMain::DbRead(), q);
 
     fpSpread1->setRedraw(false);
     const auto texts = [](const QString &caption, const modPaySummary::GroupRow &g) {

@@ -217,7 +217,7 @@ TEST_F(TextExportRun, FilesMatchTheirExpectedBytes)
     for (const GoldenCase &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folder()).removeRecursively();
-        const ExportResult result = runTextExport(db(), folder(), c.first, c.last, c.layout);
+        const ExportResult result = runTextExport(oneRead(), folder(), c.first, c.last, c.layout);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         EXPECT_EQ(platform::testing::fileMode(folder()), 0700u) << "records of people, kept for the user alone";
         for (const QString &file : result.files)
@@ -244,10 +244,10 @@ TEST_F(TextExportRun, SummaryAndReplacingAFile)
     old.write(QByteArray(100, 'x'));
     old.close();
     old.setPermissions(old.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    ExportResult r = runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
+    ExportResult r = runTextExport(oneRead(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(platform::testing::fileMode(old.fileName()), 0600u) << "the replaced file was open to everybody";
-    r = runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
+    r = runTextExport(oneRead(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
     EXPECT_EQ(readAll(folder() + QStringLiteral("20060420.TXT")), QByteArray("1234\r\n0055\r\n1234\r\n"));
     EXPECT_EQ(exportSummary(r), QStringLiteral("1일 동안 3열의 근무기록이 저장되었습니다."));
 }
@@ -256,24 +256,24 @@ TEST_F(TextExportRun, FailuresTouchNothingOrStopWhereTheyAre)
 {
     ExportLayout l = layoutOf({{EmployeeNumber, "4"}});
     l.recordKind = 1;
-    const ExportResult backwards = runTextExport(db(), folder(), QDate(2006, 4, 22), QDate(2006, 4, 20), l);
+    const ExportResult backwards = runTextExport(oneRead(), folder(), QDate(2006, 4, 22), QDate(2006, 4, 20), l);
     EXPECT_TRUE(backwards.badRange);
     EXPECT_FALSE(backwards.ok);
     EXPECT_FALSE(QDir(folder()).exists());
 
     // A failing run leaves the file of an earlier run as it was, writes no partial file and
     // stops before the next days.
-    ASSERT_TRUE(runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l).ok);
+    ASSERT_TRUE(runTextExport(oneRead(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l).ok);
     const QByteArray earlier = readAll(folder() + QStringLiteral("20060420.TXT"));
     ASSERT_FALSE(earlier.isEmpty());
     l.fields[1] = {Blanks, QStringLiteral("-2")};
-    const ExportResult negative = runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 22), l);
+    const ExportResult negative = runTextExport(oneRead(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 22), l);
     EXPECT_FALSE(negative.ok);
     EXPECT_FALSE(negative.error.isEmpty());
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("20060420.TXT")});
     EXPECT_EQ(readAll(folder() + QStringLiteral("20060420.TXT")), earlier);
     l.fields[1] = {Blanks, QStringLiteral("2")};
-    EXPECT_TRUE(runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 22), l).ok);
+    EXPECT_TRUE(runTextExport(oneRead(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 22), l).ok);
 }
 
 // A day's file that meets a full disk, also when all of it would fit in one buffer: the run
@@ -282,7 +282,7 @@ TEST_F(TextExportRun, AFullDiskKeepsTheEarlierFile)
 {
     ExportLayout l = layoutOf({{EmployeeNumber, "4"}});
     l.recordKind = 1;
-    ASSERT_TRUE(runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l).ok);
+    ASSERT_TRUE(runTextExport(oneRead(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l).ok);
     const QString path = folder() + QStringLiteral("20060420.TXT");
     const QByteArray earlier = readAll(path);
     auto insert = db().prepare(QStringLiteral("insert into TEHistory (empid, hisdate, histime, funckey, btype, isview) "
@@ -296,7 +296,7 @@ TEST_F(TextExportRun, AFullDiskKeepsTheEarlierFile)
     ExportResult full;
     {
         platform::testing::FileSizeLimit limit(4096);
-        full = runTextExport(db(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
+        full = runTextExport(oneRead(), folder(), QDate(2006, 4, 20), QDate(2006, 4, 20), l);
     }
     EXPECT_FALSE(full.ok);
     EXPECT_EQ(full.error, QStringLiteral("파일을 저장할 수 없습니다: ") + path);

@@ -303,7 +303,7 @@ void frmLFileCreate::cmdSave_Click()
         cmdSet_Click();
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportResult result = runTextExport(modMain::DbConn(), m_folder, dtInsDate->date(), dtEndDate->date(),
+    const ExportResult result = runTextExport(modMain::DbRead(), m_folder, dtInsDate->date(), dtEndDate->date(),
                                               layoutFromControls());
     QApplication::restoreOverrideCursor();
     setEnabled(true);

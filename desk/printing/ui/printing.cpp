@@ -103,8 +103,7 @@ bool printGridsToPrinter(const std::vector<DocumentPart> &parts, QPrinter &print
     return platform::print::printDocument(printer, whole, error);
 }
 
-bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list,
-                          const std::function<DocumentPart(int row)> &partOf)
+bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list, const TickedPart &readPart)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!choosePrinter(screen, printer))
@@ -112,10 +111,16 @@ bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list,
     screen->setEnabled(false);
     std::vector<DocumentPart> parts;
     const bool loaded = modError::Trap([&] {
-        for (int row = 1; row <= list.maxRows(); ++row) {
-            if (!list.isChecked(1, row))
-                continue;
-            parts.push_back(partOf(row));
+        // The reading holds the file's one read; the window goes on drawing between the parts.
+        std::vector<std::function<DocumentPart()>> shows;
+        {
+            const auto one = modMain::DbRead();
+            for (int row = 1; row <= list.maxRows(); ++row)
+                if (list.isChecked(1, row))
+                    shows.push_back(readPart(one, row));
+        }
+        for (const auto &show : shows) {
+            parts.push_back(show());
             QApplication::processEvents();
         }
     });

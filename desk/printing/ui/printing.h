@@ -27,6 +27,7 @@
 #include "desk/printing/directlayout.h"
 #include "desk/printing/excelexport.h"
 #include "desk/printing/previewlayout.h"
+#include "platform/db/db.h"
 
 #include <QString>
 
@@ -73,14 +74,18 @@ using DocumentPart = std::pair<GridTable, DirectRequest>;
 // printer's or the file's failure (empty when the layout left nothing to print).
 bool printGridsToPrinter(const std::vector<DocumentPart> &parts, QPrinter &printer, QString *error = nullptr);
 
-// "선택사원출력" of a screen that shows one employee at a time: asks for a printer, then calls
-// partOf(row) for every ticked row of list (the tick box in column 1), which shows that
-// employee on the screen and returns his part, and prints all parts as one document. The
-// screen is disabled meanwhile. A failure while loading (an exception of partOf) stops the run
-// in the error box with nothing printed; a failure to print is shown in the error box. True
-// when a document was printed.
-bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list,
-                          const std::function<DocumentPart(int row)> &partOf);
+// What a screen that shows one employee at a time reads of the employee of a ticked row, in the
+// print's one read of the file, and gives back as what shows him on the screen and returns his
+// part.
+using TickedPart = std::function<std::function<DocumentPart()>(const platform::db::Reader &db, int row)>;
+
+// "선택사원출력" of such a screen: asks for a printer, then reads every ticked row of list (the tick
+// box in column 1) with readPart, all of them in one read of the file (so that every employee's
+// part comes from the same file), then shows each in turn, and prints all parts as one document.
+// The screen is disabled meanwhile. A failure while loading (an exception of readPart or of what
+// it gave back) stops the run in the error box with nothing printed; a failure to print is shown
+// in the error box. True when a document was printed.
+bool printTickedEmployees(QWidget *screen, const platform::ui::Grid &list, const TickedPart &readPart);
 
 QString excelList(const platform::ui::Grid &grid, const ExcelReport &report);
 QString excelSummary(const platform::ui::Grid &grid, const ExcelReport &report);

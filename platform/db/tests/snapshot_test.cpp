@@ -9,8 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <type_traits>
 
 using namespace platform::db;
+
+// A report's reader comes from a snapshot alone: a report function that takes one cannot be called
+// outside one read, nor keep a copy of it past the snapshot.
+static_assert(!std::is_constructible_v<Reader, Connection &>);
+static_assert(!std::is_copy_constructible_v<Reader> && !std::is_move_constructible_v<Reader>);
+static_assert(std::is_convertible_v<ReadSnapshot &, const Reader &>);
 
 namespace {
 
@@ -58,6 +65,18 @@ TEST_F(ReadingPc, ASnapshotReadsOneFileAndTheReadAfterItFollowsTheName)
     }
     EXPECT_FALSE(conn.inTransaction()) << "the snapshot kept its read open";
     EXPECT_EQ(read(), QStringLiteral("backup"));
+}
+
+// What a report prepares through its reader only reads: a write inside the snapshot's read would go
+// in without the checks a transaction makes first, so it is refused and nothing of it is written.
+TEST_F(ReadingPc, AReaderRefusesAWrite)
+{
+    {
+        ReadSnapshot oneFile(conn);
+        EXPECT_EQ(oneFile.scalar(QStringLiteral("SELECT k FROM t")).toString(), QStringLiteral("working"));
+        EXPECT_THROW(oneFile.prepare(QStringLiteral("UPDATE t SET k = 'written'")), DbError);
+    }
+    EXPECT_EQ(read(), QStringLiteral("working"));
 }
 
 // Inside a transaction a snapshot adds nothing: its end neither commits nor ends the transaction.
