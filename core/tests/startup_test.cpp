@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -342,6 +343,40 @@ TEST_F(Startup, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
         }
     }
 }
+
+class StartBelowFolders : public Startup, public ::testing::WithParamInterface<platform::testing::FolderWay> {};
+
+// An office user whose program folder lies below folders he only passes through (the system's,
+// which he may enter but not list, as a machine's /home), or that his own group may write (a
+// umask of 002): the start runs there. A folder on the way that another user may change is
+// refused by name before anything is read or made in the program folder.
+TEST_P(StartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
+{
+    const std::optional<platform::testing::Account> user = platform::testing::accountWithOwnGroup();
+    if (::geteuid() != 0 || !user)
+        GTEST_SKIP() << "only the superuser can act as a user with a group of his own";
+    QTemporaryDir root;
+    const platform::testing::LaidOutWay way = platform::testing::layOut(root.path(), GetParam(), *user);
+    ASSERT_FALSE(way.programFolder.isEmpty());
+
+    const std::optional<QByteArray> told = platform::testing::runAs(*user, [&] {
+        qputenv("HORALUX_HOME", QFile::encodeName(way.programFolder));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(way.programFolder).absolutePath() + QStringLiteral("/.config")));
+        const bool running = startup::run(hooks) == startup::Result::Running;
+        return (running ? QByteArray("running") : QByteArray("ended")) + '|' + messages.join(QLatin1Char('|')).toUtf8();
+    });
+    ASSERT_TRUE(told);
+    if (way.refused.isEmpty()) {
+        EXPECT_EQ(*told, QByteArray("running|"));
+        EXPECT_TRUE(QFileInfo::exists(way.programFolder + QStringLiteral("/Data/Horalux.db")));
+    } else {
+        EXPECT_EQ(*told, "ended|" + refusedInFolder(platform::files::Refusal::Why::OpenToOthers, way.refused).toUtf8());
+        EXPECT_FALSE(QFileInfo::exists(way.programFolder + QStringLiteral("/Data")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StartBelowFolders, ::testing::ValuesIn(platform::testing::foldersOnTheWay()),
+                         [](const auto &info) { return platform::testing::testName(info.param.name); });
 
 // The start's sweep, in every folder it visits: a person's hidden files that only look like
 // temporary names stay whatever they hold, and what the programs' killed writes left goes. An
