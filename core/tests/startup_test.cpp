@@ -388,8 +388,7 @@ TEST_P(StartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
     ASSERT_FALSE(way.programFolder.isEmpty());
 
     const std::optional<QByteArray> told = platform::testing::runAs(*user, [&] {
-        qputenv("HORALUX_HOME", QFile::encodeName(way.programFolder));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(way.programFolder).absolutePath() + QStringLiteral("/.config")));
+        platform::testing::useProgramFolderOf(way);
         const bool running = startup::run(hooks) == startup::Result::Running;
         return (running ? QByteArray("running") : QByteArray("ended")) + '|' + messages.join(QLatin1Char('|')).toUtf8();
     });

@@ -462,6 +462,12 @@ bool CheckedFolder::replaceFile(const QString &name, const QByteArray &bytes, in
 
 Refusal CheckedFolder::keepPrivate(const QString &name) const
 {
+    // A file of the user's own that is already his alone needs no opening (a start runs through
+    // every download the terminals left).
+    struct stat seen {};
+    if (m_fd >= 0 && ::fstatat(m_fd, QFile::encodeName(name).constData(), &seen, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(seen.st_mode) && seen.st_uid == ::geteuid() && !(seen.st_mode & 077))
+        return {};
     Refusal refusal;
     const HeldFd fd(openFile(name, O_RDONLY, &refusal));
     if (fd.get() < 0)

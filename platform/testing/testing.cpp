@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -191,6 +192,12 @@ std::optional<QByteArray> runAsWithAccounts(const Account &account, const QByteA
 }
 
 void PrintTo(const FolderWay &way, std::ostream *os) { *os << way.name; }
+
+void useProgramFolderOf(const LaidOutWay &way)
+{
+    qputenv("HORALUX_HOME", QFile::encodeName(way.programFolder));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(way.programFolder).absolutePath() + QStringLiteral("/.config")));
+}
 
 std::string testName(const char *words)
 {

@@ -175,6 +175,9 @@ struct LaidOutWay {
     QString refused;
 };
 LaidOutWay layOut(const QString &root, const FolderWay &way, const Account &account);
+// For a start run as the account (in runAs's child): way's program folder as HORALUX_HOME, and his
+// per-user store beside it.
+void useProgramFolderOf(const LaidOutWay &way);
 
 // Another local user (OtherUserId) at work in a folder both can write, for as long as this lives:
 // beside each new name that appears there he puts journal as its rollback journal ("<name>-journal",

@@ -324,8 +324,7 @@ TEST_P(EnrolStartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
         ASSERT_EQ(::chown(QFile::encodeName(his).constData(), user->uid, user->group), 0);
 
     const std::optional<QByteArray> told = platform::testing::runAs(*user, [&] {
-        qputenv("HORALUX_HOME", QFile::encodeName(way.programFolder));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(way.programFolder).absolutePath() + QStringLiteral("/.config")));
+        platform::testing::useProgramFolderOf(way);
         const bool running = enrolStart::run(hooks) == enrolStart::Result::Running;
         return (running ? QByteArray("running") : QByteArray("ended")) + '|' + informed.join(QLatin1Char('|')).toUtf8();
     });
