@@ -424,8 +424,8 @@ void TightenPersonalFiles()
     };
     platform::files::Refusal refusal;
     const platform::files::CheckedFolder home = platform::settings::openProgramFolder(&refusal);
-    for (const char *name : OwnFolders)
-        if (home.isOpen())
+    if (home.isOpen())
+        for (const char *name : OwnFolders)
             tightenIn(ownFolder(home, name, &refusal), [](const QString &) { return true; });
     // A backup folder the settings name may be one the user keeps other things in (his home, a
     // shared folder): only our copies in it are tightened, not the folder.
