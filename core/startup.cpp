@@ -69,10 +69,38 @@ int replaceLockFile(const platform::files::CheckedFolder &folder, const QByteArr
     return fd;
 }
 
+// The programs' own folders in the program folder, each holding personal data: the database, the
+// backups, workbooks and the default photo, the terminals' downloads.
+const char *const OwnFolders[] = {"Data", "BACKUP", "Files", "LogFile"};
+
+// The programs' own folder name of the program folder home, opened through it as it stands: a
+// link or another user's folder there refused, the user's own closed to others. Not open when it
+// is missing or refused; *refusal says which.
+platform::files::CheckedFolder ownFolder(const platform::files::CheckedFolder &home, const char *name,
+                                         platform::files::Refusal *refusal)
+{
+    using platform::files::CheckedFolder;
+    return home.folder(QLatin1String(name), CheckedFolder::Missing::Stays, CheckedFolder::Loose::Closed, refusal);
+}
+
+// A backup folder the settings name, apart from the program's own: one the user chose, which may
+// hold other things and be shared. Opened without following a link at its name, through folders
+// on the way that others cannot change; not open otherwise.
+platform::files::CheckedFolder chosenBackupFolder()
+{
+    using platform::files::CheckedFolder;
+    const QString chosen = QDir::cleanPath(modTstData::BackupFolder());
+    platform::files::Refusal refusal;
+    if (chosen == QDir::cleanPath(modTstData::DefaultBackupFolder()))
+        return {};
+    return CheckedFolder::open(chosen, CheckedFolder::Missing::Stays, CheckedFolder::Loose::AsItStands, &refusal);
+}
+
 // What the start refuses to use as it stands in the program folder home, before anything reads
-// it: the settings file, and Data/ with the files the database engine and its layer open there
-// (a link or another user's; Data/ of the user's own is closed to others). A file that is missing,
-// or one of the user's own the start cannot read, is left to the step that uses it.
+// it: the settings file; the programs' own folders (a link or another user's; the user's own
+// closed to others); the files the database engine and its layer open in Data/ (a link or
+// another user's). A file or folder that is missing, or one of the user's own the start cannot
+// read, is left to the step that uses it.
 platform::files::Refusal refusedInProgramFolder(const platform::files::CheckedFolder &home)
 {
     using platform::files::CheckedFolder;
@@ -87,10 +115,16 @@ platform::files::Refusal refusedInProgramFolder(const platform::files::CheckedFo
     if (const Refusal settings = platform::settings::refusedSettingsFile(home); settings.refused())
         return settings;
     Refusal refusal;
-    const CheckedFolder data = home.folder(QStringLiteral("Data"), CheckedFolder::Missing::Stays,
-                                           CheckedFolder::Loose::Closed, &refusal);
+    CheckedFolder data;
+    for (const char *name : OwnFolders) {
+        CheckedFolder folder = ownFolder(home, name, &refusal);
+        if (!folder.isOpen() && refusal.why != Refusal::Why::Failed && refusal.why != Refusal::Why::WrongKind)
+            return refusal;
+        if (QLatin1String(name) == QLatin1String("Data"))
+            data = std::move(folder);
+    }
     if (!data.isOpen())
-        return refusal.why == Refusal::Why::Failed || refusal.why == Refusal::Why::WrongKind ? Refusal{} : refusal;
+        return {};
     const QString database = QFileInfo(modMain::LocalDatabasePath()).fileName();
     for (const char *ending : {"", "-journal", "-wal", ".lock", ".damaged"})
         if (const Refusal file = refusedFile(data, database + QLatin1String(ending)); file.refused())
@@ -412,33 +446,40 @@ void ResolveDatabasePath()
 void TightenPersonalFiles()
 {
     // Written by earlier versions, or by hand, with the umask's rights; a failure here leaves the
-    // file as it was and the start goes on, as it always could.
-    const auto tightenFolder = [](const QString &folder, const std::function<bool(const QString &)> &holdsData,
-                                  bool ours = true) {
-        if (!QFileInfo(folder).isDir())
-            return;
-        if (ours)
-            platform::files::tighten(folder);
-        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            if (holdsData(file.fileName()))
-                platform::files::tighten(file.absoluteFilePath());
+    // file as it was and the start goes on, as it always could. Every folder is reached through
+    // the checked program folder and listed through its own descriptor, and every file opened in
+    // it without following a link: a link or another user's folder at a folder's name, or a link
+    // at a file's, is passed over, never followed into what it leads to.
+    const auto tightenIn = [](const platform::files::CheckedFolder &folder, bool (*holdsData)(const QString &)) {
+        for (const QString &name : folder.fileNames())
+            if (holdsData(name))
+                folder.keepPrivate(name);
     };
-    const auto everyFile = [](const QString &) { return true; };
-    for (const char *name : {"Data", "BACKUP", "Files", "LogFile"})
-        tightenFolder(platform::settings::programPath(QLatin1String(name)), everyFile);
+    platform::files::Refusal refusal;
+    const platform::files::CheckedFolder home = platform::settings::openProgramFolder(&refusal);
+    if (home.isOpen())
+        for (const char *name : OwnFolders)
+            tightenIn(ownFolder(home, name, &refusal), [](const QString &) { return true; });
     // A backup folder the settings name may be one the user keeps other things in (his home, a
     // shared folder): only our copies in it are tightened, not the folder.
-    tightenFolder(modTstData::BackupFolder(), modTstData::IsBackupName, false);
+    tightenIn(chosenBackupFolder(), modTstData::IsBackupName);
 }
 
 void RemoveLeftovers()
 {
     // The program folder and its folders hold the programs' files alone; the backup folder the
-    // settings name may be any folder of the user's.
-    platform::files::removeLeftovers(platform::settings::programFolder(), true);
-    for (const char *name : {"Data", "BACKUP", "Files", "LogFile"})
-        platform::files::removeLeftovers(platform::settings::programPath(QLatin1String(name)), true);
-    platform::files::removeLeftovers(QDir::cleanPath(modTstData::BackupFolder()));
+    // settings name may be any folder of the user's. Each is swept only once it is checked as the
+    // start checks it: what lies behind a link or in another user's folder is not the programs'.
+    platform::files::Refusal refusal;
+    const platform::files::CheckedFolder home = platform::settings::openProgramFolder(&refusal);
+    if (home.isOpen()) {
+        platform::files::removeLeftovers(home.path(), true);
+        for (const char *name : OwnFolders)
+            if (const platform::files::CheckedFolder folder = ownFolder(home, name, &refusal); folder.isOpen())
+                platform::files::removeLeftovers(folder.path(), true);
+    }
+    if (const platform::files::CheckedFolder chosen = chosenBackupFolder(); chosen.isOpen())
+        platform::files::removeLeftovers(chosen.path());
 }
 
 void LoadAliases()

@@ -63,10 +63,10 @@ Result run(const Hooks &hooks);
 // process and dropped by the system when it ends. Before anything in the program folder is read
 // or made, the folder is opened and checked (platform::settings::openProgramFolder: made when
 // missing, closed to others when the user's own, refused when a link or another user's, or below
-// a folder others may change), and so are what an office's start would read there: Horalux.INI,
-// and Data/ with the database's files (a link or another user's refused; Data/ closed to others
-// when the user's own), so that the path the database engine opens runs through checked folders
-// alone. The lock file is opened in the folder checked, never through a link. What it holds does
+// a folder others may change), and so are what an office's start would read there: Horalux.INI;
+// Data/, BACKUP/, Files/ and LogFile/ (a link or another user's refused; the user's own closed to
+// others); the database's files in Data/ (a link or another user's refused), so that the paths the
+// database engine and the programs' own files take run through checked folders alone. The lock file is opened in the folder checked, never through a link. What it holds does
 // not matter, and a name that is no file of its own (a link, dangling or not, a file of the
 // user's he cannot open) is replaced by a new file. held is false when it could not be taken;
 // refusal then says why: ProgramFolderRefusedText for a folder or file refused, SecondInstanceText
@@ -151,14 +151,17 @@ inline const QString LowerLoginAtCorrectedText =
 void ResolveDatabasePath();
 
 // Takes other users' rights from the folders of personal data the user owns (Data, BACKUP,
-// Files and LogFile in the program folder, and the configured backup folder) and from the files
-// in them that hold it (every file of the program folder's four, the copies in the backup
-// folder). Files and folders on a share keep the share's rights. What cannot be changed stays.
+// Files and LogFile in the program folder) and from the files in them that hold it (every file of
+// the program folder's four, the copies in a backup folder the settings name, not that folder).
+// Each folder is reached through the checked program folder (the configured one through folders
+// above it that others cannot change) and its files through the folder's descriptor: a link or
+// another user's folder at a folder's name, and a link at a file's, are passed over, never
+// followed. Files and folders on a share keep the share's rights. What cannot be changed stays.
 void TightenPersonalFiles();
 
 // Removes what killed writes left in the program folder, the four above and the configured
-// backup folder: the temporary files of kept files (backups, workbooks, PDFs, restored copies)
-// that no program is writing.
+// backup folder, each reached as TightenPersonalFiles reaches it: the temporary files of kept
+// files (backups, workbooks, PDFs, restored copies) that no program is writing.
 void RemoveLeftovers();
 
 // Reads the term names of section Alias (defaults for empty keys) and forms the combined

@@ -26,6 +26,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -249,11 +251,12 @@ TEST_F(Startup, ALockFileLeftBehindIsTakenOverOrNamed)
 }
 
 // A program folder left open to other users (by an earlier build or by hand), and what another
-// local user may have left in it meanwhile: his link in place of Data/, his own Data/, his settings
-// file, his database or its journal in the office's Data/, his lock file (held by him). The start
-// closes the folder (it is the user's) and refuses each by name before anything in it is read:
-// nothing of his is opened, and nothing goes into his folder. With nothing of his there, the start
-// runs in the folder it closed.
+// local user may have left in it meanwhile: his link in place of Data/, BACKUP/, Files/ or
+// LogFile/ (to a folder of the office user's), his own folder there, his settings file, his
+// database or its journal in the office's Data/, his lock file (held by him). The start closes the
+// folder (it is the user's) and refuses each by name before anything in it is read: nothing of his
+// is opened, nothing goes into his folder, and nothing is listed or tightened through his link.
+// With nothing of his there, the start runs in the folder it closed.
 TEST_F(Startup, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
 {
     if (::geteuid() != 0)
@@ -276,12 +279,19 @@ TEST_F(Startup, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
     const auto openData = [&] {
         return QDir().mkpath(at("Data")) && ::chmod(QFile::encodeName(at("Data")).constData(), 0777) == 0;
     };
+    // A folder of the office user's elsewhere, with a file other users may read.
+    QTemporaryDir mineFolder;
+    const QString mine = mineFolder.filePath(QStringLiteral("kept.db"));
+    QFile(mine).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(mineFolder.path()).constData(), 0755), 0);
     int heldByHim = -1;
-    const struct {
-        const char *what;
+    struct Case {
+        std::string what;
         std::function<bool()> leave;
         QString told;
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         {"his link in place of Data/",
          [&] {
              return platform::testing::asOtherUser(
@@ -309,6 +319,22 @@ TEST_F(Startup, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
          startup::LockOfAnotherUserText.arg(at("Horadesk.lock"))},
         {"nothing of his", [] { return true; }, QString()},
     };
+    // The programs' other folders: his link there, leading to the office user's folder, and his
+    // own folder there.
+    for (const char *name : {"BACKUP", "Files", "LogFile"}) {
+        const QByteArray place = QFile::encodeName(at(name));
+        cases.push_back({std::string("his link in place of ") + name + '/',
+                         [place, to = QFile::encodeName(mineFolder.path())] {
+                             return platform::testing::asOtherUser(
+                                 [&] { return ::symlink(to.constData(), place.constData()) == 0; });
+                         },
+                         refusedInFolder(Refusal::Why::Link, at(name))});
+        cases.push_back({std::string("his own ") + name + '/',
+                         [place] {
+                             return platform::testing::asOtherUser([&] { return ::mkdir(place.constData(), 0777) == 0; });
+                         },
+                         refusedInFolder(Refusal::Why::NotOwn, at(name))});
+    }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         startup::releaseInstanceLock();
@@ -316,7 +342,7 @@ TEST_F(Startup, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
         coretest::resetProgramValues();
         messages.clear();
         logins = 0;
-        for (const char *left : {"Data", "Horalux.INI", "Horadesk.lock"}) {
+        for (const char *left : {"Data", "BACKUP", "Files", "LogFile", "Horalux.INI", "Horadesk.lock"}) {
             if (QFileInfo(at(left)).isDir() && !QFileInfo(at(left)).isSymLink())
                 QDir(at(left)).removeRecursively();
             else
@@ -331,6 +357,9 @@ TEST_F(Startup, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
         heldByHim = -1;
         EXPECT_EQ(platform::testing::fileMode(folder), 0700u) << "the user's own folder is closed";
         EXPECT_TRUE(QDir(hisFolder.path()).isEmpty()) << "nothing goes into his folder";
+        EXPECT_EQ(platform::testing::fileMode(mine), 0644u) << "nothing is tightened through his link";
+        EXPECT_EQ(QDir(mineFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("kept.db")});
         if (c.told.isEmpty()) {
             EXPECT_EQ(result, startup::Result::Running);
             EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
@@ -340,6 +369,81 @@ TEST_F(Startup, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
             EXPECT_EQ(messages, QStringList{c.told});
             EXPECT_EQ(logins, 0);
         }
+    }
+}
+
+class StartBelowFolders : public Startup, public ::testing::WithParamInterface<platform::testing::FolderWay> {};
+
+// An office user whose program folder lies below folders he only passes through (the system's,
+// which he may enter but not list, as a machine's /home), or that his own group may write (a
+// umask of 002): the start runs there. A folder on the way that another user may change is
+// refused by name before anything is read or made in the program folder.
+TEST_P(StartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
+{
+    const std::optional<platform::testing::Account> user = platform::testing::accountWithOwnGroup();
+    if (::geteuid() != 0 || !user)
+        GTEST_SKIP() << "only the superuser can act as a user with a group of his own";
+    QTemporaryDir root;
+    const platform::testing::LaidOutWay way = platform::testing::layOut(root.path(), GetParam(), *user);
+    ASSERT_FALSE(way.programFolder.isEmpty());
+
+    const std::optional<QByteArray> told = platform::testing::runAs(*user, [&] {
+        platform::testing::useProgramFolderOf(way);
+        const bool running = startup::run(hooks) == startup::Result::Running;
+        return (running ? QByteArray("running") : QByteArray("ended")) + '|' + messages.join(QLatin1Char('|')).toUtf8();
+    });
+    ASSERT_TRUE(told);
+    if (way.refused.isEmpty()) {
+        EXPECT_EQ(*told, QByteArray("running|"));
+        EXPECT_TRUE(QFileInfo::exists(way.programFolder + QStringLiteral("/Data/Horalux.db")));
+    } else {
+        EXPECT_EQ(*told, "ended|" + refusedInFolder(platform::files::Refusal::Why::OpenToOthers, way.refused).toUtf8());
+        EXPECT_FALSE(QFileInfo::exists(way.programFolder + QStringLiteral("/Data")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StartBelowFolders, ::testing::ValuesIn(platform::testing::foldersOnTheWay()),
+                         [](const auto &info) { return platform::testing::testName(info.param.name); });
+
+// The start's tightening of what earlier builds left open goes through no link: one at the name of
+// a programs' own folder, at a file's name in one, or at the name of the backup folder the
+// settings name leaves the office user's folder it leads to, and every file there, as it was.
+TEST_F(Startup, TheTighteningFollowsNoLink)
+{
+    QTemporaryDir elsewhere;
+    const QString kept = elsewhere.filePath(QStringLiteral("2025010100_MX.db"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    const auto linkTo = [](const QString &target, const QString &link) {
+        return QDir().mkpath(QFileInfo(link).absolutePath())
+               && ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+    };
+    const auto at = [](const char *relative) { return platform::settings::programPath(QLatin1String(relative)); };
+    const QString chosen = home.file(QStringLiteral("chosen"));
+    const struct {
+        const char *what;
+        std::function<bool()> leave;
+    } cases[] = {
+        {"a link at Data/", [&] { return linkTo(elsewhere.path(), at("Data")); }},
+        {"a link at BACKUP/", [&] { return linkTo(elsewhere.path(), at("BACKUP")); }},
+        {"a link at Files/", [&] { return linkTo(elsewhere.path(), at("Files")); }},
+        {"a link at LogFile/", [&] { return linkTo(elsewhere.path(), at("LogFile")); }},
+        {"a link at a file in BACKUP/", [&] { return linkTo(kept, at("BACKUP/2025010100_MX.db")); }},
+        {"a link at the chosen backup folder",
+         [&] { return linkTo(elsewhere.path(), chosen) && modTstData::SetBackupFolder(chosen).isEmpty(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *left : {"Data", "BACKUP", "Files", "LogFile"})
+            QFile::remove(at(left)) || QDir(at(left)).removeRecursively();
+        QFile::remove(chosen);
+        ASSERT_EQ(modTstData::SetBackupFolder(QString()), QString());
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0644), 0);
+        ASSERT_TRUE(c.leave());
+
+        startup::TightenPersonalFiles();
+        EXPECT_EQ(platform::testing::fileMode(kept), 0644u);
+        EXPECT_EQ(platform::testing::fileMode(elsewhere.path()), 0755u);
     }
 }
 

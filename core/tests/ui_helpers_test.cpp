@@ -19,8 +19,14 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -288,6 +294,59 @@ TEST_F(UiHelpers, EmployeePhotoFromItsStoredBytesOrTheDefaultPicture)
     EXPECT_EQ(label.pixmap().size(), QSize(120, 150));
     EXPECT_TRUE(desk::mainwin::photoFileFilters().front().startsWith(QStringLiteral("그림파일(*.BMP,*.JPG,*.GIF)")))
         << "the photo chooser offers pictures first";
+}
+
+// The default picture is made and shown only through the user's own Files/ in the checked program
+// folder: with the program folder left open, another local user's link at Files/ or at the
+// picture's name (to the user's own folder or file), or his own Files/, gets nothing made and
+// nothing shown through it; the user's own Files/ left open is closed to others.
+TEST_F(UiHelpers, TheDefaultPictureIsMadeOnlyInTheUsersOwnFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    const QString files = homePath() + QStringLiteral("/Files");
+    const QString picture = files + QStringLiteral("/empimg.jpg");
+    QTemporaryDir mine;
+    const QString kept = mine.filePath(QStringLiteral("kept.jpg"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    const auto his = [](const std::function<bool()> &act) { return platform::testing::asOtherUser(act); };
+    const auto linkAt = [](const QString &target, const QString &link) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+    };
+    const struct {
+        const char *what;
+        std::function<bool()> leave;
+        bool shown;
+    } cases[] = {
+        {"no Files/", [] { return true; }, true},
+        {"his link at Files/", [&] { return his([&] { return linkAt(mine.path(), files); }); }, false},
+        {"his own Files/", [&] { return his([&] { return QDir().mkdir(files); }); }, false},
+        {"his link at the picture's name",
+         [&] {
+             return QDir().mkdir(files) && ::chmod(QFile::encodeName(files).constData(), 0777) == 0
+                    && his([&] { return linkAt(kept, picture); });
+         },
+         false},
+        {"the user's own Files/ left open",
+         [&] { return QDir().mkdir(files) && ::chmod(QFile::encodeName(files).constData(), 0777) == 0; }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(files) || QDir(files).removeRecursively();
+        ASSERT_EQ(::chmod(QFile::encodeName(homePath()).constData(), 0777), 0);
+        ASSERT_TRUE(c.leave());
+
+        const QString shown = modError::EnsureDefaultPhoto();
+        EXPECT_EQ(shown, c.shown ? picture : QString());
+        EXPECT_EQ(QDir(mine.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("kept.jpg")});
+        EXPECT_EQ(platform::testing::fileBytes(kept), QByteArray());
+        if (c.shown) {
+            EXPECT_EQ(QImage(picture).size(), QSize(120, 150));
+            EXPECT_EQ(platform::testing::fileMode(picture), 0600u);
+            EXPECT_EQ(platform::testing::fileMode(files), 0700u);
+        }
+    }
 }
 
 // The desktop's xdg-mime and xdg-open stand-ins, as scripts first on the PATH: the first answers

@@ -3,11 +3,12 @@
 #include "core/modCdLt.h"
 #include "core/modDamage.h"
 #include "core/modMain.h"
-#include "platform/files/privatefiles.h"
+#include "platform/files/checkedfolder.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
@@ -15,6 +16,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace modError {
 
@@ -142,9 +146,20 @@ QString GetComboItemDataPadded(const QComboBox *combo, int length)
 
 QString EnsureDefaultPhoto()
 {
-    const QString path = platform::settings::programPath(QStringLiteral("Files/empimg.jpg"));
-    if (QFileInfo::exists(path))
-        return path;
+    // Reached through the checked program folder, as every file of the programs' own folders: a
+    // link or another user's folder at Files/, or anything but the user's own file at the
+    // picture's name, gets nothing made or shown through it.
+    using platform::files::CheckedFolder;
+    const QString name = QStringLiteral("empimg.jpg");
+    platform::files::Refusal refusal;
+    const CheckedFolder files =
+        platform::settings::openProgramFolder(&refusal).folder(QStringLiteral("Files"), CheckedFolder::Missing::Made,
+                                                               CheckedFolder::Loose::Closed, &refusal);
+    const int held = files.isOpen() ? files.openFile(name, O_RDONLY, &refusal) : -1;
+    if (held >= 0)
+        ::close(held);
+    if (held >= 0 || !files.isOpen() || !refusal.missing())
+        return held >= 0 ? files.pathOf(name) : QString();
     // A head and shoulders in grey on a light ground, the size of the photo boxes.
     QImage image(120, 150, QImage::Format_RGB32);
     image.fill(QColor(236, 236, 236));
@@ -155,9 +170,11 @@ QString EnsureDefaultPhoto()
     painter.drawEllipse(QRectF(38, 26, 44, 50));
     painter.drawRoundedRect(QRectF(18, 86, 84, 80), 36, 36);
     painter.end();
-    platform::files::makePrivateFolder(QFileInfo(path).absolutePath());
-    image.save(path, "JPG", 90);
-    return path;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", 90) || !files.replaceFile(name, bytes))
+        return QString();
+    return files.pathOf(name);
 }
 
 void LoadEmployeePhoto(QLabel *label, const QString &empId, int loadStored)

@@ -55,7 +55,10 @@ QString GetComboCode(const QComboBox *combo);
 QString GetComboItemDataPadded(const QComboBox *combo, int length);
 
 // The default employee picture, Files/empimg.jpg; when the file is missing our own picture (a
-// grey figure) is drawn and written there first. Returns the picture's path.
+// grey figure) is drawn and written there first (Files/ made for the user alone when missing).
+// Returns the picture's path; empty when none can be shown: a link or another user's folder at
+// Files/, a link or anything but the user's own file at the picture's name (nothing is made or
+// read through it), or a picture that could not be written.
 QString EnsureDefaultPhoto();
 
 // Shows the employee's stored photo in label, or Files/empimg.jpg when loadStored is 0 or the

@@ -7,11 +7,17 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform::files {
@@ -21,7 +27,11 @@ namespace {
 // More links than this on one way is a loop, as the system itself counts.
 constexpr int MostLinksOnTheWay = 40;
 
+// A folder that is used: listed, tightened, files made in it.
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A folder on the way, which is only passed through: opening it asks the right to enter it, not
+// to list it (a machine's /home, an office's data folder of mode 0711 or 0751).
+constexpr int PassFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 Refusal refusalOf(Refusal::Why why, const QString &path, int error = 0) { return {why, path, error}; }
 
@@ -47,8 +57,32 @@ private:
 
 bool isUserOrSystem(uid_t uid) { return uid == ::geteuid() || uid == 0; }
 
+// The path through which the system reaches exactly what fd holds open, for the calls that take
+// no descriptor of the kind a folder on the way is held by.
+QByteArray pathOfDescriptor(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
+
+// Whether the group's right to write the folder open at fd (whose status is st) reaches a user
+// other than the user himself or the system: a group of his own (as a umask of 002 gives his
+// folders) reaches nobody else. A folder with an access list of its own is taken as others', as
+// the group's bits then stand for more users than the group's; so is one whose group cannot be
+// told.
+bool groupWritesForOthers(int fd, const struct stat &st)
+{
+    if (!(st.st_mode & 020))
+        return false;
+    errno = 0;
+    if (::getxattr(pathOfDescriptor(fd).constData(), "system.posix_acl_access", nullptr, 0) >= 0
+        || (errno != ENODATA && errno != ENOTSUP))
+        return true;
+    return groupHoldsOthers(st.st_gid, ::geteuid()).value_or(true);
+}
+
+// Whether a user other than the user himself (or the system) may add, remove or rename names in
+// the folder open at fd, whose status is st: all may write it, or its group reaches another.
+bool othersMayWrite(int fd, const struct stat &st) { return (st.st_mode & 002) || groupWritesForOthers(fd, st); }
+
 // Whether a folder on the way to the user's folder keeps others from swapping what follows: the
-// user's or the system's, and others change no names in it, or only their own (the sticky bit).
+// user's or the system's, and no other user changes names in it, or only his own (the sticky bit).
 Refusal::Why judgeFolderOnTheWay(int fd, const QString &path)
 {
     struct stat st {};
@@ -58,25 +92,34 @@ Refusal::Why judgeFolderOnTheWay(int fd, const QString &path)
         return Refusal::Why::None;
     if (!isUserOrSystem(st.st_uid))
         return Refusal::Why::NotOwn;
-    if ((st.st_mode & 022) && !(st.st_mode & S_ISVTX))
+    if (!(st.st_mode & S_ISVTX) && othersMayWrite(fd, st))
         return Refusal::Why::OpenToOthers;
     return Refusal::Why::None;
 }
 
-// Opens the folder name inside the one open at at, made (0700, closed whatever the umask) when
-// it is missing and make says so. Never through a link at the name. -1 with errno.
-int openFolderIn(int at, const QByteArray &name, bool make)
+// Sets the mode of what fd holds open, a folder on the way included (one held only to be passed
+// through takes no fchmod, but its path in /proc reaches the very folder).
+bool changeMode(int fd, mode_t mode)
 {
-    int fd = ::openat(at, name.constData(), FolderFlags);
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    return errno == EBADF && ::chmod(pathOfDescriptor(fd).constData(), mode) == 0;
+}
+
+// Opens the folder name inside the one open at at with flags, made (0700, closed whatever the
+// umask) when it is missing and make says so. Never through a link at the name. -1 with errno.
+int openFolderIn(int at, const QByteArray &name, bool make, int flags)
+{
+    int fd = ::openat(at, name.constData(), flags);
     if (fd >= 0 || errno != ENOENT || !make)
         return fd;
     const bool made = ::mkdirat(at, name.constData(), 0700) == 0;
     if (!made && errno != EEXIST)
         return -1;
-    fd = ::openat(at, name.constData(), FolderFlags);
+    fd = ::openat(at, name.constData(), flags);
     struct stat st {};
     if (made && fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) != 0700 && st.st_uid == ::geteuid())
-        ::fchmod(fd, 0700);
+        changeMode(fd, 0700);
     return fd;
 }
 
@@ -90,7 +133,7 @@ QString joined(const QString &folder, const QString &name)
 // others may have put it). -1 with *refusal naming the first folder that failed.
 int openFolderOnTheWay(const QString &path, bool make, Refusal *refusal)
 {
-    HeldFd fd(::open("/", FolderFlags));
+    HeldFd fd(::open("/", PassFlags));
     QString at = QStringLiteral("/");
     if (fd.get() < 0) {
         *refusal = refusalOf(Refusal::Why::Failed, at, errno);
@@ -107,7 +150,7 @@ int openFolderOnTheWay(const QString &path, bool make, Refusal *refusal)
         if (name.isEmpty() || name == ".")
             continue;
         const QString here = QDir::cleanPath(joined(at, QFile::decodeName(name)));
-        const int next = openFolderIn(fd.get(), name, make);
+        const int next = openFolderIn(fd.get(), name, make, PassFlags);
         if (next < 0) {
             const int cause = errno;
             struct stat link {};
@@ -125,7 +168,7 @@ int openFolderOnTheWay(const QString &path, bool make, Refusal *refusal)
                 }
                 target.truncate(int(length));
                 if (target.startsWith('/')) {
-                    fd.reset(::open("/", FolderFlags));
+                    fd.reset(::open("/", PassFlags));
                     at = QStringLiteral("/");
                 }
                 rest = target.split('/') + rest;
@@ -153,14 +196,14 @@ Refusal judgeOwnFolder(int fd, const QString &path, bool share, CheckedFolder::L
         return refusalOf(Refusal::Why::Failed, path, errno);
     if (!S_ISDIR(st.st_mode))
         return refusalOf(Refusal::Why::WrongKind, path);
-    if (share)
+    if (share || loose == CheckedFolder::Loose::AsItStands)
         return {};
     if (st.st_uid != ::geteuid())
         return refusalOf(Refusal::Why::NotOwn, path);
     if (!(st.st_mode & 077))
         return {};
     if (loose == CheckedFolder::Loose::Refused)
-        return st.st_mode & 022 ? refusalOf(Refusal::Why::OpenToOthers, path) : Refusal{};
+        return othersMayWrite(fd, st) ? refusalOf(Refusal::Why::OpenToOthers, path) : Refusal{};
     if (::fchmod(fd, st.st_mode & 07700) != 0)
         return refusalOf(Refusal::Why::OpenToOthers, path, errno);
     return {};
@@ -194,7 +237,60 @@ bool writeWhole(int fd, const QByteArray &bytes)
     return true;
 }
 
+// Calls a reentrant lookup of the account database with a buffer that grows until the entry fits.
+template <typename Lookup>
+int withRoom(std::vector<char> &buffer, const Lookup &lookup)
+{
+    buffer.resize(std::max<size_t>(buffer.size(), 1024));
+    int rc;
+    while ((rc = lookup(buffer.data(), buffer.size())) == ERANGE && buffer.size() < (size_t(1) << 24))
+        buffer.resize(buffer.size() * 2);
+    return rc;
+}
+
 } // namespace
+
+std::optional<bool> groupHoldsOthers(gid_t gid, uid_t user)
+{
+    const auto another = [user](uid_t uid) { return uid != user && uid != 0; };
+    struct group entry {};
+    struct group *found = nullptr;
+    std::vector<char> groupRoom, accountRoom;
+    if (withRoom(groupRoom, [&](char *room, size_t size) { return ::getgrgid_r(gid, &entry, room, size, &found); }) != 0
+        || !found)
+        return std::nullopt;
+    struct passwd account {};
+    struct passwd *named = nullptr;
+    for (char **member = entry.gr_mem; member && *member; ++member) {
+        if (withRoom(accountRoom, [&](char *room, size_t size) {
+                return ::getpwnam_r(*member, &account, room, size, &named);
+            }) != 0)
+            return std::nullopt;
+        // A name no account answers to may be one another source gives later: taken as another.
+        if (!named || another(named->pw_uid))
+            return true;
+    }
+    // Whose own group it is: the accounts are read through, as no lookup answers that.
+    std::optional<bool> holds = false;
+    ::setpwent();
+    for (;;) {
+        const int rc = withRoom(accountRoom, [&](char *room, size_t size) {
+            return ::getpwent_r(&account, room, size, &named);
+        });
+        if (rc == ENOENT || (rc == 0 && !named))
+            break;
+        if (rc != 0) {
+            holds = std::nullopt;
+            break;
+        }
+        if (named->pw_gid == gid && another(named->pw_uid)) {
+            holds = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return holds;
+}
 
 CheckedFolder::CheckedFolder(int fd, QString path, bool share) : m_fd(fd), m_path(std::move(path)), m_share(share) {}
 
@@ -246,7 +342,7 @@ CheckedFolder CheckedFolder::folder(const QString &name, Missing missing, Loose 
         *refusal = refusalOf(Refusal::Why::Failed, path, EINVAL);
         return {};
     }
-    const int fd = openFolderIn(m_fd, native, missing == Missing::Made);
+    const int fd = openFolderIn(m_fd, native, missing == Missing::Made, FolderFlags);
     if (fd < 0) {
         *refusal = refusalOfOpen(m_fd, native, path, errno);
         return {};
@@ -257,6 +353,26 @@ CheckedFolder CheckedFolder::folder(const QString &name, Missing missing, Loose 
 }
 
 QString CheckedFolder::pathOf(const QString &name) const { return joined(m_path, name); }
+
+QStringList CheckedFolder::fileNames() const
+{
+    QStringList names;
+    // A descriptor of its own: the listing's position is no part of the folder held.
+    const int listed = m_fd < 0 ? -1 : ::openat(m_fd, ".", FolderFlags);
+    DIR *folder = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!folder) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && name != "." && name != "..")
+            names << QFile::decodeName(name);
+    }
+    ::closedir(folder);
+    return names;
+}
 
 int CheckedFolder::openFile(const QString &name, int flags, Refusal *refusal) const
 {
@@ -346,6 +462,12 @@ bool CheckedFolder::replaceFile(const QString &name, const QByteArray &bytes, in
 
 Refusal CheckedFolder::keepPrivate(const QString &name) const
 {
+    // A file of the user's own that is already his alone needs no opening (a start runs through
+    // every download the terminals left).
+    struct stat seen {};
+    if (m_fd >= 0 && ::fstatat(m_fd, QFile::encodeName(name).constData(), &seen, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(seen.st_mode) && seen.st_uid == ::geteuid() && !(seen.st_mode & 077))
+        return {};
     Refusal refusal;
     const HeldFd fd(openFile(name, O_RDONLY, &refusal));
     if (fd.get() < 0)

@@ -5,15 +5,29 @@
 // (open, make, rename) is relative to it and never follows a link at the last name, so what is
 // read and written is what was checked. A share keeps its own owners and rights (it may show
 // every file as another uid's): there only links are refused.
+//
+// "Others" are the users other than the user himself and the system (root): a folder his group
+// may write is others' only when the group holds another user, so a group of his own (the usual
+// set-up of a umask of 002) leaves his folders his. The folders on the way are only passed
+// through: the walk asks the right to enter them, not to list them.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cerrno>
 #include <optional>
 
+#include <sys/types.h>
+
 namespace platform::files {
+
+// Whether group gid holds a user other than user and the system (uid 0), as this machine's
+// account database tells it: an account its member list names (a name no account answers to
+// counts as another), or one whose own group it is. Nothing when the database cannot tell (no
+// such group, or a read that failed). Reads every account: for a folder's group, not a hot path.
+std::optional<bool> groupHoldsOthers(gid_t gid, uid_t user);
 
 // Why a folder, or a file in it, is not used as it stands; path names it.
 struct Refusal {
@@ -25,7 +39,8 @@ struct Refusal {
         NotOwn,
         // A folder on the way that others may change names in (without the sticky bit that
         // keeps them from the names of others), or one of the user's own open to others that
-        // could not be closed (error then holds why).
+        // could not be closed (error then holds why). A folder whose group may write it counts
+        // when the group holds another user, or when that cannot be told.
         OpenToOthers,
         // A file where a folder belongs, or a folder, pipe or device where a file belongs.
         WrongKind,
@@ -45,8 +60,11 @@ public:
     // What becomes of a missing folder.
     enum class Missing { Stays, Made };
     // What becomes of a folder of the user's own that others may read or change: closed to them
-    // (0700, the owner's own rights kept), or refused when others may change names in it.
-    enum class Loose { Closed, Refused };
+    // (0700, the owner's own rights kept), or refused when others may change names in it. Or,
+    // for a folder the user chose that may hold other things and be shared (a backup folder the
+    // settings name), used as it stands whoever owns it: only a link at its name is refused, and
+    // only the user's own files in it are touched (openFile()).
+    enum class Loose { Closed, Refused, AsItStands };
 
     CheckedFolder() = default;
     ~CheckedFolder();
@@ -72,6 +90,10 @@ public:
     QString pathOf(const QString &name) const;
     // Whether the folder lies on a network share.
     bool onShare() const { return m_share; }
+    // The names of the files in this folder, read through its descriptor: regular files, and
+    // names whose kind the folder does not tell (openFile() judges what each is). Empty when the
+    // folder is not open or cannot be listed.
+    QStringList fileNames() const;
 
     // Opens the file name in this folder with flags (O_NOFOLLOW, O_NONBLOCK and O_CLOEXEC are
     // added; with O_CREAT a new file is the user's alone, 0600) and keeps it only when it is a

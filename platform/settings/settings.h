@@ -48,8 +48,9 @@ QString programFolder();
 // A path inside the program folder ("Data/Horalux.db", "Files", ...).
 QString programPath(const QString &relative);
 // The program folder held by its descriptor, for what must be read or made in it as it was
-// checked: made when missing (with its missing parents, 0700); every folder above it the user's
-// or the system's and closed to others' changes (the system's temporary folder, whose sticky bit
+// checked: made when missing (with its missing parents, 0700); every folder above it (which need
+// only be entered, not listed) the user's or the system's and closed to other users' changes (a
+// group of his own writing it is no other user; the system's temporary folder, whose sticky bit
 // keeps others from the user's names, passes); the folder itself no link and the user's own,
 // closed to others (0700) when found open to them. Not open, with *refusal naming what failed,
 // otherwise. A share keeps its own owners and rights: there only links are refused.

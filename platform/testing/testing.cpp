@@ -1,6 +1,7 @@
 #include "platform/testing/testing.h"
 
 #include "platform/db/schema.h"
+#include "platform/files/checkedfolder.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 
@@ -25,10 +28,12 @@
 #include <sys/syscall.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <grp.h>
+#include <pwd.h>
 
 namespace platform::testing {
 
@@ -72,20 +77,174 @@ UmaskScope::~UmaskScope() { ::umask(mode_t(m_previous)); }
 
 bool asOtherUser(const std::function<bool()> &work)
 {
-    if (::geteuid() != 0)
-        return false;
+    return runAs({OtherUserId, OtherUserId}, [&work] { return work() ? QByteArray("done") : QByteArray(); })
+           == QByteArray("done");
+}
+
+std::optional<Account> accountWithOwnGroup()
+{
+    // Gathered first: the group's reading walks the same account list.
+    std::vector<Account> accounts;
+    ::setpwent();
+    while (const passwd *account = ::getpwent())
+        if (account->pw_uid != 0 && account->pw_uid != OtherUserId)
+            accounts.push_back({account->pw_uid, account->pw_gid});
+    ::endpwent();
+    for (const Account &account : accounts)
+        if (platform::files::groupHoldsOthers(account.group, account.uid) == false)
+            return account;
+    return std::nullopt;
+}
+
+bool becomeAccount(const Account &account)
+{
+    const gid_t group = account.group;
+    return ::setgroups(1, &group) == 0 && ::setresgid(group, group, group) == 0
+           && ::setresuid(account.uid, account.uid, account.uid) == 0;
+}
+
+namespace {
+
+// runAs, with asRoot run in the child before it becomes account: the child ends at once when
+// it returns false.
+std::optional<QByteArray> runInChild(const Account &account, const std::function<bool()> &asRoot,
+                                     const std::function<QByteArray()> &work)
+{
+    int ends[2];
+    if (::geteuid() != 0 || ::pipe2(ends, O_CLOEXEC) != 0)
+        return std::nullopt;
     const pid_t child = ::fork();
-    if (child < 0)
-        return false;
     if (child == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(OtherUserId, OtherUserId, OtherUserId) == 0
-                             && ::setresuid(OtherUserId, OtherUserId, OtherUserId) == 0;
-        ::_exit(dropped && work() ? 0 : 1);
+        ::close(ends[0]);
+        if ((asRoot && !asRoot()) || !becomeAccount(account))
+            ::_exit(2);
+        const QByteArray told = work();
+        for (qsizetype done = 0; done < told.size();) {
+            const ssize_t n = ::write(ends[1], told.constData() + done, size_t(told.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(3);
+            done += n;
+        }
+        // Nothing of this process's own ending runs: its temporary folders are the parent's.
+        ::_exit(0);
     }
+    ::close(ends[1]);
+    QByteArray told;
+    char block[4096];
+    for (ssize_t n; child > 0 && (n = ::read(ends[0], block, sizeof block)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        told.append(block, n);
+    }
+    ::close(ends[0]);
+    if (child < 0)
+        return std::nullopt;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return told;
+}
+
+// Gives this process a mount namespace of its own that changes nothing of others', and mounts
+// each file of files over the system's file of its name. False when a step is not permitted.
+bool mountOwnFiles(const std::vector<std::pair<QByteArray, QByteArray>> &files)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    for (const auto &[own, system] : files)
+        if (::mount(own.constData(), system.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> runAs(const Account &account, const std::function<QByteArray()> &work)
+{
+    return runInChild(account, {}, work);
+}
+
+bool accountsCanBePlanted()
+{
+    return runInChild({OtherUserId, OtherUserId}, [] { return mountOwnFiles({}); }, [] { return QByteArray(); })
+        .has_value();
+}
+
+std::optional<QByteArray> runAsWithAccounts(const Account &account, const QByteArray &passwd, const QByteArray &group,
+                                            const std::function<QByteArray()> &work)
+{
+    QTemporaryDir planted;
+    std::vector<std::pair<QByteArray, QByteArray>> files;
+    for (const auto &[name, text] : {std::pair{"passwd", passwd}, std::pair{"group", group}}) {
+        QFile file(planted.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
+            || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+            return std::nullopt;
+        files.push_back({QFile::encodeName(file.fileName()), QByteArray("/etc/") + name});
+    }
+    return runInChild(account, [&files] { return mountOwnFiles(files); }, work);
+}
+
+void PrintTo(const FolderWay &way, std::ostream *os) { *os << way.name; }
+
+void useProgramFolderOf(const LaidOutWay &way)
+{
+    qputenv("HORALUX_HOME", QFile::encodeName(way.programFolder));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QFileInfo(way.programFolder).absolutePath() + QStringLiteral("/.config")));
+}
+
+std::string testName(const char *words)
+{
+    std::string name;
+    for (const char *c = words; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+const std::vector<FolderWay> &foldersOnTheWay()
+{
+    using Group = FolderWay::Group;
+    static const std::vector<FolderWay> ways{
+        {"the system's folder he may only enter", 0711, Group::System, 0700, Group::Own, ""},
+        {"the system's folder he may enter and its group read", 0751, Group::System, 0700, Group::Own, ""},
+        {"his folder his own group may write", 0711, Group::System, 0775, Group::Own, ""},
+        {"the system's folder his own group may write", 0771, Group::Own, 0700, Group::Own, ""},
+        {"his folder a group holding another user may write", 0711, Group::System, 0775, Group::Others, "own"},
+        {"the system's folder a group holding another user may write", 0771, Group::Others, 0700, Group::Own, "system"},
+        {"his folder all may write", 0711, Group::System, 0777, Group::Own, "own"},
+    };
+    return ways;
+}
+
+LaidOutWay layOut(const QString &root, const FolderWay &way, const Account &account)
+{
+    const auto groupOf = [&](FolderWay::Group group) -> gid_t {
+        switch (group) {
+        case FolderWay::Group::System:
+            return 0;
+        case FolderWay::Group::Own:
+            return account.group;
+        case FolderWay::Group::Others:
+            break;
+        }
+        return OtherUserId;
+    };
+    const QString own = root + QStringLiteral("/own");
+    QDir().mkpath(own);
+    const QByteArray system = QFile::encodeName(root), his = QFile::encodeName(own);
+    // Owners first: a change of owner takes the set-id bits a mode may hold.
+    if (::chown(system.constData(), 0, groupOf(way.systemGroup)) != 0 || ::chmod(system.constData(), way.systemMode) != 0
+        || ::chown(his.constData(), account.uid, groupOf(way.ownGroup)) != 0 || ::chmod(his.constData(), way.ownMode) != 0)
+        return {};
+    const QString refused = QLatin1String(way.refused);
+    return {own + QStringLiteral("/Horalux"),
+            refused == QLatin1String("own") ? own : refused == QLatin1String("system") ? root : QString()};
 }
 
 Intruder::Intruder(const QString &folder, const QByteArray &journal, const QByteArray &own)

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,64 @@ constexpr unsigned OtherUserId = 65534;
 // true there. False at once when this process is not root (it cannot become another user).
 // work runs in a forked copy of a process with threads: plain system calls only.
 bool asOtherUser(const std::function<bool()> &work);
+
+// A local account of this machine other than the superuser whose own group holds nobody else:
+// the user of a multi-user machine, whose umask of 002 gives his folders to that group.
+struct Account {
+    unsigned uid = 0;
+    unsigned group = 0;
+};
+// The first such account of this machine's account database (the programs' own reading of it,
+// platform::files::groupHoldsOthers); nothing when it has none.
+std::optional<Account> accountWithOwnGroup();
+// Gives up root for account: his group alone, then his user id. For a child process only (a
+// QProcess's child modifier, runAs): plain system calls. False when a step failed.
+bool becomeAccount(const Account &account);
+// Runs work in a child process that has become account (becomeAccount) and ended with work; what
+// work returned there, or nothing when this process is not root, the child could not become him
+// or did not end by itself. The child is a copy of this process: the program's own steps (a start)
+// run there as they would for him, and leave this process as it was.
+std::optional<QByteArray> runAs(const Account &account, const std::function<QByteArray()> &work);
+// Whether a child process may see an account database of the test's own in place of this
+// machine's (it may have a mount namespace of its own): runAsWithAccounts can run.
+bool accountsCanBePlanted();
+// runAs, with the account database of passwd and group (the text of the two files) in place of
+// this machine's for the child alone. Nothing as runAs does, and when the database could not be
+// put in place.
+std::optional<QByteArray> runAsWithAccounts(const Account &account, const QByteArray &passwd, const QByteArray &group,
+                                            const std::function<QByteArray()> &work);
+
+// The folders above a program folder as machines and offices lay them out: a folder of the
+// system's (root's), the account's own folder in it, and the program folder inside that. Each
+// case tells whether no user other than the account can change names on the way (the program
+// starts there) or which folder another may change (the start refuses it by name).
+struct FolderWay {
+    // Whose group holds a folder: the system's, the account's own, or one that holds another user
+    // (OtherUserId's).
+    enum class Group { System, Own, Others };
+    const char *name;
+    unsigned systemMode;
+    Group systemGroup;
+    unsigned ownMode;
+    Group ownGroup;
+    // The folder refused: "" when none, else "system" or "own".
+    const char *refused;
+};
+void PrintTo(const FolderWay &way, std::ostream *os);
+// A case's words as a test's name: each character that is no letter or digit becomes '_'.
+std::string testName(const char *words);
+const std::vector<FolderWay> &foldersOnTheWay();
+// Lays out way under root (a folder of the test's, which it removes): root/system, of the system's,
+// and root/system/own, the account's, with their modes and groups. The program folder's path
+// (root/system/own/Horalux, not made), and the folder the start is to refuse (empty when none).
+struct LaidOutWay {
+    QString programFolder;
+    QString refused;
+};
+LaidOutWay layOut(const QString &root, const FolderWay &way, const Account &account);
+// For a start run as the account (in runAs's child): way's program folder as HORALUX_HOME, and his
+// per-user store beside it.
+void useProgramFolderOf(const LaidOutWay &way);
 
 // Another local user (OtherUserId) at work in a folder both can write, for as long as this lives:
 // beside each new name that appears there he puts journal as its rollback journal ("<name>-journal",

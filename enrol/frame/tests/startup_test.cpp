@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <optional>
 #include <string_view>
@@ -299,6 +300,45 @@ TEST_F(EnrolStartTest, AnotherUsersLockOrSettingsFileIsRefusedByName)
         EXPECT_EQ(platform::testing::fileMode(folder), 0700u);
     }
 }
+
+class EnrolStartBelowFolders : public EnrolStartTest,
+                               public ::testing::WithParamInterface<platform::testing::FolderWay> {};
+
+// An office user whose program folder, with his office's file in it, lies below folders he only
+// passes through (the system's, which he may enter but not list), or that his own group may write
+// (a umask of 002): the start runs to its window. A folder on the way that another user may change
+// is refused by name before anything in the program folder is read.
+TEST_P(EnrolStartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
+{
+    const std::optional<platform::testing::Account> user = platform::testing::accountWithOwnGroup();
+    if (::geteuid() != 0 || !user)
+        GTEST_SKIP() << "only the superuser can act as a user with a group of his own";
+    setModel(QStringLiteral("30"));
+    QTemporaryDir root;
+    const platform::testing::LaidOutWay way = platform::testing::layOut(root.path(), GetParam(), *user);
+    ASSERT_FALSE(way.programFolder.isEmpty());
+    const QString data = way.programFolder + QStringLiteral("/Data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::copy(dbPath(), data + QStringLiteral("/Horalux.db")));
+    for (const QString &his : {way.programFolder, data, data + QStringLiteral("/Horalux.db")})
+        ASSERT_EQ(::chown(QFile::encodeName(his).constData(), user->uid, user->group), 0);
+
+    const std::optional<QByteArray> told = platform::testing::runAs(*user, [&] {
+        platform::testing::useProgramFolderOf(way);
+        const bool running = enrolStart::run(hooks) == enrolStart::Result::Running;
+        return (running ? QByteArray("running") : QByteArray("ended")) + '|' + informed.join(QLatin1Char('|')).toUtf8();
+    });
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, way.refused.isEmpty()
+                         ? QByteArray("running|")
+                         : "ended|" + startup::ProgramFolderRefusedText
+                                          .arg(platform::settings::refusedText(
+                                              {platform::files::Refusal::Why::OpenToOthers, way.refused, 0}))
+                                          .toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EnrolStartBelowFolders, ::testing::ValuesIn(platform::testing::foldersOnTheWay()),
+                         [](const auto &info) { return platform::testing::testName(info.param.name); });
 
 TEST_F(EnrolStartTest, UnreachableDatabaseOffersTheServerDialogOnceAndWritesNoSettings)
 {

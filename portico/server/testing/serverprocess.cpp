@@ -15,12 +15,15 @@ bool writeServerState(const QString &home, const QString &state, QString *error)
     return folder && server::writeStateFile(*folder, server::StateFileName, state.toUtf8(), error);
 }
 
-ProgramRun runServer(const QString &program, const QString &home, const QStringList &args, const QByteArray &input)
+ProgramRun runServer(const QString &program, const QString &home, const QStringList &args, const QByteArray &input,
+                     const std::function<void()> &inChild)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HORALUX_HOME"), home);
     process.setProcessEnvironment(env);
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(program, args);
     ProgramRun run;
     if (!process.waitForStarted(10000))

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -25,8 +26,10 @@ struct ProgramRun {
 
 // Runs program with HORALUX_HOME=home and args, input on its standard input (which then ends),
 // until it ends, or until it names where it listens (then it is stopped): a command line that
-// should end never holds the caller.
-ProgramRun runServer(const QString &program, const QString &home, const QStringList &args, const QByteArray &input = {});
+// should end never holds the caller. inChild, when given, runs in the new process before the
+// program does (to give up root for another user, say): plain system calls only.
+ProgramRun runServer(const QString &program, const QString &home, const QStringList &args, const QByteArray &input = {},
+                     const std::function<void()> &inChild = {});
 
 // A server program run by the caller: started on a free port of this machine with its state in
 // home/SERVER, stopped when the object goes.

@@ -7,6 +7,7 @@
 #include "portico/server/serverstate.h"
 #include "portico/server/setuppassword.h"
 #include "portico/server/testing/serverprocess.h"
+#include "platform/testing/testing.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <ios>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -794,6 +796,45 @@ TEST_F(PtserverTest, WhatAnotherUserLeftInAnOpenProgramFolderIsRefusedByName)
         }
     }
 }
+
+class PtserverBelowFolders : public PtserverTest, public ::testing::WithParamInterface<platform::testing::FolderWay> {};
+
+// A server owner whose program folder lies below folders he only passes through (the system's,
+// which he may enter but not list), or that his own group may write (a umask of 002): the set-up
+// and the fingerprint run there. A folder on the way that another user may change is refused
+// with its path (status 1) before anything is made below it.
+TEST_P(PtserverBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
+{
+    const std::optional<platform::testing::Account> owner = platform::testing::accountWithOwnGroup();
+    if (::geteuid() != 0 || !owner)
+        GTEST_SKIP() << "only the superuser can act as a user with a group of his own";
+    const platform::testing::LaidOutWay way = platform::testing::layOut(m_home.path(), GetParam(), *owner);
+    ASSERT_FALSE(way.programFolder.isEmpty());
+    // A copy he can run, wherever this build lies: the program links no library of the build.
+    const QString program = path(QStringLiteral("ptserver"));
+    ASSERT_TRUE(QFile::copy(ServerProgram, program));
+    const auto asOwner = [owner = *owner] {
+        if (!platform::testing::becomeAccount(owner))
+            ::_exit(126);
+    };
+    const ProgramRun setUp =
+        runServer(program, way.programFolder, {QStringLiteral("--setup"), QStringLiteral("900")}, "s3cret-9\n", asOwner);
+    const ProgramRun fingerprint = runServer(program, way.programFolder, {QStringLiteral("--fingerprint")}, {}, asOwner);
+    if (way.refused.isEmpty()) {
+        EXPECT_EQ(0, setUp.exitCode) << setUp.err.toStdString();
+        EXPECT_EQ(0, fingerprint.exitCode) << fingerprint.err.toStdString();
+        EXPECT_EQ(0700, modeOf(way.programFolder + QStringLiteral("/SERVER")));
+        return;
+    }
+    for (const ProgramRun &refused : {setUp, fingerprint}) {
+        EXPECT_EQ(1, refused.exitCode);
+        EXPECT_TRUE(refused.err.contains(way.refused + QStringLiteral(" lets other users change"))) << refused.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(way.programFolder + QStringLiteral("/SERVER")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PtserverBelowFolders, ::testing::ValuesIn(platform::testing::foldersOnTheWay()),
+                         [](const auto &info) { return platform::testing::testName(info.param.name); });
 
 // ptserver's set-up with the state folder swapped for a link to another folder between the
 // folder's check and its use (the seam between openStateFolder and what follows it, in main's
