@@ -67,13 +67,35 @@ std::vector<Column> columnsSince(int version, const std::vector<ColumnShape> &sh
 
 namespace {
 
+// Appends a column's definition to sql: every open compares the file with the declaration made
+// so, hence one buffer and no string of its own for each part.
+void appendColumnSql(QString &sql, const Column &c)
+{
+    sql += QLatin1String(c.name);
+    sql += QLatin1Char(' ');
+    sql += QLatin1String(typeName(c.type));
+    if (c.notNull)
+        sql += QLatin1String(" NOT NULL");
+    if (c.defaultValue) {
+        sql += QLatin1String(" DEFAULT ");
+        sql += QString::fromUtf8(c.defaultValue);
+    }
+}
+
+// Appends names, separated by commas.
+void appendNames(QString &sql, const std::vector<const char *> &names)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            sql += QLatin1String(", ");
+        sql += QLatin1String(names[i]);
+    }
+}
+
 QString columnSql(const Column &c)
 {
-    QString def = QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(typeName(c.type));
-    if (c.notNull)
-        def += QStringLiteral(" NOT NULL");
-    if (c.defaultValue)
-        def += QStringLiteral(" DEFAULT ") + QString::fromUtf8(c.defaultValue);
+    QString def;
+    appendColumnSql(def, c);
     return def;
 }
 
@@ -85,26 +107,44 @@ constexpr int kIndexesNamedByColumnsSince = 4;
 
 QString createTableSql(const Table &table, int version)
 {
-    QStringList parts;
+    QString sql;
+    sql.reserve(qsizetype(64 + 40 * table.columns.size()));
+    sql += QLatin1String("CREATE TABLE ");
+    sql += QLatin1String(table.name);
+    sql += QLatin1String(" (\n  ");
+    const QLatin1String between(",\n  ");
+    bool first = true;
     for (const Column &c : table.columns) {
-        if (columnInVersion(table, c, version))
-            parts << columnSql(c);
+        if (!columnInVersion(table, c, version))
+            continue;
+        if (!std::exchange(first, false))
+            sql += between;
+        appendColumnSql(sql, c);
     }
     if (!table.primaryKey.empty()) {
-        QStringList keys;
-        for (const char *k : table.primaryKey)
-            keys << QLatin1String(k);
-        parts << QStringLiteral("PRIMARY KEY (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (!first)
+            sql += between;
+        sql += QLatin1String("PRIMARY KEY (");
+        appendNames(sql, table.primaryKey);
+        sql += QLatin1Char(')');
     }
-    return QStringLiteral("CREATE TABLE ") + QLatin1String(table.name) + QStringLiteral(" (\n  ") +
-           parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+    sql += QLatin1String("\n)");
+    return sql;
 }
 
 QString indexName(const Table &table, const Index &index, bool unique)
 {
-    QString name = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + QLatin1String(table.name);
-    for (const char *column : index.columns)
-        name += QLatin1Char('_') + QString::fromLatin1(column).replace(QLatin1Char(' '), QLatin1Char('_'));
+    QString name = unique ? QStringLiteral("ux_") : QStringLiteral("ix_");
+    name += QLatin1String(table.name);
+    for (const char *column : index.columns) {
+        const qsizetype at = name.size() + 1;
+        name += QLatin1Char('_');
+        name += QLatin1String(column);
+        // "moddate desc" names the index "..._moddate_desc".
+        for (qsizetype i = at; i < name.size(); ++i)
+            if (name[i] == QLatin1Char(' '))
+                name[i] = QLatin1Char('_');
+    }
     return name;
 }
 
@@ -126,12 +166,17 @@ QString indexNameIn(const Table &table, const Index &index, bool unique, int ver
 
 QString createIndexSql(const Table &table, const Index &index, bool unique, int version)
 {
-    QStringList columns;
-    for (const char *c : index.columns)
-        columns << QLatin1String(c);
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexNameIn(table, index, unique, version),
-             QLatin1String(table.name), columns.join(QStringLiteral(", ")));
+    // One buffer, as createTableSql: every open compares the file with the statements made so.
+    QString sql;
+    sql.reserve(128);
+    sql += unique ? QLatin1String("CREATE UNIQUE INDEX IF NOT EXISTS ") : QLatin1String("CREATE INDEX IF NOT EXISTS ");
+    sql += indexNameIn(table, index, unique, version);
+    sql += QLatin1String(" ON ");
+    sql += QLatin1String(table.name);
+    sql += QLatin1String(" (");
+    appendNames(sql, index.columns);
+    sql += QLatin1Char(')');
+    return sql;
 }
 
 namespace {

@@ -64,6 +64,14 @@ protected:
         QFile::remove(dbPath());
         ASSERT_TRUE(QFile::copy(template_(), dbPath()));
     }
+    // That file as the build of version left it.
+    void freshOfVersion(int version)
+    {
+        fresh();
+        Connection conn;
+        conn.open(dbPath());
+        platform::testing::makeOldVersion(conn, version);
+    }
 
     // The rows the tables a plant touches hold, in order, with their stored types.
     std::string rows()
@@ -368,10 +376,9 @@ TEST_F(SchemaPutBack, TheFileOfEachVersionIsAsThatVersionDeclares)
 {
     for (int version = 1; version <= kSchemaVersion; ++version) {
         SCOPED_TRACE(version);
-        fresh();
+        freshOfVersion(version);
         Connection conn;
         conn.open(dbPath());
-        platform::testing::makeOldVersion(conn, version);
         EXPECT_EQ(schemaDifferences(conn), QStringList());
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(),
                   version < kServerKeepTriggersSince ? 0 : int(std::size(kServerKeepTriggers)));
@@ -539,12 +546,7 @@ TEST_F(SchemaPutBack, AFileWithoutAVersionIsTheVersionWhoseWholeSchemaItHolds)
     const QString dumped = dbPath() + QStringLiteral(".dumped");
     for (int version = 1; version <= kSchemaVersion; ++version) {
         SCOPED_TRACE(version);
-        fresh();
-        {
-            Connection conn;
-            conn.open(dbPath());
-            platform::testing::makeOldVersion(conn, version);
-        }
+        freshOfVersion(version);
         rebuildFromDump(dbPath(), dumped);
         Connection conn;
         conn.open(dumped);
