@@ -584,7 +584,7 @@ QStringList schemaDifferences(Connection &conn)
         return {newerText(stored.version)};
     if (unversioned(stored)) {
         if (const int version = versionHeld(stored))
-            return {QStringLiteral("데이터 파일의 버전: 없음(구조는 버전 %1과 같음)").arg(version)};
+            return {QStringLiteral("데이터 파일의 버전: 없음(구조는 버전 %1의 구조와 같음)").arg(version)};
         return unversionedDifferences(stored);
     }
     return describe(compare(stored, declaredObjects(stored.version)));

@@ -552,7 +552,7 @@ TEST_F(SchemaPutBack, AFileWithoutAVersionIsTheVersionWhoseWholeSchemaItHolds)
         conn.open(dumped);
         ASSERT_EQ(conn.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
         EXPECT_EQ(schemaDifferences(conn),
-                  QStringList{QStringLiteral("데이터 파일의 버전: 없음(구조는 버전 %1과 같음)").arg(version)});
+                  QStringList{QStringLiteral("데이터 파일의 버전: 없음(구조는 버전 %1의 구조와 같음)").arg(version)});
         conn.close();
         openDatabase(db(), dumped, 5);
         EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
