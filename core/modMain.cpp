@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 namespace modMain {
 
 namespace {
@@ -129,10 +131,13 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
         modDamage::SettleCleared(DbPath, cleared);
         keepSeenDecision();
         return true;
-    } catch (const platform::db::SchemaRefused &) {
-        // The file's own fault, named: no server setting would mend it.
-        throw;
     } catch (const platform::db::DbError &e) {
+        // The file's own side, named: a schema that cannot be put back, a disk without the room its
+        // repair needs, the file held past the wait by another PC or program. No server setting
+        // would mend it, and the server dialog would blame the server.
+        if (dynamic_cast<const platform::db::SchemaRefused *>(&e) || e.isDiskFull() || e.code() == SQLITE_BUSY
+            || e.code() == SQLITE_LOCKED)
+            throw;
         lastCode = e.code();
         lastMessage = platform::db::personText(e);
         return false;

@@ -76,7 +76,8 @@ QString LocalDatabasePath();
 // Opens (or reopens) DbConn on DbPath with the ConnTimeout. The result and DbConn().state() tell
 // the outcome; an engine failure is kept for the start-up message. A cause on the file's own side,
 // which no server setting would mend (NewerSchemaError, UpgradeError, a schema that cannot be put
-// back: platform::db::SchemaRefused), is thrown for the caller to show. Without createLocal a missing local file is not made either. An upgrade of the file is told
+// back: platform::db::SchemaRefused, a disk without the room the schema's repair needs, the file
+// held past the wait by another PC or program), is thrown for the caller to show. Without createLocal a missing local file is not made either. An upgrade of the file is told
 // the first-run administrator that this PC's settings name (section LOGID, written by the first run).
 // A file found damaged (modDamage::RefuseDamagedFile) is not opened: platform::db::DamagedFileError.
 // Where [LOGID] names nobody, the upgrade is told the first-run administrator this PC saw decided in

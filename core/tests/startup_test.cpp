@@ -80,11 +80,11 @@ protected:
                                                    {modError::ConfirmedPortKey, QStringLiteral("7331")}});
     }
 
-    // A start while another PC's upgrade holds the local file ends with that cause, never with the
-    // server dialog or the login. hold(file, upgrading) makes that PC's hold; the start's busy
-    // time-out is a second.
-    void expectEndedByUpgradeElsewhere(
-        const std::function<void(const QString &file, platform::db::Connection &upgrading)> &hold)
+    // A start while another PC holds the local file (its upgrade, its repair of the schema, its
+    // work) ends with that cause, told, never with the server dialog or the login. hold(file, other)
+    // makes that PC's hold; the start's busy time-out is a second.
+    void expectEndedByAnotherPc(const std::function<void(const QString &file, platform::db::Connection &other)> &hold,
+                                const QString &told = UpgradeElsewhereText)
     {
         const QString file = modMain::LocalDatabasePath();
         QDir().mkpath(QFileInfo(file).absolutePath());
@@ -94,11 +94,12 @@ protected:
         if (HasFatalFailure())
             return;
         EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
-        EXPECT_EQ(messages, QStringList{QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 "
-                                                       "기다린 후 프로그램을 다시 실행 하십시오.")});
+        EXPECT_EQ(messages, QStringList{told});
         EXPECT_EQ(serverDialogs, 0);
         EXPECT_EQ(logins, 0);
     }
+    inline static const QString UpgradeElsewhereText =
+        QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오.");
 
     platform::testing::TempHome home;
     startup::Hooks hooks;
@@ -909,7 +910,7 @@ TEST_F(Startup, AFileWhoseSchemaCannotBePutBackEndsTheStartNamingItAndIsNotWritt
 // with the server dialog.
 TEST_F(Startup, AnUpgradeHeldByAnotherPcEndsTheStartWithItsCauseAndNoServerDialog)
 {
-    expectEndedByUpgradeElsewhere([](const QString &file, platform::db::Connection &upgrading) {
+    expectEndedByAnotherPc([](const QString &file, platform::db::Connection &upgrading) {
         {
             platform::db::Connection older;
             platform::db::openDatabase(older, file, 5);
@@ -924,12 +925,63 @@ TEST_F(Startup, AnUpgradeHeldByAnotherPcEndsTheStartWithItsCauseAndNoServerDialo
 // file's version: the side file says why, and the start says so instead of asking for a server.
 TEST_F(Startup, AnUpgradeHoldingTheWholeFileAtOpenEndsTheStartWithItsCauseAndNoServerDialog)
 {
-    expectEndedByUpgradeElsewhere([](const QString &file, platform::db::Connection &upgrading) {
+    expectEndedByAnotherPc([](const QString &file, platform::db::Connection &upgrading) {
         platform::db::openDatabase(upgrading, file, 1);
         ASSERT_NE(upgrading.share(), nullptr);
         upgrading.share()->setUpgrading(true);
         upgrading.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
     });
+}
+
+// Another PC repairs the file's schema (it holds the file whole while its writes spill), or holds
+// the write lock past the wait while this start has a schema to put back: the start says which,
+// not that the server cannot be reached.
+TEST_F(Startup, AFileHeldByAnotherPcsRepairOrWorkEndsTheStartWithItsCauseAndNoServerDialog)
+{
+    expectEndedByAnotherPc(
+        [](const QString &file, platform::db::Connection &repairing) {
+            platform::db::openDatabase(repairing, file, 1);
+            ASSERT_NE(repairing.share(), nullptr);
+            repairing.share()->setRepairing(true);
+            repairing.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        },
+        QStringLiteral("다른 PC에서 데이터 파일의 구조를 되돌리고 있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오."));
+    startup::releaseInstanceLock();
+    messages.clear();
+    expectEndedByAnotherPc(
+        [](const QString &file, platform::db::Connection &writing) {
+            platform::db::openDatabase(writing, file, 1);
+            writing.execScript(QStringLiteral("ALTER TABLE TEmpCareer ADD COLUMN note TEXT; BEGIN IMMEDIATE"));
+        },
+        QStringLiteral("다른 PC나 프로그램이 데이터 파일을 사용하고 있어 열지 못했습니다. 데이터 파일은 그대로 있습니다. "
+                       "잠시 기다린 후 프로그램을 다시 실행 하십시오."));
+}
+
+// A disk without the room the repair of the file's schema needs ends the start with the room to
+// make, not with the server dialog.
+TEST_F(Startup, ARepairWithoutRoomOnItsDiskEndsTheStartWithTheRoomToMake)
+{
+    const QString file = modMain::LocalDatabasePath();
+    const QString data = QFileInfo(file).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(data));
+    platform::testing::SmallDisk small(data, 16 << 20, "mode=0700");
+    if (!small.mounted())
+        GTEST_SKIP() << "mounting a small file system is not permitted here";
+    {
+        platform::db::Connection conn;
+        platform::db::openDatabase(conn, file, 1);
+        conn.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                                       "INSERT INTO TEmpCareer (empid, etc) SELECT i, hex(randomblob(500)) FROM n; "
+                                       "ALTER TABLE TEmpCareer ADD COLUMN note TEXT"));
+    }
+    small.fill();
+    EXPECT_EQ(startup::run(hooks), startup::Result::Ended);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("디스크 공간이 부족하여 데이터 파일의 구조를 되돌리지 "
+                                                           "못했습니다. 데이터 파일이 있는 디스크(")))
+        << messages.front().toStdString();
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(logins, 0);
 }
 
 } // namespace
@@ -968,12 +1020,13 @@ TEST_F(Startup, AShareClientAndTheServerPcOnOneFileBothRunTheRollbackJournal)
     }
     EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("select count(*) from TCode where mcode='T99'")).toInt(), 4);
 
-    // A program that holds the file in the write-ahead log keeps a share client from writing.
+    // A program that holds the file in the write-ahead log keeps a share client from writing, which
+    // is told as a file another program uses.
     modMain::CloseDatabase();
     platform::db::Connection walHolder;
     walHolder.openCopy(local, false);
     walHolder.execScript(QStringLiteral("PRAGMA journal_mode = WAL; SELECT count(*) FROM TCode;"));
     modMain::DbPath = sharedFile;
-    EXPECT_FALSE(modMain::OpenDatabase());
+    EXPECT_THROW(modMain::OpenDatabase(), platform::db::DbError);
     EXPECT_FALSE(modMain::DbConn().isOpen());
 }

@@ -1,6 +1,7 @@
 #include "platform/db/db.h"
 
 #include "platform/db/filelayer.h"
+#include "platform/db/schemawork.h"
 #include "platform/db/sharing.h"
 #include "platform/files/privatefiles.h"
 
@@ -82,6 +83,8 @@ QString diskFullText(const QString &path)
 {
     return QStringLiteral("디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: %1").arg(path);
 }
+
+QString lockedText() { return QStringLiteral("데이터베이스가 다른 사용자에 의해 잠겨 있습니다"); }
 
 QString readOnlyText(const QString &path)
 {
@@ -375,7 +378,7 @@ bool Statement::next()
     Connection &conn = *m_conn;
     // The first step of a write outside a transaction, on a connection that checks the schema
     // before writes (the statement has no result columns, so it is done in that one step).
-    if (conn.m_schemaCheck && !conn.m_checkingSchema && !sqlite3_stmt_busy(m_stmt) && conn.m_db &&
+    if (conn.m_schemaCheck.on() && !conn.m_schemaCheck.running() && !sqlite3_stmt_busy(m_stmt) && conn.m_db &&
         sqlite3_get_autocommit(conn.m_db) && !sqlite3_stmt_readonly(m_stmt) && sqlite3_column_count(m_stmt) == 0 &&
         statementKind(sqlite3_sql(m_stmt)) != StatementKind::Other)
         return stepInOwnTransaction();
@@ -389,7 +392,7 @@ bool Statement::step()
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE && !m_conn->m_lostCommit) {
-        if (m_conn->m_schemaCheck && !sqlite3_stmt_readonly(m_stmt) &&
+        if (m_conn->m_schemaCheck.on() && !sqlite3_stmt_readonly(m_stmt) &&
             statementKind(sqlite3_sql(m_stmt)) == StatementKind::ChangesSchema)
             m_conn->ownSchemaChange();
         return false;
@@ -597,7 +600,7 @@ void Connection::fail(int rc) const
         failReplaced();
     QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        message = QStringLiteral("데이터베이스가 다른 사용자에 의해 잠겨 있습니다");
+        message = lockedText();
     // The engine's own words name neither the cause in the user's language nor the file.
     if ((rc & 0xff) == SQLITE_READONLY)
         message = readOnlyText(m_path);
@@ -756,9 +759,7 @@ void Connection::close()
         m_db = nullptr;
     }
     m_share.reset();
-    m_schemaCheck = nullptr;
-    m_schemaCookie = -1;
-    m_schemaCookieInTransaction = -1;
+    m_schemaCheck.stop();
     m_waiting = false;
     m_guarded = false;
     m_baseline.taken = false;
@@ -862,34 +863,43 @@ void Connection::execScript(const QString &sql)
     }
     // Scripts are this program's own schema statements: in a transaction, under its write lock, or
     // one that is a schema statement (a pragma's script outside one says nothing of the schema).
-    if (m_schemaCheck && (inTransaction() || statementKind(utf8.constData()) == StatementKind::ChangesSchema))
+    if (m_schemaCheck.on() && (inTransaction() || statementKind(utf8.constData()) == StatementKind::ChangesSchema))
         ownSchemaChange();
 }
 
-void Connection::setSchemaCheck(std::function<void(Connection &)> check, qint64 checkedCookie)
-{
-    m_schemaCheck = std::move(check);
-    m_schemaCookie = checkedCookie;
-    m_schemaCookieInTransaction = -1;
-}
+void Connection::setSchemaCheck(qint64 checkedCookie) { m_schemaCheck.start(checkedCookie); }
 
 void Connection::checkSchemaBeforeWrite()
 {
-    if (!m_schemaCheck || m_checkingSchema)
+    if (!m_schemaCheck.due(*this))
         return;
-    // Under the write lock: nobody changes the schema between this read and the commit.
-    if (scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() == m_schemaCookie)
+    if (scalar(QStringLiteral("PRAGMA cache_spill")).toLongLong() != 0) {
+        m_schemaCheck.putBack(*this);
         return;
-    m_checkingSchema = true;
-    const auto checked = qScopeGuard([this] { m_checkingSchema = false; });
-    const std::function<void(Connection &)> check = m_schemaCheck;
-    check(*this);
-    m_schemaCookieInTransaction = scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    }
+    // The transaction just begun has written nothing. Between its end and its new start the
+    // connection stays on the file it has open: a file replaced meanwhile is refused as the
+    // transaction begins again.
+    const bool reopening = std::exchange(m_reopening, true);
+    const auto restore = qScopeGuard([&] { m_reopening = reopening; });
+    exec(QStringLiteral("ROLLBACK"));
+    m_schemaCheck.transactionEnded(false);
+    {
+        const SchemaWork repair(*this, SchemaWork::Kind::Repair);
+        Transaction own(*this);
+        own.commit();
+    }
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_schemaCheck.transactionBegins();
+    if (!beginWrite())
+        failReplaced();   // the caller's transaction rolls it back
+    // Another hand may have changed the schema again since.
+    checkSchemaBeforeWrite();
 }
 
 void Connection::ownSchemaChange()
 {
-    if (!m_schemaCheck || !m_db)
+    if (!m_schemaCheck.on() || !m_db)
         return;
     // The statement just done was of the file open now: its cookie is read there.
     const bool reopening = std::exchange(m_reopening, true);
@@ -900,17 +910,7 @@ void Connection::ownSchemaChange()
     } catch (const DbError &) {
         // Unread: the next write checks the schema.
     }
-    if (inTransaction())
-        m_schemaCookieInTransaction = cookie;
-    else
-        m_schemaCookie = cookie;
-}
-
-void Connection::schemaTransactionEnded(bool committed)
-{
-    if (committed && m_schemaCookieInTransaction >= 0)
-        m_schemaCookie = m_schemaCookieInTransaction;
-    m_schemaCookieInTransaction = -1;
+    m_schemaCheck.ownChange(cookie, inTransaction());
 }
 
 qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
@@ -1072,7 +1072,7 @@ Transaction::Transaction(Connection &conn) : m_conn(conn)
                 conn.failReplaced();
             throw;
         }
-        conn.m_schemaCookieInTransaction = -1;
+        conn.m_schemaCheck.transactionBegins();
         // The file as the transaction begins, under the write lock: its commit goes into this
         // file only. One moved away already would take the whole transaction.
         if (!conn.beginWrite()) {
@@ -1092,7 +1092,7 @@ Transaction::Transaction(Connection &conn) : m_conn(conn)
             } catch (...) {
                 // Rolled back when the connection closes.
             }
-            conn.schemaTransactionEnded(false);
+            conn.m_schemaCheck.transactionEnded(false);
             throw;
         }
     }
@@ -1104,7 +1104,7 @@ Transaction::~Transaction()
         return;
     try {
         if (m_savepoint.isEmpty()) {
-            m_conn.schemaTransactionEnded(false);
+            m_conn.m_schemaCheck.transactionEnded(false);
             if (m_conn.inTransaction())
                 m_conn.exec(QStringLiteral("ROLLBACK"));
         } else {
@@ -1123,7 +1123,7 @@ void Transaction::commit()
     m_conn.exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp"));
     m_done = true;
     if (m_savepoint.isEmpty())
-        m_conn.schemaTransactionEnded(true);
+        m_conn.m_schemaCheck.transactionEnded(true);
 }
 
 RunStopped::RunStopped(const QString &reason, Cause cause)

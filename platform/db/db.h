@@ -1,6 +1,7 @@
 // The database layer: one SQLite connection, bound statements, rows, transactions, one error type.
 #pragma once
 
+#include "platform/db/schemacheck.h"
 
 #include <QString>
 #include <QVariant>
@@ -84,6 +85,9 @@ QString readOnlyText(const QString &path);
 // "디스크 공간이 부족하여 데이터 파일에 쓸 수 없습니다: <path>", what a write that found the disk
 // full says wherever it is shown.
 QString diskFullText(const QString &path);
+// "데이터베이스가 다른 사용자에 의해 잠겨 있습니다", what a statement says that waited past the busy
+// time-out for a lock another connection holds.
+QString lockedText();
 // "저장하는 중에 데이터 파일이 다른 파일로 바뀌어 아무것도 저장하지 않았습니다: <path> ...", what a
 // write refused because the file at its name was replaced meanwhile says outside a run.
 QString replacedFileText(const QString &path);
@@ -307,15 +311,15 @@ public:
     // The side file through which the programs sharing the working file signal each other; null
     // for a copy, and when it cannot be opened (a read-only folder).
     ShareFile *share() const { return m_share.get(); }
-    // The check of the file's schema before every write (openDatabase sets it, with the schema
-    // cookie at which it found the file as declared, or -1 for none). As a write transaction
-    // begins, under its write lock, one read of the cookie (PRAGMA schema_version) tells whether
-    // another connection changed the schema since the check last passed or this connection's own
-    // statements last changed it; only then check runs, inside that transaction, putting back what
-    // differs or throwing (the transaction is then rolled back, nothing written). A write statement
-    // run outside a transaction is given a transaction of its own for it. Closing the connection
-    // drops the check.
-    void setSchemaCheck(std::function<void(Connection &)> check, qint64 checkedCookie);
+    // Checks the file's schema before every write from now on (SchemaCheck; openDatabase starts
+    // it, with the schema cookie at which it found the file as declared, or -1 for none). As a
+    // write transaction begins, under its write lock, one read of the cookie (PRAGMA
+    // schema_version) tells whether another connection changed the schema since the check last
+    // passed or this connection's own statements last changed it; only then the file is put back
+    // to the declaration (putBackSchema), inside that transaction, or the transaction is refused
+    // (rolled back, nothing written). A write statement run outside a transaction is given a
+    // transaction of its own for it. Closing the connection drops the check.
+    void setSchemaCheck(qint64 checkedCookie);
 
 private:
     friend class Statement;
@@ -394,14 +398,16 @@ private:
     bool changedUnderTheEngine() const;
     // Runs the program's reopen (setReopen) unless a statement still reads the file open.
     void reopenFile();
-    // In the write transaction just begun: the schema check, when the cookie moved (setSchemaCheck).
+    // In the write transaction just begun, before anything of it: when the schema moved
+    // (m_schemaCheck.due), the file is put back to the declaration (m_schemaCheck.putBack). A
+    // put-back may make a table anew, which the engine must be free to write into the file before
+    // its commit, as the upgrade's steps do (SchemaWork): the engine takes that only as a
+    // transaction begins, so one that began without it runs the put-back in a transaction of its
+    // own, begun so and committed, and is begun again after it, on the same file.
     void checkSchemaBeforeWrite();
     // A statement of this connection changed the schema: the cookie it left is the connection's own,
     // kept once its transaction commits.
     void ownSchemaChange();
-    // The outermost transaction ended: committed, what it changed of the schema is the connection's
-    // own; rolled back, it is forgotten.
-    void schemaTransactionEnded(bool committed);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -449,13 +455,8 @@ private:
     qint64 m_cacheSizeBeforeRuns = 0;
     // Runs working on the connection (RunMark): a refused write stops the run.
     int m_runs = 0;
-    // The schema check (setSchemaCheck): the cookie of the last schema it passed or this
-    // connection's own statements left (committed), the one they left in the open transaction, and
-    // whether it runs now.
-    std::function<void(Connection &)> m_schemaCheck;
-    qint64 m_schemaCookie = -1;
-    qint64 m_schemaCookieInTransaction = -1;
-    bool m_checkingSchema = false;
+    // The check of the file's schema before each write (setSchemaCheck).
+    SchemaCheck m_schemaCheck;
     // The title of the run working on the connection (BatchRun sets it), which a commit found lost
     // names in the suspicion it leaves beside the file; empty outside a run (a save).
     QString m_writing;
@@ -560,7 +561,7 @@ private:
 // refused (rolled back, nothing written) when the file at the connection's path was replaced
 // meanwhile (a DbError that isReplaced(), RunStopped inside a run). The constructor refuses so
 // at once when the file at the path is already another one than the connection has open, and runs
-// the connection's schema check (setSchemaCheck) before anything of the transaction.
+// the connection's schema check (SchemaCheck::beforeWrite) before anything of the transaction.
 class Transaction {
 public:
     explicit Transaction(Connection &conn);

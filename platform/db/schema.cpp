@@ -1,5 +1,6 @@
 #include "platform/db/schema.h"
 
+#include "platform/db/schemawork.h"
 #include "platform/db/sharing.h"
 #include "platform/files/replacingfile.h"
 
@@ -66,13 +67,35 @@ std::vector<Column> columnsSince(int version, const std::vector<ColumnShape> &sh
 
 namespace {
 
+// Appends a column's definition to sql: every open compares the file with the declaration made
+// so, hence one buffer and no string of its own for each part.
+void appendColumnSql(QString &sql, const Column &c)
+{
+    sql += QLatin1String(c.name);
+    sql += QLatin1Char(' ');
+    sql += QLatin1String(typeName(c.type));
+    if (c.notNull)
+        sql += QLatin1String(" NOT NULL");
+    if (c.defaultValue) {
+        sql += QLatin1String(" DEFAULT ");
+        sql += QString::fromUtf8(c.defaultValue);
+    }
+}
+
+// Appends names, separated by commas.
+void appendNames(QString &sql, const std::vector<const char *> &names)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            sql += QLatin1String(", ");
+        sql += QLatin1String(names[i]);
+    }
+}
+
 QString columnSql(const Column &c)
 {
-    QString def = QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(typeName(c.type));
-    if (c.notNull)
-        def += QStringLiteral(" NOT NULL");
-    if (c.defaultValue)
-        def += QStringLiteral(" DEFAULT ") + QString::fromUtf8(c.defaultValue);
+    QString def;
+    appendColumnSql(def, c);
     return def;
 }
 
@@ -84,26 +107,44 @@ constexpr int kIndexesNamedByColumnsSince = 4;
 
 QString createTableSql(const Table &table, int version)
 {
-    QStringList parts;
+    QString sql;
+    sql.reserve(qsizetype(64 + 40 * table.columns.size()));
+    sql += QLatin1String("CREATE TABLE ");
+    sql += QLatin1String(table.name);
+    sql += QLatin1String(" (\n  ");
+    const QLatin1String between(",\n  ");
+    bool first = true;
     for (const Column &c : table.columns) {
-        if (columnInVersion(table, c, version))
-            parts << columnSql(c);
+        if (!columnInVersion(table, c, version))
+            continue;
+        if (!std::exchange(first, false))
+            sql += between;
+        appendColumnSql(sql, c);
     }
     if (!table.primaryKey.empty()) {
-        QStringList keys;
-        for (const char *k : table.primaryKey)
-            keys << QLatin1String(k);
-        parts << QStringLiteral("PRIMARY KEY (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (!first)
+            sql += between;
+        sql += QLatin1String("PRIMARY KEY (");
+        appendNames(sql, table.primaryKey);
+        sql += QLatin1Char(')');
     }
-    return QStringLiteral("CREATE TABLE ") + QLatin1String(table.name) + QStringLiteral(" (\n  ") +
-           parts.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+    sql += QLatin1String("\n)");
+    return sql;
 }
 
 QString indexName(const Table &table, const Index &index, bool unique)
 {
-    QString name = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + QLatin1String(table.name);
-    for (const char *column : index.columns)
-        name += QLatin1Char('_') + QString::fromLatin1(column).replace(QLatin1Char(' '), QLatin1Char('_'));
+    QString name = unique ? QStringLiteral("ux_") : QStringLiteral("ix_");
+    name += QLatin1String(table.name);
+    for (const char *column : index.columns) {
+        const qsizetype at = name.size() + 1;
+        name += QLatin1Char('_');
+        name += QLatin1String(column);
+        // "moddate desc" names the index "..._moddate_desc".
+        for (qsizetype i = at; i < name.size(); ++i)
+            if (name[i] == QLatin1Char(' '))
+                name[i] = QLatin1Char('_');
+    }
     return name;
 }
 
@@ -125,12 +166,17 @@ QString indexNameIn(const Table &table, const Index &index, bool unique, int ver
 
 QString createIndexSql(const Table &table, const Index &index, bool unique, int version)
 {
-    QStringList columns;
-    for (const char *c : index.columns)
-        columns << QLatin1String(c);
-    return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexNameIn(table, index, unique, version),
-             QLatin1String(table.name), columns.join(QStringLiteral(", ")));
+    // One buffer, as createTableSql: every open compares the file with the statements made so.
+    QString sql;
+    sql.reserve(128);
+    sql += unique ? QLatin1String("CREATE UNIQUE INDEX IF NOT EXISTS ") : QLatin1String("CREATE INDEX IF NOT EXISTS ");
+    sql += indexNameIn(table, index, unique, version);
+    sql += QLatin1String(" ON ");
+    sql += QLatin1String(table.name);
+    sql += QLatin1String(" (");
+    appendNames(sql, index.columns);
+    sql += QLatin1Char(')');
+    return sql;
 }
 
 namespace {
@@ -649,27 +695,38 @@ void upgradeNamingItsCause(Connection &conn, int fromVersion, const UpgradeConte
     }
 }
 
-// Says through the side file, for the whole upgrade, that the file is being brought up.
-class UpgradeSignal {
-public:
-    explicit UpgradeSignal(const Connection &conn) : m_share(conn.share())
-    {
-        if (m_share)
-            m_share->setUpgrading(true);
-    }
-    ~UpgradeSignal()
-    {
-        if (m_share)
-            m_share->setUpgrading(false);
-    }
-    UpgradeSignal(const UpgradeSignal &) = delete;
-    UpgradeSignal &operator=(const UpgradeSignal &) = delete;
-
-private:
-    ShareFile *m_share;
-};
+// Says through the side file that the work holds the file, or no longer.
+void sayWork(ShareFile &share, SchemaWork::Kind kind, bool on)
+{
+    if (kind == SchemaWork::Kind::Upgrade)
+        share.setUpgrading(on);
+    else
+        share.setRepairing(on);
+}
 
 } // namespace
+
+SchemaWork::SchemaWork(Connection &conn, Kind kind)
+    : m_conn(conn), m_kind(kind),
+      m_spilledBefore(conn.scalar(QStringLiteral("PRAGMA cache_spill")).toLongLong() != 0)
+{
+    m_conn.exec(QStringLiteral("PRAGMA cache_spill = ON"));
+    if (ShareFile *share = m_conn.share())
+        sayWork(*share, kind, true);
+}
+
+SchemaWork::~SchemaWork()
+{
+    if (ShareFile *share = m_conn.share())
+        sayWork(*share, m_kind, false);
+    try {
+        if (m_conn.isOpen())
+            m_conn.execScript(m_spilledBefore ? QStringLiteral("PRAGMA cache_spill = ON")
+                                              : QStringLiteral("PRAGMA cache_spill = OFF"));
+    } catch (const DbError &) {
+        // The connection is closed after a failed upgrade; a new open sets it anew.
+    }
+}
 
 void createSchema(Connection &conn)
 {
@@ -690,40 +747,10 @@ void createSchema(Connection &conn)
 
 namespace {
 
-// For the upgrade alone, the engine writes a step's changed pages into the file before its commit
-// once they fill the page cache (its journal holds what they replace, so a killed step is undone
-// and done again), and its memory stays that of the cache whatever the file's size. Should the file
-// be replaced meanwhile, the look after the writes finds it and the file is remembered as suspect.
-class SpilledSteps {
-public:
-    explicit SpilledSteps(Connection &conn)
-        : m_conn(conn), m_wasOn(conn.scalar(QStringLiteral("PRAGMA cache_spill")).toLongLong() != 0)
-    {
-        m_conn.exec(QStringLiteral("PRAGMA cache_spill = ON"));
-    }
-    ~SpilledSteps()
-    {
-        try {
-            if (m_conn.isOpen())
-                m_conn.execScript(m_wasOn ? QStringLiteral("PRAGMA cache_spill = ON")
-                                          : QStringLiteral("PRAGMA cache_spill = OFF"));
-        } catch (const DbError &) {
-            // The connection is closed after a failed upgrade; a new open sets it anew.
-        }
-    }
-    SpilledSteps(const SpilledSteps &) = delete;
-    SpilledSteps &operator=(const SpilledSteps &) = delete;
-
-private:
-    Connection &m_conn;
-    bool m_wasOn;
-};
-
 // The steps after fromVersion; committed follows the version the file has reached.
 void upgradeSteps(Connection &conn, int fromVersion, const UpgradeContext &context, int &committed)
 {
-    const UpgradeSignal signal(conn);
-    const SpilledSteps spilled(conn);
+    const SchemaWork work(conn, SchemaWork::Kind::Upgrade);
     for (const UpgradeStep &step : kUpgradeSteps) {
         if (step.version <= fromVersion)
             continue;
@@ -768,7 +795,7 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
         // lock. From now on every write transaction of conn checks it again once another
         // connection changed it.
         const qint64 checked = declaredSchemaCookie(conn);
-        conn.setSchemaCheck(&putBackSchema, checked);
+        conn.setSchemaCheck(checked);
         if (checked < 0) {
             Transaction tx(conn);
             tx.commit();
@@ -783,10 +810,24 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
             decideFirstRunUnlessHeld(conn, context);
     } catch (const DbError &e) {
         conn.close();
-        // Held past the time-out before its version could even be read: another PC's upgrade
-        // may hold the file whole while it writes a large step, and says so in the side file.
-        if (isBusy(e) && ShareFile(path).othersUpgrading())
+        if (!isBusy(e))
+            throw;
+        // Held past the time-out, even before its version could be read: another PC's upgrade or
+        // repair of the schema may hold the file whole while it writes, and says so in the side
+        // file; otherwise another PC or program works on it. Told as such, never as a server out
+        // of reach. A refusal in the layer's own words (a share's file kept in the write-ahead log
+        // by another program) keeps them.
+        const ShareFile side(path);
+        if (side.othersUpgrading())
             throw anotherUpgrading();
+        if (side.othersRepairing())
+            throw DbError(e.code(), e.extendedCode(),
+                          QStringLiteral("다른 PC에서 데이터 파일의 구조를 되돌리고 있습니다. 잠시 기다린 후 프로그램을 "
+                                         "다시 실행 하십시오."));
+        if (e.message() == lockedText())
+            throw DbError(e.code(), e.extendedCode(),
+                          QStringLiteral("다른 PC나 프로그램이 데이터 파일을 사용하고 있어 열지 못했습니다. 데이터 파일은 "
+                                         "그대로 있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오."));
         throw;
     } catch (...) {
         conn.close();

@@ -195,7 +195,10 @@ private:
 // version (PRAGMA user_version), one line each, naming the object and what is wrong with it; empty
 // when the file holds exactly the declared tables (with their columns, types, defaults, keys and
 // constraints, compared as the stored CREATE statement says them), indexes and triggers, no view,
-// and no other object but the engine's own. One read of sqlite_master. Throws DbError.
+// and no other object but the engine's own. A file without a version that holds tables (one
+// rebuilt from a dump of its statements and rows, which keeps no version) lacks its version: the
+// line names the version whose whole schema it holds, or says it holds none, followed by where it
+// differs from the nearest one. Throws DbError.
 QStringList schemaDifferences(Connection &conn);
 
 // Brings the schema of conn's file to what this build declares for the file's version, inside the
@@ -203,11 +206,19 @@ QStringList schemaDifferences(Connection &conn);
 // dropped, a table that holds no rows and is not declared is dropped, a declared table whose stored
 // statement says anything else is made anew in its declared shape with every row, its declared
 // columns copied (a column it does not declare goes), and a declared index or trigger that is
-// missing is made. What cannot be put back so (a declared table missing, a table not declared that
-// holds rows, rows the declared shape refuses, a file of a newer version) throws SchemaRefused,
-// naming every such difference, and the caller's transaction is to be rolled back.
-// Writes nothing where the file is as declared. openDatabase sets it as the check of every write
-// transaction of the connection (Connection::setSchemaCheck). Throws DbError.
+// missing is made. A file without a version whose whole schema is one version's, the earliest
+// where several declared the same, is given that version (the upgrade then does the steps after
+// it). What cannot be put back so (a declared table missing, a table not declared that holds rows,
+// rows the declared shape refuses, a file of a newer version, a file without a version that holds
+// no version's schema) throws SchemaRefused, naming every such difference, and the caller's
+// transaction is to be rolled back. Before it writes, the disk is asked for the room the repair
+// needs (a table made anew twice: its new pages, and the journal's copy of the old); without it, or
+// should the disk run full all the same, it throws a DbError that isDiskFull(), naming the disk and
+// the room to make. Writes nothing where the file is as declared. Run as every write transaction of
+// the connection begins, once openDatabase started its check (SchemaCheck), in a transaction whose
+// writes spill into the file as the upgrade's do, so that its memory is the page cache's whatever
+// the table's size, while the side file says that the schema is being repaired
+// (Connection::checkSchemaBeforeWrite, SchemaWork). Throws DbError.
 void putBackSchema(Connection &conn);
 // The schema cookie of conn's file when its schema is as declared for its version, read in the same
 // statement as the schema; -1 when it is not. Throws DbError.
@@ -255,7 +266,10 @@ QString createIndexSql(const Table &table, const Index &index, bool unique, int 
 // NewerSchemaError, one whose schema cannot be put back by SchemaRefused; an upgrade that
 // stops on a full disk, or on the file held past the busy time-out by another PC, throws
 // UpgradeError, as does a file held past the time-out at open while the side file says another PC
-// upgrades it. Throws DbError otherwise.
+// upgrades it. Held past the time-out otherwise, it throws a DbError (busy) saying that another PC
+// repairs its schema (the side file says so) or that another PC or program is using the file; a
+// repair without the room it needs, a DbError that isDiskFull() naming the room. Throws DbError
+// otherwise.
 void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
                   Connection::Place place = Connection::Place::Local, const UpgradeContext &context = {});
 

@@ -1,9 +1,16 @@
 // The file's schema against this build's declaration: compared by what the stored CREATE
-// statements say, and put back where that loses no row or value.
-#include "platform/db/schema.h"
+// statements say, and put back where that loses no row or value; and the connection's check that
+// does so before each write (SchemaCheck).
+#include "platform/db/schemacheck.h"
 
+#include "platform/db/schema.h"
+#include "platform/files/replacingfile.h"
+
+#include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 
@@ -141,6 +148,10 @@ struct SchemaObject {
     QString name;
     QString sql;    // as sqlite_master keeps it
     const Table *table = nullptr;   // a declared table, or the table of a declared index
+};
+
+// An object as the file holds it, read by one connection's thread.
+struct StoredObject : SchemaObject {
     // canonicalTokens(sql), made when first asked: a file as this build made it has the very text.
     mutable std::optional<QStringList> canonical = std::nullopt;
     const QStringList &tokens() const
@@ -151,8 +162,12 @@ struct SchemaObject {
     }
 };
 
-// Whether two statements mean the same: the same text, as nearly always, or the same tokens.
-bool sameStatement(const SchemaObject &a, const SchemaObject &b) { return a.sql == b.sql || a.tokens() == b.tokens(); }
+// Whether the file's statement means what the declared one says: the same text, as nearly always,
+// or the same tokens. The declared side is shared by every thread's connections and keeps nothing.
+bool sameStatement(const SchemaObject &declared, const StoredObject &stored)
+{
+    return declared.sql == stored.sql || canonicalTokens(declared.sql) == stored.tokens();
+}
 
 // The text the engine keeps of a statement this build runs: without the "IF NOT EXISTS" of an index.
 QString asStored(QString sql)
@@ -187,11 +202,8 @@ Declared makeDeclared(int version)
     }
     for (const auto &[name, sql] : declaredTriggers(version))
         objects.push_back({QStringLiteral("trigger"), name, sql});
-    // Made now, before other threads read them.
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        objects[i].tokens();
+    for (std::size_t i = 0; i < objects.size(); ++i)
         declared.byKey.insert(objectKey(objects[i].type, objects[i].name), i);
-    }
     return declared;
 }
 
@@ -213,7 +225,7 @@ const Declared &declaredObjects(int version)
 struct StoredSchema {
     int version = 0;
     qint64 cookie = -1;
-    std::vector<SchemaObject> objects;
+    std::vector<StoredObject> objects;
 };
 
 StoredSchema readStored(Connection &conn)
@@ -227,7 +239,7 @@ StoredSchema readStored(Connection &conn)
         stored.version = int(st.integer(0));
         stored.cookie = st.integer(1);
         if (!st.isNull(2))
-            stored.objects.push_back({st.text(2), st.text(3), st.text(4)});
+            stored.objects.push_back({{st.text(2), st.text(3), st.text(4)}});
     }
     return stored;
 }
@@ -255,9 +267,9 @@ const QString kMissing = QStringLiteral("없음");
 
 // Where the stored schema differs from the declared one.
 struct Comparison {
-    std::vector<const SchemaObject *> foreign;   // triggers, views and indexes not as declared
-    std::vector<const SchemaObject *> extraTables;
-    std::vector<std::pair<const SchemaObject *, const SchemaObject *>> changedTables;   // stored, declared
+    std::vector<const StoredObject *> foreign;   // triggers, views and indexes not as declared
+    std::vector<const StoredObject *> extraTables;
+    std::vector<std::pair<const StoredObject *, const SchemaObject *>> changedTables;   // stored, declared
     std::vector<const SchemaObject *> missing;   // declared, not stored as declared
 
     bool none() const { return foreign.empty() && extraTables.empty() && changedTables.empty() && missing.empty(); }
@@ -268,7 +280,7 @@ Comparison compare(const StoredSchema &stored, const Declared &declared)
     Comparison c;
     // Of each declared object: whether the file holds it as declared, or holds its table otherwise.
     std::vector<bool> held(declared.objects.size(), false);
-    for (const SchemaObject &o : stored.objects) {
+    for (const StoredObject &o : stored.objects) {
         const auto found = declared.byKey.constFind(objectKey(o.type, o.name));
         const SchemaObject *d = found == declared.byKey.cend() ? nullptr : &declared.objects[found.value()];
         if (d && sameStatement(*d, o)) {
@@ -293,14 +305,59 @@ Comparison compare(const StoredSchema &stored, const Declared &declared)
 QStringList describe(const Comparison &c)
 {
     QStringList lines;
-    for (const SchemaObject *o : c.foreign)
+    for (const StoredObject *o : c.foreign)
         lines << describe(*o, kNotDeclared);
-    for (const SchemaObject *o : c.extraTables)
+    for (const StoredObject *o : c.extraTables)
         lines << describe(*o, kNotDeclared);
     for (const auto &[o, d] : c.changedTables)
         lines << describe(*o, kNotAsDeclared);
     for (const SchemaObject *d : c.missing)
         lines << describe(*d, kMissing);
+    return lines;
+}
+
+QString newerText(int version)
+{
+    return QStringLiteral("데이터 파일의 버전 %1: 이 프로그램의 버전 %2보다 새로움").arg(version).arg(kSchemaVersion);
+}
+
+// A file without a version that holds tables: one rebuilt from a dump of its statements and rows
+// (which keeps no version number), or another program's. A file without tables is new.
+bool unversioned(const StoredSchema &stored)
+{
+    return stored.version == 0 && std::any_of(stored.objects.begin(), stored.objects.end(), [](const StoredObject &o) {
+               return o.type == QLatin1String("table");
+           });
+}
+
+// The version whose whole declared schema an unversioned file holds, 0 when it holds none. Where
+// two versions declared the same schema, the earlier: the steps after it are each safe to redo,
+// while a step passed over would leave undone what it does to the rows.
+int versionHeld(const StoredSchema &stored)
+{
+    for (int version = 1; version <= kSchemaVersion; ++version)
+        if (compare(stored, declaredObjects(version)).none())
+            return version;
+    return 0;
+}
+
+// Why an unversioned file that holds no declared version is refused: the version it lacks, then
+// where it differs from the nearest version (the fewest differences; of equals the later).
+QStringList unversionedDifferences(const StoredSchema &stored)
+{
+    int nearest = 0;
+    QStringList differs;
+    for (int version = 1; version <= kSchemaVersion; ++version) {
+        const QStringList lines = describe(compare(stored, declaredObjects(version)));
+        if (nearest == 0 || lines.size() <= differs.size()) {
+            nearest = version;
+            differs = lines;
+        }
+    }
+    QStringList lines{QStringLiteral("데이터 파일의 버전: 없음(구조가 이 프로그램의 버전 1~%1 중 어느 것과도 같지 않음)")
+                          .arg(kSchemaVersion)};
+    for (const QString &line : differs)
+        lines << QStringLiteral("버전 %1에 비해 %2").arg(nearest).arg(line);
     return lines;
 }
 
@@ -350,7 +407,7 @@ bool containsName(const QStringList &names, const QString &name)
     return false;
 }
 
-bool isVirtual(const SchemaObject &o) { return o.tokens().size() > 1 && o.tokens()[1] == QLatin1String("w:virtual"); }
+bool isVirtual(const StoredObject &o) { return o.tokens().size() > 1 && o.tokens()[1] == QLatin1String("w:virtual"); }
 
 // What of the differences cannot be put back without losing rows.
 QStringList losses(Connection &conn, const Comparison &c)
@@ -359,7 +416,7 @@ QStringList losses(Connection &conn, const Comparison &c)
     for (const SchemaObject *d : c.missing)
         if (d->type == QLatin1String("table"))
             lost << describe(*d, kMissing);
-    for (const SchemaObject *o : c.extraTables)
+    for (const StoredObject *o : c.extraTables)
         if (isVirtual(*o) || holdsRows(conn, o->name))
             lost << describe(*o, QStringLiteral("이 프로그램에 없는 테이블에 자료가 있음"));
     // A declared table made anew keeps every row; a column it does not declare goes, with values
@@ -370,7 +427,55 @@ QStringList losses(Connection &conn, const Comparison &c)
     return lost;
 }
 
-// Whether the declared table's key is its row number (an INTEGER PRIMARY KEY column).
+// The bytes of the pages that the objects named by names (sqlite_master's column column) fill,
+// from the engine's page statistics; the whole file's where it keeps none.
+qint64 pageBytes(Connection &conn, const QString &column, const QStringList &names)
+{
+    if (names.isEmpty())
+        return 0;
+    qint64 bytes = 0;
+    try {
+        for (const QString &name : names)
+            bytes += conn.scalar(QStringLiteral("SELECT coalesce(sum(pgsize), 0) FROM dbstat('main', 1) WHERE name IN "
+                                                "(SELECT name FROM sqlite_master WHERE %1 = ?1)")
+                                     .arg(column),
+                                 {name})
+                         .toLongLong();
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::General)
+            throw;
+        return conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+               conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    return bytes;
+}
+
+// The room the put-back may need beside the file, in bytes. A table made anew takes new pages for
+// its rows and indexes while the journal keeps a copy of the old ones, which the engine overwrites
+// as it frees them (secure delete): twice its pages. A dropped index frees its pages: once.
+qint64 putBackRoom(Connection &conn, const Comparison &c)
+{
+    QStringList tables, indexes;
+    for (const auto &[o, d] : c.changedTables)
+        tables << o->name;
+    for (const StoredObject *o : c.foreign)
+        if (o->type == QLatin1String("index"))
+            indexes << o->name;
+    return 2 * pageBytes(conn, QStringLiteral("tbl_name"), tables) + pageBytes(conn, QStringLiteral("name"), indexes);
+}
+
+// What a put-back without the room it needs tells, before it writes or once the disk ran full
+// under it: the disk, the room to make, and that the file is as it was.
+DbError withoutRoom(const Connection &conn, qint64 room)
+{
+    return DbError(SQLITE_FULL, SQLITE_FULL,
+                   platform::files::roomNeededText(QStringLiteral("데이터 파일의 구조를 되돌리지 못했습니다"),
+                                                   QStringLiteral("데이터 파일이"),
+                                                   QFileInfo(conn.path()).absolutePath(), room)
+                       + QStringLiteral(" 데이터 파일은 그대로 있습니다."));
+}
+
+// Whether the table's key is its row number (an INTEGER PRIMARY KEY column).
 bool keyIsRowNumber(const Table &t)
 {
     if (t.primaryKey.size() != 1)
@@ -385,7 +490,7 @@ bool keyIsRowNumber(const Table &t)
 // another name, the declared table made, the rows copied column by column (with their row numbers
 // where the table has no key that is one), the old one dropped with its indexes. A row the declared
 // shape refuses throws SchemaRefused. No trigger or view may be left to name the table.
-void makeAnew(Connection &conn, const SchemaObject &stored, const Table &t, int version)
+void makeAnew(Connection &conn, const StoredObject &stored, const Table &t, int version)
 {
     const QStringList have = storedColumns(conn, stored.name);
     QStringList copied;
@@ -425,56 +530,21 @@ void drop(Connection &conn, const SchemaObject &o)
     conn.execScript(QStringLiteral("DROP %1 IF EXISTS %2").arg(o.type.toUpper(), quotedName(o.name)));
 }
 
-} // namespace
-
-SchemaRefused::SchemaRefused(const QString &path, const QStringList &differences)
-    : DbError(SQLITE_SCHEMA, SQLITE_SCHEMA,
-              QStringLiteral("데이터 파일의 구조가 이 프로그램이 만드는 구조와 달라 데이터 파일에 쓰지 않았습니다: %1\n"
-                             "자료를 잃지 않고는 되돌릴 수 없는 곳: %2\n검사를 통과한 백업 파일을 복원하거나 데이터 "
-                             "파일을 복구할 수 있는 담당자에게 문의 하십시오.")
-                  .arg(path, differences.join(QStringLiteral(", ")))),
-      m_differences(differences)
+// The writes of the put-back (putBackSchema), once nothing it does loses rows.
+void putBack(Connection &conn, const StoredSchema &stored, const Comparison &c)
 {
-}
-
-QStringList schemaDifferences(Connection &conn)
-{
-    const StoredSchema stored = readStored(conn);
-    if (stored.version > kSchemaVersion)
-        return {QStringLiteral("데이터 파일의 버전 %1: 이 프로그램의 버전 %2보다 새로움").arg(stored.version).arg(kSchemaVersion)};
-    return describe(compare(stored, declaredObjects(stored.version)));
-}
-
-qint64 declaredSchemaCookie(Connection &conn)
-{
-    const StoredSchema stored = readStored(conn);
-    if (stored.version > kSchemaVersion || !compare(stored, declaredObjects(stored.version)).none())
-        return -1;
-    return stored.cookie;
-}
-
-void putBackSchema(Connection &conn)
-{
-    const StoredSchema stored = readStored(conn);
-    if (stored.version > kSchemaVersion)
-        throw SchemaRefused(conn.path(), schemaDifferences(conn));
-    const Comparison c = compare(stored, declaredObjects(stored.version));
-    if (c.none())
-        return;
-    if (const QStringList lost = losses(conn, c); !lost.isEmpty())
-        throw SchemaRefused(conn.path(), lost);
     // Triggers and views go first: a table made anew is renamed on the way, which rewrites what
     // names it, so no trigger is left then, and the declared ones are made again at the end.
     const bool makingTables = !c.changedTables.empty();
-    for (const SchemaObject &o : stored.objects) {
+    for (const StoredObject &o : stored.objects) {
         const bool foreign = std::find(c.foreign.begin(), c.foreign.end(), &o) != c.foreign.end();
         if (o.type == QLatin1String("trigger") && (foreign || makingTables))
             drop(conn, o);
     }
-    for (const SchemaObject *o : c.foreign)
+    for (const StoredObject *o : c.foreign)
         if (o->type != QLatin1String("trigger"))
             drop(conn, *o);
-    for (const SchemaObject *o : c.extraTables)
+    for (const StoredObject *o : c.extraTables)
         drop(conn, *o);
     for (const auto &[o, d] : c.changedTables)
         makeAnew(conn, *o, *d->table, stored.version);
@@ -493,6 +563,113 @@ void putBackSchema(Connection &conn)
             throw SchemaRefused(conn.path(), {describe(d, QStringLiteral("같은 자료가 여러 행에 있어 만들 수 없음"))});
         }
     }
+}
+
+} // namespace
+
+SchemaRefused::SchemaRefused(const QString &path, const QStringList &differences)
+    : DbError(SQLITE_SCHEMA, SQLITE_SCHEMA,
+              QStringLiteral("데이터 파일의 구조가 이 프로그램이 만드는 구조와 달라 데이터 파일에 쓰지 않았습니다: %1\n"
+                             "자료를 잃지 않고는 되돌릴 수 없는 곳: %2\n검사를 통과한 백업 파일을 복원하거나 데이터 "
+                             "파일을 복구할 수 있는 담당자에게 문의 하십시오.")
+                  .arg(path, differences.join(QStringLiteral(", ")))),
+      m_differences(differences)
+{
+}
+
+QStringList schemaDifferences(Connection &conn)
+{
+    const StoredSchema stored = readStored(conn);
+    if (stored.version > kSchemaVersion)
+        return {newerText(stored.version)};
+    if (unversioned(stored)) {
+        if (const int version = versionHeld(stored))
+            return {QStringLiteral("데이터 파일의 버전: 없음(구조는 버전 %1의 구조와 같음)").arg(version)};
+        return unversionedDifferences(stored);
+    }
+    return describe(compare(stored, declaredObjects(stored.version)));
+}
+
+qint64 declaredSchemaCookie(Connection &conn)
+{
+    const StoredSchema stored = readStored(conn);
+    if (stored.version > kSchemaVersion || !compare(stored, declaredObjects(stored.version)).none())
+        return -1;
+    return stored.cookie;
+}
+
+void putBackSchema(Connection &conn)
+{
+    const StoredSchema stored = readStored(conn);
+    if (stored.version > kSchemaVersion)
+        throw SchemaRefused(conn.path(), {newerText(stored.version)});
+    if (unversioned(stored)) {
+        const int version = versionHeld(stored);
+        if (version == 0)
+            throw SchemaRefused(conn.path(), unversionedDifferences(stored));
+        conn.execScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        return;
+    }
+    const Comparison c = compare(stored, declaredObjects(stored.version));
+    if (c.none())
+        return;
+    if (const QStringList lost = losses(conn, c); !lost.isEmpty())
+        throw SchemaRefused(conn.path(), lost);
+    // The disk is asked before anything is written: a repair that stopped on a full disk would
+    // have made the file wait the whole of it for nothing.
+    const qint64 room = putBackRoom(conn, c);
+    if (const QStorageInfo disk(QFileInfo(conn.path()).absolutePath()); disk.isValid() && disk.bytesAvailable() < room)
+        throw withoutRoom(conn, room);
+    try {
+        putBack(conn, stored, c);
+    } catch (const DbError &e) {
+        if (e.isDiskFull())
+            throw withoutRoom(conn, room);
+        throw;
+    }
+}
+
+void SchemaCheck::start(qint64 checkedCookie)
+{
+    m_on = true;
+    m_cookie = checkedCookie;
+    m_cookieInTransaction = -1;
+}
+
+void SchemaCheck::stop()
+{
+    m_on = false;
+    m_cookie = -1;
+    m_cookieInTransaction = -1;
+}
+
+bool SchemaCheck::due(Connection &conn) const
+{
+    // Under the write lock: nobody changes the schema between this read and the commit.
+    return m_on && !m_running && conn.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() != m_cookie;
+}
+
+void SchemaCheck::putBack(Connection &conn)
+{
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+    putBackSchema(conn);
+    m_cookieInTransaction = conn.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+}
+
+void SchemaCheck::ownChange(qint64 cookie, bool inTransaction)
+{
+    if (inTransaction)
+        m_cookieInTransaction = cookie;
+    else
+        m_cookie = cookie;
+}
+
+void SchemaCheck::transactionEnded(bool committed)
+{
+    if (committed && m_cookieInTransaction >= 0)
+        m_cookie = m_cookieInTransaction;
+    m_cookieInTransaction = -1;
 }
 
 } // namespace platform::db

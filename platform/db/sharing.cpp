@@ -20,6 +20,7 @@ constexpr off_t kRunByte = kCountBytes;       // shared by runs, taken whole by 
 constexpr off_t kWaitByte = kCountBytes + 1;  // shared by waiting savers
 constexpr off_t kRunWaitByte = kCountBytes + 2;  // shared by runs waiting for their next batch
 constexpr off_t kUpgradeByte = kCountBytes + 3;  // shared by upgrades under way
+constexpr off_t kRepairByte = kCountBytes + 4;   // shared by repairs of the schema under way
 
 off_t waitByte(ShareFile::Waiter who) { return who == ShareFile::Waiter::Run ? kRunWaitByte : kWaitByte; }
 
@@ -180,15 +181,21 @@ bool ShareFile::othersWaiting(Waiter who) const { return othersHold(waitByte(who
 
 bool ShareFile::othersRunning() const { return othersHold(kRunByte).value_or(true); }
 
-void ShareFile::setUpgrading(bool upgrading)
+void ShareFile::signal(int byte, bool &held, bool on)
 {
-    if (upgrading == m_upgrading)
+    if (on == held)
         return;
-    m_upgrading = upgrading;
-    lockByte(int(kUpgradeByte), upgrading ? F_RDLCK : F_UNLCK);
+    held = on;
+    lockByte(byte, on ? F_RDLCK : F_UNLCK);
 }
 
+void ShareFile::setUpgrading(bool upgrading) { signal(int(kUpgradeByte), m_upgrading, upgrading); }
+
+void ShareFile::setRepairing(bool repairing) { signal(int(kRepairByte), m_repairing, repairing); }
+
 bool ShareFile::othersUpgrading() const { return othersHold(kUpgradeByte).value_or(false); }
+
+bool ShareFile::othersRepairing() const { return othersHold(kRepairByte).value_or(false); }
 
 bool ShareFile::atPath() const
 {
@@ -218,6 +225,8 @@ ShareFile::Follow ShareFile::followPath()
         lockByte(int(waitByte(m_waitingAs)), F_RDLCK);
     if (m_upgrading)
         lockByte(int(kUpgradeByte), F_RDLCK);
+    if (m_repairing)
+        lockByte(int(kRepairByte), F_RDLCK);
     ::close(old);   // drops every lock held on the old file
     return Follow::Reopened;
 }

@@ -3,7 +3,8 @@
 // way (a restore must not land in one of its pauses), that the file was restored (a run that let
 // go of the file must not carry on against a different one), that a writer is waiting (a
 // long run lets go of the file only when somebody needs it), and that the file is being brought to
-// a new version (a PC that finds it locked as it opens it can tell the user why).
+// a new version or its schema repaired (a PC that finds it locked as it opens it can tell the user
+// why).
 //
 // Each signal is a lock on one byte of the side file, taken on the file's own open description
 // (not the process), so two connections of one program see each other as two PCs would, and the
@@ -66,10 +67,12 @@ public:
     bool othersRunning() const;
 
     // An upgrade of the file to a new version says so for its whole length, waits for the file
-    // included.
+    // included; so does a repair of its schema.
     void setUpgrading(bool upgrading);
-    // Whether an upgrade elsewhere is under way; false when the side file cannot tell.
+    void setRepairing(bool repairing);
+    // Whether an upgrade, or a repair, elsewhere is under way; false when the side file cannot tell.
     bool othersUpgrading() const;
+    bool othersRepairing() const;
 
     // The side file may be deleted while this holds it open (by hand, by a clean-up, by a program
     // that makes it anew), and the others then meet on a new one at the path. When the file held
@@ -83,6 +86,8 @@ public:
 private:
     enum class Lock { Taken, Held, Unsupported };
     Lock lockByte(int byte, short type);
+    // Takes or lets go of a signal's byte, held saying whether this holds it.
+    void signal(int byte, bool &held, bool on);
     // Whether another holder has that byte of the side file; nothing when it cannot tell.
     std::optional<bool> othersHold(std::int64_t byte) const;
 
@@ -98,6 +103,7 @@ private:
     bool m_waiting = false;
     Waiter m_waitingAs = Waiter::Save;
     bool m_upgrading = false;
+    bool m_repairing = false;
 };
 
 } // namespace platform::db

@@ -2,14 +2,24 @@
 // it is put back at the open and, while a PC runs, before that PC's next write; what cannot be put
 // back without losing rows refuses the file, naming it. Planted objects never act.
 #include "platform/db/schema.h"
+#include "platform/db/sharing.h"
 #include "platform/testing/oldschema.h"
 #include "platform/testing/testing.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -54,6 +64,14 @@ protected:
         QFile::remove(dbPath());
         ASSERT_TRUE(QFile::copy(template_(), dbPath()));
     }
+    // That file as the build of version left it.
+    void freshOfVersion(int version)
+    {
+        fresh();
+        Connection conn;
+        conn.open(dbPath());
+        platform::testing::makeOldVersion(conn, version);
+    }
 
     // The rows the tables a plant touches hold, in order, with their stored types.
     std::string rows()
@@ -86,6 +104,23 @@ protected:
         }
         db().exec(QStringLiteral("INSERT INTO TLog (compcode, login, logacc) VALUES ('00001', 'AT', '1002')"));
         return rows();
+    }
+    // A table of some size (TEmpCareer, rows of about a kilobyte) to which an administrator's tool
+    // then added a column, as happens: the open makes it anew with every row.
+    static void careersWithAnAddedColumn(const QString &path, qint64 bytes)
+    {
+        Connection conn;
+        conn.open(path);
+        conn.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                                 "INSERT INTO TEmpCareer (empid, name, etc) SELECT i, 'a', hex(randomblob(500)) FROM n"),
+                  {bytes / 1000});
+        conn.execScript(QStringLiteral("ALTER TABLE TEmpCareer ADD COLUMN note TEXT"));
+    }
+    static std::string careers(Connection &conn)
+    {
+        return conn.scalar(QStringLiteral("SELECT count(*) || '/' || sum(length(etc)) || '/' || max(rowid) FROM TEmpCareer"))
+            .toString()
+            .toStdString();
     }
     QStringList triggers()
     {
@@ -341,14 +376,212 @@ TEST_F(SchemaPutBack, TheFileOfEachVersionIsAsThatVersionDeclares)
 {
     for (int version = 1; version <= kSchemaVersion; ++version) {
         SCOPED_TRACE(version);
-        fresh();
+        freshOfVersion(version);
         Connection conn;
         conn.open(dbPath());
-        platform::testing::makeOldVersion(conn, version);
         EXPECT_EQ(schemaDifferences(conn), QStringList());
         EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(),
                   version < kServerKeepTriggersSince ? 0 : int(std::size(kServerKeepTriggers)));
     }
+}
+
+// The address space this process has mapped (VmSize), in bytes; 0 when it cannot be read.
+qint64 mappedBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("VmSize:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return size.hasMatch() ? size.captured(1).toLongLong() << 10 : 0;
+}
+
+// An administrator's tool added a column to a table far larger than the page cache: the open makes
+// the table anew in a process whose address space may grow by less than the table, so a repair that
+// held the table's pages in memory until its commit would fail there.
+TEST_F(SchemaPutBack, ARepairOfALargeTableKeepsItsMemoryWithinThePageCache)
+{
+    constexpr qint64 kTable = 32 << 20;
+    constexpr qint64 kGrowth = 16 << 20;
+    fresh();
+    careersWithAnAddedColumn(dbPath(), kTable);
+    Connection before;
+    before.open(dbPath());
+    const std::string rows = careers(before);
+    before.close();
+    ASSERT_GT(mappedBytes(), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{rlim_t(mappedBytes() + kGrowth), rlim_t(mappedBytes() + kGrowth)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        try {
+            Connection conn;
+            openDatabase(conn, dbPath(), 5);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the repair did not finish within the memory it was given";
+    Connection after;
+    after.open(dbPath());
+    EXPECT_EQ(schemaDifferences(after), QStringList());
+    EXPECT_EQ(careers(after), rows);
+}
+
+// The repair says through the side file, while it writes, that the file's schema is being repaired
+// (a PC that finds the file held as it opens it tells so), and no longer once it is done.
+TEST_F(SchemaPutBack, ARepairSaysThroughTheSideFileThatItIsUnderWay)
+{
+    fresh();
+    careersWithAnAddedColumn(dbPath(), 6 << 20);
+    ShareFile other(dbPath());
+    ASSERT_TRUE(other.isOpen());
+    int said = 0;
+    db().setWriteSeam([&](WriteStep step, int) {
+        if (step == WriteStep::BeforeWrite && other.othersRepairing())
+            ++said;
+    });
+    openDatabase(db(), dbPath(), 5);
+    db().setWriteSeam({});
+    EXPECT_GT(said, 0);
+    EXPECT_FALSE(other.othersRepairing());
+    EXPECT_EQ(schemaDifferences(db()), QStringList());
+}
+
+// A disk without the room the repair needs (the table's pages twice: the new copy and the journal's
+// copy of the old): the open says so before it writes anything, naming the disk and the room to
+// make, and the file stays as it was; with that much room the next open repairs it.
+TEST_F(SchemaPutBack, ARepairWithoutTheRoomItNeedsSaysSoBeforeItWrites)
+{
+    fresh();
+    const QString folder = dbPath() + QStringLiteral(".disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    platform::testing::SmallDisk small(folder, 32 << 20);
+    if (!small.mounted())
+        GTEST_SKIP() << "mounting a small file system is not permitted here";
+    const QString file = folder + QStringLiteral("/Horalux.db");
+    ASSERT_TRUE(QFile::copy(dbPath(), file));
+    careersWithAnAddedColumn(file, 6 << 20);
+    Connection look;
+    look.open(file);
+    const std::string rows = careers(look);
+    look.close();
+    // Room for the new copy of the table, not for the journal's copy of the old one too.
+    const QString filler = folder + QStringLiteral("/filler");
+    small.fill();
+    ASSERT_TRUE(QFile::resize(filler, QFileInfo(filler).size() - (7 << 20)));
+    const QByteArray before = platform::testing::fileBytes(file);
+
+    Connection conn;
+    int writes = 0;
+    conn.setWriteSeam([&](WriteStep step, int) { writes += step == WriteStep::BeforeWrite ? 1 : 0; });
+    QString message;
+    try {
+        openDatabase(conn, file, 5);
+        ADD_FAILURE() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isDiskFull()) << e.message().toStdString();
+        message = e.message();
+    }
+    EXPECT_EQ(writes, 0) << "written before the room was asked";
+    EXPECT_EQ(platform::testing::fileBytes(file), before);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("디스크 공간이 부족하여 데이터 파일의 구조를 되돌리지 못했습니다. 데이터 "
+                                                  "파일이 있는 디스크(") + folder + QStringLiteral(")에 ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" MB 이상의 빈 공간을 만든 후 다시 실행 하십시오. 데이터 파일은 그대로 "
+                                                "있습니다.")))
+        << message.toStdString();
+
+    // The room named, made by shortening the filler: enough.
+    const qint64 named = QRegularExpression(QStringLiteral("(\\d+) MB")).match(message).captured(1).toLongLong() << 20;
+    const qint64 missing = named - QStorageInfo(folder).bytesAvailable();
+    ASSERT_TRUE(QFile::resize(filler, std::max<qint64>(0, QFileInfo(filler).size() - missing)));
+    Connection again;
+    try {
+        openDatabase(again, file, 5);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+    }
+    if (again.isOpen()) {
+        EXPECT_EQ(schemaDifferences(again), QStringList());
+        EXPECT_EQ(careers(again), rows);
+    }
+    again.close();
+    small.unmount();
+}
+
+// A file as the engine's shell rebuilds it from a dump of another (".dump | sqlite3"): the same
+// statements and rows, in the dump's order, and no version number, which a dump does not carry.
+void rebuildFromDump(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    Connection dumped;
+    dumped.open(to);
+    dumped.exec(QStringLiteral("ATTACH DATABASE ?1 AS dumped"), {from});
+    dumped.execScript(QStringLiteral("PRAGMA synchronous = OFF; BEGIN"));
+    for (const Row &o : dumped.rows(QStringLiteral("SELECT type, name, sql FROM dumped.sqlite_master WHERE sql IS NOT "
+                                                   "NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY "
+                                                   "type <> 'table', rowid"))) {
+        dumped.execScript(o.text(QStringLiteral("sql")));
+        if (o.text(QStringLiteral("type")) == QLatin1String("table"))
+            dumped.execScript(QStringLiteral("INSERT INTO main.\"%1\" SELECT * FROM dumped.\"%1\"")
+                                  .arg(o.text(QStringLiteral("name"))));
+    }
+    dumped.execScript(QStringLiteral("COMMIT; DETACH DATABASE dumped"));
+}
+
+// A file rebuilt from a dump has no version: whose whole schema is one version's is that version,
+// and the open brings it up from there with every row; one that holds no version's schema is
+// refused unwritten, naming the version it lacks and where it differs from the nearest one.
+TEST_F(SchemaPutBack, AFileWithoutAVersionIsTheVersionWhoseWholeSchemaItHolds)
+{
+    const QString dumped = dbPath() + QStringLiteral(".dumped");
+    for (int version = 1; version <= kSchemaVersion; ++version) {
+        SCOPED_TRACE(version);
+        freshOfVersion(version);
+        rebuildFromDump(dbPath(), dumped);
+        Connection conn;
+        conn.open(dumped);
+        ASSERT_EQ(conn.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+        EXPECT_EQ(schemaDifferences(conn),
+                  QStringList{QStringLiteral("데이터 파일의 버전: 없음(구조는 버전 %1의 구조와 같음)").arg(version)});
+        conn.close();
+        openDatabase(db(), dumped, 5);
+        EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
+        EXPECT_EQ(schemaDifferences(db()), QStringList());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT group_concat(empid) FROM (SELECT empid FROM TMaster ORDER BY empid)"))
+                      .toString(),
+                  QStringLiteral("1001,1002"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM TEmpCareer")).toInt(), 2);
+        db().close();
+    }
+
+    // A dump of a file whose table a tool changed is no version's.
+    fresh();
+    plant(dbPath(), "ALTER TABLE TEmpCareer ADD COLUMN note TEXT;");
+    rebuildFromDump(dbPath(), dumped);
+    const QByteArray bytes = platform::testing::fileBytes(dumped);
+    try {
+        openDatabase(db(), dumped, 5);
+        ADD_FAILURE() << "opened";
+    } catch (const SchemaRefused &e) {
+        EXPECT_EQ(e.differences(),
+                  (QStringList{QStringLiteral("데이터 파일의 버전: 없음(구조가 이 프로그램의 버전 1~%1 중 어느 것과도 "
+                                              "같지 않음)")
+                                   .arg(kSchemaVersion),
+                               QStringLiteral("버전 %1에 비해 테이블 TEmpCareer: 이 프로그램이 만드는 것과 다름")
+                                   .arg(kSchemaVersion)}));
+    }
+    EXPECT_FALSE(db().isOpen());
+    EXPECT_EQ(platform::testing::fileBytes(dumped), bytes);
 }
 
 } // namespace

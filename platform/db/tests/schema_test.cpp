@@ -1021,30 +1021,56 @@ TEST_F(SchemaTest, AnUpgradeMeetingAnotherPcsUpgradeSaysToWaitAndStartAgain)
     EXPECT_EQ(db().scalar(QStringLiteral("PRAGMA user_version")).toInt(), schemaVersion());
 }
 
-// Another PC holds the file whole (as an upgrade does while it writes a large step), so this one
-// cannot even read the version: the side file tells an upgrade from any other holder.
-TEST_F(SchemaTest, AnOpenMeetingTheFileHeldWholeNamesAnUpgradeOnlyWhenTheSideFileSaysSo)
+// Another PC holds the file past the time-out: whole (as an upgrade or a repair does while it
+// writes), so that this one cannot even read the version, or by its write lock while this one has
+// a schema to put back. The side file tells an upgrade or a repair from any other holder, and none
+// is told as a server out of reach.
+TEST_F(SchemaTest, AnOpenMeetingTheFileHeldSaysWhatHoldsIt)
 {
+    const QString upgrading = QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
+                                             "프로그램을 다시 실행 하십시오.");
+    const QString repairing = QStringLiteral("다른 PC에서 데이터 파일의 구조를 되돌리고 있습니다. 잠시 기다린 후 "
+                                             "프로그램을 다시 실행 하십시오.");
+    const QString inUse = QStringLiteral("다른 PC나 프로그램이 데이터 파일을 사용하고 있어 열지 못했습니다. 데이터 "
+                                         "파일은 그대로 있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오.");
+    enum class Says { Nothing, Upgrading, Repairing };
+    const struct {
+        const char *what;
+        Says says;
+        const char *hold;
+        const char *plant;
+        QString told;
+    } cases[] = {
+        {"an upgrade holds it whole", Says::Upgrading, "BEGIN EXCLUSIVE", "", upgrading},
+        {"a repair holds it whole", Says::Repairing, "BEGIN EXCLUSIVE", "", repairing},
+        {"another PC's work holds it whole", Says::Nothing, "BEGIN EXCLUSIVE", "", inUse},
+        {"another PC holds the write lock of a file to put back", Says::Nothing, "BEGIN IMMEDIATE",
+         "CREATE TABLE planted (x TEXT);", inUse},
+    };
     db().close();
-    for (const bool upgrading : {true, false}) {
-        SCOPED_TRACE(upgrading ? "an upgrade holds it" : "something else holds it");
+    const QString clean = dbPath() + QStringLiteral(".clean");
+    ASSERT_TRUE(QFile::copy(dbPath(), clean));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dbPath());
+        ASSERT_TRUE(QFile::copy(clean, dbPath()));
         Connection holder;
         holder.open(dbPath(), 1);
+        holder.execScript(QString::fromUtf8(c.plant));
         ASSERT_NE(holder.share(), nullptr);
-        holder.share()->setUpgrading(upgrading);
-        holder.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        holder.share()->setUpgrading(c.says == Says::Upgrading);
+        holder.share()->setRepairing(c.says == Says::Repairing);
+        holder.execScript(QString::fromUtf8(c.hold));
         Connection opening;
         try {
             openDatabase(opening, dbPath(), 1);
             ADD_FAILURE() << "opened";
         } catch (const UpgradeError &e) {
-            EXPECT_TRUE(upgrading);
             EXPECT_EQ(e.cause(), UpgradeError::Cause::AnotherUpgrading);
-            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 "
-                                                                  "있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오."));
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.told);
         } catch (const DbError &e) {
-            EXPECT_FALSE(upgrading);
             EXPECT_EQ(e.code(), SQLITE_BUSY);
+            EXPECT_EQ(e.message(), c.told);
         }
         EXPECT_FALSE(opening.isOpen());
     }
