@@ -378,7 +378,7 @@ class StartBelowFolders : public Startup, public ::testing::WithParamInterface<p
 // An office user whose program folder lies below folders he only passes through (the system's,
 // which he may enter but not list, as a machine's /home), or that his own group may write (a
 // umask of 002): the start runs there. A folder on the way that another user may change is
-// refused by name before anything is read or made in the program folder.
+// refused by name before anything is read or made: the missing program folder stays missing.
 TEST_P(StartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
 {
     const std::optional<platform::testing::Account> user = platform::testing::accountWithOwnGroup();
@@ -399,7 +399,7 @@ TEST_P(StartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
         EXPECT_TRUE(QFileInfo::exists(way.programFolder + QStringLiteral("/Data/Horalux.db")));
     } else {
         EXPECT_EQ(*told, "ended|" + refusedInFolder(platform::files::Refusal::Why::OpenToOthers, way.refused).toUtf8());
-        EXPECT_FALSE(QFileInfo::exists(way.programFolder + QStringLiteral("/Data")));
+        EXPECT_FALSE(QFileInfo::exists(way.programFolder));
     }
 }
 

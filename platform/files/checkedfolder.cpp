@@ -1,5 +1,6 @@
 #include "platform/files/checkedfolder.h"
 
+#include "platform/files/folderrights.h"
 #include "platform/files/privatefiles.h"
 #include "platform/files/replacingfile.h"
 
@@ -7,17 +8,12 @@
 #include <QFile>
 #include <QList>
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform::files {
@@ -55,31 +51,9 @@ private:
     int m_fd;
 };
 
-bool isUserOrSystem(uid_t uid) { return uid == ::geteuid() || uid == 0; }
-
 // The path through which the system reaches exactly what fd holds open, for the calls that take
 // no descriptor of the kind a folder on the way is held by.
 QByteArray pathOfDescriptor(int fd) { return "/proc/self/fd/" + QByteArray::number(fd); }
-
-// Whether the group's right to write the folder open at fd (whose status is st) reaches a user
-// other than the user himself or the system: a group of his own (as a umask of 002 gives his
-// folders) reaches nobody else. A folder with an access list of its own is taken as others', as
-// the group's bits then stand for more users than the group's; so is one whose group cannot be
-// told.
-bool groupWritesForOthers(int fd, const struct stat &st)
-{
-    if (!(st.st_mode & 020))
-        return false;
-    errno = 0;
-    if (::getxattr(pathOfDescriptor(fd).constData(), "system.posix_acl_access", nullptr, 0) >= 0
-        || (errno != ENODATA && errno != ENOTSUP))
-        return true;
-    return groupHoldsOthers(st.st_gid, ::geteuid()).value_or(true);
-}
-
-// Whether a user other than the user himself (or the system) may add, remove or rename names in
-// the folder open at fd, whose status is st: all may write it, or its group reaches another.
-bool othersMayWrite(int fd, const struct stat &st) { return (st.st_mode & 002) || groupWritesForOthers(fd, st); }
 
 // Whether a folder on the way to the user's folder keeps others from swapping what follows: the
 // user's or the system's, and no other user changes names in it, or only his own (the sticky bit).
@@ -92,7 +66,7 @@ Refusal::Why judgeFolderOnTheWay(int fd, const QString &path)
         return Refusal::Why::None;
     if (!isUserOrSystem(st.st_uid))
         return Refusal::Why::NotOwn;
-    if (!(st.st_mode & S_ISVTX) && othersMayWrite(fd, st))
+    if (namesKeptIn(fd, st) == NamesKept::None)
         return Refusal::Why::OpenToOthers;
     return Refusal::Why::None;
 }
@@ -203,7 +177,7 @@ Refusal judgeOwnFolder(int fd, const QString &path, bool share, CheckedFolder::L
     if (!(st.st_mode & 077))
         return {};
     if (loose == CheckedFolder::Loose::Refused)
-        return othersMayWrite(fd, st) ? refusalOf(Refusal::Why::OpenToOthers, path) : Refusal{};
+        return othersMayChangeNames(fd, st) ? refusalOf(Refusal::Why::OpenToOthers, path) : Refusal{};
     if (::fchmod(fd, st.st_mode & 07700) != 0)
         return refusalOf(Refusal::Why::OpenToOthers, path, errno);
     return {};
@@ -237,60 +211,7 @@ bool writeWhole(int fd, const QByteArray &bytes)
     return true;
 }
 
-// Calls a reentrant lookup of the account database with a buffer that grows until the entry fits.
-template <typename Lookup>
-int withRoom(std::vector<char> &buffer, const Lookup &lookup)
-{
-    buffer.resize(std::max<size_t>(buffer.size(), 1024));
-    int rc;
-    while ((rc = lookup(buffer.data(), buffer.size())) == ERANGE && buffer.size() < (size_t(1) << 24))
-        buffer.resize(buffer.size() * 2);
-    return rc;
-}
-
 } // namespace
-
-std::optional<bool> groupHoldsOthers(gid_t gid, uid_t user)
-{
-    const auto another = [user](uid_t uid) { return uid != user && uid != 0; };
-    struct group entry {};
-    struct group *found = nullptr;
-    std::vector<char> groupRoom, accountRoom;
-    if (withRoom(groupRoom, [&](char *room, size_t size) { return ::getgrgid_r(gid, &entry, room, size, &found); }) != 0
-        || !found)
-        return std::nullopt;
-    struct passwd account {};
-    struct passwd *named = nullptr;
-    for (char **member = entry.gr_mem; member && *member; ++member) {
-        if (withRoom(accountRoom, [&](char *room, size_t size) {
-                return ::getpwnam_r(*member, &account, room, size, &named);
-            }) != 0)
-            return std::nullopt;
-        // A name no account answers to may be one another source gives later: taken as another.
-        if (!named || another(named->pw_uid))
-            return true;
-    }
-    // Whose own group it is: the accounts are read through, as no lookup answers that.
-    std::optional<bool> holds = false;
-    ::setpwent();
-    for (;;) {
-        const int rc = withRoom(accountRoom, [&](char *room, size_t size) {
-            return ::getpwent_r(&account, room, size, &named);
-        });
-        if (rc == ENOENT || (rc == 0 && !named))
-            break;
-        if (rc != 0) {
-            holds = std::nullopt;
-            break;
-        }
-        if (named->pw_gid == gid && another(named->pw_uid)) {
-            holds = true;
-            break;
-        }
-    }
-    ::endpwent();
-    return holds;
-}
 
 CheckedFolder::CheckedFolder(int fd, QString path, bool share) : m_fd(fd), m_path(std::move(path)), m_share(share) {}
 

@@ -6,10 +6,8 @@
 // read and written is what was checked. A share keeps its own owners and rights (it may show
 // every file as another uid's): there only links are refused.
 //
-// "Others" are the users other than the user himself and the system (root): a folder his group
-// may write is others' only when the group holds another user, so a group of his own (the usual
-// set-up of a umask of 002) leaves his folders his. The folders on the way are only passed
-// through: the walk asks the right to enter them, not to list them.
+// "Others" are as folderrights.h tells: a group of the user's own is no other user. The folders on
+// the way are only passed through: the walk asks the right to enter them, not to list them.
 #pragma once
 
 #include <QByteArray>
@@ -19,15 +17,7 @@
 #include <cerrno>
 #include <optional>
 
-#include <sys/types.h>
-
 namespace platform::files {
-
-// Whether group gid holds a user other than user and the system (uid 0), as this machine's
-// account database tells it: an account its member list names (a name no account answers to
-// counts as another), or one whose own group it is. Nothing when the database cannot tell (no
-// such group, or a read that failed). Reads every account: for a folder's group, not a hot path.
-std::optional<bool> groupHoldsOthers(gid_t gid, uid_t user);
 
 // Why a folder, or a file in it, is not used as it stands; path names it.
 struct Refusal {

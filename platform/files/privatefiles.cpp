@@ -1,5 +1,7 @@
 #include "platform/files/privatefiles.h"
 
+#include "platform/files/folderrights.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,13 +114,7 @@ bool isOwnRegularFile(const QString &path)
     return ::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-bool isPrivateFolder(const QString &folder)
-{
-    struct stat st {};
-    if (::stat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & 022) == 0;
-}
+bool isPrivateFolder(const QString &folder) { return namesKeptIn(folder) == NamesKept::All; }
 
 bool tighten(const QString &path)
 {

@@ -38,8 +38,8 @@ int openLockFile(const QString &path);
 // The same for the file name in the folder open at folder (relative to its descriptor).
 int openLockFile(int folder, const QString &name);
 
-// True when only the user (or the system) can add or replace names in folder: a link found there
-// was put there by the user.
+// True when only the user (or the system) can add or replace names in folder (a group of his own
+// writing it is no other user: folderrights.h): a link found there was put there by the user.
 bool isPrivateFolder(const QString &folder);
 
 // Why folder cannot take a new file: writes a small file under a new name of its own there,

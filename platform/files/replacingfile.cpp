@@ -1,5 +1,6 @@
 #include "platform/files/replacingfile.h"
 
+#include "platform/files/folderrights.h"
 #include "platform/files/privatefiles.h"
 
 #include <QDir>
@@ -166,12 +167,8 @@ bool namesKeptForUser(const QString &folder)
     if (path.isEmpty())
         return false;
     for (bool first = true;; first = false) {
-        struct stat st {};
-        if (::lstat(encoded(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
-        if (st.st_uid != ::geteuid() && st.st_uid != 0)
-            return false;
-        if ((st.st_mode & 022) && (first || !(st.st_mode & S_ISVTX)))
+        const NamesKept kept = namesKeptIn(path);
+        if (kept == NamesKept::None || (first && kept != NamesKept::All))
             return false;
         const QString parent = QFileInfo(path).absolutePath();
         if (parent == path)

@@ -42,8 +42,7 @@ QString programFolder()
         folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
         qputenv("HORALUX_HOME", QFile::encodeName(folder));
     }
-    // The user's alone whatever the umask: a folder others may change keeps no settings.
-    platform::files::makePrivateFolder(folder);
+    // Made only by the checked walk (openProgramFolder): a layout the start refuses keeps nothing.
     return folder;
 }
 

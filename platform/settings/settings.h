@@ -42,8 +42,8 @@ QString lockHeldText(const QString &lockPath);
 inline constexpr std::chrono::milliseconds kLockWait{10000};
 
 // $HORALUX_HOME when set (a relative one taken from the working directory the first time, and
-// kept so), otherwise ~/.local/share/Horalux. Created when missing, with its missing parents, for
-// the user alone (0700) whatever the umask.
+// kept so), otherwise ~/.local/share/Horalux. Only the name: the folder is made by
+// openProgramFolder(), once every folder above it has been checked.
 QString programFolder();
 // A path inside the program folder ("Data/Horalux.db", "Files", ...).
 QString programPath(const QString &relative);

@@ -1,7 +1,7 @@
 #include "platform/testing/testing.h"
 
 #include "platform/db/schema.h"
-#include "platform/files/checkedfolder.h"
+#include "platform/files/folderrights.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 

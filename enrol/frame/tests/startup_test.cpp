@@ -307,7 +307,7 @@ class EnrolStartBelowFolders : public EnrolStartTest,
 // An office user whose program folder, with his office's file in it, lies below folders he only
 // passes through (the system's, which he may enter but not list), or that his own group may write
 // (a umask of 002): the start runs to its window. A folder on the way that another user may change
-// is refused by name before anything in the program folder is read.
+// is refused by name before anything is read or made: the missing program folder stays missing.
 TEST_P(EnrolStartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
 {
     const std::optional<platform::testing::Account> user = platform::testing::accountWithOwnGroup();
@@ -317,11 +317,13 @@ TEST_P(EnrolStartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
     QTemporaryDir root;
     const platform::testing::LaidOutWay way = platform::testing::layOut(root.path(), GetParam(), *user);
     ASSERT_FALSE(way.programFolder.isEmpty());
-    const QString data = way.programFolder + QStringLiteral("/Data");
-    ASSERT_TRUE(QDir().mkpath(data));
-    ASSERT_TRUE(QFile::copy(dbPath(), data + QStringLiteral("/Horalux.db")));
-    for (const QString &his : {way.programFolder, data, data + QStringLiteral("/Horalux.db")})
-        ASSERT_EQ(::chown(QFile::encodeName(his).constData(), user->uid, user->group), 0);
+    if (way.refused.isEmpty()) {
+        const QString data = way.programFolder + QStringLiteral("/Data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(QFile::copy(dbPath(), data + QStringLiteral("/Horalux.db")));
+        for (const QString &his : {way.programFolder, data, data + QStringLiteral("/Horalux.db")})
+            ASSERT_EQ(::chown(QFile::encodeName(his).constData(), user->uid, user->group), 0);
+    }
 
     const std::optional<QByteArray> told = platform::testing::runAs(*user, [&] {
         platform::testing::useProgramFolderOf(way);
@@ -335,6 +337,9 @@ TEST_P(EnrolStartBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
                                           .arg(platform::settings::refusedText(
                                               {platform::files::Refusal::Why::OpenToOthers, way.refused, 0}))
                                           .toUtf8());
+    if (!way.refused.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(way.programFolder));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EnrolStartBelowFolders, ::testing::ValuesIn(platform::testing::foldersOnTheWay()),

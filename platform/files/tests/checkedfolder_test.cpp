@@ -18,7 +18,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -163,100 +162,6 @@ INSTANTIATE_TEST_SUITE_P(
                        t.giveAway(QStringLiteral("tmp/way"));
                    },
                    "tmp/way/Horalux", Loose::Closed, Why::NotOwn, "tmp/way", 0700}),
-    [](const auto &info) {
-        std::string name;
-        for (const char *c = info.param.name; *c; ++c)
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
-
-// The accounts of a machine where the clerk has a group of his own and shares others.
-const QByteArray PlantedPasswd = "root:x:0:0:root:/root:/bin/sh\n"
-                                 "clerk:x:5001:5001::/home/clerk:/bin/sh\n"
-                                 "colleague:x:5002:5002::/home/colleague:/bin/sh\n";
-const QByteArray PlantedGroup = "root:x:0:\n"
-                                "clerk:x:5001:\n"
-                                "colleague:x:5002:\n"
-                                "office:x:5003:clerk,colleague\n"
-                                "clerks:x:5004:clerk\n"
-                                "admins:x:5005:clerk,root\n"
-                                "ghosts:x:5006:clerk,gone\n";
-constexpr platform::testing::Account Clerk{5001, 5001};
-// An access list: the owner's, the group's and another user's (the colleague's) right to write.
-const QByteArray ColleagueWrites = [] {
-    QByteArray list;
-    const auto add = [&list](quint16 tag, quint16 rights, quint32 id) {
-        list.append(reinterpret_cast<const char *>(&tag), 2).append(reinterpret_cast<const char *>(&rights), 2);
-        list.append(reinterpret_cast<const char *>(&id), 4);
-    };
-    const quint32 version = 2;
-    list.append(reinterpret_cast<const char *>(&version), 4);
-    add(0x01, 7, quint32(-1));   // the owner
-    add(0x02, 7, 5002);          // the colleague
-    add(0x04, 7, quint32(-1));   // the group
-    add(0x10, 7, quint32(-1));   // the mask
-    add(0x20, 5, quint32(-1));   // every other user
-    return list;
-}();
-
-struct WayCase {
-    const char *name;
-    bool system;   // the folder on the way is the system's (root's), else the clerk's
-    unsigned mode;
-    unsigned group;
-    bool accessList;   // with ColleagueWrites
-    bool refused;
-};
-
-void PrintTo(const WayCase &c, std::ostream *os) { *os << c.name; }
-
-class FolderOnTheWay : public CheckedFolderTest, public ::testing::WithParamInterface<WayCase> {};
-
-// The clerk's program folder below a folder he passes through: taken when no user other than he
-// (or the system) may change names there, whoever the group's bits or its member list name;
-// refused naming that folder when another may, or when nobody can tell.
-TEST_P(FolderOnTheWay, IsTakenOnlyWhenNoOtherUserMayChangeNamesInIt)
-{
-    const WayCase &c = GetParam();
-    if (!platform::testing::accountsCanBePlanted())
-        GTEST_SKIP() << "a child process may not see an account database of its own here";
-    makeFolder(QStringLiteral("way/Horalux"), 0700);
-    const QByteArray way = native(path(QStringLiteral("way")));
-    ASSERT_EQ(::chown(native(path(QStringLiteral("way/Horalux"))).constData(), Clerk.uid, Clerk.group), 0);
-    ASSERT_EQ(::chown(way.constData(), c.system ? 0 : Clerk.uid, c.group), 0);
-    ASSERT_EQ(::chmod(way.constData(), c.mode), 0);
-    ASSERT_EQ(::chmod(native(m_dir.path()).constData(), 0711), 0);
-    if (c.accessList && ::setxattr(way.constData(), "system.posix_acl_access", ColleagueWrites.constData(),
-                                   size_t(ColleagueWrites.size()), 0) != 0)
-        GTEST_SKIP() << "this file system keeps no access lists";
-
-    const std::optional<QByteArray> told =
-        platform::testing::runAsWithAccounts(Clerk, PlantedPasswd, PlantedGroup, [this] {
-            Refusal refusal;
-            const CheckedFolder folder = CheckedFolder::open(path(QStringLiteral("way/Horalux")),
-                                                             CheckedFolder::Missing::Made, CheckedFolder::Loose::Closed,
-                                                             &refusal);
-            return folder.isOpen() ? QByteArray("opened") : QFile::encodeName(refusal.path) + ' ' + QByteArray::number(int(refusal.why));
-        });
-    ASSERT_TRUE(told);
-    EXPECT_EQ(*told, c.refused ? way + ' ' + QByteArray::number(int(Why::OpenToOthers)) : QByteArray("opened"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FolderOnTheWay,
-    ::testing::Values(WayCase{"the system's, he may only enter it", true, 0711, 0, false, false},
-                      WayCase{"the system's, its group may write, his own", true, 0771, 5001, false, false},
-                      WayCase{"his, its group may write, his own", false, 0775, 5001, false, false},
-                      WayCase{"his, its group may write, naming him alone", false, 0775, 5004, false, false},
-                      WayCase{"his, its group may write, naming him and the system", false, 0775, 5005, false, false},
-                      WayCase{"his, its group may write, naming another", false, 0775, 5003, false, true},
-                      WayCase{"his, its group may write, another's own", false, 0775, 5002, false, true},
-                      WayCase{"the system's, its group may write, another's own", true, 0771, 5002, false, true},
-                      WayCase{"his, its group may write, naming one no account answers to", false, 0775, 5006, false, true},
-                      WayCase{"his, its group may write, one the machine does not know", false, 0775, 5007, false, true},
-                      WayCase{"his, its group his own, an access list letting another write", false, 0775, 5001, true, true},
-                      WayCase{"his, all may write", false, 0777, 5001, false, true},
-                      WayCase{"his, all may write, with the sticky bit", false, 01777, 5001, false, false}),
     [](const auto &info) {
         std::string name;
         for (const char *c = info.param.name; *c; ++c)

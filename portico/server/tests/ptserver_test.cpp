@@ -802,7 +802,8 @@ class PtserverBelowFolders : public PtserverTest, public ::testing::WithParamInt
 // A server owner whose program folder lies below folders he only passes through (the system's,
 // which he may enter but not list), or that his own group may write (a umask of 002): the set-up
 // and the fingerprint run there. A folder on the way that another user may change is refused
-// with its path (status 1) before anything is made below it.
+// with its path (status 1) before anything is made below it: the missing program folder stays
+// missing.
 TEST_P(PtserverBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
 {
     const std::optional<platform::testing::Account> owner = platform::testing::accountWithOwnGroup();
@@ -830,7 +831,7 @@ TEST_P(PtserverBelowFolders, RunsWhereNoOtherUserCanChangeAFolderOnTheWay)
         EXPECT_EQ(1, refused.exitCode);
         EXPECT_TRUE(refused.err.contains(way.refused + QStringLiteral(" lets other users change"))) << refused.err.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(way.programFolder + QStringLiteral("/SERVER")));
+    EXPECT_FALSE(QFileInfo::exists(way.programFolder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PtserverBelowFolders, ::testing::ValuesIn(platform::testing::foldersOnTheWay()),
