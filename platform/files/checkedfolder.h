@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <optional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform::files {
@@ -110,6 +111,9 @@ public:
     // except on a share, whose own rights it takes. False, with *errorNumber set when given, when
     // a step failed: the file at the name is then as it was and no temporary file stays.
     bool replaceFile(const QString &name, const QByteArray &bytes, int *errorNumber = nullptr) const;
+    // What stands at name, looked at without opening it or following a link: its status when it
+    // is a file openFile() would keep (on a share, any regular file), nothing otherwise.
+    std::optional<struct stat> fileStatus(const QString &name) const;
     // What stands at name: nothing refused when it is missing or a regular file of the user's
     // own, which is closed to others (0600, the owner's own rights kept) when it is open to them.
     Refusal keepPrivate(const QString &name) const;
