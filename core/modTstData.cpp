@@ -27,7 +27,6 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -579,6 +578,8 @@ int PruneBackups(const QString &folder)
     const std::vector<Backup> copies = newestFirst(listed);
     int deleted = 0;
     for (size_t i = 32; i < copies.size(); ++i) {
+        // Looked at again as it goes: in a folder others can write, the name may have changed
+        // hands since it was listed.
         const QString name = QFileInfo(copies[i].file.path).fileName();
         if (checked.fileStatus(name) && ::unlinkat(checked.descriptor(), QFile::encodeName(name).constData(), 0) == 0)
             ++deleted;

@@ -167,6 +167,7 @@ void frmLBackUp::GetData()
 {
     try {
         cmdMod->setEnabled(false);
+        // Made when missing as the backups reach it: never through a link at its name.
         platform::files::Refusal refusal;
         modTstData::OpenBackupFolder(m_folder, platform::files::CheckedFolder::Missing::Made, &refusal);
         fpSpread1->setMaxRows(0);
