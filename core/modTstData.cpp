@@ -27,9 +27,14 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace modTstData {
 
 namespace {
+
+using platform::files::CheckedFolder;
 
 const QString PathKey = QStringLiteral("B_PATH");
 
@@ -233,6 +238,39 @@ qint64 highestKnownNumber(const QString &target)
     return highest;
 }
 
+// The copies in the backup folder held as checked, named as folder names them, by name. The folder
+// may be one others can write: what they leave there (a link, a file of theirs) is no copy of this
+// user's and is not opened to tell, and a dot name is a copy still being written.
+std::vector<BackupFile> copiesIn(const CheckedFolder &checked, const QString &folder)
+{
+    std::vector<BackupFile> out;
+    for (const QString &name : checked.fileNames()) {
+        if (!IsBackupName(name) || name.startsWith(QLatin1Char('.')))
+            continue;
+        if (const std::optional<struct stat> st = checked.fileStatus(name))
+            out.push_back({withSlash(folder) + name, qint64(st->st_size),
+                           QDateTime::fromMSecsSinceEpoch(qint64(st->st_mtim.tv_sec) * 1000 + st->st_mtim.tv_nsec / 1000000)});
+    }
+    std::sort(out.begin(), out.end(), [](const BackupFile &a, const BackupFile &b) { return a.path < b.path; });
+    return out;
+}
+
+// The copies, each with what it records of itself, newest first (BackupsNewestFirst).
+std::vector<Backup> newestFirst(const std::vector<BackupFile> &listed)
+{
+    std::vector<Backup> copies;
+    for (const BackupFile &copy : listed)
+        copies.push_back({copy, ReadBackupContents(copy.path)});
+    std::sort(copies.begin(), copies.end(), [](const Backup &a, const Backup &b) {
+        if (a.contents.number != b.contents.number)
+            return a.contents.number > b.contents.number;
+        if (a.contents.lastLogin != b.contents.lastLogin)
+            return a.contents.lastLogin > b.contents.lastLogin;
+        return a.file.path > b.file.path;
+    });
+    return copies;
+}
+
 // Puts a file moved aside back at its name (with its side files), when its replacement could not
 // be put there: the name is not left empty. False when the file itself could not be put back.
 bool putBack(const QString &aside, const QString &target)
@@ -271,10 +309,26 @@ QString SetBackupFolder(const QString &folder, const QString &section)
 
 QString CheckBackupFolder(const QString &folder)
 {
+    const QString cannot = QStringLiteral("백업 폴더에 쓸 수 없습니다: %1").arg(withSlash(folder));
+    if (!QFileInfo(folder).isDir())
+        return cannot;
+    // Judged before anything is written there: the probe goes through no link.
+    platform::files::Refusal refusal;
+    if (!OpenBackupFolder(folder, CheckedFolder::Missing::Stays, &refusal).isOpen())
+        return BackupFolderRefusedText.arg(platform::settings::refusedText(refusal));
     QTemporaryFile probe(withSlash(folder) + QStringLiteral(".backup-check.XXXXXX"));
-    if (!QFileInfo(folder).isDir() || !probe.open())
-        return QStringLiteral("백업 폴더에 쓸 수 없습니다: %1").arg(withSlash(folder));
-    return QString();
+    return probe.open() ? QString() : cannot;
+}
+
+CheckedFolder OpenBackupFolder(const QString &folder, CheckedFolder::Missing missing, platform::files::Refusal *refusal)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (clean != QDir::cleanPath(DefaultBackupFolder()))
+        return CheckedFolder::open(clean, missing, CheckedFolder::Loose::AsItStands, refusal);
+    const CheckedFolder home = platform::settings::openProgramFolder(refusal);
+    if (!home.isOpen())
+        return {};
+    return home.folder(QFileInfo(clean).fileName(), missing, CheckedFolder::Loose::Closed, refusal);
 }
 
 QString ExitBackupName(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.db"); }
@@ -323,15 +377,8 @@ bool IsBackupName(const QString &fileName) { return fileName.endsWith(QLatin1Str
 
 std::vector<BackupFile> ListBackups(const QString &folder)
 {
-    std::vector<BackupFile> out;
-    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    // The folder may be one others can write: what they leave there (a link, a file of theirs) is
-    // no copy of this user's, and a dot name is a copy still being written.
-    for (const QFileInfo &info : infos)
-        if (IsBackupName(info.fileName()) && !info.fileName().startsWith(QLatin1Char('.'))
-            && platform::files::isOwnRegularFile(info.absoluteFilePath()))
-            out.push_back({withSlash(folder) + info.fileName(), info.size(), info.lastModified()});
-    return out;
+    platform::files::Refusal refusal;
+    return copiesIn(OpenBackupFolder(folder, CheckedFolder::Missing::Stays, &refusal), folder);
 }
 
 BackupContents ReadBackupContents(const QString &path)
@@ -392,18 +439,11 @@ QString BackupHoldsText(const BackupFile &copy, const BackupContents &contents)
 
 std::vector<Backup> BackupsNewestFirst(const QStringList &folders)
 {
-    std::vector<Backup> copies;
+    std::vector<BackupFile> listed;
     for (const QString &folder : folders)
         for (const BackupFile &copy : ListBackups(folder))
-            copies.push_back({copy, ReadBackupContents(copy.path)});
-    std::sort(copies.begin(), copies.end(), [](const Backup &a, const Backup &b) {
-        if (a.contents.number != b.contents.number)
-            return a.contents.number > b.contents.number;
-        if (a.contents.lastLogin != b.contents.lastLogin)
-            return a.contents.lastLogin > b.contents.lastLogin;
-        return a.file.path > b.file.path;
-    });
-    return copies;
+            listed.push_back(copy);
+    return newestFirst(listed);
 }
 
 QString CheckDatabaseFile(const QString &path)
@@ -435,6 +475,9 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     const QString dir = withSlash(folder);
     if (!QFileInfo(dir).isDir())
         return {false, QStringLiteral("백업 폴더가 없습니다: %1").arg(dir)};
+    platform::files::Refusal refusal;
+    if (!OpenBackupFolder(dir, CheckedFolder::Missing::Stays, &refusal).isOpen())
+        return {false, BackupFolderRefusedText.arg(platform::settings::refusedText(refusal))};
     const QString target = dir + fileName;
     // A compacted copy is never larger than the working file; the engine's journal beside it
     // holds little more than its header.
@@ -527,14 +570,20 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
 
 int PruneBackups(const QString &folder)
 {
-    platform::files::makePrivateFolder(folder);
-    if (ListBackups(folder).size() <= 60)
+    platform::files::Refusal refusal;
+    const CheckedFolder checked = OpenBackupFolder(folder, CheckedFolder::Missing::Made, &refusal);
+    const std::vector<BackupFile> listed = copiesIn(checked, folder);
+    if (listed.size() <= 60)
         return 0;
-    const std::vector<Backup> copies = BackupsNewestFirst({folder});
+    const std::vector<Backup> copies = newestFirst(listed);
     int deleted = 0;
-    for (size_t i = 32; i < copies.size(); ++i)
-        if (QFile::remove(copies[i].file.path))
+    for (size_t i = 32; i < copies.size(); ++i) {
+        // Looked at again as it goes: in a folder others can write, the name may have changed
+        // hands since it was listed.
+        const QString name = QFileInfo(copies[i].file.path).fileName();
+        if (checked.fileStatus(name) && ::unlinkat(checked.descriptor(), QFile::encodeName(name).constData(), 0) == 0)
             ++deleted;
+    }
     return deleted;
 }
 
@@ -545,7 +594,7 @@ QString KeptDamagedName(const QString &target, const QDateTime &when)
 
 std::vector<BackupFile> KeptDamagedFiles(const QString &target)
 {
-    const QFileInfo working(target);
+    const QFileInfo working(platform::db::engineFileName(target));
     const QString prefix = working.fileName() + QStringLiteral(".손상-");
     std::vector<BackupFile> out;
     const QFileInfoList infos = QDir(working.absolutePath())
@@ -576,7 +625,10 @@ Result RestoreDatabase(const QString &target, const QString &copy, bool damaged,
     // meanwhile) into a file where only the user can change names, and checked there: a journal
     // somebody left beside the copy in a folder others can write is never read, let alone applied.
     const QString copyFailed = QStringLiteral("복원 파일을 복사할 수 없습니다");
-    platform::files::ReplacingFile restored(target, platform::settings::programFolder());
+    // The file every PC opens: through a link at the name, the file it leads to. The copy takes
+    // its place beside it, and what is kept of it stays beside it; the link stays as it is.
+    const QString file = platform::db::engineFileName(target);
+    platform::files::ReplacingFile restored(file, platform::settings::programFolder());
     if (!restored.open())
         return {false, failedOn(copyFailed, target, restored.error())};
     const QString temp = restored.tempPath();
@@ -594,7 +646,7 @@ Result RestoreDatabase(const QString &target, const QString &copy, bool damaged,
         platform::db::Connection restoredFile;
         restoredFile.openCopy(temp, false);
         restoredFile.execScript(QStringLiteral("PRAGMA journal_mode = OFF"));
-        raiseNumber(restoredFile, highestKnownNumber(target));
+        raiseNumber(restoredFile, highestKnownNumber(file));
     } catch (const platform::db::DbError &e) {
         return {false, failedOn(copyFailed, copy, platform::db::personText(e))};
     }
@@ -619,18 +671,18 @@ Result RestoreDatabase(const QString &target, const QString &copy, bool damaged,
     const std::optional<QString> replaced = platform::db::databaseIdentityAt(target);
     modMain::CloseDatabase();
     QString keptAs;
-    if (QFileInfo::exists(target) && (damaged || platform::db::damageMark(target))) {
+    if (QFileInfo::exists(file) && (damaged || platform::db::damageMark(file))) {
         // Nothing is written into a damaged file, whose pages the engine may not even read: it is
         // kept as it is, for what it holds after the backup, and the checked copy takes its name.
-        keptAs = moveAside(target, failure);
+        keptAs = moveAside(file, failure);
         if (failure.isEmpty() && afterMovedAside)
             afterMovedAside();
         if (failure.isEmpty() && !restored.commit()) {
             failure = failedOn(QStringLiteral("데이터 파일을 바꿀 수 없습니다"), target, restored.error());
-            if (putBack(keptAs, target))
+            if (putBack(keptAs, file))
                 keptAs.clear();
         }
-    } else if (QFileInfo::exists(target)) {
+    } else if (QFileInfo::exists(file)) {
         // A file left in write-ahead mode is folded back into one file first; that needs the file
         // to itself and fails while another program holds it so.
         const QString alone = makeSingleFile(target);
@@ -641,7 +693,7 @@ Result RestoreDatabase(const QString &target, const QString &copy, bool damaged,
     restored.discard();
     // The file holds the checked copy now: what a check found in the file it replaced is forgotten.
     if (failure.isEmpty())
-        platform::db::clearDamageMark(target);
+        platform::db::clearDamageMark(file);
     bool reopened = false;
     try {
         reopened = modMain::OpenDatabase(true, failure.isEmpty() ? replaced.value_or(QString()) : QString());

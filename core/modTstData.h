@@ -4,6 +4,8 @@
 // a restore replaces the working file in one rename only after the copy was checked.
 #pragma once
 
+#include "platform/files/checkedfolder.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -37,8 +39,19 @@ QStringList BackupFolders();
 // take it (platform::settings::IniFile::failure()).
 QString SetBackupFolder(const QString &folder, const QString &section = QStringLiteral("BACKUP"));
 // Whether copies can be written into folder: empty text when a file can be made there, the
-// reason otherwise.
+// reason otherwise (BackupFolderRefusedText for a folder OpenBackupFolder refuses).
 QString CheckBackupFolder(const QString &folder);
+// The backup folder at folder, held as every step that lists, thins or writes copies reaches it:
+// the default one through the checked program folder, as its BACKUP folder (a link or another
+// user's folder there refused, the user's own closed to others); any other without following a
+// link at its name, through folders on the way that others cannot change, used as it stands
+// whoever owns it (it may be a shared folder: only the user's own copies in it are the program's).
+// Made for the user alone when missing and missing says so. Not open, with *refusal set,
+// otherwise: no copy is then listed, thinned or written there.
+platform::files::CheckedFolder OpenBackupFolder(const QString &folder, platform::files::CheckedFolder::Missing missing,
+                                                platform::files::Refusal *refusal);
+// A backup folder OpenBackupFolder refuses, with what it is (platform::settings::refusedText).
+inline const QString BackupFolderRefusedText = QStringLiteral("백업 폴더를 그대로 사용할 수 없습니다. %1");
 
 // Names of the copies: the day followed by "00_MX.db" (exit step) or "00_MH.db" (by hand).
 QString ExitBackupName(const QDate &day = QDate::currentDate());
@@ -62,7 +75,10 @@ QDateTime BackupRecordedTime(const QString &path);
 // for a name without a day, or with a day after today (a PC whose clock ran ahead, a name given by
 // hand), its newest record, else when it was written.
 QString BackupMomentText(const BackupFile &copy, const QDate &today = QDate::currentDate());
-// The copies in folder by ascending name (oldest first, as every name starts with its date).
+// The copies in folder (OpenBackupFolder), by ascending name: the regular files of the user's own
+// (on a share, any regular file) named as copies; a link, another user's file, or a copy still
+// being written under its dot name is no copy, and none is opened to tell. Empty when the folder
+// is refused or missing.
 std::vector<BackupFile> ListBackups(const QString &folder);
 
 // The backup number: a count kept in the database file itself (its TLOption row of this code, in
@@ -103,7 +119,8 @@ std::vector<Backup> BackupsNewestFirst(const QStringList &folders);
 
 // Writes a compacted copy of the database (modMain::DbPath, through modMain::DbConn() when it
 // is open) as folder + fileName, replacing a copy of that name only once the new one passed
-// the integrity check. The file's backup number is raised first, in a transaction of its own
+// the integrity check. A folder OpenBackupFolder refuses takes no copy (BackupFolderRefusedText):
+// no list would show it, and no thinning would reach it. The file's backup number is raised first, in a transaction of its own
 // (the engine copies no file inside one), so the copy holds a number no earlier copy holds. The folder is not created. Leaves the working file and the main
 // connection as they were, except when the copy's check found the working file damaged: that is
 // remembered (modDamage::AfterBackupCheck), the main connection closed and the reason says what to
@@ -112,9 +129,10 @@ std::vector<Backup> BackupsNewestFirst(const QStringList &folders);
 // needs.
 Result BackupDatabase(const QString &folder, const QString &fileName);
 
-// Creates folder when missing (for the user alone); when it holds more than 60 copies, deletes the
-// oldest (BackupsNewestFirst: a copy made after the clock was set back is not the oldest for its
-// name) until 32 remain. Returns the number of copies deleted.
+// Creates folder when missing (for the user alone); when it holds more than 60 copies (ListBackups),
+// deletes the oldest (BackupsNewestFirst: a copy made after the clock was set back is not the oldest
+// for its name) until 32 remain, through the folder held (OpenBackupFolder), each only while it is
+// still a copy of the user's at its name. Returns the number of copies deleted.
 int PruneBackups(const QString &folder);
 
 // Checks a file that is to become the database: it opens, passes the integrity check and holds
@@ -126,7 +144,11 @@ inline const QString DamagedCopyText = QStringLiteral("데이터 파일이 손�
 // Replaces target (the working file, modMain::DbPath) by the copy: copies it through a
 // descriptor to where only the user can change names (a journal left beside the copy is never
 // applied), checks that, closes the main connection, writes it into the target (or renames it
-// there when there is none) and opens the main connection again. Any failure after the check
+// there when there is none) and opens the main connection again. The file replaced is the one the
+// engine opens for target (platform::db::engineFileName): where target is a link (a PC that
+// reaches the office's file through one), the link stays and the file it leads to is restored,
+// and what the restore keeps and clears (the damaged file aside, its journal, the damage mark) lies
+// beside that file, where every PC finds it. Any failure after the check
 // leaves target as it was and the main connection reopened on it. The checked copy's backup
 // number is raised past every copy of BackupFolders() and past the number of the file it replaces
 // (when that can be read) before it takes the name. A damaged target (damaged, or a
@@ -144,8 +166,9 @@ inline const QString KeptAsideText = QStringLiteral("손상된 데이터 파일�
 // damaged and when ("Horalux.db.손상-20261214-153012"); the engine's journal that was beside it
 // is kept beside that name as the engine names it ("...-journal").
 QString KeptDamagedName(const QString &target, const QDateTime &when);
-// The damaged files restores kept beside target (KeptDamagedName, with the numbered names of one
-// second), by name, with their sizes and times of change; their journals are not listed.
+// The damaged files restores kept beside the file the engine opens for target (KeptDamagedName, with
+// the numbered names of one second), by name, with their sizes and times of change; their journals
+// are not listed.
 std::vector<BackupFile> KeptDamagedFiles(const QString &target);
 
 // Deletes the files; returns how many could not be deleted.

@@ -84,16 +84,15 @@ platform::files::CheckedFolder ownFolder(const platform::files::CheckedFolder &h
 }
 
 // A backup folder the settings name, apart from the program's own: one the user chose, which may
-// hold other things and be shared. Opened without following a link at its name, through folders
-// on the way that others cannot change; not open otherwise.
+// hold other things and be shared, held as the backups reach it (modTstData::OpenBackupFolder);
+// not open otherwise.
 platform::files::CheckedFolder chosenBackupFolder()
 {
-    using platform::files::CheckedFolder;
-    const QString chosen = QDir::cleanPath(modTstData::BackupFolder());
+    const QString chosen = modTstData::BackupFolder();
     platform::files::Refusal refusal;
-    if (chosen == QDir::cleanPath(modTstData::DefaultBackupFolder()))
+    if (QDir::cleanPath(chosen) == QDir::cleanPath(modTstData::DefaultBackupFolder()))
         return {};
-    return CheckedFolder::open(chosen, CheckedFolder::Missing::Stays, CheckedFolder::Loose::AsItStands, &refusal);
+    return modTstData::OpenBackupFolder(chosen, platform::files::CheckedFolder::Missing::Stays, &refusal);
 }
 
 // What the start refuses to use as it stands in the program folder home, before anything reads

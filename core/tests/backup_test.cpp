@@ -9,6 +9,7 @@
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
+#include "platform/files/privatefiles.h"
 #include "platform/testing/damagedfile.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
@@ -22,13 +23,18 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStorageInfo>
 
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -329,6 +335,139 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackupInASharedFolder,
                          ::testing::Values(SharedBackupFolderCase{"group_folder", 02775},
                                            SharedBackupFolderCase{"shared_temporary_folder", 01777}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// What another local user leaves where the backups are: his link or his own folder at BACKUP/ (the
+// program folder left open to him), his copy and a link among the copies, a link at the backup
+// folder the settings name, a folder on its way that he may change. Nothing is listed, offered or
+// deleted through any of it, nothing of his is taken for a copy, and no backup goes where no list
+// would find it: the backup says why. The user's own copies beside his are listed and thinned.
+TEST_F(BackupTest, BackupsAreListedThinnedAndWrittenOnlyWhereNoOtherUserLeadsThem)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can act as another user";
+    using platform::files::Refusal;
+    using platform::testing::OtherUserId;
+    const QString program = platform::settings::programFolder();
+    const QString backupFolder = program + QStringLiteral("/BACKUP");
+    const auto asHim = [](const std::function<bool()> &work) { return platform::testing::asOtherUser(work); };
+    const auto symlinked = [](const QString &to, const QString &at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    // The user's 61 copies, one a day, in folder: thinning takes the 29 oldest.
+    const auto ownCopies = [](const QString &in) {
+        QStringList paths;
+        for (int i = 0; i < 61; ++i) {
+            paths << in + QLatin1Char('/') + QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.db");
+            QFile copy(paths.back());
+            if (!copy.open(QIODevice::WriteOnly) || copy.write("x") != 1)
+                return QStringList();
+        }
+        return paths;
+    };
+    struct Case {
+        std::string what;
+        bool chosen;       // the folder the settings name, not BACKUP/
+        Refusal::Why why;  // None: the folder is used
+    };
+    const std::vector<Case> cases{
+        {"his link in place of BACKUP/", false, Refusal::Why::Link},
+        {"his own BACKUP/", false, Refusal::Why::NotOwn},
+        {"his copy and a link among the copies in BACKUP/", false, Refusal::Why::None},
+        {"a link at the chosen folder", true, Refusal::Why::Link},
+        {"his copy and his link in a chosen folder shared with him", true, Refusal::Why::None},
+        {"a chosen folder below one he may change", true, Refusal::Why::OpenToOthers},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir elsewhere, above;
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
+        QFile::remove(backupFolder) || QDir(backupFolder).removeRecursively();
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0700), 0);
+        ASSERT_EQ(modTstData::SetBackupFolder(QString()), QString());
+        QString dir = backupFolder, refusedAt = backupFolder;
+        QStringList own, planted;   // planted: what he left among the copies, as names in dir
+        if (c.what == "his link in place of BACKUP/" || c.what == "his own BACKUP/") {
+            ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0777), 0);
+            const bool link = c.why == Refusal::Why::Link;
+            ASSERT_TRUE(asHim([&] {
+                return link ? symlinked(elsewhere.path(), backupFolder)
+                            : ::mkdir(QFile::encodeName(backupFolder).constData(), 0777) == 0;
+            }));
+            own = ownCopies(link ? elsewhere.path() : backupFolder);
+        } else if (c.what == "a link at the chosen folder") {
+            dir = refusedAt = homePath() + QStringLiteral("/chosen");
+            ASSERT_TRUE(symlinked(elsewhere.path(), dir));
+            own = ownCopies(elsewhere.path());
+        } else if (c.what == "a chosen folder below one he may change") {
+            ASSERT_EQ(::chmod(QFile::encodeName(above.path()).constData(), 0777), 0);
+            refusedAt = above.path();
+            dir = above.path() + QStringLiteral("/backups");
+            ASSERT_TRUE(QDir().mkdir(dir));
+            own = ownCopies(dir);
+        } else {
+            if (c.chosen) {
+                dir = above.path();
+                ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 01777), 0);
+            } else {
+                // Open to him while he plants, as an earlier build left it.
+                ASSERT_TRUE(QDir().mkdir(dir));
+                ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 01777), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0711), 0);
+            }
+            own = ownCopies(dir);
+            // His copy and his link to one of the user's elsewhere, named as the oldest copies are.
+            const QString hisCopy = dir + QStringLiteral("/2025010100_MX.db"), hisLink = dir + QStringLiteral("/2025010200_MX.db");
+            QFile(elsewhere.filePath(QStringLiteral("kept.db"))).open(QIODevice::WriteOnly);
+            ASSERT_TRUE(asHim([&] {
+                const int fd = ::open(QFile::encodeName(hisCopy).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                return fd >= 0 && ::close(fd) == 0 && symlinked(elsewhere.filePath(QStringLiteral("kept.db")), hisLink);
+            }));
+            if (!c.chosen) {
+                ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0700), 0);
+            }
+            planted << hisCopy << hisLink;
+        }
+        ASSERT_EQ(own.size(), 61);
+        if (c.chosen) {
+            ASSERT_EQ(modTstData::SetBackupFolder(dir), QString());
+        }
+        const bool used = c.why == Refusal::Why::None;
+        // The copies as the list names them: in the folder as configured.
+        QStringList listedAs;
+        for (const QString &copy : own)
+            listedAs << dir + QLatin1Char('/') + QFileInfo(copy).fileName();
+
+        QStringList listed;
+        for (const modTstData::BackupFile &copy : modTstData::ListBackups(dir + QLatin1Char('/')))
+            listed << QDir::cleanPath(copy.path);
+        EXPECT_EQ(listed, used ? listedAs : QStringList());
+        QStringList offered;
+        for (const modTstData::Backup &copy : modTstData::BackupsNewestFirst(modTstData::BackupFolders()))
+            offered << QDir::cleanPath(copy.file.path);
+        for (const QString &path : planted + (used ? QStringList() : listedAs))
+            EXPECT_FALSE(offered.contains(path)) << path.toStdString();
+
+        EXPECT_EQ(modTstData::PruneBackups(dir + QLatin1Char('/')), used ? 29 : 0);
+        EXPECT_EQ(std::count_if(own.begin(), own.end(), [](const QString &copy) { return QFileInfo::exists(copy); }),
+                  used ? 32 : 61);
+        for (const QString &path : planted)
+            EXPECT_TRUE(QFileInfo(path).isSymLink() || QFileInfo(path).isFile()) << "his is not thinned: " << path.toStdString();
+        EXPECT_TRUE(planted.isEmpty() || QFileInfo::exists(elsewhere.filePath(QStringLiteral("kept.db"))));
+
+        const QString name = QStringLiteral("2027010100_MH.db");
+        const modTstData::Result made = modTstData::BackupDatabase(dir + QLatin1Char('/'), name);
+        if (used) {
+            EXPECT_TRUE(made.ok) << made.reason.toStdString();
+        } else {
+            EXPECT_FALSE(made.ok);
+            EXPECT_EQ(made.reason, modTstData::BackupFolderRefusedText.arg(platform::settings::refusedText({c.why, refusedAt, 0})));
+            EXPECT_FALSE(QFileInfo::exists(dir + QLatin1Char('/') + name)) << "written where no list finds it";
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(above.path()).constData(), 0700), 0);
+        QFile::remove(homePath() + QStringLiteral("/chosen"));
+    }
+}
 
 // A killed backup leaves its temporary copy (in the backup folder, or in the program folder when
 // the backup folder is one others can write): no list shows it, and the next start removes it.
@@ -833,6 +972,97 @@ TEST_F(BackupWindowTest, KeptDamagedFilesAreListedAndARestoreClosesTheWindowsOpe
     EXPECT_EQ(prompts().lastText(), QStringLiteral("데이터를 정상적으로 복원하였습니다."));
 }
 
+// The list shows the copies newest first, as the start offers them, by the number each holds: the
+// copy of a PC whose clock ran a year ahead, and one made after the clock was set back a day, take
+// their places by when they were made, not by their names.
+TEST_F(BackupWindowTest, TheListShowsTheCopiesNewestFirstByTheNumberEachHolds)
+{
+    const QStringList made{QStringLiteral("2026121400_MH.db"), QStringLiteral("2027121300_MX.db"),
+                           QStringLiteral("2026121300_MH.db")};
+    for (const QString &name : made)
+        ASSERT_TRUE(modTstData::BackupDatabase(folder, name).ok) << name.toStdString();
+    frmLBackUp w;
+    auto *grid = child<platform::ui::Grid>(&w, QStringLiteral("fpSpread1"));
+    QStringList shown;
+    for (int row = 1; row <= grid->maxRows(); ++row)
+        shown << QFileInfo(grid->text(2, row)).fileName();
+    EXPECT_EQ(shown, (QStringList{made[2], made[1], made[0]}));
+}
+
+struct LinkedNameCase {
+    const char *name;
+    bool damaged;   // found damaged (its mark written): the restore keeps it aside
+    bool share;     // the office's file on the share's road
+};
+
+void PrintTo(const LinkedNameCase &c, std::ostream *os) { *os << c.name; }
+
+class RestoreThroughALink : public BackupWindowTest, public ::testing::WithParamInterface<LinkedNameCase> {};
+
+// A PC that reaches the office's file through a link at the database name: the window's restore
+// puts the copy in place of the file the link leads to, which every PC opens, and the link stays
+// as it was. A damaged file is kept aside beside that file with its journal, the mark that told it
+// lies and goes there, and the list shows the kept file; nothing of the file's lies beside the link.
+TEST_P(RestoreThroughALink, TheFileTheLinkLeadsToIsRestoredAndTheLinkStays)
+{
+    const LinkedNameCase &c = GetParam();
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("2026010100_MX.db")).ok);
+    QTemporaryDir office, mount;
+    const QString file = office.filePath(QStringLiteral("Horalux.db")), link = mount.filePath(QStringLiteral("Horalux.db"));
+    modMain::CloseDatabase();
+    ASSERT_TRUE(QFile::rename(modMain::DbPath, file));
+    ASSERT_TRUE(QFile::link(file, link));
+    const auto unshare = qScopeGuard([] { platform::files::takeAsShareForTesting(QString()); });
+    if (c.share)
+        platform::files::takeAsShareForTesting(office.path());
+    const auto besideLink = [&] { return QDir(mount.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    modMain::DbPath = link;
+    ASSERT_TRUE(modMain::OpenDatabase()) << modMain::LastOpenErrorMessage().toStdString();
+    setMarker(QStringLiteral("working"));
+    const QByteArray journal = QByteArray(512, '\0') + QByteArray("left by a write cut short");
+    if (c.damaged) {
+        modMain::CloseDatabase();
+        ASSERT_TRUE(platform::testing::breakTable(file, QStringLiteral("TCode")));
+        ASSERT_TRUE(platform::db::markDamaged(link, QStringLiteral("Tree 9 page 9: btreeInitPage() returns error code 11")));
+        EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".damaged"))) << "the mark lies where every PC finds it";
+        ASSERT_TRUE(platform::testing::putJournal(file, journal));
+    }
+    EXPECT_EQ(besideLink(), QStringList{QStringLiteral("Horalux.db")});
+    const QByteArray before = platform::testing::fileBytes(file);
+
+    frmLBackUp w;
+    emit child<platform::ui::Grid>(&w, QStringLiteral("fpSpread1"))->doubleClickedAt(2, 1);
+    click(&w, QStringLiteral("cmdMod"));
+    const auto kept = modTstData::KeptDamagedFiles(link);
+    const QString told = QStringLiteral("데이터를 정상적으로 복원하였습니다.");
+    if (c.damaged) {
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(QFileInfo(kept.front().path).absolutePath(), office.path());
+        EXPECT_EQ(prompts().lastText(), told + QLatin1Char('\n') + modTstData::KeptAsideText.arg(kept.front().path));
+        EXPECT_EQ(platform::testing::fileBytes(kept.front().path), before);
+        EXPECT_EQ(platform::testing::fileBytes(kept.front().path + QStringLiteral("-journal")), journal);
+        auto *keptList = child<platform::ui::Grid>(&w, QStringLiteral("fpSpread2"));
+        ASSERT_EQ(keptList->maxRows(), 1);
+        EXPECT_EQ(keptList->text(1, 1), kept.front().path);
+    } else {
+        EXPECT_EQ(prompts().lastText(), told);
+        EXPECT_TRUE(kept.empty());
+    }
+    ASSERT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_EQ(marker(), QStringLiteral("before"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file) << "the link stays as it was";
+    EXPECT_EQ(besideLink(), QStringList{QStringLiteral("Horalux.db")});
+    EXPECT_FALSE(platform::db::damageMark(link).has_value());
+    EXPECT_TRUE(platform::db::wholeCheck(file).whole());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreThroughALink,
+                         ::testing::Values(LinkedNameCase{"whole_local", false, false},
+                                           LinkedNameCase{"damaged_local", true, false},
+                                           LinkedNameCase{"whole_share", false, true},
+                                           LinkedNameCase{"damaged_share", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(BackupWindowTest, TheFolderButtonChangesTheBackupFolder)
 {
     frmLBackUp w;
@@ -855,6 +1085,16 @@ TEST_F(BackupWindowTest, TheFolderButtonChangesTheBackupFolder)
     prompts().clear();
     w.FileDown();
     EXPECT_EQ(prompts().texts(), QStringList{QStringLiteral("백업 폴더에 쓸 수 없습니다: ") + plain + QLatin1Char('/')});
+    EXPECT_EQ(w.backupFolder(), other);
+
+    // A link in place of the folder is refused, naming it: no list would show what went through it.
+    const QString linked = homePath() + QStringLiteral("/linked");
+    ASSERT_TRUE(QFile::link(other, linked));
+    savePath = linked + QStringLiteral("/2026031114_MH.db");
+    prompts().clear();
+    w.FileDown();
+    EXPECT_EQ(prompts().texts(), QStringList{modTstData::BackupFolderRefusedText.arg(platform::settings::refusedText(
+                                     {platform::files::Refusal::Why::Link, linked, 0}))});
     EXPECT_EQ(w.backupFolder(), other);
 
     // A choice the settings file cannot keep holds for this run, and the user is told.

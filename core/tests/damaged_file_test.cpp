@@ -11,6 +11,7 @@
 #include "core/tests/core_fixture.h"
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
+#include "platform/files/privatefiles.h"
 #include "platform/testing/damagedfile.h"
 #include "platform/testing/testing.h"
 
@@ -18,9 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -257,6 +261,58 @@ TEST_F(DamagedFile, TheStartRestoresTheNamedBackupKeepingTheDamagedFile)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(logins, 2);
 }
+
+// A PC that reaches the office's file through a link at the database name, on the local disk and on
+// the share's road: the damage is remembered beside the file the link leads to, which every PC
+// opens, and the start's restore puts the backup in place of that file and keeps the damaged one
+// with its journal beside it. The link stays as it was; nothing of the file's lies beside it.
+class StartThroughALink : public DamagedFile, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartThroughALink, TheStartsRestorePutsTheBackupInPlaceOfTheFileTheLinkLeadsTo)
+{
+    const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
+    modMain::CloseDatabase();
+    QTemporaryDir office, mount;
+    const QString file = office.filePath(QStringLiteral("Horalux.db")), link = mount.filePath(QStringLiteral("Horalux.db"));
+    ASSERT_TRUE(QFile::rename(dbPath(), file));
+    ASSERT_TRUE(QFile::link(file, link));
+    const auto unshare = qScopeGuard([] { platform::files::takeAsShareForTesting(QString()); });
+    if (GetParam())
+        platform::files::takeAsShareForTesting(office.path());
+    modMain::DbPath = link;
+    ASSERT_TRUE(platform::testing::breakTable(file, QStringLiteral("TCode")));
+    const QByteArray broken = fileBytes(file), journal = QByteArray(512, '\0') + QByteArray("left by a write cut short");
+    ASSERT_TRUE(platform::testing::putJournal(file, journal));
+    const auto besideLink = [&] { return QDir(mount.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+    const auto open = [this] { return startup::OpenDatabaseOrAskServer([this] { ++serverDialogs; }, hooks.askRestore); };
+    const QString question = modDamage::StartDamagedText.arg(link, whole) + modDamage::RestoreNowText.arg(whole, madeText(whole));
+
+    EXPECT_THROW(open(), platform::db::DamagedFileError);
+    EXPECT_EQ(questions, QStringList{question});
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".damaged"))) << "remembered where every PC finds it";
+    EXPECT_EQ(besideLink(), QStringList{QStringLiteral("Horalux.db")});
+
+    restoreAnswer = true;
+    questions.clear();
+    EXPECT_TRUE(open());
+    EXPECT_EQ(questions, QStringList{question});
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file) << "the link stays as it was";
+    EXPECT_EQ(besideLink(), QStringList{QStringLiteral("Horalux.db")});
+    const QStringList kept = QDir(office.path()).entryList({QStringLiteral("Horalux.db.손상-*")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(kept.last(), kept.first() + QStringLiteral("-journal"));
+    EXPECT_EQ(fileBytes(office.filePath(kept.first())), broken);
+    EXPECT_EQ(fileBytes(office.filePath(kept.last())), journal);
+    EXPECT_EQ(startup::RestoreNote(), modDamage::RestoredText.arg(whole, madeText(whole), office.filePath(kept.first())));
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".damaged")));
+    EXPECT_EQ(serverDialogs, 0);
+    EXPECT_EQ(modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode WHERE mcode = 'T99'")).toInt(), 40);
+    modMain::CloseDatabase();
+    EXPECT_TRUE(platform::db::wholeCheck(file).whole());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartThroughALink, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "share" : "local_disk"); });
 
 // No clock tells which backup is newer: a copy made first is offered after one made later,
 // whatever their names and the moments they record say. A PC whose clock ran a year ahead logged

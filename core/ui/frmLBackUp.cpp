@@ -5,7 +5,6 @@
 #include "core/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
-#include "platform/files/privatefiles.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -168,14 +167,17 @@ void frmLBackUp::GetData()
 {
     try {
         cmdMod->setEnabled(false);
-        platform::files::makePrivateFolder(m_folder);
+        // Made when missing as the backups reach it: never through a link at its name.
+        platform::files::Refusal refusal;
+        modTstData::OpenBackupFolder(m_folder, platform::files::CheckedFolder::Missing::Made, &refusal);
         fpSpread1->setMaxRows(0);
         chkAll->setChecked(false);
-        const auto copies = modTstData::ListBackups(m_folder);
+        // Newest first, as the start offers them: by the number each copy holds, not by its name.
+        const auto copies = modTstData::BackupsNewestFirst({m_folder});
         double total = 0;
         fpSpread1->setMaxRows(int(copies.size()));
         for (int i = 0; i < int(copies.size()); ++i) {
-            const auto &copy = copies[size_t(i)];
+            const auto &copy = copies[size_t(i)].file;
             const int row = i + 1;
             const double mb = double(copy.bytes) / 1000000.0;
             total += mb;

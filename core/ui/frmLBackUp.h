@@ -31,8 +31,9 @@ public:
     static inline std::function<QString(QWidget *, const QString &suggested)> PickSavePath;
     static inline std::function<QString(QWidget *)> PickOpenPath;
 
-    // Fills the list with the copies of the backup folder (created when missing), and the list of
-    // kept damaged files with those beside the working file.
+    // Fills the list with the copies of the backup folder (created when missing), newest first as
+    // the start offers them (modTstData::BackupsNewestFirst), and the list of kept damaged files
+    // with those beside the working file.
     void GetData();
     // Lets the user choose another backup folder through the save dialog.
     void FileDown();

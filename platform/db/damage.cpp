@@ -1,6 +1,7 @@
 #include "platform/db/damage.h"
 
 #include "platform/db/db.h"
+#include "platform/db/sharing.h"
 #include "platform/files/replacingfile.h"
 
 #include <QDateTime>
@@ -214,19 +215,9 @@ bool writeLockHeld(sqlite3 *db)
     return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
 }
 
-// The rollback journal of the database at path where the engine keeps it, as the engine names
-// it: beside the file the name leads to, which for a name that is a link is the link's target.
-QString engineJournal(const QString &path)
-{
-    QString journal = path + QStringLiteral("-journal");
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        == SQLITE_OK)
-        if (const char *name = sqlite3_filename_journal(sqlite3_db_filename(db, "main")); name && *name)
-            journal = QFile::decodeName(name);
-    sqlite3_close_v2(db);
-    return journal;
-}
+// The rollback journal of the database at path where the engine keeps it, as the engine names it:
+// beside the file the name leads to, which for a name that is a link is the link's target.
+QString engineJournal(const QString &path) { return engineFileName(path) + QStringLiteral("-journal"); }
 
 } // namespace
 
@@ -279,7 +270,7 @@ FileCheck wholeCheck(const QString &path, const CheckProgress &progress)
 
 FileCheck wholeCheck(Connection &conn, const CheckProgress &progress) { return checkWhole(conn, progress); }
 
-QString damageMarkPath(const QString &dbPath) { return dbPath + QStringLiteral(".damaged"); }
+QString damageMarkPath(const QString &dbPath) { return engineFileName(dbPath) + QStringLiteral(".damaged"); }
 
 std::optional<QString> damageMark(const QString &dbPath)
 {

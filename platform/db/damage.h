@@ -87,7 +87,8 @@ struct JournalRollback {
 // name while a commit wrote.
 JournalRollback rollBackHotJournal(const QString &path, std::chrono::milliseconds wait);
 
-// The side file that remembers that a check found the database at dbPath damaged.
+// The side file that remembers that a check found the database at dbPath damaged: beside the file
+// the engine opens (engineFileName), where every PC of the file finds it, whatever name leads there.
 QString damageMarkPath(const QString &dbPath);
 // What the remembered check found (its words and when), or nothing when no check is remembered.
 std::optional<QString> damageMark(const QString &dbPath);

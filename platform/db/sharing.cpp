@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -61,8 +63,21 @@ int openSideFile(const QString &path, QString &failure)
 
 } // namespace
 
+QString engineFileName(const QString &path)
+{
+    sqlite3_vfs *const engine = path.isEmpty() ? nullptr : sqlite3_vfs_find(nullptr);
+    if (!engine)
+        return path;
+    QByteArray whole(engine->mxPathname + 1, '\0');
+    // The engine says so when it followed a link on the way: the name it made is the one it opens.
+    if ((engine->xFullPathname(engine, QFile::encodeName(path).constData(), int(whole.size()), whole.data()) & 0xff)
+        != SQLITE_OK)
+        return path;
+    return QFile::decodeName(whole.constData());
+}
+
 ShareFile::ShareFile(const QString &dbPath)
-    : m_path(dbPath + QStringLiteral(".lock")), m_name(QFile::encodeName(m_path))
+    : m_path(engineFileName(dbPath) + QStringLiteral(".lock")), m_name(QFile::encodeName(m_path))
 {
     m_fd = openSideFile(m_path, m_failure);
 }

@@ -20,10 +20,19 @@
 
 namespace platform::db {
 
+// The file the database engine opens for the database name path, as the engine itself names it:
+// the whole name, every link on the way and at the name followed. A PC may reach the office's file
+// through a link (a configured name that is a link to the share's file); the engine keeps the
+// journal beside the file the link leads to, and every PC of the file must meet there too: this
+// side file, the damage mark, and what a restore keeps of the file it replaces. path as given when
+// the engine cannot tell.
+QString engineFileName(const QString &path);
+
 class ShareFile {
 public:
     // Opens (creating it for the user alone when missing) the side file of the database at
-    // dbPath. isOpen() says whether that worked; failure() then names the cause.
+    // dbPath, beside the file the engine opens (engineFileName). isOpen() says whether that
+    // worked; failure() then names the cause.
     explicit ShareFile(const QString &dbPath);
     ~ShareFile();
     ShareFile(const ShareFile &) = delete;

@@ -381,6 +381,15 @@ bool CheckedFolder::replaceFile(const QString &name, const QByteArray &bytes, in
     return ok;
 }
 
+std::optional<struct stat> CheckedFolder::fileStatus(const QString &name) const
+{
+    struct stat st {};
+    if (m_fd < 0 || ::fstatat(m_fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(st.st_mode) || (!m_share && st.st_uid != ::geteuid()))
+        return std::nullopt;
+    return st;
+}
+
 Refusal CheckedFolder::keepPrivate(const QString &name) const
 {
     // A file of the user's own that is already his alone needs no opening (a start runs through

@@ -17,6 +17,9 @@
 #include <cerrno>
 #include <optional>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace platform::files {
 
 // Why a folder, or a file in it, is not used as it stands; path names it.
@@ -100,6 +103,9 @@ public:
     // except on a share, whose own rights it takes. False, with *errorNumber set when given, when
     // a step failed: the file at the name is then as it was and no temporary file stays.
     bool replaceFile(const QString &name, const QByteArray &bytes, int *errorNumber = nullptr) const;
+    // What stands at name, looked at without opening it or following a link: its status when it
+    // is a file openFile() would keep (on a share, any regular file), nothing otherwise.
+    std::optional<struct stat> fileStatus(const QString &name) const;
     // What stands at name: nothing refused when it is missing or a regular file of the user's
     // own, which is closed to others (0600, the owner's own rights kept) when it is open to them.
     Refusal keepPrivate(const QString &name) const;
