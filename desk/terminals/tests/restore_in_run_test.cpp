@@ -22,6 +22,7 @@
 #include "core/modTstData.h"
 #include "core/processors.h"
 #include "core/tests/desk_fixture.h"
+#include "desk/terminals/tests/anotherPc.h"
 #include "desk/meals/modFodData.h"
 #include "desk/paycalc/modPayCalc.h"
 #include "desk/paycalc/ui/frmEPayCell.h"
@@ -42,6 +43,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <cstdio>
@@ -511,6 +513,49 @@ TEST_P(HoldBeforeRead, TheRunHoldsItsFileWithItsMarkInItBeforeItsFirstRead)
 
 INSTANTIATE_TEST_SUITE_P(EachLongRun, HoldBeforeRead, ::testing::ValuesIn(runsOfEachKind()),
                          [](const ::testing::TestParamInfo<const LongRun *> &info) { return runName(*info.param); });
+
+// Every kind of long run on the data file on a share, while another PC saves into it again and
+// again: it waits its turn within the connection's wait, takes turns with the other PC's saves,
+// and writes what it writes when it runs alone; every save of the other PC goes through.
+class RunBesideAnotherPc : public LongRunFixture,
+                           public ::testing::WithParamInterface<std::tuple<const LongRun *, termtest::ShareRoad>> {
+protected:
+    void TearDown() override
+    {
+        share.leave(dbPath());
+        LongRunFixture::TearDown();
+    }
+
+    termtest::OnAShare share;
+};
+
+TEST_P(RunBesideAnotherPc, GoesThroughAsItDoesAlone)
+{
+    const LongRun &run = *std::get<0>(GetParam());
+    ASSERT_TRUE(run.run) << "no case tells how to run the kind of run " << run.kind;
+    const QString original = seeded(run, copyAs(QStringLiteral(".common")), false);
+    const QStringList alone = cleanRun(run, original);
+    std::string why;
+    if (!share.enter(std::get<1>(GetParam()), homePath(), dbPath(), why))
+        GTEST_SKIP() << why;
+    share.startOtherPc();
+    RunOptions options;
+    options.batchRows = 1;
+    std::optional<QString> stopped;
+    EXPECT_NO_THROW(stopped = run.run(options));
+    EXPECT_FALSE(stopped) << stopped.value_or(QString()).toStdString();
+    share.expectOtherPcWentThrough();
+    EXPECT_EQ(text(run.written(db())), text(alone));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLongRun, RunBesideAnotherPc,
+                         ::testing::Combine(::testing::ValuesIn(runsOfEachKind()),
+                                            ::testing::Values(termtest::ShareRoad::ShareRoad,
+                                                              termtest::ShareRoad::FuseMount)),
+                         [](const ::testing::TestParamInfo<std::tuple<const LongRun *, termtest::ShareRoad>> &info) {
+                             return runName(*std::get<0>(info.param)) + "_" +
+                                    termtest::shareRoadName(std::get<1>(info.param));
+                         });
 
 class RestoreInRun : public LongRunFixture, public ::testing::WithParamInterface<Case> {};
 
