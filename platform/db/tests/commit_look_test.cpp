@@ -220,6 +220,58 @@ void writeBy(Writer writer, Connection &w, bool &committing, const QString &writ
     }
 }
 
+// Writes by writer (its commit marked by committing), expecting the commit told lost: a run stops
+// with the restore's words, a save says that what it saved into the file at path may be lost.
+void expectToldLost(Writer writer, Connection &w, bool &committing, const QString &path)
+{
+    const bool inRun = writer == Writer::Run || writer == Writer::MarkOnlyLastCommit;
+    try {
+        writeBy(writer, w, committing);
+        ADD_FAILURE() << "told done";
+    } catch (const RunStopped &e) {
+        EXPECT_TRUE(inRun);
+        EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
+    } catch (const DbError &e) {
+        EXPECT_FALSE(inRun) << e.message().toStdString();
+        EXPECT_EQ(e.message().toStdString(), replacedInCommitText(path).toStdString());
+    }
+}
+
+// Runs save by writer (a Transaction, or a row of a run), begin as the transaction or each batch of
+// the run is about to open, expecting it refused for the replaced file at path: outside a run in a
+// replaced file's words, inside a run as the run's stop, which counts nothing.
+void expectRefusedAsReplaced(Writer writer, Connection &w, const QString &path, const std::function<void()> &save,
+                             const std::function<void()> &begin = [] {})
+{
+    try {
+        if (writer == Writer::Transaction) {
+            begin();
+            Transaction tx(w);
+            save();
+            tx.commit();
+        } else {
+            RunOptions options;
+            options.beforeBatch = [&](int) { begin(); };
+            TestRun run(w, options);
+            try {
+                run.row(save);
+                run.finish();
+            } catch (const RunStopped &) {
+                EXPECT_EQ(run.ledger().kept(), 0);
+                throw;
+            }
+        }
+        ADD_FAILURE() << "saved into a replaced file";
+    } catch (const RunStopped &e) {
+        EXPECT_EQ(writer, Writer::Run);
+        EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
+    } catch (const DbError &e) {
+        EXPECT_EQ(writer, Writer::Transaction);
+        EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
+        EXPECT_EQ(e.message().toStdString(), replacedFileText(path).toStdString());
+    }
+}
+
 // A backup put in the working file's place while the commit itself writes the file (after the look
 // before the commit, which found nothing), at each step of the commit: before its first write of the
 // file, after it, before its sync and after it. The commit is never told done: outside a run the
@@ -625,33 +677,7 @@ TEST_P(CommitLook, ATransactionMeetingACopyAsItBeginsIsToldAsAReplacedFile)
                 for (int k = 1; k <= 300; k += 7)
                     w.exec(QStringLiteral("UPDATE t SET s = 'saved' WHERE k = ?1"), {k});
             };
-            try {
-                if (writer == Writer::Transaction) {
-                    begin();
-                    Transaction tx(w);
-                    save();
-                    tx.commit();
-                } else {
-                    RunOptions options;
-                    options.beforeBatch = [&](int) { begin(); };
-                    TestRun run(w, options);
-                    try {
-                        run.row(save);
-                        run.finish();
-                    } catch (const RunStopped &) {
-                        EXPECT_EQ(run.ledger().kept(), 0);
-                        throw;
-                    }
-                }
-                ADD_FAILURE() << "saved into a file copied over";
-            } catch (const RunStopped &e) {
-                EXPECT_EQ(writer, Writer::Run);
-                EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
-            } catch (const DbError &e) {
-                EXPECT_EQ(writer, Writer::Transaction);
-                EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
-                EXPECT_EQ(e.message().toStdString(), replacedFileText(file(name)).toStdString());
-            }
+            expectRefusedAsReplaced(writer, w, file(name), save, begin);
             sqlite3_trace_v2(w.handle(), 0, nullptr, nullptr);
             w.setWriteSeam({});
             EXPECT_EQ(copy.done, 1);
@@ -693,15 +719,7 @@ TEST_P(CommitLook, ABackupRenamedOverALinksNameIsFound)
                     done += moveOver(hands(name), backup) ? 1 : 100;
                 }
             });
-            try {
-                writeBy(writer, w, committing);
-                ADD_FAILURE() << "told done";
-            } catch (const RunStopped &e) {
-                EXPECT_EQ(writer, Writer::MarkOnlyLastCommit);
-                EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
-            } catch (const DbError &e) {
-                EXPECT_EQ(e.message().toStdString(), replacedInCommitText(file(name)).toStdString());
-            }
+            expectToldLost(writer, w, committing, file(name));
             EXPECT_EQ(done, 1);
             EXPECT_TRUE(damageMarkSuspect(file(name)));
             w.close();
@@ -829,30 +847,7 @@ TEST_P(CommitLook, ATransactionTheEngineRolledBackForAReplacedFileIsToldAsOne)
             EngineHands::readsFail = true;
             w.exec(QStringLiteral("UPDATE t SET s = 'saved' WHERE length(b) > 0"));
         };
-        try {
-            if (writer == Writer::Transaction) {
-                Transaction tx(w);
-                save();
-                tx.commit();
-            } else {
-                TestRun run(w);
-                try {
-                    run.row(save);
-                    run.finish();
-                } catch (const RunStopped &) {
-                    EXPECT_EQ(run.ledger().kept(), 0);
-                    throw;
-                }
-            }
-            ADD_FAILURE() << "saved into a file moved over";
-        } catch (const RunStopped &e) {
-            EXPECT_EQ(writer, Writer::Run);
-            EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
-        } catch (const DbError &e) {
-            EXPECT_EQ(writer, Writer::Transaction);
-            EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
-            EXPECT_EQ(e.message().toStdString(), replacedFileText(file(name)).toStdString());
-        }
+        expectRefusedAsReplaced(writer, w, file(name), save);
         EngineHands::readsFail = false;
         EXPECT_FALSE(w.inTransaction());
         w.close();
@@ -883,12 +878,7 @@ TEST_P(CommitLook, ACommitWrittenOverIsToldLostThoughItsNameCannotBeLookedAt)
             done += dbtest::moveAway(hands(name)) && QFile::link(name, hands(name)) ? 1 : 100;
         }
     });
-    try {
-        writeBy(Writer::Transaction, w, committing);
-        ADD_FAILURE() << "told done";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.message().toStdString(), replacedInCommitText(file(name)).toStdString());
-    }
+    expectToldLost(Writer::Transaction, w, committing, file(name));
     EXPECT_EQ(done, 2);
     EXPECT_TRUE(w.mustReopen());
     EXPECT_TRUE(damageMarkSuspect(file(name))) << "the file was not remembered as suspect";
@@ -939,16 +929,7 @@ TEST_P(FirstWriteLook, AShorterCopyLandingAsTheFirstWriteLandsIsNeverToldDone)
                 done += copyOver(hands(name), backup) ? 1 : 100;
             }
         };
-        try {
-            writeBy(writer, w, committing);
-            ADD_FAILURE() << "told done";
-        } catch (const RunStopped &e) {
-            EXPECT_EQ(writer, Writer::Run);
-            EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
-        } catch (const DbError &e) {
-            EXPECT_EQ(writer, Writer::Transaction);
-            EXPECT_EQ(e.message().toStdString(), replacedInCommitText(file(name)).toStdString());
-        }
+        expectToldLost(writer, w, committing, file(name));
         EngineHands::beforeWrite = nullptr;
         EXPECT_EQ(done, 1);
         EXPECT_TRUE(damageMarkSuspect(file(name))) << "the file was not remembered as suspect";

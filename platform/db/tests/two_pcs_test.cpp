@@ -39,6 +39,14 @@ void makeTables(Connection &conn)
                     createTableSql(*findTable(QStringLiteral("TRunMark"))));
 }
 
+// A new file of those tables at path.
+void makeFile(const QString &path)
+{
+    Connection made;
+    made.open(path, 1);
+    makeTables(made);
+}
+
 int rowsOf(Connection &conn, const char *table)
 {
     return conn.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toInt();
@@ -110,11 +118,7 @@ TEST(VanishedJournal, IsWaitedOutWithinTheConnectionsWait)
         SCOPED_TRACE(way.name);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/p.db");
-        {
-            Connection made;
-            made.open(path, 1);
-            makeTables(made);
-        }
+        makeFile(path);
         RememberedJournals client(path, 40ms);
         Connection conn;
         conn.setShareRoad(true);
@@ -127,11 +131,7 @@ TEST(VanishedJournal, IsWaitedOutWithinTheConnectionsWait)
     }
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/p.db");
-    {
-        Connection made;
-        made.open(path, 1);
-        makeTables(made);
-    }
+    makeFile(path);
     RememberedJournals client(path, 1h);
     Connection conn;
     conn.open(path, 1);
@@ -154,11 +154,7 @@ protected:
         const QString server = m_dir.path() + QStringLiteral("/server");
         QDir().mkpath(server);
         m_path = m_other = server + QStringLiteral("/h.db");
-        {
-            Connection made;
-            made.open(m_path, 1);
-            makeTables(made);
-        }
+        makeFile(m_path);
         if (GetParam() == Road::ShareRoad) {
             m_client = std::make_unique<RememberedJournals>(m_path, 30ms);
             return;
