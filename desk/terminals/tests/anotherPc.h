@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +53,17 @@ public:
             modMain::DbPath = home + QStringLiteral("/pc1/") + QFileInfo(dbPath).fileName();
             m_other = home + QStringLiteral("/pc2/") + QFileInfo(dbPath).fileName();
         }
-        return modMain::OpenDatabase();
+        if (!modMain::OpenDatabase())
+            return false;
+        sqlite3_trace_v2(modMain::DbConn().handle(), SQLITE_TRACE_STMT, &OnAShare::onStatement, this);
+        return true;
+    }
+    // No write of the program's connection began while it held a read of the file (a statement of
+    // it still reading, or a read transaction): the engine would refuse that write at once when
+    // another PC holds the file, whatever its wait.
+    void expectNoReadHeldAsAWriteBegan() const
+    {
+        EXPECT_EQ(m_heldReads.join(QLatin1Char('\n')).toStdString(), "");
     }
     // Another PC saving a login's row every pause.
     void startOtherPc(std::chrono::milliseconds pause = std::chrono::milliseconds(20))
@@ -85,6 +98,18 @@ public:
     }
 
 private:
+    static int onStatement(unsigned, void *context, void *statement, void *)
+    {
+        auto *self = static_cast<OnAShare *>(context);
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        const QByteArray sql(sqlite3_sql(stmt));
+        const int state = sqlite3_txn_state(sqlite3_db_handle(stmt), nullptr);
+        if ((sql == "BEGIN IMMEDIATE" && state != SQLITE_TXN_NONE) || (sql.startsWith("SAVEPOINT") && state == SQLITE_TXN_READ))
+            self->m_heldReads << QString::fromUtf8(sql);
+        return 0;
+    }
+
+    QStringList m_heldReads;
     QString m_other;
     std::unique_ptr<platform::testing::RememberedJournals> m_client;
     std::vector<std::unique_ptr<platform::testing::FuseView>> m_views;

@@ -554,6 +554,7 @@ TEST_P(RunBesideAnotherPc, GoesThroughAsItDoesAlone)
     EXPECT_NO_THROW(stopped = run.run(options));
     EXPECT_FALSE(stopped) << stopped.value_or(QString()).toStdString();
     share.expectOtherPcWentThrough();
+    share.expectNoReadHeldAsAWriteBegan();
     EXPECT_EQ(text(run.written(db())), text(alone));
 }
 

@@ -69,6 +69,7 @@ TEST_P(TwoPcs, LoginsSavesAndDownloadsGoThroughWhileAnotherPcSaves)
         modAtdCals::ApplyHistory(modMain::DbConn(), sink, 0);
     });
     share.expectOtherPcWentThrough();
+    share.expectNoReadHeldAsAWriteBegan();
     EXPECT_EQ(count(QStringLiteral("select count(*) from TLog where login='AT' and logacc='admin'")), 3);
     EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(name) from TMechine where code in ('21','22','23')"))
                   .toString(),
