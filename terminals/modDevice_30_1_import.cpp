@@ -110,6 +110,7 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
             result.stored += stored;
             result.fresh += fresh;
             result.skipped += skipped;
+            progress.stored(result.stored);
         }
     } catch (...) {
         QFile::remove(path);

@@ -628,14 +628,18 @@ DownloadOutcome DownloadAccessLogs(const QDate &from, const QDate &to, int recor
     const QList<qint64> wanted = modTransper_Att::TerminalIdFilter(recordType);
     if (progress)
         progress->startBar(outcome.count);
+    qint64 inFile = 0;
     for (const portico::LogRecord &record : logs) {
         if (wanted.contains(qint64(record.nodeId))) {
             ++outcome.ofKind;
             bool fresh = false;
-            if (modTransper_Att::InsertHistoryRecord(record.userId, record.time,
-                                                     modError::MealKeyToTerminalKey(record.funcKey), record.nodeId,
-                                                     recordType, &fresh) == 1 && fresh)
+            const int result = modTransper_Att::InsertHistoryRecord(
+                record.userId, record.time, modError::MealKeyToTerminalKey(record.funcKey), record.nodeId, recordType,
+                &fresh);
+            if (result == 1 && fresh)
                 ++outcome.stored;
+            if (result == 1 && progress)
+                progress->stored(++inFile);
         }
         if (progress)
             progress->advanceBar();

@@ -397,6 +397,7 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
     if (bar)
         bar->startBar(int(logs.size()));
     int count = 0;
+    qint64 inFile = 0;
     for (const auto &row : logs) {
         const QVariant moment = row.value(QStringLiteral("D_DATE"));
         const QVariant user = row.value(QStringLiteral("USER_TEXT"));
@@ -411,6 +412,8 @@ int ImportLogsFromTerminalDb(const std::function<void(int handled)> &handled, in
                                   int(terminal), recordType, &fresh)
             : 2;
         marker.mark(result, match, user, moment, terminal);
+        if (result == 1 && bar)
+            bar->stored(++inFile);
         if (counts) {
             counts->fresh += result == 1 && fresh ? 1 : 0;
             counts->failed += result == 1 ? 0 : 1;

@@ -3,6 +3,8 @@
 // length advanced per record stored, and a chance for the window to repaint.
 #pragma once
 
+#include <QtGlobal>
+
 namespace desk {
 
 class TransferProgress {
@@ -16,6 +18,9 @@ public:
     // A transfer's records received so far, of total announced: what a bar that follows the line
     // shows before the records are stored. A bar that shows only the storing ignores it.
     virtual void transferred(int /*done*/, int /*total*/) {}
+    // The download's records in the file so far (their commits done, a record stored by an earlier
+    // download counted): what stays stored should the download stop now.
+    virtual void stored(qint64 /*records*/) {}
 };
 
 } // namespace desk

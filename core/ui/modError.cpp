@@ -63,11 +63,15 @@ bool Reopen()
 
 bool ShowError(const platform::db::DbError &error) { return show(DescribeError(error)); }
 
-bool ShowError(const std::exception &error)
+bool ShowError(const std::exception &error) { return ShowError(error, QString()); }
+
+bool ShowError(const std::exception &error, const QString &left)
 {
-    if (const auto *db = dynamic_cast<const platform::db::DbError *>(&error))
-        return ShowError(*db);
-    return ShowError(QString::fromUtf8(error.what()), 0);
+    const auto *db = dynamic_cast<const platform::db::DbError *>(&error);
+    ErrorReport report = db ? DescribeError(*db) : DescribeError(QString::fromUtf8(error.what()), 0);
+    if (!left.isEmpty())
+        report.text += QStringLiteral("\r\n\r\n") + left;
+    return show(report);
 }
 
 bool ShowError(const QString &description, qint64 number) { return show(DescribeError(description, number)); }

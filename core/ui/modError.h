@@ -22,6 +22,8 @@ namespace modError {
 bool ShowError(const platform::db::DbError &error);
 // Any exception: a DbError as above, anything else in the general box with number 0.
 bool ShowError(const std::exception &error);
+// As above, with what the work the failure stopped left (left, when not empty) after its words.
+bool ShowError(const std::exception &error, const QString &left);
 bool ShowError(const QString &description, qint64 number);
 
 // Opens modMain::DbConn() again from a window's handler; a cause on the file's own side (another

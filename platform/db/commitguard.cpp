@@ -79,6 +79,7 @@ void Connection::guardFile()
         watch->lost = [this](const QString &why) { commitLost(why); };
         watch->seam = m_writeSeam;
         watch->shareRoad = watch->shareRoad || m_shareRoad;
+        watch->sizesRemembered = m_shareRoad && m_sizesRemembered;
     }
 }
 
@@ -89,11 +90,14 @@ void Connection::setWriteSeam(std::function<void(WriteStep step, int n)> seam)
         watch->seam = m_writeSeam;
 }
 
-void Connection::setShareRoad(bool on)
+void Connection::setShareRoad(bool on, bool sizesRemembered)
 {
     m_shareRoad = on;
-    if (detail::FileWatch *watch = m_db ? detail::fileWatchOf(m_db) : nullptr; watch && on)
+    m_sizesRemembered = sizesRemembered;
+    if (detail::FileWatch *watch = m_db ? detail::fileWatchOf(m_db) : nullptr; watch && on) {
         watch->shareRoad = true;
+        watch->sizesRemembered = sizesRemembered;
+    }
 }
 
 void Connection::commitLost(const QString &why)

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <list>
@@ -387,7 +388,7 @@ bool Statement::next()
 
 bool Statement::step()
 {
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = m_conn->stepStatement(m_stmt);
     m_conn->stopWaiting();
     if (rc == SQLITE_ROW)
         return true;
@@ -728,6 +729,48 @@ int Connection::runWait(int count)
     return 1;
 }
 
+template <class Again>
+int Connection::pastVanishedFile(int rc, bool inTransaction, Again &&again)
+{
+    // The engine took back what it did and nothing else: the transaction it ran in is still open,
+    // or it ran in none.
+    for (int count = 0; (rc & 0xff) == SQLITE_CANTOPEN && sqlite3_system_errno(m_db) == ENOENT &&
+                        inTransaction != bool(sqlite3_get_autocommit(m_db));
+         ++count) {
+        if (!busyWait(this, count))
+            break;
+        rc = again();
+    }
+    return rc;
+}
+
+int Connection::stepStatement(sqlite3_stmt *stmt)
+{
+    // A file missing as it is opened is met at a statement's first step (a lock taken, a journal
+    // looked at or made), in a transaction of the connection or in none.
+    const bool first = !sqlite3_stmt_busy(stmt);
+    const bool inTransaction = !sqlite3_get_autocommit(m_db);
+    const int rc = sqlite3_step(stmt);
+    if ((rc & 0xff) != SQLITE_CANTOPEN || !first) [[likely]]
+        return rc;
+    return pastVanishedFile(rc, inTransaction, [stmt] {
+        sqlite3_reset(stmt);
+        return sqlite3_step(stmt);
+    });
+}
+
+int Connection::prepareStatement(const char *sql, int bytes, sqlite3_stmt **stmt, const char **tail)
+{
+    const bool inTransaction = !sqlite3_get_autocommit(m_db);
+    const int rc = sqlite3_prepare_v2(m_db, sql, bytes, stmt, tail);
+    if ((rc & 0xff) != SQLITE_CANTOPEN) [[likely]]
+        return rc;
+    // Reading the schema, the engine met the file missing.
+    const int again = pastVanishedFile(rc, inTransaction, [&] { return sqlite3_prepare_v2(m_db, sql, bytes, stmt, tail); });
+    stopWaiting();
+    return again;
+}
+
 void Connection::doneWaiting()
 {
     m_waiting = false;
@@ -783,7 +826,7 @@ Statement Connection::prepare(const QString &sql)
         return Statement(this, cached, m_cache, sql);
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    const int rc = prepareStatement(utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
     return Statement(this, stmt, m_cache, sql);
@@ -853,14 +896,24 @@ void Connection::execScript(const QString &sql)
 {
     if (!m_db)
         throw notOpen();
-    char *err = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err);
-    stopWaiting();
-    if (rc != SQLITE_OK || m_lostCommit) {
-        sqlite3_free(err);
-        fail(rc);
+    // Statement by statement, as the engine's own script runner goes, each prepared and stepped as a
+    // Statement is: a file missing as one begins is waited for.
+    int rc = SQLITE_OK;
+    for (const char *next = utf8.constData(); rc == SQLITE_OK && next && *next;) {
+        sqlite3_stmt *stmt = nullptr;
+        rc = prepareStatement(next, -1, &stmt, &next);
+        if (rc != SQLITE_OK || !stmt)
+            continue;   // a failure, or only blanks and comments left
+        int step = stepStatement(stmt);
+        while (step == SQLITE_ROW)
+            step = sqlite3_step(stmt);
+        rc = step == SQLITE_DONE ? SQLITE_OK : step;
+        sqlite3_finalize(stmt);
     }
+    stopWaiting();
+    if (rc != SQLITE_OK || m_lostCommit)
+        fail(rc);
     // Scripts are this program's own schema statements: in a transaction, under its write lock, or
     // one that is a schema statement (a pragma's script outside one says nothing of the schema).
     if (m_schemaCheck.on() && (inTransaction() || statementKind(utf8.constData()) == StatementKind::ChangesSchema))

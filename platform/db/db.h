@@ -293,9 +293,11 @@ public:
     void setWriteSeam(std::function<void(WriteStep step, int n)> seam);
     // Tests make the file layer judge the working file as it does on a network file system or a
     // shared folder, wherever the file lies: by its names, its size and its header read through to
-    // the file, its times of change saying nothing. Kept across opens; the programs set none (the
-    // layer tells a share by its file system).
-    void setShareRoad(bool on);
+    // the file, its times of change saying nothing. With sizesRemembered, the share's client keeps
+    // the largest size it knew of the file while a write holds it, even asked afresh, as some do of a
+    // file another PC cut short. Kept across opens; the programs set none (the layer tells a share by
+    // its file system).
+    void setShareRoad(bool on, bool sizesRemembered = false);
     // The page cache of a connection while a long run works on it (BatchRun), in KB; outside a run
     // the connection keeps the engine's own (2 MB). A run's batch holds the pages it changed in
     // the cache until its commit and reads many of them again meanwhile: in the engine's 2 MB they
@@ -333,6 +335,18 @@ private:
     // it, and does not take it for a save), in short steps, and never trying the file while a save
     // elsewhere waits for it. Up to the time-out, counted by the clock.
     int runWait(int count);
+    // A statement's first step, or the read of the schema as one is prepared, met a file missing as
+    // it was opened (rc): the journal of another PC's commit, deleted as that commit ended, which a
+    // share's client still showed for a moment (as the engine looked whether the file needs a
+    // rollback, or made its own journal at that name). The engine took back what it did, so again()
+    // does it anew after each of the waits a busy file has, within the connection's wait; the last
+    // result. Any other result is returned as it is.
+    template <class Again>
+    int pastVanishedFile(int rc, bool inTransaction, Again &&again);
+    // sqlite3_prepare_v2, waiting out a file missing as the schema is read (pastVanishedFile).
+    int prepareStatement(const char *sql, int bytes, sqlite3_stmt **stmt, const char **tail);
+    // sqlite3_step, waiting out a file missing as the statement's first step opens it.
+    int stepStatement(sqlite3_stmt *stmt);
     // A statement that waited is done: the wait is no longer signalled.
     void stopWaiting()
     {
@@ -447,8 +461,9 @@ private:
     std::function<void()> m_reopen;
     bool m_reopening = false;
     std::function<void(WriteStep, int)> m_writeSeam;
-    // The layer judges the file as on a share (setShareRoad).
+    // The layer judges the file as on a share, whose client may keep the sizes it knew (setShareRoad).
     bool m_shareRoad = false;
+    bool m_sizesRemembered = false;
     // Runs working on the connection with their page cache (beginRunCache), and the page cache the
     // first of them found (setCacheSize; 0 when it could not be read).
     int m_runCaches = 0;

@@ -149,7 +149,12 @@ FileState writtenFile(const FileWatch &w, bool fresh)
     const int rc = w.descriptor >= 0
                        ? ::statx(w.descriptor, "", AT_EMPTY_PATH | syncFlag(fresh), kLookedAt, &sx)
                        : ::statx(AT_FDCWD, w.path.constData(), syncFlag(fresh), kLookedAt, &sx);
-    return rc == 0 ? stateOf(sx) : FileState();
+    FileState state = rc == 0 ? stateOf(sx) : FileState();
+    if (w.sizesRemembered && w.armed && state.exists) [[unlikely]] {
+        state.size = std::max(state.size, w.rememberedSize);
+        w.rememberedSize = state.size;
+    }
+    return state;
 }
 
 // One pread of amount bytes at offset into out: how many bytes it read (what lies past the end of
@@ -332,6 +337,7 @@ void arm(FileWatch &w)
     w.writes = 0;
     w.syncs = 0;
     w.pages.clear();
+    w.rememberedSize = 0;
     w.last = writtenFile(w, w.shareRoad);
     w.headerKnown = readNow(w, w.header, int(sizeof w.header), 0);
     if ((w.sizeSeen && w.engineSize != w.last.size) ||
@@ -388,19 +394,22 @@ void seam(FileWatch &w, WriteStep step, int n)
 // our last write of page 1 wrote. Empty when all holds, else why not.
 QString lookAfterWrites(FileWatch &w)
 {
+    const QString written = QStringLiteral("저장하는 중에 다른 프로그램이 데이터 파일에 썼습니다(복사됨)");
     for (const bool named : {true, false}) {
         long long size = 0;
         switch (named ? namedFileAt(w, size) : fileAt(w.path, w.device, w.inode, size, w.shareRoad)) {
         case AtPath::Other:
             return QStringLiteral("저장하는 중에 데이터 파일의 이름에 다른 파일이 놓였습니다(옮겨짐)");
         case AtPath::Unknown:
-            return QString();   // the name cannot be looked at: nothing can be said of it
+            // The name cannot be looked at, which says nothing of the file; what the looks at our
+            // own steps found of it still holds.
+            return w.foreign ? written : QString();
         case AtPath::Same:
             break;
         }
     }
     if (w.foreign || changedSinceLastStep(w, w.shareRoad))
-        return QStringLiteral("저장하는 중에 다른 프로그램이 데이터 파일에 썼습니다(복사됨)");
+        return written;
     if (!headerAsExpected(w))
         return QStringLiteral("저장한 뒤 데이터 파일의 머리글이 저장한 것과 다릅니다(복사됨)");
     return QString();
@@ -503,6 +512,8 @@ int guardTruncate(sqlite3_file *file, sqlite3_int64 size)
     const int rc = real->pMethods->xTruncate(real, size);
     if (w.armed)
         w.pages.truncate(size);
+    if (rc == SQLITE_OK)
+        w.rememberedSize = size;   // a client knows its own truncation
     afterChange(w, rc == SQLITE_OK ? size : -1);
     return rc;
 }

@@ -96,6 +96,11 @@ struct FileWatch {
     // later), so the file is judged by its names, size and header, looked at afresh and read
     // through the client's cache. A network file system or shared folder, or the connection's seam.
     bool shareRoad = false;
+    // Tests play a share's client that keeps the largest size it knew of the file while a write
+    // transaction holds it, even asked afresh, as some clients do of a file another PC cut short
+    // (Connection::setShareRoad): the layer's size looks at the written file answer so.
+    bool sizesRemembered = false;
+    mutable long long rememberedSize = 0;
     // The lock the engine holds on the file (SQLITE_LOCK_*).
     int lock = 0;
     // What the engine itself saw of the file since it took its shared lock: its size and the bytes

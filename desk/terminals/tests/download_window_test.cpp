@@ -111,6 +111,90 @@ TEST_F(DownloadWindowTest, ButtonsStayOffWhileADownloadRunsAndComeBackAfterAFail
     EXPECT_EQ(w.recordCount(), 0);
 }
 
+// A download that a failure stops says, after the failure's words, what it stored of the records it
+// fetched and what its processing processed, and that the rest waits for the next download or the
+// next processing: stopped while storing (after two of its commits), while processing (the real
+// processing, stopped by a row it cannot write after its first batch of a thousand, and a stop of
+// the connection), and before it stored anything (the failure's words alone). A run stopped
+// because its file was replaced says only that its work went with that file.
+TEST_F(DownloadWindowTest, AStoppedDownloadSaysWhatIsStoredAndWhatWaits)
+{
+    const auto punches = [this](int n) {
+        platform::db::Transaction tx(modMain::DbConn());
+        for (int i = 0; i < n; ++i)
+            modMain::DbConn().exec(QStringLiteral("insert into TEHistory(empid,hisdate,histime,funckey,btype,hardno) "
+                                                  "values(?1,'2026-03-10',?2,16,0,'1')"),
+                                   {QString::number(1000 + i % 50), QTime(8, 0).addSecs(i).toString(QStringLiteral("hh:mm:ss"))});
+        tx.commit();
+    };
+    const platform::db::DbError lost(SQLITE_IOERR, SQLITE_IOERR, QStringLiteral("disk I/O error"));
+    struct Case {
+        const char *name;
+        std::function<qint64(FakeDownload &)> download;
+        desk::HistoryProcessor processor;
+        QString told;
+    };
+    const Case cases[] = {
+        {"stopped while storing",
+         [&](FakeDownload &w) -> qint64 {
+             punches(2000);
+             w.stored(1000);
+             w.stored(2000);
+             throw lost;
+         },
+         [](desk::ProgressSink &, int) { ADD_FAILURE() << "processed after a failure"; },
+         modError::NetworkErrorText + QStringLiteral("\r\n\r\n단말기에서 가져온 로그기록 중 2,000건을 저장하였습니다. "
+                                                     "나머지 기록은 다음 내려받기 때 저장됩니다. \n저장한 근무 인증기록은 "
+                                                     "다음 처리 때 처리됩니다. ")},
+        {"stopped while processing, by a row it cannot write",
+         [&](FakeDownload &) -> qint64 {
+             punches(1500);
+             modMain::DbConn().exec(QStringLiteral(
+                 "create temp trigger refuse before update on TEHistory when old.num = (select min(num) + 1200 "
+                 "from TEHistory) begin select raise(abort, 'refused'); end"));
+             return 1500;
+         },
+         [](desk::ProgressSink &p, int type) { modAtdCals::ApplyHistory(p, type); },
+         modError::DescribeError(platform::db::resultText(SQLITE_CONSTRAINT), SQLITE_CONSTRAINT).text +
+             QStringLiteral("\r\n\r\n단말기에서 로그기록[1,500]을 정상적으로 가져오기 하였습니다. \n근무 인증기록 "
+                            "1,200건을 처리하였습니다. 나머지 근무 인증기록은 다음 처리 때 처리됩니다. ")},
+        {"stopped while processing, the connection lost",
+         [&](FakeDownload &) -> qint64 { return 3000; },
+         [&](desk::ProgressSink &p, int) {
+             p.setTotal(3000);
+             p.setDone(1500);
+             p.setTaken(1000);
+             throw lost;
+         },
+         modError::NetworkErrorText + QStringLiteral("\r\n\r\n단말기에서 로그기록[3,000]을 정상적으로 가져오기 "
+                                                     "하였습니다. \n근무 인증기록 1,000건을 처리하였습니다. 나머지 근무 "
+                                                     "인증기록은 다음 처리 때 처리됩니다. ")},
+        {"stopped before anything was stored",
+         [&](FakeDownload &) -> qint64 { throw lost; },
+         [](desk::ProgressSink &, int) { ADD_FAILURE() << "processed after a failure"; }, modError::NetworkErrorText},
+        {"stopped with its file replaced",
+         [&](FakeDownload &) -> qint64 { return 10; },
+         [](desk::ProgressSink &p, int) {
+             p.setTaken(0);
+             throw platform::db::RunStopped(platform::db::restoredRunText());
+         },
+         modError::DescribeError(platform::db::restoredRunText(), SQLITE_ABORT).text},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        modMain::DbConn().exec(QStringLiteral("delete from TEHistory"));
+        modMain::DbConn().exec(QStringLiteral("drop trigger if exists temp.refuse"));
+        desk::SetAttendanceProcessor(c.processor);
+        FakeDownload w(frmLFileDataDown::Options::family50());
+        w.body = c.download;
+        prompts().clear();
+        prompts().answer(true);
+        click(&w, "cmdSave");
+        EXPECT_EQ(prompts().lastText().toStdString(), c.told.toStdString());
+        ASSERT_TRUE(modMain::DbConn().isOpen());
+    }
+}
+
 TEST_F(DownloadWindowTest, ProcessingRunsOverEarlierRecordsEvenWhenNothingCameAndShowsItsCounts)
 {
     FakeDownload w(frmLFileDataDown::Options::family50());

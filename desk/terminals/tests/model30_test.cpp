@@ -149,6 +149,7 @@ TEST_F(Model30Test, LogImportFailureKeepsWholeBatchesAndRemovesTheFile)
     CountingProgress progress;
     EXPECT_THROW(ImportTimeLogFile(progress, path, qint64(records.size()), 1, 0), platform::db::DbError);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), kImportBatchRows);
+    EXPECT_EQ(progress.inFile, kImportBatchRows) << "the batch in the file was not told";
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -236,8 +236,16 @@ TEST_F(OutsideDb, LogsOfRegisteredTerminalsAreTakenOnceAndMarkedByUserMomentAndT
     addLog(QStringLiteral("2024-05-06 07:59:59"), QStringLiteral("1002"), 10, 12);
     addLog(QStringLiteral("someday"), QStringLiteral("1003"), 10, 12);
     int shown = 0;
-    EXPECT_EQ(3, ImportLogsFromTerminalDb([&](int handled) { shown = handled; }, 0));
+    struct InFile : desk::TransferProgress {
+        void showStep(int) override {}
+        void startBar(int) override {}
+        void advanceBar() override {}
+        void stored(qint64 records) override { told = records; }
+        qint64 told = 0;
+    } inFile;
+    EXPECT_EQ(3, ImportLogsFromTerminalDb([&](int handled) { shown = handled; }, 0, &inFile));
     EXPECT_EQ(3, shown);
+    EXPECT_EQ(inFile.told, 2) << "the punches in the file were not told";
     EXPECT_EQ(2, count(QStringLiteral("select count(*) from TEHistory where hardno='12' and btype=0 and isview=0")));
     EXPECT_EQ(QStringLiteral("1002"), text(QStringLiteral("select empid from TEHistory order by hisdate, histime")));
     EXPECT_EQ(0, outsideFlag(QStringLiteral("select N_ISUSE from T_Log where N_ACU_ID=2")));

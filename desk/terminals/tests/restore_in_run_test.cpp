@@ -9,7 +9,8 @@
 // while a batch is open, or at the run's last commit, stops the run the same way, its commit
 // refused: the backup stays as it was, to the byte. One put there while the last commit itself
 // writes the file stops the run the same way, and the file is remembered as suspect, also when that
-// commit carries only the removal of the run's mark.
+// commit carries only the removal of the run's mark. Each of these cases runs on the local disk and
+// on the share's road (the file judged as on a share).
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendcalc/modDutyCell.h"
@@ -22,6 +23,7 @@
 #include "core/modTstData.h"
 #include "core/processors.h"
 #include "core/tests/desk_fixture.h"
+#include "desk/terminals/tests/anotherPc.h"
 #include "desk/meals/modFodData.h"
 #include "desk/paycalc/modPayCalc.h"
 #include "desk/paycalc/ui/frmEPayCell.h"
@@ -42,6 +44,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <cstdio>
@@ -362,12 +365,14 @@ struct Case {
     const LongRun *run;
     Road road;
     int batch;   // the batch of rows before which it comes
+    bool onShare;   // the file judged as on a share (Connection::setShareRoad)
 };
 
 void PrintTo(const Case &c, std::ostream *os)
 {
     static const char *const roads[] = {"this build's restore", "the engine's backup", "a plain copy"};
-    *os << c.run->name << ", " << roads[int(c.road)] << ", before batch " << c.batch;
+    *os << c.run->name << ", " << roads[int(c.road)] << ", before batch " << c.batch
+        << (c.onShare ? ", on the share's road" : "");
 }
 
 std::vector<Case> cases()
@@ -376,8 +381,9 @@ std::vector<Case> cases()
     for (const LongRun *run : runsOfEachKind())
         for (const Road road : {Road::ThisBuildsRestore, Road::EngineBackup, Road::PlainCopy})
             for (const int batch : {1, 2})
-                if (batch == 1 || run->severalBatches)
-                    out.push_back({run, road, batch});
+                for (const bool onShare : {false, true})
+                    if (batch == 1 || run->severalBatches)
+                        out.push_back({run, road, batch, onShare});
     return out;
 }
 
@@ -402,6 +408,11 @@ protected:
         modMain::CompCode = QStringLiteral("00001");
         modMain::Today = QStringLiteral("2026-03-10");
         commonRows();
+    }
+    void TearDown() override
+    {
+        modMain::DbConn().setShareRoad(false);
+        DeskFixture::TearDown();
     }
     // What both files hold: employees 1 and 2 (monthly pay, hired in 2025), a day shift, the work
     // settings of employees 1 to 5 and the first two days of the week of 1 and 2, and breakfast and
@@ -512,6 +523,50 @@ TEST_P(HoldBeforeRead, TheRunHoldsItsFileWithItsMarkInItBeforeItsFirstRead)
 INSTANTIATE_TEST_SUITE_P(EachLongRun, HoldBeforeRead, ::testing::ValuesIn(runsOfEachKind()),
                          [](const ::testing::TestParamInfo<const LongRun *> &info) { return runName(*info.param); });
 
+// Every kind of long run on the data file on a share, while another PC saves into it again and
+// again: it waits its turn within the connection's wait, takes turns with the other PC's saves,
+// and writes what it writes when it runs alone; every save of the other PC goes through.
+class RunBesideAnotherPc : public LongRunFixture,
+                           public ::testing::WithParamInterface<std::tuple<const LongRun *, termtest::ShareRoad>> {
+protected:
+    void TearDown() override
+    {
+        share.leave(dbPath());
+        LongRunFixture::TearDown();
+    }
+
+    termtest::OnAShare share;
+};
+
+TEST_P(RunBesideAnotherPc, GoesThroughAsItDoesAlone)
+{
+    const LongRun &run = *std::get<0>(GetParam());
+    ASSERT_TRUE(run.run) << "no case tells how to run the kind of run " << run.kind;
+    const QString original = seeded(run, copyAs(QStringLiteral(".common")), false);
+    const QStringList alone = cleanRun(run, original);
+    std::string why;
+    if (!share.enter(std::get<1>(GetParam()), homePath(), dbPath(), why))
+        GTEST_SKIP() << why;
+    share.startOtherPc();
+    RunOptions options;
+    options.batchRows = 1;
+    std::optional<QString> stopped;
+    EXPECT_NO_THROW(stopped = run.run(options));
+    EXPECT_FALSE(stopped) << stopped.value_or(QString()).toStdString();
+    share.expectOtherPcWentThrough();
+    share.expectNoReadHeldAsAWriteBegan();
+    EXPECT_EQ(text(run.written(db())), text(alone));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLongRun, RunBesideAnotherPc,
+                         ::testing::Combine(::testing::ValuesIn(runsOfEachKind()),
+                                            ::testing::Values(termtest::ShareRoad::ShareRoad,
+                                                              termtest::ShareRoad::FuseMount)),
+                         [](const ::testing::TestParamInfo<std::tuple<const LongRun *, termtest::ShareRoad>> &info) {
+                             return runName(*std::get<0>(info.param)) + "_" +
+                                    termtest::shareRoadName(std::get<1>(info.param));
+                         });
+
 class RestoreInRun : public LongRunFixture, public ::testing::WithParamInterface<Case> {};
 
 // A stopped run's work went with the file replaced under it: the stop says so and asks for the whole
@@ -525,6 +580,7 @@ TEST_P(RestoreInRun, IsRefusedOrStopsTheRunWritingNothingIntoTheFilePutInItsPlac
     const Case &c = GetParam();
     const LongRun &run = *c.run;
     ASSERT_TRUE(run.run) << "no case tells how to run the kind of run " << run.kind;
+    modMain::DbConn().setShareRoad(c.onShare);
     const QString common = copyAs(QStringLiteral(".common"));
     const QString restored = seeded(run, common, true);
     const QStringList asRestored = run.written(db());
@@ -573,7 +629,8 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
     static const char *const roads[] = {"ThisBuildsRestore", "EngineBackup", "PlainCopy"};
     const QString name = QString::fromStdString(runName(*info.param.run));
     return (name + QLatin1Char('_') + QLatin1String(roads[int(info.param.road)]) +
-            QStringLiteral("_BeforeBatch%1").arg(info.param.batch))
+            QStringLiteral("_BeforeBatch%1").arg(info.param.batch) +
+            (info.param.onShare ? QStringLiteral("_ShareRoad") : QString()))
         .toStdString();
 }
 
@@ -602,6 +659,7 @@ struct ReplacedCase {
     const LongRun *run;
     Over over;
     When when;
+    bool onShare;   // the file judged as on a share (Connection::setShareRoad)
 };
 
 void PrintTo(const ReplacedCase &c, std::ostream *os)
@@ -611,7 +669,7 @@ void PrintTo(const ReplacedCase &c, std::ostream *os)
                                         ", before the first write of a last commit carrying only the mark",
                                         ", after the sync of a last commit carrying only the mark"};
     *os << c.run->name << (c.over == Over::CopiedInPlace ? ", copied in place" : ", moved over the name")
-        << whens[int(c.when)];
+        << whens[int(c.when)] << (c.onShare ? ", on the share's road" : "");
 }
 
 std::vector<ReplacedCase> replacedCases()
@@ -628,7 +686,8 @@ std::vector<ReplacedCase> replacedCases()
                                       when == When::AfterAMarkOnlyLastCommitsSync;
                 if (markOnly && run->run && !run->severalBatches)
                     continue;
-                out.push_back({run, over, when});
+                for (const bool onShare : {false, true})
+                    out.push_back({run, over, when, onShare});
             }
     return out;
 }
@@ -649,6 +708,7 @@ TEST_P(ReplacedInBatch, StopsTheRunAndLeavesTheBackupAsItWas)
     const ReplacedCase &c = GetParam();
     const LongRun &run = *c.run;
     ASSERT_TRUE(run.run) << "no case tells how to run the kind of run " << run.kind;
+    modMain::DbConn().setShareRoad(c.onShare);
     const QString common = copyAs(QStringLiteral(".common"));
     const QString backup = seeded(run, common, true);
     const QStringList asBackup = run.written(db());
@@ -743,7 +803,7 @@ INSTANTIATE_TEST_SUITE_P(EachLongRun, ReplacedInBatch, ::testing::ValuesIn(repla
                          [](const ::testing::TestParamInfo<ReplacedCase> &info) {
                              return runName(*info.param.run) +
                                     (info.param.over == Over::CopiedInPlace ? "_CopiedInPlace" : "_MovedOverTheName") +
-                                    whenName(info.param.when);
+                                    whenName(info.param.when) + (info.param.onShare ? "_ShareRoad" : "");
                          });
 
 // A window of a long run over ticked employees, opened with the run's own rows, its employees 1

@@ -22,8 +22,10 @@ public:
     void showStep(int step) override { steps.push_back(step); }
     void startBar(int maximum) override { bar = {0, maximum}; }
     void advanceBar() override { ++bar.first; }
+    void stored(qint64 records) override { inFile = records; }
     std::vector<int> steps;
     std::pair<int, int> bar {0, 0};
+    qint64 inFile = 0;
 };
 
 class TerminalsFixture : public desktest::DeskFixture<> {

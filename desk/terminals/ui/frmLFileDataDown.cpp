@@ -173,6 +173,8 @@ qint64 frmLFileDataDown::GetSendData()
     lblCount->setText(QStringLiteral("0"));
     m_fetched.reset();
     m_failure.reset();
+    m_left = Left{};
+    m_left.processing = chkDirect->isChecked();
     const qint64 n = download();
     lblCount->setText(QString::number(n));
     if (!m_fetched)
@@ -277,6 +279,31 @@ QString frmLFileDataDown::EndText(int mode, const Fetched &fetched, const desk::
     return joinLines(lines);
 }
 
+QString frmLFileDataDown::StoppedText(int mode, const Left &left)
+{
+    // Nothing fetched, stored or processed: the failure's words say it all.
+    if (!(left.stored && *left.stored > 0) && !(left.fetched && left.fetched->records > 0) &&
+        !(left.processed && *left.processed > 0))
+        return QString();
+    const QString kind = mode == 1 ? QStringLiteral("식수") : QStringLiteral("근무");
+    QStringList lines;
+    if (left.fetched) {
+        lines << FetchedText(left.fetched->records, left.fetched->fresh);
+        if (!left.fetched->note.isEmpty())
+            lines << left.fetched->note;
+    } else {
+        lines << QStringLiteral("단말기에서 가져온 로그기록 중 %1건을 저장하였습니다. 나머지 기록은 다음 내려받기 때 "
+                                "저장됩니다. ")
+                     .arg(counted(left.stored.value_or(0)));
+    }
+    if (left.processed)
+        lines << QStringLiteral("%1 인증기록 %2건을 처리하였습니다. 나머지 %1 인증기록은 다음 처리 때 처리됩니다. ")
+                     .arg(kind, counted(*left.processed));
+    else if (left.processing)
+        lines << QStringLiteral("저장한 %1 인증기록은 다음 처리 때 처리됩니다. ").arg(kind);
+    return joinLines(lines);
+}
+
 void frmLFileDataDown::notice(const QString &text)
 {
     platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, windowTitle());
@@ -323,6 +350,8 @@ void frmLFileDataDown::save()
             throw;
         }
         m_tally.reset();
+        m_left.stored.reset();
+        m_left.fetched = m_fetched;
         if (m_failure) {
             // A fetch that failed ends with why, never as one that found nothing; nothing was
             // stored, and the rows of earlier downloads wait for the next one.
@@ -338,7 +367,9 @@ void frmLFileDataDown::save()
             notice(endText());
         }
     } catch (const std::exception &e) {
-        modError::ShowError(e);
+        // A stop that took the run's work with the replaced file says so alone.
+        const auto *stop = dynamic_cast<const platform::db::RunStopped *>(&e);
+        modError::ShowError(e, stop && modError::RunWorkLost(stop->message()) ? QString() : StoppedText(m_mode, m_left));
     }
     setBusy(false);
 }
@@ -348,6 +379,7 @@ void frmLFileDataDown::process()
     showStep(5);
     // A queue with nothing to process tells nothing: it took nothing and left nothing waiting.
     m_tally = desk::RunTally{};
+    m_left.processed = 0;
     if (m_mode == 1)
         desk::ApplyMealHistory(*this, m_mode);
     else
@@ -407,7 +439,12 @@ void frmLFileDataDown::setDone(int rows) { showCount(rows); }
 
 void frmLFileDataDown::setTally(const desk::RunTally &tally) { m_tally = tally; }
 
-void frmLFileDataDown::setTaken(int rows) { showCount(rows, true); }
+void frmLFileDataDown::setTaken(int rows)
+{
+    if (m_left.processed)
+        m_left.processed = rows;
+    showCount(rows, true);
+}
 
 void frmLFileDataDown::showStep(int step)
 {
@@ -428,6 +465,8 @@ void frmLFileDataDown::transferred(int done, int total)
 }
 
 void frmLFileDataDown::idle() { QApplication::processEvents(); }
+
+void frmLFileDataDown::stored(qint64 records) { m_left.stored = records; }
 
 void frmLFileDataDown::done(int result)
 {

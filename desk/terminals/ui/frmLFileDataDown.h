@@ -67,6 +67,18 @@ public:
     static QString EndText(int mode, const Fetched &fetched, const desk::RunTally *tally,
                            const desk::WaitingRows &queue = {});
 
+    // What a download of mode that a failure stopped leaves (told after the failure's words): how
+    // many of the records it fetched are stored, once it began to store them, and how many punches
+    // its processing processed, once it began; the rest waits for the next download, or for the
+    // next processing. fetched: what the fetch told, when it ended before the processing.
+    struct Left {
+        std::optional<qint64> stored;      // records in the file, while the storing was under way
+        std::optional<Fetched> fetched;    // the fetch ended: what it told
+        std::optional<int> processed;      // punches processed, once the processing began
+        bool processing = true;            // the stored punches were to be processed at once
+    };
+    static QString StoppedText(int mode, const Left &left);
+
     int mode() const { return m_mode; }
     // The record count of the last download (the hidden lblCount).
     qint64 recordCount() const;
@@ -84,6 +96,7 @@ public:
     void advanceBar() override;
     void idle() override;
     void transferred(int done, int total) override;
+    void stored(qint64 records) override;
 
     void done(int result) override;
 
@@ -146,6 +159,7 @@ private:
     std::optional<Fetched> m_fetched;      // what the last download reported it fetched
     std::optional<QString> m_failure;      // why its fetch failed
     std::optional<desk::RunTally> m_tally; // what its processing took and left waiting
+    Left m_left;                           // what it leaves should a failure stop it
     QElapsedTimer m_shown;     // since the progress was last shown
     bool m_busy = false;
     bool m_reloaded = false;

@@ -10,13 +10,12 @@
 #include "platform/db/schema.h"
 #include "platform/db/tests/otherhand.h"
 #include "platform/db/tests/testrun.h"
+#include "platform/testing/sharing.h"
 #include "platform/testing/testing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -30,9 +29,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace platform::db;
@@ -40,62 +37,19 @@ using dbtest::batchesOf;
 using dbtest::copyOver;
 using dbtest::moveOver;
 using dbtest::TestRun;
+using platform::testing::FuseView;
 
 namespace {
 
-enum class Road { LocalDisk, ShareRoad, FuseMount };
+// RememberingShare: the share's road through a client that keeps the largest size it knew of the
+// file while a write holds it, even asked afresh (some clients do so of a file another PC cut short).
+enum class Road { LocalDisk, ShareRoad, FuseMount, RememberingShare };
 
 std::string roadName(Road road)
 {
-    static const char *const names[] = {"LocalDisk", "ShareRoad", "FuseMount"};
+    static const char *const names[] = {"LocalDisk", "ShareRoad", "FuseMount", "RememberingShare"};
     return names[int(road)];
 }
-
-constexpr unsigned long kFuseMagic = 0x65735546UL;
-
-// A FUSE view (bindfs) of the folder from, mounted at at while it lives; unmounted at its end.
-class FuseView {
-public:
-    FuseView(const QString &from, const QString &at)
-    {
-        const QString bindfs = QStandardPaths::findExecutable(QStringLiteral("bindfs"));
-        if (::access("/dev/fuse", R_OK | W_OK) != 0 || bindfs.isEmpty()) {
-            why = "no /dev/fuse or no bindfs here";
-            return;
-        }
-        QProcess mount;
-        mount.start(bindfs, {from, at});
-        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
-            why = "bindfs could not mount: " + mount.readAllStandardError().toStdString();
-            return;
-        }
-        struct statfs fs {};
-        if (::statfs(QFile::encodeName(at).constData(), &fs) != 0 || static_cast<unsigned long>(fs.f_type) != kFuseMagic) {
-            why = "the mount is no FUSE view";
-            return;
-        }
-        m_at = at;
-    }
-    ~FuseView()
-    {
-        if (m_at.isEmpty())
-            return;
-        for (const char *tool : {"fusermount", "fusermount3"}) {
-            const QString found = QStandardPaths::findExecutable(QLatin1String(tool));
-            if (!found.isEmpty() && QProcess::execute(found, {QStringLiteral("-u"), QStringLiteral("-z"), m_at}) == 0)
-                return;
-        }
-        ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
-    }
-    FuseView(const FuseView &) = delete;
-    FuseView &operator=(const FuseView &) = delete;
-
-    bool mounted() const { return !m_at.isEmpty(); }
-    std::string why;
-
-private:
-    QString m_at;
-};
 
 // The folder the program opens its files in, and the folder the other program changes them in:
 // the same on a local disk and on the share's road, the folder under the mount on a FUSE mount.
@@ -125,7 +79,8 @@ protected:
     // Opens the program's connection on name, judged as this road judges it.
     void open(Connection &conn, const QString &name) const
     {
-        conn.setShareRoad(m_road == Road::ShareRoad);
+        conn.setShareRoad(m_road == Road::ShareRoad || m_road == Road::RememberingShare,
+                          m_road == Road::RememberingShare);
         conn.open(file(name), 1);
     }
     // A table t and the runs' marks, with a first row.
@@ -262,6 +217,58 @@ void writeBy(Writer writer, Connection &w, bool &committing, const QString &writ
         }
         return;
     }
+    }
+}
+
+// Writes by writer (its commit marked by committing), expecting the commit told lost: a run stops
+// with the restore's words, a save says that what it saved into the file at path may be lost.
+void expectToldLost(Writer writer, Connection &w, bool &committing, const QString &path)
+{
+    const bool inRun = writer == Writer::Run || writer == Writer::MarkOnlyLastCommit;
+    try {
+        writeBy(writer, w, committing);
+        ADD_FAILURE() << "told done";
+    } catch (const RunStopped &e) {
+        EXPECT_TRUE(inRun);
+        EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
+    } catch (const DbError &e) {
+        EXPECT_FALSE(inRun) << e.message().toStdString();
+        EXPECT_EQ(e.message().toStdString(), replacedInCommitText(path).toStdString());
+    }
+}
+
+// Runs save by writer (a Transaction, or a row of a run), begin as the transaction or each batch of
+// the run is about to open, expecting it refused for the replaced file at path: outside a run in a
+// replaced file's words, inside a run as the run's stop, which counts nothing.
+void expectRefusedAsReplaced(Writer writer, Connection &w, const QString &path, const std::function<void()> &save,
+                             const std::function<void()> &begin = [] {})
+{
+    try {
+        if (writer == Writer::Transaction) {
+            begin();
+            Transaction tx(w);
+            save();
+            tx.commit();
+        } else {
+            RunOptions options;
+            options.beforeBatch = [&](int) { begin(); };
+            TestRun run(w, options);
+            try {
+                run.row(save);
+                run.finish();
+            } catch (const RunStopped &) {
+                EXPECT_EQ(run.ledger().kept(), 0);
+                throw;
+            }
+        }
+        ADD_FAILURE() << "saved into a replaced file";
+    } catch (const RunStopped &e) {
+        EXPECT_EQ(writer, Writer::Run);
+        EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
+    } catch (const DbError &e) {
+        EXPECT_EQ(writer, Writer::Transaction);
+        EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
+        EXPECT_EQ(e.message().toStdString(), replacedFileText(path).toStdString());
     }
 }
 
@@ -670,33 +677,7 @@ TEST_P(CommitLook, ATransactionMeetingACopyAsItBeginsIsToldAsAReplacedFile)
                 for (int k = 1; k <= 300; k += 7)
                     w.exec(QStringLiteral("UPDATE t SET s = 'saved' WHERE k = ?1"), {k});
             };
-            try {
-                if (writer == Writer::Transaction) {
-                    begin();
-                    Transaction tx(w);
-                    save();
-                    tx.commit();
-                } else {
-                    RunOptions options;
-                    options.beforeBatch = [&](int) { begin(); };
-                    TestRun run(w, options);
-                    try {
-                        run.row(save);
-                        run.finish();
-                    } catch (const RunStopped &) {
-                        EXPECT_EQ(run.ledger().kept(), 0);
-                        throw;
-                    }
-                }
-                ADD_FAILURE() << "saved into a file copied over";
-            } catch (const RunStopped &e) {
-                EXPECT_EQ(writer, Writer::Run);
-                EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
-            } catch (const DbError &e) {
-                EXPECT_EQ(writer, Writer::Transaction);
-                EXPECT_TRUE(e.isReplaced()) << e.message().toStdString();
-                EXPECT_EQ(e.message().toStdString(), replacedFileText(file(name)).toStdString());
-            }
+            expectRefusedAsReplaced(writer, w, file(name), save, begin);
             sqlite3_trace_v2(w.handle(), 0, nullptr, nullptr);
             w.setWriteSeam({});
             EXPECT_EQ(copy.done, 1);
@@ -738,15 +719,7 @@ TEST_P(CommitLook, ABackupRenamedOverALinksNameIsFound)
                     done += moveOver(hands(name), backup) ? 1 : 100;
                 }
             });
-            try {
-                writeBy(writer, w, committing);
-                ADD_FAILURE() << "told done";
-            } catch (const RunStopped &e) {
-                EXPECT_EQ(writer, Writer::MarkOnlyLastCommit);
-                EXPECT_EQ(e.message().toStdString(), restoredRunText().toStdString());
-            } catch (const DbError &e) {
-                EXPECT_EQ(e.message().toStdString(), replacedInCommitText(file(name)).toStdString());
-            }
+            expectToldLost(writer, w, committing, file(name));
             EXPECT_EQ(done, 1);
             EXPECT_TRUE(damageMarkSuspect(file(name)));
             w.close();
@@ -787,6 +760,179 @@ TEST_P(CommitLook, ALostCommitWhoseSuspicionCannotBeKeptSaysSo)
         } catch (const DbError &e) {
             EXPECT_EQ(e.message().toStdString(), (replacedInCommitText(file(name)) + unkept).toStdString());
         }
+    }
+}
+
+// While it lives, the engine's own layer under the working files (the default one, named as the
+// engine's unix layers are, so that the file layer still reads through their descriptors) lets a
+// test act where the engine reads and writes a database file: beforeWrite runs just before each of
+// its writes lands (after every look of the file layer at it), and once readsFail is set its reads
+// fail as a share's client fails them on a file handle gone stale (the file moved over on the
+// server).
+class EngineHands {
+public:
+    EngineHands()
+    {
+        // The file layer takes the engine's layer it stands on as it is first used: this one's
+        // would be gone after it.
+        detail::guardLayerName();
+        s_base = sqlite3_vfs_find(nullptr);
+        m_layer = *s_base;
+        m_layer.zName = "unix-engine-hands";
+        m_layer.xOpen = [](sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *out) {
+            const int rc = s_base->xOpen(s_base, name, file, flags, out);
+            if (rc == SQLITE_OK && file->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
+                s_engine = file->pMethods;
+                s_methods = *s_engine;
+                s_methods.xRead = [](sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset) {
+                    return readsFail ? SQLITE_IOERR_READ : s_engine->xRead(f, buffer, amount, offset);
+                };
+                s_methods.xWrite = [](sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset) {
+                    if (beforeWrite)
+                        beforeWrite(offset);
+                    return s_engine->xWrite(f, buffer, amount, offset);
+                };
+                file->pMethods = &s_methods;
+            }
+            return rc;
+        };
+        sqlite3_vfs_register(&m_layer, 1);
+    }
+    ~EngineHands()
+    {
+        sqlite3_vfs_register(s_base, 1);
+        sqlite3_vfs_unregister(&m_layer);
+        beforeWrite = nullptr;
+        readsFail = false;
+    }
+    EngineHands(const EngineHands &) = delete;
+    EngineHands &operator=(const EngineHands &) = delete;
+
+    static inline std::function<void(sqlite3_int64 offset)> beforeWrite;
+    static inline bool readsFail = false;
+
+private:
+    static inline sqlite3_vfs *s_base = nullptr;
+    static inline const sqlite3_io_methods *s_engine = nullptr;
+    static inline sqlite3_io_methods s_methods{};
+    sqlite3_vfs m_layer{};
+};
+
+// A backup moved over the working file's name while a save or a run's batch is open, where the
+// share's client then fails every read of the file it had open (its handle gone stale), so that the
+// engine rolls the whole transaction back by itself: told as the replaced file it met (outside a
+// run a refused save that names the file, inside a run the run's stop), never as a failed disk, and
+// nothing of it reaches the backup.
+TEST_P(CommitLook, ATransactionTheEngineRolledBackForAReplacedFileIsToldAsOne)
+{
+    int n = 0;
+    for (const Writer writer : {Writer::Transaction, Writer::Run}) {
+        SCOPED_TRACE(writerName(writer));
+        const QString name = QStringLiteral("r%1.db").arg(++n);
+        const EngineHands engine;
+        Connection w;
+        open(w, name);
+        makeTables(w);
+        w.exec(QStringLiteral("INSERT INTO t (s, b) SELECT 'row', randomblob(800) FROM (WITH RECURSIVE n(i) AS "
+                              "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) SELECT i FROM n)"));
+        const QString backup = hands(name + QStringLiteral(".backup"));
+        ASSERT_TRUE(QFile::copy(hands(name), backup));
+        const QByteArray backupBytes = platform::testing::fileBytes(backup);
+        // Opened anew, the connection holds none of the table's pages: the save reads them.
+        w.close();
+        open(w, name);
+        const auto save = [&] {
+            w.exec(QStringLiteral("UPDATE t SET s = 'saved' WHERE k = 1"));
+            ASSERT_TRUE(moveOver(hands(name), backup));
+            EngineHands::readsFail = true;
+            w.exec(QStringLiteral("UPDATE t SET s = 'saved' WHERE length(b) > 0"));
+        };
+        expectRefusedAsReplaced(writer, w, file(name), save);
+        EngineHands::readsFail = false;
+        EXPECT_FALSE(w.inTransaction());
+        w.close();
+        EXPECT_TRUE(platform::testing::fileBytes(hands(name)) == backupBytes) << "the backup was written to";
+    }
+}
+
+// Another program's write into the file while a commit writes it (a backup copied over it as the
+// commit's first write of it is about to land), after which its name cannot be looked at (a link
+// that leads to itself stands there): the look after the writes cannot look at the name, but what
+// its looks at the commit's own writes found holds, and the commit is never told done.
+TEST_P(CommitLook, ACommitWrittenOverIsToldLostThoughItsNameCannotBeLookedAt)
+{
+    const QString name = QStringLiteral("n.db");
+    Connection w;
+    open(w, name);
+    makeTables(w);
+    const QString backup = backupOf(w, name);
+    bool committing = false;
+    int done = 0;
+    w.setWriteSeam([&](WriteStep step, int count) {
+        if (!committing || count != 1)
+            return;
+        if (step == WriteStep::BeforeWrite)
+            done += copyOver(hands(name), backup) ? 1 : 100;
+        if (step == WriteStep::AfterSync) {
+            committing = false;
+            done += dbtest::moveAway(hands(name)) && QFile::link(name, hands(name)) ? 1 : 100;
+        }
+    });
+    expectToldLost(Writer::Transaction, w, committing, file(name));
+    EXPECT_EQ(done, 2);
+    EXPECT_TRUE(w.mustReopen());
+    EXPECT_TRUE(damageMarkSuspect(file(name))) << "the file was not remembered as suspect";
+}
+
+class FirstWriteLook : public OnARoad, public ::testing::TestWithParam<Road> {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!enter(GetParam(), why))
+            GTEST_SKIP() << why;
+    }
+    void TearDown() override { leave(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachRoad, FirstWriteLook,
+                         ::testing::Values(Road::LocalDisk, Road::ShareRoad, Road::RememberingShare, Road::FuseMount),
+                         [](const ::testing::TestParamInfo<Road> &info) { return roadName(info.param); });
+
+// A backup shorter than the file copied over it in place as the commit's first write of it is about
+// to land, after every look before that write: the write puts the commit's own header over the
+// backup's, and the commit's later writes make the file its whole size again, so neither the header
+// nor the size after the writes shows it. The file is looked at afresh right after that first
+// write, its last block read through to the file, where a share's client asked afresh still gives
+// the size it knew: the commit is never told done, for a save and a run, and the file is remembered
+// as suspect.
+TEST_P(FirstWriteLook, AShorterCopyLandingAsTheFirstWriteLandsIsNeverToldDone)
+{
+    int n = 0;
+    for (const Writer writer : {Writer::Transaction, Writer::Run}) {
+        SCOPED_TRACE(writerName(writer));
+        const QString name = QStringLiteral("f%1.db").arg(++n);
+        const EngineHands engine;
+        Connection w;
+        open(w, name);
+        makeTables(w);
+        const QString backup = hands(name + QStringLiteral(".backup"));
+        ASSERT_TRUE(QFile::copy(hands(name), backup));
+        w.exec(QStringLiteral("INSERT INTO t (s, b) SELECT 'after the backup', randomblob(1000) FROM "
+                              "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) SELECT i FROM n)"));
+        ASSERT_LT(QFileInfo(backup).size(), QFileInfo(hands(name)).size());
+        bool committing = false;
+        int done = 0;
+        EngineHands::beforeWrite = [&](sqlite3_int64 offset) {
+            if (committing && offset == 0) {
+                committing = false;
+                done += copyOver(hands(name), backup) ? 1 : 100;
+            }
+        };
+        expectToldLost(writer, w, committing, file(name));
+        EngineHands::beforeWrite = nullptr;
+        EXPECT_EQ(done, 1);
+        EXPECT_TRUE(damageMarkSuspect(file(name))) << "the file was not remembered as suspect";
     }
 }
 
