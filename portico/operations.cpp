@@ -1,7 +1,7 @@
-#include "portico/client/operations.h"
+#include "portico/operations.h"
 
-#include "portico/client/protocol.h"
-#include "portico/client/requestarguments.h"
+#include "portico/protocol.h"
+#include "portico/requestarguments.h"
 
 #include <algorithm>
 

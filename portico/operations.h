@@ -4,7 +4,7 @@
 // requests come, and which a client reads to tell what a server login gives.
 #pragma once
 
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QDate>
 #include <QJsonObject>

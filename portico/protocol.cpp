@@ -1,4 +1,4 @@
-#include "portico/client/protocol.h"
+#include "portico/protocol.h"
 
 #include <QJsonDocument>
 

@@ -3,7 +3,7 @@
 // "text", and the operation's data in "result".
 #pragma once
 
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

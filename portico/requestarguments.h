@@ -2,7 +2,7 @@
 // a user. The server reads an argument that names a user only in its dispatcher, where the
 // operation's entry says its request names the user it is about (ops::Target), and hands him to the
 // handler as its target; a handler reads by key only the arguments declared here to name no user,
-// which its build checks (portico/server/arguments.h). Free of Qt, so that the check compiles alone.
+// which its build checks (ptserver/arguments.h). Free of Qt, so that the check compiles alone.
 #pragma once
 
 #include <cstddef>

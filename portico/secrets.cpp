@@ -1,4 +1,4 @@
-#include "portico/client/secrets.h"
+#include "portico/secrets.h"
 
 #include <QRandomGenerator>
 

@@ -1,4 +1,4 @@
-#include "portico/client/serverprogram.h"
+#include "portico/serverprogram.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

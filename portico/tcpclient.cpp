@@ -1,8 +1,8 @@
-#include "portico/client/tcpclient.h"
+#include "portico/tcpclient.h"
 
-#include "portico/client/operations.h"
-#include "portico/client/protocol.h"
-#include "portico/client/secrets.h"
+#include "portico/operations.h"
+#include "portico/protocol.h"
+#include "portico/secrets.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>

@@ -5,8 +5,8 @@
 // a user goes as its verifier.
 #pragma once
 
-#include "portico/client/client.h"
-#include "portico/client/tlslink.h"
+#include "portico/client.h"
+#include "portico/tlslink.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

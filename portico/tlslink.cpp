@@ -1,4 +1,4 @@
-#include "portico/client/tlslink.h"
+#include "portico/tlslink.h"
 
 #include <QStringList>
 

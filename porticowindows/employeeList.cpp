@@ -1,4 +1,4 @@
-#include "portico/windows/employeeList.h"
+#include "porticowindows/employeeList.h"
 
 #include "core/employeeFilter.h"
 #include "core/modMain.h"

@@ -1,4 +1,4 @@
-#include "portico/windows/modServerUser.h"
+#include "porticowindows/modServerUser.h"
 
 #include "core/modCdLt.h"
 #include "core/modHyDroc.h"

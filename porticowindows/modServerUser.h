@@ -3,7 +3,7 @@
 // into the employee and administrator tables.
 #pragma once
 
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QString>
 

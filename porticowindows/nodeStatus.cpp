@@ -1,4 +1,4 @@
-#include "portico/windows/nodeStatus.h"
+#include "porticowindows/nodeStatus.h"
 
 #include "core/modMain.h"
 #include "terminals/modDevice_50_1.h"

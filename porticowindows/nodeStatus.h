@@ -2,7 +2,7 @@
 // work that goes to several users or nodes in one go.
 #pragma once
 
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "portico/windows/terminalRow.h"
+#include "porticowindows/terminalRow.h"
 
 #include "core/modMain.h"
 #include "platform/db/db.h"

@@ -1,12 +1,12 @@
 // The arguments a server handler reads of its request, beside the user the dispatcher hands it:
 // each read by its key, written where it is read, which compiles only when the protocol's one
-// declaration of its arguments (portico/client/requestarguments.h) holds it as naming no user. A
+// declaration of its arguments (portico/requestarguments.h) holds it as naming no user. A
 // handler names a user only through its target: a key that may name one would let it act on a user
 // its reach check never saw, so any key the declaration does not hold as naming no user, whatever
 // its spelling, does not build.
 #pragma once
 
-#include "portico/client/requestarguments.h"
+#include "portico/requestarguments.h"
 
 #include <string_view>
 

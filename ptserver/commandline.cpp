@@ -1,7 +1,7 @@
-#include "portico/server/commandline.h"
+#include "ptserver/commandline.h"
 
-#include "portico/client/protocol.h"
-#include "portico/server/serverstate.h"
+#include "portico/protocol.h"
+#include "ptserver/serverstate.h"
 
 #include <algorithm>
 #include <limits>

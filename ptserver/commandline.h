@@ -2,8 +2,8 @@
 // does not take starts nothing and changes nothing.
 #pragma once
 
-#include "portico/client/client.h"
-#include "portico/server/listener.h"
+#include "portico/client.h"
+#include "ptserver/listener.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "portico/server/listener.h"
+#include "ptserver/listener.h"
 
-#include "portico/client/protocol.h"
+#include "portico/protocol.h"
 
 #include <QJsonDocument>
 #include <QTcpServer>

@@ -1,8 +1,8 @@
 // The Portico stand-in's network side: accepts links and answers one request line at a time.
 #pragma once
 
-#include "portico/client/tlslink.h"
-#include "portico/server/serverstate.h"
+#include "portico/tlslink.h"
+#include "ptserver/serverstate.h"
 
 #include <QHostAddress>
 #include <QObject>

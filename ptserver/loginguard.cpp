@@ -1,4 +1,4 @@
-#include "portico/server/loginguard.h"
+#include "ptserver/loginguard.h"
 
 #include <algorithm>
 

@@ -30,11 +30,11 @@
 // is read, the program folder and then SERVER/ are opened and checked (a link or another user's
 // refused, the owner's own closed to others), and every file of SERVER/ is reached through the
 // folder so opened.
-#include "portico/server/commandline.h"
-#include "portico/server/listener.h"
-#include "portico/server/serverkey.h"
-#include "portico/server/serverstate.h"
-#include "portico/server/setuppassword.h"
+#include "ptserver/commandline.h"
+#include "ptserver/listener.h"
+#include "ptserver/serverkey.h"
+#include "ptserver/serverstate.h"
+#include "ptserver/setuppassword.h"
 #include "platform/files/checkedfolder.h"
 #include "platform/settings/settings.h"
 

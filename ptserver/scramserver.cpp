@@ -1,4 +1,4 @@
-#include "portico/server/scramserver.h"
+#include "ptserver/scramserver.h"
 
 #include <gsasl.h>
 

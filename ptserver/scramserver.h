@@ -3,7 +3,7 @@
 // signature that proves the server.
 #pragma once
 
-#include "portico/client/secrets.h"
+#include "portico/secrets.h"
 
 #include <QString>
 

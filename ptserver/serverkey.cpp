@@ -1,6 +1,6 @@
-#include "portico/server/serverkey.h"
+#include "ptserver/serverkey.h"
 
-#include "portico/server/serverstate.h"
+#include "ptserver/serverstate.h"
 #include "platform/files/privatefiles.h"
 
 #include <QFile>

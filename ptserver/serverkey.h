@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/files/checkedfolder.h"
-#include "portico/client/tlslink.h"
+#include "portico/tlslink.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "portico/server/serverstate.h"
+#include "ptserver/serverstate.h"
 
-#include "portico/client/protocol.h"
-#include "portico/server/arguments.h"
-#include "portico/server/scramserver.h"
+#include "portico/protocol.h"
+#include "ptserver/arguments.h"
+#include "ptserver/scramserver.h"
 #include "platform/files/replacingfile.h"
 #include "platform/input/pin.h"
 
@@ -618,7 +618,7 @@ static_assert(!ReadsAnyKey<Arguments>);
 } // namespace
 
 // The answer of each operation, one function each: the handler its line of the
-// operations' list names (portico/client/operations.h). Who may call it, and whom it reaches, is
+// operations' list names (portico/operations.h). Who may call it, and whom it reaches, is
 // that line's entry, which dispatch applies before the handler runs; a handler is handed the user
 // the request is about (target, as the entry names him) and reads the rest of its request only
 // for its work.

@@ -3,11 +3,11 @@
 // request. Kept in one JSON file and written back after every change.
 #pragma once
 
-#include "portico/client/client.h"
-#include "portico/client/operations.h"
-#include "portico/client/secrets.h"
-#include "portico/server/loginguard.h"
-#include "portico/server/serverkey.h"
+#include "portico/client.h"
+#include "portico/operations.h"
+#include "portico/secrets.h"
+#include "ptserver/loginguard.h"
+#include "ptserver/serverkey.h"
 
 #include <QJsonObject>
 #include <QString>

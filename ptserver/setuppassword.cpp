@@ -1,7 +1,7 @@
-#include "portico/server/setuppassword.h"
+#include "ptserver/setuppassword.h"
 
 #include "platform/input/loginpassword.h"
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

@@ -4,10 +4,10 @@
 
 #include "core/tests/desk_fixture.h"
 #include "terminals/modDevice_50_1.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
 #include "platform/ui/grid.h"
-#include "portico/client/tcpclient.h"
-#include "portico/server/testing/serverprocess.h"
+#include "portico/tcpclient.h"
+#include "ptserver/testing/serverprocess.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "portico/windows/ui/fingerCapture.h"
+#include "porticowindows/ui/fingerCapture.h"
 
 #include "platform/fingerprint/fingerprint.h"
 

@@ -1,4 +1,4 @@
-#include "portico/windows/ui/frmDeviceInit_50.h"
+#include "porticowindows/ui/frmDeviceInit_50.h"
 
 #include "core/modMain.h"
 #include "core/ui/modCdLt.h"
@@ -8,9 +8,9 @@
 #include "platform/input/loginpassword.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
-#include "portico/windows/modServerUser.h"
-#include "portico/windows/ui/fingerCapture.h"
-#include "portico/windows/ui/userForm.h"
+#include "porticowindows/modServerUser.h"
+#include "porticowindows/ui/fingerCapture.h"
+#include "porticowindows/ui/userForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // administrator to the database, and the program then runs for him.
 #pragma once
 
-#include "portico/windows/ui/userForm.h"
+#include "porticowindows/ui/userForm.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "portico/windows/ui/frmDeviceSync_51.h"
+#include "porticowindows/ui/frmDeviceSync_51.h"
 
 #include "core/modMain.h"
 #include "core/ui/modError.h"
@@ -9,11 +9,11 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/tickcolumn.h"
-#include "portico/client/client.h"
-#include "portico/windows/nodeStatus.h"
-#include "portico/windows/terminalRow.h"
-#include "portico/windows/ui/frmDeviceSync_53.h"
-#include "portico/windows/ui/nodeGrid.h"
+#include "portico/client.h"
+#include "porticowindows/nodeStatus.h"
+#include "porticowindows/terminalRow.h"
+#include "porticowindows/ui/frmDeviceSync_53.h"
+#include "porticowindows/ui/nodeGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "portico/windows/ui/frmDeviceSync_53.h"
+#include "porticowindows/ui/frmDeviceSync_53.h"
 
 #include "core/modMain.h"
 #include "core/ui/modCdLt.h"
@@ -9,9 +9,9 @@
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/tickcolumn.h"
-#include "portico/windows/employeeList.h"
-#include "portico/windows/nodeStatus.h"
-#include "portico/windows/ui/nodeGrid.h"
+#include "porticowindows/employeeList.h"
+#include "porticowindows/nodeStatus.h"
+#include "porticowindows/ui/nodeGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "portico/windows/ui/frmServerKey.h"
+#include "porticowindows/ui/frmServerKey.h"
 
 #include "core/ui/modUtil.h"
 #include "platform/ui/inputs.h"
-#include "portico/client/tlslink.h"
+#include "portico/tlslink.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "portico/windows/ui/frmServerPwd.h"
+#include "porticowindows/ui/frmServerPwd.h"
 
 #include "core/ui/modUtil.h"
 #include "platform/ui/inputs.h"

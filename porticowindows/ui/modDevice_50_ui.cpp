@@ -1,4 +1,4 @@
-#include "portico/windows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
 
 #include "core/menu_rights.h"
 #include "core/modMain.h"
@@ -8,9 +8,9 @@
 #include "terminals/modDevice_50_1.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
-#include "portico/client/serverprogram.h"
-#include "portico/windows/ui/frmServerKey.h"
-#include "portico/windows/ui/frmServerPwd.h"
+#include "portico/serverprogram.h"
+#include "porticowindows/ui/frmServerKey.h"
+#include "porticowindows/ui/frmServerPwd.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "portico/windows/ui/nodeGrid.h"
+#include "porticowindows/ui/nodeGrid.h"
 
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"

@@ -3,7 +3,7 @@
 // boxes of the list grids, toggled by a click on their cell.
 #pragma once
 
-#include "portico/windows/nodeStatus.h"
+#include "porticowindows/nodeStatus.h"
 
 #include <QString>
 

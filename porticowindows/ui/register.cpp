@@ -1,13 +1,13 @@
-#include "portico/windows/ui/register.h"
+#include "porticowindows/ui/register.h"
 
 #include "core/menu_rights.h"
 #include "core/modMain.h"
 #include "core/modServerCarry.h"
 #include "core/screens.h"
 #include "core/ui/frmSystem.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
-#include "portico/windows/ui/frmDeviceInit_50.h"
-#include "portico/windows/ui/frmDeviceSync_51.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/frmDeviceInit_50.h"
+#include "porticowindows/ui/frmDeviceSync_51.h"
 
 void installServerCarry()
 {

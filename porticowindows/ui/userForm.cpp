@@ -1,4 +1,4 @@
-#include "portico/windows/ui/userForm.h"
+#include "porticowindows/ui/userForm.h"
 
 #include "core/ui/modError.h"
 #include "platform/ui/prompter.h"

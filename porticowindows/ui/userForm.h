@@ -2,7 +2,7 @@
 // controls, read into one form and checked with the same messages.
 #pragma once
 
-#include "portico/windows/modServerUser.h"
+#include "porticowindows/modServerUser.h"
 
 #include <array>
 

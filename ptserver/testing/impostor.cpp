@@ -1,6 +1,6 @@
-#include "portico/server/testing/impostor.h"
+#include "ptserver/testing/impostor.h"
 
-#include "portico/client/secrets.h"
+#include "portico/secrets.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,8 +8,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 
-#include "portico/client/secrets.h"
-#include "portico/client/tlslink.h"
+#include "portico/secrets.h"
+#include "portico/tlslink.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "portico/server/testing/relay.h"
+#include "ptserver/testing/relay.h"
 
 #include <map>
 #include <vector>

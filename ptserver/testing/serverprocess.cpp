@@ -1,7 +1,7 @@
-#include "portico/server/testing/serverprocess.h"
+#include "ptserver/testing/serverprocess.h"
 
-#include "portico/server/serverkey.h"
-#include "portico/server/serverstate.h"
+#include "ptserver/serverkey.h"
+#include "ptserver/serverstate.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

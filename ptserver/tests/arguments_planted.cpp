@@ -1,7 +1,7 @@
 // A handler's read of one more key (PLANTED_KEY, when the build of this file defines it), made as
 // the server's view of a request makes it: a key the protocol does not declare, or declares as
 // naming a user, keeps this file from compiling. With nothing planted it compiles.
-#include "portico/server/arguments.h"
+#include "ptserver/arguments.h"
 
 #define PLANTED_TEXT(key) #key
 #define PLANTED_STRING(key) PLANTED_TEXT(key)

@@ -1,12 +1,12 @@
 // The channel and the login as each side holds them to: only TLS 1.3, a record that does not check
 // ends the channel, and the client takes a login only with the server's proof of its verifier
 // from a challenge of rounds within its bounds.
-#include "portico/client/client.h"
-#include "portico/client/secrets.h"
-#include "portico/client/tcpclient.h"
-#include "portico/client/tlslink.h"
-#include "portico/server/scramserver.h"
-#include "portico/server/testing/impostor.h"
+#include "portico/client.h"
+#include "portico/secrets.h"
+#include "portico/tcpclient.h"
+#include "portico/tlslink.h"
+#include "ptserver/scramserver.h"
+#include "ptserver/testing/impostor.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

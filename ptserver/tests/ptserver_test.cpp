@@ -1,12 +1,12 @@
 // ptserver on its own PC: its command line, the password --setup takes, and the files of its state
 // folder (the key, the state, the lock) as a local user other than its owner may leave them.
-#include "portico/client/tcpclient.h"
-#include "portico/client/tlslink.h"
+#include "portico/tcpclient.h"
+#include "portico/tlslink.h"
 #include "platform/files/checkedfolder.h"
-#include "portico/server/serverkey.h"
-#include "portico/server/serverstate.h"
-#include "portico/server/setuppassword.h"
-#include "portico/server/testing/serverprocess.h"
+#include "ptserver/serverkey.h"
+#include "ptserver/serverstate.h"
+#include "ptserver/setuppassword.h"
+#include "ptserver/testing/serverprocess.h"
 #include "platform/testing/testing.h"
 
 #include <QDir>

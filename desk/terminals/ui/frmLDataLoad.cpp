@@ -8,7 +8,7 @@
 #include "terminals/modDevice_50_1.h"
 #include "core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "core/modMain.h"
 #include "core/ui/frmMain.h"
 #include "terminals/modDevice_50_1.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
 #include "platform/settings/settings.h"
 #include "platform/input/stored.h"
 
