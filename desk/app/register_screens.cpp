@@ -2,8 +2,8 @@
 
 // Each area with screens declares its register function in a header under desk/<area>/ui/ (the
 // shared Portico windows under porticowindows/ui/).
-#include "core/ui/register.h"
-#include "core/ui/register_admin.h"
+#include "desk/frame/ui/register.h"
+#include "desk/frame/ui/register_admin.h"
 #include "desk/codes/ui/register.h"
 #include "desk/codes/ui/register_settings.h"
 #include "desk/employees/ui/register.h"

@@ -1,6 +1,6 @@
-#include "core/historyqueue.h"
+#include "desk/queue/historyqueue.h"
 
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 
 #include <utility>
 

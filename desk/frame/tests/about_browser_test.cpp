@@ -1,11 +1,11 @@
-#include "admin_fixture.h"
+#include "core/tests/admin_fixture.h"
 
 #include "core/modError.h"
 #include "core/screens.h"
-#include "core/ui/frmAbout.h"
-#include "core/ui/frmBrowser.h"
-#include "core/ui/frmMain.h"
-#include "core/ui/register_admin.h"
+#include "desk/frame/ui/frmAbout.h"
+#include "desk/frame/ui/frmBrowser.h"
+#include "desk/frame/ui/frmMain.h"
+#include "desk/frame/ui/register_admin.h"
 #include "platform/ui/prompter.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "admin_fixture.h"
+#include "core/tests/admin_fixture.h"
 
-#include "core/ui/frmLoginOther.h"
+#include "desk/frame/ui/frmLoginOther.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
 

@@ -1,4 +1,4 @@
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 
 #include "core/menu_rights.h"
 #include "core/modDamage.h"
@@ -588,6 +588,11 @@ TEST_F(MainWindowTest, LooksRightForTwoAdministrators)
         platform::testing::grabToPng(admin, name + QStringLiteral("_menuL"));
         admin->hide();
     }
+}
+
+TEST(MainWindowFileDialogs, ThePhotoChooserOffersPicturesFirst)
+{
+    EXPECT_TRUE(desk::mainwin::photoFileFilters().front().startsWith(QStringLiteral("그림파일(*.BMP,*.JPG,*.GIF)")));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "core/tests/core_fixture.h"
 #include "core/tests/pending_choice.h"
 #include "core/ui/DravikInfo.h"
-#include "core/ui/frmLoginOther.h"
+#include "desk/frame/ui/frmLoginOther.h"
 #include "platform/db/schema.h"
 
 #include <memory>

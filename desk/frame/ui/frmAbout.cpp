@@ -1,4 +1,4 @@
-#include "core/ui/frmAbout.h"
+#include "desk/frame/ui/frmAbout.h"
 
 #include "core/modInitSetting.h"
 #include "core/modError.h"

@@ -1,4 +1,4 @@
-#include "core/ui/frmBrowser.h"
+#include "desk/frame/ui/frmBrowser.h"
 
 #include "core/menu_rights.h"
 #include "platform/ui/inputs.h"

@@ -1,8 +1,8 @@
-#include "core/ui/frmLBackUp.h"
+#include "desk/frame/ui/frmLBackUp.h"
 
 #include "core/modMain.h"
 #include "core/modTstData.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
 #include "platform/files/privatefiles.h"

@@ -1,4 +1,4 @@
-#include "core/ui/frmLCloseLoad.h"
+#include "desk/frame/ui/frmLCloseLoad.h"
 
 #include "core/modTstData.h"
 #include "platform/ui/prompter.h"

@@ -1,4 +1,4 @@
-#include "core/ui/frmLoginOther.h"
+#include "desk/frame/ui/frmLoginOther.h"
 
 #include "core/modLogin.h"
 #include "core/modMain.h"

@@ -1,8 +1,8 @@
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 
 #include "core/menu_rights.h"
 #include "core/modMain.h"
-#include "core/ui/mainwindow_icons.h"
+#include "desk/frame/ui/mainwindow_icons.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"

@@ -1,4 +1,4 @@
-#include "core/ui/mainwindow_icons.h"
+#include "desk/frame/ui/mainwindow_icons.h"
 
 #include <QFont>
 #include <QLinearGradient>

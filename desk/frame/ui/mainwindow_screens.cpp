@@ -1,6 +1,6 @@
 // The screen host of the main window: child windows, modal dialogs, the model dispatcher and the
 // toolbar's list operations on the active child window.
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 
 #include "core/menu_rights.h"
 #include "core/ui/modError.h"

@@ -1,6 +1,6 @@
 // The frame's status bar, its one-second timer, the connect command, the saved placement and the
 // two file dialogs the screens borrow.
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 
 #include "core/menu_rights.h"

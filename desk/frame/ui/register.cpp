@@ -1,4 +1,4 @@
-#include "core/ui/register.h"
+#include "desk/frame/ui/register.h"
 
 #include "core/screens.h"
 #include "core/ui/frmSystem.h"

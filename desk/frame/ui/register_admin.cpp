@@ -1,14 +1,14 @@
-#include "core/ui/register_admin.h"
+#include "desk/frame/ui/register_admin.h"
 
 #include "core/modMain.h"
 #include "core/screens.h"
-#include "core/ui/frmAbout.h"
-#include "core/ui/frmBrowser.h"
-#include "core/ui/frmLBackUp.h"
-#include "core/ui/frmLCloseLoad.h"
+#include "desk/frame/ui/frmAbout.h"
+#include "desk/frame/ui/frmBrowser.h"
+#include "desk/frame/ui/frmLBackUp.h"
+#include "desk/frame/ui/frmLCloseLoad.h"
 #include "core/ui/frmLPwdChg.h"
-#include "core/ui/frmLoginOther.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmLoginOther.h"
+#include "desk/frame/ui/frmMain.h"
 
 void registerAdminScreens()
 {

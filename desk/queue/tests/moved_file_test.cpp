@@ -1,8 +1,8 @@
 // The program's connection between transactions: a file moved over the working file's name while
 // the PC is idle or only reads is the file its next statement reads, and a run started after that
 // works on it from its start, never told that it was restored under it.
-#include "core/historyqueue.h"
-#include "core/processors.h"
+#include "desk/queue/historyqueue.h"
+#include "desk/queue/processors.h"
 #include "core/tests/desk_fixture.h"
 
 #include <QFile>

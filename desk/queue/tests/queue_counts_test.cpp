@@ -1,7 +1,7 @@
 // The count a walk of the history queue leaves shown after a stop: what the file holds of the
 // run, as its ledger has it, never the rows it worked before another file was put in its place.
-#include "core/historyqueue.h"
-#include "core/processors.h"
+#include "desk/queue/historyqueue.h"
+#include "desk/queue/processors.h"
 #include "core/tests/desk_fixture.h"
 
 #include <QFile>

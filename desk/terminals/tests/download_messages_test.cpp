@@ -4,7 +4,7 @@
 // attendance or meal setting exists, then twice after it is registered.
 #include "desk/attendcalc/modAtdCals.h"
 #include "core/modExtConn.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "core/tests/desk_fixture.h"
 #include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/frmLFileDataDown_30.h"

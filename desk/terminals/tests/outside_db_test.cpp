@@ -7,7 +7,7 @@
 #include "terminals/history.h"
 #include "core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLDataSync.h"
 #include "desk/terminals/ui/frmLFileDataDown_70.h"

@@ -2,7 +2,7 @@
 #include "core/tests/desk_fixture.h"
 #include "terminals/modDevice_50_1.h"
 #include "terminals/history.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
 #include "porticowindows/ui/modDevice_50_ui.h"

@@ -20,7 +20,7 @@
 #include "desk/attendrecords/ui/frmEAbsCell.h"
 #include "desk/attendrecords/ui/frmEGoesCell.h"
 #include "core/modTstData.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "core/tests/desk_fixture.h"
 #include "desk/meals/modFodData.h"
 #include "desk/paycalc/modPayCalc.h"

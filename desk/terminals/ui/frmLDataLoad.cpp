@@ -2,7 +2,7 @@
 
 #include "core/menu_rights.h"
 #include "core/modMain.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "terminals/modDevice_30_1.h"
 #include "terminals/modDevice_50_1.h"

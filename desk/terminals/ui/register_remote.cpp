@@ -2,7 +2,7 @@
 
 #include "core/menu_rights.h"
 #include "core/screens.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "desk/employees/modEmpRetire.h"
 #include "terminals/modDevice_50_1.h"
