@@ -20,7 +20,7 @@
 #include "desk/attendcalc/modDutyCell.h"
 #include "desk/attendcalc/ui/frmEDutyCell.h"
 #include "core/modMain.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "platform/db/schema.h"
 #include "platform/ui/prompter.h"
 

@@ -7,7 +7,7 @@
 // work, the one at 400,000 within 1.1 times the one at 100,000.
 #include "desk/attendcalc/modAtdCals.h"
 #include "core/modMain.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/terminals/ui/frmLFileDataDown.h"
 #include "platform/ui/prompter.h"
 

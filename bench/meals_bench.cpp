@@ -9,7 +9,7 @@
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
 #include "core/modMain.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/meals/modFodData.h"
 #include "platform/db/schema.h"
 

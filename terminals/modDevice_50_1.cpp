@@ -1,6 +1,6 @@
 #include "terminals/modDevice_50_1.h"
 
-#include "portico/client/tlslink.h"
+#include "portico/tlslink.h"
 #include "terminals/peopleImport.h"
 
 #include "core/menu_rights.h"
@@ -13,8 +13,8 @@
 #include "terminals/modTransper_Ext.h"
 #include "platform/db/schema.h"
 #include "platform/settings/settings.h"
-#include "portico/client/operations.h"
-#include "portico/client/tcpclient.h"
+#include "portico/operations.h"
+#include "portico/tcpclient.h"
 #include "platform/input/stored.h"
 
 #include <QCoreApplication>

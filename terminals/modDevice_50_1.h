@@ -6,7 +6,7 @@
 
 #include "core/modError.h"
 #include "terminals/transferProgress.h"
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QDate>
 #include <QString>

@@ -4,12 +4,17 @@
 
 #include "core/tests/desk_fixture.h"
 
+#include <QDate>
+
 #include <ostream>
 
 // Failures show texts as text.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace coretest {
+
+// The date offset days from today, as the file stores dates.
+inline QString day(int offset) { return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); }
 
 inline void resetProgramValues()
 {

@@ -26,7 +26,7 @@ namespace {
 
 using modLogin::Outcome;
 
-QString day(int offset) { return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); }
+using coretest::day;
 QString scrambled(const QString &password) { return modHyDroc::EncodeText(password, modHyDroc::PasswordKey); }
 
 class EarlierImports : public coretest::CoreFixture {

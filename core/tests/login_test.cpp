@@ -20,7 +20,7 @@ namespace {
 
 using modLogin::Outcome;
 
-QString day(int offset) { return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); }
+using coretest::day;
 
 class Login : public coretest::CoreFixture {
 protected:

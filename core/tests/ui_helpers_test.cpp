@@ -2,7 +2,6 @@
 // the list-grid set-up (from headers or a column table) and the count of ticked rows.
 #include "core/tests/core_fixture.h"
 #include "core/ui/modCdLt.h"
-#include "core/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
 #include "core/ui/modUtil.h"
@@ -292,8 +291,6 @@ TEST_F(UiHelpers, EmployeePhotoFromItsStoredBytesOrTheDefaultPicture)
     EXPECT_EQ(label.pixmap().size(), QSize(120, 150));
     modError::LoadEmployeePhoto(&label, QStringLiteral("999999"));
     EXPECT_EQ(label.pixmap().size(), QSize(120, 150));
-    EXPECT_TRUE(desk::mainwin::photoFileFilters().front().startsWith(QStringLiteral("그림파일(*.BMP,*.JPG,*.GIF)")))
-        << "the photo chooser offers pictures first";
 }
 
 // The default picture is made and shown only through the user's own Files/ in the checked program

@@ -1,7 +1,7 @@
 // Horadesk, the management program.
 #include "desk/app/register_screens.h"
 #include "core/modMain.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/startupWindows.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompter.h"

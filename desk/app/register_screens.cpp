@@ -1,9 +1,9 @@
 #include "desk/app/register_screens.h"
 
 // Each area with screens declares its register function in a header under desk/<area>/ui/ (the
-// shared Portico windows under portico/windows/ui/).
-#include "core/ui/register.h"
-#include "core/ui/register_admin.h"
+// shared Portico windows under porticowindows/ui/).
+#include "desk/frame/ui/register.h"
+#include "desk/frame/ui/register_admin.h"
 #include "desk/codes/ui/register.h"
 #include "desk/codes/ui/register_settings.h"
 #include "desk/employees/ui/register.h"
@@ -11,7 +11,7 @@
 #include "desk/printing/ui/register.h"
 #include "desk/terminals/ui/register.h"
 #include "desk/terminals/ui/register_remote.h"
-#include "portico/windows/ui/register.h"
+#include "porticowindows/ui/register.h"
 #include "desk/attendcalc/ui/register.h"
 #include "desk/attendrecords/ui/register.h"
 #include "desk/attendscreens/ui/register.h"

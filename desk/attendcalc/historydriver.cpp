@@ -4,7 +4,7 @@
 #include "desk/attendcalc/historyresult.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modAtdData.h"
-#include "core/historyqueue.h"
+#include "desk/queue/historyqueue.h"
 #include "core/modMain.h"
 
 #include <optional>

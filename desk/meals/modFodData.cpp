@@ -1,8 +1,8 @@
 #include "desk/meals/modFodData.h"
 
-#include "core/historyqueue.h"
+#include "desk/queue/historyqueue.h"
 #include "core/modMain.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/meals/mealChoice.h"
 #include "platform/input/date.h"
 #include "platform/input/stored.h"

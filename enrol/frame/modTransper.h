@@ -15,6 +15,6 @@ inline const QString OutsideDataSource = QStringLiteral("Horalux");
 bool SaveImportedEmployee(const QString &empId, const QString &name, const QString &password, int level,
                           const QString &registered);
 
-// SaveTerminal, which the Portico windows of both programs call, is in portico/windows/terminalRow.h.
+// SaveTerminal, which the Portico windows of both programs call, is in porticowindows/terminalRow.h.
 
 } // namespace modTransper

@@ -2,7 +2,7 @@
 // stored values, and retiring or deleting an employee in the database.
 #pragma once
 
-#include "portico/windows/employeeList.h"
+#include "porticowindows/employeeList.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "core/modTransper_Att.h"
 #include "core/screens.h"
 #include "core/tests/desk_fixture.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "platform/testing/typing.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "desk/codes/ui/frmLLogList.h"
 #include "core/modMain.h"
 #include "core/tests/desk_fixture.h"
-#include "core/ui/frmLBackUp.h"
+#include "desk/frame/ui/frmLBackUp.h"
 #include "desk/mealrecords/ui/frmMManDuty.h"
 #include "desk/meals/ui/frmMTimeMan.h"
 #include "desk/printing/ui/frmLFileCreate.h"

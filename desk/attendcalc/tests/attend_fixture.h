@@ -3,7 +3,7 @@
 #pragma once
 
 #include "desk/attendcalc/modAtdCals.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "core/tests/desk_fixture.h"
 
 #include <QTime>

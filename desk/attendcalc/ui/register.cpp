@@ -1,7 +1,7 @@
 #include "desk/attendcalc/ui/register.h"
 
 #include "desk/attendcalc/modAtdCals.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 
 void registerAttendcalcScreens()
 {

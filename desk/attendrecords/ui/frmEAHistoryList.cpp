@@ -3,7 +3,7 @@
 #include "desk/attendrecords/ui/attendui.h"
 #include "core/modMain.h"
 #include "desk/attendcalc/historyresult.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modCdLt.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"

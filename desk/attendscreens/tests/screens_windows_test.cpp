@@ -8,7 +8,7 @@
 #include "desk/attendscreens/ui/frmEManDuty.h"
 #include "core/modError.h"
 #include "core/modMain.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "platform/testing/testing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"

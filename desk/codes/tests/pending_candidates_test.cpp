@@ -6,7 +6,7 @@
 #include "core/tests/desk_fixture.h"
 #include "core/tests/pending_choice.h"
 #include "platform/db/schema.h"
-#include "portico/windows/modServerUser.h"
+#include "porticowindows/modServerUser.h"
 #include "terminals/modTransper_Ext.h"
 
 #include <QDate>

@@ -1,10 +1,10 @@
 // Who may give all rights, and how a demotion made in Horadesk holds on the Portico server.
-#include "portico/windows/tests/network_fixture.h"
+#include "porticowindows/tests/network_fixture.h"
 
 #include "desk/codes/modAdminData.h"
 #include "core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
-#include "portico/windows/modServerUser.h"
+#include "porticowindows/modServerUser.h"
 
 #include <QDate>
 

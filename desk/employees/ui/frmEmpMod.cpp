@@ -3,7 +3,7 @@
 #include "core/modHyDroc.h"
 #include "core/modMain.h"
 #include "core/modTransper_Att.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
 #include "core/ui/modUtil.h"

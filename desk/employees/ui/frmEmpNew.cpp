@@ -2,7 +2,7 @@
 
 #include "core/modCdLt.h"
 #include "core/modMain.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRules.h"

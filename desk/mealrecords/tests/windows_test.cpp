@@ -1,7 +1,7 @@
 // The meal record screens and the meal summaries over a month of meals, driven offscreen: what
 // their grids show, the day edit panes, one workbook and one printed PDF read back.
 #include "core/screens.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "desk/mealrecords/tests/mealrecords_fixture.h"
 #include "desk/mealrecords/ui/frmMDayDuty.h"
 #include "desk/mealrecords/ui/frmMGabDuty.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tests/desk_fixture.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/printing/ui/printing.h"
 #include "platform/xlsx/readback.h"
 

@@ -1,7 +1,7 @@
 #include "desk/meals/ui/frmMAHistoryList.h"
 
 #include "core/modMain.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modCdLt.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"

@@ -1,7 +1,7 @@
 // The download window base under each family's options, with a download of its own.
 #include "desk/attendcalc/modAtdCals.h"
-#include "core/historyqueue.h"
-#include "core/processors.h"
+#include "desk/queue/historyqueue.h"
+#include "desk/queue/processors.h"
 #include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/frmLFileDataDown.h"
 #include "terminalsFixture.h"

@@ -1,6 +1,6 @@
 // The model-30 records, the imports of downloaded files and the downloads from the simulator.
 #include "core/modTransper_Att.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/meals/modFodData.h"
 #include "terminals/modTransper_Ext.h"
 #include "platform/settings/settings.h"

@@ -2,14 +2,14 @@
 #include "core/tests/desk_fixture.h"
 #include "terminals/modDevice_50_1.h"
 #include "terminals/history.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
 #include "desk/terminals/ui/porticoUserSync.h"
 #include "platform/settings/settings.h"
-#include "portico/client/tcpclient.h"
-#include "portico/server/testing/serverprocess.h"
+#include "portico/tcpclient.h"
+#include "ptserver/testing/serverprocess.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -21,7 +21,7 @@
 #include "desk/attendrecords/ui/frmEAbsCell.h"
 #include "desk/attendrecords/ui/frmEGoesCell.h"
 #include "core/modTstData.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "core/tests/desk_fixture.h"
 #include "desk/terminals/tests/anotherPc.h"
 #include "desk/meals/modFodData.h"

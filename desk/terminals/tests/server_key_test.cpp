@@ -1,16 +1,16 @@
 // The server's key kept on the PC: every connection goes to the key an all-rights administrator
 // accepted after comparing its fingerprint, a server showing another one gets nothing until he
 // accepts that one in 서버설정, and settings kept before keys were keep one at his next connect.
-#include "portico/windows/tests/network_fixture.h"
+#include "porticowindows/tests/network_fixture.h"
 
 #include "core/menu_rights.h"
 #include "core/modError.h"
 #include "core/modTransper_Att.h"
 #include "core/ui/frmSystem.h"
-#include "portico/client/tlslink.h"
-#include "portico/server/testing/impostor.h"
-#include "portico/windows/ui/frmServerKey.h"
-#include "portico/windows/ui/register.h"
+#include "portico/tlslink.h"
+#include "ptserver/testing/impostor.h"
+#include "porticowindows/ui/frmServerKey.h"
+#include "porticowindows/ui/register.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
 

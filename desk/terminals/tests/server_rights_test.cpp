@@ -1,7 +1,7 @@
 // What a login to the Portico server gives, against what Horadesk gives the same number: rights
 // lowered in Horadesk reach the server in the same step, each level does there what its menus
 // give it, and a password goes only to an address an all-rights administrator confirmed.
-#include "portico/windows/tests/network_fixture.h"
+#include "porticowindows/tests/network_fixture.h"
 
 #include "desk/codes/modAdminData.h"
 #include "desk/codes/ui/frmEManager.h"
@@ -15,11 +15,11 @@
 #include "desk/employees/modEmpData.h"
 #include "desk/employees/modEmpRetire.h"
 #include "desk/terminals/ui/porticoUserSync.h"
-#include "portico/windows/modServerUser.h"
-#include "portico/windows/ui/register.h"
+#include "porticowindows/modServerUser.h"
+#include "porticowindows/ui/register.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
-#include "portico/windows/ui/frmDeviceSync_51.h"
-#include "portico/server/testing/impostor.h"
+#include "porticowindows/ui/frmDeviceSync_51.h"
+#include "ptserver/testing/impostor.h"
 #include "terminals/history.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"

@@ -1,7 +1,7 @@
 // The model-30 download, numbering and terminal list windows against the simulated terminal, and
 // the windows that write to the terminal they read at opening when the cable has moved since.
 #include "desk/attendcalc/modAtdCals.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "core/menu_rights.h"
 #include "core/screens.h"
 #include "desk/meals/modFodData.h"

@@ -2,13 +2,13 @@
 
 #include "core/menu_rights.h"
 #include "core/modMain.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "terminals/modDevice_30_1.h"
 #include "terminals/modDevice_50_1.h"
 #include "core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
 #include "platform/ui/prompter.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "desk/terminals/ui/frmLFileDataDown.h"
 
-#include "core/historyqueue.h"
+#include "desk/queue/historyqueue.h"
 #include "core/modMain.h"
 #include "core/screens.h"
 #include "core/ui/modError.h"

@@ -5,8 +5,8 @@
 // how it differs through Options and implements its download.
 #pragma once
 
-#include "core/historyqueue.h"
-#include "core/processors.h"
+#include "desk/queue/historyqueue.h"
+#include "desk/queue/processors.h"
 #include "terminals/transferProgress.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
 
 #include "core/modMain.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "terminals/modDevice_50_1.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
 #include "platform/settings/settings.h"
 #include "platform/input/stored.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/modMain.h"
 #include "platform/ui/prompter.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
 #include "terminals/modDevice_50_1.h"
 
 namespace modDevice_50_1 {

@@ -2,7 +2,7 @@
 
 #include "core/menu_rights.h"
 #include "core/screens.h"
-#include "core/ui/frmMain.h"
+#include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "desk/employees/modEmpRetire.h"
 #include "terminals/modDevice_50_1.h"
@@ -10,8 +10,8 @@
 #include "desk/terminals/ui/frmLDataSync.h"
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
 #include "desk/terminals/ui/frmLFileDataDown_70.h"
-#include "portico/windows/ui/modDevice_50_ui.h"
-#include "portico/windows/ui/register.h"
+#include "porticowindows/ui/modDevice_50_ui.h"
+#include "porticowindows/ui/register.h"
 #include "desk/terminals/ui/porticoUserSync.h"
 
 void registerRemoteTerminalScreens()

@@ -1,6 +1,6 @@
 // The model-50 windows against the Portico stand-in: the enrolment window, the terminals of one
 // employee, full synchronisation and the two terminal setting windows.
-#include "portico/windows/tests/network_fixture.h"
+#include "porticowindows/tests/network_fixture.h"
 
 #include "core/modError.h"
 #include "core/modHyDroc.h"
@@ -17,8 +17,8 @@
 #include "enrol/network/ui/register.h"
 #include "platform/settings/settings.h"
 #include "platform/testing/typing.h"
-#include "portico/client/tlslink.h"
-#include "portico/windows/modServerUser.h"
+#include "portico/tlslink.h"
+#include "porticowindows/modServerUser.h"
 
 #include <QCalendarWidget>
 #include <QLabel>

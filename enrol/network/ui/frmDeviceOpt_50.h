@@ -2,7 +2,7 @@
 // terminals; options the window does not show keep each terminal's own values.
 #pragma once
 
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QDialog>
 

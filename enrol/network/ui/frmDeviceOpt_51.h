@@ -2,7 +2,7 @@
 // written to the ticked terminals.
 #pragma once
 
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QDialog>
 

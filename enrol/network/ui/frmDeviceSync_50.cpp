@@ -7,8 +7,8 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
-#include "portico/windows/nodeStatus.h"
-#include "portico/windows/ui/nodeGrid.h"
+#include "porticowindows/nodeStatus.h"
+#include "porticowindows/ui/nodeGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

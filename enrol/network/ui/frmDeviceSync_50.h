@@ -2,7 +2,7 @@
 // (to remove him from).
 #pragma once
 
-#include "portico/client/client.h"
+#include "portico/client.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -6,8 +6,8 @@
 #include "enrol/network/ui/reconnect.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
-#include "portico/windows/nodeStatus.h"
-#include "portico/windows/ui/nodeGrid.h"
+#include "porticowindows/nodeStatus.h"
+#include "porticowindows/ui/nodeGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "core/ui/modError.h"
 #include "terminals/modDevice_50_1.h"
 #include "platform/settings/settings.h"
-#include "portico/client/serverprogram.h"
+#include "portico/serverprogram.h"
 
 #include <QApplication>
 

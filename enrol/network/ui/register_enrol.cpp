@@ -1,7 +1,7 @@
 #include "enrol/frame/ui/enrolWindows.h"
 #include "enrol/network/ui/frmDeviceFinger_50.h"
 #include "enrol/network/ui/register.h"
-#include "portico/windows/ui/register.h"
+#include "porticowindows/ui/register.h"
 
 void registerNetworkWindows()
 {

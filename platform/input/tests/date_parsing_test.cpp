@@ -36,7 +36,7 @@ struct AllowedReader {
 const AllowedReader kAllowedReaders[] = {
     {"terminals/history.cpp", "the punch stamps a terminal's file or an outside database hands over, in their several forms"},
     {"terminals/modTransper_Ext.cpp", "the dates of the outside terminal database"},
-    {"portico/client/protocol.cpp", "the stamps and dates the Portico server sends"},
+    {"portico/protocol.cpp", "the stamps and dates the Portico server sends"},
 };
 
 // Classes whose fromString reads no date.
