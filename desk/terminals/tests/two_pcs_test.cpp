@@ -2,7 +2,7 @@
 // again: the clerk's login, 장비설정's save and a download of punches with their processing each wait
 // their turn within the connection's wait and go through, and so does every save of the colleague.
 #include "core/modLogin.h"
-#include "core/processors.h"
+#include "desk/queue/processors.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/terminals/tests/anotherPc.h"
 #include "desk/terminals/tests/terminalsFixture.h"
