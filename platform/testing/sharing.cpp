@@ -250,6 +250,7 @@ AnotherPc::AnotherPc(std::function<void(platform::db::Connection &)> open,
             open(conn);
         } catch (const std::exception &e) {
             failed(QStringLiteral("open: ") + QString::fromUtf8(e.what()));
+            m_atWork = true;
             return;
         }
         while (!m_stop) {
@@ -261,9 +262,14 @@ AnotherPc::AnotherPc(std::function<void(platform::db::Connection &)> open,
             } catch (const std::exception &e) {
                 failed(QString::fromUtf8(e.what()));
             }
+            m_atWork = true;
             std::this_thread::sleep_for(pause);
         }
     });
+    // The other PC is at work before the caller's run begins: a short run would otherwise end
+    // before the other PC saved anything beside it.
+    while (!m_atWork)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 AnotherPc::~AnotherPc() { stop(); }

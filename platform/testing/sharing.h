@@ -75,6 +75,8 @@ public:
 private:
     std::atomic<bool> m_stop = false;
     std::atomic<int> m_saved = 0;
+    // Its first save is over (saved or failed), or its open failed.
+    std::atomic<bool> m_atWork = false;
     mutable std::mutex m_mutex;
     QStringList m_failures;
     std::thread m_thread;
