@@ -1000,3 +1000,38 @@ TEST(DbOpen, AWriteToAReadOnlyFileOrFolderIsRefusedNamingTheFile)
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 }
+
+// A disk that fills while a transaction's pages spill into the file is told as a full disk, on
+// the local disk as on a share's road: never as a file replaced under the write, and the rows
+// committed before stay.
+TEST(FullDiskSpill, IsToldAsAFullDiskAndKeepsTheRowsBefore)
+{
+    for (const bool shareRoad : {false, true}) {
+        SCOPED_TRACE(shareRoad ? "share road" : "local disk");
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/disk");
+        QDir().mkpath(folder);
+        platform::testing::SmallDisk disk(folder, 2 << 20);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs could be mounted here";
+        const QString path = folder + QStringLiteral("/t.db");
+        Connection conn;
+        conn.setShareRoad(shareRoad);
+        conn.open(path, 1);
+        conn.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, b BLOB)"));
+        conn.exec(QStringLiteral("INSERT INTO t (k, b) VALUES (1, zeroblob(1000))"));
+        conn.execScript(QStringLiteral("PRAGMA cache_size = 20"));   // pages spill into the file as they go
+        try {
+            Transaction tx(conn);
+            for (int k = 2; k < 10000; ++k)
+                conn.exec(QStringLiteral("INSERT INTO t (k, b) VALUES (?1, zeroblob(4000))"), {k});
+            tx.commit();
+            FAIL() << "a full disk took every row";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isDiskFull()) << e.message().toStdString();
+            EXPECT_FALSE(e.isReplaced()) << e.message().toStdString();
+        }
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT group_concat(k) FROM t")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    }
+}
