@@ -6,13 +6,11 @@ namespace runHeap {
 
 bool keepBatchMemory()
 {
-    // Any one of these set stops the C library from moving its bounds by the blocks it sees freed,
-    // so all three are set: left to itself, it let the heap shrink and grow by a few pages around
-    // every batch.
-    bool set = mallopt(M_TRIM_THRESHOLD, int(kKeptBytes)) == 1;
-    set = mallopt(M_TOP_PAD, int(kPadBytes)) == 1 && set;
-    set = mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes)) == 1 && set;
-    return set;
+    // Left to itself, the C library keeps no more free at the top than it grows by at a time
+    // (128 KB), so the heap shrank by a page or two and grew again around every batch. Blocks of
+    // 128 KB and more stay mapped on their own and go back whole when freed.
+    const bool kept = mallopt(M_TRIM_THRESHOLD, int(kKeptBytes)) == 1;
+    return mallopt(M_TOP_PAD, int(kPadBytes)) == 1 && kept;
 }
 
 } // namespace runHeap

@@ -15,7 +15,7 @@ namespace {
 // returns what is then free at the heap's top.
 std::size_t freeTopAfterBatch(std::size_t total)
 {
-    constexpr std::size_t kBlock = 128 * 1024;
+    constexpr std::size_t kBlock = 96 * 1024;   // below the size that is mapped on its own
     std::vector<void *> blocks;
     blocks.reserve(total / kBlock);
     for (std::size_t taken = 0; taken < total; taken += kBlock) {
