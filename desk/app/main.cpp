@@ -1,6 +1,7 @@
 // Horadesk, the management program.
 #include "desk/app/register_screens.h"
 #include "core/modMain.h"
+#include "core/runHeap.h"
 #include "desk/frame/ui/frmMain.h"
 #include "core/ui/startupWindows.h"
 #include "platform/ui/application.h"
@@ -23,6 +24,7 @@ void openMainWindow()
 
 int main(int argc, char **argv)
 {
+    runHeap::keepBatchMemory();
     QApplication app(argc, argv);
     platform::ui::setUpApplication(app, modMain::ExeName, QStringLiteral(HORALUX_VERSION));
     // The start-up dialogs close before the main window opens; the program must not end then.

@@ -2,6 +2,7 @@
 #include "core/modError.h"
 #include "core/modExtConn.h"
 #include "core/modMain.h"
+#include "core/runHeap.h"
 #include "enrol/frame/enrolStart.h"
 #include "enrol/frame/modTransper.h"
 #include "enrol/frame/ui/enrolWindows.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char **argv)
 {
+    runHeap::keepBatchMemory();
     QApplication app(argc, argv);
     platform::ui::setUpApplication(app, QStringLiteral("Horaenrol"), QStringLiteral(HORALUX_VERSION));
     // The login closes before the enrolment window opens; the program must not end then.
