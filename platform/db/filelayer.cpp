@@ -111,6 +111,7 @@ std::uint64_t digestOf(const void *data, int amount)
 void WrittenPages::clear()
 {
     byPage.clear();
+    rewritten = false;
     odd.clear();
 }
 
@@ -120,10 +121,10 @@ void WrittenPages::note(const void *buffer, int amount, long long offset)
         pageSize = amount;
     const std::uint64_t digest = digestOf(buffer, amount);
     if (amount == pageSize && offset % pageSize == 0) {
-        const auto page = std::size_t(offset / pageSize);
-        if (byPage.size() <= page)
-            byPage.resize(page + 1, 0);
-        byPage[page] = digest;
+        const long long page = offset / pageSize;
+        if (!byPage.empty() && byPage.back().number >= page)
+            rewritten = true;
+        byPage.push_back({page, digest});
         return;
     }
     odd.push_back({offset, amount, digest});
@@ -131,10 +132,27 @@ void WrittenPages::note(const void *buffer, int amount, long long offset)
 
 void WrittenPages::truncate(long long size)
 {
-    if (pageSize > 0 && byPage.size() > std::size_t((size + pageSize - 1) / pageSize))
-        byPage.resize(std::size_t((size + pageSize - 1) / pageSize));
+    if (pageSize > 0) {
+        const long long pages = (size + pageSize - 1) / pageSize;
+        byPage.erase(std::remove_if(byPage.begin(), byPage.end(), [&](const Page &p) { return p.number >= pages; }),
+                     byPage.end());
+    }
     odd.erase(std::remove_if(odd.begin(), odd.end(), [&](const Odd &o) { return o.offset + o.amount > size; }),
               odd.end());
+}
+
+const std::vector<WrittenPages::Page> &WrittenPages::last()
+{
+    if (std::exchange(rewritten, false)) {
+        // Stable: of the writes of one page, the last stays last; it alone is kept.
+        std::stable_sort(byPage.begin(), byPage.end(), [](const Page &a, const Page &b) { return a.number < b.number; });
+        std::vector<Page> kept;
+        for (std::size_t i = 0; i < byPage.size(); ++i)
+            if (i + 1 == byPage.size() || byPage[i + 1].number != byPage[i].number)
+                kept.push_back(byPage[i]);
+        byPage = std::move(kept);
+    }
+    return byPage;
 }
 
 // ---- Looking at the watched file ---------------------------------------------
@@ -238,15 +256,13 @@ bool headerAsExpected(const FileWatch &w)
 }
 
 // Whether every page our writes put in the file under the write lock is in it as written.
-bool pagesAsWritten(const FileWatch &w)
+bool pagesAsWritten(FileWatch &w)
 {
-    const WrittenPages &pages = w.pages;
+    WrittenPages &pages = w.pages;
     std::vector<unsigned char> buffer(std::size_t(std::max(pages.pageSize, 1)));
-    for (std::size_t page = 0; page < pages.byPage.size(); ++page) {
-        if (pages.byPage[page] == 0)
-            continue;
-        if (!readNow(w, buffer.data(), pages.pageSize, (long long)page * pages.pageSize) ||
-            digestOf(buffer.data(), pages.pageSize) != pages.byPage[page])
+    for (const WrittenPages::Page &page : pages.last()) {
+        if (!readNow(w, buffer.data(), pages.pageSize, page.number * pages.pageSize) ||
+            digestOf(buffer.data(), pages.pageSize) != page.digest)
             return false;
     }
     for (const WrittenPages::Odd &o : pages.odd) {
@@ -493,7 +509,10 @@ int guardWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64
     const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
     noteVersion(w, buffer, amount, offset);
     if (w.armed) {
-        w.pages.note(buffer, amount, offset);
+        // The pages are read back only on a local disk, where the time of modification is kept as
+        // the writes happen; on a share the times say nothing and the pages are never read back.
+        if (!w.shareRoad)
+            w.pages.note(buffer, amount, offset);
         if (offset == 0 && amount >= int(sizeof w.header)) {
             std::memcpy(w.header, buffer, sizeof w.header);
             w.headerKnown = true;

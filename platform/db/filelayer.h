@@ -56,7 +56,14 @@ bool sharedFileSystem(unsigned long type);
 // can be read back and compared when the file system says the file changed but its size did not.
 struct WrittenPages {
     int pageSize = 0;
-    std::vector<std::uint64_t> byPage;   // by page number from 0; 0 where nothing was written
+    struct Page {
+        long long number;   // from 0
+        std::uint64_t digest;
+    };
+    // In the order written: a commit writes its pages once each, in rising order, so a list costs
+    // no room for the pages it did not write; a page written again is told by the order breaking.
+    std::vector<Page> byPage;
+    bool rewritten = false;
     struct Odd {
         long long offset;
         int amount;
@@ -67,6 +74,8 @@ struct WrittenPages {
     void clear();
     void note(const void *buffer, int amount, long long offset);
     void truncate(long long size);
+    // The digest the file must have at each page written, the last write of a page written again.
+    const std::vector<Page> &last();
 };
 
 // The watch on the working file of a connection: what the connection's own steps left of the file,

@@ -605,6 +605,52 @@ TEST(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
     EXPECT_TRUE(damageMarkSuspect(path));
 }
 
+// A transaction whose changed pages spill into the file before its commit (as the schema's work
+// lets them) writes some pages twice under one write lock: a page is judged by its last write. A
+// moved time after such a commit, its content as written, is no write of another program.
+TEST(CommitLookOnALocalDisk, APageWrittenTwiceIsJudgedByItsLastWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/p.db");
+    Connection w;
+    w.open(path, 1);
+    w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, b BLOB)"));
+    w.execScript(QStringLiteral("PRAGMA cache_spill = ON; PRAGMA cache_size = 10"));
+    bool committing = false;
+    int writes = 0, done = 0;
+    w.setWriteSeam([&](WriteStep step, int count) {
+        if (step == WriteStep::AfterWrite)
+            writes = count;
+        if (!committing || step != WriteStep::AfterSync || count != 1)
+            return;
+        committing = false;
+        // The file's time put 2 s forward, not a byte changed.
+        struct stat st;
+        const QByteArray at = QFile::encodeName(path);
+        struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+        if (::stat(at.constData(), &st) == 0) {
+            times[1] = st.st_mtim;
+            times[1].tv_sec += 2;
+        }
+        done += ::utimensat(AT_FDCWD, at.constData(), times, 0) == 0 ? 1 : 100;
+    });
+    try {
+        Transaction tx(w);
+        w.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                              "INSERT INTO t (b) SELECT randomblob(1000) FROM n"));
+        w.exec(QStringLiteral("UPDATE t SET b = randomblob(1000)"));
+        committing = true;
+        tx.commit();
+    } catch (const DbError &e) {
+        ADD_FAILURE() << "refused: " << e.message().toStdString();
+    }
+    const long long pages = w.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    EXPECT_GT(writes, pages) << "no page was written twice";
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(damageMark(path).has_value()) << "remembered as suspect";
+    EXPECT_EQ(w.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 200);
+}
+
 // A save or a run's batch whose transaction meets a backup copied over the file as it begins, at
 // its first read of the file: a copy half made as it takes its shared lock (the file still empty)
 // and done once it holds the write lock, whose first statement then finds no table at all; a copy
