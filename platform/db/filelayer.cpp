@@ -186,13 +186,43 @@ ssize_t readOnce(int descriptor, void *out, std::size_t amount, off_t offset)
     return n;
 }
 
+// While one lives, a look at the file on a share reads with the engine's descriptor switched to
+// direct reads (O_DIRECT), where the file system takes it: one switch for all the reads of the look,
+// and none of the engine's own steps in between (each look is made between them). The first of
+// nested ones switches, and switches back.
+class DirectLook {
+public:
+    explicit DirectLook(const FileWatch &w) : m_w(w), m_switches(w.shareRoad && w.descriptor >= 0 && !w.directLook)
+    {
+        if (!m_switches)
+            return;
+        m_w.directLook = true;
+        m_w.direct = m_w.descriptorFlags >= 0 && ::fcntl(m_w.descriptor, F_SETFL, m_w.descriptorFlags | O_DIRECT) == 0;
+    }
+    ~DirectLook()
+    {
+        if (!m_switches)
+            return;
+        if (m_w.direct)
+            ::fcntl(m_w.descriptor, F_SETFL, m_w.descriptorFlags);
+        m_w.direct = false;
+        m_w.directLook = false;
+    }
+    DirectLook(const DirectLook &) = delete;
+    DirectLook &operator=(const DirectLook &) = delete;
+
+private:
+    const FileWatch &m_w;
+    const bool m_switches;
+};
+
 // Reads amount bytes at offset of the file as it is in the file now; what lies past its end reads as
 // zeros. On a local disk the system's cache is the file. On a share the client may answer from its
-// own cache: the read goes past it, with the engine's descriptor reading directly (O_DIRECT, set
-// for this read only) where the file system takes it, else after the cached pages of the range were
-// dropped. (A second descriptor of our own would do it without touching the engine's, but closing
-// it would let go of every lock the engine holds on the file.) How many bytes the file had there
-// (up to amount), -1 when it cannot be read.
+// own cache: the read goes past it, with the engine's descriptor reading directly (DirectLook)
+// where the file system takes it, else after the cached pages of the range were dropped. (A second
+// descriptor of our own would do it without touching the engine's, but closing it would let go of
+// every lock the engine holds on the file.) How many bytes the file had there (up to amount), -1
+// when it cannot be read.
 ssize_t readThrough(const FileWatch &w, void *out, int amount, long long offset)
 {
     std::memset(out, 0, std::size_t(amount));
@@ -209,13 +239,12 @@ ssize_t readThrough(const FileWatch &w, void *out, int amount, long long offset)
     if (!block)
         return -1;
     std::memset(block.get(), 0, span);
-    ssize_t read = -1;
-    const int flags = ::fcntl(w.descriptor, F_GETFL);
-    if (flags >= 0 && ::fcntl(w.descriptor, F_SETFL, flags | O_DIRECT) == 0) {
-        read = readOnce(w.descriptor, block.get(), span, off_t(from));
-        ::fcntl(w.descriptor, F_SETFL, flags);
-    }
+    const DirectLook look(w);
+    ssize_t read = w.direct ? readOnce(w.descriptor, block.get(), span, off_t(from)) : -1;
     if (read < 0) {
+        // Not read directly: the rest of the look reads past the cache as well.
+        if (std::exchange(w.direct, false))
+            ::fcntl(w.descriptor, F_SETFL, w.descriptorFlags);
         std::memset(block.get(), 0, span);
         ::posix_fadvise(w.descriptor, off_t(from), off_t(span), POSIX_FADV_DONTNEED);
         read = readOnce(w.descriptor, block.get(), span, off_t(from));
@@ -325,6 +354,7 @@ AtPath namedFileAt(const FileWatch &w, long long &size)
 
 bool engineSawAnotherFile(const FileWatch &w)
 {
+    const DirectLook look(w);
     if (w.sizeSeen && fileNow(w, w.shareRoad, w.engineSize).size != w.engineSize)
         return true;
     unsigned char header[sizeof w.header];
@@ -336,6 +366,7 @@ bool changedByOthers(FileWatch &w)
 {
     // The header is read as well where the time did not move: two writes within one tick of the
     // file system's clock leave the same time.
+    const DirectLook look(w);
     return w.foreign || changedSinceLastStep(w, w.shareRoad) || !headerAsExpected(w);
 }
 
@@ -372,6 +403,7 @@ void beforeChange(FileWatch &w, bool write)
         return;
     if (write && !w.firstWriteLooked) {
         w.firstWriteLooked = true;
+        const DirectLook look(w);
         if (changedSinceLastStep(w, w.shareRoad) || !headerAsExpected(w))
             w.foreign = true;
         return;
@@ -389,9 +421,9 @@ void afterChange(FileWatch &w, long long expected = -1, bool lookAfresh = false)
     if (!w.armed)
         return;
     w.wrote = true;
-    w.last = writtenFile(w, false);
-    if (!w.foreign && expected >= 0 &&
-        (w.last.size != expected || (lookAfresh && fileNow(w, true, expected).size != expected))) {
+    const bool judged = !w.foreign && expected >= 0;
+    w.last = judged && lookAfresh ? fileNow(w, true, expected) : writtenFile(w, false);
+    if (judged && w.last.size != expected) {
         w.foreign = true;
         w.last.size = expected;
     }
@@ -411,7 +443,11 @@ void seam(FileWatch &w, WriteStep step, int n)
 QString lookAfterWrites(FileWatch &w)
 {
     const QString written = QStringLiteral("저장하는 중에 다른 프로그램이 데이터 파일에 썼습니다(복사됨)");
+    // The engine's name is looked at apart only where it is not the name as given.
+    const bool oneName = w.named.isEmpty() || (w.linkInode == 0 && w.named == w.path);
     for (const bool named : {true, false}) {
+        if (!named && oneName)
+            break;
         long long size = 0;
         switch (named ? namedFileAt(w, size) : fileAt(w.path, w.device, w.inode, size, w.shareRoad)) {
         case AtPath::Other:
@@ -424,6 +460,7 @@ QString lookAfterWrites(FileWatch &w)
             break;
         }
     }
+    const DirectLook look(w);
     if (w.foreign || changedSinceLastStep(w, w.shareRoad))
         return written;
     if (!headerAsExpected(w))
@@ -746,6 +783,7 @@ int guardOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flag
     w.device = at.device;
     w.inode = at.inode;
     w.descriptor = engineDescriptor(root, g->real, at);
+    w.descriptorFlags = w.descriptor >= 0 ? ::fcntl(w.descriptor, F_GETFL) : -1;
     w.shareRoad = onShare(w.descriptor, w.path);
     g->base.pMethods = &kGuardMethods[std::clamp(g->real->pMethods->iVersion, 1, 3) - 1];
     return SQLITE_OK;

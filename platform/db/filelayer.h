@@ -98,8 +98,13 @@ struct FileWatch {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     // The engine's descriptor of the file, when it could be told (else -1: looked at by name and
-    // read through the engine's own file).
+    // read through the engine's own file), and its status flags as the engine opened it.
     int descriptor = -1;
+    int descriptorFlags = -1;
+    // A look on a share reads with the descriptor switched to direct reads (O_DIRECT) once for all
+    // its reads: whether a look's switch is on, and whether it took.
+    mutable bool directLook = false;
+    mutable bool direct = false;
     sqlite3_file *file = nullptr;   // the engine's own open file, under ours
     // Judged as on a share: the file's times say nothing of the moment (the client may hear of them
     // later), so the file is judged by its names, size and header, looked at afresh and read
