@@ -422,6 +422,15 @@ void afterChange(FileWatch &w, long long expected = -1, bool lookAfresh = false)
         return;
     w.wrote = true;
     const bool judged = !w.foreign && expected >= 0;
+    if (judged && w.shareRoad && !lookAfresh && w.last.exists) {
+        // On a share the times say nothing and each look asks the server: the step left the size it
+        // must have, and the look before our next step (or after the writes) holds the file to it.
+        w.last.size = expected;
+        if (w.sizesRemembered)
+            w.rememberedSize = std::max(w.rememberedSize, expected);   // a client knows its own write
+        w.engineSize = expected;
+        return;
+    }
     w.last = judged && lookAfresh ? fileNow(w, true, expected) : writtenFile(w, false);
     if (judged && w.last.size != expected) {
         w.foreign = true;
