@@ -564,33 +564,50 @@ TEST_P(CommitLook, AChangeOfTimesRightsOwnerOrLinksIsNoWrite)
     }
 }
 
+// A file on the local disk with a table t, whose next commit (marked committing) has another hand
+// act once its first sync is done; the commit's writes of the file counted.
+class CommitLookOnALocalDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.open(path, 1);
+        w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB)"));
+    }
+    // hand returns whether it did what it does.
+    void afterTheSync(std::function<bool()> hand)
+    {
+        w.setWriteSeam([this, hand](WriteStep step, int count) {
+            if (step == WriteStep::AfterWrite)
+                writes = count;
+            if (!committing || step != WriteStep::AfterSync || count != 1)
+                return;
+            committing = false;
+            done += hand() ? 1 : 100;
+        });
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/p.db");
+    Connection w;
+    bool committing = false;
+    int writes = 0, done = 0;
+};
+
 // On a local disk, where the file system keeps the time of modification as the writes happen, a
 // moved time has the pages our commit wrote read back: another program's write that keeps the
 // file's size and its header (pages of a backup written over ours in place, after the commit's
 // writes) is no change of times alone, and the commit is never told done. On a share the times say
 // nothing and the pages are not read back (each would cost a read over the network).
-TEST(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
+TEST_F(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/p.db");
-    Connection w;
-    w.open(path, 1);
-    w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB)"));
     w.exec(QStringLiteral("INSERT INTO t (b) SELECT randomblob(1000) FROM (SELECT 1 UNION ALL SELECT 2)"));
     const QByteArray before = platform::testing::fileBytes(path);
-    bool committing = false;
-    int done = 0;
-    w.setWriteSeam([&](WriteStep step, int count) {
-        if (!committing || step != WriteStep::AfterSync || count != 1)
-            return;
-        committing = false;
+    afterTheSync([&] {
         // Every page but the first as it was before the commit, the size and the header left alone.
         QFile file(path);
         const qint64 size = file.size();
-        done += file.open(QIODevice::ReadWrite) && file.seek(4096) && file.write(before.mid(4096)) > 0 &&
-                        file.size() == size
-                    ? 1
-                    : 100;
+        return file.open(QIODevice::ReadWrite) && file.seek(4096) && file.write(before.mid(4096)) > 0 &&
+               file.size() == size;
     });
     try {
         Transaction tx(w);
@@ -608,31 +625,18 @@ TEST(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
 // A transaction whose changed pages spill into the file before its commit (as the schema's work
 // lets them) writes some pages twice under one write lock: a page is judged by its last write. A
 // moved time after such a commit, its content as written, is no write of another program.
-TEST(CommitLookOnALocalDisk, APageWrittenTwiceIsJudgedByItsLastWrite)
+TEST_F(CommitLookOnALocalDisk, APageWrittenTwiceIsJudgedByItsLastWrite)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/p.db");
-    Connection w;
-    w.open(path, 1);
-    w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, b BLOB)"));
     w.execScript(QStringLiteral("PRAGMA cache_spill = ON; PRAGMA cache_size = 10"));
-    bool committing = false;
-    int writes = 0, done = 0;
-    w.setWriteSeam([&](WriteStep step, int count) {
-        if (step == WriteStep::AfterWrite)
-            writes = count;
-        if (!committing || step != WriteStep::AfterSync || count != 1)
-            return;
-        committing = false;
+    afterTheSync([&] {
         // The file's time put 2 s forward, not a byte changed.
         struct stat st;
         const QByteArray at = QFile::encodeName(path);
-        struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
-        if (::stat(at.constData(), &st) == 0) {
-            times[1] = st.st_mtim;
-            times[1].tv_sec += 2;
-        }
-        done += ::utimensat(AT_FDCWD, at.constData(), times, 0) == 0 ? 1 : 100;
+        if (::stat(at.constData(), &st) != 0)
+            return false;
+        struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        times[1].tv_sec += 2;
+        return ::utimensat(AT_FDCWD, at.constData(), times, 0) == 0;
     });
     try {
         Transaction tx(w);
