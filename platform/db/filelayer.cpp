@@ -84,12 +84,37 @@ bool sharedFileSystem(unsigned long type)
 
 namespace {
 
-// A cheap digest of a page (four lanes of multiply and rotate over 8-byte words): it tells whether
-// the bytes read back are the ones written, not a guard against anyone who forges them. Never 0.
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the processor has it, the CRC-32C instruction in four lanes over 8-byte words: one
+// instruction a word, for the pages of every commit on a local disk. Each lane keeps 32 bits.
+__attribute__((target("sse4.2"))) std::uint64_t crcDigestOf(const unsigned char *p, int amount)
+{
+    std::uint64_t lane[4] = {0xFFFFFFFFULL, 0x6A09E667ULL, 0xBB67AE85ULL, std::uint64_t(std::uint32_t(amount))};
+    int i = 0;
+    for (; i + 32 <= amount; i += 32)
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i + 8 * l, 8);
+            lane[l] = __builtin_ia32_crc32di(lane[l], word);
+        }
+    for (; i < amount; ++i)
+        lane[0] = __builtin_ia32_crc32qi(std::uint32_t(lane[0]), p[i]);
+    return ((lane[0] << 32) | lane[1]) ^ (((lane[2] << 32) | lane[3]) * 0x9E3779B97F4A7C15ULL);
+}
+#endif
+
+// A cheap digest of a page: it tells whether the bytes read back are the ones written, not a guard
+// against anyone who forges them. Never 0. Elsewhere, four lanes of multiply and rotate over 8-byte
+// words.
 std::uint64_t digestOf(const void *data, int amount)
 {
-    constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL, k2 = 0xC2B2AE3D27D4EB4FULL;
     const auto *p = static_cast<const unsigned char *>(data);
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool crc = __builtin_cpu_supports("sse4.2");
+    if (crc)
+        return crcDigestOf(p, amount) | 1;
+#endif
+    constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL, k2 = 0xC2B2AE3D27D4EB4FULL;
     std::uint64_t lane[4] = {k1, k2, k1 ^ k2, std::uint64_t(amount)};
     int i = 0;
     for (; i + 32 <= amount; i += 32)
