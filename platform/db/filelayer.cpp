@@ -137,6 +137,7 @@ void WrittenPages::clear()
 {
     byPage.clear();
     rewritten = false;
+    compacted = 0;
     odd.clear();
 }
 
@@ -150,6 +151,10 @@ void WrittenPages::note(const void *buffer, int amount, long long offset)
         if (!byPage.empty() && byPage.back().number >= page)
             rewritten = true;
         byPage.push_back({page, digest});
+        // Pages written again and again (a long transaction's spills) are weeded as they pile up:
+        // the list stays within about twice the pages it names.
+        if (rewritten && byPage.size() >= 2 * compacted + 4096)
+            compacted = last().size();
         return;
     }
     odd.push_back({offset, amount, digest});

@@ -64,6 +64,7 @@ struct WrittenPages {
     // no room for the pages it did not write; a page written again is told by the order breaking.
     std::vector<Page> byPage;
     bool rewritten = false;
+    std::size_t compacted = 0;   // pages kept at the last weeding of those written again
     struct Odd {
         long long offset;
         int amount;

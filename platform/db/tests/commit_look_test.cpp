@@ -623,8 +623,9 @@ TEST_F(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
 }
 
 // A transaction whose changed pages spill into the file before its commit (as the schema's work
-// lets them) writes some pages twice under one write lock: a page is judged by its last write. A
-// moved time after such a commit, its content as written, is no write of another program.
+// lets them) writes pages again and again under one write lock (here some thousand times in all,
+// as a long repair does): a page is judged by its last write. A moved time after such a commit,
+// its content as written, is no write of another program.
 TEST_F(CommitLookOnALocalDisk, APageWrittenTwiceIsJudgedByItsLastWrite)
 {
     w.execScript(QStringLiteral("PRAGMA cache_spill = ON; PRAGMA cache_size = 10"));
@@ -642,14 +643,15 @@ TEST_F(CommitLookOnALocalDisk, APageWrittenTwiceIsJudgedByItsLastWrite)
         Transaction tx(w);
         w.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
                               "INSERT INTO t (b) SELECT randomblob(1000) FROM n"));
-        w.exec(QStringLiteral("UPDATE t SET b = randomblob(1000)"));
+        for (int pass = 0; pass < 150; ++pass)
+            w.exec(QStringLiteral("UPDATE t SET b = randomblob(1000)"));
         committing = true;
         tx.commit();
     } catch (const DbError &e) {
         ADD_FAILURE() << "refused: " << e.message().toStdString();
     }
     const long long pages = w.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-    EXPECT_GT(writes, pages) << "no page was written twice";
+    EXPECT_GT(writes, 20 * pages) << "the pages were not written again and again";
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(damageMark(path).has_value()) << "remembered as suspect";
     EXPECT_EQ(w.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 200);
