@@ -426,8 +426,12 @@ void arm(FileWatch &w)
 // left it? Right before the first page write, looked at afresh and its header read through to the
 // file: a copy landing after the connection's look before its commit shows there. (A write without
 // the lock is a checkpoint of the write-ahead log, which other connections make as well: no commit
-// of ours.)
-void beforeChange(FileWatch &w, bool write)
+// of ours.) reaches is where a write ends, -1 for another step.
+// On a share, where a look tells only the file's size and asks the server, a write inside the size
+// our steps left is not looked before: it cannot bring back a size another program changed, which
+// the look before the next step that could (a write reaching the end, the sync) or after the
+// writes still finds.
+void beforeChange(FileWatch &w, bool write, long long reaches = -1)
 {
     if (!w.armed || w.foreign)
         return;
@@ -438,6 +442,8 @@ void beforeChange(FileWatch &w, bool write)
             w.foreign = true;
         return;
     }
+    if (write && w.shareRoad && reaches < w.last.size)
+        return;
     if (changedSinceLastStep(w, false))
         w.foreign = true;
 }
@@ -580,7 +586,7 @@ int guardWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64
     FileWatch &w = watchOf(file);
     const int n = ++w.writes;
     seam(w, WriteStep::BeforeWrite, n);
-    beforeChange(w, true);
+    beforeChange(w, true, offset + amount);
     const long long before = w.last.size;
     const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
     noteVersion(w, buffer, amount, offset);
