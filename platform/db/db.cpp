@@ -155,7 +155,11 @@ namespace detail {
 // comes back here when that one is done, so no statement is ever handed out twice.
 struct StatementCache {
     static constexpr int kLimit = 200;
-    using Entry = std::pair<QString, sqlite3_stmt *>;
+    struct Entry {
+        QString sql;
+        sqlite3_stmt *stmt;
+        StatementKind kind;
+    };
 
     bool open = true;
     std::list<Entry> idle;   // the most recently returned first
@@ -163,18 +167,19 @@ struct StatementCache {
 
     ~StatementCache() { clear(); }
 
-    sqlite3_stmt *take(const QString &sql)
+    sqlite3_stmt *take(const QString &sql, StatementKind &kind)
     {
         const auto found = bySql.find(sql);
         if (found == bySql.end())
             return nullptr;
-        sqlite3_stmt *stmt = found.value()->second;
+        sqlite3_stmt *stmt = found.value()->stmt;
+        kind = found.value()->kind;
         idle.erase(found.value());
         bySql.erase(found);
         return stmt;
     }
 
-    void give(const QString &sql, sqlite3_stmt *stmt)
+    void give(const QString &sql, sqlite3_stmt *stmt, StatementKind kind)
     {
         // Reset and unbound, so a kept statement holds no read open and no old values.
         sqlite3_reset(stmt);
@@ -183,11 +188,11 @@ struct StatementCache {
             sqlite3_finalize(stmt);
             return;
         }
-        idle.emplace_front(sql, stmt);
+        idle.push_front({sql, stmt, kind});
         bySql.insert(sql, idle.begin());
         if (int(idle.size()) > kLimit) {
-            bySql.remove(idle.back().first);
-            sqlite3_finalize(idle.back().second);
+            bySql.remove(idle.back().sql);
+            sqlite3_finalize(idle.back().stmt);
             idle.pop_back();
         }
     }
@@ -195,7 +200,7 @@ struct StatementCache {
     void clear()
     {
         for (const Entry &e : idle)
-            sqlite3_finalize(e.second);
+            sqlite3_finalize(e.stmt);
         idle.clear();
         bySql.clear();
     }
@@ -205,13 +210,15 @@ struct StatementCache {
 
 // ---- Statement ------------------------------------------------------------
 
-Statement::Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql)
-    : m_conn(conn), m_stmt(stmt), m_cache(std::move(cache)), m_sql(std::move(sql))
+Statement::Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql,
+                     detail::StatementKind kind)
+    : m_conn(conn), m_stmt(stmt), m_cache(std::move(cache)), m_sql(std::move(sql)), m_kind(kind)
 {
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_conn(other.m_conn), m_stmt(other.m_stmt), m_cache(std::move(other.m_cache)), m_sql(std::move(other.m_sql))
+    : m_conn(other.m_conn), m_stmt(other.m_stmt), m_cache(std::move(other.m_cache)), m_sql(std::move(other.m_sql)),
+      m_kind(other.m_kind)
 {
     other.m_stmt = nullptr;
 }
@@ -224,6 +231,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_stmt = other.m_stmt;
         m_cache = std::move(other.m_cache);
         m_sql = std::move(other.m_sql);
+        m_kind = other.m_kind;
         other.m_stmt = nullptr;
     }
     return *this;
@@ -236,7 +244,7 @@ void Statement::release() noexcept
     if (!m_stmt)
         return;
     if (m_cache && m_cache->open)
-        m_cache->give(m_sql, m_stmt);
+        m_cache->give(m_sql, m_stmt, m_kind);
     else
         sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
@@ -341,10 +349,9 @@ Statement &Statement::bindAll(const std::vector<QVariant> &values)
 
 namespace {
 
-enum class StatementKind { Other, ChangesRows, ChangesSchema };
+using detail::StatementKind;
 
-// What a statement does, by its first keyword (blanks and comments before it skipped): changes rows,
-// changes the schema, or something else (a pragma, a vacuum, transaction control).
+// What a statement does, by its first keyword (blanks and comments before it skipped).
 StatementKind statementKind(const char *sql)
 {
     const char *p = sql ? sql : "";
@@ -379,9 +386,9 @@ bool Statement::next()
     Connection &conn = *m_conn;
     // The first step of a write outside a transaction, on a connection that checks the schema
     // before writes (the statement has no result columns, so it is done in that one step).
-    if (conn.m_schemaCheck.on() && !conn.m_schemaCheck.running() && !sqlite3_stmt_busy(m_stmt) && conn.m_db &&
-        sqlite3_get_autocommit(conn.m_db) && !sqlite3_stmt_readonly(m_stmt) && sqlite3_column_count(m_stmt) == 0 &&
-        statementKind(sqlite3_sql(m_stmt)) != StatementKind::Other)
+    if (m_kind != StatementKind::Other && conn.m_schemaCheck.on() && !conn.m_schemaCheck.running() &&
+        !sqlite3_stmt_busy(m_stmt) && conn.m_db && sqlite3_get_autocommit(conn.m_db) && !sqlite3_stmt_readonly(m_stmt) &&
+        sqlite3_column_count(m_stmt) == 0)
         return stepInOwnTransaction();
     return step();
 }
@@ -393,8 +400,7 @@ bool Statement::step()
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE && !m_conn->m_lostCommit) {
-        if (m_conn->m_schemaCheck.on() && !sqlite3_stmt_readonly(m_stmt) &&
-            statementKind(sqlite3_sql(m_stmt)) == StatementKind::ChangesSchema)
+        if (m_kind == StatementKind::ChangesSchema && m_conn->m_schemaCheck.on() && !sqlite3_stmt_readonly(m_stmt))
             m_conn->ownSchemaChange();
         return false;
     }
@@ -822,14 +828,15 @@ Statement Connection::prepare(const QString &sql)
     if (m_reopen && !m_reopening && sqlite3_get_autocommit(m_db) &&
         (m_mustReopen || (sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_NONE && otherFileAtName())))
         reopenFile();
-    if (sqlite3_stmt *cached = m_cache->take(sql))
-        return Statement(this, cached, m_cache, sql);
+    StatementKind kind = StatementKind::Other;
+    if (sqlite3_stmt *cached = m_cache->take(sql, kind))
+        return Statement(this, cached, m_cache, sql, kind);
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = prepareStatement(utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
-    return Statement(this, stmt, m_cache, sql);
+    return Statement(this, stmt, m_cache, sql, statementKind(utf8.constData()));
 }
 
 int Connection::exec(const QString &sql, std::initializer_list<QVariant> params)

@@ -115,6 +115,9 @@ class RunMark;
 namespace detail {
 struct StatementCache;
 enum class AtPath;
+// What a statement does, by its first keyword: changes rows, changes the schema, or something else
+// (a read, a pragma, a vacuum, transaction control). Told once as the statement is prepared.
+enum class StatementKind : unsigned char { Other, ChangesRows, ChangesSchema };
 }
 
 // One prepared statement. Parameters are numbered from 1 or named (":name").
@@ -187,7 +190,8 @@ public:
 private:
     friend class Connection;
     friend class Reader;
-    Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql);
+    Statement(Connection *conn, sqlite3_stmt *stmt, std::shared_ptr<detail::StatementCache> cache, QString sql,
+              detail::StatementKind kind);
     // One step, as next() takes it once any schema check is done.
     bool step();
     // A write statement outside a transaction, whose connection checks the schema before writes:
@@ -203,6 +207,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     std::shared_ptr<detail::StatementCache> m_cache;
     QString m_sql;
+    detail::StatementKind m_kind = detail::StatementKind::Other;
 };
 
 // A row copied out of a result, for callers that collect a whole result.

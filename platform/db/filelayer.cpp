@@ -84,12 +84,37 @@ bool sharedFileSystem(unsigned long type)
 
 namespace {
 
-// A cheap digest of a page (four lanes of multiply and rotate over 8-byte words): it tells whether
-// the bytes read back are the ones written, not a guard against anyone who forges them. Never 0.
+#if defined(__x86_64__) && defined(__GNUC__)
+// Where the processor has it, the CRC-32C instruction in four lanes over 8-byte words: one
+// instruction a word, for the pages of every commit on a local disk. Each lane keeps 32 bits.
+__attribute__((target("sse4.2"))) std::uint64_t crcDigestOf(const unsigned char *p, int amount)
+{
+    std::uint64_t lane[4] = {0xFFFFFFFFULL, 0x6A09E667ULL, 0xBB67AE85ULL, std::uint64_t(std::uint32_t(amount))};
+    int i = 0;
+    for (; i + 32 <= amount; i += 32)
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i + 8 * l, 8);
+            lane[l] = __builtin_ia32_crc32di(lane[l], word);
+        }
+    for (; i < amount; ++i)
+        lane[0] = __builtin_ia32_crc32qi(std::uint32_t(lane[0]), p[i]);
+    return ((lane[0] << 32) | lane[1]) ^ (((lane[2] << 32) | lane[3]) * 0x9E3779B97F4A7C15ULL);
+}
+#endif
+
+// A cheap digest of a page: it tells whether the bytes read back are the ones written, not a guard
+// against anyone who forges them. Never 0. Elsewhere, four lanes of multiply and rotate over 8-byte
+// words.
 std::uint64_t digestOf(const void *data, int amount)
 {
-    constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL, k2 = 0xC2B2AE3D27D4EB4FULL;
     const auto *p = static_cast<const unsigned char *>(data);
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool crc = __builtin_cpu_supports("sse4.2");
+    if (crc)
+        return crcDigestOf(p, amount) | 1;
+#endif
+    constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ULL, k2 = 0xC2B2AE3D27D4EB4FULL;
     std::uint64_t lane[4] = {k1, k2, k1 ^ k2, std::uint64_t(amount)};
     int i = 0;
     for (; i + 32 <= amount; i += 32)
@@ -111,6 +136,8 @@ std::uint64_t digestOf(const void *data, int amount)
 void WrittenPages::clear()
 {
     byPage.clear();
+    rewritten = false;
+    compacted = 0;
     odd.clear();
 }
 
@@ -120,10 +147,14 @@ void WrittenPages::note(const void *buffer, int amount, long long offset)
         pageSize = amount;
     const std::uint64_t digest = digestOf(buffer, amount);
     if (amount == pageSize && offset % pageSize == 0) {
-        const auto page = std::size_t(offset / pageSize);
-        if (byPage.size() <= page)
-            byPage.resize(page + 1, 0);
-        byPage[page] = digest;
+        const long long page = offset / pageSize;
+        if (!byPage.empty() && byPage.back().number >= page)
+            rewritten = true;
+        byPage.push_back({page, digest});
+        // Pages written again and again (a long transaction's spills) are weeded as they pile up:
+        // the list stays within about twice the pages it names.
+        if (rewritten && byPage.size() >= 2 * compacted + 4096)
+            compacted = last().size();
         return;
     }
     odd.push_back({offset, amount, digest});
@@ -131,10 +162,27 @@ void WrittenPages::note(const void *buffer, int amount, long long offset)
 
 void WrittenPages::truncate(long long size)
 {
-    if (pageSize > 0 && byPage.size() > std::size_t((size + pageSize - 1) / pageSize))
-        byPage.resize(std::size_t((size + pageSize - 1) / pageSize));
+    if (pageSize > 0) {
+        const long long pages = (size + pageSize - 1) / pageSize;
+        byPage.erase(std::remove_if(byPage.begin(), byPage.end(), [&](const Page &p) { return p.number >= pages; }),
+                     byPage.end());
+    }
     odd.erase(std::remove_if(odd.begin(), odd.end(), [&](const Odd &o) { return o.offset + o.amount > size; }),
               odd.end());
+}
+
+const std::vector<WrittenPages::Page> &WrittenPages::last()
+{
+    if (std::exchange(rewritten, false)) {
+        // Stable: of the writes of one page, the last stays last; it alone is kept.
+        std::stable_sort(byPage.begin(), byPage.end(), [](const Page &a, const Page &b) { return a.number < b.number; });
+        std::vector<Page> kept;
+        for (std::size_t i = 0; i < byPage.size(); ++i)
+            if (i + 1 == byPage.size() || byPage[i + 1].number != byPage[i].number)
+                kept.push_back(byPage[i]);
+        byPage = std::move(kept);
+    }
+    return byPage;
 }
 
 // ---- Looking at the watched file ---------------------------------------------
@@ -168,13 +216,43 @@ ssize_t readOnce(int descriptor, void *out, std::size_t amount, off_t offset)
     return n;
 }
 
+// While one lives, a look at the file on a share reads with the engine's descriptor switched to
+// direct reads (O_DIRECT), where the file system takes it: one switch for all the reads of the look,
+// and none of the engine's own steps in between (each look is made between them). The first of
+// nested ones switches, and switches back.
+class DirectLook {
+public:
+    explicit DirectLook(const FileWatch &w) : m_w(w), m_switches(w.shareRoad && w.descriptor >= 0 && !w.directLook)
+    {
+        if (!m_switches)
+            return;
+        m_w.directLook = true;
+        m_w.direct = m_w.descriptorFlags >= 0 && ::fcntl(m_w.descriptor, F_SETFL, m_w.descriptorFlags | O_DIRECT) == 0;
+    }
+    ~DirectLook()
+    {
+        if (!m_switches)
+            return;
+        if (m_w.direct)
+            ::fcntl(m_w.descriptor, F_SETFL, m_w.descriptorFlags);
+        m_w.direct = false;
+        m_w.directLook = false;
+    }
+    DirectLook(const DirectLook &) = delete;
+    DirectLook &operator=(const DirectLook &) = delete;
+
+private:
+    const FileWatch &m_w;
+    const bool m_switches;
+};
+
 // Reads amount bytes at offset of the file as it is in the file now; what lies past its end reads as
 // zeros. On a local disk the system's cache is the file. On a share the client may answer from its
-// own cache: the read goes past it, with the engine's descriptor reading directly (O_DIRECT, set
-// for this read only) where the file system takes it, else after the cached pages of the range were
-// dropped. (A second descriptor of our own would do it without touching the engine's, but closing
-// it would let go of every lock the engine holds on the file.) How many bytes the file had there
-// (up to amount), -1 when it cannot be read.
+// own cache: the read goes past it, with the engine's descriptor reading directly (DirectLook)
+// where the file system takes it, else after the cached pages of the range were dropped. (A second
+// descriptor of our own would do it without touching the engine's, but closing it would let go of
+// every lock the engine holds on the file.) How many bytes the file had there (up to amount), -1
+// when it cannot be read.
 ssize_t readThrough(const FileWatch &w, void *out, int amount, long long offset)
 {
     std::memset(out, 0, std::size_t(amount));
@@ -191,13 +269,12 @@ ssize_t readThrough(const FileWatch &w, void *out, int amount, long long offset)
     if (!block)
         return -1;
     std::memset(block.get(), 0, span);
-    ssize_t read = -1;
-    const int flags = ::fcntl(w.descriptor, F_GETFL);
-    if (flags >= 0 && ::fcntl(w.descriptor, F_SETFL, flags | O_DIRECT) == 0) {
-        read = readOnce(w.descriptor, block.get(), span, off_t(from));
-        ::fcntl(w.descriptor, F_SETFL, flags);
-    }
+    const DirectLook look(w);
+    ssize_t read = w.direct ? readOnce(w.descriptor, block.get(), span, off_t(from)) : -1;
     if (read < 0) {
+        // Not read directly: the rest of the look reads past the cache as well.
+        if (std::exchange(w.direct, false))
+            ::fcntl(w.descriptor, F_SETFL, w.descriptorFlags);
         std::memset(block.get(), 0, span);
         ::posix_fadvise(w.descriptor, off_t(from), off_t(span), POSIX_FADV_DONTNEED);
         read = readOnce(w.descriptor, block.get(), span, off_t(from));
@@ -238,15 +315,13 @@ bool headerAsExpected(const FileWatch &w)
 }
 
 // Whether every page our writes put in the file under the write lock is in it as written.
-bool pagesAsWritten(const FileWatch &w)
+bool pagesAsWritten(FileWatch &w)
 {
-    const WrittenPages &pages = w.pages;
+    WrittenPages &pages = w.pages;
     std::vector<unsigned char> buffer(std::size_t(std::max(pages.pageSize, 1)));
-    for (std::size_t page = 0; page < pages.byPage.size(); ++page) {
-        if (pages.byPage[page] == 0)
-            continue;
-        if (!readNow(w, buffer.data(), pages.pageSize, (long long)page * pages.pageSize) ||
-            digestOf(buffer.data(), pages.pageSize) != pages.byPage[page])
+    for (const WrittenPages::Page &page : pages.last()) {
+        if (!readNow(w, buffer.data(), pages.pageSize, page.number * pages.pageSize) ||
+            digestOf(buffer.data(), pages.pageSize) != page.digest)
             return false;
     }
     for (const WrittenPages::Odd &o : pages.odd) {
@@ -309,6 +384,7 @@ AtPath namedFileAt(const FileWatch &w, long long &size)
 
 bool engineSawAnotherFile(const FileWatch &w)
 {
+    const DirectLook look(w);
     if (w.sizeSeen && fileNow(w, w.shareRoad, w.engineSize).size != w.engineSize)
         return true;
     unsigned char header[sizeof w.header];
@@ -320,6 +396,7 @@ bool changedByOthers(FileWatch &w)
 {
     // The header is read as well where the time did not move: two writes within one tick of the
     // file system's clock leave the same time.
+    const DirectLook look(w);
     return w.foreign || changedSinceLastStep(w, w.shareRoad) || !headerAsExpected(w);
 }
 
@@ -349,17 +426,24 @@ void arm(FileWatch &w)
 // left it? Right before the first page write, looked at afresh and its header read through to the
 // file: a copy landing after the connection's look before its commit shows there. (A write without
 // the lock is a checkpoint of the write-ahead log, which other connections make as well: no commit
-// of ours.)
-void beforeChange(FileWatch &w, bool write)
+// of ours.) reaches is where a write ends, -1 for another step.
+// On a share, where a look tells only the file's size and asks the server, a write inside the size
+// our steps left is not looked before: it cannot bring back a size another program changed, which
+// the look before the next step that could (a write reaching the end, the sync) or after the
+// writes still finds.
+void beforeChange(FileWatch &w, bool write, long long reaches = -1)
 {
     if (!w.armed || w.foreign)
         return;
     if (write && !w.firstWriteLooked) {
         w.firstWriteLooked = true;
+        const DirectLook look(w);
         if (changedSinceLastStep(w, w.shareRoad) || !headerAsExpected(w))
             w.foreign = true;
         return;
     }
+    if (write && w.shareRoad && reaches < w.last.size)
+        return;
     if (changedSinceLastStep(w, false))
         w.foreign = true;
 }
@@ -373,9 +457,18 @@ void afterChange(FileWatch &w, long long expected = -1, bool lookAfresh = false)
     if (!w.armed)
         return;
     w.wrote = true;
-    w.last = writtenFile(w, false);
-    if (!w.foreign && expected >= 0 &&
-        (w.last.size != expected || (lookAfresh && fileNow(w, true, expected).size != expected))) {
+    const bool judged = !w.foreign && expected >= 0;
+    if (judged && w.shareRoad && !lookAfresh && w.last.exists) {
+        // On a share the times say nothing and each look asks the server: the step left the size it
+        // must have, and the look before our next step (or after the writes) holds the file to it.
+        w.last.size = expected;
+        if (w.sizesRemembered)
+            w.rememberedSize = std::max(w.rememberedSize, expected);   // a client knows its own write
+        w.engineSize = expected;
+        return;
+    }
+    w.last = judged && lookAfresh ? fileNow(w, true, expected) : writtenFile(w, false);
+    if (judged && w.last.size != expected) {
         w.foreign = true;
         w.last.size = expected;
     }
@@ -395,7 +488,11 @@ void seam(FileWatch &w, WriteStep step, int n)
 QString lookAfterWrites(FileWatch &w)
 {
     const QString written = QStringLiteral("저장하는 중에 다른 프로그램이 데이터 파일에 썼습니다(복사됨)");
+    // The engine's name is looked at apart only where it is not the name as given.
+    const bool oneName = w.named.isEmpty() || (w.linkInode == 0 && w.named == w.path);
     for (const bool named : {true, false}) {
+        if (!named && oneName)
+            break;
         long long size = 0;
         switch (named ? namedFileAt(w, size) : fileAt(w.path, w.device, w.inode, size, w.shareRoad)) {
         case AtPath::Other:
@@ -408,6 +505,7 @@ QString lookAfterWrites(FileWatch &w)
             break;
         }
     }
+    const DirectLook look(w);
     if (w.foreign || changedSinceLastStep(w, w.shareRoad))
         return written;
     if (!headerAsExpected(w))
@@ -488,12 +586,15 @@ int guardWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64
     FileWatch &w = watchOf(file);
     const int n = ++w.writes;
     seam(w, WriteStep::BeforeWrite, n);
-    beforeChange(w, true);
+    beforeChange(w, true, offset + amount);
     const long long before = w.last.size;
     const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
     noteVersion(w, buffer, amount, offset);
     if (w.armed) {
-        w.pages.note(buffer, amount, offset);
+        // The pages are read back only on a local disk, where the time of modification is kept as
+        // the writes happen; on a share the times say nothing and the pages are never read back.
+        if (!w.shareRoad)
+            w.pages.note(buffer, amount, offset);
         if (offset == 0 && amount >= int(sizeof w.header)) {
             std::memcpy(w.header, buffer, sizeof w.header);
             w.headerKnown = true;
@@ -727,6 +828,7 @@ int guardOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flag
     w.device = at.device;
     w.inode = at.inode;
     w.descriptor = engineDescriptor(root, g->real, at);
+    w.descriptorFlags = w.descriptor >= 0 ? ::fcntl(w.descriptor, F_GETFL) : -1;
     w.shareRoad = onShare(w.descriptor, w.path);
     g->base.pMethods = &kGuardMethods[std::clamp(g->real->pMethods->iVersion, 1, 3) - 1];
     return SQLITE_OK;

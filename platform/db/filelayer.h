@@ -56,7 +56,15 @@ bool sharedFileSystem(unsigned long type);
 // can be read back and compared when the file system says the file changed but its size did not.
 struct WrittenPages {
     int pageSize = 0;
-    std::vector<std::uint64_t> byPage;   // by page number from 0; 0 where nothing was written
+    struct Page {
+        long long number;   // from 0
+        std::uint64_t digest;
+    };
+    // In the order written: a commit writes its pages once each, in rising order, so a list costs
+    // no room for the pages it did not write; a page written again is told by the order breaking.
+    std::vector<Page> byPage;
+    bool rewritten = false;
+    std::size_t compacted = 0;   // pages kept at the last weeding of those written again
     struct Odd {
         long long offset;
         int amount;
@@ -67,6 +75,8 @@ struct WrittenPages {
     void clear();
     void note(const void *buffer, int amount, long long offset);
     void truncate(long long size);
+    // The digest the file must have at each page written, the last write of a page written again.
+    const std::vector<Page> &last();
 };
 
 // The watch on the working file of a connection: what the connection's own steps left of the file,
@@ -89,8 +99,13 @@ struct FileWatch {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     // The engine's descriptor of the file, when it could be told (else -1: looked at by name and
-    // read through the engine's own file).
+    // read through the engine's own file), and its status flags as the engine opened it.
     int descriptor = -1;
+    int descriptorFlags = -1;
+    // A look on a share reads with the descriptor switched to direct reads (O_DIRECT) once for all
+    // its reads: whether a look's switch is on, and whether it took.
+    mutable bool directLook = false;
+    mutable bool direct = false;
     sqlite3_file *file = nullptr;   // the engine's own open file, under ours
     // Judged as on a share: the file's times say nothing of the moment (the client may hear of them
     // later), so the file is judged by its names, size and header, looked at afresh and read

@@ -564,33 +564,50 @@ TEST_P(CommitLook, AChangeOfTimesRightsOwnerOrLinksIsNoWrite)
     }
 }
 
+// A file on the local disk with a table t, whose next commit (marked committing) has another hand
+// act once its first sync is done; the commit's writes of the file counted.
+class CommitLookOnALocalDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w.open(path, 1);
+        w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB)"));
+    }
+    // hand returns whether it did what it does.
+    void afterTheSync(std::function<bool()> hand)
+    {
+        w.setWriteSeam([this, hand](WriteStep step, int count) {
+            if (step == WriteStep::AfterWrite)
+                writes = count;
+            if (!committing || step != WriteStep::AfterSync || count != 1)
+                return;
+            committing = false;
+            done += hand() ? 1 : 100;
+        });
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/p.db");
+    Connection w;
+    bool committing = false;
+    int writes = 0, done = 0;
+};
+
 // On a local disk, where the file system keeps the time of modification as the writes happen, a
 // moved time has the pages our commit wrote read back: another program's write that keeps the
 // file's size and its header (pages of a backup written over ours in place, after the commit's
 // writes) is no change of times alone, and the commit is never told done. On a share the times say
 // nothing and the pages are not read back (each would cost a read over the network).
-TEST(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
+TEST_F(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
 {
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/p.db");
-    Connection w;
-    w.open(path, 1);
-    w.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, b BLOB)"));
     w.exec(QStringLiteral("INSERT INTO t (b) SELECT randomblob(1000) FROM (SELECT 1 UNION ALL SELECT 2)"));
     const QByteArray before = platform::testing::fileBytes(path);
-    bool committing = false;
-    int done = 0;
-    w.setWriteSeam([&](WriteStep step, int count) {
-        if (!committing || step != WriteStep::AfterSync || count != 1)
-            return;
-        committing = false;
+    afterTheSync([&] {
         // Every page but the first as it was before the commit, the size and the header left alone.
         QFile file(path);
         const qint64 size = file.size();
-        done += file.open(QIODevice::ReadWrite) && file.seek(4096) && file.write(before.mid(4096)) > 0 &&
-                        file.size() == size
-                    ? 1
-                    : 100;
+        return file.open(QIODevice::ReadWrite) && file.seek(4096) && file.write(before.mid(4096)) > 0 &&
+               file.size() == size;
     });
     try {
         Transaction tx(w);
@@ -603,6 +620,41 @@ TEST(CommitLookOnALocalDisk, AWriteThatKeepsTheSizeAndTheHeaderIsStillAWrite)
     }
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(damageMarkSuspect(path));
+}
+
+// A transaction whose changed pages spill into the file before its commit (as the schema's work
+// lets them) writes pages again and again under one write lock (here some thousand times in all,
+// as a long repair does): a page is judged by its last write. A moved time after such a commit,
+// its content as written, is no write of another program.
+TEST_F(CommitLookOnALocalDisk, APageWrittenTwiceIsJudgedByItsLastWrite)
+{
+    w.execScript(QStringLiteral("PRAGMA cache_spill = ON; PRAGMA cache_size = 10"));
+    afterTheSync([&] {
+        // The file's time put 2 s forward, not a byte changed.
+        struct stat st;
+        const QByteArray at = QFile::encodeName(path);
+        if (::stat(at.constData(), &st) != 0)
+            return false;
+        struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        times[1].tv_sec += 2;
+        return ::utimensat(AT_FDCWD, at.constData(), times, 0) == 0;
+    });
+    try {
+        Transaction tx(w);
+        w.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                              "INSERT INTO t (b) SELECT randomblob(1000) FROM n"));
+        for (int pass = 0; pass < 150; ++pass)
+            w.exec(QStringLiteral("UPDATE t SET b = randomblob(1000)"));
+        committing = true;
+        tx.commit();
+    } catch (const DbError &e) {
+        ADD_FAILURE() << "refused: " << e.message().toStdString();
+    }
+    const long long pages = w.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    EXPECT_GT(writes, 20 * pages) << "the pages were not written again and again";
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(damageMark(path).has_value()) << "remembered as suspect";
+    EXPECT_EQ(w.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 200);
 }
 
 // A save or a run's batch whose transaction meets a backup copied over the file as it begins, at

@@ -304,13 +304,13 @@ TEST_F(SchemaPutBack, AChangeByAnotherHandWhileAPcRunsIsCheckedBeforeItsNextWrit
         plant(dbPath(), planted);
         // A pragma of the PC's own between says nothing of the schema another hand changed.
         db().execScript(QStringLiteral("PRAGMA cache_spill = OFF"));
-        const QString remove = QStringLiteral("DELETE FROM TMaster WHERE empid = '1001'");
+        const QString remove = QStringLiteral("DELETE FROM TMaster WHERE empid = ?1");
         if (inTransaction) {
             Transaction tx(db());
-            db().exec(remove);
+            db().exec(remove, {QStringLiteral("1001")});
             tx.commit();
         } else {
-            db().exec(remove);
+            db().exec(remove, {QStringLiteral("1001")});
         }
         EXPECT_TRUE(gone(QStringLiteral("1001")));
         EXPECT_EQ(kept(QStringLiteral("1001")), 1) << "the delete kept for the server";
@@ -324,6 +324,11 @@ TEST_F(SchemaPutBack, AChangeByAnotherHandWhileAPcRunsIsCheckedBeforeItsNextWrit
                                  "'new', 'x', 'E05002')"));
         EXPECT_TRUE(db().scalar(QStringLiteral("SELECT choosecd FROM TMaster WHERE empid = '7001'")).isNull());
         EXPECT_EQ(kept(QStringLiteral("7001")), 1);
+
+        // Planted again: a statement of its own that the connection keeps prepared meets it put back too.
+        plant(dbPath(), planted);
+        db().exec(remove, {QStringLiteral("7001")});
+        EXPECT_TRUE(gone(QStringLiteral("7001")));
     }
 
     // What cannot be put back refuses the write, with nothing of it in the file.
