@@ -215,14 +215,19 @@ void raiseNumber(platform::db::Connection &conn, qint64 floor)
     tx.commit();
 }
 
-// The backup number of the file at path, read only; none when it holds none or cannot be read.
+// The backup number of the file at path, read only; none when it holds none or cannot tell it (a
+// damaged file, one gone, one with a journal beside it that a reader may not play back). A file
+// held past the wait, or memory running out, throws DbError: the number not read could be the
+// highest, and a restore must not count below it.
 std::optional<qint64> numberOf(const QString &path)
 {
     try {
         platform::db::Connection file;
         file.openCopy(path, true);
         return heldNumber(file);
-    } catch (const platform::db::DbError &) {
+    } catch (const platform::db::DbError &e) {
+        if (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED || e.code() == SQLITE_NOMEM)
+            throw;
         return std::nullopt;
     }
 }
@@ -424,6 +429,7 @@ bool CarriesOn(const QString &path, const BackupContents &newer, const BackupCon
             held << row.front().value(i);
         return held == older.lastLoginRow;
     } catch (const platform::db::DbError &) {
+        // Not told either way: the two are then offered together, never one alone over the other.
         return false;
     }
 }

@@ -420,6 +420,26 @@ TEST_F(DamagedFile, ACopyMadeAfterARestoreIsNewerThanTheCopiesTheRestoreReplaced
     EXPECT_EQ((std::tuple{marked(QStringLiteral("after the restore")), marked(QStringLiteral("third"))}), (std::tuple{1, 0}));
 }
 
+// A copy whose number cannot be read for a while (another program holds it past the wait) may be
+// the newest: the restore stops and says so rather than count the file below it, and the file
+// stays as it was.
+TEST_F(DamagedFile, ARestoreThatCannotReadACopysNumberStopsRatherThanCountBelowIt)
+{
+    work(QStringLiteral("2026-12-01 09:00:00"), QStringLiteral("first"));
+    const QString first = backup(QStringLiteral("2026120100_MH.db"), 0);
+    work(QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("second"));
+    const QString held = backup(QStringLiteral("2026120200_MH.db"), 0);
+    platform::db::Connection holder;
+    holder.openCopy(held, false);
+    holder.execScript(QStringLiteral("BEGIN EXCLUSIVE; UPDATE TCode SET name = name WHERE mcode = 'T97';"));
+
+    const modTstData::Result restored = modTstData::RestoreDatabase(dbPath(), first);
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.reason.startsWith(QStringLiteral("복원 파일을 복사할 수 없습니다"))) << restored.reason.toStdString();
+    holder.execScript(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(marked(QStringLiteral("second")), 1);
+}
+
 // A file a commit remembered as suspect is checked whole at every start, through the wait that
 // shows its progress, before anything writes: found whole, the memory goes, the start tells once
 // whose work of when may be lost or mixed and the backup to go back to, and goes on; the next start
