@@ -1,6 +1,7 @@
 #include "core/modDamage.h"
 
 #include "core/modMain.h"
+#include "core/backupLineage.h"
 #include "core/modTstData.h"
 #include "platform/db/damage.h"
 
@@ -18,11 +19,31 @@ namespace modDamage {
 
 namespace {
 
-QString damageText(const QString &found, const QString &none, const QString &dbPath, const QStringList &backups)
+// What the backup folders offer for the damaged file: the newest copies of its own that check
+// whole; where the record beside the file says a later state was kept in a copy none of this
+// PC's folders hold, that copy (and nothing here is offered); and the copies set apart, each named
+// with what it is.
+struct Offer {
+    QStringList whole;
+    modTstData::BackupRecord elsewhere;
+    QStringList setApart;
+};
+Offer offerFor(const QString &dbPath);
+
+QString damageText(const QString &found, const QString &none, const QString &elsewhere, const QString &dbPath,
+                   const Offer &offer)
 {
-    if (backups.isEmpty())
-        return none.arg(dbPath, modTstData::BackupFolders().join(QStringLiteral(", ")));
-    return found.arg(dbPath, NamedBackups(backups));
+    const QString folders = modTstData::BackupFolders().join(QStringLiteral(", "));
+    QString told;
+    if (offer.elsewhere.read)
+        told = elsewhere.arg(dbPath, offer.elsewhere.copy, offer.elsewhere.pc, offer.elsewhere.when, folders);
+    else if (offer.whole.isEmpty())
+        told = none.arg(dbPath, folders);
+    else
+        told = found.arg(dbPath, NamedBackups(offer.whole));
+    if (!offer.setApart.isEmpty())
+        told += SetApartText.arg(offer.setApart.join(QStringLiteral(", ")));
+    return told;
 }
 
 LongCheck &longCheck()
@@ -49,9 +70,9 @@ std::chrono::milliseconds lockWait()
 // The damage told as the start tells it, naming the newest backups that check whole.
 [[noreturn]] void refuseDamaged(const QString &dbPath)
 {
-    const QStringList backups = NewestWholeBackups(dbPath);
-    throw platform::db::DamagedFileError(damageText(StartDamagedText, StartDamagedNoBackupText, dbPath, backups),
-                                         backups);
+    const Offer offer = offerFor(dbPath);
+    throw platform::db::DamagedFileError(
+        damageText(StartDamagedText, StartDamagedNoBackupText, StartDamagedElsewhereText, dbPath, offer), offer.whole);
 }
 
 // What was being written when a suspicion was remembered, as the person knows it.
@@ -81,15 +102,47 @@ bool olderThan(const modTstData::Backup &a, const modTstData::Backup &b)
 
 QString NamedBackups(const QStringList &backups) { return backups.join(QStringLiteral(" 또는 ")); }
 
-QStringList NewestWholeBackups(const QString &dbPath)
+namespace {
+
+Offer offerFor(const QString &dbPath)
 {
+    Offer offer;
+    std::vector<modTstData::Backup> own;
+    for (const modTstData::Backup &copy : modTstData::BackupsNewestFirst(modTstData::BackupFolders(), dbPath)) {
+        if (copy.kind == modTstData::CopyKind::Own)
+            own.push_back(copy);
+        else
+            offer.setApart << QStringLiteral("%1(%2)").arg(QDir::cleanPath(copy.file.path),
+                                                          copy.kind == modTstData::CopyKind::Suspect
+                                                              ? modTstData::SuspectCopyText
+                                                              : modTstData::ForeignCopyText);
+    }
+    // The record beside the file knows the number its latest state was given. Where no copy here
+    // is numbered that far, the copies here were made before it: the copy the record names is the
+    // one to put back (the copy a restore put back, before any backup was made since), and where
+    // this PC's folders do not hold it, none of theirs is offered in its place.
+    const modTstData::BackupRecord record = modTstData::ReadLineage(dbPath).record;
+    if (record.read
+        && std::none_of(own.begin(), own.end(), [&](const modTstData::Backup &copy) {
+               return copy.contents.number.value_or(0) >= record.number;
+           })) {
+        // Found by its number, wherever it lies: a copy of it brought into this PC's folder will do.
+        const auto named = std::find_if(own.begin(), own.end(), [&](const modTstData::Backup &copy) {
+            return copy.contents.number == record.copyNumber;
+        });
+        if (named == own.end()) {
+            offer.elsewhere = record;
+            return offer;
+        }
+        own = {*named};
+    }
     // The ones found whole for this damage before, unchanged since, are not checked again.
     const QStringList noted = platform::db::notedWholeBackups(dbPath);
     // Newest first, each checked whole unless a whole one already found is newer: a copy made of
     // an already damaged file is passed over. The whole ones of one number whose order their logs
     // do not tell are named together; an older number is reached only when none of the newer is whole.
     std::vector<modTstData::Backup> found;
-    for (const modTstData::Backup &copy : modTstData::BackupsNewestFirst(modTstData::BackupFolders())) {
+    for (const modTstData::Backup &copy : own) {
         if (!found.empty() && copy.contents.number != found.front().contents.number)
             break;
         if (std::any_of(found.begin(), found.end(), [&](const modTstData::Backup &whole) { return olderThan(copy, whole); }))
@@ -98,13 +151,16 @@ QStringList NewestWholeBackups(const QString &dbPath)
         if (noted.contains(path) || modTstData::CheckDatabaseFile(copy.file.path).isEmpty())
             found.push_back({{path, copy.file.bytes, copy.file.modified}, copy.contents});
     }
-    QStringList paths;
     for (const modTstData::Backup &whole : found)
-        paths << whole.file.path;
-    if (!paths.isEmpty() && paths != noted)
-        platform::db::noteWholeBackups(dbPath, paths);
-    return paths;
+        offer.whole << whole.file.path;
+    if (!offer.whole.isEmpty() && offer.whole != noted)
+        platform::db::noteWholeBackups(dbPath, offer.whole);
+    return offer;
 }
+
+} // namespace
+
+QStringList NewestWholeBackups(const QString &dbPath) { return offerFor(dbPath).whole; }
 
 void SetLongCheck(LongCheck wait) { longCheck() = std::move(wait); }
 
@@ -190,8 +246,8 @@ QString AfterBackupCheck(const QString &dbPath, bool copyWhole)
     const platform::db::FileCheck check = platform::db::wholeCheck(dbPath);
     if (!check.damaged())
         return QString();
-    const QString told =
-        damageText(BackupFoundDamagedText, BackupFoundDamagedNoBackupText, dbPath, NewestWholeBackups(dbPath));
+    const QString told = damageText(BackupFoundDamagedText, BackupFoundDamagedNoBackupText,
+                                    BackupFoundDamagedElsewhereText, dbPath, offerFor(dbPath));
     if (!platform::db::markDamaged(dbPath, check.finding))
         return told + QLatin1Char('\n') + NotRememberedText.arg(platform::db::damageMarkPath(dbPath));
     return told;

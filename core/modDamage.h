@@ -15,12 +15,14 @@
 
 namespace modDamage {
 
-// The newest copies in the backup folders (modTstData::BackupsNewestFirst of
-// modTstData::BackupFolders) that pass the restore's check
+// The newest of the file's own copies in the backup folders (modTstData::BackupsNewestFirst of
+// modTstData::BackupFolders, CopyKind::Own) that pass the restore's check
 // (modTstData::CheckDatabaseFile, the whole check): one, or, where what they record cannot tell
 // which of them is newer (copies of one number, or of none, whose login logs went separate ways or
 // stopped at the same row), each of them, newest first. A copy older than a whole one is never
-// among them. Empty when none passes. Noted beside the damage of the working file at dbPath, so
+// among them. Where the record beside the file says its latest state was given a number no copy
+// here reaches, only the copy the record names is considered (a restore's copy, before any backup
+// since), and none when it is not here. Empty when none passes. Noted beside the damage of the working file at dbPath, so
 // that the next start does not check them again while they are unchanged.
 QStringList NewestWholeBackups(const QString &dbPath);
 // The copies as the texts name them: "A 또는 B".
@@ -101,6 +103,23 @@ inline const QString BackupFoundDamagedNoBackupText =
     QStringLiteral("데이터 파일이 손상되었습니다: %1\n손상된 파일에 더 쓰지 않도록 데이터 파일을 닫았으며, 다음 "
                    "실행부터는 열지 않습니다. 검사를 통과한 백업 파일을 찾지 못하였습니다(백업 폴더 %2). 데이터 "
                    "파일을 복구할 수 있는 담당자에게 문의 하십시오.");
+// The damage, where the file's latest state is kept in a copy none of this PC's backup folders
+// hold (the record beside the file says so): the file, that copy, the PC that made or restored it,
+// when, and the folders looked in.
+inline const QString StartDamagedElsewhereText =
+    QStringLiteral("데이터 파일이 손상되었습니다: %1\n손상된 파일에 더 쓰지 않도록 데이터 파일을 열지 않았습니다. "
+                   "이 데이터 파일의 가장 나중 상태를 담은 백업 파일은 %2입니다(%3 PC, %4). 이 PC의 백업 폴더(%5)에 "
+                   "있는 백업 파일은 모두 그보다 먼저 만든 것이라 복원하면 그 뒤의 작업이 없어집니다. 그 백업 파일을 이 "
+                   "PC의 백업 폴더에 복사한 후 프로그램을 다시 실행 하십시오.");
+inline const QString BackupFoundDamagedElsewhereText =
+    QStringLiteral("데이터 파일이 손상되었습니다: %1\n손상된 파일에 더 쓰지 않도록 데이터 파일을 닫았으며, 다음 "
+                   "실행부터는 열지 않습니다. 이 데이터 파일의 가장 나중 상태를 담은 백업 파일은 %2입니다(%3 PC, %4). "
+                   "이 PC의 백업 폴더(%5)에 있는 백업 파일은 모두 그보다 먼저 만든 것이라 복원하면 그 뒤의 작업이 "
+                   "없어집니다. %2을(를) 복원 하십시오.");
+// Added to the damage where the backup folders hold copies that are not the file's own, each named
+// with what it is (modTstData::SuspectCopyText, modTstData::ForeignCopyText): never offered.
+inline const QString SetApartText =
+    QStringLiteral("\n다음 백업 파일은 이 데이터 파일의 백업이 아니거나 믿을 수 없어 복원할 백업으로 보지 않았습니다: %1");
 // Added when the damage could not be written beside the file (the file named): a later start may
 // not tell it.
 inline const QString NotRememberedText =

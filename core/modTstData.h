@@ -1,5 +1,8 @@
 // Backups of the database file: compacted, checked copies in the backup folder, their list and
-// thinning, and the restore of a copy over the working file. The working file is never put
+// thinning, and the restore of a copy over the working file. The module's files each do one job:
+// backupFolders.cpp (folders and names), backupLineage.cpp (numbers, and whose a copy is),
+// backupCopies.cpp (what a copy records, order, thinning), backupMake.cpp (making a copy),
+// backupRestore.cpp (putting one back). The working file is never put
 // at risk: a copy is written and checked under a temporary name before it takes its own, and
 // a restore replaces the working file in one rename only after the copy was checked.
 #pragma once
@@ -25,6 +28,9 @@ struct Result {
     bool fileDamaged = false;
     // A restore that replaced a damaged file: where that file was moved (KeptDamagedName).
     QString keptAs{};
+    // A restore whose copy took the working file's place: also when the file could not be opened
+    // again afterwards (not ok; reason says so, RestoredNotOpenedText).
+    bool replaced = false;
 };
 
 // The default backup folder: the program folder's BACKUP folder, with a trailing '/'.
@@ -56,8 +62,13 @@ inline const QString BackupFolderRefusedText = QStringLiteral("백업 폴더를 
 // Names of the copies: the day followed by "00_MX.db" (exit step) or "00_MH.db" (by hand).
 QString ExitBackupName(const QDate &day = QDate::currentDate());
 QString ManualBackupName(const QDate &day = QDate::currentDate());
-// Whether a file name is a copy: it ends in ".db", any letter case.
+// Whether a file name is one the programs give a copy: ten digits (the day and the hour, which the
+// programs write as 00) followed by "_MX.db" or "_MH.db", any letter case. Other files a person
+// keeps in a backup folder the settings name are not copies, whatever they hold.
 bool IsBackupName(const QString &fileName);
+// Whether the file at path is one of the programs' copies: named as one (IsBackupName) and read as
+// the system's data file (ReadBackupContents).
+bool IsProgramCopy(const QString &path);
 
 struct BackupFile {
     QString path;        // folder + name
@@ -75,22 +86,24 @@ QDateTime BackupRecordedTime(const QString &path);
 // for a name without a day, or with a day after today (a PC whose clock ran ahead, a name given by
 // hand), its newest record, else when it was written.
 QString BackupMomentText(const BackupFile &copy, const QDate &today = QDate::currentDate());
-// The copies in folder (OpenBackupFolder), by ascending name: the regular files of the user's own
-// (on a share, any regular file) named as copies; a link, another user's file, or a copy still
+// The files in folder (OpenBackupFolder) named as copies (IsBackupName), by ascending name: the
+// regular files of the user's own (on a share, any regular file); a link, another user's file, or a copy still
 // being written under its dot name is no copy, and none is opened to tell. Empty when the folder
 // is refused or missing.
 std::vector<BackupFile> ListBackups(const QString &folder);
 
-// The backup number: a count kept in the database file itself (its TLOption row of this code, in
-// A1), raised in the file before each backup is copied, so that every copy holds its own number
-// and the file the latest. Which copy is newer is told by it, never by a clock, which a PC may
-// have ahead or set back. A restore raises it past every copy it knows of, so that the copies it
-// replaced never pass for newer than the work done after it.
+// The backup number: every copy holds its own (its TLOption row of this code, in A1), one past
+// both the working file's and what the record beside the file remembers (backupLineage.h); the
+// file and the record learn it once the copy is made, where they can. Which copy is newer is told
+// by it, never by a clock, which a PC may have ahead or set back. A restore gives the file a
+// number past every copy of it that it knows of, so that the copies it replaced never pass for
+// newer than the work done after it.
 inline const QString BackupNumberCode = QStringLiteral("BACKUPNO");
 
 // What a copy records of its own history, and what a person tells copies apart by. Read only.
 struct BackupContents {
-    bool read = false;                 // false: the copy could not be read; nothing else is set
+    bool read = false;                 // false: no data file of the system, or not readable now
+    QString identity;                  // the database's identity (TDbIdentity); empty when it has none
     std::optional<qint64> number;      // its backup number; none in a copy an earlier build made
     qint64 lastLogin = 0;              // the row number of its newest login-log row (0: none)
     QVariantList lastLoginRow;         // that row, to be found again in a copy that carries it on
@@ -106,22 +119,38 @@ bool CarriesOn(const QString &path, const BackupContents &newer, const BackupCon
 // its punch records and its employees.
 QString BackupHoldsText(const BackupFile &copy, const BackupContents &contents);
 
-// A copy in a backup folder, with what it records of itself.
+// What a copy is to the working file.
+enum class CopyKind {
+    Own,        // the file's own copy
+    Suspect,    // the file's identity, but numbered past what the file can have given
+    Foreign,    // another database's copy (or, where the file has an identity, one without any)
+};
+// What a copy that is not the file's own is named, where lists and the damaged start name it.
+inline const QString SuspectCopyText = QStringLiteral("백업 번호가 이 데이터 파일이 준 번호보다 높은 백업");
+inline const QString ForeignCopyText = QStringLiteral("다른 데이터 파일의 백업");
+// A copy in a backup folder, with what it records of itself and what it is to the working file.
 struct Backup {
     BackupFile file;
     BackupContents contents;
+    CopyKind kind = CopyKind::Own;
 };
-// The copies in folders, newest first by what they record of themselves: the higher backup number
-// first, a copy without one (an earlier build's) after every copy with one; of one number, or none,
-// the copy whose login log goes further first, then by name. No clock plays a part: neither the day
-// in a name, nor the moments a copy records, nor when its file was written.
-std::vector<Backup> BackupsNewestFirst(const QStringList &folders);
+// The programs' copies in folders (named as copies and read as the system's data files), the
+// working file's own first (modMain::DbPath, backupLineage.h), then the suspect ones, then other
+// databases' copies; each part newest first by what the copies record of themselves: the higher
+// backup number first, a copy without one (an earlier build's) after every copy with one; of one
+// number, or none, the copy whose login log goes further first, then by name. No clock plays a
+// part: neither the day in a name, nor the moments a copy records, nor when its file was written.
+// What a copy is, is told against the working file at dbPath (modMain::DbPath when empty).
+std::vector<Backup> BackupsNewestFirst(const QStringList &folders, const QString &dbPath = QString());
 
 // Writes a compacted copy of the database (modMain::DbPath, through modMain::DbConn() when it
-// is open) as folder + fileName, replacing a copy of that name only once the new one passed
-// the integrity check. A folder OpenBackupFolder refuses takes no copy (BackupFolderRefusedText):
-// no list would show it, and no thinning would reach it. The file's backup number is raised first, in a transaction of its own
-// (the engine copies no file inside one), so the copy holds a number no earlier copy holds. The folder is not created. Leaves the working file and the main
+// is open, else read as it is) as folder + fileName, replacing a copy of that name only once the
+// new one passed the integrity check. A folder OpenBackupFolder refuses takes no copy
+// (BackupFolderRefusedText): no list would show it, and no thinning would reach it. The copy is
+// read from the working file without writing into it (a file this PC may only read, on a full
+// disk, or held by another PC's write is copied all the same), and given its backup number itself;
+// the file and the record beside it learn the number afterwards where they can, never one a check
+// found damaged. The folder is not created. Leaves the working file and the main
 // connection as they were, except when the copy's check found the working file damaged: that is
 // remembered (modDamage::AfterBackupCheck), the main connection closed and the reason says what to
 // restore; a whole copy clears what an earlier check remembered. A failure leaves nothing of the
@@ -129,9 +158,10 @@ std::vector<Backup> BackupsNewestFirst(const QStringList &folders);
 // needs.
 Result BackupDatabase(const QString &folder, const QString &fileName);
 
-// Creates folder when missing (for the user alone); when it holds more than 60 copies (ListBackups),
-// deletes the oldest (BackupsNewestFirst: a copy made after the clock was set back is not the oldest
-// for its name) until 32 remain, through the folder held (OpenBackupFolder), each only while it is
+// Creates folder when missing (for the user alone); when it holds more than 60 of the working
+// file's own copies (BackupsNewestFirst, CopyKind::Own), deletes the oldest of them (a copy made
+// after the clock was set back is not the oldest for its name) until 32 remain; other files, other
+// databases' copies and suspect ones stay, through the folder held (OpenBackupFolder), each only while it is
 // still a copy of the user's at its name. Returns the number of copies deleted.
 int PruneBackups(const QString &folder);
 
@@ -149,9 +179,13 @@ inline const QString DamagedCopyText = QStringLiteral("데이터 파일이 손�
 // reaches the office's file through one), the link stays and the file it leads to is restored,
 // and what the restore keeps and clears (the damaged file aside, its journal, the damage mark) lies
 // beside that file, where every PC finds it. Any failure after the check
-// leaves target as it was and the main connection reopened on it. The checked copy's backup
-// number is raised past every copy of BackupFolders() and past the number of the file it replaces
-// (when that can be read) before it takes the name. A damaged target (damaged, or a
+// leaves target as it was and the main connection reopened on it. Before it takes the name, the
+// checked copy's backup number is raised past the file's, its record's and every copy of its
+// database in BackupFolders() that the file can have given (a suspect one does not count); the
+// record beside the file then remembers it, with the copy put back. A file or copy whose number is
+// held past the wait stops the restore, naming it (the working file as in use). Once the copy
+// took the name the restore is done (replaced): an open that then fails is told as such
+// (RestoredNotOpenedText), never as a failed restore. A damaged target (damaged, or a
 // damage remembered beside it) is not written into: it is moved aside with its journal, under
 // KeptDamagedName (keptAs; a new name however often the same second comes), for the user alone,
 // and the checked copy renamed into its place; should the restore fail after that and the file
@@ -160,6 +194,11 @@ inline const QString DamagedCopyText = QStringLiteral("데이터 파일이 손�
 // takes its name; the programs pass none.
 Result RestoreDatabase(const QString &target, const QString &copy, bool damaged = false,
                        const std::function<void()> &afterMovedAside = {});
+// A restore whose copy took the working file's place, but whose open of it afterwards failed:
+// the copy, the working file, why.
+inline const QString RestoredNotOpenedText =
+    QStringLiteral("백업 파일 %1을(를) 데이터 파일 %2에 복원하였지만, 복원한 데이터 파일을 지금 열지 못했습니다(%3). "
+                   "복원은 끝났으니 다시 복원하지 말고, 잠시 후 프로그램을 다시 실행 하십시오.");
 // Where a damaged file went that a restore moved aside: the name.
 inline const QString KeptAsideText = QStringLiteral("손상된 데이터 파일은 %1(으)로 옮겨 두었습니다.");
 // The name a damaged working file is kept under once a restore replaced it: beside it, saying

@@ -125,7 +125,7 @@ platform::files::Refusal refusedInProgramFolder(const platform::files::CheckedFo
     if (!data.isOpen())
         return {};
     const QString database = QFileInfo(modMain::LocalDatabasePath()).fileName();
-    for (const char *ending : {"", "-journal", "-wal", ".lock", ".damaged"})
+    for (const char *ending : {"", "-journal", "-wal", ".lock", ".damaged", ".backups"})
         if (const Refusal file = refusedFile(data, database + QLatin1String(ending)); file.refused())
             return file;
     return {};
@@ -353,6 +353,9 @@ void openWorkingFile(const std::function<bool(const QString &)> &askRestore)
             throw platform::db::DamagedFileError(QString(), backups);
         const QString made = madeText(chosen);
         const modTstData::Result restored = modTstData::RestoreDatabase(modMain::DbPath, chosen, true);
+        // Put back, but not opened now: that is what is told, alone.
+        if (!restored.ok && restored.replaced)
+            throw platform::db::DamagedFileError(restored.reason, QStringList());
         if (!restored.ok)
             throw platform::db::DamagedFileError(
                 told + QStringLiteral("\n\n데이터가 정상적으로 복원 되지 않았습니다. \n") + restored.reason, backups);
@@ -449,7 +452,7 @@ void TightenPersonalFiles()
     // the checked program folder and listed through its own descriptor, and every file opened in
     // it without following a link: a link or another user's folder at a folder's name, or a link
     // at a file's, is passed over, never followed into what it leads to.
-    const auto tightenIn = [](const platform::files::CheckedFolder &folder, bool (*holdsData)(const QString &)) {
+    const auto tightenIn = [](const platform::files::CheckedFolder &folder, const std::function<bool(const QString &)> &holdsData) {
         for (const QString &name : folder.fileNames())
             if (holdsData(name))
                 folder.keepPrivate(name);
@@ -460,8 +463,10 @@ void TightenPersonalFiles()
         for (const char *name : OwnFolders)
             tightenIn(ownFolder(home, name, &refusal), [](const QString &) { return true; });
     // A backup folder the settings name may be one the user keeps other things in (his home, a
-    // shared folder): only our copies in it are tightened, not the folder.
-    tightenIn(chosenBackupFolder(), modTstData::IsBackupName);
+    // shared folder): only our copies in it (by their names and what they hold) are tightened, not
+    // the folder.
+    const QString chosen = modTstData::BackupFolder();
+    tightenIn(chosenBackupFolder(), [&](const QString &name) { return modTstData::IsProgramCopy(chosen + name); });
 }
 
 void RemoveLeftovers()

@@ -3,6 +3,7 @@
 // journal played back before the file is judged, and the whole check after it; a suspicion held
 // until a whole check clears it, and then told once; the restore offered by the start, after which
 // the file opens as before.
+#include "core/backupLineage.h"
 #include "core/modAddComp.h"
 #include "core/modDamage.h"
 #include "core/modMain.h"
@@ -83,16 +84,33 @@ protected:
         modMain::CloseDatabase();
         return startup::run(hooks);
     }
-    // A backup made now (whole, while the file is), its time set days ago.
-    QString backup(const QString &name, int daysAgo)
+    // A backup made now (whole, while the file is) in the backup folder (or in dir), its time set
+    // days ago.
+    QString backup(const QString &name, int daysAgo, const QString &dir = QString())
     {
-        const modTstData::Result made = modTstData::BackupDatabase(folder, name);
+        const QString into = dir.isEmpty() ? folder : dir;
+        const modTstData::Result made = modTstData::BackupDatabase(into, name);
         EXPECT_TRUE(made.ok) << made.reason.toStdString();
-        QFile copy(folder + name);
+        QFile copy(into + name);
         copy.open(QIODevice::ReadWrite);
         copy.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime);
-        return QDir::cleanPath(folder + name);
+        return QDir::cleanPath(into + name);
     }
+    // A copy of the file at from as name in the backup folder, given identity and number, with
+    // the work mark of who planted it.
+    QString plant(const QString &from, const QString &name, const QString &identity, qint64 number, const QString &mark)
+    {
+        const QString planted = QDir::cleanPath(folder + name);
+        EXPECT_TRUE(QFile::copy(from, planted));
+        platform::db::Connection copy;
+        copy.openCopy(planted, false);
+        copy.exec(QStringLiteral("UPDATE TDbIdentity SET ident = ?1"), {identity});
+        copy.exec(QStringLiteral("UPDATE TLOption SET A1 = ?1 WHERE code = ?2"), {number, modTstData::BackupNumberCode});
+        copy.exec(QStringLiteral("INSERT INTO TCode (mcode, scode, name) VALUES ('T97', ?1, 'work')"), {mark});
+        return planted;
+    }
+    static qint64 numberOf(const QString &copy) { return modTstData::ReadBackupContents(copy).number.value_or(-1); }
+    static QString identity() { return platform::db::databaseIdentity(modMain::DbConn()); }
     // A login dated as the PC's clock gave it, and a code that marks the work done since.
     static void work(const QString &loggedAt, const QString &mark)
     {
@@ -719,5 +737,150 @@ TEST_F(DamagedFile, AFileThatChecksWholeAgainOpensAndIsForgotten)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
 }
+
+// Copies in the backup folder that are not the file's own: another office's file (another
+// identity, more backups made, a higher number, an older name), and one planted with a number the
+// file never gave. The damaged start names each for what it is and never offers it: it offers the
+// file's own newest copy, which puts this office's work back, and the list puts them last.
+struct ApartCase {
+    const char *name;
+    const char *plantedName;
+    bool ownIdentity;
+    qint64 number;
+    const QString *namedAs;
+};
+void PrintTo(const ApartCase &c, std::ostream *os) { *os << c.name; }
+class CopiesNotTheFilesOwn : public DamagedFile, public ::testing::WithParamInterface<ApartCase> {};
+
+TEST_P(CopiesNotTheFilesOwn, AreNamedApartAndTheFilesOwnCopyIsPutBack)
+{
+    const ApartCase &c = GetParam();
+    work(QStringLiteral("2026-12-01 09:00:00"), QStringLiteral("this office's"));
+    const QString own = backup(QStringLiteral("2026120100_MH.db"), 0);
+    const QString planted = plant(own, QLatin1String(c.plantedName), c.ownIdentity ? identity() : QStringLiteral("another office"),
+                                  c.number, QStringLiteral("planted"));
+    const QString ours = identity();
+    const std::vector<modTstData::Backup> listed = modTstData::BackupsNewestFirst(modTstData::BackupFolders());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(QDir::cleanPath(listed.back().file.path), planted);
+    EXPECT_EQ(listed.back().kind, c.ownIdentity ? modTstData::CopyKind::Suspect : modTstData::CopyKind::Foreign);
+
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
+    restoreAnswer = true;
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(questions, QStringList{toldStart(own) + modDamage::SetApartText.arg(QStringLiteral("%1(%2)").arg(planted, *c.namedAs))
+                                     + modDamage::RestoreNowText.arg(own, madeText(own))});
+    EXPECT_EQ((std::tuple{marked(QStringLiteral("this office's")), marked(QStringLiteral("planted")), identity()}),
+              (std::tuple{1, 0, ours}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, CopiesNotTheFilesOwn,
+                         ::testing::Values(ApartCase{"AnotherOfficesFile", "2025010100_MX.db", false, 500,
+                                                     &modTstData::ForeignCopyText},
+                                           ApartCase{"ANumberTheFileNeverGave", "2026121500_MH.db", true, 999999,
+                                                     &modTstData::SuspectCopyText}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Two PCs of one file, each keeping its copies in its own folder. PC A restored its older copy and
+// worked on, and made a backup after that or not. A damaged start on PC A offers the newest state
+// it holds: the backup since, or the copy it put back, never the copy the restore replaced. PC B,
+// whose copies were all made before, offers none of them: it names the copy that holds the later
+// state (the record beside the file tells it), and offers that once it is brought into its folder.
+struct TwoPcCase {
+    const char *name;
+    bool backupAfterRestore;
+    bool onPcB;
+};
+void PrintTo(const TwoPcCase &c, std::ostream *os) { *os << c.name; }
+class TwoPcs : public DamagedFile, public ::testing::WithParamInterface<TwoPcCase> {};
+
+TEST_P(TwoPcs, TheLaterStateIsOfferedOrNamedNeverACopyMadeBeforeIt)
+{
+    const TwoPcCase &c = GetParam();
+    const QString pcA = home.file(QStringLiteral("PC-A/")), pcB = home.file(QStringLiteral("PC-B/"));
+    ASSERT_TRUE(QDir().mkpath(pcA) && QDir().mkpath(pcB));
+    ASSERT_EQ(modTstData::SetBackupFolder(pcB), QString());
+    work(QStringLiteral("2026-12-01 09:00:00"), QStringLiteral("b1"));
+    backup(QStringLiteral("2026120100_MX.db"), 0, pcB);
+    ASSERT_EQ(modTstData::SetBackupFolder(pcA), QString());
+    work(QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("a1"));
+    const QString a1 = backup(QStringLiteral("2026120200_MX.db"), 0, pcA);
+    work(QStringLiteral("2026-12-03 09:00:00"), QStringLiteral("a2"));
+    backup(QStringLiteral("2026120300_MX.db"), 0, pcA);
+    const modTstData::Result restored = modTstData::RestoreDatabase(dbPath(), a1);
+    ASSERT_TRUE(restored.ok) << restored.reason.toStdString();
+    work(QStringLiteral("2026-12-04 09:00:00"), QStringLiteral("after the restore"));
+    const QString latest = c.backupAfterRestore ? backup(QStringLiteral("2026120400_MX.db"), 0, pcA) : a1;
+    if (c.onPcB) {
+        ASSERT_EQ(modTstData::SetBackupFolder(pcB), QString());
+    }
+
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
+    restoreAnswer = true;
+    QString offered = latest;
+    if (c.onPcB) {
+        const modTstData::BackupRecord record = modTstData::ReadBackupRecord(dbPath());
+        expectRefusedUnwritten(modDamage::StartDamagedElsewhereText.arg(dbPath(), latest, record.pc, record.when,
+                                                                      modTstData::BackupFolders().join(QStringLiteral(", "))));
+        EXPECT_TRUE(questions.isEmpty());
+        offered = QDir::cleanPath(pcB + QStringLiteral("2026121000_MX.db"));
+        ASSERT_TRUE(QFile::copy(latest, offered));
+    }
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(questions, QStringList{toldStart(offered) + modDamage::RestoreNowText.arg(offered, madeText(offered))});
+    EXPECT_EQ((std::tuple{marked(QStringLiteral("a1")), marked(QStringLiteral("a2")), marked(QStringLiteral("after the restore"))}),
+              (std::tuple{1, 0, c.backupAfterRestore ? 1 : 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pcs, TwoPcs,
+                         ::testing::Values(TwoPcCase{"PcANoBackupSince", false, false}, TwoPcCase{"PcABackupSince", true, false},
+                                           TwoPcCase{"PcBNoBackupSince", false, true}, TwoPcCase{"PcBBackupSince", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The file put back by other means than the programs' restore: an old copy copied over it, or its
+// pages written over in place as an older build restored. Its own number is then below its later
+// copies', but the next backup is numbered past them all the same: the next damaged start offers
+// it and puts the work since back, and thinning a full folder keeps it.
+class PutBackByHand : public DamagedFile, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PutBackByHand, LaterCopiesAreNumberedPastTheCopiesBefore)
+{
+    work(QStringLiteral("2026-12-01 09:00:00"), QStringLiteral("first"));
+    const QString first = backup(QStringLiteral("2026120100_MX.db"), 0);
+    work(QStringLiteral("2026-12-02 09:00:00"), QStringLiteral("second"));
+    const QString second = backup(QStringLiteral("2026120200_MX.db"), 0);
+    modMain::CloseDatabase();
+    if (GetParam()) {
+        ASSERT_TRUE(QFile::remove(dbPath()) && QFile::copy(first, dbPath()));
+    } else {
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fileBytes(first));
+    }
+    ASSERT_EQ(start(), startup::Result::Running);
+    ASSERT_EQ(marked(QStringLiteral("second")), 0);
+    work(QStringLiteral("2026-12-03 09:00:00"), QStringLiteral("after the put back"));
+    const QString after = backup(QStringLiteral("2026120300_MX.db"), 0);
+    EXPECT_GT(numberOf(after), numberOf(second));
+
+    // A full folder of copies of the state before the put back, named later than it.
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(QFile::copy(second, folder + QDate(2026, 12, 10).addDays(i).toString(QStringLiteral("yyyyMMdd"))
+                                            + QStringLiteral("00_MH.db")));
+    EXPECT_EQ(modTstData::PruneBackups(folder), 31);
+    EXPECT_TRUE(QFileInfo::exists(after));
+
+    modMain::CloseDatabase();
+    ASSERT_TRUE(platform::testing::breakTable(dbPath(), QStringLiteral("TCode")));
+    restoreAnswer = true;
+    EXPECT_EQ(start(), startup::Result::Running);
+    EXPECT_EQ(questions, QStringList{toldStart(after) + modDamage::RestoreNowText.arg(after, madeText(after))});
+    EXPECT_EQ((std::tuple{marked(QStringLiteral("after the put back")), marked(QStringLiteral("second"))}), (std::tuple{1, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PutBackByHand, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? std::string("CopiedOver") : std::string("WrittenInPlace"); });
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -67,7 +68,26 @@ protected:
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
-    void touch(const QString &name) { QFile f(folder + name); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("x"); }
+    // A file of name in the backup folder: a copy of the working file as the programs make one when
+    // named as one, so that it is taken for the programs' own; any other file holds a byte.
+    void touch(const QString &name)
+    {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(modTstData::IsBackupName(name) ? copyBytes() : QByteArray("x"));
+    }
+    // The bytes of a copy the programs made of the working file as it is now, made once.
+    QByteArray copyBytes()
+    {
+        if (m_copyBytes.isEmpty()) {
+            const QString made = folder + QStringLiteral("1999010100_MX.db");
+            EXPECT_TRUE(modTstData::BackupDatabase(folder, QFileInfo(made).fileName()).ok);
+            m_copyBytes = platform::testing::fileBytes(made);
+            QFile::remove(made);
+        }
+        return m_copyBytes;
+    }
+    QByteArray m_copyBytes;
 
     QString folder;
 };
@@ -354,12 +374,13 @@ TEST_F(BackupTest, BackupsAreListedThinnedAndWrittenOnlyWhereNoOtherUserLeadsThe
         return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
     };
     // The user's 61 copies, one a day, in folder: thinning takes the 29 oldest.
-    const auto ownCopies = [](const QString &in) {
+    const QByteArray bytes = copyBytes();
+    const auto ownCopies = [&](const QString &in) {
         QStringList paths;
         for (int i = 0; i < 61; ++i) {
             paths << in + QLatin1Char('/') + QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.db");
             QFile copy(paths.back());
-            if (!copy.open(QIODevice::WriteOnly) || copy.write("x") != 1)
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
                 return QStringList();
         }
         return paths;
@@ -672,6 +693,175 @@ TEST_F(BackupTest, ARestoreWhileAnotherProgramHoldsTheFileIsRefusedOrSeenByIt)
     EXPECT_TRUE(result.ok) << result.reason.toStdString();
     EXPECT_EQ(marker(), QStringLiteral("before"));
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(), QStringLiteral("before"));
+}
+
+// Another program writing the working file (its write lock taken, its pages going in) is named
+// as the program holding the working file; the copy chosen, which nothing held, is not blamed.
+TEST_F(BackupTest, ARestoreWhileAnotherProgramWritesNamesTheWorkingFile)
+{
+    const QString copy = folder + QStringLiteral("2026010100_MH.db");
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QFileInfo(copy).fileName()).ok);
+    setMarker(QStringLiteral("working"));
+    platform::db::Connection other;
+    other.open(modMain::DbPath);
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE; UPDATE TLHoliday SET name = 'his';"));
+    const auto result = modTstData::RestoreDatabase(modMain::DbPath, copy);
+    other.execScript(QStringLiteral("ROLLBACK;"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.reason.startsWith(QStringLiteral("다른 프로그램이 데이터 파일을 사용 중입니다: ") + modMain::DbPath))
+        << result.reason.toStdString();
+    EXPECT_FALSE(result.reason.contains(copy)) << result.reason.toStdString();
+    ASSERT_TRUE(modMain::DbConn().isOpen());
+    EXPECT_EQ(marker(), QStringLiteral("working"));
+}
+
+// Once the checked copy took the working file's place, the restore is done, whatever the open
+// afterwards meets: with the restored file held past the wait by another program, the person is
+// told that the copy is in place, where the damaged file is kept, and to start again later, not
+// that the restore failed nor that the file stayed as it was; the damage mark of the replaced file
+// is gone, and the next open finds the copy.
+TEST_F(BackupTest, ARestoreWhoseOpenAfterwardsIsHeldSaysTheCopyIsInPlace)
+{
+    const QString copy = folder + QStringLiteral("2026010100_MH.db");
+    ASSERT_TRUE(modTstData::BackupDatabase(folder, QFileInfo(copy).fileName()).ok);
+    setMarker(QStringLiteral("damaged"));
+    const QString working = modMain::DbPath;
+    ASSERT_TRUE(platform::db::markDamaged(working, QStringLiteral("found by a check")));
+    modMain::ConnTimeout = QStringLiteral("1");
+    platform::db::Connection holder;
+    const auto result = modTstData::RestoreDatabase(working, copy, true, [&] {
+        // The checked copy, still under its passing name beside the file, taken by another program
+        // as it takes the file's name.
+        const QDir data(QFileInfo(working).absolutePath());
+        const QStringList passing =
+            data.entryList({QLatin1Char('.') + QFileInfo(working).fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(passing.size(), 1) << passing.join(u' ').toStdString();
+        holder.openCopy(data.filePath(passing.front()), false);
+        holder.execScript(QStringLiteral("BEGIN EXCLUSIVE;"));
+    });
+    holder.execScript(QStringLiteral("ROLLBACK;"));
+    holder.close();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.replaced);
+    const auto kept = modTstData::KeptDamagedFiles(working);
+    ASSERT_EQ(kept.size(), 1u);
+    const QString told = modTstData::RestoredNotOpenedText.arg(copy, working, QStringLiteral("%1"));
+    EXPECT_TRUE(result.reason.startsWith(told.section(QStringLiteral("%1"), 0, 0))) << result.reason.toStdString();
+    EXPECT_TRUE(result.reason.endsWith(QLatin1Char('\n') + modTstData::KeptAsideText.arg(kept.front().path)))
+        << result.reason.toStdString();
+    EXPECT_FALSE(result.reason.contains(QStringLiteral("그대로 있습니다"))) << result.reason.toStdString();
+    EXPECT_FALSE(platform::db::damageMark(working).has_value());
+    ASSERT_TRUE(modMain::OpenDatabase());
+    EXPECT_EQ(marker(), QStringLiteral("before"));
+}
+
+// A backup needs nothing written into the working file first: on a full data disk, on a data disk
+// this PC may only read, and while another PC holds a write, the copy is made at once from what
+// the file holds, numbered past the copy before it, and checks whole. Where the file and the record
+// beside it could learn the number, the next copy goes past it; where they could not, the next copy
+// is never numbered below it.
+TEST_F(BackupTest, ACopyIsMadeWheneverTheFileCanBeRead)
+{
+    struct Case {
+        const char *name;
+        bool learnt;   // the file's side could take the copy's number
+    };
+    for (const Case c : {Case{"a full data disk", false}, Case{"a read-only data disk", false},
+                         Case{"another PC's long write", true}}) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString working = modMain::DbPath;
+        QTemporaryDir small;
+        platform::testing::SmallDisk disk(small.path(), QFileInfo(working).size() * 4 + (1 << 20), "mode=0700");
+        if (!disk.mounted())
+            GTEST_SKIP() << "needs a small disk of its own";
+        const QString onSmall = small.filePath(QStringLiteral("Horalux.db"));
+        modMain::CloseDatabase();
+        ASSERT_TRUE(QFile::copy(working, onSmall));
+        modMain::DbPath = onSmall;
+        ASSERT_TRUE(modMain::OpenDatabase());
+        const auto numberOf = [&](const char *name) {
+            return modTstData::ReadBackupContents(folder + QLatin1String(name)).number.value_or(-1);
+        };
+        ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("2026010100_MH.db")).ok);
+        const qint64 before = numberOf("2026010100_MH.db");
+        setMarker(QLatin1String(c.name));
+
+        platform::db::Connection other;
+        const std::string what = c.name;
+        if (what == "a full data disk") {
+            disk.fill();
+        } else if (what == "a read-only data disk") {
+            modMain::CloseDatabase();
+            ASSERT_EQ(::mount(nullptr, QFile::encodeName(small.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        } else {
+            other.open(onSmall);
+            other.execScript(QStringLiteral("BEGIN IMMEDIATE; UPDATE TLHoliday SET name = 'his';"));
+        }
+        QElapsedTimer took;
+        took.start();
+        const auto made = modTstData::BackupDatabase(folder, QStringLiteral("2026010200_MH.db"));
+        EXPECT_LT(took.elapsed(), 2000) << "the file is not waited for";
+        EXPECT_TRUE(made.ok) << made.reason.toStdString();
+        EXPECT_EQ(numberOf("2026010200_MH.db"), before + 1);
+        EXPECT_TRUE(modTstData::CheckDatabaseFile(folder + QStringLiteral("2026010200_MH.db")).isEmpty());
+        {
+            platform::db::Connection madeCopy;
+            madeCopy.openCopy(folder + QStringLiteral("2026010200_MH.db"), true);
+            EXPECT_EQ(madeCopy.scalar(QStringLiteral("SELECT name FROM TLHoliday")).toString(), QLatin1String(c.name));
+        }
+
+        if (other.isOpen())
+            other.execScript(QStringLiteral("ROLLBACK;"));
+        other.close();
+        if (what == "a read-only data disk")
+            ASSERT_EQ(::mount(nullptr, QFile::encodeName(small.path()).constData(), nullptr, MS_REMOUNT, nullptr), 0);
+        QFile::remove(small.filePath(QStringLiteral("filler")));
+        if (!modMain::DbConn().isOpen())
+            ASSERT_TRUE(modMain::OpenDatabase());
+        ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("2026010300_MH.db")).ok);
+        EXPECT_EQ(numberOf("2026010300_MH.db"), before + (c.learnt ? 2 : 1));
+
+        modMain::CloseDatabase();
+        modMain::DbPath = working;
+        disk.unmount();
+        ASSERT_TRUE(modMain::OpenDatabase());
+    }
+}
+
+// The user's own SQLite files in the backup folder the settings name, named as he likes or as the
+// programs name copies, are no copies: the exit step thins none of them, and the start leaves their
+// rights as they were, while the programs' own copy there is thinned and tightened as before.
+TEST_F(BackupTest, TheUsersOwnFilesInTheChosenFolderAreNoCopies)
+{
+    QTemporaryDir chosen;
+    const QString dir = chosen.path() + QLatin1Char('/');
+    ASSERT_EQ(modTstData::SetBackupFolder(dir), QString());
+    QStringList his;
+    for (int i = 0; i < 61; ++i) {
+        his << dir + (i % 2 ? QStringLiteral("사진-%1.db").arg(i)
+                            : QDate(2026, 1, 1).addDays(i).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MX.db"));
+        platform::db::Connection file;
+        file.open(his.back());
+        file.execScript(QStringLiteral("CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('his');"));
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(his.back()).constData(), 0640), 0);
+    }
+    const QString ours = dir + modTstData::ExitBackupName();
+    {
+        frmLCloseLoad exit;
+        exit.GetProcess();
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ours).constData(), 0644), 0);
+    startup::TightenPersonalFiles();
+    for (const QString &file : his)
+        EXPECT_EQ(QFileInfo::exists(file) ? fileMode(file) : 0u, 0640u) << file.toStdString();
+    EXPECT_EQ(fileMode(ours), 0600u);
+    QStringList listed;
+    for (const modTstData::Backup &copy : modTstData::BackupsNewestFirst({dir}))
+        listed << copy.file.path;
+    EXPECT_EQ(listed, QStringList{ours});
 }
 
 // The damaged file a restore moves aside, with its journal, is the user's alone however open it

@@ -76,8 +76,8 @@ frmLBackUp::frmLBackUp(QWidget *parent) : QDialog(parent)
             modTstData::SetBackupFolder(m_folder);
         modSpread::InitListGrid(fpSpread1,
                                 {QString(), QStringLiteral("CK"), QStringLiteral("백 업 명"), QStringLiteral("파일크기"),
-                                 QStringLiteral("생성일자"), QStringLiteral(" ")},
-                                {0, 3, 48, 8, 20, 0}, 5);
+                                 QStringLiteral("생성일자"), QStringLiteral("비고")},
+                                {0, 3, 48, 8, 20, 30}, 5);
         fpSpread1->setColType(1, platform::ui::CellType::Check);
         fpSpread1->setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
         fpSpread1->setColAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
@@ -186,6 +186,11 @@ void frmLBackUp::GetData()
             fpSpread1->setText(2, row, copy.path);
             fpSpread1->setText(3, row, megabytes(mb));
             fpSpread1->setText(4, row, copy.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            // Listed after the file's own, and named for what they are.
+            const modTstData::CopyKind kind = copies[size_t(i)].kind;
+            if (kind != modTstData::CopyKind::Own)
+                fpSpread1->setText(5, row, kind == modTstData::CopyKind::Suspect ? modTstData::SuspectCopyText
+                                                                                 : modTstData::ForeignCopyText);
         }
         lblSize->setText(megabytes(total));
         cmdDel->setEnabled(!copies.empty());
@@ -285,6 +290,12 @@ void frmLBackUp::onRestore()
         notice(QStringLiteral("데이터를 정상적으로 복원하였습니다.")
                + (result.keptAs.isEmpty() ? QString() : QLatin1Char('\n') + modTstData::KeptAsideText.arg(result.keptAs))
                + (closed > 0 ? QLatin1Char('\n') + ClosedForRestoreText : QString()));
+        GetData();
+    } else if (result.replaced) {
+        // The copy is in place though the file could not be opened now: the screens go all the
+        // same, and what happened is told in one box.
+        const int closed = desk::mainwin::CloseScreens();
+        notice(result.reason + (closed > 0 ? QLatin1Char('\n') + ClosedForRestoreText : QString()));
         GetData();
     } else {
         notice(failed + QStringLiteral("\n") + result.reason);
