@@ -5,6 +5,7 @@
 #include "desk/frame/ui/frmLBackUp.h"
 #include "desk/frame/ui/frmLCloseLoad.h"
 #include "desk/frame/ui/frmMain.h"
+#include "desk/terminals/tests/anotherPc.h"
 #include "core/ui/modError.h"
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
@@ -829,6 +830,43 @@ TEST_F(BackupTest, ACopyIsMadeWheneverTheFileCanBeRead)
         ASSERT_TRUE(modMain::OpenDatabase());
     }
 }
+
+// On a share, with a colleague's PC saving every 20 ms: each backup is made at once and numbered
+// past the one before, each copy checks whole, and every one of the colleague's saves goes through.
+class BackupBesideAnotherPc : public BackupTest, public ::testing::WithParamInterface<termtest::ShareRoad> {
+protected:
+    void TearDown() override
+    {
+        share.leave(working);
+        BackupTest::TearDown();
+    }
+    termtest::OnAShare share;
+    QString working;
+};
+
+TEST_P(BackupBesideAnotherPc, EveryCopyIsMadeAndNumberedPastTheOneBefore)
+{
+    working = modMain::DbPath;
+    std::string why;
+    if (!share.enter(GetParam(), homePath(), working, why))
+        GTEST_SKIP() << why;
+    share.startOtherPc();
+    qint64 before = 0;
+    for (int day = 1; day <= 4; ++day) {
+        const QString name = QDate(2026, 12, day).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("00_MH.db");
+        const auto made = modTstData::BackupDatabase(folder, name);
+        ASSERT_TRUE(made.ok) << made.reason.toStdString();
+        const qint64 number = modTstData::ReadBackupContents(folder + name).number.value_or(-1);
+        EXPECT_GT(number, before) << name.toStdString();
+        before = number;
+        EXPECT_TRUE(modTstData::CheckDatabaseFile(folder + name).isEmpty());
+    }
+    share.expectOtherPcWentThrough();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BackupBesideAnotherPc,
+                         ::testing::Values(termtest::ShareRoad::ShareRoad, termtest::ShareRoad::FuseMount),
+                         [](const auto &info) { return termtest::shareRoadName(info.param); });
 
 // The user's own SQLite files in the backup folder the settings name, named as he likes or as the
 // programs name copies, are no copies: the exit step thins none of them, and the start leaves their
