@@ -98,10 +98,12 @@ void keepNumber(const Numbered &numbered, const QString &copyPath)
         return;
     try {
         platform::db::Connection file;
-        file.open(modMain::DbPath, 0, false,
+        file.open(modMain::DbPath, 1, false,
                   QDir::cleanPath(QFileInfo(modMain::DbPath).absoluteFilePath()) == QDir::cleanPath(modMain::LocalDatabasePath())
                       ? platform::db::Connection::Place::Local
                       : platform::db::Connection::Place::Share);
+        // Not waited for: a file another PC is writing learns the number at a later backup.
+        sqlite3_busy_timeout(file.handle(), 0);
         if (platform::db::databaseIdentity(file) == numbered.identity)
             WriteNumber(file, numbered.number, true);
     } catch (const platform::db::DbError &) {

@@ -120,7 +120,7 @@ Offer offerFor(const QString &dbPath)
     // The record beside the file knows the number its latest state was given. Where no copy here
     // is numbered that far, the copies here were made before it: the copy the record names is the
     // one to put back (the copy a restore put back, before any backup was made since), and where
-    // this PC's folders do not hold it, none of theirs is offered in its place.
+    // it was kept in another PC's folder, none of this PC's is offered in its place.
     const modTstData::BackupRecord record = modTstData::ReadLineage(dbPath).record;
     if (record.read
         && std::none_of(own.begin(), own.end(), [&](const modTstData::Backup &copy) {
@@ -130,11 +130,18 @@ Offer offerFor(const QString &dbPath)
         const auto named = std::find_if(own.begin(), own.end(), [&](const modTstData::Backup &copy) {
             return copy.contents.number == record.copyNumber;
         });
-        if (named == own.end()) {
+        // A copy kept in this PC's own folders that is gone (deleted, thinned) or no longer tells
+        // its number leaves the copies here to their usual order: nothing later is kept elsewhere.
+        const QString recordFolder = QDir::cleanPath(QFileInfo(record.copy).absolutePath());
+        const QStringList folders = modTstData::BackupFolders();
+        const bool keptHere = std::any_of(folders.begin(), folders.end(),
+                                          [&](const QString &folder) { return QDir::cleanPath(folder) == recordFolder; });
+        if (named != own.end())
+            own = {*named};
+        else if (!keptHere) {
             offer.elsewhere = record;
             return offer;
         }
-        own = {*named};
     }
     // The ones found whole for this damage before, unchanged since, are not checked again.
     const QStringList noted = platform::db::notedWholeBackups(dbPath);

@@ -22,7 +22,7 @@ namespace modDamage {
 // stopped at the same row), each of them, newest first. A copy older than a whole one is never
 // among them. Where the record beside the file says its latest state was given a number no copy
 // here reaches, only the copy the record names is considered (a restore's copy, before any backup
-// since), and none when it is not here. Empty when none passes. Noted beside the damage of the working file at dbPath, so
+// since), and none when it was kept in another PC's folder and is not here. Empty when none passes. Noted beside the damage of the working file at dbPath, so
 // that the next start does not check them again while they are unchanged.
 QStringList NewestWholeBackups(const QString &dbPath);
 // The copies as the texts name them: "A 또는 B".

@@ -159,6 +159,7 @@ TEST_F(BackupTest, TheStartTightensWhatItFindsMoreOpen)
     const QString chosen = homePath() + QStringLiteral("/chosen/");
     ASSERT_TRUE(QDir().mkpath(chosen));
     ASSERT_EQ(modTstData::SetBackupFolder(chosen), QString());
+    const QByteArray copyMade = copyBytes();
     const auto make = [](const QString &path, mode_t mode) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
@@ -184,7 +185,14 @@ TEST_F(BackupTest, TheStartTightensWhatItFindsMoreOpen)
         {chosen, 0755, 0755},   // the user's own folder: only our copies in it
     };
     for (const auto &c : cases) {
-        if (!QFileInfo(c.path).isDir())
+        if (!QFileInfo(c.path).isDir() && modTstData::IsBackupName(QFileInfo(c.path).fileName())) {
+            // A copy the programs made, as only those are tightened in a folder the user chose.
+            QFile copy(c.path);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(copyMade);
+            copy.close();
+            ::chmod(QFile::encodeName(c.path).constData(), c.before);
+        } else if (!QFileInfo(c.path).isDir())
             make(c.path, c.before);
         else
             ::chmod(QFile::encodeName(c.path).constData(), c.before);
@@ -816,11 +824,13 @@ TEST_F(BackupTest, ACopyIsMadeWheneverTheFileCanBeRead)
         if (other.isOpen())
             other.execScript(QStringLiteral("ROLLBACK;"));
         other.close();
-        if (what == "a read-only data disk")
+        if (what == "a read-only data disk") {
             ASSERT_EQ(::mount(nullptr, QFile::encodeName(small.path()).constData(), nullptr, MS_REMOUNT, nullptr), 0);
+        }
         QFile::remove(small.filePath(QStringLiteral("filler")));
-        if (!modMain::DbConn().isOpen())
+        if (!modMain::DbConn().isOpen()) {
             ASSERT_TRUE(modMain::OpenDatabase());
+        }
         ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("2026010300_MH.db")).ok);
         EXPECT_EQ(numberOf("2026010300_MH.db"), before + (c.learnt ? 2 : 1));
 
