@@ -148,7 +148,19 @@ QString BackupHoldsText(const BackupFile &copy, const BackupContents &contents)
 
 bool IsProgramCopy(const QString &path)
 {
-    return IsBackupName(QFileInfo(path).fileName()) && ReadBackupContents(path).read;
+    if (!IsBackupName(QFileInfo(path).fileName()))
+        return false;
+    // The tables every copy holds, looked up without reading any of them.
+    try {
+        platform::db::Connection copy;
+        copy.openCopy(path, true);
+        return copy.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                          "('TLOption', 'TLog', 'TEHistory', 'Temp')"))
+                   .toInt()
+               == 4;
+    } catch (const platform::db::DbError &) {
+        return false;
+    }
 }
 
 std::vector<Backup> BackupsNewestFirst(const QStringList &folders, const QString &dbPath)
@@ -166,7 +178,11 @@ int PruneBackups(const QString &folder)
     const CheckedFolder checked = OpenBackupFolder(folder, CheckedFolder::Missing::Made, &refusal);
     // Only the file's own copies are counted and thinned: another database's copies kept in the
     // same folder, and a copy numbered past what the file gave, are nobody's to throw away here.
-    std::vector<Backup> own = newestFirst(shared::copiesIn(checked, folder), ReadLineage(modMain::DbPath));
+    // No more files named as copies than are kept: none is opened to tell.
+    const std::vector<BackupFile> named = shared::copiesIn(checked, folder);
+    if (named.size() <= 60)
+        return 0;
+    std::vector<Backup> own = newestFirst(named, ReadLineage(modMain::DbPath));
     own.erase(std::remove_if(own.begin(), own.end(), [](const Backup &copy) { return copy.kind != CopyKind::Own; }),
               own.end());
     if (own.size() <= 60)

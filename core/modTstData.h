@@ -66,8 +66,8 @@ QString ManualBackupName(const QDate &day = QDate::currentDate());
 // programs write as 00) followed by "_MX.db" or "_MH.db", any letter case. Other files a person
 // keeps in a backup folder the settings name are not copies, whatever they hold.
 bool IsBackupName(const QString &fileName);
-// Whether the file at path is one of the programs' copies: named as one (IsBackupName) and read as
-// the system's data file (ReadBackupContents).
+// Whether the file at path is one of the programs' copies: named as one (IsBackupName) and holding
+// the tables ReadBackupContents reads, looked up without reading them.
 bool IsProgramCopy(const QString &path);
 
 struct BackupFile {

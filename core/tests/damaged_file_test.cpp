@@ -201,7 +201,8 @@ TEST_F(DamagedFile, ABrokenTableIsToldAtTheStartWithTheNewestWholeBackupAndNothi
 }
 
 // A broken index passes the start's check; the exit backup's whole check finds it, says so and
-// what to restore, and every later start tells it without writing.
+// what to restore, having written nothing into the file, and every later start tells it without
+// writing.
 TEST_F(DamagedFile, ABrokenIndexFoundByABackupIsToldAtEveryLaterStart)
 {
     const QString whole = backup(QStringLiteral("2026010100_MX.db"), 3);
@@ -211,7 +212,9 @@ TEST_F(DamagedFile, ABrokenIndexFoundByABackupIsToldAtEveryLaterStart)
     ASSERT_EQ(start(), startup::Result::Running);
     logins = 0;
 
+    const QByteArray before = fileBytes(dbPath());
     const modTstData::Result exitBackup = modTstData::BackupDatabase(folder, QStringLiteral("2026010200_MX.db"));
+    EXPECT_EQ(fileBytes(dbPath()), before) << "nothing is written into it, not even a backup number";
     EXPECT_FALSE(exitBackup.ok);
     EXPECT_EQ(exitBackup.reason, modDamage::BackupFoundDamagedText.arg(dbPath(), whole)) << "the damage, once";
     EXPECT_FALSE(modMain::DbConn().isOpen()) << "nothing more is written into it in this run";

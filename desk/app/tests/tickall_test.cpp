@@ -6,6 +6,7 @@
 #include "desk/attendscreens/ui/frmEManDuty.h"
 #include "desk/codes/ui/frmLLogList.h"
 #include "core/modMain.h"
+#include "core/modTstData.h"
 #include "core/tests/desk_fixture.h"
 #include "desk/frame/ui/frmLBackUp.h"
 #include "desk/mealrecords/ui/frmMManDuty.h"
@@ -50,16 +51,17 @@ protected:
                       {today() + QLatin1Char(' ') + QString::fromLatin1(time)});
         }
         // Three exported text files, and three backups.
-        for (const QString &folder : {QStringLiteral("LogFile"), QStringLiteral("BACKUP")}) {
-            const QString path = platform::settings::programPath(folder);
-            QDir().mkpath(path);
-            for (const char *name : {"a", "b", "c"}) {
-                QFile file(path + QLatin1Char('/') + QString::fromLatin1(name) +
-                           (folder == QLatin1String("BACKUP") ? QStringLiteral(".db") : QStringLiteral(".txt")));
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write("x");
-            }
+        const QString logs = platform::settings::programPath(QStringLiteral("LogFile"));
+        QDir().mkpath(logs);
+        for (const char *name : {"a", "b", "c"}) {
+            QFile file(logs + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".txt"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
         }
+        const QString backups = modTstData::DefaultBackupFolder();
+        QDir().mkpath(backups);
+        for (const char *name : {"2026010100_MX.db", "2026010200_MX.db", "2026010300_MH.db"})
+            ASSERT_TRUE(modTstData::BackupDatabase(backups, QString::fromLatin1(name)).ok);
     }
 };
 

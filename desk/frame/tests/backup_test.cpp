@@ -1,11 +1,11 @@
 #include "core/tests/admin_fixture.h"
+#include "core/tests/onAShare.h"
 
 #include "core/modTstData.h"
 #include "core/startup.h"
 #include "desk/frame/ui/frmLBackUp.h"
 #include "desk/frame/ui/frmLCloseLoad.h"
 #include "desk/frame/ui/frmMain.h"
-#include "desk/terminals/tests/anotherPc.h"
 #include "core/ui/modError.h"
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
@@ -843,14 +843,14 @@ TEST_F(BackupTest, ACopyIsMadeWheneverTheFileCanBeRead)
 
 // On a share, with a colleague's PC saving every 20 ms: each backup is made at once and numbered
 // past the one before, each copy checks whole, and every one of the colleague's saves goes through.
-class BackupBesideAnotherPc : public BackupTest, public ::testing::WithParamInterface<termtest::ShareRoad> {
+class BackupBesideAnotherPc : public BackupTest, public ::testing::WithParamInterface<coretest::ShareRoad> {
 protected:
     void TearDown() override
     {
         share.leave(working);
         BackupTest::TearDown();
     }
-    termtest::OnAShare share;
+    coretest::OnAShare share;
     QString working;
 };
 
@@ -875,8 +875,8 @@ TEST_P(BackupBesideAnotherPc, EveryCopyIsMadeAndNumberedPastTheOneBefore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BackupBesideAnotherPc,
-                         ::testing::Values(termtest::ShareRoad::ShareRoad, termtest::ShareRoad::FuseMount),
-                         [](const auto &info) { return termtest::shareRoadName(info.param); });
+                         ::testing::Values(coretest::ShareRoad::ShareRoad, coretest::ShareRoad::FuseMount),
+                         [](const auto &info) { return coretest::shareRoadName(info.param); });
 
 // The user's own SQLite files in the backup folder the settings name, named as he likes or as the
 // programs name copies, are no copies: the exit step thins none of them, and the start leaves their
