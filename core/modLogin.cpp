@@ -158,6 +158,8 @@ std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, con
         return ChoiceRefusal{0, QStringLiteral("새 암호을(를) 입력하십시오.")};
     if (!modPwdChg::FitsLength(policy, n))
         return ChoiceRefusal{0, policy.newLengthText};
+    if (const QString refused = modPwdChg::AdministratorPasswordRefusal(n); !refused.isEmpty())
+        return ChoiceRefusal{0, refused};
     if (n == oldPassword.trimmed())
         return ChoiceRefusal{0, OldPasswordAgainText};
     if (n == modHyDroc::DefaultPin)
