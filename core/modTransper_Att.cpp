@@ -556,12 +556,21 @@ QString RestoreRaisesText(const QString &empId)
 }
 
 QString RestoreRefusal(platform::db::Connection &conn, const QString &copyPath, const QString &actingUserId,
-                       const QString &today)
+                       const QString &loginLevel, const QString &today)
 {
     const QString acting = actingUserId.trimmed();
-    const bool pending = IsPendingCandidate(conn, acting);
-    if (!pending && HoldsAllRights(conn, acting, today))
-        return QString();
+    bool pending = false;
+    std::vector<AdminRow> working;
+    try {
+        pending = IsPendingCandidate(conn, acting);
+        if (!pending && HoldsAllRights(conn, acting, today))
+            return QString();
+        working = adminRows(conn);
+    } catch (const platform::db::DbError &) {
+        // A working file that cannot be read (damaged, closed for it) is what a restore mends: the
+        // level this login was given decides.
+        return loginLevel == AllRightsLevel ? QString() : RestoreUnreadWorkingText;
+    }
     std::vector<AdminRow> copied;
     try {
         platform::db::Connection copy;
@@ -570,7 +579,6 @@ QString RestoreRefusal(platform::db::Connection &conn, const QString &copyPath, 
     } catch (const platform::db::DbError &) {
         return RestoreUnreadText;
     }
-    const std::vector<AdminRow> working = adminRows(conn);
     const auto now = [&working](const QString &empId) -> std::optional<AdminRights> {
         for (const AdminRow &r : working)
             if (r.empid == empId)

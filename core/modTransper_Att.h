@@ -235,16 +235,21 @@ QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
 // while the first-run decision waits, a candidate of it (IsPendingCandidate) no copy in which any
 // row would log in with all rights as it could not in the working file (GivesAllRights,
 // PendingRestoreText). A copy whose administrators cannot be read is restored by an all-rights
-// administrator only (RestoreUnreadText). The copy is opened as it is and only read. Throws
-// platform::db::DbError for the working file.
+// administrator only (RestoreUnreadText). Where the working file cannot be read (damaged, or
+// closed for a damage found), the level the login was given (loginLevel) decides: all rights
+// restore, anybody else is refused (RestoreUnreadWorkingText). The copy is opened as it is and
+// only read.
 QString RestoreRefusal(platform::db::Connection &conn, const QString &copyPath, const QString &actingUserId,
-                       const QString &today);
+                       const QString &loginLevel, const QString &today);
 QString RestoreRaisesText(const QString &empId);
 inline const QString PendingRestoreText =
     QStringLiteral("처음 설치 때 만든 관리자가 정해지기 전에는 그 관리자일 수 있는 후보 관리자나 후보 관리자가 만든 "
                    "관리자가, 지금은 전체관리자로 로그인할 수 없는 관리자가 전체관리자로 로그인하게 되는 백업 파일로 "
                    "복원할 수 없습니다. 처음 설치한 PC에서 프로그램을 한 번 실행한 후 다시 하거나 다른 전체관리자가 "
                    "복원하십시오. ");
+inline const QString RestoreUnreadWorkingText =
+    QStringLiteral("지금 데이터 파일의 관리자 정보를 읽을 수 없습니다. 전체관리자로 로그인한 관리자만 복원할 수 "
+                   "있습니다. ");
 inline const QString RestoreUnreadText =
     QStringLiteral("복원할 파일의 관리자 정보를 읽을 수 없습니다. 이 파일은 전체관리자만 복원할 수 있습니다. ");
 

@@ -504,7 +504,11 @@ TEST_F(PtserverTest, ALoginThePasswordsPreparationRefusesSaysSoNotThatAStrangerA
     EXPECT_EQ(portico::ErrBadRequest, client.lastError());
     EXPECT_EQ(portico::PasswordUnpreparedText, client.lastErrorText());
     // The right password still logs in on the next link.
-    EXPECT_EQ(1, loginAs900(QStringLiteral("s3cret-9")));
+    TcpClient next(3000);
+    next.setServerKey(server.fingerprint());
+    next.connectTo(QStringLiteral("127.0.0.1"), server.port());
+    next.login(QStringLiteral("900"), QStringLiteral("s3cret-9"), 2);
+    EXPECT_EQ(1, next.loginState()) << next.lastErrorText().toStdString();
 }
 
 // What another local user reads of a set-up waiting for its password in the process list: its

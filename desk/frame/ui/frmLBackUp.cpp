@@ -276,7 +276,7 @@ void frmLBackUp::onRestore()
     // A restore gives nobody rights the working file does not give him.
     QString refused;
     if (!modError::Trap([&] {
-            refused = modTransper_Att::RestoreRefusal(modMain::DbConn(), copy, modMain::UserId,
+            refused = modTransper_Att::RestoreRefusal(modMain::DbConn(), copy, modMain::UserId, modMain::UserLevel,
                                                       modError::DateText(QDate::currentDate()));
         })) {
         notice(failed);
