@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/input/pin.h"
+#include "platform/input/scramble.h"
 
 #include <QString>
 
@@ -21,7 +22,7 @@ QString EncodeText(const QString &text, const QString &key);
 QString DecodeText(const QString &text, const QString &key);
 
 // The key of administrator passwords, employee PINs and card numbers.
-inline const QString PasswordKey = QStringLiteral("qj");
+inline const QString &PasswordKey = platform::input::PasswordKey;
 
 // The PIN stored for an empty password or PIN box (platform::input::DefaultPin), and its refusal
 // wherever a password of one's own is asked for.

@@ -76,12 +76,15 @@ Outcome Login(const QString &compCode, const QString &typedId, const QString &ty
     const QString password = platform::input::loginPassword(typedPassword);
     const QString day = today();
     const auto rows = db().rows(
-        QStringLiteral("select m.compcode, m.empid, m.empcd, m.choosecd, m.name, m.admin, c.name as adname, m.lastlog "
+        QStringLiteral("select m.compcode, m.empid, m.empcd, m.choosecd, m.name, m.admin, c.name as adname, m.lastlog, "
+                       "coalesce(m.insdate, '') as insdate, coalesce(m.enddate, '') as enddate "
                        "from TMaster m inner join TCode c on c.mcode || c.scode = m.admin "
-                       "where m.empid = ? and coalesce(m.admin, '') <> '' and m.isview >= 1 "
-                       "and m.insdate <= ? and m.enddate >= ?"),
-        {id, day, day});
-    if (rows.empty()) {
+                       "where m.empid = ? and coalesce(m.admin, '') <> '' and m.isview >= 1"),
+        {id});
+    // The row's dates read as every rule about its rights reads them.
+    if (rows.empty()
+        || !modTransper_Att::LogsInOn(rows.front().text(QStringLiteral("insdate")),
+                                      rows.front().text(QStringLiteral("enddate")), day)) {
         if (announce)
             announce(Outcome::NoAccount);
         WriteLog(compCode, NoAccountCode, id);
@@ -155,6 +158,8 @@ std::optional<ChoiceRefusal> CheckChosenPassword(const QString &oldPassword, con
         return ChoiceRefusal{0, QStringLiteral("새 암호을(를) 입력하십시오.")};
     if (!modPwdChg::FitsLength(policy, n))
         return ChoiceRefusal{0, policy.newLengthText};
+    if (const QString refused = modPwdChg::AdministratorPasswordRefusal(n); !refused.isEmpty())
+        return ChoiceRefusal{0, refused};
     if (n == oldPassword.trimmed())
         return ChoiceRefusal{0, OldPasswordAgainText};
     if (n == modHyDroc::DefaultPin)

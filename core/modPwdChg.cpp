@@ -3,28 +3,37 @@
 #include "core/modHyDroc.h"
 #include "core/modMain.h"
 #include "core/modServerCarry.h"
+#include "platform/input/loginpassword.h"
 #include "platform/settings/settings.h"
+
+#include <stdexcept>
 
 namespace modPwdChg {
 
 const Policy &DeskPolicy()
 {
     static const Policy policy {4,
-                                QStringLiteral("이전암호를 4~12자 이내로 설정하십시오. "),
-                                QStringLiteral("새암호를 4~12자 이내로 설정하십시오. "),
-                                QStringLiteral("확인암호를 4~12자 이내로 설정하십시오. "),
+                                QStringLiteral("이전암호를 4~%1자 이내로 설정하십시오. ").arg(platform::input::LoginPasswordLength),
+                                QStringLiteral("새암호를 4~%1자 이내로 설정하십시오. ").arg(platform::input::LoginPasswordLength),
+                                QStringLiteral("확인암호를 4~%1자 이내로 설정하십시오. ").arg(platform::input::LoginPasswordLength),
                                 QStringLiteral("TMaster"),
                                 true,
                                 QStringLiteral("이전 암호가 틀렸습니다. 다시 입력하십시오. "),
                                 true,
                                 QStringLiteral("이전암호를 새암호로 수정 하였습니다. "),
-                                true};
+                                true,
+                                platform::input::LoginPasswordLength};
     return policy;
 }
 
 bool FitsLength(const Policy &policy, const QString &text)
 {
-    return text.size() >= policy.minLength && text.size() <= 12;
+    return text.size() >= policy.minLength && text.size() <= policy.maxLength;
+}
+
+QString AdministratorPasswordRefusal(const QString &password)
+{
+    return platform::input::loginPasswordFaultText(platform::input::loginPasswordFault(password));
 }
 
 std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
@@ -45,6 +54,9 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
         return Refusal{Field::Confirm, policy.confirmLengthText};
     if (n != c)
         return Refusal{Field::Confirm, MismatchText, true};
+    if (policy.table == QLatin1String("TMaster"))
+        if (const QString refused = AdministratorPasswordRefusal(n); !refused.isEmpty())
+            return Refusal{Field::New, refused, true};
     if (n == modHyDroc::DefaultPin && policy.table == QLatin1String("TMaster") && modServerCarry::ServerKeepsRights())
         return Refusal{Field::New, modHyDroc::DefaultPinText, true};
     return std::nullopt;
@@ -53,6 +65,10 @@ std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, 
 bool StorePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
                    const QString &newPwd, const Policy &policy)
 {
+    // Checked again where it is stored: a password the file or the server cannot take is never written.
+    if (policy.table == QLatin1String("TMaster"))
+        if (const QString refused = AdministratorPasswordRefusal(newPwd.trimmed()); !refused.isEmpty())
+            throw std::runtime_error(refused.toStdString());
     platform::db::Transaction tx(conn);
     const bool matches = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE empid = ? AND empcd = ?").arg(policy.table),
                                      {userId, modHyDroc::EncodeText(oldPwd.trimmed(), modHyDroc::PasswordKey)})

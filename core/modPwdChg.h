@@ -26,8 +26,11 @@ struct Policy {
     bool wrongOldTitledByWindow = true; // else the program's title
     QString doneText;
     bool doneInformation = true;        // information icon, else none
+    int maxLength = 12;
 };
-// Horadesk's: 4 to 12 characters, the administrator's password in TMaster.
+// Horadesk's: 4 characters up to what the login box holds (platform::input::LoginPasswordLength),
+// the administrator's password in TMaster, held to the one rule of an administrator's password
+// (AdministratorPasswordRefusal).
 const Policy &DeskPolicy();
 
 // An input refused: the box to correct and the message (empty for an empty box, which is
@@ -38,13 +41,17 @@ struct Refusal {
     bool info = false;
 };
 
-// Whether text, taken as it is, has the policy's minimum to 12 characters.
+// Whether text, taken as it is, has the policy's minimum to maximum characters.
 bool FitsLength(const Policy &policy, const QString &text);
+// Why password, as it is to be stored, cannot be an administrator's: the one rule every
+// window that gives one asks (platform::input::loginPasswordFault: what the login box sends, the
+// data file keeps and the server takes), with its reason; empty when it can.
+QString AdministratorPasswordRefusal(const QString &password);
 inline const QString MismatchText = QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오.");
 
 // The rules on the three texts (each taken without surrounding blanks): none empty, each of the
-// policy's minimum to 12 characters (FitsLength), the new one and its confirmation equal
-// (MismatchText); and where the administrator's password is his Portico server login too (TMaster
+// policy's minimum to maximum characters (FitsLength), the new one and its confirmation equal
+// (MismatchText); an administrator's new one (TMaster) held to AdministratorPasswordRefusal; and where the administrator's password is his Portico server login too (TMaster
 // on terminal family 50), not the default PIN, which no server login takes (modHyDroc::DefaultPinText).
 std::optional<Refusal> CheckInput(const QString &oldPwd, const QString &newPwd, const QString &confirm,
                                   const Policy &policy = DeskPolicy());
@@ -68,7 +75,8 @@ Change ChangePassword(platform::db::Connection &conn, const QString &userId, con
                       const QString &newPwd, const Policy &policy = DeskPolicy());
 // ChangePassword's check and store with its keep for the server, all or nothing (inside the
 // caller's transaction when one is open): false, with nothing written, when the old password does
-// not match. The caller carries the change once it is committed. Throws DbError.
+// not match. The caller carries the change once it is committed. Throws std::runtime_error with the
+// reason, nothing written, for an administrator's password AdministratorPasswordRefusal refuses; DbError.
 bool StorePassword(platform::db::Connection &conn, const QString &userId, const QString &oldPwd,
                    const QString &newPwd, const Policy &policy = DeskPolicy());
 

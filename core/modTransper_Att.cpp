@@ -9,9 +9,11 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace modTransper_Att {
 
@@ -414,19 +416,39 @@ std::optional<AdminRights> StoredRights(platform::db::Connection &conn, const QS
 
 namespace {
 
+// The days from today on when row logs in at its level, as its first and last; nothing for none.
+std::optional<std::pair<QString, QString>> loginSpan(const AdminRights &row, const QString &today)
+{
+    const bool logsIn = !AwaitsPassword(row.empcd) || !row.choosecd.isEmpty();
+    if (row.level.isEmpty() || row.isview < 1 || !logsIn)
+        return std::nullopt;
+    return LoginDays(row.insdate, row.enddate, today);
+}
+
 // The days from today on when row logs in with all rights, as its first and last; nothing for none.
 std::optional<std::pair<QString, QString>> allRightsDays(const AdminRights &row, const QString &today)
 {
-    const bool logsIn = !AwaitsPassword(row.empcd) || !row.choosecd.isEmpty();
-    if (row.level != AllRightsLevel || row.isview < 1 || !logsIn)
-        return std::nullopt;
-    const QString first = std::max(row.insdate, today);
-    if (first > row.enddate)
-        return std::nullopt;
-    return std::pair{first, row.enddate};
+    return row.level == AllRightsLevel ? loginSpan(row, today) : std::nullopt;
 }
 
 } // namespace
+
+std::optional<std::pair<QString, QString>> LoginDays(const QString &insdate, const QString &enddate,
+                                                     const QString &today)
+{
+    if (insdate.isEmpty() || enddate.isEmpty())
+        return std::nullopt;
+    const QString first = std::max(insdate, today);
+    if (first > enddate)
+        return std::nullopt;
+    return std::pair{first, enddate};
+}
+
+bool LogsInOn(const QString &insdate, const QString &enddate, const QString &today)
+{
+    const auto days = LoginDays(insdate, enddate, today);
+    return days && days->first == today;
+}
 
 bool GivesAllRights(const std::optional<AdminRights> &before, const AdminRights &after, const QString &today)
 {
@@ -456,6 +478,123 @@ bool ImportMayWriteAdministrator(const QString &empId, const QString &level, con
     if (!desk::menus::levelCovers(acting, level) || !uncoveredAccount(conn, empId, acting).isEmpty())
         return false;
     return level != AllRightsLevel || StoredRights(conn, empId) || !IsPendingCandidate(conn, actingUserId);
+}
+
+namespace {
+
+// An administrator row of a file with its maker (regid).
+struct AdminRow {
+    QString empid, regid;
+    AdminRights rights;
+};
+
+// Every TMaster row of conn, a column the file lacks (an earlier build's) read as empty.
+std::vector<AdminRow> adminRows(platform::db::Connection &conn)
+{
+    std::vector<AdminRow> out;
+    for (const auto &row : conn.rows(QStringLiteral("select * from TMaster"))) {
+        const auto field = [&row](const char *name) {
+            for (std::size_t i = 0; i < row.names.size(); ++i)
+                if (row.names[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return row.m_values[i];
+            return QVariant();
+        };
+        const auto text = [&field](const char *name) { return field(name).toString(); };
+        out.push_back({text("empid").trimmed(), text("regid").trimmed(),
+                       AdminRights{text("admin"), text("insdate"), text("enddate"),
+                                   field("isview").isNull() ? 0 : field("isview").toInt(), text("empcd"),
+                                   text("choosecd")}});
+    }
+    return out;
+}
+
+// Whether copy lets its row log in where now does not: on a day from today on that now gives no
+// login, or at a level now's does not cover.
+bool givesMoreRights(const std::optional<AdminRights> &now, const AdminRights &copy, const QString &today)
+{
+    const auto gets = loginSpan(copy, today);
+    if (!gets)
+        return false;
+    const auto had = now ? loginSpan(*now, today) : std::nullopt;
+    return !had || !desk::menus::levelCovers(now->level, copy.level) || gets->first < had->first
+           || gets->second > had->second;
+}
+
+// empId, the rows that made it upward and the rows it made downward, by the makers either file
+// names.
+QSet<QString> restoreLine(const QString &empId, const std::vector<AdminRow> &rows)
+{
+    QSet<QString> line{empId};
+    QStringList up{empId}, down{empId};
+    while (!up.isEmpty()) {
+        const QString at = up.takeLast();
+        for (const AdminRow &r : rows)
+            if (r.empid == at && !r.regid.isEmpty() && !line.contains(r.regid)) {
+                line.insert(r.regid);
+                up << r.regid;
+            }
+    }
+    QSet<QString> made{empId};
+    while (!down.isEmpty()) {
+        const QString at = down.takeLast();
+        for (const AdminRow &r : rows)
+            if (r.regid == at && r.empid != at && !made.contains(r.empid)) {
+                made.insert(r.empid);
+                down << r.empid;
+            }
+    }
+    return line.unite(made);
+}
+
+} // namespace
+
+QString RestoreRaisesText(const QString &empId)
+{
+    return QStringLiteral("이 백업 파일로 복원하면 관리자 [%1]이(가) 지금 데이터보다 높은 권한으로 로그인할 수 있게 "
+                          "됩니다. 지금 권한으로 줄 수 없는 권한은 복원으로도 줄 수 없습니다. 전체관리자가 복원하십시오. ")
+        .arg(empId);
+}
+
+QString RestoreRefusal(platform::db::Connection &conn, const QString &copyPath, const QString &actingUserId,
+                       const QString &loginLevel, const QString &today)
+{
+    const QString acting = actingUserId.trimmed();
+    bool pending = false;
+    std::vector<AdminRow> working;
+    try {
+        pending = IsPendingCandidate(conn, acting);
+        if (!pending && HoldsAllRights(conn, acting, today))
+            return QString();
+        working = adminRows(conn);
+    } catch (const platform::db::DbError &) {
+        // A working file that cannot be read (damaged, closed for it) is what a restore mends: the
+        // level this login was given decides.
+        return loginLevel == AllRightsLevel ? QString() : RestoreUnreadWorkingText;
+    }
+    std::vector<AdminRow> copied;
+    try {
+        platform::db::Connection copy;
+        copy.openCopy(copyPath, true);
+        copied = adminRows(copy);
+    } catch (const platform::db::DbError &) {
+        return RestoreUnreadText;
+    }
+    const auto now = [&working](const QString &empId) -> std::optional<AdminRights> {
+        for (const AdminRow &r : working)
+            if (r.empid == empId)
+                return r.rights;
+        return std::nullopt;
+    };
+    std::vector<AdminRow> both = working;
+    both.insert(both.end(), copied.begin(), copied.end());
+    const QSet<QString> line = restoreLine(acting, both);
+    for (const AdminRow &r : copied) {
+        if (pending && GivesAllRights(now(r.empid), r.rights, today))
+            return PendingRestoreText;
+        if (line.contains(r.empid) && givesMoreRights(now(r.empid), r.rights, today))
+            return RestoreRaisesText(r.empid);
+    }
+    return QString();
 }
 
 } // namespace modTransper_Att

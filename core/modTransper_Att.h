@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace modTransper_Att {
 
@@ -200,6 +201,14 @@ struct AdminRights {
     int isview = 1;             // below 1: withdrawn
     QString empcd, choosecd;
 };
+// The first and last day from today on ("yyyy-mm-dd") when a row valid from insdate to enddate
+// logs in; nothing when it logs in on none of them. A missing date (NULL, as an earlier build could
+// leave one) is read as no login, never as any day. The one reading of a row's dates for the login
+// and for the rules that judge what a change gives.
+std::optional<std::pair<QString, QString>> LoginDays(const QString &insdate, const QString &enddate,
+                                                     const QString &today);
+// Whether that row logs in on today (LoginDays starting today).
+bool LogsInOn(const QString &insdate, const QString &enddate, const QString &today);
 // empId's row as the file holds it (a missing column as empty); nothing when he has none.
 // Throws platform::db::DbError.
 std::optional<AdminRights> StoredRights(platform::db::Connection &conn, const QString &empId);
@@ -218,6 +227,32 @@ bool GivesAllRights(const std::optional<AdminRights> &before, const AdminRights 
 // LastAllRightsText when he is the last all-rights administrator who can log in; empty when allowed.
 // Throws platform::db::DbError.
 QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
+// Why actingUserId may not put the database file copyPath back in place of the working file
+// (conn) on today; empty when he may. A restore gives no login rights the working file does not:
+// an administrator who holds all rights there restores any copy; anybody else no copy in which he,
+// a row that made his (or made that one, and so on), or a row he made (or one of those made), logs
+// in at a level his row there does not cover or on a day it does not (RestoreRaisesText); and
+// while the first-run decision waits, a candidate of it (IsPendingCandidate) no copy in which any
+// row would log in with all rights as it could not in the working file (GivesAllRights,
+// PendingRestoreText). A copy whose administrators cannot be read is restored by an all-rights
+// administrator only (RestoreUnreadText). Where the working file cannot be read (damaged, or
+// closed for a damage found), the level the login was given (loginLevel) decides: all rights
+// restore, anybody else is refused (RestoreUnreadWorkingText). The copy is opened as it is and
+// only read.
+QString RestoreRefusal(platform::db::Connection &conn, const QString &copyPath, const QString &actingUserId,
+                       const QString &loginLevel, const QString &today);
+QString RestoreRaisesText(const QString &empId);
+inline const QString PendingRestoreText =
+    QStringLiteral("처음 설치 때 만든 관리자가 정해지기 전에는 그 관리자일 수 있는 후보 관리자나 후보 관리자가 만든 "
+                   "관리자가, 지금은 전체관리자로 로그인할 수 없는 관리자가 전체관리자로 로그인하게 되는 백업 파일로 "
+                   "복원할 수 없습니다. 처음 설치한 PC에서 프로그램을 한 번 실행한 후 다시 하거나 다른 전체관리자가 "
+                   "복원하십시오. ");
+inline const QString RestoreUnreadWorkingText =
+    QStringLiteral("지금 데이터 파일의 관리자 정보를 읽을 수 없습니다. 전체관리자로 로그인한 관리자만 복원할 수 "
+                   "있습니다. ");
+inline const QString RestoreUnreadText =
+    QStringLiteral("복원할 파일의 관리자 정보를 읽을 수 없습니다. 이 파일은 전체관리자만 복원할 수 있습니다. ");
+
 // Whether an import from a terminal or an outside database by actingUserId may add empId as an
 // administrator of level, or change the administrator row empId holds: the acting
 // administrator's current level covers level and every current account of the number. An

@@ -23,6 +23,10 @@ inline constexpr qint32 ErrServerUnproven = 0x20010105;
 inline const QString ServerUnprovenText = QStringLiteral(
     "연결한 상대가 Portico 서버임을 증명하지 못하였습니다. 서버 주소에서 다른 프로그램이 응답하고 있을 수 "
     "있으므로 연결을 끊었습니다. 서버 주소와 서버 프로그램을 확인 하십시오. ");
+// A login whose password the login's preparation (SASLprep) refuses: the server was not asked to
+// judge it, and nothing says it is not the server (ErrBadRequest).
+inline const QString PasswordUnpreparedText = QStringLiteral(
+    "암호에 서버 로그인에 쓸 수 없는 문자가 있어 서버에 로그인할 수 없습니다. 암호 변경에서 다른 암호로 바꾸십시오. ");
 // Client side: a server answered, but this PC keeps no key for it; nothing was sent
 // (seenServerKey() holds the key it showed).
 inline constexpr qint32 ErrServerKeyNotKept = 0x20010106;

@@ -3,6 +3,7 @@
 #include "portico/operations.h"
 #include "portico/protocol.h"
 #include "portico/secrets.h"
+#include "platform/input/loginpassword.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -175,6 +176,14 @@ void TcpClient::login(const QString &userId, const QString &password, int mode)
     const bool unprepared = challenge.value(QStringLiteral("saslprep")).toBool(true) == false;
     const auto final = scram.answer(challenge.value(QStringLiteral("challenge")).toString(), unprepared);
     if (!final) {
+        // The password's own preparation failed: the server is not in question.
+        if (!unprepared && !platform::input::serverPreparesPassword(password)) {
+            if (m_socket)
+                m_socket->abort();
+            disconnect();
+            fail(ErrBadRequest, PasswordUnpreparedText);
+            return;
+        }
         unproven();
         return;
     }

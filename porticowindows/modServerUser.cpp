@@ -3,6 +3,7 @@
 #include "core/modCdLt.h"
 #include "core/modHyDroc.h"
 #include "core/modMain.h"
+#include "core/modPwdChg.h"
 #include "core/modTransper_Att.h"
 #include "platform/db/db.h"
 #include "platform/input/date.h"
@@ -58,6 +59,10 @@ std::optional<FormRefusal> ValidateUserInput(const UserForm &form)
         if (form.password != form.confirm)
             return refuse("확인암호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::Confirm);
     }
+    // An administrator's password is his Horadesk login too: the one rule of such a password.
+    if (form.level == 1)
+        if (const QString refused = modPwdChg::AdministratorPasswordRefusal(form.password); !refused.isEmpty())
+            return FormRefusal{refused, FormField::Password};
     if (form.byCard && form.card.isEmpty())
         return refuse("RF 카드번호가 올바르지 않습니다. 다시 확인 하십시오. ", FormField::None);
     if (!form.byFinger && !form.byPassword && !form.byCard)

@@ -289,6 +289,13 @@ QString unsendable(const QString &password)
                               "which Horadesk's login leaves out");
     case LoginPasswordFault::LineBreak:
         return QStringLiteral("the password holds a line or paragraph separator, which Horadesk's login box leaves out");
+    case LoginPasswordFault::Control:
+        return QStringLiteral("the password holds a control character, which no login takes");
+    case LoginPasswordFault::FileCannotHold:
+        return QStringLiteral("the password holds a character at a place where Horadesk's data file cannot keep it, "
+                              "so no Horadesk window could give the administrator this password");
+    // The set-up's own verifier refuses it in the words every window uses.
+    case LoginPasswordFault::ServerCannotPrepare:
     case LoginPasswordFault::None:
         break;
     }

@@ -62,8 +62,9 @@ std::map<qint64, QString> namesOf(const QString &sql, const QString &numberColum
     return names;
 }
 
-// Saves one outside user; false when the user has no number (reported, never saved) or this
-// person's row was refused (reported). Any other database failure throws.
+// Saves one outside user; false when the user has no number (reported, never saved), this
+// person's row was refused (reported), or his administrator row is beyond the importing
+// administrator's rights (nothing written). Any other database failure throws.
 bool saveOutsidePerson(const ImportedPerson &p, const ImportProgress &progress)
 {
     if (p.empid.trimmed().isEmpty()) {
@@ -72,7 +73,11 @@ bool saveOutsidePerson(const ImportedPerson &p, const ImportProgress &progress)
         return false;
     }
     try {
-        if (SaveImportedEmployee(p) && progress.administratorAdded)
+        const ImportedSave result = SaveImportedPerson(p);
+        // A person refused to this administrator stays untaken for one whose rights cover him.
+        if (result == ImportedSave::Refused)
+            return false;
+        if (result == ImportedSave::AddedAdministrator && progress.administratorAdded)
             progress.administratorAdded();
     } catch (const platform::db::DbError &e) {
         // Only this person's row was refused; a lost or busy database ends the import.
@@ -168,14 +173,16 @@ QString InsertEmployee(const QString &compCode, const ImportedPerson &p)
     return stored;
 }
 
-bool SaveImportedEmployee(const ImportedPerson &p)
+bool SaveImportedEmployee(const ImportedPerson &p) { return SaveImportedPerson(p) == ImportedSave::AddedAdministrator; }
+
+ImportedSave SaveImportedPerson(const ImportedPerson &p)
 {
     const bool administrator = p.level != 0;
     const QString table = administrator ? QStringLiteral("TMaster") : QStringLiteral("Temp");
     platform::db::Transaction tx(db());
     const QString adminCode = modTransper_Att::AdminCodeForLevel(p.level);
     if (administrator && !modTransper_Att::ImportMayWriteAdministrator(p.empid, adminCode, modMain::UserId))
-        return false;
+        return ImportedSave::Refused;
     const bool known =
         db().scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where empid=?1"), {p.empid}).toLongLong() > 0;
     if (!known) {
@@ -210,7 +217,7 @@ bool SaveImportedEmployee(const ImportedPerson &p)
         }
     }
     tx.commit();
-    return administrator && !known;
+    return administrator && !known ? ImportedSave::AddedAdministrator : ImportedSave::Saved;
 }
 
 bool SaveTerminalPerson(const QString &number, const QString &password, int level, const QString &registered)

@@ -46,6 +46,11 @@ struct ImportedPerson {
 // neither added nor changed (modTransper_Att::ImportMayWriteAdministrator). True when it added
 // an administrator row. Throws platform::db::DbError.
 bool SaveImportedEmployee(const ImportedPerson &person);
+// What SaveImportedEmployee did with a person: refused him (an administrator row beyond the
+// importing administrator's rights: nothing written), saved him, or added his administrator row.
+enum class ImportedSave { Refused, Saved, AddedAdministrator };
+// SaveImportedEmployee, telling a refusal apart from a save. Throws platform::db::DbError.
+ImportedSave SaveImportedPerson(const ImportedPerson &person);
 
 // A person of a terminal's user list (registered: a moment as text, empty when the terminal's is
 // none, which stores today) saved as SaveImportedEmployee does, with its result. Throws

@@ -461,13 +461,13 @@ TEST(ChosenPassword, TheNewPasswordTypedTwiceIsNeitherTheOldOneNorTheDefaultPin)
         {"", "", 0, QStringLiteral("새 암호을(를) 입력하십시오.")},
         {"   ", "", 0, QStringLiteral("새 암호을(를) 입력하십시오.")},
         {"567", "567", 0, policy.newLengthText},
-        {"1234567890123", "1234567890123", 0, policy.newLengthText},
+        {"1234567890123456", "1234567890123456", 0, policy.newLengthText},
         {" 4321 ", "4321", 0, modLogin::OldPasswordAgainText},
         {"7395", "7395", 0, modHyDroc::DefaultPinText},
         {"5678", "", 1, QStringLiteral("암호 확인을(를) 입력하십시오.")},
         {"5678", "5679", 1, QStringLiteral("새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오.")},
         {"5678", " 5678 ", 0, QString()},
-        {"123456789012", "123456789012", 0, QString()},
+        {"123456789012345", "123456789012345", 0, QString()},
     };
     for (const auto &c : cases) {
         const auto refusal =

@@ -4,11 +4,15 @@
 #include "core/modLogin.h"
 #include "core/modPwdChg.h"
 #include "core/ui/frmLPwdChg.h"
+#include "platform/input/loginpassword.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/typing.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
 
@@ -51,9 +55,9 @@ TEST_F(PwdChgTest, InputRules)
         {"", "abcd", "abcd", F::Old, u""},
         {"1111", "  ", "abcd", F::New, u""},
         {"1111", "abcd", "", F::Confirm, u""},
-        {"111", "abcd", "abcd", F::Old, u"이전암호를 4~12자 이내로 설정하십시오. "},
-        {"1111", "abcdefghijklm", "abcdefghijklm", F::New, u"새암호를 4~12자 이내로 설정하십시오. "},
-        {"1111", "abcd", "abc", F::Confirm, u"확인암호를 4~12자 이내로 설정하십시오. "},
+        {"111", "abcd", "abcd", F::Old, u"이전암호를 4~15자 이내로 설정하십시오. "},
+        {"1111", "abcdefghijklmnop", "abcdefghijklmnop", F::New, u"새암호를 4~15자 이내로 설정하십시오. "},
+        {"1111", "abcd", "abc", F::Confirm, u"확인암호를 4~15자 이내로 설정하십시오. "},
         {"1111", "abcd", "ABCD", F::Confirm, u"새암호와 확인암호가 일치 하지 않습니다. 다시 입력하십시오."},
     };
     for (const Case &c : cases) {
@@ -63,9 +67,9 @@ TEST_F(PwdChgTest, InputRules)
         EXPECT_EQ(refusal->focus, c.focus);
         EXPECT_EQ(refusal->message, QString::fromUtf16(c.message));
     }
-    // Exactly 4 and exactly 12, blanks around not counted.
-    EXPECT_FALSE(modPwdChg::CheckInput(QStringLiteral(" 1111 "), QStringLiteral("abcdefghijkl"),
-                                       QStringLiteral("abcdefghijkl  ")));
+    // Exactly 4 and exactly what the login box holds, blanks around not counted.
+    EXPECT_FALSE(modPwdChg::CheckInput(QStringLiteral(" 1111 "), QStringLiteral("abcdefghijklmno"),
+                                       QStringLiteral("abcdefghijklmno  ")));
     // The default PIN, which no Portico server login takes, on terminal family 50 only, where the
     // administrator's password is his server login too.
     const auto family = qScopeGuard([was = modMain::DeviceCode] { modMain::DeviceCode = was; });
@@ -98,6 +102,92 @@ TEST_F(PwdChgTest, ChangesOnlyTheLoggedInAdministratorAndTheHandOverFollows)
               modLogin::Outcome::WrongPassword);
     EXPECT_EQ(modLogin::Login(modMain::CompCode, QStringLiteral("1"), QStringLiteral("newpass1")),
               modLogin::Outcome::LoggedIn);
+}
+
+// Typed as a person types it: a password the data file cannot keep as typed (U+1F400 at the sixth place) or
+// the server's login cannot prepare is refused with its reason, and the old one still logs in; one
+// the server's set-up takes, up to what the login box holds, is stored as typed and logs in.
+TEST_F(PwdChgTest, ThePasswordIsStoredAsTypedOrRefusedBeforeAnythingChanges)
+{
+    const struct {
+        QString password;
+        QString refusal;   // empty: changed
+    } cases[] = {
+        {QStringLiteral("🐀🐀🐀🐀"), platform::input::loginPasswordFaultText(platform::input::LoginPasswordFault::FileCannotHold)},
+        {QStringLiteral("😀😀😀😀"),
+         platform::input::loginPasswordFaultText(platform::input::LoginPasswordFault::ServerCannotPrepare)},
+        {QStringLiteral("𝐀𝐀𝐀𝐀𝐀𝐀𝐀"), platform::input::loginPasswordFaultText(platform::input::LoginPasswordFault::FileCannotHold)},
+        {QStringLiteral("Abcdefgh1234567"), QString()},
+    };
+    QString current = QStringLiteral("1111");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        frmLPwdChg w;
+        platform::testing::typeComposed(w.findChild<QLineEdit *>(QStringLiteral("txtOldPwd")), current);
+        for (const char *box : {"txtNewPwd", "txtPwdCon"}) {
+            auto *edit = w.findChild<QLineEdit *>(QLatin1String(box));
+            platform::testing::typeComposed(edit, c.password);
+            ASSERT_EQ(edit->text(), c.password);
+        }
+        platform::testing::clickButton(w.findChild<QPushButton *>(QStringLiteral("cmdOK")));
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(prompts().lastText(), c.refusal);
+            EXPECT_EQ(storedFor(QStringLiteral("1")), current);
+        } else {
+            EXPECT_EQ(prompts().lastText(), QStringLiteral("이전암호를 새암호로 수정 하였습니다. "));
+            EXPECT_EQ(storedFor(QStringLiteral("1")), c.password);
+            current = c.password;
+        }
+        EXPECT_EQ(modLogin::Login(modMain::CompCode, QStringLiteral("1"), current), modLogin::Outcome::LoggedIn);
+    }
+    // The choice of a first password holds to the same rule.
+    for (const auto &c : cases) {
+        const auto refused = modLogin::CheckChosenPassword(QStringLiteral("7395"), c.password, c.password);
+        EXPECT_EQ(refused ? refused->message : QString(), c.refusal) << c.password.toStdString();
+    }
+}
+
+// Every character the rule takes, at each of the scrambler's six places, comes back from the file
+// as it was typed; one that does not is refused for that. Every character of the basic plane (the
+// control characters, refused before, aside), and
+// each pair beyond it whose low half lies at either edge of its range (where a shift leaves it).
+TEST_F(PwdChgTest, EveryPasswordTheRuleTakesComesBackFromTheFileAsTyped)
+{
+    std::vector<QString> typed;
+    for (int place = 0; place < 6; ++place) {
+        const auto at = [&](const QString &part) {
+            QString text = QStringLiteral("aaaaaaa");
+            return text.replace(place, 1, part);
+        };
+        for (char32_t code = 1; code < 0x10000; ++code)
+            if ((code < 0xD800 || code > 0xDFFF) && QChar(char16_t(code)).category() != QChar::Other_Control)
+                typed.push_back(at(QString(QChar(char16_t(code)))));
+        for (char16_t high = 0xD800; high <= 0xDBFF; ++high)
+            for (char16_t low : {0xDC00, 0xDC01, 0xDC02, 0xDC03, 0xDFFC, 0xDFFD, 0xDFFE, 0xDFFF}) {
+                const QChar pair[] = {QChar(high), QChar(low)};
+                typed.push_back(at(QString(pair, 2)));
+            }
+    }
+    db().exec(QStringLiteral("CREATE TEMP TABLE kept (num INTEGER PRIMARY KEY, empcd TEXT)"));
+    {
+        platform::db::Transaction tx(db());
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            db().exec(QStringLiteral("INSERT INTO kept VALUES (?, ?)"),
+                      {qint64(i), modHyDroc::EncodeText(typed[i], modHyDroc::PasswordKey)});
+        tx.commit();
+    }
+    int lost = 0, refusedAsLost = 0;
+    for (const auto &row : db().rows(QStringLiteral("SELECT num, empcd FROM kept ORDER BY num"))) {
+        const QString &password = typed[std::size_t(row.integer(QStringLiteral("num")))];
+        if (modHyDroc::DecodeText(row.text(QStringLiteral("empcd")), modHyDroc::PasswordKey) == password)
+            continue;
+        ++lost;
+        const auto fault = platform::input::loginPasswordFault(password);
+        EXPECT_NE(fault, platform::input::LoginPasswordFault::None) << password.toStdString();
+        refusedAsLost += fault == platform::input::LoginPasswordFault::FileCannotHold;
+    }
+    EXPECT_GT(lost, 0) << "the sweep reaches the places where the scrambler leaves the text";
+    EXPECT_EQ(refusedAsLost, lost) << "each is refused for the file, not for another reason";
 }
 
 TEST_F(PwdChgTest, AStoreThatCannotBeWrittenDoesNotHideTheChange)

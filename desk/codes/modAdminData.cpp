@@ -2,6 +2,7 @@
 
 #include "core/menu_rights.h"
 #include "core/modHyDroc.h"
+#include "core/modPwdChg.h"
 #include "core/modServerCarry.h"
 #include "core/modTransper_Att.h"
 
@@ -85,6 +86,10 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family)
     }
     if (family == QLatin1String("70") && startsWithZero(number))
         return Refusal{zeroNumber, Field::Number};
+    // The one rule of an administrator's password: what the login sends, the file keeps and the
+    // server takes, refused with its reason before anything is saved.
+    if (const QString refused = modPwdChg::AdministratorPasswordRefusal(password); !refused.isEmpty())
+        return Refusal{refused, Field::Password};
     if (password.size() == 1 || password.size() == 2)
         return Refusal{QStringLiteral("관리암호를 입력하시려면 3자리 이상으로 입력하십시오."), std::nullopt, false};
     // The Portico server takes the password of such a level for his login there: the default PIN

@@ -16,16 +16,27 @@ inline constexpr int LoginPasswordLength = 15;
 // character QChar::isSpace names, the full-width space an input method leaves included).
 QString loginPassword(const QString &typed);
 
-// Why the login could never send a password whole.
+// Why the login could never send a password whole, or it could not log in with it everywhere.
 enum class LoginPasswordFault {
     None,
-    TooLong,        // longer than the box holds: the rest never reaches the box
-    BlankAtAnEnd,   // the login leaves it out
-    LineBreak,      // a line break or a line or paragraph separator, which a password box drops
+    TooLong,          // longer than the box holds: the rest never reaches the box
+    BlankAtAnEnd,     // the login leaves it out
+    LineBreak,        // a line break or a line or paragraph separator, which a password box drops
+    Control,          // a control character (a tab, an escape), which no login takes
+    FileCannotHold,   // the data file's scrambled form of it would come back as another text
+    ServerCannotPrepare,   // the server's login preparation (SASLprep) refuses it: no verifier opens it
 };
 
-// None for a password the box holds and the login sends as it is, an empty one included (whoever
-// sets a password refuses an empty one by his own rule); else the first fault of the list above.
+// None for a password the box holds, the login sends as it is, the data file keeps and the server
+// takes, an empty one included (whoever sets a password refuses an empty one by his own rule); else
+// the first fault of the list above. Every place that gives an administrator a password (관리자
+// 관리, 암호 변경, the choice of a first password, the server's set-up) asks this one rule before it
+// changes anything.
 LoginPasswordFault loginPasswordFault(const QString &password);
+
+// The reason a window gives for a refused password; empty for None.
+QString loginPasswordFaultText(LoginPasswordFault fault);
+// Whether the server's login preparation takes password (a verifier can be made of it).
+bool serverPreparesPassword(const QString &password);
 
 } // namespace platform::input

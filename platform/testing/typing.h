@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
@@ -50,6 +51,26 @@ inline void typeKeys(QLineEdit *box, const QString &text)
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Backspace); // the person empties the box
     QTest::keyClicks(box, text);
+}
+
+// Types text into box as a person does: a key for each ASCII letter, digit or sign, and every other
+// character (Hangul, a character beyond the basic plane) as the input method hands it over, each
+// committed whole.
+inline void typeComposed(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).unicode() < 0x80) {
+            QTest::keyClicks(box, QString(text.at(i)));
+            continue;
+        }
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QInputMethodEvent commit;
+        commit.setCommitString(text.mid(i, length));
+        QApplication::sendEvent(box, &commit);
+        i += length - 1;
+    }
 }
 
 // The same for a date or spin box: its whole text is typed over.

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -30,23 +29,6 @@ struct SetUpCase {
 };
 
 void PrintTo(const SetUpCase &c, std::ostream *os) { *os << c.name; }
-
-// Types text into box as a person does: a key for each Latin letter, digit or blank, and Hangul as
-// the input method hands it over, each syllable committed whole.
-void typeWithInputMethod(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(box, QString(c));
-            continue;
-        }
-        QInputMethodEvent commit;
-        commit.setCommitString(QString(c));
-        QApplication::sendEvent(box, &commit);
-    }
-}
 
 class SetUpPasswordLogin : public NetworkFixture, public ::testing::WithParamInterface<SetUpCase> {
 protected:
@@ -90,7 +72,7 @@ TEST_P(SetUpPasswordLogin, IsRefusedWithItsReasonOrLogsInThroughHoradesksLogin)
     DravikInfo login;
     platform::testing::showActive(&login);
     platform::testing::typeKeys(child<QLineEdit>(&login, "txtUserName"), QStringLiteral("900"));
-    typeWithInputMethod(child<QLineEdit>(&login, "txtPassword"), c.password);
+    platform::testing::typeComposed(child<QLineEdit>(&login, "txtPassword"), c.password);
     platform::testing::clickButton(child<QPushButton>(&login, "cmdAdmin"));
     ASSERT_EQ(modMain::UserId, QStringLiteral("900")) << prompts().lastText().toStdString();
 
@@ -110,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         SetUpCase{"FullWidthSpaceAtTheEnd", QStringLiteral("Secr3tPw\u3000"), "begins or ends with a blank"},
         SetUpCase{"NoBreakSpaceFirst", QStringLiteral("\u00A0Secr3tPw"), "begins or ends with a blank"},
         SetUpCase{"OnlyBlanks", QStringLiteral("   "), "begins or ends with a blank"},
-        SetUpCase{"LineSeparatorInside", QStringLiteral("Secr3t\u2028Pw"), "line or paragraph separator"}),
+        SetUpCase{"LineSeparatorInside", QStringLiteral("Secr3t\u2028Pw"), "line or paragraph separator"},
+        // Beyond the basic plane: the file keeps U+20001 at every place, U+1D400 not at the sixth.
+        SetUpCase{"BeyondTheBasicPlaneTheFileKeeps", QStringLiteral("𠀁𠀁𠀁𠀁𠀁𠀁𠀁a"), nullptr},
+        SetUpCase{"BeyondTheBasicPlaneTheFileCannotKeep", QStringLiteral("𝐀𝐀𝐀𝐀𝐀𝐀𝐀"),
+                  "Horadesk's data file cannot keep it"}),
     [](const ::testing::TestParamInfo<SetUpCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -480,10 +480,36 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordLine{"PrivateUse", "s3cret-\xEE\x80\x80\n", "암호에 쓸 수 없는 문자가 있습니다"},
         PasswordLine{"SixteenHangul", QByteArray("\xEA\xB0\x80").repeated(16) + '\n', "longer than 15 characters"},
         // Counted as the login box counts: one character beyond the basic plane fills two places.
-        PasswordLine{"FifteenPlacesBeyondTheBasicPlane", QByteArray("\xF0\xA0\x80\x80").repeated(7) + "a\n", nullptr},
+        PasswordLine{"FifteenPlacesBeyondTheBasicPlane", QByteArray("\xF0\xA0\x80\x81").repeated(7) + "a\n", nullptr},
+        // The same length, but the file's scrambled form of U+20000 at the sixth place is no text.
+        PasswordLine{"BeyondTheBasicPlaneWhereTheFileCannotKeepIt", QByteArray("\xF0\xA0\x80\x80").repeated(7) + "a\n",
+                     "Horadesk's data file cannot keep it"},
         PasswordLine{"SixteenPlacesBeyondTheBasicPlane", QByteArray("\xF0\xA0\x80\x80").repeated(7) + "ab\n",
                      "longer than 15 characters"}),
     [](const ::testing::TestParamInfo<PasswordLine> &info) { return std::string(info.param.name); });
+
+// A login whose password the login's own preparation refuses says so: the server at the address is
+// the one whose key was kept, and nothing tells the administrator that another program answers.
+TEST_F(PtserverTest, ALoginThePasswordsPreparationRefusesSaysSoNotThatAStrangerAnswers)
+{
+    setUp900("s3cret-9");
+    LocalServer server;
+    ASSERT_TRUE(server.start(ServerProgram, m_home.path())) << server.errorText().toStdString();
+    TcpClient client(3000);
+    client.setServerKey(server.fingerprint());
+    client.connectTo(QStringLiteral("127.0.0.1"), server.port());
+    ASSERT_EQ(0, client.lastError()) << client.lastErrorText().toStdString();
+    client.login(QStringLiteral("900"), QStringLiteral("😀😀😀😀"), 2);
+    EXPECT_EQ(0, client.loginState());
+    EXPECT_EQ(portico::ErrBadRequest, client.lastError());
+    EXPECT_EQ(portico::PasswordUnpreparedText, client.lastErrorText());
+    // The right password still logs in on the next link.
+    TcpClient next(3000);
+    next.setServerKey(server.fingerprint());
+    next.connectTo(QStringLiteral("127.0.0.1"), server.port());
+    next.login(QStringLiteral("900"), QStringLiteral("s3cret-9"), 2);
+    EXPECT_EQ(1, next.loginState()) << next.lastErrorText().toStdString();
+}
 
 // What another local user reads of a set-up waiting for its password in the process list: its
 // command line, which names the administrator and holds no password.

@@ -284,6 +284,30 @@ INSTANTIATE_TEST_SUITE_P(
                       // The level the window opens with, all rights: on model 50 the server may hold
                       // him as its administrator, and no server login takes the default PIN.
                       SaveCase{"50", "5", "", "이름", kServerPasswordRefusal},
-                      SaveCase{"50", "5", "7395", "이름", kDefaultPinRefusal}));
+                      SaveCase{"50", "5", "7395", "이름", kDefaultPinRefusal},
+                      // What the data file cannot keep (U+1F400 at the sixth place), and what the
+                      // server's login preparation refuses, each refused with its reason.
+                      SaveCase{"50", "5", "\xF0\x9F\x90\x80\xF0\x9F\x90\x80\xF0\x9F\x90\x80", "이름",
+                               "암호에 데이터 파일에 그대로 저장할 수 없는 문자가 있습니다. 다른 암호를 입력 하십시오. "},
+                      SaveCase{"50", "5", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "이름",
+                               "암호에 서버 로그인에 쓸 수 없는 문자가 있습니다. 다른 암호를 입력 하십시오. "}));
+
+// On model 50 the box takes every password the server's set-up takes, up to what the login box
+// holds, and the administrator logs in with it as typed.
+TEST_F(ManagerWindow, OnModelFiftyThePasswordTheSetUpTakesIsGivenAndLogsIn)
+{
+    modMain::DeviceCode = QStringLiteral("5001");
+    frmEManager w;
+    auto *grid = child<Grid>(&w, "fpSpread1");
+    for (const QString &password : {QStringLiteral("Abcdefgh1234567"), QStringLiteral("암호-Ab 12")}) {
+        emit grid->clickedAt(2, rowOf(grid, QStringLiteral("1")));
+        auto *box = child<QLineEdit>(&w, "txtEmpCd");
+        platform::testing::typeComposed(box, password);
+        ASSERT_EQ(box->text(), password);
+        QTest::mouseClick(child<QPushButton>(&w, "cmdSave"), Qt::LeftButton);
+        EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("1"), password), modLogin::Outcome::LoggedIn)
+            << prompts().lastText().toStdString();
+    }
+}
 
 } // namespace

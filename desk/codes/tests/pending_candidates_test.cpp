@@ -268,8 +268,8 @@ modDevice_50_2::UserForm levelOneForm(const char *empid, const char *password)
 
 // Rows a change could bring to all rights, beside plant()'s, each saved by 3000 (no candidate's):
 // 7770 ended yesterday, 7771 starts in a month, 7773 ends in a month, 7772 was withdrawn though he
-// still works there, 2105 is a personnel administrator, and 7795, an import's all-rights row,
-// awaits its password.
+// still works there, 2105 is a personnel administrator, 7795, an import's all-rights row,
+// awaits its password, and 7774 has no start (an earlier build could leave one).
 void plantTargets(platform::db::Connection &conn)
 {
     const auto day = [](int offset) { return QDate::currentDate().addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); };
@@ -285,12 +285,14 @@ void plantTargets(platform::db::Connection &conn)
         {"7772", "E05001", scrambled(QStringLiteral("5454")), QStringLiteral("2020-01-01"), day(-1), 0},
         {"2105", "E05002", scrambled(QStringLiteral("2105")), QStringLiteral("2020-01-01"), modAdminData::NoEnd, 1},
         {"7795", "E05001", modTransper_Att::AwaitingPasswordCode(), QStringLiteral("2020-01-01"), modAdminData::NoEnd, 1},
+        {"7774", "E05001", scrambled(QStringLiteral("5555")), QStringLiteral("2020-01-01"), modAdminData::NoEnd, 1},
     };
     for (const auto &r : rows)
         conn.exec(QStringLiteral("insert into TMaster(compcode, empid, name, empcd, admin, insdate, enddate, isview, regid) "
                                  "values('00001', ?1, 'x', ?2, ?3, ?4, ?5, ?6, '3000')"),
                   {QLatin1String(r.empid), r.empcd, QLatin1String(r.level), r.from, r.to, r.isview});
     conn.exec(QStringLiteral("update TMaster set regid = empid where empid = '7795'"));
+    conn.exec(QStringLiteral("update TMaster set insdate = null where empid = '7774'"));
     conn.exec(QStringLiteral("delete from Temp"));
     conn.exec(QStringLiteral("insert into Temp(compcode, empid, name, staff, staffname, paytype, service, insdate, isview) "
                              "values('00001', '7772', 'x', 'E01001', '총무부', 'E04001', 'E06001', '2020-01-01', 1)"));
@@ -362,6 +364,8 @@ TEST_F(PendingRule, NoCandidateNorARowOfHisLineGivesAllRightsByAnyRoad)
         {"관리자 관리", "a coming start brought to today", "7771", admin("7771", [&](auto &a) { a.insdate = today(); }), grant},
         {"관리자 관리", "a coming start brought nearer", "7771", admin("7771", [&](auto &a) { a.insdate = day(1); }), grant},
         {"관리자 관리", "a coming end put back", "7773", admin("7773", [](auto &a) { a.enddate = modAdminData::NoEnd; }), grant},
+        {"관리자 관리", "a start given to a row without one", "7774",
+         admin("7774", [](auto &a) { a.insdate = QStringLiteral("2020-01-01"); }), grant},
         {"관리자 관리", "a password for a row awaiting one", "7795",
          admin("7795", [](auto &a) { a.password = QStringLiteral("4321"); }), grant},
         {"the server user window", "a new level-1 user", "7793", server("7793", "4321"), grant},
@@ -390,7 +394,7 @@ TEST_F(PendingRule, NoCandidateNorARowOfHisLineGivesAllRightsByAnyRoad)
          {}},
     };
     const auto state = [&](const char *empid) {
-        const auto rows = conn.rows(QStringLiteral("select empcd || '|' || admin || '|' || insdate || '|' || enddate || '|' "
+        const auto rows = conn.rows(QStringLiteral("select empcd || '|' || admin || '|' || coalesce(insdate, 'null') || '|' || enddate || '|' "
                                                    "|| isview from TMaster where empid = ?1"),
                                     {QLatin1String(empid)});
         return rows.empty() ? QStringLiteral("none") : rows.front().value(0).toString();
@@ -410,6 +414,22 @@ TEST_F(PendingRule, NoCandidateNorARowOfHisLineGivesAllRightsByAnyRoad)
             EXPECT_EQ(state(c.target) != before, told.isEmpty()) << state(c.target).toStdString();
         }
     }
+}
+
+// A row without a start logs in on no day, for the login as for the rule that judges a grant: it
+// logs nobody in until somebody allowed to gives it one.
+TEST_F(PendingRule, ARowWithoutAStartLogsInNobody)
+{
+    plant();
+    plantTargets(db());
+    EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("7774"), QStringLiteral("5555")),
+              modLogin::Outcome::NoAccount);
+    auto admin = modAdminData::Load(db(), QStringLiteral("7774"));
+    ASSERT_TRUE(admin);
+    admin->insdate = QStringLiteral("2020-01-01");
+    EXPECT_EQ(save(*admin, QStringLiteral("3000")), QString());
+    EXPECT_EQ(modLogin::Login(QStringLiteral("00001"), QStringLiteral("7774"), QStringLiteral("5555")),
+              modLogin::Outcome::LoggedIn);
 }
 
 } // namespace

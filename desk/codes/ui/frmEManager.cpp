@@ -107,7 +107,10 @@ QVBoxLayout *frmEManager::buildForm()
     connect(cmdSearch, &QPushButton::clicked, this, [this] { modError::Trap([this] { GetData(); }); });
 
     txtEmpID = textBox(this, "txtEmpID", 15, true);
-    txtEmpCd = textBox(this, "txtEmpCd", platform::input::LoginPasswordLength, true);
+    // On family 50 the password is the server login too, which takes what the login box sends;
+    // the other families' terminals take digits.
+    txtEmpCd = textBox(this, "txtEmpCd", platform::input::LoginPasswordLength,
+                       modMain::DeviceCode.left(2) != QLatin1String("50"));
     // "암호 지정 필요" belongs to the loaded number: another number typed over it has no such row.
     connect(txtEmpID, &QLineEdit::textEdited, this, [this](const QString &number) {
         txtEmpCd->setPlaceholderText(!m_awaitingNumber.isEmpty() && number.trimmed() == m_awaitingNumber

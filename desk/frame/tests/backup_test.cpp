@@ -1,6 +1,7 @@
 #include "core/tests/admin_fixture.h"
 #include "core/tests/onAShare.h"
 
+#include "core/modTransper_Att.h"
 #include "core/modTstData.h"
 #include "core/startup.h"
 #include "desk/frame/ui/frmLBackUp.h"
@@ -1225,6 +1226,121 @@ TEST_F(BackupWindowTest, TheListShowsTheCopiesNewestFirstByTheNumberEachHolds)
     for (int row = 1; row <= grid->maxRows(); ++row)
         shown << QFileInfo(grid->text(2, row)).fileName();
     EXPECT_EQ(shown, (QStringList{made[2], made[1], made[0]}));
+}
+
+// A restore through the window gives no login rights the working file does not give: each row is
+// (empid, level, start, end, password) as the working file and as the copy hold it.
+class RestoreRights : public BackupWindowTest {
+protected:
+    struct Admin {
+        const char *empid, *level;
+        QString from, to;
+        const char *password, *regid;
+    };
+    void put(const std::vector<Admin> &rows)
+    {
+        auto &conn = modMain::DbConn();
+        platform::db::Transaction tx(conn);
+        conn.exec(QStringLiteral("DELETE FROM TMaster"));
+        for (const Admin &a : rows)
+            conn.exec(QStringLiteral("INSERT INTO TMaster (compcode, empid, name, empcd, admin, insdate, enddate, regid) "
+                                     "VALUES ('00001', ?1, 'x', ?2, ?3, ?4, ?5, ?6)"),
+                      {QLatin1String(a.empid), modHyDroc::EncodeText(QLatin1String(a.password), modHyDroc::PasswordKey),
+                       QLatin1String(a.level), a.from, a.to, QLatin1String(a.regid)});
+        tx.commit();
+    }
+    // Every TMaster row as "empid level end password".
+    QStringList rows()
+    {
+        QStringList out;
+        for (const auto &r : modMain::DbConn().rows(QStringLiteral("SELECT empid, admin, enddate, empcd FROM TMaster "
+                                                                   "ORDER BY empid")))
+            out << QStringList{r.text(QStringLiteral("empid")), r.text(QStringLiteral("admin")),
+                               r.text(QStringLiteral("enddate")),
+                               modHyDroc::DecodeText(r.text(QStringLiteral("empcd")), modHyDroc::PasswordKey)}
+                       .join(QLatin1Char(' '));
+        return out;
+    }
+    // The window's restore of the copy, asked by empid: the box it ends with.
+    QString restoreAs(const char *empid)
+    {
+        modMain::UserId = QLatin1String(empid);
+        frmLBackUp w;
+        openPath = folder + QStringLiteral("rights.db");
+        click(&w, QStringLiteral("cmdFile"));
+        click(&w, QStringLiteral("cmdMod"));
+        return prompts().lastText();
+    }
+    // Puts copy in the working file, backs it up, then puts now: the state the restores meet.
+    void plant(const std::vector<Admin> &copy, const std::vector<Admin> &now)
+    {
+        put(copy);
+        ASSERT_TRUE(modTstData::BackupDatabase(folder, QStringLiteral("rights.db")).ok);
+        put(now);
+    }
+    const QString restored = QStringLiteral("데이터를 정상적으로 복원하였습니다.");
+    const QString failed = QStringLiteral("데이터가 정상적으로 복원 되지 않았습니다. \n");
+    const QString lasting = QStringLiteral("9999-12-31");
+};
+
+// 1000 made 2003 all rights, the copy was made, then 1000 lowered him and changed his own password.
+// Neither 2003 nor a row he made may put that copy back; 1000 may, and the copy's rows are then
+// the file's.
+TEST_F(RestoreRights, NoLoginRaisesHisLineThroughACopy)
+{
+    const QString from = QStringLiteral("2020-01-01");
+    const std::vector<Admin> copy = {{"1000", "E05001", from, lasting, "1234", "1000"},
+                                     {"2003", "E05001", from, lasting, "2003", "1000"},
+                                     {"2004", "E05003", from, lasting, "2004", "2003"}};
+    const std::vector<Admin> now = {{"1000", "E05001", from, lasting, "5678", "1000"},
+                                    {"2003", "E05003", from, lasting, "2003", "1000"},
+                                    {"2004", "E05003", from, lasting, "2004", "2003"},
+                                    {"2005", "E05003", from, lasting, "2005", "1000"}};
+    plant(copy, now);
+    const QStringList working = rows();
+    const QStringList copied{QStringLiteral("1000 E05001 9999-12-31 1234"), QStringLiteral("2003 E05001 9999-12-31 2003"),
+                             QStringLiteral("2004 E05003 9999-12-31 2004")};
+    const struct {
+        const char *who;
+        QString told;
+    } asks[] = {
+        {"2003", failed + modTransper_Att::RestoreRaisesText(QStringLiteral("2003"))},
+        {"2004", failed + modTransper_Att::RestoreRaisesText(QStringLiteral("2003"))},
+        {"2005", restored},   // nobody of his line gains: the lower level's restore stays as it was
+    };
+    for (const auto &a : asks) {
+        SCOPED_TRACE(a.who);
+        put(now);
+        EXPECT_EQ(restoreAs(a.who), a.told);
+        EXPECT_EQ(rows(), a.told == restored ? copied : working);
+    }
+    put(now);
+    EXPECT_EQ(restoreAs("1000"), restored);
+    EXPECT_EQ(rows(), copied);
+}
+
+// While the first-run decision waits, the candidate 7779 puts back no copy in which a row logs in
+// with all rights that cannot now (7770, ended since); an all-rights row no candidate made does.
+TEST_F(RestoreRights, ACandidateRestoresNoAllRightsLoginBeforeTheDecision)
+{
+    const QString from = QStringLiteral("2020-01-01");
+    const QString yesterday = day(-1);
+    plant({{"1000", "E05001", from, lasting, "1234", "1000"},
+           {"7779", "E05001", from, lasting, "7779", "7779"},
+           {"3000", "E05001", from, lasting, "3333", "1000"},
+           {"7770", "E05001", from, lasting, "5151", "3000"}},
+          {{"1000", "E05001", from, lasting, "1234", "1000"},
+           {"7779", "E05001", from, lasting, "7779", "7779"},
+           {"3000", "E05001", from, lasting, "3333", "1000"},
+           {"7770", "E05001", from, yesterday, "5151", "3000"}});
+    modMain::DbConn().exec(QStringLiteral("INSERT INTO TAdminNotice (kind, count) VALUES (?1, 0)"),
+                           {platform::db::kFirstRunUndecidedNotice});
+    ASSERT_TRUE(modTransper_Att::IsPendingCandidate(modMain::DbConn(), QStringLiteral("7779")));
+    EXPECT_EQ(restoreAs("7779"), failed + modTransper_Att::PendingRestoreText);
+    EXPECT_TRUE(rows().contains(QStringLiteral("7770 E05001 %1 5151").arg(yesterday)));
+
+    EXPECT_EQ(restoreAs("3000"), restored);
+    EXPECT_TRUE(rows().contains(QStringLiteral("7770 E05001 9999-12-31 5151")));
 }
 
 struct LinkedNameCase {

@@ -1,6 +1,7 @@
 #include "desk/frame/ui/frmLBackUp.h"
 
 #include "core/modMain.h"
+#include "core/modTransper_Att.h"
 #include "core/modTstData.h"
 #include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/tickcolumn.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -274,6 +276,19 @@ void frmLBackUp::onRestore()
     if (copy.isEmpty()) {
         platform::ui::info(QStringLiteral("작업목록을 선택하지 않았습니다. 다시 확인 해 주십시오. "));
         notice(failed);
+        return;
+    }
+    // A restore gives nobody rights the working file does not give him.
+    QString refused;
+    if (!modError::Trap([&] {
+            refused = modTransper_Att::RestoreRefusal(modMain::DbConn(), copy, modMain::UserId, modMain::UserLevel,
+                                                      modError::DateText(QDate::currentDate()));
+        })) {
+        notice(failed);
+        return;
+    }
+    if (!refused.isEmpty()) {
+        notice(failed + QStringLiteral("\n") + refused);
         return;
     }
     if (!modError::AskYesNo(QStringLiteral("모든 창을 닫은 후 복원하십시오. 선택한 데이터로 복구 하시겠습니까? "), 2)) {

@@ -221,6 +221,30 @@ TEST_F(OutsideDb, AnImportGivesAndChangesNoRightsBeyondTheImportersOwn)
     EXPECT_EQ(QStringLiteral("E05002"), text(QStringLiteral("select admin from TMaster where empid='902'")));
 }
 
+// A person the import refuses to the administrator running it is neither counted nor marked taken:
+// the import of one whose rights cover him still finds him and adds him.
+TEST_F(OutsideDb, APersonRefusedToTheImporterStaysUntakenForOneWhoseRightsCoverHim)
+{
+    addUser(QStringLiteral("7798"), QStringLiteral("전체"), 0, 0, 0);   // grade 0: all rights
+    InsertAdministrator(modMain::CompCode, QStringLiteral("2003"), QStringLiteral("인사"), QStringLiteral("E05002"),
+                        QStringLiteral("2222"), QStringLiteral("2020-01-01"));
+    int added = 0;
+    ImportProgress progress;
+    progress.administratorAdded = [&] { ++added; };
+    const auto taken = [&] { return outsideFlag(QStringLiteral("select N_ISUSE from T_User where S_USER_ID='7798'")); };
+
+    modMain::UserId = QStringLiteral("2003");
+    EXPECT_EQ(0, ImportUsersFromTerminalDb(progress, 1));
+    EXPECT_EQ(0, taken());
+    EXPECT_EQ(0, count(QStringLiteral("select count(*) from TMaster where empid='7798'")));
+
+    modMain::UserId = QStringLiteral("admin");
+    EXPECT_EQ(1, ImportUsersFromTerminalDb(progress, 1));
+    EXPECT_EQ(1, taken());
+    EXPECT_EQ(1, added);
+    EXPECT_EQ(QStringLiteral("E05001"), text(QStringLiteral("select admin from TMaster where empid='7798'")));
+}
+
 TEST_F(OutsideDb, LogsOfRegisteredTerminalsAreTakenOnceAndMarkedByUserMomentAndTerminal)
 {
     ext().exec(QStringLiteral("insert into T_ACU values('2','정문'),('12','식당'),(' 3','후문')"));
