@@ -5,10 +5,12 @@
 
 #include "core/modMain.h"
 #include "platform/db/db.h"
+#include "platform/db/sharing.h"
 #include "vexcom/client/vexclient.h"
 
 #include <QFile>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -89,12 +91,16 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
     auto &db = modMain::DbConn();
     try {
         modTransper_Att::HistoryInserter insert;
-        for (qint64 first = 0; first < records; first += kImportBatchRows) {
+        qint64 first = 0;
+        while (first < records) {
+            // A batch holds the write lock for a while at most; a save elsewhere gets in between.
             platform::db::Transaction batch(db);
+            const auto began = std::chrono::steady_clock::now();
             const qint64 last = std::min<qint64>(records, first + kImportBatchRows);
-            qint64 stored = 0, fresh = 0, skipped = 0;
-            for (qint64 i = first; i < last; ++i) {
-                const auto r = recordAt<TimeLogRecord>(bytes, i);
+            qint64 i = first, stored = 0, fresh = 0, skipped = 0;
+            while (i < last && (i == first || std::chrono::steady_clock::now() - began <
+                                                  std::chrono::milliseconds(platform::db::Turns::kHoldMs))) {
+                const auto r = recordAt<TimeLogRecord>(bytes, i++);
                 const QDateTime moment = DecodePackedDateTime(r.moment);
                 if (moment.isValid()) {
                     if (insert.append(QString::number(r.userId), moment, MapFunctionKey(r.functionKey), int(unit),
@@ -107,10 +113,14 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
                 progress.advanceBar();
             }
             batch.commit();
+            first = i;
             result.stored += stored;
             result.fresh += fresh;
             result.skipped += skipped;
             progress.stored(result.stored);
+            if (first < records)
+                platform::db::letOthersIn(db.share(), {platform::db::ShareFile::Waiter::Save,
+                                                       platform::db::ShareFile::Waiter::Run});
         }
     } catch (...) {
         QFile::remove(path);
