@@ -91,15 +91,17 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
     auto &db = modMain::DbConn();
     try {
         modTransper_Att::HistoryInserter insert;
+        using Clock = std::chrono::steady_clock;
+        const std::chrono::milliseconds hold(platform::db::Turns::kHoldMs);
         qint64 first = 0;
+        auto letGo = Clock::now();
         while (first < records) {
             // A batch holds the write lock for a while at most; a save elsewhere gets in between.
             platform::db::Transaction batch(db);
-            const auto began = std::chrono::steady_clock::now();
+            const auto began = Clock::now();
             const qint64 last = std::min<qint64>(records, first + kImportBatchRows);
             qint64 i = first, stored = 0, fresh = 0, skipped = 0;
-            while (i < last && (i == first || std::chrono::steady_clock::now() - began <
-                                                  std::chrono::milliseconds(platform::db::Turns::kHoldMs))) {
+            while (i < last && (i == first || Clock::now() - began < hold)) {
                 const auto r = recordAt<TimeLogRecord>(bytes, i++);
                 const QDateTime moment = DecodePackedDateTime(r.moment);
                 if (moment.isValid()) {
@@ -118,9 +120,13 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
             result.fresh += fresh;
             result.skipped += skipped;
             progress.stored(result.stored);
-            if (first < records)
-                platform::db::letOthersIn(db.share(), {platform::db::ShareFile::Waiter::Save,
-                                                       platform::db::ShareFile::Waiter::Run});
+            // After a hold, or at once for a save that says it waits (as a long run lets go).
+            const platform::db::ShareFile *share = db.share();
+            if (first < records &&
+                (Clock::now() - letGo >= hold || (share && share->othersWaiting(platform::db::ShareFile::Waiter::Save)))) {
+                platform::db::letOthersIn(share, {platform::db::ShareFile::Waiter::Save, platform::db::ShareFile::Waiter::Run});
+                letGo = Clock::now();
+            }
         }
     } catch (...) {
         QFile::remove(path);
