@@ -1,7 +1,7 @@
 // 기간별 근태집계 over a year of a year's file on a share while a colleague's PC saves again and
 // again: the report lets the colleague's saves in as it reads, and its figures are those it gives
 // on the file alone.
-#include "bench/yearfile.h"
+#include "core/tests/yearfile.h"
 #include "desk/attendsummaries/modAttendSum.h"
 #include "desk/attendsummaries/tests/summary_fixture.h"
 #include "desk/terminals/tests/anotherPc.h"
