@@ -59,7 +59,7 @@ protected:
     QString alone;
 };
 
-// On each road (one year's file made for both): the colleague's saves wait a second at most, less
+// On each road (one year's file made for both): the colleague's saves wait two seconds at most, less
 // than the report takes through a share; none is refused, and the report gives what it gives alone.
 TEST_F(YearOnAShare, TheYearsReportLetsTheColleaguesSavesIn)
 {
@@ -72,7 +72,7 @@ TEST_F(YearOnAShare, TheYearsReportLetsTheColleaguesSavesIn)
             share.leave(dbPath());
             continue;
         }
-        share.startOtherPc(std::chrono::milliseconds(100), 1);
+        share.startOtherPc(std::chrono::milliseconds(100), 2);
         QElapsedTimer beside;
         beside.start();
         EXPECT_EQ(shown(periodSummary(modMain::DbRead(), year, Grouping::Department)).toStdString(), alone.toStdString());

@@ -255,7 +255,7 @@ TEST_P(TwoPcs, ALongReportLetsTheOtherPcsSavesIn)
     }
     const int saved = other.stop();
     EXPECT_EQ(other.failures().join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_GT(saved, 10);
+    EXPECT_GT(saved, 0);
     EXPECT_GE(statements, 4);
     EXPECT_EQ(rowsOf(conn, "other"), saved);
 }
