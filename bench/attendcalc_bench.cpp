@@ -8,14 +8,14 @@
 //  - the work-time calculation of 40 days for 1,000 employees against writing the same minute
 //    columns of the 40,000 day rows (target: within 2 times), once by the calculation alone and
 //    once through its window, offscreen, as an administrator runs it: search, tick all, "실행";
-//  - on a file holding a year (bench/yearfile.h), as an office's file is: the work-time calculation
+//  - on a file holding a year (core/tests/yearfile.h), as an office's file is: the work-time calculation
 //    of the year's last 41 days, and the processing of a week's queue (24,000 punches: six days of
 //    1,000 employees), each against the same writes made raw on a copy of the same file (target:
 //    within 2 times).
 // Each prints both sides' absolute times, their ratio and the process's peak memory (peak_rss_mb).
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
-#include "bench/yearfile.h"
+#include "core/tests/yearfile.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
 #include "desk/attendcalc/ui/frmEDutyCell.h"
@@ -384,7 +384,7 @@ void BM_WorkTimeCalculationThroughWindow(benchmark::State &state)
     }
 }
 
-// A copy of the year's file (bench/yearfile.h) in a folder of its own, opened.
+// A copy of the year's file (core/tests/yearfile.h) in a folder of its own, opened.
 struct YearCopy {
     QTemporaryDir dir;
     platform::db::Connection conn;

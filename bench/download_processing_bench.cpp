@@ -12,7 +12,7 @@
 #include "platform/ui/prompter.h"
 
 #include "bench/measure.h"
-#include "bench/workdatabase.h"
+#include "core/tests/workdatabase.h"
 
 #include <benchmark/benchmark.h>
 

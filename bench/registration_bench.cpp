@@ -14,7 +14,7 @@
 // (<run>-<employees>x<days>.txt), for the rows of two builds to be compared.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
-#include "bench/workdatabase.h"
+#include "core/tests/workdatabase.h"
 #include "desk/attendcalc/modDutyAdd.h"
 #include "desk/attendrecords/modEAbsence.h"
 #include "desk/attendrecords/modEGoesCalc.h"

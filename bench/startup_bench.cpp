@@ -10,15 +10,15 @@
 // budget, kStartCheckBudget, every time) and how many of the tries checked the file whole. For
 // scale, CompleteChecks prints what the engine's complete checks cost on the same files.
 // WholeCheckOfAYear times the whole check a start makes after a journal was played back (or on a
-// suspect file) on the year's file of the runs' benchmarks (bench/yearfile.h, some 400 MB), beside
+// suspect file) on the year's file of the runs' benchmarks (core/tests/yearfile.h, some 400 MB), beside
 // the engine's own integrity_check of the same file with its default cache, in wall and processor
 // time (target: no more than the engine's own check).
 // With HORALUX_BENCH_DIR=<folder>, the files are made there once (<folder>/<employees>/Data/
 // Horalux.db) and taken again by later runs.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
-#include "bench/workdatabase.h"
-#include "bench/yearfile.h"
+#include "core/tests/workdatabase.h"
+#include "core/tests/yearfile.h"
 #include "core/modMain.h"
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"

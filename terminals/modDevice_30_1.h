@@ -106,7 +106,8 @@ LogResult DownloadTimeLogs(TransferProgress &progress, const QString &unit, int 
                            const QDate &end, const QDate &today = QDate::currentDate());
 
 // Reads a file of 12-byte time-log records into TEHistory as unprocessed records of terminal unit
-// with the given record type, committing every batch of rows. count is the number of records the
+// with the given record type, committing every batch of rows (kImportBatchRows, fewer when they
+// held the file for long) and letting writers elsewhere in between. count is the number of records the
 // terminal reported; the file is read up to that many. A failure (the file can't be read, a
 // database error) removes the file and throws; the batches committed before it stay.
 LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qint64 count, qint64 unit, int recordType);

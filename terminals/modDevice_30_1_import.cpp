@@ -5,10 +5,12 @@
 
 #include "core/modMain.h"
 #include "platform/db/db.h"
+#include "platform/db/sharing.h"
 #include "vexcom/client/vexclient.h"
 
 #include <QFile>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -89,12 +91,18 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
     auto &db = modMain::DbConn();
     try {
         modTransper_Att::HistoryInserter insert;
-        for (qint64 first = 0; first < records; first += kImportBatchRows) {
+        using Clock = std::chrono::steady_clock;
+        const std::chrono::milliseconds hold(platform::db::Turns::kHoldMs);
+        qint64 first = 0;
+        auto letGo = Clock::now();
+        while (first < records) {
+            // A batch holds the write lock for a while at most; a save elsewhere gets in between.
             platform::db::Transaction batch(db);
+            const auto began = Clock::now();
             const qint64 last = std::min<qint64>(records, first + kImportBatchRows);
-            qint64 stored = 0, fresh = 0, skipped = 0;
-            for (qint64 i = first; i < last; ++i) {
-                const auto r = recordAt<TimeLogRecord>(bytes, i);
+            qint64 i = first, stored = 0, fresh = 0, skipped = 0;
+            while (i < last && (i == first || Clock::now() - began < hold)) {
+                const auto r = recordAt<TimeLogRecord>(bytes, i++);
                 const QDateTime moment = DecodePackedDateTime(r.moment);
                 if (moment.isValid()) {
                     if (insert.append(QString::number(r.userId), moment, MapFunctionKey(r.functionKey), int(unit),
@@ -107,10 +115,18 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
                 progress.advanceBar();
             }
             batch.commit();
+            first = i;
             result.stored += stored;
             result.fresh += fresh;
             result.skipped += skipped;
             progress.stored(result.stored);
+            // After a hold, or at once for a save that says it waits (as a long run lets go).
+            const platform::db::ShareFile *share = db.share();
+            if (first < records &&
+                (Clock::now() - letGo >= hold || (share && share->othersWaiting(platform::db::ShareFile::Waiter::Save)))) {
+                platform::db::letOthersIn(share, {platform::db::ShareFile::Waiter::Save, platform::db::ShareFile::Waiter::Run});
+                letGo = Clock::now();
+            }
         }
     } catch (...) {
         QFile::remove(path);

@@ -333,6 +333,7 @@ private:
     friend class BatchRun;
     friend class Transaction;
     friend class RunMark;
+    friend class Reader;
     // Waits for a busy file as the engine's own time-out does, saying meanwhile that a writer
     // waits, so a long run elsewhere lets go of the file for it.
     static int busyWait(void *connection, int count);
@@ -550,16 +551,32 @@ private:
     friend class ReadSnapshot;
     explicit Reader(Connection &conn) : m_conn(conn) {}
 
+    // Begins the read (followName: on the file now at the name; else on the file open).
+    void begin(bool followName) const;
+    // Ends the read the snapshot began, if it is still open; throws nothing.
+    void end() const noexcept;
+    // As a statement of the report is about to be prepared: once the read has been held for
+    // Turns::kHoldMs, or a writer elsewhere says it waits, and no statement is still reading, the
+    // read is let go of, those that wait are let in, and it is begun again on the same file.
+    void between() const;
+
     Connection &m_conn;
+    // The read the snapshot began is open; since when, and when waiting writers were last looked for.
+    mutable bool m_open = false;
+    mutable std::chrono::steady_clock::time_point m_heldSince;
+    mutable std::chrono::steady_clock::time_point m_lookedAt;
 };
 
-// The reads of one report or list made in several statements, held in one read transaction:
-// every statement inside reads the same file, the one at the name as the snapshot begins, even
-// when another file is moved over the name meanwhile (between transactions each read follows the
-// name otherwise). The file keeps a shared lock while the snapshot is open, which keeps other PCs'
-// commits waiting: hold it around the reading alone, never across a question, a window or the
-// event loop (a report that is handed one as a temporary, report(snapshot, ...), holds it for the
-// call alone). For reads only; inside a transaction (or a snapshot) already open it adds nothing.
+// The reads of one report or list made in several statements, all of one file: the one at the
+// name as the snapshot begins, even when another file is moved over the name meanwhile (between
+// snapshots each read follows the name otherwise). The snapshot reads in short read transactions:
+// it keeps a shared lock, which keeps other PCs' commits waiting, for Turns::kHoldMs at most, and
+// less when a writer says it waits, then lets go between two statements and takes the same file
+// again, so no save or run waits for a long report past its wait (a statement's own length aside).
+// What another PC commits in such a pause is in the statements read after it. Hold it around the
+// reading alone, never across a question, a window or the event loop (a report that is handed one
+// as a temporary, report(snapshot, ...), holds it for the call alone). For reads only; inside a
+// transaction (or a snapshot) already open it adds nothing.
 class ReadSnapshot : public Reader {
 public:
     // Begins the read on the file now at the name. Throws DbError.
@@ -568,11 +585,6 @@ public:
     ~ReadSnapshot();
     ReadSnapshot(const ReadSnapshot &) = delete;
     ReadSnapshot &operator=(const ReadSnapshot &) = delete;
-
-private:
-    void end() noexcept;
-
-    bool m_open = false;
 };
 
 // Commits on commit(); rolls back in the destructor otherwise, on every way out.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 #include <utility>
 
 namespace platform::db {
@@ -178,20 +177,10 @@ void BatchRun::endRow()
 
 void BatchRun::pause()
 {
-    using namespace std::chrono;
     m_conn.followShare();
     m_hold->follow();
-    const auto start = steady_clock::now();
-    std::this_thread::sleep_for(milliseconds(kGapMs));
-    const ShareFile *share = m_conn.share();
-    if (!share)
-        return;
-    const auto within = [&] { return steady_clock::now() - start < milliseconds(kPauseMs); };
     // Savers first; then a run waiting for its next batch gets its turn, and this one waits for it.
-    for (const auto who : {ShareFile::Waiter::Save, ShareFile::Waiter::Run}) {
-        while (share->othersWaiting(who) && within())
-            std::this_thread::sleep_for(milliseconds(5));
-    }
+    letOthersIn(m_conn.share(), {ShareFile::Waiter::Save, ShareFile::Waiter::Run});
 }
 
 std::unique_ptr<Transaction> BatchRun::openBatch()
@@ -199,10 +188,8 @@ std::unique_ptr<Transaction> BatchRun::openBatch()
     using namespace std::chrono;
     // The file may be free for the moment a waiting save sleeps between its tries: the run
     // leaves it to that save rather than slip in before it.
-    const auto start = steady_clock::now();
-    const ShareFile *share = m_conn.share();
-    while (share && share->othersWaiting(ShareFile::Waiter::Save) && steady_clock::now() - start < milliseconds(kPauseMs))
-        std::this_thread::sleep_for(milliseconds(5));
+    if (const ShareFile *share = m_conn.share())
+        share->waitForWaiters({ShareFile::Waiter::Save}, steady_clock::now() + milliseconds(kPauseMs));
     struct AsRun {
         Connection &conn;
         explicit AsRun(Connection &c) : conn(c) { conn.m_waitAsRun = true; }

@@ -4,6 +4,7 @@
 
 #include "platform/db/batchledger.h"
 #include "platform/db/db.h"
+#include "platform/db/sharing.h"
 
 #include <QString>
 
@@ -49,9 +50,9 @@ private:
 // How a long run (BatchRun) goes: the rows of a batch, how long it holds the file before it lets
 // go, and a seam for tests at its batches.
 struct RunOptions {
-    static constexpr int kHoldMs = 1000;
-    static constexpr int kPauseMs = 500;
-    static constexpr int kGapMs = 10;
+    static constexpr int kHoldMs = Turns::kHoldMs;
+    static constexpr int kPauseMs = Turns::kPauseMs;
+    static constexpr int kGapMs = Turns::kGapMs;
 
     // Rows (or employees) a batch holds at most; below 1 counts as 1.
     int batchRows = 1000;

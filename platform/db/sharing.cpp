@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +194,22 @@ std::optional<bool> ShareFile::othersHold(std::int64_t byte) const
 }
 
 bool ShareFile::othersWaiting(Waiter who) const { return othersHold(waitByte(who)).value_or(false); }
+
+void ShareFile::waitForWaiters(std::initializer_list<Waiter> kinds, std::chrono::steady_clock::time_point deadline) const
+{
+    for (const Waiter who : kinds)
+        while (othersWaiting(who) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void letOthersIn(const ShareFile *share, std::initializer_list<ShareFile::Waiter> kinds)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(Turns::kPauseMs);
+    std::this_thread::sleep_for(milliseconds(Turns::kGapMs));
+    if (share)
+        share->waitForWaiters(kinds, deadline);
+}
 
 bool ShareFile::othersRunning() const { return othersHold(kRunByte).value_or(true); }
 

@@ -15,7 +15,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 namespace platform::db {
@@ -71,6 +73,9 @@ public:
     // Whether a writer of that kind elsewhere (another connection, program or PC) is waiting for
     // the file.
     bool othersWaiting(Waiter who = Waiter::Save) const;
+    // After letting go of the file: waits while writers of each kind in turn, in the order given,
+    // wait for it elsewhere, at most until the deadline.
+    void waitForWaiters(std::initializer_list<Waiter> kinds, std::chrono::steady_clock::time_point deadline) const;
     // Whether a run elsewhere (another description of the side file) holds the file; true when
     // the side file cannot tell.
     bool othersRunning() const;
@@ -114,5 +119,20 @@ private:
     bool m_upgrading = false;
     bool m_repairing = false;
 };
+
+// How long a program that works on the file for a long while (a long run, a long report, a
+// download's storing) holds it before it lets go, how long it lets go at most for those that say
+// they wait, and the gap it leaves when none says so, in which a program that cannot say so may
+// still find the file free.
+struct Turns {
+    static constexpr int kHoldMs = 1000;
+    static constexpr int kPauseMs = 500;
+    static constexpr int kGapMs = 10;
+};
+
+// The file was let go of after a hold: a gap of Turns::kGapMs, then a wait while writers of each
+// kind in turn (in the order given) wait for it elsewhere, at most Turns::kPauseMs in all. Without a
+// side file (share null) the gap alone.
+void letOthersIn(const ShareFile *share, std::initializer_list<ShareFile::Waiter> kinds);
 
 } // namespace platform::db

@@ -8,6 +8,9 @@
 #include "desk/terminals/tests/terminalsFixture.h"
 #include "terminals/modTerminalRegister.h"
 
+#include <QElapsedTimer>
+
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -77,6 +80,33 @@ TEST_P(TwoPcs, LoginsSavesAndDownloadsGoThroughWhileAnotherPcSaves)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), qint64(punches.size()));
     // Every punch was taken: processed, or left waiting for the work settings it names.
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0 and attoption is null")), 0);
+}
+
+// A download whose storing takes longer than the colleague's wait of a second: the storing lets
+// the colleague's saves in between its batches, none is refused, and every punch is stored once.
+TEST_P(TwoPcs, ADownloadsStoringLetsTheColleaguesSavesIn)
+{
+    const QDate today = QDate::currentDate();
+    std::vector<TimeLogRecord> punches;
+    for (int i = 0; i < 20 * modDevice_30_1::kImportBatchRows; ++i)
+        punches.push_back(logRecord(100 + i % 400, 1 + i % 2, QDateTime(today.addDays(-1 - i / 800), QTime(7, 0)).addSecs(i)));
+    terminal([&](vexsim::Terminal &t) {
+        t.loadLog(0, punches);
+        t.sysInfo.words[0] = 7;
+    });
+    share.startOtherPc(std::chrono::milliseconds(100), 1);
+    termtest::CountingProgress progress;
+    QElapsedTimer storing;
+    storing.start();
+    EXPECT_NO_THROW({
+        const modDevice_30_1::LogResult result =
+            modDevice_30_1::DownloadTimeLogs(progress, QStringLiteral("7"), 0, today.addDays(-30), today, today);
+        EXPECT_EQ(result.stored, qint64(punches.size()));
+    });
+    const qint64 ms = storing.elapsed();
+    share.expectOtherPcWentThrough();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), qint64(punches.size()));
+    std::printf("the download of %zu punches beside the colleague's saves: %lld ms\n", punches.size(), ms);
 }
 
 } // namespace

@@ -2,13 +2,17 @@
 // read in several statements inside a ReadSnapshot reads one file, whatever is moved over the name
 // meanwhile.
 #include "platform/db/db.h"
+#include "platform/db/sharing.h"
+#include "platform/testing/queryplan.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <type_traits>
 
 using namespace platform::db;
@@ -62,6 +66,25 @@ TEST_F(ReadingPc, ASnapshotReadsOneFileAndTheReadAfterItFollowsTheName)
         moveBackupOverTheName();
         EXPECT_EQ(read(), QStringLiteral("working"));
         EXPECT_EQ(read(), QStringLiteral("working")) << "a read inside the snapshot followed the name";
+    }
+    EXPECT_FALSE(conn.inTransaction()) << "the snapshot kept its read open";
+    EXPECT_EQ(read(), QStringLiteral("backup"));
+}
+
+// A snapshot held past its hold lets go of the file between two statements and takes it again
+// (others' commits get in there): the reads after it are still of the file it began on, whatever
+// was moved over the name meanwhile.
+TEST_F(ReadingPc, ASnapshotThatLetGoOfTheFileReadsTheOneItBeganOn)
+{
+    {
+        ReadSnapshot oneFile(conn);
+        EXPECT_EQ(oneFile.scalar(QStringLiteral("SELECT k FROM t")).toString(), QStringLiteral("working"));
+        moveBackupOverTheName();
+        std::this_thread::sleep_for(std::chrono::milliseconds(Turns::kHoldMs + 20));
+        platform::testing::EngineWatch watch(conn);
+        EXPECT_EQ(oneFile.scalar(QStringLiteral("SELECT k FROM t")).toString(), QStringLiteral("working"));
+        EXPECT_EQ(watch.runs(QStringLiteral("COMMIT")), 1) << "the snapshot never let go of the file";
+        EXPECT_EQ(oneFile.scalar(QStringLiteral("SELECT k FROM t")).toString(), QStringLiteral("working"));
     }
     EXPECT_FALSE(conn.inTransaction()) << "the snapshot kept its read open";
     EXPECT_EQ(read(), QStringLiteral("backup"));

@@ -173,10 +173,10 @@ protected:
         m_views.clear();
         m_client.reset();
     }
-    void open(Connection &conn, const QString &path) const
+    void open(Connection &conn, const QString &path, int waitSeconds = 5) const
     {
         conn.setShareRoad(GetParam() == Road::ShareRoad);
-        conn.open(path, 5, false, Connection::Place::Share);
+        conn.open(path, waitSeconds, false, Connection::Place::Share);
     }
 
     QTemporaryDir m_dir;
@@ -228,6 +228,36 @@ TEST_P(TwoPcs, EachWaitsItsTurnAndGoesThrough)
     if (m_client) {
         EXPECT_GT(m_client->missed(), 0) << "no PC met the other's journal";
     }
+}
+
+// A report read in one snapshot for three times the other PC's wait, in statements of a moment
+// each: every save of the other PC, which waits a second at most, goes through beside it, and the
+// report reads the same figures of the rows it reads from its first statement to its last.
+TEST_P(TwoPcs, ALongReportLetsTheOtherPcsSavesIn)
+{
+    Connection conn;
+    open(conn, m_path);
+    conn.exec(QStringLiteral("INSERT INTO t (s) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < 500) SELECT 'row ' || i FROM n"));
+    AnotherPc other([this](Connection &c) { open(c, m_other, 1); },
+                    [](Connection &c) { c.exec(QStringLiteral("INSERT INTO other (s) VALUES ('other')")); }, 20ms);
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    int statements = 0;
+    {
+        ReadSnapshot report(conn);
+        while (std::chrono::steady_clock::now() < until) {
+            EXPECT_EQ(report.scalar(QStringLiteral("SELECT sum(length(s)) FROM t")).toInt(), 500 * 4 + 9 + 90 * 2 + 401 * 3);
+            // A statement of some length, as a report's grouping over a month is.
+            report.scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                         "100000) SELECT count(*) FROM n, t WHERE t.k = 1"));
+            statements += 2;
+        }
+    }
+    const int saved = other.stop();
+    EXPECT_EQ(other.failures().join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_GT(saved, 0);
+    EXPECT_GE(statements, 4);
+    EXPECT_EQ(rowsOf(conn, "other"), saved);
 }
 
 } // namespace

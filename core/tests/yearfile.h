@@ -2,10 +2,10 @@
 // an office makes on such a file: 1,000 employees with a work setting and one 09:00-18:00 shift,
 // and for each of 365 days their day rows (arrival and departure), their outings and their four
 // punches, processed. Made once per process (its rows written by the engine in a few statements)
-// and copied for each side of a benchmark, so that every side starts from the same file.
+// and copied for each side of a benchmark, or for a test, so that every side starts from the same file.
 #pragma once
 
-#include "bench/workdatabase.h"
+#include "core/tests/workdatabase.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 
