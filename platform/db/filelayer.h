@@ -21,6 +21,7 @@
 #include <vector>
 
 struct sqlite3_file;
+struct sqlite3_vfs;
 
 namespace platform::db::detail {
 
@@ -165,6 +166,11 @@ bool changedByOthers(FileWatch &w);
 
 // The name of the file layer the working connection opens its file through; registered on first use.
 const char *guardLayerName();
+// Opens the rollback journal name of a file on a share through root into file, as the layer's
+// working file is laid out (the engine's own file object realOffset bytes in), its writes gathered
+// (sharedjournal.cpp).
+int openSharedJournal(sqlite3_vfs *root, const char *name, sqlite3_file *file, int realOffset, int flags,
+                      int *outFlags);
 // While one lives on a thread, the next main database file the engine opens on that thread through
 // the layer is a connection's working file, which the layer wraps: made around the engine's open of
 // it, so that the files the engine opens later through the connection's layer (attached, VACUUM
