@@ -2,7 +2,8 @@
 // one that wraps exactly one file of each connection opened through it, the main database file the
 // connection opens as its working file (Connection::open, inside a WorkingFileOpen). Every other
 // file opened through it (the journal, an attached database, the target of VACUUM INTO, temporary
-// files) and every call of the layer itself go to the engine's own layer untouched.
+// files) and every call of the layer itself go to the engine's own layer untouched, but for a
+// rollback journal on a share, whose writes are gathered (openSharedJournal).
 // Through the wrapped file the connection sees each write, truncation, sync and lock of the file,
 // and keeps a watch on it (FileWatch) from the moment it takes the write lock until it lets go of
 // it, so that it can tell whether the file is still the one its transaction read and, once a commit
