@@ -15,6 +15,7 @@
 // Each prints both sides' absolute times, their ratio and the process's peak memory (peak_rss_mb).
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
+#include "bench/sharefolder.h"
 #include "core/tests/yearfile.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
@@ -38,7 +39,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -384,15 +387,24 @@ void BM_WorkTimeCalculationThroughWindow(benchmark::State &state)
     }
 }
 
-// A copy of the year's file (core/tests/yearfile.h) in a folder of its own, opened.
+// A copy of the year's file (core/tests/yearfile.h) in a folder of its own, opened: on the local disk,
+// or on a share's road (the folder seen through a FUSE view playing a share's client).
 struct YearCopy {
     QTemporaryDir dir;
+    std::unique_ptr<benchshare::ShareFolder> share;
     platform::db::Connection conn;
-    YearCopy()
+    explicit YearCopy(bool onShare = false)
     {
-        const QString path = dir.filePath(QStringLiteral("Horalux.db"));
-        benchyear::copyYear(path);
-        platform::db::openDatabase(conn, path, 5);
+        const QString name = QStringLiteral("Horalux.db");
+        if (onShare) {
+            share = std::make_unique<benchshare::ShareFolder>();
+            if (!share->mounted()) {
+                std::fprintf(stderr, "no share's road here: %s\n", share->why().c_str());
+                std::exit(1);
+            }
+        }
+        benchyear::copyYear(share ? share->localPath(name) : dir.filePath(name));
+        platform::db::openDatabase(conn, share ? share->sharedPath(name) : dir.filePath(name), 5);
     }
 };
 
@@ -470,6 +482,33 @@ void BM_HistoryQueueOnYear(benchmark::State &state)
     }
 }
 
+// The week's queue of BM_HistoryQueueOnYear processed on a copy of the year's file on a share's
+// road, against the same processing on a copy on the local disk; the two take turns at going first.
+void BM_HistoryQueueOnYearOnShare(benchmark::State &state)
+{
+    constexpr int kQueueDays = 6;
+    const int rounds = int(state.range(0));
+    for (auto _ : state) {
+        double onShare = 1e9, local = 1e9;
+        for (int round = 0; round < rounds; ++round) {
+            for (const bool share : {round % 2 == 1, round % 2 == 0}) {
+                YearCopy run(share);
+                addPunches(run.conn, 0, kQueueDays);
+                const auto start = std::chrono::steady_clock::now();
+                NullSink sink;
+                if (modAtdCals::ApplyHistory(run.conn, sink, 0) != kQueueDays * kEmployees * 4)
+                    std::abort();
+                double &fastest = share ? onShare : local;
+                fastest = std::min(fastest, benchmeasure::secondsSince(start));
+            }
+        }
+        state.counters["share_s"] = onShare;
+        state.counters["local_s"] = local;
+        state.counters["share_to_local_ratio"] = onShare / local;
+        state.SetIterationTime(onShare);
+    }
+}
+
 BENCHMARK(BM_HistoryProcessing)
     ->Args({31, 3})
     ->Args({100, 1})
@@ -481,5 +520,6 @@ BENCHMARK(BM_WorkTimeCalculation)->Iterations(1)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_WorkTimeCalculationThroughWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_WorkTimeCalculationOnYear)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_HistoryQueueOnYear)->Arg(3)->ArgName("rounds")->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_HistoryQueueOnYearOnShare)->Arg(2)->ArgName("rounds")->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
 
 } // namespace

@@ -249,17 +249,22 @@ void BM_RepeatedHistorySearch(benchmark::State &state)
 {
     double first = 0;
     double second = 0;
+    double held = 0, secondAboveHeld = 0;
     int rows = 0;
     for (auto _ : state) {
         frmEAHistoryList screen;
         setMonth(&screen);
         auto *search = screen.findChild<QPushButton *>(QStringLiteral("cmdOK"));
         resetResidentPeak();
+        const double before = benchmeasure::statusKilobytes("VmRSS:") / 1024.0;
         search->click();
         first = residentPeakMegabytes();
         resetResidentPeak();
+        const double holding = benchmeasure::statusKilobytes("VmRSS:") / 1024.0;
         search->click();
         second = residentPeakMegabytes();
+        held = holding - before;
+        secondAboveHeld = second - holding;
         rows = screen.findChild<platform::ui::Grid *>(QStringLiteral("fpSpread1"))->maxRows();
     }
     if (rows != kEmployees * kRecordsPerEmployee)
@@ -267,6 +272,10 @@ void BM_RepeatedHistorySearch(benchmark::State &state)
     state.counters["first_peak_mb"] = benchmark::Counter(first);
     state.counters["second_peak_mb"] = benchmark::Counter(second);
     state.counters["second_over_first_mb"] = benchmark::Counter(second - first);
+    // What the second search takes above the list it holds as it starts, as a share of that list
+    // (a second copy of the list would be 1).
+    state.counters["held_list_mb"] = benchmark::Counter(held);
+    state.counters["second_above_held_ratio"] = benchmark::Counter(held > 0 ? secondAboveHeld / held : 0);
     state.counters["rows"] = benchmark::Counter(rows);
 }
 BENCHMARK(BM_RepeatedHistorySearch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -8,6 +8,7 @@
 // times). Prints both sides' wall and processor times and their ratios.
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
+#include "bench/sharefolder.h"
 #include "core/modMain.h"
 #include "desk/queue/processors.h"
 #include "desk/meals/modFodData.h"
@@ -119,13 +120,15 @@ std::vector<Auth> month()
     return out;
 }
 
-// A new database file in a temporary folder with the meal settings and the month's queue.
+// A new database file in a temporary folder with the meal settings and the month's queue: on the
+// local disk, or in a folder on a share's road.
 struct BenchDb {
     QTemporaryDir dir;
     platform::db::Connection conn;
-    explicit BenchDb(const std::vector<Auth> &auths)
+    explicit BenchDb(const std::vector<Auth> &auths, const benchshare::ShareFolder *share = nullptr)
     {
-        platform::db::openDatabase(conn, dir.filePath(QStringLiteral("Horalux.db")), 5);
+        const QString name = QStringLiteral("Horalux.db");
+        platform::db::openDatabase(conn, share ? share->sharedPath(name) : dir.filePath(name), 5);
         platform::db::Transaction tx(conn);
         for (const PeriodDef &p : kPeriods)
             conn.exec(QStringLiteral("insert into TFoodSet(compcode,code,name,instime,endtime,insdate,modid) "
@@ -278,6 +281,42 @@ void BM_MealProcessing(benchmark::State &state)
 }
 
 BENCHMARK(BM_MealProcessing)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
+
+// The month's meal processing on a file on a share's road, against the same processing on the
+// local disk; the two take turns at going first.
+void BM_MealProcessingOnShare(benchmark::State &state)
+{
+    modMain::CompCode = QStringLiteral("00001");
+    modMain::UserId = QStringLiteral("admin");
+    const std::vector<Auth> auths = month();
+    for (auto _ : state) {
+        double onShare = 1e9, local = 1e9;
+        QString outcomes[2];
+        for (int round = 0; round < kRounds; ++round) {
+            for (const bool shared : {round % 2 == 1, round % 2 == 0}) {
+                benchshare::ShareFolder share;
+                if (shared && !share.mounted()) {
+                    state.SkipWithError(("no share's road here: " + share.why()).c_str());
+                    return;
+                }
+                BenchDb fresh(auths, shared ? &share : nullptr);
+                NullSink sink;
+                const auto start = std::chrono::steady_clock::now();
+                modFodData::ApplyMealHistory(fresh.conn, sink);
+                double &fastest = shared ? onShare : local;
+                fastest = std::min(fastest, benchmeasure::secondsSince(start));
+                outcomes[shared] = outcome(fresh.conn);
+            }
+        }
+        if (outcomes[0] != outcomes[1])
+            state.SkipWithError("the share's run wrote other records than the local one");
+        state.counters["share_s"] = onShare;
+        state.counters["local_s"] = local;
+        state.counters["share_to_local_ratio"] = onShare / local;
+        state.SetIterationTime(onShare);
+    }
+}
+BENCHMARK(BM_MealProcessingOnShare)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "core/modMain.h"
 #include "platform/db/db.h"
 
-namespace modEnrol50 {
+namespace employeeList {
 
 void AddListFilters(QString &sql, std::vector<QVariant> &params, const QString &name, const QString &staff,
                     const QString &service)
@@ -31,4 +31,4 @@ std::vector<ListRow> ActiveEmployees(const QString &name, const QString &staff, 
     return list;
 }
 
-} // namespace modEnrol50
+} // namespace employeeList

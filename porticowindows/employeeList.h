@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace modEnrol50 {
+namespace employeeList {
 
 struct ListRow {
     QString empid, staffname, statname, name, finger, plusf1, level;
@@ -23,4 +23,4 @@ void AddListFilters(QString &sql, std::vector<QVariant> &params, const QString &
 // order; the columns: empid, name, staffname.
 std::vector<ListRow> ActiveEmployees(const QString &name, const QString &staff, const QString &service);
 
-} // namespace modEnrol50
+} // namespace employeeList

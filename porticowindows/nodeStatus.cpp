@@ -1,7 +1,7 @@
 #include "porticowindows/nodeStatus.h"
 
 #include "core/modMain.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "core/modMain.h"
 #include "platform/db/db.h"
 
-namespace modTransper {
+namespace terminalRow {
 
 void SaveTerminal(const QString &code, const QString &name, int type)
 {
@@ -20,4 +20,4 @@ void SaveTerminal(const QString &code, const QString &name, int type)
             {code, name, key, type < 9 ? type : 2});
 }
 
-} // namespace modTransper
+} // namespace terminalRow

@@ -40,6 +40,13 @@ const QString &repeatedText(const platform::db::Statement &st, int index, QStrin
 
 std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter)
 {
+    std::vector<Entry> out;
+    Each(db, filter, [&](Entry &&e) { out.push_back(std::move(e)); });
+    return out;
+}
+
+void Each(const platform::db::Reader &db, const Filter &filter, const std::function<void(Entry &&)> &take)
+{
     platform::db::Conditions c;
     c.add(QStringLiteral("m.btype = ?%1"), filter.btype);
     c.add(QStringLiteral("m.hisdate >= ?%1"), filter.from);
@@ -59,7 +66,6 @@ std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter)
     // The terminal's name; the number itself when none has it.
     const QHash<QString, QString> terminalNames = modCdLt::TerminalNames(db, filter.btype);
 
-    std::vector<Entry> out;
     auto st = db.prepare(QStringLiteral("select m.num, m.empid, n.name, n.staffname, m.hisdate, m.histime, m.hardno, "
                                         "m.funckey, m.attoption, m.etc "
                                         "from TEHistory m inner join Temp n on m.empid = n.empid ") +
@@ -77,12 +83,11 @@ std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter)
             person = people.insert(st.text(1), {st.text(2), st.text(3)});
         repeatedText(st, 6, hardno);
         const QString terminal = st.isNull(6) ? QString() : terminalNames.value(hardno, hardno);
-        out.push_back({st.integer(0), person.key(), person->first, person->second, repeatedText(st, 4, date),
-                       repeatedText(st, 5, time), hardno, terminal,
-                       codeText(st, 7, keyNames, [](const QString &code) { return modTstData::ConvertFuncKey(code); }),
-                       codeText(st, 8, results, [](const QString &code) { return code; }), repeatedText(st, 9, etc)});
+        take({st.integer(0), person.key(), person->first, person->second, repeatedText(st, 4, date),
+              repeatedText(st, 5, time), hardno, terminal,
+              codeText(st, 7, keyNames, [](const QString &code) { return modTstData::ConvertFuncKey(code); }),
+              codeText(st, 8, results, [](const QString &code) { return code; }), repeatedText(st, 9, etc)});
     }
-    return out;
 }
 
 } // namespace modEAHistory

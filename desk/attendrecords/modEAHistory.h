@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 namespace modEAHistory {
@@ -41,5 +43,8 @@ struct Entry {
 // Records whose employee is in the register, by date and time (then row key). A record is
 // "applied" when the last digit of its result code is 1. Throws DbError.
 std::vector<Entry> List(const platform::db::Reader &db, const Filter &filter);
+// The records of List handed to take one at a time as they are read, for a caller that keeps
+// them in a form of its own: a long list is never held twice.
+void Each(const platform::db::Reader &db, const Filter &filter, const std::function<void(Entry &&)> &take);
 
 } // namespace modEAHistory

@@ -15,6 +15,7 @@ inline const QString OutsideDataSource = QStringLiteral("Horalux");
 bool SaveImportedEmployee(const QString &empId, const QString &name, const QString &password, int level,
                           const QString &registered);
 
-// SaveTerminal, which the Portico windows of both programs call, is in porticowindows/terminalRow.h.
+// The terminal row the Portico windows of both programs keep is terminalRow::SaveTerminal
+// (porticowindows/terminalRow.h).
 
 } // namespace modTransper

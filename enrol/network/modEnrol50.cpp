@@ -12,7 +12,7 @@ std::vector<ListRow> SearchEmployees(const Search &search)
     QString sql = QStringLiteral("select empid,staffname,statname,name,admin,finger,plusF1 from Temp where ");
     sql += search.active ? QStringLiteral("isview>=1 ") : QStringLiteral("isview<1 ");
     std::vector<QVariant> params;
-    AddListFilters(sql, params, search.name, search.staff, search.service);
+    employeeList::AddListFilters(sql, params, search.name, search.staff, search.service);
     if (search.level > 0) {
         sql += QStringLiteral("and substr(admin,-3)=? ");
         params.push_back(QString::number(search.level));

@@ -10,6 +10,8 @@
 
 namespace modEnrol50 {
 
+using employeeList::ListRow;
+
 struct Search {
     bool active = true;      // 재직사원, else 퇴직사원
     QString staff;           // department code key; empty: any

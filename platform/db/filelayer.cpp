@@ -802,9 +802,21 @@ constexpr int kRealOffset = int((sizeof(GuardedFile) + 7) / 8 * 8);
 // The working file the engine opens next on this thread (WorkingFileOpen).
 thread_local bool t_workingFileNext = false;
 
+// Whether the folder of the file at name is on a share; one that cannot be told is not.
+bool folderOnShare(const char *name)
+{
+    QByteArray folder(name);
+    const qsizetype slash = folder.lastIndexOf('/');
+    folder = slash < 0 ? QByteArray(".") : folder.left(std::max<qsizetype>(slash, 1));
+    struct statfs fs {};
+    return ::statfs(folder.constData(), &fs) == 0 && sharedFileSystem(static_cast<unsigned long>(fs.f_type));
+}
+
 int guardOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     sqlite3_vfs *root = rootLayer();
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && name && folderOnShare(name))
+        return openSharedJournal(root, name, file, kRealOffset, flags, outFlags);
     if (!(flags & SQLITE_OPEN_MAIN_DB) || !name || !std::exchange(t_workingFileNext, false))
         return root->xOpen(root, name, file, flags, outFlags);
     auto *g = reinterpret_cast<GuardedFile *>(file);

@@ -2,7 +2,8 @@
 // one that wraps exactly one file of each connection opened through it, the main database file the
 // connection opens as its working file (Connection::open, inside a WorkingFileOpen). Every other
 // file opened through it (the journal, an attached database, the target of VACUUM INTO, temporary
-// files) and every call of the layer itself go to the engine's own layer untouched.
+// files) and every call of the layer itself go to the engine's own layer untouched, but for a
+// rollback journal on a share, whose writes are gathered (openSharedJournal).
 // Through the wrapped file the connection sees each write, truncation, sync and lock of the file,
 // and keeps a watch on it (FileWatch) from the moment it takes the write lock until it lets go of
 // it, so that it can tell whether the file is still the one its transaction read and, once a commit
@@ -21,6 +22,7 @@
 #include <vector>
 
 struct sqlite3_file;
+struct sqlite3_vfs;
 
 namespace platform::db::detail {
 
@@ -165,6 +167,11 @@ bool changedByOthers(FileWatch &w);
 
 // The name of the file layer the working connection opens its file through; registered on first use.
 const char *guardLayerName();
+// Opens the rollback journal name of a file on a share through root into file, as the layer's
+// working file is laid out (the engine's own file object realOffset bytes in), its writes gathered
+// (sharedjournal.cpp).
+int openSharedJournal(sqlite3_vfs *root, const char *name, sqlite3_file *file, int realOffset, int flags,
+                      int *outFlags);
 // While one lives on a thread, the next main database file the engine opens on that thread through
 // the layer is a connection's working file, which the layer wraps: made around the engine's open of
 // it, so that the files the engine opens later through the connection's layer (attached, VACUUM

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/tests/desk_fixture.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "porticowindows/ui/modDevice_50_ui.h"
 #include "platform/ui/grid.h"
 #include "portico/tcpclient.h"

@@ -3,7 +3,7 @@
 #include "core/modHyDroc.h"
 #include "core/modTransper_Att.h"
 #include "core/tests/desk_fixture.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "porticowindows/ui/modDevice_50_ui.h"
 #include "platform/fingerprint/fingerprint.h"
 #include "platform/testing/typing.h"
@@ -605,11 +605,11 @@ TEST_F(NetworkFixture, ANodeTheServerListsUnregisteredIsRegisteredWithItsKind)
 TEST_F(NetworkFixture, TerminalRowsPerFamily)
 {
     modMain::DeviceCode = QStringLiteral("50");
-    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문"), 1);
-    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문2"), 9);
-    modTransper::SaveTerminal(QStringLiteral("8"), QStringLiteral("후문"), 9);
+    terminalRow::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문"), 1);
+    terminalRow::SaveTerminal(QStringLiteral("7"), QStringLiteral("정문2"), 9);
+    terminalRow::SaveTerminal(QStringLiteral("8"), QStringLiteral("후문"), 9);
     modMain::DeviceCode = QStringLiteral("30");
-    modTransper::SaveTerminal(QStringLiteral("7"), QStringLiteral("식당"), 0);
+    terminalRow::SaveTerminal(QStringLiteral("7"), QStringLiteral("식당"), 0);
     const auto rows = db().rows(QStringLiteral("select code, name, ntype, nKey from TMechine order by nKey, code"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].text(QStringLiteral("name")), QStringLiteral("식당"));

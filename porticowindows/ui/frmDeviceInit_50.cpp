@@ -3,7 +3,7 @@
 #include "core/modMain.h"
 #include "core/ui/modCdLt.h"
 #include "core/ui/modError.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "platform/db/db.h"
 #include "platform/input/loginpassword.h"
 #include "platform/ui/inputs.h"

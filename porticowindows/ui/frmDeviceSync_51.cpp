@@ -3,7 +3,7 @@
 #include "core/modMain.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "terminals/modTerminalRegister.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
@@ -357,7 +357,7 @@ void frmDeviceSync_51::onRegister()
             return;
         }
         m_node = id;
-        modTransper::SaveTerminal(QString::number(id), txtNode[1]->text(), cmbType->currentData().toInt());
+        terminalRow::SaveTerminal(QString::number(id), txtNode[1]->text(), cmbType->currentData().toInt());
         carryLogMarks();
         GetNodeList();
     });
@@ -382,7 +382,7 @@ void frmDeviceSync_51::onModify()
             tell(withCode(server.lastErrorText(), server.lastError()));
             return;
         }
-        modTransper::SaveTerminal(QString::number(node.id), node.name, cmbType->currentData().toInt());
+        terminalRow::SaveTerminal(QString::number(node.id), node.name, cmbType->currentData().toInt());
         carryLogMarks();
         GetNodeList();
         GetNodeUserList(node.id);

@@ -4,7 +4,7 @@
 #include "core/ui/modCdLt.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"
@@ -118,7 +118,7 @@ void frmDeviceSync_53::GetUserList(int nodeId)
         QSet<QString> onNode;
         for (const portico::User &user : held)
             onNode.insert(user.id);
-        const auto rows = modEnrol50::ActiveEmployees(txtSearch1->text(),
+        const auto rows = employeeList::ActiveEmployees(txtSearch1->text(),
                                                       cmbSearch1->currentIndex() > 0 ? modError::GetComboCode(cmbSearch1) : QString(),
                                                       cmbSearch2->currentIndex() > 0 ? modError::GetComboCode(cmbSearch2) : QString());
         for (const auto &r : rows) {

@@ -5,7 +5,7 @@
 #include "core/modServerCarry.h"
 #include "core/modTransper_Att.h"
 #include "core/ui/modError.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/prompter.h"
 #include "portico/serverprogram.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/modError.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 
 #include <QString>
 

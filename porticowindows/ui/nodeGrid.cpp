@@ -2,7 +2,7 @@
 
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 #include "platform/ui/tickcolumn.h"

@@ -170,13 +170,13 @@ void frmEAHistoryList::GetData(int nLog)
     if (!platform::ui::readDateBoxes({dtInsdate, dtEnddate}))
         return;
     clearLists({fpSpread1});
-    auto entries = modEAHistory::List(modMain::DbRead(), filter(nLog));
+    // Each record goes into the grid's row as it is read: the list is held once, as the grid's.
     std::vector<std::vector<QString>> rows;
-    rows.reserve(entries.size());
-    for (auto &e : entries)
+    modEAHistory::Each(modMain::DbRead(), filter(nLog), [&](modEAHistory::Entry &&e) {
         rows.push_back({std::move(e.empid), std::move(e.staffname), std::move(e.name),
                         e.hisdate % QLatin1Char(' ') % e.histime, std::move(e.terminal), std::move(e.funckey),
                         std::move(e.attoption), std::move(e.etc), QString::number(e.num)});
+    });
     fpSpread1->setRedraw(false);
     fpSpread1->setRows(std::move(rows));
     const double height = fpSpread1->rowHeight(0);

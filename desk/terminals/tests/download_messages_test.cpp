@@ -16,7 +16,7 @@
 #include "ptserver/testing/serverprocess.h"
 #include "terminals/history.h"
 #include "terminals/modDevice_30_1.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "vexcom/client/vexclient.h"
 #include "vexcom/sim/simport.h"
 

@@ -13,7 +13,7 @@
 #include "desk/terminals/ui/frmLFileDataDown_70.h"
 #include "enrol/frame/modEnrolLogin.h"
 #include "enrol/frame/modTransper.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "portico/tcpclient.h"
 #include "ptserver/testing/serverprocess.h"
 #include "platform/db/sharing.h"

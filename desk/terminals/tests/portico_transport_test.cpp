@@ -1,6 +1,6 @@
 #include "commitProbe.h"
 #include "core/tests/desk_fixture.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "terminals/history.h"
 #include "desk/queue/processors.h"
 #include "desk/terminals/ui/frmLDataLoad.h"
@@ -23,6 +23,7 @@
 namespace {
 
 using namespace modDevice_50_1;
+using porticoUserSync::PorticoUserSync;
 
 // The Portico stand-in with its own state folder, and Horadesk logged in as administrator 900.
 class PorticoTransport : public desktest::DeskFixture<> {

@@ -48,6 +48,7 @@
 namespace {
 
 using namespace modDevice_50_1;
+using porticoUserSync::PorticoUserSync;
 using networktest::NetworkFixture;
 
 const QString AllRights = modTransper_Att::AllRightsLevel;

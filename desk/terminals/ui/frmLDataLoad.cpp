@@ -5,7 +5,7 @@
 #include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "terminals/modDevice_30_1.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "core/modTransper_Att.h"
 #include "terminals/modTransper_Ext.h"
 #include "porticowindows/ui/modDevice_50_ui.h"

@@ -2,7 +2,7 @@
 
 #include "core/modMain.h"
 #include "desk/frame/ui/frmMain.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "porticowindows/ui/modDevice_50_ui.h"
 #include "platform/settings/settings.h"
 #include "platform/input/stored.h"

@@ -3,9 +3,11 @@
 #include "core/modMain.h"
 #include "platform/ui/prompter.h"
 #include "porticowindows/ui/modDevice_50_ui.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 
-namespace modDevice_50_1 {
+namespace porticoUserSync {
+
+using namespace modDevice_50_1;
 
 PorticoUserSync::PorticoUserSync(std::unique_ptr<modEmpRetire::TerminalUserSync> others) : m_others(std::move(others)) {}
 
@@ -50,4 +52,4 @@ bool PorticoUserSync::deleteServerUser(const QString &empid)
     return outcome.ok;
 }
 
-} // namespace modDevice_50_1
+} // namespace porticoUserSync

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace modDevice_50_1 {
+namespace porticoUserSync {
 
 class PorticoUserSync : public modEmpRetire::TerminalUserSync {
 public:
@@ -22,4 +22,4 @@ private:
     std::unique_ptr<modEmpRetire::TerminalUserSync> m_others;
 };
 
-} // namespace modDevice_50_1
+} // namespace porticoUserSync

@@ -5,7 +5,7 @@
 #include "desk/frame/ui/frmMain.h"
 #include "core/ui/modError.h"
 #include "desk/employees/modEmpRetire.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "desk/terminals/ui/frmLDataLoad.h"
 #include "desk/terminals/ui/frmLDataSync.h"
 #include "desk/terminals/ui/frmLFileDataDown_50.h"
@@ -33,5 +33,5 @@ void registerRemoteTerminalScreens()
     installServerCarry();
     installServerKeyQuestion();
     modEmpRetire::setTerminalUserSync(
-        std::make_unique<modDevice_50_1::PorticoUserSync>(modEmpRetire::setTerminalUserSync(nullptr)));
+        std::make_unique<porticoUserSync::PorticoUserSync>(modEmpRetire::setTerminalUserSync(nullptr)));
 }

@@ -8,7 +8,7 @@
 #include "core/ui/modCdLt.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "porticowindows/ui/modDevice_50_ui.h"
 #include "enrol/network/modEnrol50.h"
 #include "enrol/network/ui/frmDeviceOpt_50.h"

@@ -3,7 +3,7 @@
 #include "core/modMain.h"
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/inputs.h"
 #include "platform/ui/prompter.h"

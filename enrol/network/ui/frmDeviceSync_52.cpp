@@ -2,8 +2,8 @@
 
 #include "core/ui/modError.h"
 #include "core/ui/modSpread.h"
-#include "terminals/modDevice_50_1.h"
-#include "enrol/network/ui/reconnect.h"
+#include "porticowindows/modDevice_50_1.h"
+#include "porticowindows/ui/reconnect.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/prompter.h"
 #include "porticowindows/nodeStatus.h"

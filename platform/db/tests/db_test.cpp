@@ -2,6 +2,7 @@
 #include "platform/db/run.h"
 #include "platform/db/schema.h"
 #include "platform/db/sharing.h"
+#include "platform/testing/sharing.h"
 #include "platform/testing/testing.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace platform::db;
@@ -998,6 +1001,74 @@ TEST(DbOpen, AWriteToAReadOnlyFileOrFolderIsRefusedNamingTheFile)
         }
         QFile::setPermissions(folder, owner);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+// A commit that finds the disk full, whether its journal does not fit or the file's growth after
+// it, is told as a full disk and leaves the rows as they were, on the local disk and through a
+// share (a FUSE view of the small disk), where the journal's writes go gathered; once there is
+// room again the same commit goes in.
+TEST(FullDiskCommit, IsToldAsAFullDiskAndLeavesTheRowsAsTheyWere)
+{
+    struct Case {
+        const char *name;
+        qint64 roomLeft;   // bytes left free on the disk before the commit
+        const char *change;
+    };
+    const Case cases[] = {
+        {"the journal does not fit", 100 << 10, "UPDATE t SET b = zeroblob(3900)"},
+        {"the file's growth does not fit", 300 << 10,
+         "INSERT INTO t (b) SELECT zeroblob(4000) FROM t WHERE k <= 150"},
+    };
+    for (const bool share : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(share ? "share: " : "local disk: ") + c.name);
+            QTemporaryDir dir;
+            const QString disk = dir.path() + QStringLiteral("/disk"), view = dir.path() + QStringLiteral("/view");
+            QDir().mkpath(disk);
+            QDir().mkpath(view);
+            platform::testing::SmallDisk small(disk, 2 << 20);
+            if (!small.mounted())
+                GTEST_SKIP() << "no tmpfs could be mounted here";
+            std::unique_ptr<platform::testing::FuseView> fuse;
+            if (share) {
+                fuse = std::make_unique<platform::testing::FuseView>(disk, view, true);
+                if (!fuse->mounted())
+                    GTEST_SKIP() << fuse->why;
+            }
+            const QString folder = share ? view : disk;
+            {
+                Connection conn;
+                conn.open(folder + QStringLiteral("/t.db"), 1);
+                conn.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, b BLOB)"));
+                conn.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                         "INSERT INTO t (k, b) SELECT i, zeroblob(4000) FROM n"));
+                const QString before = conn.scalar(QStringLiteral("SELECT count(*) || ' ' || sum(length(b)) FROM t")).toString();
+                struct statvfs fs {};
+                ASSERT_EQ(::statvfs(QFile::encodeName(disk).constData(), &fs), 0);
+                QFile filler(disk + QStringLiteral("/filler"));
+                ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+                const QByteArray block(4096, 'x');
+                for (qint64 left = qint64(fs.f_bavail) * qint64(fs.f_frsize) - c.roomLeft; left > 0; left -= block.size())
+                    ASSERT_EQ(filler.write(block), block.size());
+                filler.close();
+                try {
+                    conn.exec(QString::fromLatin1(c.change));
+                    FAIL() << "a full disk took the commit";
+                } catch (const DbError &e) {
+                    EXPECT_TRUE(e.isDiskFull()) << e.message().toStdString();
+                    EXPECT_FALSE(e.isReplaced()) << e.message().toStdString();
+                }
+                EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) || ' ' || sum(length(b)) FROM t")).toString(), before);
+                EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+                ASSERT_TRUE(QFile::remove(disk + QStringLiteral("/filler")));
+                conn.exec(QString::fromLatin1(c.change));
+                EXPECT_NE(conn.scalar(QStringLiteral("SELECT count(*) || ' ' || sum(length(b)) FROM t")).toString(), before);
+            }
+            Connection again;
+            again.open(folder + QStringLiteral("/t.db"), 1);
+            EXPECT_EQ(again.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        }
     }
 }
 

@@ -1,7 +1,7 @@
-#include "enrol/network/ui/reconnect.h"
+#include "porticowindows/ui/reconnect.h"
 
 #include "core/ui/modError.h"
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 #include "platform/settings/settings.h"
 #include "portico/serverprogram.h"
 

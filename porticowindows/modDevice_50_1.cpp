@@ -1,4 +1,4 @@
-#include "terminals/modDevice_50_1.h"
+#include "porticowindows/modDevice_50_1.h"
 
 #include "portico/tlslink.h"
 #include "terminals/peopleImport.h"
