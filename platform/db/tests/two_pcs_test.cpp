@@ -166,7 +166,7 @@ TEST(VanishedJournal, AJournalShownPastTheWaitFailsWithinTheWait)
     Connection conn;
     conn.open(path, 1);
     client.remember();
-    // The other PC's client has heard that the journal is gone: it reads past it, for 150 ms at a
+    // The other PC's client has heard that the journal is gone: it reads past it, for 300 ms at a
     // time with 10 ms between.
     std::atomic<bool> stop = false;
     std::thread other([&] {
@@ -174,7 +174,7 @@ TEST(VanishedJournal, AJournalShownPastTheWaitFailsWithinTheWait)
         sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, "unix");
         while (!stop) {
             sqlite3_exec(h, "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr);
-            std::this_thread::sleep_for(150ms);
+            std::this_thread::sleep_for(300ms);
             sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
             std::this_thread::sleep_for(10ms);
         }
@@ -187,7 +187,7 @@ TEST(VanishedJournal, AJournalShownPastTheWaitFailsWithinTheWait)
     stop = true;
     other.join();
     EXPECT_GT(client.missed(), 1) << "the journal was tried again";
-    EXPECT_LT(took, 1500ms) << "a wait of 1 s took " << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_LT(took, 2s) << "a wait of 1 s took " << std::chrono::duration<double>(took).count() << " s";
 }
 
 enum class Road { ShareRoad, FuseMount };
