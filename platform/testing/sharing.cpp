@@ -107,8 +107,10 @@ void forget(Client &c)
 {
     struct stat st {};
     const QByteArray journal = journalOf(c.database);
-    if (::stat(journal.constData(), &st) == 0 && st.st_ino == c.remembered)
+    if (c.remembered != 0 && ::stat(journal.constData(), &st) == 0 && st.st_ino == c.remembered)
         ::unlink(journal.constData());
+    // Once taken away, the number may be the next file's.
+    c.remembered = 0;
 }
 
 // The name as the client still shows it, from now on, to the PCs but deleter: a file of one zero
