@@ -12,7 +12,8 @@
 // WholeCheckOfAYear times the whole check a start makes after a journal was played back (or on a
 // suspect file) on the year's file of the runs' benchmarks (core/tests/yearfile.h, some 400 MB), beside
 // the engine's own integrity_check of the same file with its default cache, in wall and processor
-// time (target: no more than the engine's own check).
+// time (target: no more than the engine's own check). StartAfterAJournal times the whole start
+// after a program was killed in a commit on the year's file, with the memory it takes.
 // With HORALUX_BENCH_DIR=<folder>, the files are made there once (<folder>/<employees>/Data/
 // Horalux.db) and taken again by later runs.
 #include "bench/measure.h"
@@ -23,6 +24,7 @@
 #include "platform/db/damage.h"
 #include "platform/db/schema.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/damagedfile.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -232,5 +234,55 @@ void WholeCheckOfAYear(benchmark::State &state)
     }
 }
 BENCHMARK(WholeCheckOfAYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start after a program was killed in a commit, on a copy of the year's file: the hot journal
+// of a change of a month's day rows played back, the whole check, and the open, as
+// modMain::OpenDatabase makes them, in wall and processor time, with the memory the start takes
+// beyond what the process held before it (its own peak, VmHWM over VmRSS before), the median of
+// three starts.
+void StartAfterAJournal(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString home = dir.path() + QStringLiteral("/home");
+    const QString path = home + QStringLiteral("/Data/Horalux.db");
+    QDir().mkpath(home + QStringLiteral("/Data"));
+    qputenv("HORALUX_HOME", home.toUtf8());
+    const QString change = QStringLiteral("UPDATE TEAttend SET jobtime = jobtime + 1 WHERE attdate < '2025-04-01'");
+    for (auto _ : state) {
+        std::vector<double> walls, cpus, own;
+        for (int round = 0; round < 3; ++round) {
+            QFile::remove(path);
+            QFile::remove(platform::db::damageMarkPath(path));
+            benchyear::copyYear(path);
+            const QByteArray journal = platform::testing::unfinishedJournal(path, change);
+            {
+                platform::db::Connection conn;
+                conn.openCopy(path, false);
+                conn.exec(change);
+            }
+            if (journal.isEmpty() || !platform::testing::putJournal(path, journal))
+                std::abort();
+            modMain::DbPath = path;
+            benchmeasure::resetResidentPeak();
+            const long before = benchmeasure::statusKilobytes("VmRSS:");
+            const double cpuBefore = benchmeasure::cpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            if (!modMain::OpenDatabase())
+                std::abort();
+            walls.push_back(benchmeasure::secondsSince(start));
+            cpus.push_back(benchmeasure::cpuSeconds() - cpuBefore);
+            own.push_back(double(benchmeasure::statusKilobytes("VmHWM:") - before) / 1024.0);
+            modMain::CloseDatabase();
+            if (QFileInfo::exists(path + QStringLiteral("-journal")) || platform::db::damageMark(path))
+                std::abort();
+        }
+        state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
+        state.counters["journal_mb"] = double(platform::testing::unfinishedJournal(path, change).size()) / 1e6;
+        state.counters["start_s"] = benchmeasure::median(walls);
+        state.counters["start_cpu_s"] = benchmeasure::median(cpus);
+        state.counters["own_mb"] = benchmeasure::median(own);
+    }
+}
+BENCHMARK(StartAfterAJournal)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

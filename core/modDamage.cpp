@@ -183,8 +183,16 @@ ClearedCheck RefuseDamagedFile(const QString &dbPath)
     const db::SuspectWrite suspicion = suspect ? db::suspectWrite(dbPath) : db::SuspectWrite();
 
     // A commit cut short is played back before the file is judged: the open for writing would
-    // play it back after any check, unseen.
-    const db::JournalRollback journal = db::rollBackHotJournal(dbPath, lockWait());
+    // play it back after any check, unseen. A large journal takes seconds: it goes as a long step.
+    db::JournalRollback journal;
+    const WholeCheck playBack = [&](const db::CheckProgress &progress) {
+        journal = db::rollBackHotJournal(dbPath, lockWait(), progress);
+        return db::FileCheck();
+    };
+    if (longCheck())
+        longCheck()(JournalPlaybackText, PlaybackFigureText, playBack);
+    else
+        playBack({});
     if (journal.state == db::JournalRollback::State::Held) {
         if (marked && !suspect)
             refuseDamaged(dbPath);
@@ -209,7 +217,7 @@ ClearedCheck RefuseDamagedFile(const QString &dbPath)
                         : marked ? WrittenSinceCheckText
                                  : JournalCheckText;
     const WholeCheck check = [dbPath](const db::CheckProgress &progress) { return db::wholeCheck(dbPath, progress); };
-    const db::FileCheck found = longCheck() ? longCheck()(why, check) : check({});
+    const db::FileCheck found = longCheck() ? longCheck()(why, QString(), check) : check({});
     if (found.whole()) {
         // A suspicion that an earlier start or another program left is told once, with the backup
         // to go back to should its work have come out wrong. Both the memory and the note wait for

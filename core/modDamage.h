@@ -28,13 +28,20 @@ QStringList NewestWholeBackups(const QString &dbPath);
 // The copies as the texts name them: "A 또는 B".
 QString NamedBackups(const QStringList &backups);
 
-// How a start waits for the whole check of a file: the windows run check away from the window
-// thread and, while it takes long, show why the file is checked (one of the ...CheckText below)
-// and how far the check is, as it tells through the progress it is given. Without one (tests),
-// the check runs where it is called.
+// How a start waits for a step that can take seconds (a journal played back, the whole check of a
+// file): the windows run check away from the window thread and, while it takes long, show why
+// (JournalPlaybackText, or one of the ...CheckText below) and how far it is, as it tells through the
+// progress it is given, in the figure's words (PlaybackFigureText; empty for the whole check's own).
+// Without one (tests), the step runs where it is called.
 using WholeCheck = std::function<platform::db::FileCheck(const platform::db::CheckProgress &progress)>;
-using LongCheck = std::function<platform::db::FileCheck(const QString &why, const WholeCheck &check)>;
+using LongCheck = std::function<platform::db::FileCheck(const QString &why, const QString &figure, const WholeCheck &check)>;
 void SetLongCheck(LongCheck wait);
+// A hot journal beside the file is played back into it (or waited for its turn to be): why, and
+// how far, the pages written back of those the journal holds.
+inline const QString JournalPlaybackText =
+    QStringLiteral("프로그램이 데이터 파일에 쓰는 도중에 끝나 저널이 남아 있어, 데이터 파일을 그 쓰기 전으로 "
+                   "되돌리고 있습니다. 되돌린 후 전체를 검사해야 데이터 파일을 열 수 있습니다.");
+inline const QString PlaybackFigureText = QStringLiteral("\n\n되돌린 페이지: %1 / %2");
 // Why a start checks the file whole: a journal was played back into it; a commit remembered it
 // suspect (when, what was being written, as ClearedSuspicionText takes them); it was found damaged
 // and has been written since.
@@ -51,8 +58,8 @@ inline const QString WrittenSinceCheckText =
 
 // Before the working file at dbPath is opened for writing. A file a check remembered damaged and
 // unchanged since is refused as it is. Otherwise a hot journal beside it is first played back
-// under the write lock (platform::db::rollBackHotJournal, waiting for the lock as long as the
-// settings' connection time-out). When a journal was played back, a commit remembered the file
+// under the write lock (platform::db::rollBackHotJournal through the LongCheck, waiting for the lock
+// within the settings' connection time-out). When a journal was played back, a commit remembered the file
 // suspect, or a check remembered it damaged and it was written since, the whole check follows
 // (through the LongCheck; after a journal the file is remembered suspect while it runs, so that a
 // start that cannot finish it leaves it owed); passing, the memory is cleared and the file opens,

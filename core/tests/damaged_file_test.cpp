@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -77,6 +78,14 @@ protected:
         coretest::resetProgramValues();
     }
 
+    // The wait of a start's long steps that hands the whole checks to check and plays a journal
+    // back where it is called.
+    static modDamage::LongCheck checksTo(std::function<platform::db::FileCheck(const QString &, const modDamage::WholeCheck &)> check)
+    {
+        return [check = std::move(check)](const QString &why, const QString &, const modDamage::WholeCheck &step) {
+            return why == modDamage::JournalPlaybackText ? step({}) : check(why, step);
+        };
+    }
     // A start of the program, as after the program ended.
     startup::Result start()
     {
@@ -472,11 +481,11 @@ TEST_F(DamagedFile, ASuspectFileIsCheckedWholeAtEveryStartUntilItChecksWhole)
     modMain::CloseDatabase();
     int wholeChecks = 0;
     QString why;
-    modDamage::SetLongCheck([&](const QString &told, const modDamage::WholeCheck &check) {
+    modDamage::SetLongCheck(checksTo([&](const QString &told, const modDamage::WholeCheck &check) {
         ++wholeChecks;
         why = told;
         return check({});
-    });
+    }));
     hooks.askRestore = nullptr;
 
     ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("근무계산")));
@@ -515,9 +524,9 @@ TEST_F(DamagedFile, ASuspectFileThatCannotBeCheckedNowStaysClosedAndSuspect)
     backup(QStringLiteral("2026010100_MX.db"), 3);
     modMain::CloseDatabase();
     const QString busy = QStringLiteral("데이터 파일이 잠겨 있습니다");
-    modDamage::SetLongCheck([&](const QString &, const modDamage::WholeCheck &) {
+    modDamage::SetLongCheck(checksTo([&](const QString &, const modDamage::WholeCheck &) {
         return platform::db::FileCheck{platform::db::FileCheck::State::Unknown, busy};
-    });
+    }));
     ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), platform::db::SaveWriting));
     restoreAnswer = true;
     for (int startNo = 1; startNo <= 2; ++startNo) {
@@ -542,12 +551,12 @@ TEST_F(DamagedFile, ASuspicionClearedBeforeAFailedOpenIsToldAtTheNextStart)
         file.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     };
     int wholeChecks = 0;
-    modDamage::SetLongCheck([&](const QString &, const modDamage::WholeCheck &check) {
+    modDamage::SetLongCheck(checksTo([&](const QString &, const modDamage::WholeCheck &check) {
         const platform::db::FileCheck found = check({});
         if (++wholeChecks == 1)
             setVersion(platform::db::schemaVersion() + 1);
         return found;
-    });
+    }));
     hooks.askRestore = nullptr;
     ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("근무계산")));
     const QString when = platform::db::suspectWrite(dbPath()).when;
@@ -577,11 +586,11 @@ TEST_F(DamagedFile, AJournalPlayedBackLeavesTheFileSuspectUntilAWholeCheckEnds)
     std::vector<bool> suspectAsChecked;
     QStringList whys;
     bool finish = false;
-    modDamage::SetLongCheck([&](const QString &why, const modDamage::WholeCheck &check) {
+    modDamage::SetLongCheck(checksTo([&](const QString &why, const modDamage::WholeCheck &check) {
         suspectAsChecked.push_back(platform::db::damageMarkSuspect(dbPath()));
         whys << why;
         return finish ? check({}) : platform::db::FileCheck{platform::db::FileCheck::State::Unknown, busy};
-    });
+    }));
     hooks.askRestore = nullptr;
 
     messages.clear();

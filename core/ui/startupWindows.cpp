@@ -19,13 +19,14 @@
 namespace startup {
 
 platform::db::FileCheck CheckWithProgress(const QString &why, const modDamage::WholeCheck &check,
-                                          std::chrono::milliseconds showAfter)
+                                          std::chrono::milliseconds showAfter, const QString &figure)
 {
+    const QString figureText = figure.isEmpty() ? WholeCheckPartsText : figure;
     platform::db::FileCheck found;
     // What the check threw is thrown here, as the check without the box throws it.
     std::exception_ptr failure;
     std::atomic<bool> done = false;
-    // How far the check is, as it tells it from its own thread: parts done of all (none known yet).
+    // How far the step is, as it tells it from its own thread: done of total (none known yet).
     std::atomic<int> partsDone = 0, parts = 0;
     std::thread worker([&] {
         try {
@@ -46,6 +47,9 @@ platform::db::FileCheck CheckWithProgress(const QString &why, const modDamage::W
         box.setAutoReset(false);
         box.setAutoClose(false);
         box.setMinimumDuration(int(showAfter.count()));
+        // The box's own clock starts here; setting its value at its minimum again would start it
+        // anew, and a step that tells nothing for a while would never be shown: only a value that
+        // moved is set.
         box.setValue(0);
         QEventLoop wait;
         QTimer look;
@@ -56,13 +60,16 @@ platform::db::FileCheck CheckWithProgress(const QString &why, const modDamage::W
                 return;
             }
             const int total = parts, checked = partsDone;
-            if (total > 0 && (total != shownTotal || checked != shownDone)) {
-                shownTotal = total;
-                shownDone = checked;
+            if (total <= 0 || (total == shownTotal && checked == shownDone))
+                return;
+            if (total != shownTotal)
                 box.setMaximum(total);
-                box.setLabelText(why + WholeCheckPartsText.arg(checked).arg(total));
-            }
-            box.setValue(checked);
+            const bool moved = checked != shownDone;
+            shownTotal = total;
+            shownDone = checked;
+            box.setLabelText(why + figureText.arg(checked).arg(total));
+            if (moved)
+                box.setValue(checked);
         });
         look.start(50);
         if (!done)
@@ -76,8 +83,9 @@ platform::db::FileCheck CheckWithProgress(const QString &why, const modDamage::W
 
 Hooks windowHooks(std::function<void()> openMainWindow)
 {
-    modDamage::SetLongCheck(
-        [](const QString &why, const modDamage::WholeCheck &check) { return CheckWithProgress(why, check); });
+    modDamage::SetLongCheck([](const QString &why, const QString &figure, const modDamage::WholeCheck &check) {
+        return CheckWithProgress(why, check, std::chrono::milliseconds(500), figure);
+    });
     Hooks hooks;
     hooks.inform = [](const QString &text) {
         platform::ui::prompter().message(text, platform::ui::MessageIcon::Information, modMain::AppTitle);

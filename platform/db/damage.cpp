@@ -7,13 +7,18 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +26,8 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform::db {
 
@@ -28,6 +35,204 @@ namespace {
 
 // The most lines of an engine's finding kept: the first ones say what is broken.
 constexpr int kFindingLines = 5;
+
+// ---- The layer the start's own long steps read and write the file through ----------------------
+// Counts the pages the engine reads from and writes into (or cuts off) the main file of a
+// connection opened through it while a PageTally lives on the opening thread, telling the tally
+// after each. Every other file and call goes to the engine's default layer untouched.
+
+struct PageTally {
+    std::atomic<long long> reads{0};
+    std::atomic<long long> writes{0};
+    std::function<void()> step;   // after each page read or written, on the engine's thread
+};
+
+thread_local PageTally *t_tally = nullptr;
+
+// The tally of the steps of the connections opened on this thread while it lives.
+class Tallied {
+public:
+    explicit Tallied(PageTally &tally) : m_before(std::exchange(t_tally, &tally)) {}
+    ~Tallied() { t_tally = m_before; }
+    Tallied(const Tallied &) = delete;
+    Tallied &operator=(const Tallied &) = delete;
+
+private:
+    PageTally *m_before;
+};
+
+struct CountedFile {
+    sqlite3_file base;   // first, as the engine sees it
+    sqlite3_file *real;  // the engine's own file object, in the room after this one
+    PageTally *tally;
+};
+constexpr int kCountedOffset = int((sizeof(CountedFile) + 7) / 8 * 8);
+constexpr int kSpareRoom = 512;
+
+sqlite3_vfs *firstDefault()
+{
+    static sqlite3_vfs *const first = sqlite3_vfs_find(nullptr);
+    return first;
+}
+
+// The default layer of the moment (a test may have put its own in place), where its file fits.
+sqlite3_vfs *rootNow()
+{
+    sqlite3_vfs *now = sqlite3_vfs_find(nullptr);
+    return now && now->szOsFile <= firstDefault()->szOsFile + kSpareRoom ? now : firstDefault();
+}
+
+sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<CountedFile *>(f)->real; }
+
+void told(sqlite3_file *f, std::atomic<long long> PageTally::*count)
+{
+    if (PageTally *tally = reinterpret_cast<CountedFile *>(f)->tally) {
+        ++(tally->*count);
+        if (tally->step)
+            tally->step();
+    }
+}
+
+int countedClose(sqlite3_file *f) { return realOf(f)->pMethods->xClose(realOf(f)); }
+int countedRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    const int rc = realOf(f)->pMethods->xRead(realOf(f), buffer, amount, offset);
+    told(f, &PageTally::reads);
+    return rc;
+}
+int countedWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    const int rc = realOf(f)->pMethods->xWrite(realOf(f), buffer, amount, offset);
+    told(f, &PageTally::writes);
+    return rc;
+}
+int countedTruncate(sqlite3_file *f, sqlite3_int64 size)
+{
+    const int rc = realOf(f)->pMethods->xTruncate(realOf(f), size);
+    told(f, &PageTally::writes);
+    return rc;
+}
+int countedSync(sqlite3_file *f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); }
+int countedFileSize(sqlite3_file *f, sqlite3_int64 *size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
+int countedLock(sqlite3_file *f, int level) { return realOf(f)->pMethods->xLock(realOf(f), level); }
+int countedUnlock(sqlite3_file *f, int level) { return realOf(f)->pMethods->xUnlock(realOf(f), level); }
+int countedReserved(sqlite3_file *f, int *out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); }
+int countedControl(sqlite3_file *f, int op, void *arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); }
+int countedSectorSize(sqlite3_file *f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+int countedCharacteristics(sqlite3_file *f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
+int countedShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
+{
+    return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
+}
+int countedShmLock(sqlite3_file *f, int offset, int n, int flags)
+{
+    return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
+}
+void countedShmBarrier(sqlite3_file *f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
+int countedShmUnmap(sqlite3_file *f, int remove) { return realOf(f)->pMethods->xShmUnmap(realOf(f), remove); }
+int countedFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
+{
+    return realOf(f)->pMethods->xFetch(realOf(f), offset, amount, out);
+}
+int countedUnfetch(sqlite3_file *f, sqlite3_int64 offset, void *at)
+{
+    return realOf(f)->pMethods->xUnfetch(realOf(f), offset, at);
+}
+
+// The methods as far as the engine's own file has them (its version, 1 to 3).
+const sqlite3_io_methods kCountedMethods[3] = {
+    {1, countedClose, countedRead, countedWrite, countedTruncate, countedSync, countedFileSize, countedLock,
+     countedUnlock, countedReserved, countedControl, countedSectorSize, countedCharacteristics, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr},
+    {2, countedClose, countedRead, countedWrite, countedTruncate, countedSync, countedFileSize, countedLock,
+     countedUnlock, countedReserved, countedControl, countedSectorSize, countedCharacteristics, countedShmMap,
+     countedShmLock, countedShmBarrier, countedShmUnmap, nullptr, nullptr},
+    {3, countedClose, countedRead, countedWrite, countedTruncate, countedSync, countedFileSize, countedLock,
+     countedUnlock, countedReserved, countedControl, countedSectorSize, countedCharacteristics, countedShmMap,
+     countedShmLock, countedShmBarrier, countedShmUnmap, countedFetch, countedUnfetch},
+};
+
+int countedOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *out)
+{
+    sqlite3_vfs *root = rootNow();
+    if (!(flags & SQLITE_OPEN_MAIN_DB) || !t_tally)
+        return root->xOpen(root, name, file, flags, out);
+    auto *counted = reinterpret_cast<CountedFile *>(file);
+    counted->base.pMethods = nullptr;
+    counted->real = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + kCountedOffset);
+    counted->real->pMethods = nullptr;
+    counted->tally = t_tally;
+    const int rc = root->xOpen(root, name, counted->real, flags, out);
+    if (rc != SQLITE_OK || !counted->real->pMethods) {
+        if (counted->real->pMethods)
+            counted->real->pMethods->xClose(counted->real);
+        return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
+    }
+    counted->base.pMethods = &kCountedMethods[std::clamp(counted->real->pMethods->iVersion, 1, 3) - 1];
+    return SQLITE_OK;
+}
+
+int countedDelete(sqlite3_vfs *, const char *name, int syncDir)
+{
+    sqlite3_vfs *root = rootNow();
+    return root->xDelete(root, name, syncDir);
+}
+
+int countedAccess(sqlite3_vfs *, const char *name, int flags, int *out)
+{
+    sqlite3_vfs *root = rootNow();
+    return root->xAccess(root, name, flags, out);
+}
+int countedFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
+{
+    sqlite3_vfs *root = rootNow();
+    return root->xFullPathname(root, name, size, out);
+}
+void *countedDlOpen(sqlite3_vfs *, const char *name) { return firstDefault()->xDlOpen(firstDefault(), name); }
+void countedDlError(sqlite3_vfs *, int size, char *out) { firstDefault()->xDlError(firstDefault(), size, out); }
+void (*countedDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void)
+{
+    return firstDefault()->xDlSym(firstDefault(), handle, symbol);
+}
+void countedDlClose(sqlite3_vfs *, void *handle) { firstDefault()->xDlClose(firstDefault(), handle); }
+int countedRandomness(sqlite3_vfs *, int size, char *out) { return firstDefault()->xRandomness(firstDefault(), size, out); }
+int countedSleep(sqlite3_vfs *, int micro) { return firstDefault()->xSleep(firstDefault(), micro); }
+int countedCurrentTime(sqlite3_vfs *, double *out) { return firstDefault()->xCurrentTime(firstDefault(), out); }
+int countedLastError(sqlite3_vfs *, int size, char *out) { return rootNow()->xGetLastError(rootNow(), size, out); }
+int countedCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
+{
+    return firstDefault()->xCurrentTimeInt64(firstDefault(), out);
+}
+
+// The layer's name, registered on first use (never as the default).
+const char *countingLayer()
+{
+    static sqlite3_vfs *const layer = [] {
+        sqlite3_vfs *root = firstDefault();
+        static sqlite3_vfs vfs;
+        std::memset(&vfs, 0, sizeof vfs);
+        vfs.iVersion = 2;
+        vfs.szOsFile = kCountedOffset + root->szOsFile + kSpareRoom;
+        vfs.mxPathname = root->mxPathname;
+        vfs.zName = "horalux-counted";
+        vfs.xOpen = countedOpen;
+        vfs.xDelete = countedDelete;
+        vfs.xAccess = countedAccess;
+        vfs.xFullPathname = countedFullPathname;
+        vfs.xDlOpen = countedDlOpen;
+        vfs.xDlError = countedDlError;
+        vfs.xDlSym = countedDlSym;
+        vfs.xDlClose = countedDlClose;
+        vfs.xRandomness = countedRandomness;
+        vfs.xSleep = countedSleep;
+        vfs.xCurrentTime = countedCurrentTime;
+        vfs.xGetLastError = countedLastError;
+        vfs.xCurrentTimeInt64 = countedCurrentTimeInt64;
+        sqlite3_vfs_register(&vfs, 0);
+        return &vfs;
+    }();
+    return layer->zName;
+}
 
 FileCheck failed(const DbError &e)
 {
@@ -56,12 +261,53 @@ FileCheck checkPart(Connection &conn, const QString &sql, const QVariant &table 
     return {FileCheck::State::Damaged, lines.mid(0, kFindingLines).join(QLatin1Char('\n'))};
 }
 
-// The engine's whole check (integrity_check) in the parts it is made of, so that how far it has
-// come can be told: the whole file's structure (quick_check: every page of every table and index,
-// the free pages, no page used twice nor left out), then each table with its indexes (every row's
-// entries found in each index and no other entry there, the table's constraints). A check of one
-// table alone leaves out the pages of the others: the structure part covers them.
-FileCheck checkWhole(Connection &conn, const CheckProgress &progress)
+// The pages the whole check is expected to read of a file of pages: the structure part reads every
+// page once; what its cache cannot keep, each table's part reads again, its table's and its
+// indexes' pages, and once more as it looks every row up in the indexes.
+long long expectedReads(long long pages, long long cachePages)
+{
+    return pages + 2 * std::max<long long>(0, pages - cachePages);
+}
+
+// How far the whole check has come, in pages: those the engine read of the file against those it
+// is expected to read, told as they are read, so that the figure moves with the reads, which are
+// most of the check's time (above all on a share). Where the check reads more than expected, the
+// end is put a tenth further than what was read, so that the figure keeps moving and never reaches
+// its end before the check does.
+class PagesChecked {
+public:
+    PagesChecked(const CheckProgress &progress, long long expected)
+        : m_progress(progress), m_total(std::max<long long>(1, expected))
+    {
+    }
+    void read(long long pages)
+    {
+        if (!m_progress || pages == m_told)
+            return;
+        if (pages >= m_total - m_total / 10)
+            m_total = pages + pages / 9 + 1;
+        m_told = pages;
+        m_progress(int(std::min<long long>(pages, INT_MAX - 1)), int(std::min<long long>(m_total, INT_MAX)));
+    }
+    void done()
+    {
+        if (m_progress)
+            m_progress(int(std::min<long long>(m_total, INT_MAX)), int(std::min<long long>(m_total, INT_MAX)));
+    }
+
+private:
+    const CheckProgress &m_progress;
+    long long m_total;
+    long long m_told = -1;
+};
+
+// The engine's whole check (integrity_check) in the parts it is made of, each stopping the check
+// where it finds damage: the whole file's structure (quick_check: every page of every table and
+// index, the free pages, no page used twice nor left out), then each table with its indexes (every
+// row's entries found in each index and no other entry there, the table's constraints). A check of
+// one table alone leaves out the pages of the others: the structure part covers them. With tally
+// (the connection opened through the counting layer), how far it is is told by the pages read.
+FileCheck checkWhole(Connection &conn, const CheckProgress &progress, PageTally *tally = nullptr)
 {
     try {
         const QVariant cache = conn.scalar(QStringLiteral("PRAGMA cache_size"));
@@ -69,17 +315,23 @@ FileCheck checkWhole(Connection &conn, const CheckProgress &progress)
         QStringList tables;
         for (const Row &row : conn.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
             tables << row.value(0).toString();
-        const int total = int(tables.size()) + 1;
-        if (progress)
-            progress(0, total);
-        FileCheck found = checkPart(conn, QStringLiteral("PRAGMA quick_check"));
-        for (int done = 1; found.whole() && done < total; ++done) {
-            if (progress)
-                progress(done, total);
-            found = checkPart(conn, QStringLiteral("SELECT * FROM pragma_integrity_check(?1)"), tables[done - 1]);
+        const long long pageSize = std::max<long long>(512, conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        PagesChecked checked(progress, expectedReads(conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong(),
+                                                     kWholeCheckCacheKb * 1024LL / pageSize));
+        checked.read(0);
+        if (tally) {
+            const long long before = tally->reads;
+            tally->step = [&checked, tally, before] { checked.read(tally->reads - before); };
         }
-        if (found.whole() && progress)
-            progress(total, total);
+        const auto untold = qScopeGuard([tally] {
+            if (tally)
+                tally->step = nullptr;
+        });
+        FileCheck found = checkPart(conn, QStringLiteral("PRAGMA quick_check"));
+        for (qsizetype i = 0; found.whole() && i < tables.size(); ++i)
+            found = checkPart(conn, QStringLiteral("SELECT * FROM pragma_integrity_check(?1)"), tables[i]);
+        if (found.whole())
+            checked.done();
         conn.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
         return found;
     } catch (const DbError &e) {
@@ -190,18 +442,49 @@ FileCheck startCheck(const QString &path, std::chrono::milliseconds budget, cons
 
 namespace {
 
-// Whether the journal at path may be hot, by what the file itself shows: there, not empty, and its
-// first byte written (a transaction under way keeps its header zeroed until the journal is synced).
-// One that cannot be read counts, as the engine counts it.
+// Whether the journal at path may be hot, by what it shows as the engine's own layer reads it:
+// there, not empty, and its first byte written (a transaction under way keeps its header zeroed
+// until the journal is synced). One that cannot be opened counts, as the engine counts it, but for
+// one missing as it is opened: the journal of another PC's commit, which a share's client still
+// shows for a moment after that commit deleted it.
 bool journalWritten(const QString &path)
 {
-    QFile journal(path);
-    if (!journal.exists() || journal.size() == 0)
+    sqlite3_vfs *layer = sqlite3_vfs_find(nullptr);
+    QByteArray name = QFile::encodeName(path);
+    name.append('\0');   // as the engine hands its layer a name: its parameters follow, none here
+    int exists = 0;
+    if (layer->xAccess(layer, name.constData(), SQLITE_ACCESS_EXISTS, &exists) != SQLITE_OK || !exists)
         return false;
-    if (!journal.open(QIODevice::ReadOnly))
-        return true;
+    std::vector<char> room(std::size_t(layer->szOsFile) + 8);
+    auto *file = reinterpret_cast<sqlite3_file *>(room.data());
+    int opened = 0;
+    errno = 0;
+    const int rc = layer->xOpen(layer, name.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_JOURNAL, &opened);
+    const int error = errno;
+    if (rc != SQLITE_OK || !file->pMethods) {
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+        return error != ENOENT;
+    }
+    sqlite3_int64 size = 0;
     char first = 0;
-    return journal.read(&first, 1) != 1 || first != 0;
+    const bool written = file->pMethods->xFileSize(file, &size) != SQLITE_OK
+                         || (size > 0 && (file->pMethods->xRead(file, &first, 1, 0) != SQLITE_OK || first != 0));
+    file->pMethods->xClose(file);
+    return written;
+}
+
+// The page size the header of the database file at path gives; 4096 when it cannot be read.
+int pageSizeOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 4096;
+    const QByteArray header = file.read(18);
+    if (header.size() < 18)
+        return 4096;
+    const int size = (static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]);
+    return size == 1 ? 65536 : size >= 512 ? size : 4096;
 }
 
 // Whether a program holds the write lock of the database file open on db (a transaction under
@@ -221,15 +504,22 @@ QString engineJournal(const QString &path) { return engineFileName(path) + QStri
 
 } // namespace
 
-JournalRollback rollBackHotJournal(const QString &path, std::chrono::milliseconds wait)
+JournalRollback rollBackHotJournal(const QString &path, std::chrono::milliseconds wait, const CheckProgress &progress)
 {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point until = Steady::now() + wait;
     if (!QFileInfo(path).isFile())
         return {};
     const QString journal = engineJournal(path);
     if (!journalWritten(journal))
         return {};
+    // Opened through the counting layer: the pages written into the file tell how far a playback
+    // is, and that there was one: taking the write lock and giving it back writes nothing else.
+    PageTally tally;
+    const Tallied counting(tally);
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        countingLayer())
         != SQLITE_OK) {
         const QString words = db ? QString::fromUtf8(sqlite3_errmsg(db)) : resultText(SQLITE_CANTOPEN);
         sqlite3_close_v2(db);
@@ -240,18 +530,47 @@ JournalRollback rollBackHotJournal(const QString &path, std::chrono::millisecond
         sqlite3_close_v2(db);
         return {};
     }
-    sqlite3_busy_timeout(db, int(std::min<qint64>(wait.count(), std::numeric_limits<int>::max())));
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // How far a playback is: the pages written into the file of those the journal holds (each with
+    // its page number and checksum).
+    const long long records =
+        std::max<long long>(1, QFileInfo(journal).size() / (pageSizeOf(path) + 8));
+    if (progress) {
+        progress(0, int(std::min<long long>(records, INT_MAX)));
+        tally.step = [&] {
+            const long long written = std::min<long long>(tally.writes, records - 1);
+            progress(int(std::min<long long>(written, INT_MAX - 1)), int(std::min<long long>(records, INT_MAX)));
+        };
+    }
+    // The lock is waited for within wait all told, on the steady clock: a journal missing as the
+    // engine opens it (another PC's commit deleted it, a share's client still shows it) is tried
+    // again until then, each try's busy wait given only what is left.
+    int rc = SQLITE_OK;
+    for (int tries = 0;; ++tries) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Steady::now());
+        sqlite3_busy_timeout(db, int(std::clamp<qint64>(left.count(), 0, std::numeric_limits<int>::max())));
+        rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK || tally.writes > 0 || (rc & 0xff) != SQLITE_CANTOPEN
+            || sqlite3_system_errno(db) != ENOENT || left.count() <= 0)
+            break;
+        const auto step = std::chrono::milliseconds(std::min(100, 5 << std::min(tries, 5)));
+        std::this_thread::sleep_for(std::min<Steady::duration>(step, until - Steady::now()));
+    }
     const QString words = QString::fromUtf8(sqlite3_errmsg(db));
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    tally.step = nullptr;
     sqlite3_close_v2(db);
-    if (rc == SQLITE_OK)
+    // Played back here, under the write lock: the engine wrote the journal's pages into the file.
+    if (tally.writes > 0) {
+        if (progress)
+            progress(int(std::min<long long>(records, INT_MAX)), int(std::min<long long>(records, INT_MAX)));
         return {JournalRollback::State::RolledBack, QString()};
-    // Not granted: another program may have played it back meanwhile (it is gone, or now a
-    // transaction's own); otherwise it is still there, unapplied.
-    if (!journalWritten(journal))
-        return {JournalRollback::State::RolledBack, QString()};
+    }
+    // Granted with nothing played back (the journal gone meanwhile, or one that held no page), or not
+    // granted and the journal gone meanwhile: it was the journal of a commit that has ended (or
+    // another program played it back, which judges what it made of the file).
+    if (rc == SQLITE_OK || !journalWritten(journal))
+        return {};
     return {JournalRollback::State::Held, words};
 }
 
@@ -260,9 +579,12 @@ FileCheck wholeCheck(const QString &path, const CheckProgress &progress)
     if (!QFileInfo(path).isFile())
         return {FileCheck::State::Unknown, QString()};
     try {
+        // Read through the counting layer, which tells how far the check is by the pages read.
+        PageTally tally;
+        const Tallied counting(tally);
         Connection conn;
-        conn.openCopy(path, true);
-        return checkWhole(conn, progress);
+        conn.openCopy(path, true, 2, countingLayer());
+        return checkWhole(conn, progress, &tally);
     } catch (const DbError &e) {
         return failed(e);
     }

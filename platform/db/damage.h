@@ -49,25 +49,30 @@ inline constexpr std::chrono::milliseconds kStartCheckBudget{150};
 using CheckClock = std::function<std::chrono::steady_clock::time_point()>;
 FileCheck startCheck(const QString &path, std::chrono::milliseconds budget = kStartCheckBudget,
                      const CheckClock &clock = {});
-// How far a whole check has come: done of total parts (the file's structure, then each table with
-// its indexes), told as each part begins and once all are done. Called on the thread that checks.
+// How far a long step has come: done of total (pages), told as it goes, on the thread that works.
 using CheckProgress = std::function<void(int done, int total)>;
 // The whole check: what the engine's integrity_check checks, the indexes compared to their tables,
-// made in its parts (the whole file's structure, then table by table) so that progress can tell how
-// far it is, and read with a page cache of 16 MB rather than the engine's 2 MB, which on a large file
-// reads most pages many times over. Stops at the first part found damaged. Read only.
+// made in its parts (the whole file's structure, then table by table), and read with a page cache
+// of 16 MB rather than the engine's 2 MB, which on a large file reads most pages many times over.
+// Stops at the first part found damaged. Read only. progress tells the pages read of those the
+// check is expected to read, as they are read (an end that moves further should it read more), and
+// done of done once all passed.
 FileCheck wholeCheck(const QString &path, const CheckProgress &progress = {});
-// The whole check on an open connection, whose page cache is as it was afterwards.
+// The whole check on an open connection, whose page cache is as it was afterwards; its progress
+// tells only the start and the end.
 FileCheck wholeCheck(Connection &conn, const CheckProgress &progress = {});
 
 // What became of a rollback journal beside the database file (<file>-journal).
 struct JournalRollback {
     enum class State {
-        None,        // no hot journal: none there, an empty one, one whose header is still zeroed, or
-                     // the journal of a transaction another program has under way (it holds the
-                     // file's write lock)
-        RolledBack,  // a hot journal was played back into the file (by this call, or by another
-                     // program meanwhile): what the file holds now has not been judged
+        None,        // nothing to play back: no journal, an empty one, one whose header is still
+                     // zeroed, one missing as it is opened (a share's client still showing a journal
+                     // another PC's commit deleted), the journal of a transaction another program
+                     // has under way (it holds the file's write lock), one gone by the time the
+                     // write lock was granted or the wait ended (its commit ended meanwhile), or one
+                     // that held no page to put back
+        RolledBack,  // a hot journal was played back into the file by this call, under the write
+                     // lock: what the file holds now has not been judged
         Held,        // a hot journal is there but could not be played back now (the write lock not
                      // granted in time, a file this PC cannot write): why says so
     };
@@ -76,16 +81,19 @@ struct JournalRollback {
 };
 // Plays a hot journal beside the database at path back into it under the write lock, before
 // anything judges the file: a program killed in a commit leaves one, which the engine applies at
-// the next open for writing, and a read-only check cannot. A journal is hot as the engine tells it:
-// where the engine keeps it (beside the file the name leads to: for a name that is a link, beside
-// the link's target), not empty, its header written (not zeroed), and nobody holding the file's
-// write lock.
-// Then the file is opened for writing and its write lock taken and given back at once (BEGIN
-// IMMEDIATE, ROLLBACK), the engine playing the journal back before it grants the lock; the lock is
-// waited for up to wait. Nothing else is written. Once rolled back, only a whole check can tell what
-// the journal made of the file: it may have been another file's, left beside a backup put at the
-// name while a commit wrote.
-JournalRollback rollBackHotJournal(const QString &path, std::chrono::milliseconds wait);
+// the next open for writing, and a read-only check cannot. A journal may be hot as the engine tells
+// it: where the engine keeps it (beside the file the name leads to: for a name that is a link,
+// beside the link's target), not empty, its header written (not zeroed), and nobody holding the
+// file's write lock. Then the file is opened for writing and its write lock taken and given back at
+// once (BEGIN IMMEDIATE, ROLLBACK), the engine playing the journal back before it grants the lock;
+// it is judged hot only when the engine did so, under the lock, writing the journal's pages into
+// the file. The lock is waited for within wait
+// all told, on the steady clock, a journal missing as the engine opens it tried again meanwhile.
+// Nothing else is written. Once rolled back, only a whole check can tell what the journal made of
+// the file: it may have been another file's, left beside a backup put at the name while a commit
+// wrote. progress tells the pages written back of those the journal holds, as they are written.
+JournalRollback rollBackHotJournal(const QString &path, std::chrono::milliseconds wait,
+                                   const CheckProgress &progress = {});
 
 // The side file that remembers that a check found the database at dbPath damaged: beside the file
 // the engine opens (engineFileName), where every PC of the file finds it, whatever name leads there.

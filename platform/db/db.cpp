@@ -625,7 +625,7 @@ void Connection::openFile(const QString &path, int flags, int busyTimeoutSeconds
         // Through the guard layer, the file opened is the connection's working file, which the layer
         // watches; what the connection opens through it later (attached files) it does not.
         std::optional<detail::WorkingFileOpen> working;
-        if (layer)
+        if (layer == detail::guardLayerName())
             working.emplace();
         rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, layer);
     }
@@ -682,10 +682,10 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
     }
 }
 
-void Connection::openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds)
+void Connection::openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds, const char *layer)
 {
     openFile(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
-             busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 2);
+             busyTimeoutSeconds > 0 ? busyTimeoutSeconds : 2, layer);
 }
 
 int Connection::busyWait(void *connection, int count)
@@ -706,6 +706,12 @@ int Connection::busyWait(void *connection, int count)
         if (delay <= 0)
             return 0;
     }
+    if (conn->m_waitUntil) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*conn->m_waitUntil - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return 0;
+        delay = int(std::min<qint64>(delay, left.count()));
+    }
     if (!conn->m_waiting && conn->m_share) {
         conn->m_share->setWaiting(true);
         conn->m_waiting = true;
@@ -722,7 +728,9 @@ int Connection::runWait(int count)
     const auto now = steady_clock::now();
     if (count == 0)
         m_waitSince = now;
-    const auto deadline = m_waitSince + seconds(m_timeout);
+    auto deadline = m_waitSince + seconds(m_timeout);
+    if (m_waitUntil)
+        deadline = std::min(deadline, *m_waitUntil);
     if (now >= deadline)
         return 0;
     if (!m_waiting && m_share) {
@@ -739,7 +747,17 @@ template <class Again>
 int Connection::pastVanishedFile(int rc, bool inTransaction, Again &&again)
 {
     // The engine took back what it did and nothing else: the transaction it ran in is still open,
-    // or it ran in none.
+    // or it ran in none. The whole of it is bounded by one wait, which the engine's busy handling
+    // within each try cannot start anew.
+    if ((rc & 0xff) != SQLITE_CANTOPEN)
+        return rc;
+    const bool outermost = !m_waitUntil;
+    if (outermost)
+        m_waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeout);
+    const auto ended = qScopeGuard([&] {
+        if (outermost)
+            m_waitUntil.reset();
+    });
     for (int count = 0; (rc & 0xff) == SQLITE_CANTOPEN && sqlite3_system_errno(m_db) == ENOENT &&
                         inTransaction != bool(sqlite3_get_autocommit(m_db));
          ++count) {

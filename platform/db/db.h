@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -247,8 +248,9 @@ public:
     // corrupt it. Throws DbError; on failure the connection stays closed.
     void open(const QString &path, int busyTimeoutSeconds = 5, bool create = true, Place place = Place::Local);
     // Opens an existing file that is not the working database (a copy under check) as it is:
-    // no journal switch, no schema step; readOnly never writes to it. Throws DbError.
-    void openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds = 2);
+    // no journal switch, no schema step; readOnly never writes to it. layer names the engine's file
+    // layer it is read through (the engine's default when null). Throws DbError.
+    void openCopy(const QString &path, bool readOnly, int busyTimeoutSeconds = 2, const char *layer = nullptr);
     void close();
     State state() const { return m_db ? State::Open : State::Closed; }
     bool isOpen() const { return m_db != nullptr; }
@@ -346,7 +348,7 @@ private:
     // share's client still showed for a moment (as the engine looked whether the file needs a
     // rollback, or made its own journal at that name). The engine took back what it did, so again()
     // does it anew after each of the waits a busy file has, within the connection's wait; the last
-    // result. Any other result is returned as it is.
+    // result, within the connection's wait all told (m_waitUntil). Any other result is returned as it is.
     template <class Again>
     int pastVanishedFile(int rc, bool inTransaction, Again &&again);
     // sqlite3_prepare_v2, waiting out a file missing as the schema is read (pastVanishedFile).
@@ -439,6 +441,10 @@ private:
     // Set by a long run while it begins a batch: its waits are a run's (runWait).
     bool m_waitAsRun = false;
     std::chrono::steady_clock::time_point m_waitSince;
+    // While a statement waits out a vanished file (pastVanishedFile): when its wait ends, on the
+    // steady clock, for its own tries and for every wait of the engine's busy handling within them,
+    // whose counts start anew at each lock the engine asks for.
+    std::optional<std::chrono::steady_clock::time_point> m_waitUntil;
 
     // The file the engine opened (guardFile); not guarded when it could not be told.
     bool m_guarded = false;

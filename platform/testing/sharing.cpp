@@ -75,6 +75,7 @@ struct Client {
     std::chrono::milliseconds memory{0};
     std::optional<std::chrono::steady_clock::time_point> since;   // a journal remembered since
     std::thread::id deleter;   // the PC whose commit deleted it, whose own client knows
+    ino_t remembered = 0;      // the file put at the name for it
     int missed = 0;
     // The main files that hold their exclusive lock with a journal beside them: letting go of it,
     // their commit deleted that journal.
@@ -100,6 +101,18 @@ bool exists(const QByteArray &path)
     return ::stat(path.constData(), &st) == 0 && st.st_size > 0;
 }
 
+// Takes the file put at the name for the remembered journal away, and only that one: a PC whose own
+// client knows the name is gone may have made its next transaction's journal there meanwhile.
+void forget(Client &c)
+{
+    struct stat st {};
+    const QByteArray journal = journalOf(c.database);
+    if (c.remembered != 0 && ::stat(journal.constData(), &st) == 0 && st.st_ino == c.remembered)
+        ::unlink(journal.constData());
+    // Once taken away, the number may be the next file's.
+    c.remembered = 0;
+}
+
 // The name as the client still shows it, from now on, to the PCs but deleter: a file of one zero
 // byte, which no rollback would take.
 void rememberAt(Client &c, std::thread::id deleter)
@@ -109,8 +122,10 @@ void rememberAt(Client &c, std::thread::id deleter)
     if (fd < 0)
         return;
     const char zero = 0;
-    const bool written = ::pwrite(fd, &zero, 1, 0) == 1;
+    struct stat st {};
+    const bool written = ::pwrite(fd, &zero, 1, 0) == 1 && ::fstat(fd, &st) == 0;
     ::close(fd);
+    c.remembered = st.st_ino;
     if (written) {
         c.since = std::chrono::steady_clock::now();
         c.deleter = deleter;
@@ -142,6 +157,10 @@ int openFile(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags
     Client &c = client();
     {
         const std::lock_guard<std::mutex> lock(c.mutex);
+        // The PC whose commit deleted it makes its next journal as a new file, as it would on the share.
+        if (c.active && name && (flags & SQLITE_OPEN_MAIN_JOURNAL) && (flags & SQLITE_OPEN_CREATE) && c.since &&
+            c.deleter == std::this_thread::get_id() && QByteArray(name) == journalOf(c.database))
+            forget(c);
         if (c.active && name && (flags & SQLITE_OPEN_MAIN_JOURNAL) && c.since && c.deleter != std::this_thread::get_id() &&
             QByteArray(name) == journalOf(c.database)) {
             if (std::chrono::steady_clock::now() - *c.since < c.memory) {
@@ -151,7 +170,7 @@ int openFile(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags
                 return SQLITE_CANTOPEN;
             }
             // The client learnt that the name is gone.
-            ::unlink(journalOf(c.database).constData());
+            forget(c);
             c.since.reset();
         }
     }
@@ -210,7 +229,7 @@ RememberedJournals::~RememberedJournals()
     Client &c = client();
     const std::lock_guard<std::mutex> lock(c.mutex);
     if (c.since)
-        ::unlink(journalOf(c.database).constData());
+        forget(c);
     c.active = false;
     c.since.reset();
     c.committing.clear();

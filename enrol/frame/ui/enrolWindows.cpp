@@ -71,8 +71,9 @@ LoginProfile EnrolLoginProfile()
 
 enrolStart::Hooks windowHooks()
 {
-    modDamage::SetLongCheck(
-        [](const QString &why, const modDamage::WholeCheck &check) { return startup::CheckWithProgress(why, check); });
+    modDamage::SetLongCheck([](const QString &why, const QString &figure, const modDamage::WholeCheck &check) {
+        return startup::CheckWithProgress(why, check, std::chrono::milliseconds(500), figure);
+    });
     enrolStart::Hooks hooks;
     hooks.inform = [](const QString &text) { platform::ui::info(text); };
     hooks.showError = [](const platform::db::DbError &error) { modError::ShowError(error); };

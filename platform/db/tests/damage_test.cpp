@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -159,23 +160,20 @@ TEST_F(StartCheck, EitherStopEndsTheCheckAtItsBudget)
     }
 }
 
-// The whole check finds what the engine's own integrity_check finds, made in parts whose progress
-// it tells: a whole file passes every part, the progress going from none to all (the file's
-// structure, then each table); a page that no table nor the free list holds is found by the
-// structure part, which no table's own check covers; an index entry that names no row passes the
-// structure and is found by its table's part. A damaged part ends the check.
+// The whole check finds what the engine's own integrity_check finds, made in parts: a whole file
+// passes every part; a page that no table nor the free list holds is found by the structure part,
+// which no table's own check covers; an index entry that names no row passes the structure and is
+// found by its table's part. How far it is moves with the pages it reads, each page a step, from
+// none to all for a whole file; a damaged part ends the check short of all.
 TEST(WholeCheck, FindsWhatTheEnginesOwnCheckFindsTellingHowFarItIs)
 {
     const struct {
         const char *name;
         std::function<bool(const QString &)> damage;
-        std::vector<std::pair<int, int>> progress;
     } cases[] = {
-        {"a whole file", nullptr, {{0, 3}, {1, 3}, {2, 3}, {3, 3}}},
-        {"a page no table nor the free list holds", addUnusedPage, {{0, 3}}},
-        {"an index entry that names no row",
-         [](const QString &path) { return platform::testing::breakIndexEntry(path, "K0100"); },
-         {{0, 3}, {1, 3}}},
+        {"a whole file", nullptr},
+        {"a page no table nor the free list holds", addUnusedPage},
+        {"an index entry that names no row", [](const QString &path) { return platform::testing::breakIndexEntry(path, "K0100"); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +185,7 @@ TEST(WholeCheck, FindsWhatTheEnginesOwnCheckFindsTellingHowFarItIs)
             conn.execScript(QStringLiteral("CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT); CREATE INDEX ix_t_s ON t (s); "
                                            "CREATE TABLE u (x TEXT);"));
             Transaction tx(conn);
-            for (int i = 0; i < 200; ++i)
+            for (int i = 0; i < 2000; ++i)
                 conn.exec(QStringLiteral("INSERT INTO t (s) VALUES (?1)"), {QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'))});
             tx.commit();
         }
@@ -195,16 +193,29 @@ TEST(WholeCheck, FindsWhatTheEnginesOwnCheckFindsTellingHowFarItIs)
             ASSERT_TRUE(c.damage(db));
         }
         QString engine;
+        qint64 pages = 0;
         {
             Connection conn;
             conn.openCopy(db, true);
             engine = conn.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+            pages = conn.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
         }
         std::vector<std::pair<int, int>> told;
         const FileCheck found = wholeCheck(db, [&](int done, int total) { told.emplace_back(done, total); });
         EXPECT_EQ(found.whole(), engine == QStringLiteral("ok")) << engine.toStdString();
         EXPECT_EQ(found.damaged(), c.damage != nullptr) << found.finding.toStdString();
-        EXPECT_EQ(told, c.progress);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.front().first, 0);
+        for (std::size_t i = 1; i < told.size(); ++i) {
+            EXPECT_GT(told[i].first, told[i - 1].first) << "step " << i;
+            EXPECT_LE(told[i].first, told[i].second) << "step " << i;
+        }
+        if (found.whole()) {
+            EXPECT_EQ(told.back().first, told.back().second) << "all checked";
+            EXPECT_GE(qint64(told.size()), pages) << "a step for each page read";
+        } else {
+            EXPECT_LT(told.back().first, told.back().second);
+        }
     }
 }
 
@@ -243,7 +254,8 @@ protected:
 
 // A journal is hot as the engine tells it, and only a hot one is played back, under the write lock,
 // taking the file back to before the change whose commit it outlived; none, an empty one, one whose
-// header is still zeroed, and the journal of a transaction another connection has under way (it
+// header is still zeroed, one whose header holds no page (nothing to put back: no whole check is
+// owed), and the journal of a transaction another connection has under way (it
 // holds the write lock, also with its header written) are left as they are, and so is the file.
 // Where the name is a link to the file in another folder (a share's file), the engine's journal is
 // the one beside the link's target: that one is played back, and one beside the link is none.
@@ -252,6 +264,9 @@ TEST_F(HotJournal, OnlyAHotJournalIsPlayedBackIntoTheFile)
     using State = JournalRollback::State;
     const QByteArray hot = platform::testing::unfinishedJournal(db, QString::fromLatin1(kChange));
     const QByteArray zeroed = platform::testing::unfinishedJournal(db, QString::fromLatin1(kChange), true);
+    // The header alone (its sector, whose size the header gives): the lock is granted with no page
+    // to put back, as when the commit that wrote the journal ended between the look and the lock.
+    const QByteArray headerAlone = hot.left(qFromBigEndian<quint32>(hot.constData() + 20));
     ASSERT_NE(hot.left(1), QByteArray(1, '\0'));
     ASSERT_EQ(zeroed.left(1), QByteArray(1, '\0'));
     commitChange();
@@ -266,6 +281,7 @@ TEST_F(HotJournal, OnlyAHotJournalIsPlayedBackIntoTheFile)
         {"no journal", QByteArray(), nullptr, State::None},
         {"an empty journal", QByteArray(""), nullptr, State::None},
         {"a journal whose header is zeroed", zeroed, nullptr, State::None},
+        {"a journal whose header holds no page", headerAlone, nullptr, State::None},
         {"a transaction under way, its header zeroed", QByteArray(), "FULL", State::None},
         {"a transaction under way, its header written", QByteArray(), "OFF", State::None},
         {"a hot journal", hot, nullptr, State::RolledBack},
@@ -298,7 +314,10 @@ TEST_F(HotJournal, OnlyAHotJournalIsPlayedBackIntoTheFile)
             EXPECT_EQ(changed(), 0) << "the pages as they were before the change";
         } else {
             EXPECT_EQ(platform::testing::fileBytes(db), before);
-            EXPECT_EQ(platform::testing::fileBytes(journal), journalBefore);
+            // The engine clears away a journal that held nothing once it has the lock.
+            if (c.journal != headerAlone) {
+                EXPECT_EQ(platform::testing::fileBytes(journal), journalBefore);
+            }
         }
         if (other) {
             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -329,6 +348,30 @@ TEST_F(HotJournal, AJournalThatCannotBePlayedBackNowIsHeldUntouched)
     reader.close();
     EXPECT_EQ(rollBackHotJournal(db, std::chrono::milliseconds(0)).state, JournalRollback::State::RolledBack);
     EXPECT_EQ(changed(), 0);
+}
+
+// A journal that a share's client still shows after another PC's commit deleted it is missing as
+// the engine opens it, whatever bytes the client shows: there is nothing to play back, nothing is
+// held, and neither it nor the file is touched.
+TEST_F(HotJournal, AJournalMissingAsItIsOpenedIsNothingToPlayBack)
+{
+    const QByteArray hot = platform::testing::unfinishedJournal(db, QString::fromLatin1(kChange));
+    commitChange();
+    platform::testing::RememberedJournals client(db, std::chrono::hours(1));
+    {
+        Connection seen;   // the client has the file open
+        seen.openCopy(db, true);
+        seen.scalar(QStringLiteral("SELECT count(*) FROM t"));
+    }
+    client.remember();
+    ASSERT_TRUE(platform::testing::putJournal(db, hot));
+    const QByteArray before = platform::testing::fileBytes(db);
+
+    const JournalRollback found = rollBackHotJournal(db, std::chrono::milliseconds(300));
+    EXPECT_EQ(found.state, JournalRollback::State::None) << found.why.toStdString();
+    EXPECT_GT(client.missed(), 0);
+    EXPECT_EQ(platform::testing::fileBytes(db), before);
+    EXPECT_EQ(platform::testing::fileBytes(db + QStringLiteral("-journal")), hot);
 }
 
 class DamageMark : public ::testing::Test {

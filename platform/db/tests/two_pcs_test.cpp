@@ -9,12 +9,15 @@
 #include "platform/testing/sharing.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,12 @@ const std::vector<Way> &ways()
              c.exec(QStringLiteral("INSERT INTO t (s) VALUES ('statement')"));
          },
          1},
+        {"a script",
+         [](Connection &c, const std::function<void()> &remember) {
+             remember();
+             c.execScript(QStringLiteral("INSERT INTO t (s) VALUES ('script'); INSERT INTO t (s) VALUES ('script');"));
+         },
+         2},
         {"a read",
          [](Connection &c, const std::function<void()> &remember) {
              remember();
@@ -143,6 +152,42 @@ TEST(VanishedJournal, IsWaitedOutWithinTheConnectionsWait)
         EXPECT_EQ(e.code(), SQLITE_CANTOPEN);
         EXPECT_EQ(e.kind(), DbError::Kind::Network);
     }
+}
+
+// A journal the share's client shows past the wait while another PC reads the file now and then:
+// the engine waits for that PC within each try, and all of it, every try and every wait, ends with
+// the connection's wait as the clock measures it.
+TEST(VanishedJournal, AJournalShownPastTheWaitFailsWithinTheWait)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/p.db");
+    makeFile(path);
+    RememberedJournals client(path, 1h);
+    Connection conn;
+    conn.open(path, 1);
+    client.remember();
+    // The other PC's client has heard that the journal is gone: it reads past it, for 300 ms at a
+    // time with 10 ms between.
+    std::atomic<bool> stop = false;
+    std::thread other([&] {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, "unix");
+        while (!stop) {
+            sqlite3_exec(h, "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr);
+            std::this_thread::sleep_for(300ms);
+            sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr);
+            std::this_thread::sleep_for(10ms);
+        }
+        sqlite3_close(h);
+    });
+    std::this_thread::sleep_for(20ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(conn.exec(QStringLiteral("INSERT INTO t (s) VALUES ('x')")), DbError);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stop = true;
+    other.join();
+    EXPECT_GT(client.missed(), 1) << "the journal was tried again";
+    EXPECT_LT(took, 2s) << "a wait of 1 s took " << std::chrono::duration<double>(took).count() << " s";
 }
 
 enum class Road { ShareRoad, FuseMount };
