@@ -5,6 +5,7 @@
 
 #include "core/modMain.h"
 #include "platform/db/db.h"
+#include "platform/db/run.h"
 #include "vexcom/client/vexclient.h"
 
 #include <QFile>
@@ -90,6 +91,8 @@ LogResult ImportTimeLogFile(TransferProgress &progress, const QString &path, qin
     try {
         modTransper_Att::HistoryInserter insert;
         for (qint64 first = 0; first < records; first += kImportBatchRows) {
+            // A colleague's save waiting for the file goes in between two batches, not after them all.
+            platform::db::letWaitingSaveIn(db);
             platform::db::Transaction batch(db);
             const qint64 last = std::min<qint64>(records, first + kImportBatchRows);
             qint64 stored = 0, fresh = 0, skipped = 0;

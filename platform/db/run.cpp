@@ -194,15 +194,21 @@ void BatchRun::pause()
     }
 }
 
-std::unique_ptr<Transaction> BatchRun::openBatch()
+void letWaitingSaveIn(const Connection &conn)
 {
     using namespace std::chrono;
-    // The file may be free for the moment a waiting save sleeps between its tries: the run
+    // The file may be free for the moment a waiting save sleeps between its tries: the write
     // leaves it to that save rather than slip in before it.
     const auto start = steady_clock::now();
-    const ShareFile *share = m_conn.share();
-    while (share && share->othersWaiting(ShareFile::Waiter::Save) && steady_clock::now() - start < milliseconds(kPauseMs))
+    const ShareFile *share = conn.share();
+    while (share && share->othersWaiting(ShareFile::Waiter::Save) &&
+           steady_clock::now() - start < milliseconds(RunOptions::kPauseMs))
         std::this_thread::sleep_for(milliseconds(5));
+}
+
+std::unique_ptr<Transaction> BatchRun::openBatch()
+{
+    letWaitingSaveIn(m_conn);
     struct AsRun {
         Connection &conn;
         explicit AsRun(Connection &c) : conn(c) { conn.m_waitAsRun = true; }
@@ -263,15 +269,15 @@ void BatchRun::undo(const std::exception &failure)
     m_ledger.undoOpen(remark);
     if (stop)
         m_ledger.stop(stop->message());
-    stopOnFullDisk(failure);
+    stopForTheFile(failure);
 }
 
-void BatchRun::stopOnFullDisk(const std::exception &failure)
+void BatchRun::stopForTheFile(const std::exception &failure)
 {
-    // Every row after would meet the same full disk: the run stops at once, keeping what it
-    // committed, rather than fail row after row.
+    // Every row after would meet the same full disk, or wait out the same holder row after row: the
+    // run stops at once, keeping what it committed, told once.
     const auto *db = dynamic_cast<const DbError *>(&failure);
-    if (db && db->isDiskFull())
+    if (db && (db->isDiskFull() || db->isHeld()))
         m_ledger.stop(personText(*db));
 }
 
@@ -293,7 +299,7 @@ void BatchRun::settle(const std::exception &failure)
             // commitBatch undid the batch's rows.
         }
     }
-    stopOnFullDisk(failure);
+    stopForTheFile(failure);
 }
 
 void BatchRun::checkMark()

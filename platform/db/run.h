@@ -208,8 +208,9 @@ private:
     // The ledger after failure took the open batch back (it was rolled back): its rows are undone,
     // and every row the run counted when the failure is the stop of a file replaced under the run.
     void undo(const std::exception &failure);
-    // A full disk stops the run (the ledger's stop), whatever it met it in.
-    void stopOnFullDisk(const std::exception &failure);
+    // A full disk, or the file held past the wait by another PC or program, stops the run (the
+    // ledger's stop), whatever it met it in.
+    void stopForTheFile(const std::exception &failure);
     // Inside the batch just opened: the run's mark is still in the file (RunMark::check); when
     // not, the batch is rolled back and RunStopped thrown.
     void checkMark();
@@ -246,6 +247,11 @@ std::vector<QString> RunKinds();
 namespace detail {
 bool joinRunKinds(const char *name);
 }
+
+// Before each transaction of a long write that is no run (a download's storing of its records, a
+// transaction at a time): a save that says it waits for the file elsewhere gets in first, for at
+// most RunOptions::kPauseMs, instead of meeting the write's next transaction all its wait long.
+void letWaitingSaveIn(const Connection &conn);
 
 // A kind of long run: Kind derives from Run<Kind> (privately, as its batches are its own), so the
 // run's hold is taken before any member of Kind is built, and gives its name as

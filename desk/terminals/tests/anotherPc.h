@@ -65,13 +65,14 @@ public:
     {
         EXPECT_EQ(m_heldReads.join(QLatin1Char('\n')).toStdString(), "");
     }
-    // Another PC saving a login's row every pause.
-    void startOtherPc(std::chrono::milliseconds pause = std::chrono::milliseconds(20))
+    // Another PC saving a login's row every pause, each save waiting for the file at most wait.
+    void startOtherPc(std::chrono::milliseconds pause = std::chrono::milliseconds(20),
+                      std::chrono::seconds wait = std::chrono::seconds(5))
     {
         const QString path = m_other;
         m_pc = std::make_unique<platform::testing::AnotherPc>(
-            [path](platform::db::Connection &c) {
-                platform::db::openDatabase(c, path, 5, platform::db::Connection::Place::Share);
+            [path, wait](platform::db::Connection &c) {
+                platform::db::openDatabase(c, path, int(wait.count()), platform::db::Connection::Place::Share);
             },
             [](platform::db::Connection &c) {
                 c.exec(QStringLiteral("insert into TLog(compcode, logpc, login, logacc) values('00001', '다른PC', 'AT', '9')"));

@@ -8,7 +8,10 @@
 #include "desk/terminals/tests/terminalsFixture.h"
 #include "terminals/modTerminalRegister.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -77,6 +80,33 @@ TEST_P(TwoPcs, LoginsSavesAndDownloadsGoThroughWhileAnotherPcSaves)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), qint64(punches.size()));
     // Every punch was taken: processed, or left waiting for the work settings it names.
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory where isview=0 and attoption is null")), 0);
+}
+
+// A download whose storing holds the file for longer than a colleague's save waits, batch after
+// batch: the colleague's saves, each waiting a second at most, go in between two batches and all go
+// through, and every record is stored.
+TEST_P(TwoPcs, AColleaguesSaveGoesInBetweenTheBatchesOfADownloadsStoring)
+{
+    const QDate today = QDate::currentDate();
+    std::vector<TimeLogRecord> punches;
+    for (int i = 0; i < 12 * modDevice_30_1::kImportBatchRows; ++i)
+        punches.push_back(logRecord(100 + i % 40, 1 + i % 2, QDateTime(today.addDays(-1 - i / 800), QTime(8, 0)).addSecs(i)));
+    terminal([&](vexsim::Terminal &t) {
+        t.loadLog(0, punches);
+        t.sysInfo.words[0] = 7;
+    });
+    share.startOtherPc(std::chrono::milliseconds(50), std::chrono::seconds(1));
+    termtest::CountingProgress progress;
+    QElapsedTimer storing;
+    storing.start();
+    EXPECT_NO_THROW({
+        const modDevice_30_1::LogResult result =
+            modDevice_30_1::DownloadTimeLogs(progress, QStringLiteral("7"), 0, today.addDays(-30), today, today);
+        EXPECT_EQ(result.stored, qint64(punches.size()));
+    });
+    std::cout << "download with its storing: " << storing.elapsed() << " ms\n";
+    share.expectOtherPcWentThrough();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEHistory")), qint64(punches.size()));
 }
 
 } // namespace
