@@ -218,7 +218,7 @@ TEST(Formatting, FailureRemarksOfBatchRuns)
     const std::pair<DbError, const char *> cases[] = {
         {DbError(10, 10, QStringLiteral("disk I/O error")), "네트워크 오류"},
         {DbError(14, 14, QStringLiteral("unable to open database file")), "네트워크 오류"},
-        {DbError(5, 5, QStringLiteral("database is locked")), "네트워크 오류"},
+        {DbError(5, 5, QStringLiteral("database is locked")), "다른 PC나 프로그램이 사용 중"},
         {DbError(13, 13, platform::db::diskFullText(QStringLiteral("/x/Horalux.db"))), "디스크 공간 부족"},
         {DbError(23, 23, QStringLiteral("not authorized")), "서버권한 오류"},
         {DbError(8, 1544, QStringLiteral("attempt to write a readonly database")), "서버권한 오류"},

@@ -330,15 +330,12 @@ bool unversioned(const StoredSchema &stored)
            });
 }
 
-// The version whose whole declared schema an unversioned file holds, 0 when it holds none. Where
-// two versions declared the same schema, the earlier: the steps after it are each safe to redo,
-// while a step passed over would leave undone what it does to the rows.
+// The version whose whole declared schema an unversioned file holds, 0 when it holds none; of two
+// versions that declared the same schema, the earlier (detail::earliestVersionHolding).
 int versionHeld(const StoredSchema &stored)
 {
-    for (int version = 1; version <= kSchemaVersion; ++version)
-        if (compare(stored, declaredObjects(version)).none())
-            return version;
-    return 0;
+    return detail::earliestVersionHolding(
+        [&](int version) { return compare(stored, declaredObjects(version)).none(); });
 }
 
 // Why an unversioned file that holds no declared version is refused: the version it lacks, then
@@ -688,6 +685,14 @@ void SchemaCheck::transactionEnded(bool committed)
     if (committed && m_cookieInTransaction >= 0)
         m_cookie = m_cookieInTransaction;
     m_cookieInTransaction = -1;
+}
+
+int detail::earliestVersionHolding(const std::function<bool(int version)> &holds)
+{
+    for (int version = 1; version <= kSchemaVersion; ++version)
+        if (holds(version))
+            return version;
+    return 0;
 }
 
 } // namespace platform::db

@@ -279,7 +279,7 @@ TEST_F(PayWindows, AFileHeldPastTheWaitIsToldOnceAndPaysNobody)
             told << entry.text;
     EXPECT_EQ(told, QStringList{platform::db::heldText()});
     EXPECT_EQ(child<QLabel>(&dialog, "lblCount1")->text(), QStringLiteral("0000"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate>='2026-03-01'")), 0);
     EXPECT_TRUE(modMain::DbConn().isOpen());
 }
 

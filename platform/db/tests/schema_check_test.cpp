@@ -24,6 +24,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace platform::db;
 
@@ -663,6 +664,22 @@ void rebuildFromDump(const QString &from, const QString &to)
                                   .arg(o.text(QStringLiteral("name"))));
     }
     dumped.execScript(QStringLiteral("COMMIT; DETACH DATABASE dumped"));
+}
+
+// Where versions declare one schema (a step that changes only rows), a file without a version
+// that holds it is taken as the earliest of them: the steps after it run again, none is passed over.
+TEST(VersionHeld, TheEarliestVersionWhoseSchemaAFileHoldsIsTaken)
+{
+    const struct {
+        std::vector<int> holding;
+        int taken;
+    } cases[] = {{{}, 0}, {{3}, 3}, {{5, 6}, 5}, {{2, 3, kSchemaVersion}, 2}, {{kSchemaVersion}, kSchemaVersion}};
+    for (const auto &c : cases) {
+        const int taken = detail::earliestVersionHolding([&](int version) {
+            return std::find(c.holding.begin(), c.holding.end(), version) != c.holding.end();
+        });
+        EXPECT_EQ(taken, c.taken) << ::testing::PrintToString(c.holding);
+    }
 }
 
 // A file rebuilt from a dump has no version: whose whole schema is one version's is that version,
