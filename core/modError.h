@@ -127,16 +127,16 @@ ErrorReport DescribeError(const QString &description, qint64 number);
 
 // The remark a batch run's result list shows for a row a failure stopped: DiskFullRemark for a
 // full disk, HeldRemark for the file held past the wait, RestoreStopRemark or SideFileStopRemark
-// for a run stopped for its file's sake (platform::db::RunStopped), "네트워크 오류" for a lost connection, "서버권한 오류" for refused
-// access, "일반접속 오류" for any other failure, database or not. Whether to show a box and
-// reopen the connection is the caller's choice.
+// for a run stopped for its file's sake (platform::db::RunStopped), "네트워크 오류" for a lost
+// connection, "서버권한 오류" for refused access, "일반접속 오류" for any other failure, database or
+// not. Whether to show a box and reopen the connection is the caller's choice.
 QString FailureRemark(const std::exception &error);
 // Whether a window's loop over a long run stops after failure, of the run's row or (made false)
 // of the run's making: the message to tell when it does. A run stopped for its file's sake
 // (platform::db::RunStopped) stops, so does one that met a full disk or the file held past the
-// wait, and so does a run that could
-// not be made for any cause but a lost connection; a lost connection (reopened by the caller, the
-// run made anew for the next row) and any other failure of one row go on.
+// wait, and so does a run that could not be made for any cause but a lost connection; a lost
+// connection (reopened by the caller, the run made anew for the next row) and any other failure
+// of one row go on.
 std::optional<QString> RunStopMessage(const std::exception &failure, bool made);
 // What a window tells of a stopped run: the stop's message, then what the run did before it in
 // the window's own words (counts, such as "진행/전체 : 0012 / 0030"). A run whose file was

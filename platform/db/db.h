@@ -589,7 +589,8 @@ private:
 // refused (rolled back, nothing written) when the file at the connection's path was replaced
 // meanwhile (a DbError that isReplaced(), RunStopped inside a run). The constructor refuses so
 // at once when the file at the path is already another one than the connection has open, and runs
-// the connection's schema check (Connection::checkSchemaBeforeWrite) before anything of the transaction.
+// the connection's schema check (Connection::checkSchemaBeforeWrite) before anything of the
+// transaction.
 class Transaction {
 public:
     explicit Transaction(Connection &conn);

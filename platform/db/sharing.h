@@ -9,7 +9,8 @@
 // Each signal is a lock on one byte of the side file, taken on the file's own open description
 // (not the process), so two connections of one program see each other as two PCs would, and the
 // system drops every lock of a program that dies: nothing is ever left standing. The restore
-// count is a number kept in the file's first bytes.
+// count is a number kept in the file's first bytes; the name of the PC whose repair of the schema
+// said so last follows from byte 64.
 #pragma once
 
 #include <QByteArray>
