@@ -224,6 +224,9 @@ ErrorReport DescribeError(const platform::db::DbError &error)
         return {ErrorClass::Network, error.isDiskFull() || error.isReplaced() ? error.message() : NetworkErrorText};
     case Kind::Server:
         return {ErrorClass::Server, error.isReadOnly() ? error.message() : ServerErrorText};
+    case Kind::Held:
+        // Not the network's failure: the connection is sound, and nothing is to be reopened.
+        return {ErrorClass::Held, platform::db::personText(error)};
     case Kind::General:
         break;
     }
@@ -236,8 +239,8 @@ QString FailureRemark(const std::exception &error) { return platform::db::failur
 std::optional<QString> RunStopMessage(const std::exception &failure, bool made)
 {
     const auto *db = dynamic_cast<const platform::db::DbError *>(&failure);
-    // A full disk would meet every row after: the run stops, told once.
-    if (db && db->isDiskFull())
+    // A full disk would meet every row after, a holder keep every row waiting: the run stops, told once.
+    if (db && (db->isDiskFull() || db->isHeld()))
         return platform::db::personText(*db);
     if (db && db->kind() == platform::db::DbError::Kind::Network)
         return std::nullopt;

@@ -108,16 +108,17 @@ QString ProgramVersion();
 
 // ---- Error box texts ----
 
-enum class ErrorClass { Network, Server, General };
+enum class ErrorClass { Network, Server, General, Held };
 
 struct ErrorReport {
     ErrorClass kind;
     QString text;    // the whole message of the box
 };
 
-// The box for a database failure: lost file, I/O failure, busy past the time-out or a full disk
-// (network, the box then reopens the connection; a full disk and a file replaced under a save
-// say so, naming the file), refused
+// The box for a database failure: lost file, I/O failure or a full disk (network, the box then
+// reopens the connection; a full disk and a file replaced under a save say so, naming the file),
+// the file held past the wait by another PC or program (held: platform::db::heldText(), the
+// connection stays as it is), refused
 // access or not a database (server; a read-only file or folder says so, naming the file), or any
 // other (general, with what the failure was in Korean, platform::db::personText(), and the code).
 ErrorReport DescribeError(const platform::db::DbError &error);
@@ -125,16 +126,17 @@ ErrorReport DescribeError(const platform::db::DbError &error);
 ErrorReport DescribeError(const QString &description, qint64 number);
 
 // The remark a batch run's result list shows for a row a failure stopped: DiskFullRemark for a
-// full disk, RestoreStopRemark or SideFileStopRemark for a run stopped for its file's sake
-// (platform::db::RunStopped), "네트워크 오류" for a lost connection, "서버권한 오류" for refused
-// access, "일반접속 오류" for any other failure, database or not. Whether to show a box and
-// reopen the connection is the caller's choice.
+// full disk, HeldRemark for the file held past the wait, RestoreStopRemark or SideFileStopRemark
+// for a run stopped for its file's sake (platform::db::RunStopped), "네트워크 오류" for a lost
+// connection, "서버권한 오류" for refused access, "일반접속 오류" for any other failure, database or
+// not. Whether to show a box and reopen the connection is the caller's choice.
 QString FailureRemark(const std::exception &error);
 // Whether a window's loop over a long run stops after failure, of the run's row or (made false)
 // of the run's making: the message to tell when it does. A run stopped for its file's sake
-// (platform::db::RunStopped) stops, so does one that met a full disk, and so does a run that could
-// not be made for any cause but a lost connection; a lost connection (reopened by the caller, the
-// run made anew for the next row) and any other failure of one row go on.
+// (platform::db::RunStopped) stops, so does one that met a full disk or the file held past the
+// wait, and so does a run that could not be made for any cause but a lost connection; a lost
+// connection (reopened by the caller, the run made anew for the next row) and any other failure
+// of one row go on.
 std::optional<QString> RunStopMessage(const std::exception &failure, bool made);
 // What a window tells of a stopped run: the stop's message, then what the run did before it in
 // the window's own words (counts, such as "진행/전체 : 0012 / 0030"). A run whose file was
@@ -145,6 +147,7 @@ QString RunStopText(const QString &message, const QString &counts);
 // the run's work went with that file, and the window tells no result of it.
 bool RunWorkLost(const QString &stopMessage);
 using platform::db::DiskFullRemark;
+using platform::db::HeldRemark;
 using platform::db::RestoreStopRemark;
 using platform::db::SideFileStopRemark;
 

@@ -572,6 +572,28 @@ TEST_F(DamagedFile, ASuspicionClearedBeforeAFailedOpenIsToldAtTheNextStart)
     EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
 }
 
+// What a whole check cleared is forgotten as the file opens only while the memory reads as the
+// check found it: a suspicion another PC wrote in between (its commit met a replaced file) stays for
+// the next start, which checks the file whole again and then forgets it.
+TEST_F(DamagedFile, AMarkWrittenBetweenTheCheckAndTheOpenStays)
+{
+    modMain::CloseDatabase();
+    modDamage::SetLongCheck([](const QString &, const modDamage::WholeCheck &check) { return check({}); });
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("근무계산")));
+    const modDamage::ClearedCheck cleared = modDamage::RefuseDamagedFile(dbPath());
+    ASSERT_TRUE(cleared.mark.has_value());
+    ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("another PC's commit met a replaced file"),
+                                          QStringLiteral("급여계산")));
+    const std::optional<QString> written = platform::db::damageMark(dbPath());
+    modDamage::SettleCleared(dbPath(), cleared);
+    EXPECT_EQ(platform::db::damageMark(dbPath()), written);
+
+    const modDamage::ClearedCheck next = modDamage::RefuseDamagedFile(dbPath());
+    EXPECT_EQ(next.mark, written);
+    modDamage::SettleCleared(dbPath(), next);
+    EXPECT_FALSE(platform::db::damageMark(dbPath()).has_value());
+}
+
 // What a played-back journal made of the file is owed a whole check from the moment it was played
 // back: the suspicion is written before the check begins, and a check this start cannot finish
 // leaves it, so the next start checks the file whole before anything writes.

@@ -176,6 +176,26 @@ TEST(Formatting, ErrorTexts)
     const auto readOnly = modError::DescribeError(DbError(8, 1544, platform::db::readOnlyText(QStringLiteral("/x/Horalux.db"))));
     EXPECT_EQ(readOnly.kind, modError::ErrorClass::Server);
     EXPECT_EQ(readOnly.text, QStringLiteral("데이터 파일에 쓸 수 없습니다(읽기 전용): /x/Horalux.db"));
+    // The file held past the wait by another PC or program, whichever step met the holder: told
+    // as that, never as the network's failure, and nothing is reopened; an open's own words stay.
+    const struct {
+        DbError error;
+        QString shown;
+    } held[] = {
+        {DbError(5, 5, platform::db::lockedText()), platform::db::heldText()},
+        {DbError(5, 517, platform::db::lockedText()), platform::db::heldText()},
+        {DbError(6, 6, platform::db::lockedText()), platform::db::heldText()},
+        {DbError(5, 5, QStringLiteral("database is locked: /x/Horalux.db")), platform::db::heldText()},
+        {DbError(5, 5, QStringLiteral("다른 PC나 프로그램이 데이터 파일을 사용하고 있어 열지 못했습니다.")),
+         QStringLiteral("다른 PC나 프로그램이 데이터 파일을 사용하고 있어 열지 못했습니다.")},
+    };
+    for (const auto &c : held) {
+        const auto shown = modError::DescribeError(c.error);
+        EXPECT_EQ(shown.kind, modError::ErrorClass::Held);
+        EXPECT_EQ(shown.text, c.shown);
+        EXPECT_EQ(modError::FailureRemark(c.error), modError::HeldRemark);
+        EXPECT_EQ(modError::RunStopMessage(c.error, true), c.shown);
+    }
     // A full disk ends the change as a lost file does, but the box says what it is.
     const auto full = modError::DescribeError(DbError(13, 13, platform::db::diskFullText(QStringLiteral("/x/Horalux.db"))));
     EXPECT_EQ(full.kind, modError::ErrorClass::Network);
@@ -198,7 +218,7 @@ TEST(Formatting, FailureRemarksOfBatchRuns)
     const std::pair<DbError, const char *> cases[] = {
         {DbError(10, 10, QStringLiteral("disk I/O error")), "네트워크 오류"},
         {DbError(14, 14, QStringLiteral("unable to open database file")), "네트워크 오류"},
-        {DbError(5, 5, QStringLiteral("database is locked")), "네트워크 오류"},
+        {DbError(5, 5, QStringLiteral("database is locked")), "다른 PC나 프로그램이 사용 중"},
         {DbError(13, 13, platform::db::diskFullText(QStringLiteral("/x/Horalux.db"))), "디스크 공간 부족"},
         {DbError(23, 23, QStringLiteral("not authorized")), "서버권한 오류"},
         {DbError(8, 1544, QStringLiteral("attempt to write a readonly database")), "서버권한 오류"},

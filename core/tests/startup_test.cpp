@@ -942,7 +942,7 @@ TEST_F(Startup, AFileHeldByAnotherPcsRepairOrWorkEndsTheStartWithItsCauseAndNoSe
         [](const QString &file, platform::db::Connection &repairing) {
             platform::db::openDatabase(repairing, file, 1);
             ASSERT_NE(repairing.share(), nullptr);
-            repairing.share()->setRepairing(true);
+            repairing.share()->setRepairing(true, QStringLiteral("PC-B"));
             repairing.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
         },
         QStringLiteral("다른 PC에서 데이터 파일의 구조를 되돌리고 있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오."));

@@ -32,6 +32,11 @@ bool show(const ErrorReport &report)
         Reopen();
         return false;
     }
+    // The file held past the wait on a connection closed meanwhile: the reopen tells what holds it
+    // (another PC's upgrade or repair, another PC or program), once; where it opens, the work that
+    // waited is told as not done.
+    if (report.kind == ErrorClass::Held && !modMain::DbConn().isOpen() && !Reopen())
+        return false;
     platform::ui::error(report.text);
     if (report.kind == ErrorClass::Network) {
         Reopen();

@@ -17,6 +17,9 @@ namespace modError {
 
 // Shows the error box for a failure a handler caught (error icon, the program's title):
 // a network failure shows the network text and then reopens modMain::DbConn() (result false);
+// the file held past the wait by another PC or program shows the held text (platform::db::heldText())
+// and leaves the connection as it is, or, closed, reopens it, telling only the reopen's own cause
+// when that fails (result false);
 // refused access or a file that is not a database shows the server text; any other failure
 // the general text with its description and number (result true).
 bool ShowError(const platform::db::DbError &error);

@@ -16,6 +16,8 @@ QString failureRemark(const std::exception &error)
     switch (db ? db->kind() : DbError::Kind::General) {
     case DbError::Kind::Network:
         return NetworkRemark;
+    case DbError::Kind::Held:
+        return HeldRemark;
     case DbError::Kind::Server:
         return QStringLiteral("서버권한 오류");
     case DbError::Kind::General:

@@ -20,9 +20,11 @@ inline const QString DiskFullRemark = QStringLiteral("디스크 공간 부족");
 inline const QString RestoreStopRemark = QStringLiteral("데이터 파일 복원으로 중단");
 inline const QString SideFileStopRemark = QStringLiteral("잠금 파일 오류로 중단");
 inline const QString NetworkRemark = QStringLiteral("네트워크 오류");
+inline const QString HeldRemark = QStringLiteral("다른 PC나 프로그램이 사용 중");
 
 // DiskFullRemark for a full disk, RestoreStopRemark or SideFileStopRemark for a run stopped for
-// its file's sake (RunStopped), NetworkRemark for a lost connection, "서버권한 오류" for refused
+// its file's sake (RunStopped), NetworkRemark for a lost connection, HeldRemark for the file held
+// past the wait by another PC or program, "서버권한 오류" for refused
 // access, "일반접속 오류" for any other failure, of the database or not.
 QString failureRemark(const std::exception &error);
 

@@ -31,9 +31,10 @@ DbError::DbError(int code, int extendedCode, const QString &message)
 DbError::Kind DbError::kind() const
 {
     switch (m_code) {
-    case SQLITE_IOERR:
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+        return Kind::Held;
+    case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_PROTOCOL:
     case SQLITE_FULL:
@@ -63,6 +64,8 @@ bool DbError::isReadOnly() const { return m_code == SQLITE_READONLY; }
 
 bool DbError::isDiskFull() const { return m_code == SQLITE_FULL; }
 
+bool DbError::isHeld() const { return kind() == Kind::Held; }
+
 // The engine's own refusal of a write into a moved file carries the same extended code.
 bool DbError::isReplaced() const { return m_extended == SQLITE_READONLY_DBMOVED; }
 
@@ -86,6 +89,13 @@ QString diskFullText(const QString &path)
 }
 
 QString lockedText() { return QStringLiteral("데이터베이스가 다른 사용자에 의해 잠겨 있습니다"); }
+
+QString heldText()
+{
+    return QStringLiteral("다른 PC나 프로그램이 데이터 파일을 사용하고 있어 기다렸지만 차례가 오지 않았습니다. "
+                          "기다리던 작업은 하지 않았습니다(저장하려던 내용은 저장되지 않았고, 그 전에 저장한 내용은 "
+                          "그대로 있습니다). 다른 PC나 프로그램의 작업이 끝난 뒤 다시 하십시오.");
+}
 
 QString readOnlyText(const QString &path)
 {
@@ -136,7 +146,11 @@ QString personText(const DbError &error)
 {
     const QString message = error.message();
     const char16_t first = message.isEmpty() ? 0 : message.front().unicode();
-    if (first >= 0xAC00 && first <= 0xD7A3)
+    const bool own = first >= 0xAC00 && first <= 0xD7A3;
+    // The file held past the wait says so whole, whichever step of the engine met the holder.
+    if (error.isHeld() && (!own || message == lockedText()))
+        return heldText();
+    if (own)
         return message;
     return resultText(error.code(), error.extendedCode());
 }

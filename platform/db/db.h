@@ -26,18 +26,22 @@ namespace platform::db {
 // Every failure of the engine, with its code and message. kind() sorts it for the error box.
 class DbError : public std::runtime_error {
 public:
-    enum class Kind { Network, Server, General };
+    enum class Kind { Network, Server, General, Held };
 
     DbError(int code, int extendedCode, const QString &message);
 
     int code() const { return m_code; }
     int extendedCode() const { return m_extended; }
     QString message() const { return m_message; }
-    // Network: lost file, I/O failure, busy past the time-out, cannot open, a full disk (which
-    // ends a change as a lost file does, and says what it is: isDiskFull()), a file replaced
-    // under a write (isReplaced()).
-    // Server: refused access, not a database. General: everything else.
+    // Network: lost file, I/O failure, cannot open, a full disk (which ends a change as a lost
+    // file does, and says what it is: isDiskFull()), a file replaced under a write (isReplaced()).
+    // Server: refused access, not a database. Held: the file held by another PC or program past
+    // the connection's wait (isHeld()); the connection itself is sound and stays open.
+    // General: everything else.
     Kind kind() const;
+    // Another connection (another PC, another program) held the file past this one's wait: what
+    // the statement was to do is not done, what was committed before stays.
+    bool isHeld() const;
     // The disk (or the file's room on it) is full; the message is then diskFullText() of the file.
     bool isDiskFull() const;
     // A constraint refused the row (unique key, not null, check, a trigger's refusal): a
@@ -89,6 +93,10 @@ QString diskFullText(const QString &path);
 // "데이터베이스가 다른 사용자에 의해 잠겨 있습니다", what a statement says that waited past the busy
 // time-out for a lock another connection holds.
 QString lockedText();
+// What a person is told of such a statement (personText() of it): the file is in use by another
+// PC or program, the work that waited is not done while what was saved before stays, and to try
+// again once the other is done. Never told as a network failure.
+QString heldText();
 // "저장하는 중에 데이터 파일이 다른 파일로 바뀌어 아무것도 저장하지 않았습니다: <path> ...", what a
 // write refused because the file at its name was replaced meanwhile says outside a run.
 QString replacedFileText(const QString &path);
@@ -599,7 +607,8 @@ public:
 // refused (rolled back, nothing written) when the file at the connection's path was replaced
 // meanwhile (a DbError that isReplaced(), RunStopped inside a run). The constructor refuses so
 // at once when the file at the path is already another one than the connection has open, and runs
-// the connection's schema check (SchemaCheck::beforeWrite) before anything of the transaction.
+// the connection's schema check (Connection::checkSchemaBeforeWrite) before anything of the
+// transaction.
 class Transaction {
 public:
     explicit Transaction(Connection &conn);

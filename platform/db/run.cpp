@@ -186,7 +186,7 @@ void BatchRun::pause()
 std::unique_ptr<Transaction> BatchRun::openBatch()
 {
     using namespace std::chrono;
-    // The file may be free for the moment a waiting save sleeps between its tries: the run
+    // The file may be free for the moment a waiting save sleeps between its tries: the write
     // leaves it to that save rather than slip in before it.
     if (const ShareFile *share = m_conn.share())
         share->waitForWaiters({ShareFile::Waiter::Save}, steady_clock::now() + milliseconds(kPauseMs));
@@ -250,15 +250,15 @@ void BatchRun::undo(const std::exception &failure)
     m_ledger.undoOpen(remark);
     if (stop)
         m_ledger.stop(stop->message());
-    stopOnFullDisk(failure);
+    stopForTheFile(failure);
 }
 
-void BatchRun::stopOnFullDisk(const std::exception &failure)
+void BatchRun::stopForTheFile(const std::exception &failure)
 {
-    // Every row after would meet the same full disk: the run stops at once, keeping what it
-    // committed, rather than fail row after row.
+    // Every row after would meet the same full disk, or wait out the same holder row after row: the
+    // run stops at once, keeping what it committed, told once.
     const auto *db = dynamic_cast<const DbError *>(&failure);
-    if (db && db->isDiskFull())
+    if (db && (db->isDiskFull() || db->isHeld()))
         m_ledger.stop(personText(*db));
 }
 
@@ -280,7 +280,7 @@ void BatchRun::settle(const std::exception &failure)
             // commitBatch undid the batch's rows.
         }
     }
-    stopOnFullDisk(failure);
+    stopForTheFile(failure);
 }
 
 void BatchRun::checkMark()

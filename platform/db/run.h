@@ -209,8 +209,9 @@ private:
     // The ledger after failure took the open batch back (it was rolled back): its rows are undone,
     // and every row the run counted when the failure is the stop of a file replaced under the run.
     void undo(const std::exception &failure);
-    // A full disk stops the run (the ledger's stop), whatever it met it in.
-    void stopOnFullDisk(const std::exception &failure);
+    // A full disk, or the file held past the wait by another PC or program, stops the run (the
+    // ledger's stop), whatever it met it in.
+    void stopForTheFile(const std::exception &failure);
     // Inside the batch just opened: the run's mark is still in the file (RunMark::check); when
     // not, the batch is rolled back and RunStopped thrown.
     void checkMark();

@@ -822,8 +822,10 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
             throw anotherUpgrading();
         if (side.othersRepairing())
             throw DbError(e.code(), e.extendedCode(),
-                          QStringLiteral("다른 PC에서 데이터 파일의 구조를 되돌리고 있습니다. 잠시 기다린 후 프로그램을 "
-                                         "다시 실행 하십시오."));
+                          (side.repairOnThisPc() ? QStringLiteral("이 PC의 다른 프로그램에서")
+                                                 : QStringLiteral("다른 PC에서"))
+                              + QStringLiteral(" 데이터 파일의 구조를 되돌리고 있습니다. 잠시 기다린 후 프로그램을 "
+                                               "다시 실행 하십시오."));
         if (e.message() == lockedText())
             throw DbError(e.code(), e.extendedCode(),
                           QStringLiteral("다른 PC나 프로그램이 데이터 파일을 사용하고 있어 열지 못했습니다. 데이터 파일은 "

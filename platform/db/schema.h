@@ -201,6 +201,14 @@ private:
 // differs from the nearest one. Throws DbError.
 QStringList schemaDifferences(Connection &conn);
 
+namespace detail {
+// Of the versions 1 to schemaVersion() whose declared schema a file without a version holds
+// (holds), the earliest, 0 for none: where two versions declared the same schema, the steps after
+// the earlier are each safe to redo, while a step passed over would leave undone what it does to
+// the rows.
+int earliestVersionHolding(const std::function<bool(int version)> &holds);
+} // namespace detail
+
 // Brings the schema of conn's file to what this build declares for the file's version, inside the
 // caller's write transaction: a trigger, view or index the declaration does not hold as stored is
 // dropped, a table that holds no rows and is not declared is dropped, a declared table whose stored

@@ -330,15 +330,12 @@ bool unversioned(const StoredSchema &stored)
            });
 }
 
-// The version whose whole declared schema an unversioned file holds, 0 when it holds none. Where
-// two versions declared the same schema, the earlier: the steps after it are each safe to redo,
-// while a step passed over would leave undone what it does to the rows.
+// The version whose whole declared schema an unversioned file holds, 0 when it holds none; of two
+// versions that declared the same schema, the earlier (detail::earliestVersionHolding).
 int versionHeld(const StoredSchema &stored)
 {
-    for (int version = 1; version <= kSchemaVersion; ++version)
-        if (compare(stored, declaredObjects(version)).none())
-            return version;
-    return 0;
+    return detail::earliestVersionHolding(
+        [&](int version) { return compare(stored, declaredObjects(version)).none(); });
 }
 
 // Why an unversioned file that holds no declared version is refused: the version it lacks, then
@@ -427,9 +424,9 @@ QStringList losses(Connection &conn, const Comparison &c)
     return lost;
 }
 
-// The bytes of the pages that the objects named by names (sqlite_master's column column) fill,
-// from the engine's page statistics; the whole file's where it keeps none.
-qint64 pageBytes(Connection &conn, const QString &column, const QStringList &names)
+// The bytes of the pages that the objects of sqlite_master chosen by where (with ?1 for each of
+// names) fill, from the engine's page statistics; the whole file's where it keeps none.
+qint64 pageBytes(Connection &conn, const QString &where, const QStringList &names)
 {
     if (names.isEmpty())
         return 0;
@@ -437,8 +434,8 @@ qint64 pageBytes(Connection &conn, const QString &column, const QStringList &nam
     try {
         for (const QString &name : names)
             bytes += conn.scalar(QStringLiteral("SELECT coalesce(sum(pgsize), 0) FROM dbstat('main', 1) WHERE name IN "
-                                                "(SELECT name FROM sqlite_master WHERE %1 = ?1)")
-                                     .arg(column),
+                                                "(SELECT name FROM sqlite_master WHERE %1)")
+                                     .arg(where),
                                  {name})
                          .toLongLong();
     } catch (const DbError &e) {
@@ -450,18 +447,36 @@ qint64 pageBytes(Connection &conn, const QString &column, const QStringList &nam
     return bytes;
 }
 
-// The room the put-back may need beside the file, in bytes. A table made anew takes new pages for
-// its rows and indexes while the journal keeps a copy of the old ones, which the engine overwrites
-// as it frees them (secure delete): twice its pages. A dropped index frees its pages: once.
+// The room the put-back may need beside the file as it writes, in bytes: the journal, which keeps
+// the original of every page the put-back changes, and the pages the file grows by.
+// A table made anew is renamed aside and its rows copied into a new table (with the indexes of its
+// keys), whose pages come off the file's free pages first (which the journal does not keep) and
+// then at its end; the table aside is then dropped, which frees its pages and its indexes', each
+// journaled as the engine overwrites it (secure delete), and the declared indexes are made last on
+// those freed pages. A dropped index or table is journaled once. Measured, a year's punches whose
+// indexes outweigh their rows take about 1.3 times the table's pages, wide rows without an index
+// twice. Each journaled page takes its bytes and 8 more; a sixteenth more of the pages counted
+// covers the engine's own (the first page, the schema's, the free list's) and new rows made wider
+// by the declared columns the file lacks.
 qint64 putBackRoom(Connection &conn, const Comparison &c)
 {
-    QStringList tables, indexes;
+    QStringList tables, indexes, extraTables;
     for (const auto &[o, d] : c.changedTables)
         tables << o->name;
     for (const StoredObject *o : c.foreign)
         if (o->type == QLatin1String("index"))
             indexes << o->name;
-    return 2 * pageBytes(conn, QStringLiteral("tbl_name"), tables) + pageBytes(conn, QStringLiteral("name"), indexes);
+    for (const StoredObject *o : c.extraTables)
+        extraTables << o->name;
+    const qint64 page = std::max<qint64>(512, conn.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+    const qint64 freePages = conn.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong();
+    const qint64 oldPages = (pageBytes(conn, QStringLiteral("tbl_name = ?1"), tables + extraTables) +
+                             pageBytes(conn, QStringLiteral("name = ?1"), indexes)) / page;
+    const qint64 rowPages =
+        pageBytes(conn, QStringLiteral("tbl_name = ?1 AND (type = 'table' OR sql IS NULL)"), tables) / page;
+    const qint64 growth = std::max<qint64>(0, rowPages - freePages);
+    constexpr qint64 kFewPages = 16;
+    return (oldPages + kFewPages) * (page + 8) + growth * page + (oldPages + rowPages) * page / 16;
 }
 
 // What a put-back without the room it needs tells, before it writes or once the disk ran full
@@ -670,6 +685,14 @@ void SchemaCheck::transactionEnded(bool committed)
     if (committed && m_cookieInTransaction >= 0)
         m_cookie = m_cookieInTransaction;
     m_cookieInTransaction = -1;
+}
+
+int detail::earliestVersionHolding(const std::function<bool(int version)> &holds)
+{
+    for (int version = 1; version <= kSchemaVersion; ++version)
+        if (holds(version))
+            return version;
+    return 0;
 }
 
 } // namespace platform::db

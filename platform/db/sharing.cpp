@@ -3,6 +3,7 @@
 #include "platform/files/privatefiles.h"
 
 #include <QFile>
+#include <QSysInfo>
 
 #include <sqlite3.h>
 
@@ -24,6 +25,11 @@ constexpr off_t kWaitByte = kCountBytes + 1;  // shared by waiting savers
 constexpr off_t kRunWaitByte = kCountBytes + 2;  // shared by runs waiting for their next batch
 constexpr off_t kUpgradeByte = kCountBytes + 3;  // shared by upgrades under way
 constexpr off_t kRepairByte = kCountBytes + 4;   // shared by repairs of the schema under way
+// The name of the PC whose repair said so last, in UTF-8, padded with zeros; past the bytes locked.
+constexpr off_t kRepairHostAt = 64;
+constexpr std::size_t kRepairHostBytes = 256;
+
+QByteArray thisPcName() { return QSysInfo::machineHostName().toUtf8().left(qsizetype(kRepairHostBytes)); }
 
 off_t waitByte(ShareFile::Waiter who) { return who == ShareFile::Waiter::Run ? kRunWaitByte : kWaitByte; }
 
@@ -223,7 +229,28 @@ void ShareFile::signal(int byte, bool &held, bool on)
 
 void ShareFile::setUpgrading(bool upgrading) { signal(int(kUpgradeByte), m_upgrading, upgrading); }
 
-void ShareFile::setRepairing(bool repairing) { signal(int(kRepairByte), m_repairing, repairing); }
+void ShareFile::setRepairing(bool repairing, const QString &host)
+{
+    if (repairing && !m_repairing && m_fd >= 0) {
+        QByteArray name = host.isEmpty() ? thisPcName() : host.toUtf8().left(qsizetype(kRepairHostBytes));
+        name.resize(qsizetype(kRepairHostBytes), '\0');
+        // Unwritten (a full disk, a read-only side file), the repair is told as another PC's, as before.
+        if (::pwrite(m_fd, name.constData(), size_t(name.size()), kRepairHostAt) != name.size())
+            (void)::ftruncate(m_fd, kRepairHostAt);
+    }
+    signal(int(kRepairByte), m_repairing, repairing);
+}
+
+bool ShareFile::repairOnThisPc() const
+{
+    if (m_fd < 0)
+        return false;
+    QByteArray name(qsizetype(kRepairHostBytes), '\0');
+    if (::pread(m_fd, name.data(), size_t(name.size()), kRepairHostAt) != name.size())
+        return false;
+    name.truncate(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0'));
+    return !name.isEmpty() && name == thisPcName();
+}
 
 bool ShareFile::othersUpgrading() const { return othersHold(kUpgradeByte).value_or(false); }
 

@@ -9,7 +9,8 @@
 // Each signal is a lock on one byte of the side file, taken on the file's own open description
 // (not the process), so two connections of one program see each other as two PCs would, and the
 // system drops every lock of a program that dies: nothing is ever left standing. The restore
-// count is a number kept in the file's first bytes.
+// count is a number kept in the file's first bytes; the name of the PC whose repair of the schema
+// said so last follows from byte 64.
 #pragma once
 
 #include <QByteArray>
@@ -81,12 +82,16 @@ public:
     bool othersRunning() const;
 
     // An upgrade of the file to a new version says so for its whole length, waits for the file
-    // included; so does a repair of its schema.
+    // included; so does a repair of its schema, which also notes the PC it runs on (host, this
+    // PC's name when empty) in the side file.
     void setUpgrading(bool upgrading);
-    void setRepairing(bool repairing);
+    void setRepairing(bool repairing, const QString &host = QString());
     // Whether an upgrade, or a repair, elsewhere is under way; false when the side file cannot tell.
     bool othersUpgrading() const;
     bool othersRepairing() const;
+    // Whether the repair under way runs on this PC (another program of it): the PC its repair
+    // noted is this one. False when none was noted or it cannot be read.
+    bool repairOnThisPc() const;
 
     // The side file may be deleted while this holds it open (by hand, by a clean-up, by a program
     // that makes it anew), and the others then meet on a new one at the path. When the file held

@@ -307,4 +307,55 @@ QStringList AnotherPc::failures() const
     return m_failures;
 }
 
+// ---- A PC holding the file -------------------------------------------------------------------
+
+HoldingPc::HoldingPc(const QString &path, std::chrono::seconds wait) : m_path(path), m_wait(wait) {}
+
+HoldingPc::~HoldingPc() { release(); }
+
+void HoldingPc::take()
+{
+    m_thread = std::thread([this] {
+        platform::db::Connection conn;
+        try {
+            conn.open(m_path, int(m_wait.count()), false);
+            platform::db::Transaction tx(conn);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_release; });
+        } catch (const std::exception &e) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = QString::fromUtf8(e.what());
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+        m_changed.notify_all();
+    });
+}
+
+bool HoldingPc::held()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_held || m_done; });
+    return m_held;
+}
+
+void HoldingPc::release()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_release = true;
+        m_changed.notify_all();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+QString HoldingPc::failure() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failure;
+}
+
 } // namespace platform::testing

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,37 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_failures;
     std::thread m_thread;
+};
+
+// Another PC or program that holds the database at path by its write lock: once asked (take()), a
+// connection of its own, in a thread of its own, takes the lock, waiting its turn as a save does
+// (for as long as wait), and keeps it until it is let go (release(), or its end).
+class HoldingPc {
+public:
+    explicit HoldingPc(const QString &path, std::chrono::seconds wait = std::chrono::seconds(30));
+    ~HoldingPc();
+    HoldingPc(const HoldingPc &) = delete;
+    HoldingPc &operator=(const HoldingPc &) = delete;
+
+    // Asks for the lock and returns at once; held() says when it has it.
+    void take();
+    // Waits until it holds the lock (true) or gave up asking.
+    bool held();
+    // Lets go of the lock and of the file.
+    void release();
+    // Why it could not take the lock; empty while nothing failed.
+    QString failure() const;
+
+private:
+    QString m_path;
+    std::chrono::seconds m_wait;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_done = false;
+    bool m_release = false;
+    QString m_failure;
 };
 
 } // namespace platform::testing

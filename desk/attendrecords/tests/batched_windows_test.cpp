@@ -8,6 +8,7 @@
 #include "desk/attendrecords/tests/attend_fixture.h"
 #include "desk/attendrecords/ui/frmEAbsCell.h"
 #include "desk/attendrecords/ui/frmEGoesCell.h"
+#include "platform/testing/sharing.h"
 #include "platform/testing/testing.h"
 #include "platform/testing/typing.h"
 
@@ -226,6 +227,34 @@ TEST_P(BatchedWindow, AFullDiskStopsTheRunWithOneMessageAndListsEveryEmployeeNot
     EXPECT_TRUE(shown.told.front().contains(QStringLiteral(" : ") + countOf(1) + QStringLiteral(" / ") +
                                             QLatin1String(GetParam().total)))
         << shown.told.front().toStdString();
+}
+
+// Another PC or program that holds the file past the connection's wait as the second employee's
+// batch begins stops the run, as every employee after would wait as long: one message says the
+// file is in use, never a network failure, with what is kept; the employees not done are listed as
+// met by the file in use; the connection stays as it is.
+TEST_P(BatchedWindow, AFileHeldPastTheWaitStopsTheRunWithOneMessageAndListsEveryEmployeeNotDone)
+{
+    modMain::ConnTimeout = QStringLiteral("1");
+    ASSERT_TRUE(modMain::OpenDatabase());
+    platform::testing::HoldingPc holder(modMain::DbPath);
+    platform::db::RunOptions options = oneEmployeeABatch();
+    options.beforeBatch = [&](int batch) {
+        if (batch == 2) {
+            holder.take();
+            ASSERT_TRUE(holder.held()) << holder.failure().toStdString();
+        }
+    };
+    const Shown shown = ran(options);
+    holder.release();
+    EXPECT_EQ(shown.count, countOf(1));
+    EXPECT_EQ(shown.listed, (QStringList{listed("2", "다른 PC나 프로그램이 사용 중"), listed("3", "다른 PC나 프로그램이 사용 중")}));
+    ASSERT_EQ(shown.told.size(), 1) << shown.told.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.told.front().startsWith(platform::db::heldText())) << shown.told.front().toStdString();
+    EXPECT_TRUE(shown.told.front().contains(QStringLiteral(" : ") + countOf(1) + QStringLiteral(" / ") +
+                                            QLatin1String(GetParam().total)))
+        << shown.told.front().toStdString();
+    EXPECT_TRUE(modMain::DbConn().isOpen());
 }
 
 // A lost connection at the second employee is told, the connection reopened and the run made anew

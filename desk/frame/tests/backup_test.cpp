@@ -599,7 +599,7 @@ TEST_F(BackupTest, ABackupOfAHeldFileOnATightDiskNamesTheHolderNotTheDisk)
     ASSERT_TRUE(modMain::OpenDatabase());
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.reason.contains(QStringLiteral("디스크 공간"))) << result.reason.toStdString();
-    EXPECT_TRUE(result.reason.contains(QStringLiteral("잠겨 있습니다"))) << result.reason.toStdString();
+    EXPECT_TRUE(result.reason.contains(platform::db::heldText())) << result.reason.toStdString();
     EXPECT_FALSE(result.reason.contains(QStringLiteral("locked"))) << "the engine's English stays out";
 }
 

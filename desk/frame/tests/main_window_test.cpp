@@ -6,11 +6,16 @@
 #include "core/screens.h"
 #include "platform/db/damage.h"
 #include "platform/settings/settings.h"
+#include "platform/testing/sharing.h"
 #include "platform/testing/testing.h"
+#include "core/ui/modError.h"
+#include "platform/db/schema.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QLabel>
@@ -24,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -509,6 +515,69 @@ TEST_F(MainWindowTest, TimerShowsTheConnectionAndOffersToReconnect)
     window().onTimer();
     EXPECT_EQ(window().statusText(1), QStringLiteral("연결완료"));
     EXPECT_FALSE(item("mnuFileDBConn")->isEnabled());
+}
+
+// A save that waits past the connection's wait for another PC or program holding the file is told
+// once, as that (the file in use, nothing of the save written, to try again), never as a network
+// failure: the connection is sound and stays open, so the status bar says so at every tick, and the
+// save goes through as soon as the other lets go, with no reconnect. On the local disk, on the
+// share's road and through a real share (two FUSE views of the data folder, one PC's each).
+TEST_F(MainWindowTest, ASaveMeetingTheFileHeldPastTheWaitIsToldOnceAndLeavesTheConnectionAsItIs)
+{
+    enum class Road { Local, ShareRoad, FuseMount };
+    for (const Road road : {Road::Local, Road::ShareRoad, Road::FuseMount}) {
+        SCOPED_TRACE(int(road));
+        modMain::CloseDatabase();
+        modMain::DbConn().setShareRoad(road == Road::ShareRoad);
+        modMain::DbPath = dbPath();
+        QString other = dbPath();
+        std::vector<std::unique_ptr<platform::testing::FuseView>> views;
+        if (road == Road::FuseMount) {
+            for (const char *pc : {"/pc1", "/pc2"}) {
+                QDir().mkpath(homePath() + QLatin1String(pc));
+                views.push_back(std::make_unique<platform::testing::FuseView>(QFileInfo(dbPath()).absolutePath(),
+                                                                              homePath() + QLatin1String(pc), true));
+            }
+            if (!views.front()->mounted() || !views.back()->mounted()) {
+                std::cout << "no share through FUSE here: " << views.back()->why << '\n';
+                continue;
+            }
+            modMain::DbPath = homePath() + QStringLiteral("/pc1/") + QFileInfo(dbPath()).fileName();
+            other = homePath() + QStringLiteral("/pc2/") + QFileInfo(dbPath()).fileName();
+        }
+        modMain::ConnTimeout = QStringLiteral("1");
+        ASSERT_TRUE(modMain::OpenDatabase());
+        window().onTimer();
+        const auto save = [] {
+            return modError::Trap([] {
+                platform::db::Transaction tx(modMain::DbConn());
+                modMain::DbConn().exec(QStringLiteral("INSERT INTO TCode (mcode, scode, name) VALUES ('T98', 'held', '저장')"));
+                tx.commit();
+            });
+        };
+        const auto saved = [] {
+            return modMain::DbConn().scalar(QStringLiteral("SELECT count(*) FROM TCode WHERE scode = 'held'")).toInt();
+        };
+        platform::testing::HoldingPc holder(other);
+        holder.take();
+        ASSERT_TRUE(holder.held()) << holder.failure().toStdString();
+        prompts().clear();
+        EXPECT_FALSE(save());
+        EXPECT_EQ(prompts().texts(), QStringList{platform::db::heldText()});
+        EXPECT_TRUE(modMain::DbConn().isOpen());
+        window().onTimer();
+        EXPECT_EQ(window().statusText(1), QStringLiteral("연결완료"));
+        holder.release();
+        window().onTimer();
+        EXPECT_EQ(window().statusText(1), QStringLiteral("연결완료"));
+        prompts().clear();
+        EXPECT_TRUE(save());
+        EXPECT_EQ(prompts().texts(), QStringList());
+        EXPECT_EQ(saved(), 1);
+        modMain::DbConn().exec(QStringLiteral("DELETE FROM TCode WHERE scode = 'held'"));
+        modMain::CloseDatabase();
+        modMain::DbConn().setShareRoad(false);
+    }
 }
 
 // A suspicion that the whole check of a reopen during the session clears (the file opened again

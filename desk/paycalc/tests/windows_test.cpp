@@ -3,6 +3,7 @@
 #include "desk/paycalc/ui/frmEPayList.h"
 #include "desk/paycalc/ui/frmEPayMode.h"
 #include "desk/paycalc/tests/pay_fixture.h"
+#include "platform/testing/sharing.h"
 #include "platform/testing/testing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
@@ -251,6 +252,35 @@ TEST_F(PayWindows, AFullDiskListsEveryEmployeeNotPaid)
     // The disk kept 1001, paid before it: in the file and counted.
     EXPECT_EQ(child<QLabel>(&dialog, "lblCount1")->text(), QStringLiteral("0001"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate>='2026-03-01'")), 1);
+}
+
+// Another PC or program that holds the file past the connection's wait as the pay run begins: one
+// message says the file is in use and to try again, never a network failure; nobody is paid or
+// counted, and the connection stays as it is.
+TEST_F(PayWindows, AFileHeldPastTheWaitIsToldOnceAndPaysNobody)
+{
+    addRule(QStringLiteral("E04001"), QStringLiteral("E06001"), {8, 150, 50, 150, 200, 250, 5000, 1, 1, 1});
+    addBase(QStringLiteral("1001"), {2000000, 80000, 10000, 0, 0, 0, 0});
+    modMain::ConnTimeout = QStringLiteral("1");
+    ASSERT_TRUE(modMain::OpenDatabase());
+    frmEPayCell dialog;
+    platform::testing::showActive(&dialog);
+    platform::testing::clickCheckBox(child<QCheckBox>(&dialog, "chkAll"));
+    platform::testing::HoldingPc holder(modMain::DbPath);
+    holder.take();
+    ASSERT_TRUE(holder.held()) << holder.failure().toStdString();
+    prompts().clear();
+    prompts().answer(true);
+    platform::testing::clickButton(child<QPushButton>(&dialog, "cmdActive"));
+    holder.release();
+    QStringList told;
+    for (const auto &entry : prompts().entries())
+        if (!entry.question)
+            told << entry.text;
+    EXPECT_EQ(told, QStringList{platform::db::heldText()});
+    EXPECT_EQ(child<QLabel>(&dialog, "lblCount1")->text(), QStringLiteral("0000"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate>='2026-03-01'")), 0);
+    EXPECT_TRUE(modMain::DbConn().isOpen());
 }
 
 TEST_F(PayWindows, CalculationRefusesMonthsOutsideTheLimits)

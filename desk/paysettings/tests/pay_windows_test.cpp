@@ -8,6 +8,7 @@
 #include "desk/paysettings/ui/frmESaleMan.h"
 #include "desk/paysettings/ui/frmESalePlus.h"
 #include "desk/paysettings/ui/frmESaleSetMod.h"
+#include "platform/testing/sharing.h"
 #include "platform/testing/typing.h"
 #include "platform/ui/grid.h"
 
@@ -129,6 +130,51 @@ TEST_F(PayWindowsTest, RuleDialogSavedTwiceStoresWhatItShows)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEPaySet where abslog=1 and latlog=0 and earlog=1 "
                                    "and foodpay=5000 and overate=13 and etcrate=50 and sptrate=0")),
               2);
+}
+
+// A rule saved while another PC or program holds the file past the connection's wait, on the local
+// disk and on the share's road: one box says the file is in use and nothing was saved, never a
+// network failure; the connection stays open, and the same save goes through once the other PC let
+// go.
+TEST_F(PayWindowsTest, RuleDialogSavedWhileAnotherPcHoldsTheFileSaysSoOnce)
+{
+    using platform::testing::clickButton;
+    for (const bool shareRoad : {false, true}) {
+        SCOPED_TRACE(shareRoad ? "share's road" : "local disk");
+        modMain::CloseDatabase();
+        modMain::DbConn().setShareRoad(shareRoad);
+        modMain::ConnTimeout = QStringLiteral("1");
+        ASSERT_TRUE(modMain::OpenDatabase());
+        frmESaleSetMod dialog;
+        platform::testing::showActive(&dialog);
+        choose(&dialog, "cmbPay1", 1);
+        choose(&dialog, "cmbPay2", 1);
+        platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtDftDate"), QStringLiteral("25"));
+        platform::testing::typeKeys(child<QLineEdit>(&dialog, "txtDftTime"), QStringLiteral("8"));
+        platform::testing::HoldingPc holder(modMain::DbPath);
+        holder.take();
+        ASSERT_TRUE(holder.held()) << holder.failure().toStdString();
+        prompts().clear();
+        prompts().answer(true);
+        clickButton(child<QPushButton>(&dialog, "cmdSave"));
+        holder.release();
+        QStringList told;
+        for (const auto &entry : prompts().entries())
+            if (!entry.question)
+                told << entry.text;
+        EXPECT_EQ(told, QStringList{platform::db::heldText()});
+        EXPECT_TRUE(modMain::DbConn().isOpen());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 0);
+
+        prompts().clear();
+        prompts().answer(true);
+        clickButton(child<QPushButton>(&dialog, "cmdSave"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 1);
+        modMain::DbConn().exec(QStringLiteral("delete from TEPaySet"));
+    }
+    modMain::CloseDatabase();
+    modMain::DbConn().setShareRoad(false);
+    ASSERT_TRUE(modMain::OpenDatabase());
 }
 
 TEST_F(PayWindowsTest, BasisDialogSavesForEveryTickedEmployee)

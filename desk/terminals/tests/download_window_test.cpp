@@ -4,6 +4,7 @@
 #include "desk/queue/processors.h"
 #include "desk/meals/modFodData.h"
 #include "desk/terminals/ui/frmLFileDataDown.h"
+#include "platform/testing/sharing.h"
 #include "terminalsFixture.h"
 
 #include <QCheckBox>
@@ -128,6 +129,15 @@ TEST_F(DownloadWindowTest, AStoppedDownloadSaysWhatIsStoredAndWhatWaits)
         tx.commit();
     };
     const platform::db::DbError lost(SQLITE_IOERR, SQLITE_IOERR, QStringLiteral("disk I/O error"));
+    // Another PC or program that holds the file past the connection's wait, from the moment asked.
+    modMain::ConnTimeout = QStringLiteral("1");
+    ASSERT_TRUE(modMain::OpenDatabase());
+    std::optional<platform::testing::HoldingPc> holder;
+    const auto heldPastTheWait = [&] {
+        holder.emplace(modMain::DbPath);
+        holder->take();
+        ASSERT_TRUE(holder->held()) << holder->failure().toStdString();
+    };
     struct Case {
         const char *name;
         std::function<qint64(FakeDownload &)> download;
@@ -146,6 +156,19 @@ TEST_F(DownloadWindowTest, AStoppedDownloadSaysWhatIsStoredAndWhatWaits)
          modError::NetworkErrorText + QStringLiteral("\r\n\r\n단말기에서 가져온 로그기록 중 2,000건을 저장하였습니다. "
                                                      "나머지 기록은 다음 내려받기 때 저장됩니다. \n저장한 근무 인증기록은 "
                                                      "다음 처리 때 처리됩니다. ")},
+        {"stopped while storing, the file held past the wait by another PC",
+         [&](FakeDownload &w) -> qint64 {
+             punches(2000);
+             w.stored(1000);
+             w.stored(2000);
+             heldPastTheWait();
+             punches(1000);
+             return 3000;
+         },
+         [](desk::ProgressSink &, int) { ADD_FAILURE() << "processed after a failure"; },
+         platform::db::heldText() + QStringLiteral("\r\n\r\n단말기에서 가져온 로그기록 중 2,000건을 저장하였습니다. "
+                                                   "나머지 기록은 다음 내려받기 때 저장됩니다. \n저장한 근무 인증기록은 "
+                                                   "다음 처리 때 처리됩니다. ")},
         {"stopped while processing, by a row it cannot write",
          [&](FakeDownload &) -> qint64 {
              punches(1500);
@@ -190,6 +213,7 @@ TEST_F(DownloadWindowTest, AStoppedDownloadSaysWhatIsStoredAndWhatWaits)
         prompts().clear();
         prompts().answer(true);
         click(&w, "cmdSave");
+        holder.reset();
         EXPECT_EQ(prompts().lastText().toStdString(), c.told.toStdString());
         ASSERT_TRUE(modMain::DbConn().isOpen());
     }

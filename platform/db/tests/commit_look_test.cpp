@@ -1028,4 +1028,55 @@ TEST(FileLayer, NetworkAndSharedFolderFileSystemsAreTakenAsShares)
         EXPECT_FALSE(detail::sharedFileSystem(type)) << what;
 }
 
+// What a commit's look reads back is judged by the digest of each page's last write: a page written
+// again, at once or after others, counts once, by that last write; and every byte of a page counts
+// in its digest, wherever it falls among the 8-byte words the digest takes four at a time, and in
+// the bytes of a write of no whole word.
+TEST(FileLayer, APageIsJudgedByItsLastWriteAndEveryByteOfIt)
+{
+    constexpr int kPage = 4096;
+    const auto bytes = [](char fill) { return QByteArray(kPage, fill); };
+    const auto digestOf = [&](const QByteArray &page) {
+        detail::WrittenPages one;
+        one.note(page.constData(), kPage, 0);
+        return one.last().front().digest;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::pair<long long, char>> writes;   // page, fill
+        std::vector<std::pair<long long, char>> judged;
+    } cases[] = {
+        {"each page once", {{1, 'a'}, {2, 'b'}, {5, 'c'}}, {{1, 'a'}, {2, 'b'}, {5, 'c'}}},
+        {"a page written twice in a row", {{1, 'a'}, {3, 'b'}, {3, 'c'}}, {{1, 'a'}, {3, 'c'}}},
+        {"a page written again after others", {{1, 'a'}, {2, 'b'}, {1, 'c'}, {4, 'd'}}, {{1, 'c'}, {2, 'b'}, {4, 'd'}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        detail::WrittenPages pages;
+        for (const auto &[page, fill] : c.writes)
+            pages.note(bytes(fill).constData(), kPage, page * kPage);
+        std::vector<std::pair<long long, std::uint64_t>> judged, expected;
+        for (const detail::WrittenPages::Page &p : pages.last())
+            judged.emplace_back(p.number, p.digest);
+        for (const auto &[page, fill] : c.judged)
+            expected.emplace_back(page, digestOf(bytes(fill)));
+        EXPECT_EQ(judged, expected);
+    }
+
+    const QByteArray page = bytes('p');
+    for (int at = 160; at < 192; ++at) {
+        QByteArray other = page;
+        other[at] = 'q';
+        EXPECT_NE(digestOf(other), digestOf(page)) << "a byte at " << at << " left out";
+    }
+    // A write of no whole word: its last bytes count too.
+    detail::WrittenPages odd, oddOther;
+    odd.note(page.constData(), 37, 8192);
+    QByteArray other = page;
+    other[36] = 'q';
+    oddOther.note(other.constData(), 37, 8192);
+    ASSERT_EQ(odd.odd.size(), 1u);
+    EXPECT_NE(odd.odd.front().digest, oddOther.odd.front().digest);
+}
+
 } // namespace

@@ -263,8 +263,9 @@ TEST_F(DbTest, WriteAgainstLockedFileWaitsForTheTimeOutThenFails)
         conn.exec(QStringLiteral("INSERT INTO t (k) VALUES (10)"));
         FAIL() << "write went through a held lock";
     } catch (const DbError &e) {
-        EXPECT_EQ(e.kind(), DbError::Kind::Network);
+        EXPECT_EQ(e.kind(), DbError::Kind::Held);
         EXPECT_TRUE(e.message().contains(QStringLiteral("잠겨")));
+        EXPECT_EQ(personText(e), heldText());
     }
     EXPECT_GE(timer.elapsed(), 900);
     EXPECT_LT(timer.elapsed(), 5000);

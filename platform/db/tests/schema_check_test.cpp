@@ -19,9 +19,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace platform::db;
 
@@ -461,8 +464,8 @@ TEST_F(SchemaPutBack, ARepairSaysThroughTheSideFileThatItIsUnderWay)
     EXPECT_EQ(schemaDifferences(db()), QStringList());
 }
 
-// A disk without the room the repair needs (the table's pages twice: the new copy and the journal's
-// copy of the old): the open says so before it writes anything, naming the disk and the room to
+// A disk without the room the repair needs (the new copy of the rows and the journal's copy of the
+// old table): the open says so before it writes anything, naming the disk and the room to
 // make, and the file stays as it was; with that much room the next open repairs it.
 TEST_F(SchemaPutBack, ARepairWithoutTheRoomItNeedsSaysSoBeforeItWrites)
 {
@@ -523,6 +526,126 @@ TEST_F(SchemaPutBack, ARepairWithoutTheRoomItNeedsSaysSoBeforeItWrites)
     small.unmount();
 }
 
+// What a repair takes beside the file as it makes a table anew, measured: the journal at its
+// largest and the file's growth, and the room it asks for (twice the table's pages in an earlier
+// build). The table and its indexes are journaled once as the table aside is dropped; the new rows
+// take the file's free pages first; the indexes are made anew on the pages the table aside freed.
+struct RepairTaken {
+    qint64 journal = 0;
+    qint64 growth = 0;
+    qint64 need() const { return journal + growth; }
+};
+
+RepairTaken repairOf(const QString &path)
+{
+    RepairTaken taken;
+    const qint64 before = QFileInfo(path).size();
+    Connection conn;
+    conn.setWriteSeam([&](WriteStep, int) {
+        taken.journal = std::max(taken.journal, QFileInfo(path + QStringLiteral("-journal")).size());
+        taken.growth = std::max(taken.growth, QFileInfo(path).size() - before);
+    });
+    openDatabase(conn, path, 5);
+    EXPECT_EQ(schemaDifferences(conn), QStringList());
+    return taken;
+}
+
+// A disk whose free room lies between what the repair takes (an eighth more) and twice the table's
+// pages: the repair is made, every row kept. Told before it writes, the room it asks is no less than it takes: a disk
+// with a megabyte less than it takes is refused before any write, the file as it was. Punches whose
+// indexes outweigh their rows (as a year's history does), in a file without free pages and in one
+// with free pages the new rows take, and wide rows without an index.
+TEST_F(SchemaPutBack, ARepairAsksTheRoomItTakes)
+{
+    const struct {
+        const char *what;
+        const char *fill;
+        const char *alter;
+        bool beyondTwiceTheTable;   // what it takes is no less than twice the table's pages
+    } cases[] = {
+        {"punches, their indexes outweighing their rows",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+         "INSERT INTO TEHistory (empid, hisdate, histime, funckey, btype, hardno) SELECT 1000 + i % 300, "
+         "date('2025-01-01', '+' || (i / 330) || ' days'), time(i % 86400, 'unixepoch'), 16, i % 3, '1' FROM n",
+         "ALTER TABLE TEHistory ADD COLUMN note TEXT", false},
+        {"punches, in a file with free pages",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+         "INSERT INTO TEHistory (empid, hisdate, histime, funckey, btype, hardno) SELECT 1000 + i % 300, "
+         "date('2025-01-01', '+' || (i / 330) || ' days'), time(i % 86400, 'unixepoch'), 16, i % 3, '1' FROM n; "
+         "CREATE TABLE filler (b BLOB); INSERT INTO filler SELECT randomblob(3000000) FROM "
+         "(SELECT 1 UNION ALL SELECT 2); DROP TABLE filler",
+         "ALTER TABLE TEHistory ADD COLUMN note TEXT", false},
+        {"wide rows without an index",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+         "INSERT INTO TEmpCareer (empid, name, etc) SELECT i, 'a', hex(randomblob(500)) FROM n",
+         "ALTER TABLE TEmpCareer ADD COLUMN note TEXT", true},
+    };
+    const QString folder = dbPath() + QStringLiteral(".disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        plant(dbPath(), c.fill);
+        plant(dbPath(), c.alter);
+        const QString table = QString::fromLatin1(c.alter).section(QLatin1Char(' '), 2, 2);
+        Connection look;
+        look.open(dbPath());
+        const std::string rows = look.scalar(QStringLiteral("SELECT count(*) || '/' || total(rowid) FROM ") + table)
+                                     .toString().toStdString();
+        const qint64 twiceTheTable =
+            2 * look.scalar(QStringLiteral("SELECT sum(pgsize) FROM dbstat('main', 1) WHERE name IN "
+                                           "(SELECT name FROM sqlite_master WHERE tbl_name = ?1)"), {table})
+                    .toLongLong();
+        look.close();
+        const QString measured = dbPath() + QStringLiteral(".measured");
+        QFile::remove(measured);
+        ASSERT_TRUE(QFile::copy(dbPath(), measured));
+        const RepairTaken taken = repairOf(measured);
+        std::cout << c.what << ": file " << QFileInfo(dbPath()).size() << ", journal " << taken.journal
+                  << ", growth " << taken.growth << ", twice the table " << twiceTheTable << '\n';
+        if (!c.beyondTwiceTheTable)
+            ASSERT_LT(taken.need() + taken.need() / 8, twiceTheTable) << "the case shows nothing";
+
+        const struct {
+            qint64 free;
+            bool repaired;
+        } rooms[] = {{taken.need() - (1 << 20), false}, {taken.need() + taken.need() / 8, true}};
+        for (const auto &room : rooms) {
+            SCOPED_TRACE(room.free);
+            platform::testing::SmallDisk small(folder, QFileInfo(dbPath()).size() + twiceTheTable + (16 << 20));
+            if (!small.mounted())
+                GTEST_SKIP() << "mounting a small file system is not permitted here";
+            const QString file = folder + QStringLiteral("/Horalux.db");
+            ASSERT_TRUE(QFile::copy(dbPath(), file));
+            const QString filler = folder + QStringLiteral("/filler");
+            small.fill();
+            ASSERT_TRUE(QFile::resize(filler, QFileInfo(filler).size() - (room.free - QStorageInfo(folder).bytesAvailable())));
+            const QByteArray before = platform::testing::fileBytes(file);
+            Connection conn;
+            int writes = 0;
+            conn.setWriteSeam([&](WriteStep step, int) { writes += step == WriteStep::BeforeWrite ? 1 : 0; });
+            QString refusal;
+            try {
+                openDatabase(conn, file, 5);
+            } catch (const DbError &e) {
+                refusal = e.message();
+            }
+            if (room.repaired) {
+                EXPECT_EQ(refusal.toStdString(), "");
+                if (conn.isOpen())
+                    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT count(*) || '/' || total(rowid) FROM ") + table)
+                                  .toString().toStdString(), rows);
+            } else {
+                EXPECT_TRUE(refusal.startsWith(QStringLiteral("디스크 공간이 부족하여"))) << refusal.toStdString();
+                EXPECT_EQ(writes, 0) << "written before the room was asked";
+                EXPECT_EQ(platform::testing::fileBytes(file), before);
+            }
+            conn.close();
+            small.unmount();
+        }
+    }
+}
+
 // A file as the engine's shell rebuilds it from a dump of another (".dump | sqlite3"): the same
 // statements and rows, in the dump's order, and no version number, which a dump does not carry.
 void rebuildFromDump(const QString &from, const QString &to)
@@ -541,6 +664,22 @@ void rebuildFromDump(const QString &from, const QString &to)
                                   .arg(o.text(QStringLiteral("name"))));
     }
     dumped.execScript(QStringLiteral("COMMIT; DETACH DATABASE dumped"));
+}
+
+// Where versions declare one schema (a step that changes only rows), a file without a version
+// that holds it is taken as the earliest of them: the steps after it run again, none is passed over.
+TEST(VersionHeld, TheEarliestVersionWhoseSchemaAFileHoldsIsTaken)
+{
+    const struct {
+        std::vector<int> holding;
+        int taken;
+    } cases[] = {{{}, 0}, {{3}, 3}, {{5, 6}, 5}, {{2, 3, kSchemaVersion}, 2}, {{kSchemaVersion}, kSchemaVersion}};
+    for (const auto &c : cases) {
+        const int taken = detail::earliestVersionHolding([&](int version) {
+            return std::find(c.holding.begin(), c.holding.end(), version) != c.holding.end();
+        });
+        EXPECT_EQ(taken, c.taken) << ::testing::PrintToString(c.holding);
+    }
 }
 
 // A file rebuilt from a dump has no version: whose whole schema is one version's is that version,

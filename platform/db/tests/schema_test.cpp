@@ -1023,17 +1023,19 @@ TEST_F(SchemaTest, AnUpgradeMeetingAnotherPcsUpgradeSaysToWaitAndStartAgain)
 
 // Another PC holds the file past the time-out: whole (as an upgrade or a repair does while it
 // writes), so that this one cannot even read the version, or by its write lock while this one has
-// a schema to put back. The side file tells an upgrade or a repair from any other holder, and none
-// is told as a server out of reach.
+// a schema to put back. The side file tells an upgrade or a repair from any other holder, and a
+// repair by another program of this PC from another PC's; none is told as a server out of reach.
 TEST_F(SchemaTest, AnOpenMeetingTheFileHeldSaysWhatHoldsIt)
 {
     const QString upgrading = QStringLiteral("다른 PC에서 데이터 파일을 새 버전으로 바꾸고 있습니다. 잠시 기다린 후 "
                                              "프로그램을 다시 실행 하십시오.");
     const QString repairing = QStringLiteral("다른 PC에서 데이터 파일의 구조를 되돌리고 있습니다. 잠시 기다린 후 "
                                              "프로그램을 다시 실행 하십시오.");
+    const QString repairingHere = QStringLiteral("이 PC의 다른 프로그램에서 데이터 파일의 구조를 되돌리고 있습니다. "
+                                                 "잠시 기다린 후 프로그램을 다시 실행 하십시오.");
     const QString inUse = QStringLiteral("다른 PC나 프로그램이 데이터 파일을 사용하고 있어 열지 못했습니다. 데이터 "
                                          "파일은 그대로 있습니다. 잠시 기다린 후 프로그램을 다시 실행 하십시오.");
-    enum class Says { Nothing, Upgrading, Repairing };
+    enum class Says { Nothing, Upgrading, Repairing, RepairingHere };
     const struct {
         const char *what;
         Says says;
@@ -1042,7 +1044,9 @@ TEST_F(SchemaTest, AnOpenMeetingTheFileHeldSaysWhatHoldsIt)
         QString told;
     } cases[] = {
         {"an upgrade holds it whole", Says::Upgrading, "BEGIN EXCLUSIVE", "", upgrading},
-        {"a repair holds it whole", Says::Repairing, "BEGIN EXCLUSIVE", "", repairing},
+        {"another PC's repair holds it whole", Says::Repairing, "BEGIN EXCLUSIVE", "", repairing},
+        {"another program's repair on this PC holds it whole", Says::RepairingHere, "BEGIN EXCLUSIVE", "",
+         repairingHere},
         {"another PC's work holds it whole", Says::Nothing, "BEGIN EXCLUSIVE", "", inUse},
         {"another PC holds the write lock of a file to put back", Says::Nothing, "BEGIN IMMEDIATE",
          "CREATE TABLE planted (x TEXT);", inUse},
@@ -1059,7 +1063,8 @@ TEST_F(SchemaTest, AnOpenMeetingTheFileHeldSaysWhatHoldsIt)
         holder.execScript(QString::fromUtf8(c.plant));
         ASSERT_NE(holder.share(), nullptr);
         holder.share()->setUpgrading(c.says == Says::Upgrading);
-        holder.share()->setRepairing(c.says == Says::Repairing);
+        holder.share()->setRepairing(c.says == Says::Repairing || c.says == Says::RepairingHere,
+                                     c.says == Says::Repairing ? QStringLiteral("PC-B") : QString());
         holder.execScript(QString::fromUtf8(c.hold));
         Connection opening;
         try {
