@@ -578,7 +578,7 @@ TEST_F(DamagedFile, ASuspicionClearedBeforeAFailedOpenIsToldAtTheNextStart)
 TEST_F(DamagedFile, AMarkWrittenBetweenTheCheckAndTheOpenStays)
 {
     modMain::CloseDatabase();
-    modDamage::SetLongCheck([](const QString &, const modDamage::WholeCheck &check) { return check({}); });
+    modDamage::SetLongCheck([](const QString &, const QString &, const modDamage::WholeCheck &check) { return check({}); });
     ASSERT_TRUE(platform::db::markSuspect(dbPath(), QStringLiteral("replaced while a commit wrote"), QStringLiteral("근무계산")));
     const modDamage::ClearedCheck cleared = modDamage::RefuseDamagedFile(dbPath());
     ASSERT_TRUE(cleared.mark.has_value());
