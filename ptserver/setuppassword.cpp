@@ -280,6 +280,10 @@ std::optional<QByteArray> readPasswordLine(int in, QString *error)
 QString unsendable(const QString &password)
 {
     using platform::input::LoginPasswordFault;
+    if (!password.isEmpty() && password.size() < platform::input::LoginPasswordShortest)
+        return QStringLiteral("the password is shorter than %1 characters, the fewest Horadesk's 관리자 관리 gives an "
+                              "administrator, so no Horadesk window could give him this password again")
+            .arg(platform::input::LoginPasswordShortest);
     switch (platform::input::loginPasswordFault(password)) {
     case LoginPasswordFault::TooLong:
         return QStringLiteral("the password is longer than %1 characters, the most Horadesk's login box holds")

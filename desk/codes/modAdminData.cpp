@@ -5,6 +5,7 @@
 #include "core/modPwdChg.h"
 #include "core/modServerCarry.h"
 #include "core/modTransper_Att.h"
+#include "platform/input/loginpassword.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ std::optional<Refusal> CheckInput(const Admin &admin, const QString &family)
     // server takes, refused with its reason before anything is saved.
     if (const QString refused = modPwdChg::AdministratorPasswordRefusal(password); !refused.isEmpty())
         return Refusal{refused, Field::Password};
-    if (password.size() == 1 || password.size() == 2)
+    if (!password.isEmpty() && password.size() < platform::input::LoginPasswordShortest)
         return Refusal{QStringLiteral("관리암호를 입력하시려면 3자리 이상으로 입력하십시오."), std::nullopt, false};
     // The Portico server takes the password of such a level for his login there: the default PIN
     // an empty box stores is known to everybody. A row awaiting its password may stay awaiting.

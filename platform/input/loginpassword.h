@@ -12,6 +12,11 @@ namespace platform::input {
 // counts two), as the box itself counts them.
 inline constexpr int LoginPasswordLength = 15;
 
+// The fewest characters of an administrator's password that 관리자 관리 gives (an empty box keeps
+// the row awaiting its password): whatever else sets one (the server's set-up) takes no fewer, so
+// that a window can always give the same password again.
+inline constexpr int LoginPasswordShortest = 3;
+
 // What the login takes of the text in its box: the text without the blanks at either end (every
 // character QChar::isSpace names, the full-width space an input method leaves included).
 QString loginPassword(const QString &typed);

@@ -477,6 +477,9 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordLine{"EucKr", "\xB0\xA1\xB3\xAA\xB4\xD9-9\n", "is not UTF-8"},
         PasswordLine{"CutSequenceAtTheEnd", "s3cret-\xEA\xB0\n", "is not UTF-8"},
         PasswordLine{"Empty", "\n", "관리자는 암호가 있어야 합니다"},
+        // 관리자 관리 gives no fewer than three: a shorter one no window could give again.
+        PasswordLine{"TwoCharacters", "ab\n", "shorter than 3 characters"},
+        PasswordLine{"ThreeCharacters", "abc\n", nullptr},
         PasswordLine{"PrivateUse", "s3cret-\xEE\x80\x80\n", "암호에 쓸 수 없는 문자가 있습니다"},
         PasswordLine{"SixteenHangul", QByteArray("\xEA\xB0\x80").repeated(16) + '\n', "longer than 15 characters"},
         // Counted as the login box counts: one character beyond the basic plane fills two places.
