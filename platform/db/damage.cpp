@@ -1,6 +1,7 @@
 #include "platform/db/damage.h"
 
 #include "platform/db/db.h"
+#include "platform/db/filelayer.h"
 #include "platform/db/sharing.h"
 #include "platform/files/replacingfile.h"
 
@@ -67,20 +68,9 @@ struct CountedFile {
     PageTally *tally;
 };
 constexpr int kCountedOffset = int((sizeof(CountedFile) + 7) / 8 * 8);
-constexpr int kSpareRoom = 512;
-
-sqlite3_vfs *firstDefault()
-{
-    static sqlite3_vfs *const first = sqlite3_vfs_find(nullptr);
-    return first;
-}
-
-// The default layer of the moment (a test may have put its own in place), where its file fits.
-sqlite3_vfs *rootNow()
-{
-    sqlite3_vfs *now = sqlite3_vfs_find(nullptr);
-    return now && now->szOsFile <= firstDefault()->szOsFile + kSpareRoom ? now : firstDefault();
-}
+constexpr int kSpareRoom = detail::kLayerSpareRoom;
+sqlite3_vfs *firstDefault() { return detail::firstDefaultLayer(); }
+sqlite3_vfs *rootNow() { return detail::rootLayer(); }
 
 sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<CountedFile *>(f)->real; }
 

@@ -518,24 +518,8 @@ QString lookAfterWrites(FileWatch &w)
 // and locks pass through the watch. Every other file is the engine's own file object, unwrapped
 // (it fits in ours).
 
-// Room for the engine's file object after ours: the default layer's, with room to spare for a
-// layer a test puts in its place.
-constexpr int kSpareRoom = 256;
-
-sqlite3_vfs *firstDefault()
-{
-    static sqlite3_vfs *const first = sqlite3_vfs_find(nullptr);
-    return first;
-}
-
-// The default layer of the moment (which a test may have put in place of the engine's own), where
-// its file object fits in ours; else the one that was default first. Looked up once per file
-// opened: the look-up takes the engine's global lock.
-sqlite3_vfs *rootLayer()
-{
-    sqlite3_vfs *now = sqlite3_vfs_find(nullptr);
-    return now && now->szOsFile <= firstDefault()->szOsFile + kSpareRoom ? now : firstDefault();
-}
+constexpr int kSpareRoom = kLayerSpareRoom;
+sqlite3_vfs *firstDefault() { return firstDefaultLayer(); }
 
 // The engine's layer the calls of the layer itself (names, access, randomness, time) go to, as it
 // was registered.
@@ -927,6 +911,18 @@ FileWatch *fileWatchOf(sqlite3 *db, const char *schema)
         !isGuarded(file))
         return nullptr;
     return reinterpret_cast<GuardedFile *>(file)->watch;
+}
+
+sqlite3_vfs *firstDefaultLayer()
+{
+    static sqlite3_vfs *const first = sqlite3_vfs_find(nullptr);
+    return first;
+}
+
+sqlite3_vfs *rootLayer()
+{
+    sqlite3_vfs *now = sqlite3_vfs_find(nullptr);
+    return now && now->szOsFile <= firstDefaultLayer()->szOsFile + kLayerSpareRoom ? now : firstDefaultLayer();
 }
 
 } // namespace platform::db::detail

@@ -165,6 +165,16 @@ bool engineSawAnotherFile(const FileWatch &w);
 // system says the file was modified).
 bool changedByOthers(FileWatch &w);
 
+// Room our layers leave for the engine's file object beyond the size of the layer that was default
+// first, for a layer a test puts in its place.
+inline constexpr int kLayerSpareRoom = 256;
+// The layer that was default when first asked (the engine's own).
+sqlite3_vfs *firstDefaultLayer();
+// The default layer of the moment (which a test may have put in place of the engine's own), where
+// its file object fits in kLayerSpareRoom beyond the first one's; else the one that was default
+// first. The look-up takes the engine's global lock: once per file opened.
+sqlite3_vfs *rootLayer();
+
 // The name of the file layer the working connection opens its file through; registered on first use.
 const char *guardLayerName();
 // Opens the rollback journal name of a file on a share through root into file, as the layer's
