@@ -120,6 +120,15 @@ QStringList ScriptedPrompter::texts() const
     return out;
 }
 
+QStringList ScriptedPrompter::messages() const
+{
+    QStringList out;
+    for (const Entry &e : m_entries)
+        if (!e.question)
+            out << e.text;
+    return out;
+}
+
 ScriptedPrompterGuard::ScriptedPrompterGuard()
 {
     auto scripted = std::make_unique<ScriptedPrompter>();

@@ -65,6 +65,8 @@ public:
     void setDefaultAnswer(bool yes) { m_defaultAnswer = yes; }
     const std::vector<Entry> &entries() const { return m_entries; }
     QStringList texts() const;
+    // The texts of the messages, questions left out.
+    QStringList messages() const;
     QString lastText() const { return m_entries.empty() ? QString() : m_entries.back().text; }
     void clear() { m_entries.clear(); }
 

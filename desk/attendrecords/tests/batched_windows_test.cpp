@@ -186,9 +186,7 @@ protected:
             shown.listed << list->text(1, row) + QLatin1Char('|') +
                                 list->text(GetParam().remarks, row).remove(QLatin1Char(' '));
         std::sort(shown.listed.begin(), shown.listed.end());
-        for (const auto &entry : prompts().entries())
-            if (!entry.question)
-                shown.told << entry.text;
+        shown.told << prompts().messages();
         EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lblCount2"))->text(), QLatin1String(GetParam().total));
         return shown;
     }

@@ -238,10 +238,7 @@ TEST_F(PayWindows, AFullDiskListsEveryEmployeeNotPaid)
     prompts().clear();
     platform::testing::clickButton(child<QPushButton>(&dialog, "cmdActive"));
     platform::testing::grabToPng(&dialog, QStringLiteral("pay_fulldisk"));
-    QStringList told;
-    for (const auto &entry : prompts().entries())
-        if (!entry.question)
-            told << entry.text;
+    const QStringList told = prompts().messages();
     ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
     EXPECT_TRUE(told.front().startsWith(platform::db::diskFullText(dbPath()))) << told.front().toStdString();
     Grid *remarks = child<Grid>(&dialog, "fpSpread2");
@@ -273,10 +270,7 @@ TEST_F(PayWindows, AFileHeldPastTheWaitIsToldOnceAndPaysNobody)
     prompts().answer(true);
     platform::testing::clickButton(child<QPushButton>(&dialog, "cmdActive"));
     holder.release();
-    QStringList told;
-    for (const auto &entry : prompts().entries())
-        if (!entry.question)
-            told << entry.text;
+    const QStringList told = prompts().messages();
     EXPECT_EQ(told, QStringList{platform::db::heldText()});
     EXPECT_EQ(child<QLabel>(&dialog, "lblCount1")->text(), QStringLiteral("0000"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TEIncome where insdate>='2026-03-01'")), 0);

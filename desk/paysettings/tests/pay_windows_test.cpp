@@ -158,10 +158,7 @@ TEST_F(PayWindowsTest, RuleDialogSavedWhileAnotherPcHoldsTheFileSaysSoOnce)
         prompts().answer(true);
         clickButton(child<QPushButton>(&dialog, "cmdSave"));
         holder.release();
-        QStringList told;
-        for (const auto &entry : prompts().entries())
-            if (!entry.question)
-                told << entry.text;
+        const QStringList told = prompts().messages();
         EXPECT_EQ(told, QStringList{platform::db::heldText()});
         EXPECT_TRUE(modMain::DbConn().isOpen());
         EXPECT_EQ(count(QStringLiteral("select count(*) from TEPaySet")), 0);
