@@ -16,6 +16,7 @@
 #include "bench/measure.h"
 #include "bench/rawsqlite.h"
 #include "bench/sharefolder.h"
+#include "core/tests/workdatabase.h"
 #include "core/tests/yearfile.h"
 #include "desk/attendcalc/modAtdCals.h"
 #include "desk/attendcalc/modDutyCell.h"
@@ -73,17 +74,7 @@ struct BenchDb {
 void addSettings(platform::db::Connection &db)
 {
     platform::db::Transaction tx(db);
-    db.exec(QStringLiteral("insert into TETimeSet (code, timecode, datetype, insdate, instime, lunstime, lunetime, "
-                           "outtime, ovetime, alltime, etctime, endtime, maxove, maxall, part) values ('E07001', "
-                           "'E07001', '1234567', '2026-01-01', 540, 720, 780, 1080, 1080, 1320, 1320, 1800, 240, 480, "
-                           "'Y')"));
-    auto st = db.prepare(QStringLiteral("insert into TEmpSet (empid, insdate, code, times, empgroup, holiday, dummy1) "
-                                        "values (?1, '2026-01-01', 'E07001', 'E07001', 0, '10', '10000')"));
-    for (int e = 0; e < kEmployees; ++e) {
-        st.bindAll({QString::number(100000 + e)});
-        st.execute();
-        st.reset();
-    }
+    benchwork::addDayShift(db, kEmployees, [](int e) { return QString::number(100000 + e); });
     tx.commit();
 }
 
