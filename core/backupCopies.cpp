@@ -159,6 +159,8 @@ bool IsProgramCopy(const QString &path)
                    .toInt()
                == 4;
     } catch (const platform::db::DbError &) {
+        // Not told now (a share that failed the read, a damaged file): left as it stands; the next
+        // start looks again.
         return false;
     }
 }

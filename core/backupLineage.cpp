@@ -128,4 +128,17 @@ CopyKind KindOf(const Lineage &lineage, const BackupContents &contents)
     return CopyKind::Own;
 }
 
+QString CopyKindText(CopyKind kind)
+{
+    switch (kind) {
+    case CopyKind::Own:
+        break;
+    case CopyKind::Suspect:
+        return SuspectCopyText;
+    case CopyKind::Foreign:
+        return ForeignCopyText;
+    }
+    return QString();
+}
+
 } // namespace modTstData

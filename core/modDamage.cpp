@@ -113,9 +113,7 @@ Offer offerFor(const QString &dbPath)
             own.push_back(copy);
         else
             offer.setApart << QStringLiteral("%1(%2)").arg(QDir::cleanPath(copy.file.path),
-                                                          copy.kind == modTstData::CopyKind::Suspect
-                                                              ? modTstData::SuspectCopyText
-                                                              : modTstData::ForeignCopyText);
+                                                          modTstData::CopyKindText(copy.kind));
     }
     // The record beside the file knows the number its latest state was given. Where no copy here
     // is numbered that far, the copies here were made before it: the copy the record names is the

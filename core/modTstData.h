@@ -128,6 +128,8 @@ enum class CopyKind {
 // What a copy that is not the file's own is named, where lists and the damaged start name it.
 inline const QString SuspectCopyText = QStringLiteral("백업 번호가 이 데이터 파일이 준 번호보다 높은 백업");
 inline const QString ForeignCopyText = QStringLiteral("다른 데이터 파일의 백업");
+// The words for a copy of kind that is not the file's own (empty for its own).
+QString CopyKindText(CopyKind kind);
 // A copy in a backup folder, with what it records of itself and what it is to the working file.
 struct Backup {
     BackupFile file;

@@ -189,10 +189,7 @@ void frmLBackUp::GetData()
             fpSpread1->setText(3, row, megabytes(mb));
             fpSpread1->setText(4, row, copy.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
             // Listed after the file's own, and named for what they are.
-            const modTstData::CopyKind kind = copies[size_t(i)].kind;
-            if (kind != modTstData::CopyKind::Own)
-                fpSpread1->setText(5, row, kind == modTstData::CopyKind::Suspect ? modTstData::SuspectCopyText
-                                                                                 : modTstData::ForeignCopyText);
+            fpSpread1->setText(5, row, modTstData::CopyKindText(copies[size_t(i)].kind));
         }
         lblSize->setText(megabytes(total));
         cmdDel->setEnabled(!copies.empty());
