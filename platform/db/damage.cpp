@@ -178,21 +178,6 @@ int countedFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
     sqlite3_vfs *root = rootNow();
     return root->xFullPathname(root, name, size, out);
 }
-void *countedDlOpen(sqlite3_vfs *, const char *name) { return firstDefault()->xDlOpen(firstDefault(), name); }
-void countedDlError(sqlite3_vfs *, int size, char *out) { firstDefault()->xDlError(firstDefault(), size, out); }
-void (*countedDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void)
-{
-    return firstDefault()->xDlSym(firstDefault(), handle, symbol);
-}
-void countedDlClose(sqlite3_vfs *, void *handle) { firstDefault()->xDlClose(firstDefault(), handle); }
-int countedRandomness(sqlite3_vfs *, int size, char *out) { return firstDefault()->xRandomness(firstDefault(), size, out); }
-int countedSleep(sqlite3_vfs *, int micro) { return firstDefault()->xSleep(firstDefault(), micro); }
-int countedCurrentTime(sqlite3_vfs *, double *out) { return firstDefault()->xCurrentTime(firstDefault(), out); }
-int countedLastError(sqlite3_vfs *, int size, char *out) { return rootNow()->xGetLastError(rootNow(), size, out); }
-int countedCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
-{
-    return firstDefault()->xCurrentTimeInt64(firstDefault(), out);
-}
 
 // The layer's name, registered on first use (never as the default).
 const char *countingLayer()
@@ -209,15 +194,7 @@ const char *countingLayer()
         vfs.xDelete = countedDelete;
         vfs.xAccess = countedAccess;
         vfs.xFullPathname = countedFullPathname;
-        vfs.xDlOpen = countedDlOpen;
-        vfs.xDlError = countedDlError;
-        vfs.xDlSym = countedDlSym;
-        vfs.xDlClose = countedDlClose;
-        vfs.xRandomness = countedRandomness;
-        vfs.xSleep = countedSleep;
-        vfs.xCurrentTime = countedCurrentTime;
-        vfs.xGetLastError = countedLastError;
-        vfs.xCurrentTimeInt64 = countedCurrentTimeInt64;
+        detail::forwardEngineCalls(vfs, root);
         sqlite3_vfs_register(&vfs, 0);
         return &vfs;
     }();

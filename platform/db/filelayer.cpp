@@ -877,20 +877,11 @@ sqlite3_vfs *guardLayer()
         vfs.szOsFile = kRealOffset + root->szOsFile + kSpareRoom;
         vfs.mxPathname = root->mxPathname;
         vfs.zName = "horalux-guard";
-        vfs.pAppData = root;
         vfs.xOpen = guardOpen;
         vfs.xDelete = guardDelete;
         vfs.xAccess = guardAccess;
         vfs.xFullPathname = guardFullPathname;
-        vfs.xDlOpen = guardDlOpen;
-        vfs.xDlError = guardDlError;
-        vfs.xDlSym = guardDlSym;
-        vfs.xDlClose = guardDlClose;
-        vfs.xRandomness = guardRandomness;
-        vfs.xSleep = guardSleep;
-        vfs.xCurrentTime = guardCurrentTime;
-        vfs.xGetLastError = guardGetLastError;
-        vfs.xCurrentTimeInt64 = guardCurrentTimeInt64;
+        forwardEngineCalls(vfs, root);
         sqlite3_vfs_register(&vfs, 0);
         return &vfs;
     }();
@@ -911,6 +902,20 @@ FileWatch *fileWatchOf(sqlite3 *db, const char *schema)
         !isGuarded(file))
         return nullptr;
     return reinterpret_cast<GuardedFile *>(file)->watch;
+}
+
+void forwardEngineCalls(sqlite3_vfs &vfs, sqlite3_vfs *root)
+{
+    vfs.pAppData = root;
+    vfs.xDlOpen = guardDlOpen;
+    vfs.xDlError = guardDlError;
+    vfs.xDlSym = guardDlSym;
+    vfs.xDlClose = guardDlClose;
+    vfs.xRandomness = guardRandomness;
+    vfs.xSleep = guardSleep;
+    vfs.xCurrentTime = guardCurrentTime;
+    vfs.xGetLastError = guardGetLastError;
+    vfs.xCurrentTimeInt64 = guardCurrentTimeInt64;
 }
 
 sqlite3_vfs *firstDefaultLayer()

@@ -175,6 +175,10 @@ sqlite3_vfs *firstDefaultLayer();
 // first. The look-up takes the engine's global lock: once per file opened.
 sqlite3_vfs *rootLayer();
 
+// Gives a layer of ours the calls that concern no file (libraries, randomness, sleep, time, the last
+// error), each passed on to root, which it keeps as its pAppData.
+void forwardEngineCalls(sqlite3_vfs &vfs, sqlite3_vfs *root);
+
 // The name of the file layer the working connection opens its file through; registered on first use.
 const char *guardLayerName();
 // Opens the rollback journal name of a file on a share through root into file, as the layer's
