@@ -14,6 +14,9 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,6 +219,16 @@ FileCheck failed(const DbError &e)
 // more on a share, where every read crosses the network), and a larger one spares little more.
 constexpr int kWholeCheckCacheKb = 16 * 1024;
 
+// The whole check's page cache, freed, handed back to the system. Its pages were taken among the
+// program's other blocks, so most of them lie between blocks still in use, where the C library
+// keeps them: without this a start after a journal went on holding some 3 to 7 MB of the 16 MB.
+void handBackCheckCache()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // What a part of the whole check found: whole, or damaged with the engine's first words. Throws
 // DbError.
 FileCheck checkPart(Connection &conn, const QString &sql, const QVariant &table = QVariant())
@@ -279,6 +292,14 @@ FileCheck checkWhole(Connection &conn, const CheckProgress &progress, PageTally 
     try {
         const QVariant cache = conn.scalar(QStringLiteral("PRAGMA cache_size"));
         conn.execScript(QStringLiteral("PRAGMA cache_size = -%1").arg(kWholeCheckCacheKb));
+        // The connection's own cache again, whatever the check found or met (a busy file, damage
+        // the engine throws on).
+        const auto cacheBack = qScopeGuard([&conn, cache] {
+            try {
+                conn.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
+            } catch (const DbError &) {
+            }
+        });
         QStringList tables;
         for (const Row &row : conn.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")))
             tables << row.value(0).toString();
@@ -299,7 +320,6 @@ FileCheck checkWhole(Connection &conn, const CheckProgress &progress, PageTally 
             found = checkPart(conn, QStringLiteral("SELECT * FROM pragma_integrity_check(?1)"), tables[i]);
         if (found.whole())
             checked.done();
-        conn.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
         return found;
     } catch (const DbError &e) {
         return failed(e);
@@ -545,6 +565,8 @@ FileCheck wholeCheck(const QString &path, const CheckProgress &progress)
 {
     if (!QFileInfo(path).isFile())
         return {FileCheck::State::Unknown, QString()};
+    // After the connection has closed and freed its cache.
+    const auto handBack = qScopeGuard(handBackCheckCache);
     try {
         // Read through the counting layer, which tells how far the check is by the pages read.
         PageTally tally;
@@ -557,7 +579,12 @@ FileCheck wholeCheck(const QString &path, const CheckProgress &progress)
     }
 }
 
-FileCheck wholeCheck(Connection &conn, const CheckProgress &progress) { return checkWhole(conn, progress); }
+FileCheck wholeCheck(Connection &conn, const CheckProgress &progress)
+{
+    const FileCheck found = checkWhole(conn, progress);
+    handBackCheckCache();
+    return found;
+}
 
 QString damageMarkPath(const QString &dbPath) { return engineFileName(dbPath) + QStringLiteral(".damaged"); }
 

@@ -219,6 +219,52 @@ TEST(WholeCheck, FindsWhatTheEnginesOwnCheckFindsTellingHowFarItIs)
     }
 }
 
+// The system's count of this process's resident memory, in KB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The whole check reads with a page cache of its own, which it fills on a file of some 40 MB whose
+// index is looked up all over the file; once it is done the process holds no more than a little
+// of it, in both forms of the check, rather than the pages the C library kept among its other
+// blocks.
+TEST(WholeCheck, HandsItsPageCacheBackOnceDone)
+{
+    QTemporaryDir dir;
+    const QString db = dir.path() + QStringLiteral("/Horalux.db");
+    {
+        Connection conn;
+        conn.open(db, 1);
+        conn.execScript(QStringLiteral(
+            "CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT, pad TEXT); CREATE INDEX ix_t_s ON t (s);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+            "INSERT INTO t (s, pad) SELECT hex(randomblob(8)), hex(randomblob(50)) FROM n;"));
+    }
+    const long heldKb = 4 * 1024;
+    {
+        const long before = residentKb();
+        ASSERT_TRUE(wholeCheck(db).whole());
+        EXPECT_LT(residentKb() - before, heldKb) << "by path";
+    }
+    {
+        Connection conn;
+        conn.openCopy(db, true);
+        conn.scalar(QStringLiteral("SELECT count(*) FROM t"));
+        const long before = residentKb();
+        ASSERT_TRUE(wholeCheck(conn).whole());
+        EXPECT_LT(residentKb() - before, heldKb) << "on an open connection";
+        EXPECT_EQ(conn.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong(), -2000) << "its own cache again";
+    }
+}
+
 class HotJournal : public ::testing::Test {
 protected:
     void SetUp() override
