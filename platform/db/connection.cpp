@@ -128,14 +128,20 @@ void Connection::execScript(const QString &sql)
         ownSchemaChange();
 }
 
-void Connection::setSchemaCheck(qint64 checkedCookie) { m_schemaCheck.start(checkedCookie); }
+void Connection::setSchemaCheck(qint64 checkedCookie, SchemaCheck::PutBack putBack)
+{
+    m_schemaCheck.start(checkedCookie, putBack);
+}
 
 void Connection::checkSchemaBeforeWrite()
 {
-    if (!m_schemaCheck.due(*this))
+    // Under the write lock: nobody changes the schema between this read and the commit.
+    if (!m_schemaCheck.on() || m_schemaCheck.running() ||
+        !m_schemaCheck.moved(scalar(QStringLiteral("PRAGMA schema_version")).toLongLong()))
         return;
     if (scalar(QStringLiteral("PRAGMA cache_spill")).toLongLong() != 0) {
         m_schemaCheck.putBack(*this);
+        m_schemaCheck.ownChange(scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), true);
         return;
     }
     // The transaction just begun has written nothing. Between its end and its new start the

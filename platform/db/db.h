@@ -333,10 +333,10 @@ public:
     // write transaction begins, under its write lock, one read of the cookie (PRAGMA
     // schema_version) tells whether another connection changed the schema since the check last
     // passed or this connection's own statements last changed it; only then the file is put back
-    // to the declaration (putBackSchema), inside that transaction, or the transaction is refused
-    // (rolled back, nothing written). A write statement run outside a transaction is given a
+    // to the declaration (putBack: putBackSchema), inside that transaction, or the transaction is
+    // refused (rolled back, nothing written). A write statement run outside a transaction is given a
     // transaction of its own for it. Closing the connection drops the check.
-    void setSchemaCheck(qint64 checkedCookie);
+    void setSchemaCheck(qint64 checkedCookie, SchemaCheck::PutBack putBack);
 
 private:
     friend class Statement;
@@ -429,7 +429,7 @@ private:
     // Runs the program's reopen (setReopen) unless a statement still reads the file open.
     void reopenFile();
     // In the write transaction just begun, before anything of it: when the schema moved
-    // (m_schemaCheck.due), the file is put back to the declaration (m_schemaCheck.putBack). A
+    // (m_schemaCheck.moved), the file is put back to the declaration (m_schemaCheck.putBack). A
     // put-back may make a table anew, which the engine must be free to write into the file before
     // its commit, as the upgrade's steps do (SchemaWork): the engine takes that only as a
     // transaction begins, so one that began without it runs the put-back in a transaction of its

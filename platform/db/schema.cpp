@@ -1,6 +1,6 @@
 #include "platform/db/schema.h"
 
-#include "platform/db/schemacheck.h"
+#include "platform/db/schemarepair.h"
 #include "platform/db/schemawork.h"
 #include "platform/db/sharing.h"
 #include "platform/files/replacingfile.h"
@@ -765,7 +765,7 @@ void openDatabase(Connection &conn, const QString &path, int busyTimeoutSeconds,
         // lock. From now on every write transaction of conn checks it again once another
         // connection changed it.
         const qint64 checked = declaredSchemaCookie(conn);
-        conn.setSchemaCheck(checked);
+        conn.setSchemaCheck(checked, putBackSchema);
         if (checked < 0) {
             Transaction tx(conn);
             tx.commit();

@@ -1,7 +1,6 @@
 // The file's schema against this build's declaration: compared by what the stored CREATE
-// statements say, and put back where that loses no row or value; and the connection's check that
-// does so before each write (SchemaCheck).
-#include "platform/db/schemacheck.h"
+// statements say, and put back where that loses no row or value.
+#include "platform/db/schemarepair.h"
 
 #include "platform/db/schema.h"
 #include "platform/files/replacingfile.h"
@@ -642,49 +641,6 @@ void putBackSchema(Connection &conn)
             throw withoutRoom(conn, room);
         throw;
     }
-}
-
-void SchemaCheck::start(qint64 checkedCookie)
-{
-    m_on = true;
-    m_cookie = checkedCookie;
-    m_cookieInTransaction = -1;
-}
-
-void SchemaCheck::stop()
-{
-    m_on = false;
-    m_cookie = -1;
-    m_cookieInTransaction = -1;
-}
-
-bool SchemaCheck::due(Connection &conn) const
-{
-    // Under the write lock: nobody changes the schema between this read and the commit.
-    return m_on && !m_running && conn.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() != m_cookie;
-}
-
-void SchemaCheck::putBack(Connection &conn)
-{
-    m_running = true;
-    const auto done = qScopeGuard([this] { m_running = false; });
-    putBackSchema(conn);
-    m_cookieInTransaction = conn.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-}
-
-void SchemaCheck::ownChange(qint64 cookie, bool inTransaction)
-{
-    if (inTransaction)
-        m_cookieInTransaction = cookie;
-    else
-        m_cookie = cookie;
-}
-
-void SchemaCheck::transactionEnded(bool committed)
-{
-    if (committed && m_cookieInTransaction >= 0)
-        m_cookie = m_cookieInTransaction;
-    m_cookieInTransaction = -1;
 }
 
 int detail::earliestVersionHolding(const std::function<bool(int version)> &holds)
