@@ -1,3 +1,5 @@
+// The checks that find a damaged file (the start's short one, the whole one, a hot journal played
+// back first) and the mark beside the file that remembers what they found.
 #include "platform/db/damage.h"
 
 #include "platform/db/db.h"
