@@ -1,7 +1,7 @@
 // The connection's guard of a commit: a commit goes only into the file its transaction began in,
 // and one whose writes did not all go into the file at the name is never told done. The file layer
 // under the engine (filelayer.h) watches the file; this is the connection's policy on top of it.
-#include "platform/db/db.h"
+#include "platform/db/commitguard.h"
 
 #include "platform/db/damage.h"
 #include "platform/db/filelayer.h"
@@ -16,7 +16,7 @@
 #include <cstring>
 #include <utility>
 
-namespace platform::db {
+namespace platform::db::detail {
 
 namespace {
 
@@ -42,19 +42,17 @@ bool readHeader(sqlite3 *db, unsigned char (&header)[100])
 
 } // namespace
 
-using detail::AtPath;
-using detail::fileAt;
-
-AtPath Connection::fileAtName(long long &size) const
+AtPath CommitGuard::fileAtName(long long &size) const
 {
     // Through the layer's watch: a link at the name looked at as well, and afresh on a share.
-    if (const detail::FileWatch *watch = m_db ? detail::fileWatchOf(m_db) : nullptr)
-        return detail::namedFileAt(*watch, size);
+    if (const FileWatch *watch = m_conn.m_db ? fileWatchOf(m_conn.m_db) : nullptr)
+        return namedFileAt(*watch, size);
     return fileAt(m_guardPath, m_device, m_inode, size);
 }
 
-void Connection::guardFile()
+void CommitGuard::guardFile(bool checkHeader)
 {
+    m_checkHeader = checkHeader;
     m_guarded = false;
     m_baseline.taken = false;
     m_replaced = false;
@@ -62,20 +60,21 @@ void Connection::guardFile()
     // after the path was looked at.
     // Looked at by its whole name as given, a link followed as it stands at each look: a change of
     // the working folder leaves it the same file, and a file put in place of the link is another.
-    m_guardPath = QFile::encodeName(QFileInfo(m_path).absoluteFilePath());
+    m_guardPath = QFile::encodeName(QFileInfo(m_conn.m_path).absoluteFilePath());
     struct stat st;
     int moved = 0;
     if (::stat(m_guardPath.constData(), &st) != 0 ||
-        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved || !engineFile(m_db))
+        sqlite3_file_control(m_conn.m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
+        !engineFile(m_conn.m_db))
         return;
     m_device = std::uint64_t(st.st_dev);
     m_inode = std::uint64_t(st.st_ino);
     m_guarded = true;
-    sqlite3_commit_hook(m_db, &Connection::onCommit, this);
-    sqlite3_rollback_hook(m_db, &Connection::onRollback, this);
-    sqlite3_update_hook(m_db, &Connection::onRowChange, this);
-    if (detail::FileWatch *watch = detail::fileWatchOf(m_db)) {
-        detail::watchName(*watch, m_guardPath);
+    sqlite3_commit_hook(m_conn.m_db, &CommitGuard::onCommit, this);
+    sqlite3_rollback_hook(m_conn.m_db, &CommitGuard::onRollback, this);
+    sqlite3_update_hook(m_conn.m_db, &CommitGuard::onRowChange, this);
+    if (FileWatch *watch = fileWatchOf(m_conn.m_db)) {
+        watchName(*watch, m_guardPath);
         watch->lost = [this](const QString &why) { commitLost(why); };
         watch->seam = m_writeSeam;
         watch->shareRoad = watch->shareRoad || m_shareRoad;
@@ -83,32 +82,42 @@ void Connection::guardFile()
     }
 }
 
-void Connection::setWriteSeam(std::function<void(WriteStep step, int n)> seam)
+void CommitGuard::closed()
+{
+    m_guarded = false;
+    m_baseline.taken = false;
+    m_replaced = false;
+    m_mustReopen = false;
+    m_lostCommit = false;
+}
+
+void CommitGuard::setWriteSeam(std::function<void(WriteStep step, int n)> seam)
 {
     m_writeSeam = std::move(seam);
-    if (detail::FileWatch *watch = m_db ? detail::fileWatchOf(m_db) : nullptr)
+    if (FileWatch *watch = m_conn.m_db ? fileWatchOf(m_conn.m_db) : nullptr)
         watch->seam = m_writeSeam;
 }
 
-void Connection::setShareRoad(bool on, bool sizesRemembered)
+void CommitGuard::setShareRoad(bool on, bool sizesRemembered)
 {
     m_shareRoad = on;
     m_sizesRemembered = sizesRemembered;
-    if (detail::FileWatch *watch = m_db ? detail::fileWatchOf(m_db) : nullptr; watch && on) {
+    if (FileWatch *watch = m_conn.m_db ? fileWatchOf(m_conn.m_db) : nullptr; watch && on) {
         watch->shareRoad = true;
         watch->sizesRemembered = sizesRemembered;
     }
 }
 
-void Connection::commitLost(const QString &why)
+void CommitGuard::commitLost(const QString &why)
 {
     m_lostCommit = true;
     m_mustReopen = true;
     // Every program on every PC checks the file whole before it writes into it again.
-    m_suspicionUnkept = !markSuspect(m_path, why, m_writing.isEmpty() ? SaveWriting : m_writing);
+    m_suspicionUnkept =
+        !markSuspect(m_conn.m_path, why, m_conn.m_writing.isEmpty() ? SaveWriting : m_conn.m_writing);
 }
 
-bool Connection::beginWrite()
+bool CommitGuard::beginWrite()
 {
     m_baseline.taken = false;
     m_replaced = false;
@@ -126,18 +135,18 @@ bool Connection::beginWrite()
         break;
     }
     m_baseline.size = size;
-    const detail::FileWatch *watch = detail::fileWatchOf(m_db);
+    const FileWatch *watch = fileWatchOf(m_conn.m_db);
     // Under the write lock the layer holds the file as the transaction read it (its size and
     // header, read through to the file); without the layer's watch (the write-ahead log takes no
     // write lock on the file) the header is read now, through the engine's own file.
-    m_baseline.headerRead = !(watch && watch->armed) && m_checkHeader && readHeader(m_db, m_baseline.header);
+    m_baseline.headerRead = !(watch && watch->armed) && m_checkHeader && readHeader(m_conn.m_db, m_baseline.header);
     m_baseline.taken = true;
     return true;
 }
 
-bool Connection::fileReplaced() const
+bool CommitGuard::fileReplaced() const
 {
-    if (!m_guarded || !m_db)
+    if (!m_guarded || !m_conn.m_db)
         return false;
     long long size = 0;
     switch (fileAtName(size)) {
@@ -150,80 +159,95 @@ bool Connection::fileReplaced() const
     }
     if (!m_baseline.taken)
         return false;
-    detail::FileWatch *watch = detail::fileWatchOf(m_db);
+    FileWatch *watch = fileWatchOf(m_conn.m_db);
     // The file as the transaction read it (or as our writes left it: the pages the upgrade lets
     // spill before its commit), judged by its content: another program wrote it, which only a copy
     // over it does while the transaction holds the write lock.
     if (watch && watch->armed)
-        return detail::changedByOthers(*watch);
+        return changedByOthers(*watch);
     if (size != m_baseline.size)
         return true;
     if (!m_baseline.headerRead)
         return false;
     unsigned char header[sizeof m_baseline.header];
-    return readHeader(m_db, header) && std::memcmp(header, m_baseline.header, sizeof header) != 0;
+    return readHeader(m_conn.m_db, header) && std::memcmp(header, m_baseline.header, sizeof header) != 0;
 }
 
-bool Connection::changedUnderTheEngine() const
+bool CommitGuard::changedUnderTheEngine() const
 {
-    if (!m_guarded || !m_db)
+    if (!m_guarded || !m_conn.m_db)
         return false;
     long long size = 0;
     if (fileAtName(size) == AtPath::Other)
         return true;
-    const detail::FileWatch *watch = detail::fileWatchOf(m_db);
-    return watch && detail::engineSawAnotherFile(*watch);
+    const FileWatch *watch = fileWatchOf(m_conn.m_db);
+    return watch && engineSawAnotherFile(*watch);
 }
 
-bool Connection::otherFileAtName() const
+bool CommitGuard::otherFileAtName() const
 {
     if (!m_guarded)
         return false;
     // Nothing at the name is no file to open instead: the connection goes on with its own.
-    const detail::FileState at = detail::fileStateAt(m_guardPath);
+    const FileState at = fileStateAt(m_guardPath);
     return at.exists && (at.device != m_device || at.inode != m_inode);
 }
 
-int Connection::onCommit(void *connection)
+int CommitGuard::onCommit(void *guard)
 {
-    auto *conn = static_cast<Connection *>(connection);
-    conn->m_replaced = conn->m_mustReopen || conn->fileReplaced();
-    conn->m_baseline.taken = false;
+    auto *self = static_cast<CommitGuard *>(guard);
+    self->m_replaced = self->m_mustReopen || self->fileReplaced();
+    self->m_baseline.taken = false;
     // Non-zero turns the commit into a rollback; the statement then fails and fail() tells why.
-    return conn->m_replaced ? 1 : 0;
+    return self->m_replaced ? 1 : 0;
 }
 
-void Connection::onRollback(void *connection)
+void CommitGuard::onRollback(void *guard)
 {
-    auto *conn = static_cast<Connection *>(connection);
+    auto *self = static_cast<CommitGuard *>(guard);
     // A transaction the engine rolled back for a failure the replaced file caused (a page that is
     // not what the engine expects) is told as a replaced file.
-    if (conn->m_baseline.taken && conn->fileReplaced())
-        conn->m_replaced = true;
-    conn->m_baseline.taken = false;
+    if (self->m_baseline.taken && self->fileReplaced())
+        self->m_replaced = true;
+    self->m_baseline.taken = false;
 }
 
-void Connection::onRowChange(void *connection, int, const char *, const char *, long long)
+void CommitGuard::onRowChange(void *guard, int, const char *, const char *, long long)
 {
     // A statement outside a Transaction changes its first row: its write transaction began with it.
-    auto *conn = static_cast<Connection *>(connection);
-    if (!conn->m_baseline.taken)
-        conn->beginWrite();
+    auto *self = static_cast<CommitGuard *>(guard);
+    if (!self->m_baseline.taken)
+        self->beginWrite();
 }
 
-void Connection::failReplaced() const
+void CommitGuard::failForTheFile(int extendedCode)
+{
+    // A commit the look after its writes found lost is told so, whatever the statement's own end.
+    if (m_lostCommit)
+        failLostCommit();
+    // A commit refused by the guard, the engine's own refusal of a write into a moved file, and
+    // any failure of a write transaction into a file replaced under it (the pages it read were
+    // another file's, or none: a schema read from a copy half made names no table) are one
+    // refusal, whichever statement of the transaction meets it; a row's refusal by a constraint
+    // too, as it was judged on pages of another file.
+    if (std::exchange(m_replaced, false) || extendedCode == SQLITE_READONLY_DBMOVED ||
+        (m_baseline.taken && fileReplaced()))
+        failReplaced();
+}
+
+void CommitGuard::failReplaced()
 {
     m_replaced = false;
     long long size = 0;
     if (m_guarded && fileAtName(size) == AtPath::Other)
         m_mustReopen = true;
     // A run's work went with the file replaced under it: it stops as for a restore.
-    if (m_runs > 0)
+    if (m_conn.m_runs > 0)
         throw RunStopped(restoredRunText());
-    throw DbError(SQLITE_IOERR, SQLITE_READONLY_DBMOVED, replacedFileText(m_path));
+    throw DbError(SQLITE_IOERR, SQLITE_READONLY_DBMOVED, replacedFileText(m_conn.m_path));
 }
 
-void Connection::failLostCommit() const
+void CommitGuard::failLostCommit()
 {
     m_lostCommit = false;
     m_replaced = false;
@@ -231,11 +255,11 @@ void Connection::failLostCommit() const
     const QString unkept = std::exchange(m_suspicionUnkept, false)
                                ? QStringLiteral(" 이 사실을 데이터 파일 옆에 기록하지 못하였습니다: %1 프로그램을 다시 "
                                                 "시작하기 전에 데이터 파일을 검사 하십시오.")
-                                     .arg(damageMarkPath(m_path))
+                                     .arg(damageMarkPath(m_conn.m_path))
                                : QString();
-    if (m_runs > 0)
+    if (m_conn.m_runs > 0)
         throw RunStopped(restoredRunText() + unkept);
-    throw DbError(SQLITE_IOERR, SQLITE_READONLY_DBMOVED, replacedInCommitText(m_path) + unkept);
+    throw DbError(SQLITE_IOERR, SQLITE_READONLY_DBMOVED, replacedInCommitText(m_conn.m_path) + unkept);
 }
 
-} // namespace platform::db
+} // namespace platform::db::detail

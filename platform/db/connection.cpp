@@ -1,5 +1,6 @@
 // A connection's statements, reads and scripts, the schema check before a write, and the page cache.
 #include "platform/db/db.h"
+#include "platform/db/commitguard.h"
 #include "platform/db/dbdetail.h"
 #include "platform/db/schemawork.h"
 
@@ -24,7 +25,7 @@ Statement Connection::prepare(const QString &sql)
     // under way) reads in that one's transaction, the file it began on; so does every statement
     // inside a transaction or a ReadSnapshot.
     if (m_reopen && !m_reopening && sqlite3_get_autocommit(m_db) &&
-        (m_mustReopen || (sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_NONE && otherFileAtName())))
+        (m_guard->mustReopen() || (sqlite3_txn_state(m_db, nullptr) == SQLITE_TXN_NONE && m_guard->otherFileAtName())))
         reopenFile();
     StatementKind kind = StatementKind::Other;
     if (sqlite3_stmt *cached = m_cache->take(sql, kind))
@@ -120,7 +121,7 @@ void Connection::execScript(const QString &sql)
         sqlite3_finalize(stmt);
     }
     stopWaiting();
-    if (rc != SQLITE_OK || m_lostCommit)
+    if (rc != SQLITE_OK || m_guard->commitFoundLost())
         fail(rc);
     // Scripts are this program's own schema statements: in a transaction, under its write lock, or
     // one that is a schema statement (a pragma's script outside one says nothing of the schema).
@@ -158,8 +159,8 @@ void Connection::checkSchemaBeforeWrite()
     }
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     m_schemaCheck.transactionBegins();
-    if (!beginWrite())
-        failReplaced();   // the caller's transaction rolls it back
+    if (!m_guard->beginWrite())
+        m_guard->failReplaced();   // the caller's transaction rolls it back
     // Another hand may have changed the schema again since.
     checkSchemaBeforeWrite();
 }

@@ -123,7 +123,7 @@ class RunMark;
 
 namespace detail {
 struct StatementCache;
-enum class AtPath;
+class CommitGuard;
 // What a statement does, by its first keyword: changes rows, changes the schema, or something else
 // (a read, a pragma, a vacuum, transaction control). Told once as the statement is prepared.
 enum class StatementKind : unsigned char { Other, ChangesRows, ChangesSchema };
@@ -291,7 +291,7 @@ public:
     // (another file, or none, stands there now), or a commit was found lost to a file replaced while
     // it wrote: the connection writes nothing more until it is opened again, which the program does
     // through its own open and its checks (setReopen).
-    bool mustReopen() const { return m_mustReopen; }
+    bool mustReopen() const;
     // The program's own open of its working file, which the connection runs (with no statement of
     // it under way) when a statement begins a read of the file between transactions and another
     // file stands at the path than the one open (moved over the name), or mustReopen(): every read
@@ -344,6 +344,7 @@ private:
     friend class Transaction;
     friend class RunMark;
     friend class Reader;
+    friend class detail::CommitGuard;
     // Waits for a busy file as the engine's own time-out does, saying meanwhile that a writer
     // waits, so a long run elsewhere lets go of the file for it.
     static int busyWait(void *connection, int count);
@@ -387,45 +388,6 @@ private:
     // when null); throws DbError and leaves the connection closed.
     void openFile(const QString &path, int flags, int busyTimeoutSeconds, const char *layer = nullptr);
 
-    // A commit goes only into the file its transaction began in. guardFile() notes the file the
-    // engine opened and sets the engine's hooks: as a write transaction begins (Transaction, or the
-    // first row an autocommit statement changes) the file's header and size are noted through the
-    // engine's own open file (beginWrite); the commit hook refuses the commit (the engine rolls it
-    // back) when the file at the path is another one or its content is not what the transaction
-    // read (fileReplaced). The transaction's changed pages stay in memory until then (no cache
-    // spill but in the upgrade), so a refused commit wrote nothing into either file. Once the commit
-    // has written, as it lets go of the write lock, the file layer under the engine (filelayer.h)
-    // looks again: the name as given and the engine's name lead to the file written, which is as
-    // our writes left it, with the header the commit wrote. When not, commitLost(): the file is
-    // remembered as suspect and the commit's statement fails (failLostCommit). (Defined in
-    // commitguard.cpp.)
-    void guardFile();
-    // Notes the file as the write transaction under way begins; false when the file at the path is
-    // not the one the engine has open.
-    bool beginWrite();
-    // The file at the path is not the one the engine has open, or its header or size is not what
-    // it was as the write transaction under way began.
-    bool fileReplaced() const;
-    static int onCommit(void *connection);
-    static void onRollback(void *connection);
-    static void onRowChange(void *connection, int, const char *, const char *, long long);
-    // Throws the refusal of a write into a replaced file: RunStopped with restoredRunText() while a
-    // run works on the connection, else DbError (isReplaced()).
-    [[noreturn]] void failReplaced() const;
-    // The look after a commit's writes found them not all in the file at the name (why: words for
-    // the suspect mark): the file is remembered as suspect and nothing more is written before the
-    // connection is opened again.
-    void commitLost(const QString &why);
-    // Throws for a commit found lost: RunStopped with restoredRunText() while a run works on the
-    // connection, else DbError (isReplaced(), replacedInCommitText()).
-    [[noreturn]] void failLostCommit() const;
-    // Another file than the one open stands at the path (nothing at the path is none).
-    bool otherFileAtName() const;
-    // Whether the path (a link there looked at as well) leads to the file open, with its size.
-    detail::AtPath fileAtName(long long &size) const;
-    // Another file stands at the path, or the file is not as the engine saw it under its last
-    // shared lock: a copy landed, or was under way, as the engine read it.
-    bool changedUnderTheEngine() const;
     // Runs the program's reopen (setReopen) unless a statement still reads the file open.
     void reopenFile();
     // In the write transaction just begun, before anything of it: when the schema moved
@@ -454,36 +416,10 @@ private:
     // whose counts start anew at each lock the engine asks for.
     std::optional<std::chrono::steady_clock::time_point> m_waitUntil;
 
-    // The file the engine opened (guardFile); not guarded when it could not be told.
-    bool m_guarded = false;
-    // The header is compared in the rollback journal only: in the write-ahead log another
-    // connection's checkpoint may write it under our transaction.
-    bool m_checkHeader = false;
-    QByteArray m_guardPath;
-    std::uint64_t m_device = 0;
-    std::uint64_t m_inode = 0;
-    // The file as the write transaction under way began (beginWrite); taken is false between
-    // transactions.
-    struct Baseline {
-        bool taken = false;
-        bool headerRead = false;
-        long long size = 0;
-        unsigned char header[100] = {};
-    } m_baseline;
-    // The last commit or rollback found the file replaced: the failure it ends in is told so.
-    mutable bool m_replaced = false;
-    // Nothing more is written before the connection is opened again: mustReopen().
-    mutable bool m_mustReopen = false;
-    // The look after a commit's writes found it lost; the statement under way fails so.
-    mutable bool m_lostCommit = false;
-    // The suspicion of that commit could not be remembered beside the file: the failure says so.
-    mutable bool m_suspicionUnkept = false;
+    // The guard of the connection's commits (commitguard.h), for the connection's whole life.
+    std::unique_ptr<detail::CommitGuard> m_guard;
     std::function<void()> m_reopen;
     bool m_reopening = false;
-    std::function<void(WriteStep, int)> m_writeSeam;
-    // The layer judges the file as on a share, whose client may keep the sizes it knew (setShareRoad).
-    bool m_shareRoad = false;
-    bool m_sizesRemembered = false;
     // Runs working on the connection with their page cache (beginRunCache), and the page cache the
     // first of them found (setCacheSize; 0 when it could not be read).
     int m_runCaches = 0;

@@ -1,5 +1,6 @@
 // Opening and closing a connection, its waits on a held file and its retry on a vanished one.
 #include "platform/db/db.h"
+#include "platform/db/commitguard.h"
 #include "platform/db/dbdetail.h"
 #include "platform/db/filelayer.h"
 #include "platform/db/sharing.h"
@@ -24,24 +25,15 @@ namespace platform::db {
 
 using detail::notOpen;
 
-Connection::Connection() = default;
+Connection::Connection() : m_guard(std::make_unique<detail::CommitGuard>(*this)) {}
 
 Connection::~Connection() { close(); }
 
 void Connection::fail(int rc) const
 {
-    // A commit the look after its writes found lost is told so, whatever the statement's own end.
-    if (m_lostCommit)
-        failLostCommit();
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
-    // A commit refused by the guard, the engine's own refusal of a write into a moved file, and
-    // any failure of a write transaction into a file replaced under it (the pages it read were
-    // another file's, or none: a schema read from a copy half made names no table) are one
-    // refusal, whichever statement of the transaction meets it; a row's refusal by a constraint
-    // too, as it was judged on pages of another file.
-    if (std::exchange(m_replaced, false) || extended == SQLITE_READONLY_DBMOVED ||
-        (m_baseline.taken && fileReplaced()))
-        failReplaced();
+    // A commit found lost, or a write refused for a file replaced under it, is told so first.
+    m_guard->failForTheFile(extended);
     QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         message = lockedText();
@@ -111,8 +103,7 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
             throw DbError(SQLITE_BUSY, SQLITE_BUSY,
                           QStringLiteral("데이터베이스 파일이 다른 프로그램에서 WAL 방식으로 열려 있어 공유 폴더에서는 쓸 수 "
                                          "없습니다: ") + path);
-        m_checkHeader = rollbackJournal;
-        guardFile();
+        m_guard->guardFile(rollbackJournal);
     } catch (...) {
         close();
         throw;
@@ -265,14 +256,19 @@ void Connection::close()
     m_share.reset();
     m_schemaCheck.stop();
     m_waiting = false;
-    m_guarded = false;
-    m_baseline.taken = false;
-    m_replaced = false;
-    m_mustReopen = false;
-    m_lostCommit = false;
+    m_guard->closed();
 }
 
 void Connection::setReopen(std::function<void()> reopen) { m_reopen = std::move(reopen); }
+
+bool Connection::mustReopen() const { return m_guard->mustReopen(); }
+
+void Connection::setWriteSeam(std::function<void(WriteStep step, int n)> seam)
+{
+    m_guard->setWriteSeam(std::move(seam));
+}
+
+void Connection::setShareRoad(bool on, bool sizesRemembered) { m_guard->setShareRoad(on, sizesRemembered); }
 
 void Connection::reopenFile()
 {

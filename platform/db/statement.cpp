@@ -1,5 +1,6 @@
 // A prepared statement: its values bound, its steps, the columns of its rows read.
 #include "platform/db/db.h"
+#include "platform/db/commitguard.h"
 #include "platform/db/dbdetail.h"
 
 #include <QScopeGuard>
@@ -200,7 +201,7 @@ bool Statement::step()
     m_conn->stopWaiting();
     if (rc == SQLITE_ROW)
         return true;
-    if (rc == SQLITE_DONE && !m_conn->m_lostCommit) {
+    if (rc == SQLITE_DONE && !m_conn->m_guard->commitFoundLost()) {
         if (m_kind == StatementKind::ChangesSchema && m_conn->m_schemaCheck.on() && !sqlite3_stmt_readonly(m_stmt))
             m_conn->ownSchemaChange();
         return false;

@@ -1,5 +1,6 @@
 // A transaction, nested ones as savepoints, committed or rolled back at the end of its scope.
 #include "platform/db/db.h"
+#include "platform/db/commitguard.h"
 
 #include <sqlite3.h>
 
@@ -19,20 +20,20 @@ Transaction::Transaction(Connection &conn) : m_conn(conn)
         } catch (const DbError &e) {
             // A copy over the file under way as the transaction begins shows to the engine as a
             // damaged file, or as no database: told as the replaced file it is.
-            if ((e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB) && conn.changedUnderTheEngine())
-                conn.failReplaced();
+            if ((e.code() == SQLITE_CORRUPT || e.code() == SQLITE_NOTADB) && conn.m_guard->changedUnderTheEngine())
+                conn.m_guard->failReplaced();
             throw;
         }
         conn.m_schemaCheck.transactionBegins();
         // The file as the transaction begins, under the write lock: its commit goes into this
         // file only. One moved away already would take the whole transaction.
-        if (!conn.beginWrite()) {
+        if (!conn.m_guard->beginWrite()) {
             try {
                 conn.exec(QStringLiteral("ROLLBACK"));
             } catch (...) {
                 // Rolled back when the connection closes.
             }
-            conn.failReplaced();
+            conn.m_guard->failReplaced();
         }
         // The schema another connection changed is checked before anything of this transaction.
         try {
