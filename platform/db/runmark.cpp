@@ -17,7 +17,7 @@ QString newToken()
 } // namespace
 
 // While a run's mark is on the connection its writes are the run's: one refused for a replaced
-// file stops the run (Connection::failReplaced).
+// file stops the run (CommitGuard::failReplaced).
 RunMark::RunMark(Connection &conn) : m_conn(conn), m_token(newToken()) { ++m_conn.m_runs; }
 
 RunMark::~RunMark()
