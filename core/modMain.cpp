@@ -57,7 +57,7 @@ const QString SeenAdministratorKey = QStringLiteral("S_FirstRunId");
 // database is the one whose identity the file holds, or, for a file without one restored in place
 // of a database (a backup from before the update), the database it replaced: the PC keeps the
 // decision through a restore of an earlier backup.
-platform::db::UpgradeContext upgradeContext(const QString &replaced)
+platform::db::UpgradeContext upgradeContext(const QString &replacedDatabase)
 {
     platform::db::UpgradeContext context;
     context.firstRunAdministrator = FirstRunAdministrator();
@@ -67,7 +67,8 @@ platform::db::UpgradeContext upgradeContext(const QString &replaced)
         return context;
     const std::optional<QString> identity = platform::db::databaseIdentityAt(DbPath);
     const QString seenIn = ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed();
-    if (identity && (*identity == seenIn || (identity->isEmpty() && !replaced.isEmpty() && replaced == seenIn)))
+    if (identity
+        && (*identity == seenIn || (identity->isEmpty() && !replacedDatabase.isEmpty() && replacedDatabase == seenIn)))
         context.firstRunAdministrator = seen;
     return context;
 }
