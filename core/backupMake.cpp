@@ -75,10 +75,7 @@ void keepNumber(const Numbered &numbered, const QString &copy)
         return;
     try {
         platform::db::Connection file;
-        file.open(modMain::DbPath, 1, false,
-                  QDir::cleanPath(QFileInfo(modMain::DbPath).absoluteFilePath()) == QDir::cleanPath(modMain::LocalDatabasePath())
-                      ? platform::db::Connection::Place::Local
-                      : platform::db::Connection::Place::Share);
+        file.open(modMain::DbPath, 1, false, modMain::DbPlace());
         // Not waited for: a file another PC is writing learns the number at a later backup.
         sqlite3_busy_timeout(file.handle(), 0);
         if (platform::db::databaseIdentity(file) == numbered.identity)

@@ -107,7 +107,8 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
     lastCode = 0;
     lastMessage.clear();
     const QFileInfo file(DbPath);
-    const bool local = QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath());
+    const platform::db::Connection::Place place = DbPlace();
+    const bool local = place == platform::db::Connection::Place::Local;
     if (local && (createLocal || file.exists())) {
         platform::files::makePrivateFolder(file.absolutePath());
     } else if (!file.exists()) {
@@ -125,9 +126,7 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
     const int timeout = ConnTimeout.toInt(&ok);
     DbConn().setReopen(&ReopenMovedFile);
     try {
-        platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5,
-                                   local ? platform::db::Connection::Place::Local
-                                         : platform::db::Connection::Place::Share,
+        platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5, place,
                                    upgradeContext(replacedDatabase));
         modDamage::SettleCleared(DbPath, cleared);
         keepSeenDecision();
@@ -146,6 +145,13 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
 }
 
 void CloseDatabase() { DbConn().close(); }
+
+platform::db::Connection::Place DbPlace()
+{
+    return QDir::cleanPath(QFileInfo(DbPath).absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath())
+               ? platform::db::Connection::Place::Local
+               : platform::db::Connection::Place::Share;
+}
 
 int LastOpenErrorCode() { return lastCode; }
 QString LastOpenErrorMessage() { return lastMessage; }
