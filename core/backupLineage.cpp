@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 namespace modTstData {
 
 namespace {
@@ -28,25 +30,6 @@ QString valueOf(const QStringList &lines, const QString &key)
         if (line.startsWith(key))
             return line.mid(key.size());
     return QString();
-}
-
-// The identity and number of the file at path, read as it is; each none when it cannot be read.
-struct FileHolds {
-    std::optional<QString> identity;
-    std::optional<qint64> number;
-};
-FileHolds fileHolds(const QString &path)
-{
-    FileHolds holds;
-    try {
-        platform::db::Connection file;
-        file.openCopy(path, true);
-        holds.identity = platform::db::databaseIdentity(file);
-        holds.number = HeldNumber(file);
-    } catch (const platform::db::DbError &) {
-        // A damaged file may still tell its identity, and not its number, or neither.
-    }
-    return holds;
 }
 
 } // namespace
@@ -100,21 +83,50 @@ void WriteNumber(platform::db::Connection &conn, qint64 number, bool onlyRaise)
     tx.commit();
 }
 
-Lineage ReadLineage(const QString &dbPath)
+FileHolds ReadFileHolds(const QString &path, bool heldThrows)
 {
-    const FileHolds file = fileHolds(dbPath);
+    FileHolds holds;
+    try {
+        platform::db::Connection file;
+        file.openCopy(path, true);
+        holds.identity = platform::db::databaseIdentity(file);
+        holds.number = HeldNumber(file);
+    } catch (const platform::db::DbError &e) {
+        if (heldThrows && (e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED || e.code() == SQLITE_NOMEM))
+            throw;
+    }
+    return holds;
+}
+
+Numbered NumberCopy(const QString &temp, const std::function<qint64(const QString &identity)> &highestKnown)
+{
+    platform::db::Connection copy;
+    copy.openCopy(temp, false);
+    copy.execScript(QStringLiteral("PRAGMA journal_mode = OFF"));
+    Numbered numbered;
+    numbered.identity = platform::db::databaseIdentity(copy);
+    numbered.held = HeldNumber(copy).value_or(0);
+    numbered.number = std::max(numbered.held, highestKnown(numbered.identity)) + 1;
+    WriteNumber(copy, numbered.number, false);
+    return numbered;
+}
+
+Lineage ReadLineage(const QString &dbPath) { return ReadLineage(dbPath, ReadFileHolds(dbPath, false)); }
+
+Lineage ReadLineage(const QString &dbPath, const FileHolds &holds)
+{
     const BackupRecord record = ReadBackupRecord(dbPath);
     Lineage lineage;
-    if (file.identity && !file.identity->isEmpty())
-        lineage.identity = *file.identity;
+    if (holds.identity && !holds.identity->isEmpty())
+        lineage.identity = *holds.identity;
     else if (record.read)
         lineage.identity = record.identity;
     else
         lineage.identity = modError::ConfirmedDatabaseIdentity();
     if (record.read && record.identity == lineage.identity)
         lineage.record = record;
-    if (file.number || lineage.record.read)
-        lineage.highest = std::max(file.number.value_or(0), lineage.record.read ? lineage.record.number : 0);
+    if (holds.number || lineage.record.read)
+        lineage.highest = std::max(holds.number.value_or(0), lineage.record.read ? lineage.record.number : 0);
     return lineage;
 }
 

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,30 @@ std::optional<qint64> HeldNumber(platform::db::Connection &conn);
 // onlyRaise, a file that already holds a higher one keeps it. Throws DbError.
 void WriteNumber(platform::db::Connection &conn, qint64 number, bool onlyRaise);
 
+// The identity and backup number of the database file at path, read as it is; each none when it
+// could not be read (a damaged file may still tell its identity and not its number, or neither; a
+// file gone, one with a journal beside it that a reader may not play back tell neither). With
+// heldThrows, a file held past the wait, or memory running out, throws DbError instead: the number
+// not read could be the highest, and a restore must not count below it.
+struct FileHolds {
+    std::optional<QString> identity;
+    std::optional<qint64> number;
+};
+FileHolds ReadFileHolds(const QString &path, bool heldThrows);
+
+// The number a copy under its temporary name was given, for the database of identity; held is the
+// number it held before (0: none).
+struct Numbered {
+    QString identity;
+    qint64 held = 0;
+    qint64 number = 0;
+};
+// Gives the copy at temp (the user's alone until it takes its name) its backup number: one past
+// both the number it holds and highestKnown(identity), the highest number known for its database.
+// Written into the copy alone, without a journal: a copy cut short is thrown away, and it needs no
+// room beyond its own pages. Throws DbError, and what highestKnown throws.
+Numbered NumberCopy(const QString &temp, const std::function<qint64(const QString &identity)> &highestKnown);
+
 // The database file at dbPath as its copies are judged: whose they are and how far its numbers go.
 struct Lineage {
     QString identity;                 // empty when neither the file, the record nor the PC tells it
@@ -66,6 +91,8 @@ struct Lineage {
 // the one this PC confirmed (the file may be unreadable, damaged); the highest number from the file
 // and from the record of that identity.
 Lineage ReadLineage(const QString &dbPath);
+// The same, with what the file was read to hold (ReadFileHolds of dbPath) already at hand.
+Lineage ReadLineage(const QString &dbPath, const FileHolds &holds);
 
 // What a copy is to the file of lineage; where nothing tells the file's identity, every copy is
 // taken as its own, as nothing can tell otherwise.

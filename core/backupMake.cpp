@@ -58,50 +58,24 @@ int openWaitSeconds()
     return ok && seconds > 0 ? seconds : 5;
 }
 
-// The number a copy was given, for the database of identity.
-struct Numbered {
-    QString identity;
-    qint64 number = 0;
-};
-
-// Gives the checked copy at path its backup number: one past both the number it holds (the
-// working file's when it was read) and the highest the record beside the working file remembers
-// for its database. Written into the copy alone, without a journal: a copy cut short is thrown
-// away. Throws DbError.
-Numbered numberCopy(const QString &path)
-{
-    platform::db::Connection copy;
-    copy.openCopy(path, false);
-    copy.execScript(QStringLiteral("PRAGMA journal_mode = OFF"));
-    const QString identity = platform::db::databaseIdentity(copy);
-    const BackupRecord record = ReadBackupRecord(modMain::DbPath);
-    const qint64 known = record.read && record.identity == identity ? record.number : 0;
-    const qint64 number = std::max(HeldNumber(copy).value_or(0), known) + 1;
-    WriteNumber(copy, number, false);
-    return {identity, number};
-}
-
 // Once the copy is in place: the record beside the working file and the file's own number learn
 // the copy's number, each only where it raises what is there. Neither is needed for the copy (it
 // holds its number), so nothing here waits for the file or fails the backup: a file this PC may
 // not write, a full disk, another PC's write under way leave them as they are, and a file a check
 // remembered damaged is not written into.
-void keepNumber(const Numbered &numbered, const QString &copyPath)
+void keepNumber(const Numbered &numbered, const QString &copy)
 {
     const BackupRecord record = ReadBackupRecord(modMain::DbPath);
     if (!record.read || record.identity != numbered.identity || record.number < numbered.number)
         WriteBackupRecord(modMain::DbPath,
-                          {true, numbered.identity, numbered.number, QDir::cleanPath(copyPath), numbered.number,
+                          {true, numbered.identity, numbered.number, QDir::cleanPath(copy), numbered.number,
                            platform::net::localHostName(),
                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
     if (platform::db::damageMark(modMain::DbPath))
         return;
     try {
         platform::db::Connection file;
-        file.open(modMain::DbPath, 1, false,
-                  QDir::cleanPath(QFileInfo(modMain::DbPath).absoluteFilePath()) == QDir::cleanPath(modMain::LocalDatabasePath())
-                      ? platform::db::Connection::Place::Local
-                      : platform::db::Connection::Place::Share);
+        file.open(modMain::DbPath, 1, false, modMain::DbPlace());
         // Not waited for: a file another PC is writing learns the number at a later backup.
         sqlite3_busy_timeout(file.handle(), 0);
         if (platform::db::databaseIdentity(file) == numbered.identity)
@@ -145,22 +119,22 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     platform::files::Refusal refusal;
     if (!OpenBackupFolder(dir, CheckedFolder::Missing::Stays, &refusal).isOpen())
         return {false, BackupFolderRefusedText.arg(platform::settings::refusedText(refusal))};
-    const QString target = dir + fileName;
+    const QString copy = dir + fileName;
     // A compacted copy is never larger than the working file; the engine's journal beside it
     // holds little more than its header.
     const qint64 room = QFileInfo(modMain::DbPath).size() + (64 << 10);
     // Made and checked where only the user can change names (the backup folder itself, or the
     // program folder when the backup folder is one others can write), then put in place: nobody
     // can swap the copy or leave a journal beside it for the check to roll it back into theirs.
-    platform::files::ReplacingFile copy(target, platform::settings::programFolder());
+    platform::files::ReplacingFile pending(copy, platform::settings::programFolder());
     // The engine writes into the empty file as it finds it: made for the user alone, the copy of
     // every password and resident number never exists with wider rights.
-    if (!copy.open()) {
-        if (platform::files::isDiskFullError(copy.errorNumber()))
-            return {false, noRoomText(copy.failedFolder(), dir, room)};
-        return {false, QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, copy.error())};
+    if (!pending.open()) {
+        if (platform::files::isDiskFullError(pending.errorNumber()))
+            return {false, noRoomText(pending.failedFolder(), dir, room)};
+        return {false, QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(copy, pending.error())};
     }
-    const QString temp = copy.tempPath();
+    const QString temp = pending.tempPath();
     const QString madeIn = QFileInfo(temp).absolutePath();
 
     QString failure;
@@ -189,14 +163,19 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
         wrote = !held;
         // A file another program holds stops the read of the data file, not the copy's write.
         failure = held ? inUseText(modMain::DbPath, platform::db::personText(e))
-                       : QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(target, platform::db::personText(e));
+                       : QStringLiteral("백업 파일을 쓸 수 없습니다: %1 (%2)").arg(copy, platform::db::personText(e));
     }
     std::optional<Numbered> numbered;
     if (failure.isEmpty()) {
         QString single = makeSingleFile(temp);
         if (single.isEmpty()) {
             try {
-                numbered = numberCopy(temp);
+                // One past the highest number the record beside the working file remembers for the
+                // copy's database.
+                numbered = NumberCopy(temp, [](const QString &identity) {
+                    const BackupRecord record = ReadBackupRecord(modMain::DbPath);
+                    return record.read && record.identity == identity ? record.number : qint64(0);
+                });
             } catch (const platform::db::DbError &e) {
                 full = e.isDiskFull();
                 single = platform::db::personText(e);
@@ -224,17 +203,17 @@ Result BackupDatabase(const QString &folder, const QString &fileName)
     if (!failure.isEmpty()) {
         // The copy and the journal the engine left beside it go: nothing stays for a later sweep,
         // which may never look into this folder again.
-        copy.discard();
+        pending.discard();
         if (full || (wrote && lacksRoom(madeIn, room)))
             return {false, noRoomText(madeIn, dir, room)};
         return {false, failure, fileDamaged};
     }
-    if (!copy.commit()) {
-        if (platform::files::isDiskFullError(copy.errorNumber()))
-            return {false, noRoomText(copy.failedFolder(), dir, room)};
-        return {false, QStringLiteral("백업 파일의 이름을 바꿀 수 없습니다: %1 (%2)").arg(target, copy.error())};
+    if (!pending.commit()) {
+        if (platform::files::isDiskFullError(pending.errorNumber()))
+            return {false, noRoomText(pending.failedFolder(), dir, room)};
+        return {false, QStringLiteral("백업 파일의 이름을 바꿀 수 없습니다: %1 (%2)").arg(copy, pending.error())};
     }
-    keepNumber(*numbered, target);
+    keepNumber(*numbered, copy);
     return {true, QString()};
 }
 

@@ -57,7 +57,7 @@ const QString SeenAdministratorKey = QStringLiteral("S_FirstRunId");
 // database is the one whose identity the file holds, or, for a file without one restored in place
 // of a database (a backup from before the update), the database it replaced: the PC keeps the
 // decision through a restore of an earlier backup.
-platform::db::UpgradeContext upgradeContext(const QString &replaced)
+platform::db::UpgradeContext upgradeContext(const QString &replacedDatabase)
 {
     platform::db::UpgradeContext context;
     context.firstRunAdministrator = FirstRunAdministrator();
@@ -67,7 +67,8 @@ platform::db::UpgradeContext upgradeContext(const QString &replaced)
         return context;
     const std::optional<QString> identity = platform::db::databaseIdentityAt(DbPath);
     const QString seenIn = ini.read(QStringLiteral("LOGID"), SeenDatabaseKey).trimmed();
-    if (identity && (*identity == seenIn || (identity->isEmpty() && !replaced.isEmpty() && replaced == seenIn)))
+    if (identity
+        && (*identity == seenIn || (identity->isEmpty() && !replacedDatabase.isEmpty() && replacedDatabase == seenIn)))
         context.firstRunAdministrator = seen;
     return context;
 }
@@ -106,7 +107,8 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
     lastCode = 0;
     lastMessage.clear();
     const QFileInfo file(DbPath);
-    const bool local = QDir::cleanPath(file.absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath());
+    const platform::db::Connection::Place place = DbPlace();
+    const bool local = place == platform::db::Connection::Place::Local;
     if (local && (createLocal || file.exists())) {
         platform::files::makePrivateFolder(file.absolutePath());
     } else if (!file.exists()) {
@@ -124,9 +126,7 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
     const int timeout = ConnTimeout.toInt(&ok);
     DbConn().setReopen(&ReopenMovedFile);
     try {
-        platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5,
-                                   local ? platform::db::Connection::Place::Local
-                                         : platform::db::Connection::Place::Share,
+        platform::db::openDatabase(DbConn(), DbPath, ok && timeout > 0 ? timeout : 5, place,
                                    upgradeContext(replacedDatabase));
         modDamage::SettleCleared(DbPath, cleared);
         keepSeenDecision();
@@ -145,6 +145,13 @@ bool OpenDatabase(bool createLocal, const QString &replacedDatabase)
 }
 
 void CloseDatabase() { DbConn().close(); }
+
+platform::db::Connection::Place DbPlace()
+{
+    return QDir::cleanPath(QFileInfo(DbPath).absoluteFilePath()) == QDir::cleanPath(LocalDatabasePath())
+               ? platform::db::Connection::Place::Local
+               : platform::db::Connection::Place::Share;
+}
 
 int LastOpenErrorCode() { return lastCode; }
 QString LastOpenErrorMessage() { return lastMessage; }

@@ -72,6 +72,8 @@ inline QString AliasOtherDeduction = QStringLiteral("기타공제");
 // The database file on this machine: Data/Horalux.db in the program folder. OpenDatabase
 // creates it (with the schema) when it is missing; a file on a server share is never created.
 QString LocalDatabasePath();
+// Where the file at DbPath lies: Local when it is LocalDatabasePath(), else on a share.
+platform::db::Connection::Place DbPlace();
 
 // Opens (or reopens) DbConn on DbPath with the ConnTimeout. The result and DbConn().state() tell
 // the outcome; an engine failure is kept for the start-up message. A cause on the file's own side,

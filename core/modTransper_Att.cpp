@@ -555,7 +555,7 @@ QString RestoreRaisesText(const QString &empId)
         .arg(empId);
 }
 
-QString RestoreRefusal(platform::db::Connection &conn, const QString &copyPath, const QString &actingUserId,
+QString RestoreRefusal(platform::db::Connection &conn, const QString &copy, const QString &actingUserId,
                        const QString &loginLevel, const QString &today)
 {
     const QString acting = actingUserId.trimmed();
@@ -573,9 +573,9 @@ QString RestoreRefusal(platform::db::Connection &conn, const QString &copyPath, 
     }
     std::vector<AdminRow> copied;
     try {
-        platform::db::Connection copy;
-        copy.openCopy(copyPath, true);
-        copied = adminRows(copy);
+        platform::db::Connection reader;
+        reader.openCopy(copy, true);
+        copied = adminRows(reader);
     } catch (const platform::db::DbError &) {
         return RestoreUnreadText;
     }

@@ -227,7 +227,7 @@ bool GivesAllRights(const std::optional<AdminRights> &before, const AdminRights 
 // LastAllRightsText when he is the last all-rights administrator who can log in; empty when allowed.
 // Throws platform::db::DbError.
 QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
-// Why actingUserId may not put the database file copyPath back in place of the working file
+// Why actingUserId may not put the database file copy back in place of the working file
 // (conn) on today; empty when he may. A restore gives no login rights the working file does not:
 // an administrator who holds all rights there restores any copy; anybody else no copy in which he,
 // a row that made his (or made that one, and so on), or a row he made (or one of those made), logs
@@ -239,7 +239,7 @@ QString WithdrawalRefusal(const QString &empId, const QString &actingUserId);
 // closed for a damage found), the level the login was given (loginLevel) decides: all rights
 // restore, anybody else is refused (RestoreUnreadWorkingText). The copy is opened as it is and
 // only read.
-QString RestoreRefusal(platform::db::Connection &conn, const QString &copyPath, const QString &actingUserId,
+QString RestoreRefusal(platform::db::Connection &conn, const QString &copy, const QString &actingUserId,
                        const QString &loginLevel, const QString &today);
 QString RestoreRaisesText(const QString &empId);
 inline const QString PendingRestoreText =

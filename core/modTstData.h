@@ -26,8 +26,8 @@ struct Result {
     QString reason;
     // A backup's check found the working file damaged: it was closed and stays so until a restore.
     bool fileDamaged = false;
-    // A restore that replaced a damaged file: where that file was moved (KeptDamagedName).
-    QString keptAs{};
+    // A restore that replaced a damaged file: where that file was kept (KeptDamagedName).
+    QString kept{};
     // A restore whose copy took the working file's place: also when the file could not be opened
     // again afterwards (not ok; reason says so, RestoredNotOpenedText).
     bool replaced = false;
@@ -173,28 +173,28 @@ int PruneBackups(const QString &folder);
 QString CheckDatabaseFile(const QString &path);
 inline const QString DamagedCopyText = QStringLiteral("데이터 파일이 손상되었습니다");
 
-// Replaces target (the working file, modMain::DbPath) by the copy: copies it through a
+// Replaces the working file at dbPath (modMain::DbPath) by the copy: copies it through a
 // descriptor to where only the user can change names (a journal left beside the copy is never
-// applied), checks that, closes the main connection, writes it into the target (or renames it
-// there when there is none) and opens the main connection again. The file replaced is the one the
-// engine opens for target (platform::db::engineFileName): where target is a link (a PC that
+// applied), checks that, closes the main connection, writes it into the working file (or renames
+// it there when there is none) and opens the main connection again. The file replaced is the one
+// the engine opens for dbPath (platform::db::engineFileName): where dbPath is a link (a PC that
 // reaches the office's file through one), the link stays and the file it leads to is restored,
-// and what the restore keeps and clears (the damaged file aside, its journal, the damage mark) lies
-// beside that file, where every PC finds it. Any failure after the check
-// leaves target as it was and the main connection reopened on it. Before it takes the name, the
+// and what the restore keeps and clears (the damaged file kept aside, its journal, the damage mark)
+// lies beside that file, where every PC finds it. Any failure after the check
+// leaves the working file as it was and the main connection reopened on it. Before it takes the name, the
 // checked copy's backup number is raised past the file's, its record's and every copy of its
 // database in BackupFolders() that the file can have given (a suspect one does not count); the
 // record beside the file then remembers it, with the copy put back. A file or copy whose number is
 // held past the wait stops the restore, naming it (the working file as in use). Once the copy
 // took the name the restore is done (replaced): an open that then fails is told as such
-// (RestoredNotOpenedText), never as a failed restore. A damaged target (damaged, or a
+// (RestoredNotOpenedText), never as a failed restore. A damaged working file (damaged, or a
 // damage remembered beside it) is not written into: it is moved aside with its journal, under
-// KeptDamagedName (keptAs; a new name however often the same second comes), for the user alone,
+// KeptDamagedName (kept; a new name however often the same second comes), for the user alone,
 // and the checked copy renamed into its place; should the restore fail after that and the file
 // not go back to its name, the reason ends with KeptAsideText, saying where it is.
 // afterMovedAside is a seam for tests, run once the damaged file is aside and before the copy
 // takes its name; the programs pass none.
-Result RestoreDatabase(const QString &target, const QString &copy, bool damaged = false,
+Result RestoreDatabase(const QString &dbPath, const QString &copy, bool damaged = false,
                        const std::function<void()> &afterMovedAside = {});
 // A restore whose copy took the working file's place, but whose open of it afterwards failed:
 // the copy, the working file, why.
@@ -206,11 +206,11 @@ inline const QString KeptAsideText = QStringLiteral("손상된 데이터 파일�
 // The name a damaged working file is kept under once a restore replaced it: beside it, saying
 // damaged and when ("Horalux.db.손상-20261214-153012"); the engine's journal that was beside it
 // is kept beside that name as the engine names it ("...-journal").
-QString KeptDamagedName(const QString &target, const QDateTime &when);
-// The damaged files restores kept beside the file the engine opens for target (KeptDamagedName, with
-// the numbered names of one second), by name, with their sizes and times of change; their journals
-// are not listed.
-std::vector<BackupFile> KeptDamagedFiles(const QString &target);
+QString KeptDamagedName(const QString &dbPath, const QDateTime &when);
+// The damaged files restores kept beside the file the engine opens for dbPath (KeptDamagedName,
+// with the numbered names of one second), by name, with their sizes and times of change; their
+// journals are not listed.
+std::vector<BackupFile> KeptDamagedFiles(const QString &dbPath);
 
 // Deletes the files; returns how many could not be deleted.
 int DeleteFiles(const std::vector<QString> &paths);

@@ -302,14 +302,17 @@ QString &restoreNote()
     return text;
 }
 
-// When a backup was made, as the copy tells it.
-QString madeText(const QString &backup)
+// The copy at its path as the backup folders list it: its size and when it was written.
+modTstData::BackupFile backupFileAt(const QString &copy)
 {
-    const QFileInfo copy(backup);
-    return modTstData::BackupMomentText({backup, copy.size(), copy.lastModified()});
+    const QFileInfo info(copy);
+    return {copy, info.size(), info.lastModified()};
 }
 
-// The backup the person chooses to restore after told: the one named, or, where what the backups
+// When a backup was made, as the copy tells it.
+QString madeText(const QString &copy) { return modTstData::BackupMomentText(backupFileAt(copy)); }
+
+// The copy the person chooses to restore after told: the one named, or, where what the copies
 // record cannot tell which is newest, each in turn, every question naming them all with what each
 // holds. Empty when every one was declined.
 QString chooseRestore(const QString &told, const QStringList &backups,
@@ -320,11 +323,8 @@ QString chooseRestore(const QString &told, const QStringList &backups,
                    ? backups.front()
                    : QString();
     QStringList holds;
-    for (const QString &backup : backups) {
-        const QFileInfo copy(backup);
-        holds << modTstData::BackupHoldsText({backup, copy.size(), copy.lastModified()},
-                                             modTstData::ReadBackupContents(backup));
-    }
+    for (const QString &copy : backups)
+        holds << modTstData::BackupHoldsText(backupFileAt(copy), modTstData::ReadBackupContents(copy));
     for (qsizetype i = 0; i < backups.size(); ++i) {
         const QString next = i + 1 < backups.size() ? modDamage::RestoreNextText : QString();
         if (askRestore(told + modDamage::RestoreWhichText.arg(holds.join(QLatin1Char('\n')), backups[i]) + next))
@@ -348,18 +348,18 @@ void openWorkingFile(const std::function<bool(const QString &)> &askRestore)
         if (backups.isEmpty() || !askRestore)
             throw;
         const QString told = QString::fromStdString(e.what());
-        const QString chosen = chooseRestore(told, backups, askRestore);
-        if (chosen.isEmpty())
+        const QString copy = chooseRestore(told, backups, askRestore);
+        if (copy.isEmpty())
             throw platform::db::DamagedFileError(QString(), backups);
-        const QString made = madeText(chosen);
-        const modTstData::Result restored = modTstData::RestoreDatabase(modMain::DbPath, chosen, true);
+        const QString made = madeText(copy);
+        const modTstData::Result result = modTstData::RestoreDatabase(modMain::DbPath, copy, true);
         // Put back, but not opened now: that is what is told, alone.
-        if (!restored.ok && restored.replaced)
-            throw platform::db::DamagedFileError(restored.reason, QStringList());
-        if (!restored.ok)
+        if (!result.ok && result.replaced)
+            throw platform::db::DamagedFileError(result.reason, QStringList());
+        if (!result.ok)
             throw platform::db::DamagedFileError(
-                told + QStringLiteral("\n\n데이터가 정상적으로 복원 되지 않았습니다. \n") + restored.reason, backups);
-        restoreNote() = modDamage::RestoredText.arg(chosen, made, restored.keptAs);
+                told + QStringLiteral("\n\n데이터가 정상적으로 복원 되지 않았습니다. \n") + result.reason, backups);
+        restoreNote() = modDamage::RestoredText.arg(copy, made, result.kept);
     }
 }
 

@@ -117,9 +117,6 @@ bool holdsDatabase(int fd)
            && std::memcmp(head, DatabaseHeader, sizeof head) == 0;
 }
 
-// The files a database engine keeps beside a database while it writes it.
-constexpr const char *DatabaseSideFiles[] = {"-journal", "-wal", "-shm"};
-
 bool sameFile(int fd, const QString &path)
 {
     struct stat made {}, named {};

@@ -20,6 +20,11 @@
 
 namespace platform::files {
 
+// The endings of the files a database engine keeps beside a database file while it writes it: its
+// rollback journal, and the log and shared memory of the write-ahead mode. Each belongs to its
+// file and must never be applied to another one that takes its name.
+inline constexpr const char *DatabaseSideFiles[] = {"-journal", "-wal", "-shm"};
+
 // "파일을 저장할 수 없습니다: <path>", the message for any failure to write a kept file.
 QString saveFailedText(const QString &path);
 

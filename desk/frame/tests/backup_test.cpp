@@ -938,13 +938,13 @@ TEST_F(BackupTest, ADamagedFileMovedAsideIsTheUsersAloneAndTakesANameOfItsOwn)
 
     const auto result = modTstData::RestoreDatabase(working, folder + QStringLiteral("copy.db"), true);
     ASSERT_TRUE(result.ok) << result.reason.toStdString();
-    EXPECT_EQ(earlier.count(result.keptAs), 0u) << result.keptAs.toStdString();
+    EXPECT_EQ(earlier.count(result.kept), 0u) << result.kept.toStdString();
     for (const auto &[name, bytes] : earlier)
         EXPECT_EQ(platform::testing::fileBytes(name), bytes) << name.toStdString();
-    EXPECT_EQ(platform::testing::fileBytes(result.keptAs), damaged);
-    EXPECT_EQ(platform::testing::fileBytes(result.keptAs + QStringLiteral("-journal")), journal);
-    EXPECT_EQ(fileMode(result.keptAs), 0600u);
-    EXPECT_EQ(fileMode(result.keptAs + QStringLiteral("-journal")), 0600u);
+    EXPECT_EQ(platform::testing::fileBytes(result.kept), damaged);
+    EXPECT_EQ(platform::testing::fileBytes(result.kept + QStringLiteral("-journal")), journal);
+    EXPECT_EQ(fileMode(result.kept), 0600u);
+    EXPECT_EQ(fileMode(result.kept + QStringLiteral("-journal")), 0600u);
     EXPECT_EQ(modTstData::KeptDamagedFiles(working).size(), earlier.size() + 1) << "its journal is no kept file";
 }
 
@@ -961,7 +961,7 @@ TEST_F(BackupTest, ARestoreWhoseCopyCannotTakeTheNameSaysWhereTheDamagedFileIs)
     EXPECT_FALSE(result.ok);
     const auto kept = modTstData::KeptDamagedFiles(working);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(result.keptAs, kept.front().path);
+    EXPECT_EQ(result.kept, kept.front().path);
     EXPECT_TRUE(result.reason.endsWith(QLatin1Char('\n') + modTstData::KeptAsideText.arg(kept.front().path)))
         << result.reason.toStdString();
     EXPECT_EQ(platform::testing::fileBytes(kept.front().path), damaged);

@@ -193,15 +193,15 @@ void frmLBackUp::GetData()
         }
         lblSize->setText(megabytes(total));
         cmdDel->setEnabled(!copies.empty());
-        const auto kept = modTstData::KeptDamagedFiles(modMain::DbPath);
-        fpSpread2->setMaxRows(int(kept.size()));
-        for (int i = 0; i < int(kept.size()); ++i) {
-            const auto &file = kept[size_t(i)];
+        const auto keptFiles = modTstData::KeptDamagedFiles(modMain::DbPath);
+        fpSpread2->setMaxRows(int(keptFiles.size()));
+        for (int i = 0; i < int(keptFiles.size()); ++i) {
+            const auto &kept = keptFiles[size_t(i)];
             const int row = i + 1;
             fpSpread2->setRowHeight(row, fpSpread2->rowHeight(0));
-            fpSpread2->setText(1, row, file.path);
-            fpSpread2->setText(2, row, megabytes(double(file.bytes) / 1000000.0));
-            fpSpread2->setText(3, row, file.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            fpSpread2->setText(1, row, kept.path);
+            fpSpread2->setText(2, row, megabytes(double(kept.bytes) / 1000000.0));
+            fpSpread2->setText(3, row, kept.modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         }
     } catch (const std::exception &e) {
         platform::ui::info(QString::fromLocal8Bit(e.what()));
@@ -249,23 +249,23 @@ void frmLBackUp::FileDown()
 
 void frmLBackUp::onFile()
 {
-    const QString chosen = PickOpenPath(this);
-    if (chosen.isEmpty())
+    const QString copy = PickOpenPath(this);
+    if (copy.isEmpty())
         return;
-    const int dot = chosen.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || chosen.mid(dot + 1).toUpper() != QLatin1String("DB")) {
+    const int dot = copy.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || copy.mid(dot + 1).toUpper() != QLatin1String("DB")) {
         notice(QStringLiteral("복원 파일 형식이 맞지 않습니다. 다시 확인 하십시오. "));
         return;
     }
-    txtRepair->setText(chosen);
+    txtRepair->setText(copy);
     cmdMod->setEnabled(true);
 }
 
 void frmLBackUp::onRestore()
 {
-    const QString target = txtBackup->text().trimmed();
+    const QString dbPath = txtBackup->text().trimmed();
     const QString copy = txtRepair->text().trimmed();
-    if (target.compare(copy, Qt::CaseInsensitive) == 0) {
+    if (dbPath.compare(copy, Qt::CaseInsensitive) == 0) {
         notice(QStringLiteral("같은 파일을 백업 복구 하실 수 없습니다. 다시 확인 하십시오. "));
         return;
     }
@@ -293,14 +293,14 @@ void frmLBackUp::onRestore()
         return;
     }
     modTstData::Result result;
-    modError::Trap([&] { result = modTstData::RestoreDatabase(target, copy); });
+    modError::Trap([&] { result = modTstData::RestoreDatabase(dbPath, copy); });
     if (result.ok) {
         // The open windows show what they read from the file before: they go, so that nothing
         // shows or saves over the restored file what it no longer holds.
         const int closed = desk::mainwin::CloseScreens();
         // A damaged working file is kept aside, not written over: where it went is told.
         notice(QStringLiteral("데이터를 정상적으로 복원하였습니다.")
-               + (result.keptAs.isEmpty() ? QString() : QLatin1Char('\n') + modTstData::KeptAsideText.arg(result.keptAs))
+               + (result.kept.isEmpty() ? QString() : QLatin1Char('\n') + modTstData::KeptAsideText.arg(result.kept))
                + (closed > 0 ? QLatin1Char('\n') + ClosedForRestoreText : QString()));
         GetData();
     } else if (result.replaced) {
