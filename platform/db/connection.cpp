@@ -2,6 +2,7 @@
 #include "platform/db/db.h"
 #include "platform/db/commitguard.h"
 #include "platform/db/dbdetail.h"
+#include "platform/db/filelayer.h"
 #include "platform/db/schemawork.h"
 
 #include <QScopeGuard>
@@ -192,7 +193,7 @@ bool Connection::dirtyPagesPastBound() const
     // The cache holds what it was given and, with no spill, every page a transaction changed
     // beyond that: past its size, the changed pages are what grows. The bound is the run's cache as
     // set, also where the engine set its cache back to its own (a schema read anew does).
-    constexpr qint64 cacheBytes = qint64(kRunCacheKb) * 1024;
+    const qint64 cacheBytes = qint64(runCacheKb()) * 1024;
     int used = 0, highest = 0;
     if (sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK)
         return false;
@@ -217,7 +218,13 @@ void Connection::beginRunCache()
     if (sqlite3_prepare_v2(m_db, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         m_cacheSizeBeforeRuns = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    setCacheSize(-kRunCacheKb);
+    setCacheSize(-runCacheKb());
+}
+
+int Connection::runCacheKb() const
+{
+    const detail::FileWatch *watch = m_db ? detail::fileWatchOf(m_db) : nullptr;
+    return watch && watch->shareRoad ? kShareRunCacheKb : kRunCacheKb;
 }
 
 void Connection::endRunCache()

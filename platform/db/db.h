@@ -319,7 +319,12 @@ public:
     // would push out the pages its reads need, and a batch of a thousand employees would commit
     // early, each commit waiting for its syncs.
     static constexpr int kRunCacheKb = 8192;
-    // The pages the open transaction changed fill the run's page cache (kRunCacheKb, past it by an
+    // The run's page cache where the file lies on a share, in KB. There every page the cache lets go
+    // of and reads again is a request to the server (on a local disk the system's cache answers
+    // it): a batch's changed pages take most of kRunCacheKb, and the pages its reads come back to
+    // would be read again and again.
+    static constexpr int kShareRunCacheKb = 16384;
+    // The pages the open transaction changed fill the run's page cache (runCacheKb(), past it by an
     // eighth): no clean page is left for reads, which would read the file again at every step. A
     // long run commits its batch early then rather than hold more memory, whatever the size of its
     // work; a batch of ordinary rows commits at its row count.
@@ -376,10 +381,12 @@ private:
     void followShare();
 
     // A long run begins or ends on the connection (BatchRun, which may nest): while one works, the
-    // page cache is the run's (kRunCacheKb), also after a reopen; when the last ends it is what the
+    // page cache is the run's (runCacheKb()), also after a reopen; when the last ends it is what the
     // first found again.
     void beginRunCache();
     void endRunCache();
+    // The run's page cache for the file open now, in KB: kShareRunCacheKb on a share, else kRunCacheKb.
+    int runCacheKb() const;
     // Sets the page cache straight on the engine, with no look at the file: size as the engine's
     // PRAGMA cache_size takes it (pages, or KB when negative).
     void setCacheSize(qint64 size);

@@ -95,15 +95,15 @@ void Connection::open(const QString &path, int busyTimeoutSeconds, bool create, 
         // the file's size; should the file be replaced meanwhile, the look after its writes finds it.
         execScript(QStringLiteral("PRAGMA foreign_keys = OFF; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
                                   "PRAGMA cache_spill = OFF; SELECT count(*) FROM sqlite_master;"));
-        // A run that goes on after the connection was opened again keeps its cache.
-        if (m_runCaches > 0)
-            setCacheSize(-kRunCacheKb);
         const bool rollbackJournal = journalMode() == QLatin1String("delete");
         if (place == Place::Share && !rollbackJournal)
             throw DbError(SQLITE_BUSY, SQLITE_BUSY,
                           QStringLiteral("데이터베이스 파일이 다른 프로그램에서 WAL 방식으로 열려 있어 공유 폴더에서는 쓸 수 "
                                          "없습니다: ") + path);
         m_guard->guardFile(rollbackJournal);
+        // A run that goes on after the connection was opened again keeps its cache.
+        if (m_runCaches > 0)
+            setCacheSize(-runCacheKb());
     } catch (...) {
         close();
         throw;
