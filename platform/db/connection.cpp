@@ -193,11 +193,12 @@ bool Connection::dirtyPagesPastBound() const
     // The cache holds what it was given and, with no spill, every page a transaction changed
     // beyond that: past its size, the changed pages are what grows. The bound is the run's cache as
     // set, also where the engine set its cache back to its own (a schema read anew does).
-    const qint64 cacheBytes = qint64(runCacheKb()) * 1024;
     int used = 0, highest = 0;
     if (sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK)
         return false;
-    return used > cacheBytes + cacheBytes / 8;
+    // Asked at every row: the road is looked at only past the smaller of the caches.
+    const auto past = [used](int kb) { return used > qint64(kb) * 1024 * 9 / 8; };
+    return past(kRunCacheKb) && past(runCacheKb());
 }
 
 void Connection::setCacheSize(qint64 size)
