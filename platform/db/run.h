@@ -218,7 +218,8 @@ private:
 
     Connection &m_conn;
     RunOptions m_options;
-    // The run's page cache on the connection, for as long as the run lives (Connection::kRunCacheKb).
+    // The run's page cache on the connection, for as long as the run lives
+    // (Connection::runCacheKb(): more on a share).
     struct RunCache {
         Connection &conn;
         explicit RunCache(Connection &c) : conn(c) { conn.beginRunCache(); }
