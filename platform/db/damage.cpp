@@ -73,8 +73,6 @@ struct CountedFile {
     PageTally *tally;
 };
 constexpr int kCountedOffset = int((sizeof(CountedFile) + 7) / 8 * 8);
-constexpr int kSpareRoom = detail::kLayerSpareRoom;
-sqlite3_vfs *firstDefault() { return detail::firstDefaultLayer(); }
 sqlite3_vfs *rootNow() { return detail::rootLayer(); }
 
 sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<CountedFile *>(f)->real; }
@@ -187,22 +185,9 @@ int countedFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
 // The layer's name, registered on first use (never as the default).
 const char *countingLayer()
 {
-    static sqlite3_vfs *const layer = [] {
-        sqlite3_vfs *root = firstDefault();
-        static sqlite3_vfs vfs;
-        std::memset(&vfs, 0, sizeof vfs);
-        vfs.iVersion = 2;
-        vfs.szOsFile = kCountedOffset + root->szOsFile + kSpareRoom;
-        vfs.mxPathname = root->mxPathname;
-        vfs.zName = "horalux-counted";
-        vfs.xOpen = countedOpen;
-        vfs.xDelete = countedDelete;
-        vfs.xAccess = countedAccess;
-        vfs.xFullPathname = countedFullPathname;
-        detail::forwardEngineCalls(vfs, root);
-        sqlite3_vfs_register(&vfs, 0);
-        return &vfs;
-    }();
+    static sqlite3_vfs vfs;
+    static sqlite3_vfs *const layer = detail::registerLayer(vfs, "horalux-counted", kCountedOffset, countedOpen,
+                                                            countedDelete, countedAccess, countedFullPathname);
     return layer->zName;
 }
 

@@ -518,9 +518,6 @@ QString lookAfterWrites(FileWatch &w)
 // and locks pass through the watch. Every other file is the engine's own file object, unwrapped
 // (it fits in ours).
 
-constexpr int kSpareRoom = kLayerSpareRoom;
-sqlite3_vfs *firstDefault() { return firstDefaultLayer(); }
-
 // The engine's layer the calls of the layer itself (names, access, randomness, time) go to, as it
 // was registered.
 sqlite3_vfs *rootOf(sqlite3_vfs *layer) { return static_cast<sqlite3_vfs *>(layer->pAppData); }
@@ -869,22 +866,9 @@ int guardCurrentTimeInt64(sqlite3_vfs *layer, sqlite3_int64 *out)
 
 sqlite3_vfs *guardLayer()
 {
-    static sqlite3_vfs *const layer = [] {
-        sqlite3_vfs *root = firstDefault();
-        static sqlite3_vfs vfs;
-        std::memset(&vfs, 0, sizeof vfs);
-        vfs.iVersion = 2;
-        vfs.szOsFile = kRealOffset + root->szOsFile + kSpareRoom;
-        vfs.mxPathname = root->mxPathname;
-        vfs.zName = "horalux-guard";
-        vfs.xOpen = guardOpen;
-        vfs.xDelete = guardDelete;
-        vfs.xAccess = guardAccess;
-        vfs.xFullPathname = guardFullPathname;
-        forwardEngineCalls(vfs, root);
-        sqlite3_vfs_register(&vfs, 0);
-        return &vfs;
-    }();
+    static sqlite3_vfs vfs;
+    static sqlite3_vfs *const layer =
+        registerLayer(vfs, "horalux-guard", kRealOffset, guardOpen, guardDelete, guardAccess, guardFullPathname);
     return layer;
 }
 
@@ -904,8 +888,23 @@ FileWatch *fileWatchOf(sqlite3 *db, const char *schema)
     return reinterpret_cast<GuardedFile *>(file)->watch;
 }
 
-void forwardEngineCalls(sqlite3_vfs &vfs, sqlite3_vfs *root)
+
+sqlite3_vfs *registerLayer(sqlite3_vfs &vfs, const char *name, int ownBytes,
+                           int (*open)(sqlite3_vfs *, const char *name, sqlite3_file *, int flags, int *outFlags),
+                           int (*remove)(sqlite3_vfs *, const char *name, int syncDir),
+                           int (*access)(sqlite3_vfs *, const char *name, int flags, int *out),
+                           int (*fullPathname)(sqlite3_vfs *, const char *name, int size, char *out))
 {
+    sqlite3_vfs *root = firstDefaultLayer();
+    std::memset(&vfs, 0, sizeof vfs);
+    vfs.iVersion = 2;
+    vfs.szOsFile = ownBytes + root->szOsFile + kLayerSpareRoom;
+    vfs.mxPathname = root->mxPathname;
+    vfs.zName = name;
+    vfs.xOpen = open;
+    vfs.xDelete = remove;
+    vfs.xAccess = access;
+    vfs.xFullPathname = fullPathname;
     vfs.pAppData = root;
     vfs.xDlOpen = guardDlOpen;
     vfs.xDlError = guardDlError;
@@ -916,6 +915,8 @@ void forwardEngineCalls(sqlite3_vfs &vfs, sqlite3_vfs *root)
     vfs.xCurrentTime = guardCurrentTime;
     vfs.xGetLastError = guardGetLastError;
     vfs.xCurrentTimeInt64 = guardCurrentTimeInt64;
+    sqlite3_vfs_register(&vfs, 0);
+    return &vfs;
 }
 
 sqlite3_vfs *firstDefaultLayer()

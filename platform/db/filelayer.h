@@ -175,9 +175,16 @@ sqlite3_vfs *firstDefaultLayer();
 // first. The look-up takes the engine's global lock: once per file opened.
 sqlite3_vfs *rootLayer();
 
-// Gives a layer of ours the calls that concern no file (libraries, randomness, sleep, time, the last
-// error), each passed on to root, which it keeps as its pAppData.
-void forwardEngineCalls(sqlite3_vfs &vfs, sqlite3_vfs *root);
+// Registers vfs (which lives as long as the program) as a layer of ours named name over the layer
+// that was default first, never as the default: its file objects hold ownBytes of its own before
+// the engine's file object (and kLayerSpareRoom beyond it), its opens and names go to the calls
+// given, and the calls that concern no file (libraries, randomness, sleep, time, the last error)
+// are passed on to that first layer, which it keeps as its pAppData. Returns &vfs.
+sqlite3_vfs *registerLayer(sqlite3_vfs &vfs, const char *name, int ownBytes,
+                           int (*open)(sqlite3_vfs *, const char *name, sqlite3_file *, int flags, int *outFlags),
+                           int (*remove)(sqlite3_vfs *, const char *name, int syncDir),
+                           int (*access)(sqlite3_vfs *, const char *name, int flags, int *out),
+                           int (*fullPathname)(sqlite3_vfs *, const char *name, int size, char *out));
 
 // The name of the file layer the working connection opens its file through; registered on first use.
 const char *guardLayerName();
